@@ -1,0 +1,21 @@
+// The Win32-style interface of platform/: everything above platform/ includes this.
+#pragma once
+
+#include "platform/win/types.h"
+#include "platform/win/handles.h"
+#include "platform/win/text.h"
+#include "platform/win/paths.h"
+#include "platform/win/files.h"
+#include "platform/win/profile.h"
+#include "platform/win/clock.h"
+#include "platform/win/threads.h"
+#include "platform/win/memory.h"
+#include "platform/win/window.h"
+#include "platform/win/messages.h"
+#include "platform/win/gdi.h"
+#include "platform/win/input.h"
+#include "platform/win/dialogs.h"
+#include "platform/win/winsock.h"
+#include "platform/win/process.h"
+#include "platform/win/library.h"
+#include "platform/win/shell.h"
