@@ -1,3 +1,15 @@
+// Text conversion where GBK text meets Qt or the host file system. A broken or
+// truncated double-byte sequence becomes U+FFFD (or '?' towards GBK); never a crash.
 #pragma once
 
-#include "platform/win/types.h"
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+std::u16string GbkToUtf16(std::string_view gbk);
+std::string Utf16ToGbk(std::u16string_view utf16);
+
+}  // namespace platform

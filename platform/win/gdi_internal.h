@@ -1,0 +1,17 @@
+// The seam between the window system and GDI, internal to platform/.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include "platform/win/types.h"
+
+namespace platform {
+
+// A device context that draws on *image, which the caller keeps alive (and at
+// the same address) until ReleaseImageDC. window is the window the DC belongs to,
+// or null for memory and screen DCs. clip, when not empty, limits all drawing.
+HDC CreateImageDC(QImage* image, HWND window, const QRegion& clip = QRegion());
+void ReleaseImageDC(HDC dc);
+
+}  // namespace platform
