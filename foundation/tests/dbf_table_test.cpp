@@ -183,4 +183,24 @@ TEST_F(DbfTableTest, RefusesHeadersThatDoNotDescribeTheFile) {
   EXPECT_FALSE(missing.Open(false));
 }
 
+TEST_F(DbfTableTest, AnyDamagedHeaderByteIsReadSafely) {
+  const std::string good = Brokers().Bytes();
+  for (size_t at = 0; at < 32 + 2 * 32 + 1; ++at) {
+    for (int value : {0x00, 0x01, 0x21, 0x7F, 0xFF}) {
+      std::string bytes = good;
+      bytes[at] = static_cast<char>(value);
+      TDbfTable table(Write(bytes).c_str());
+      if (!table.Open(false)) continue;
+      for (int r = 0; r < table.GetRecordCount(); ++r) {
+        ASSERT_TRUE(table.GoTo(r));
+        for (int f = 0; f < table.GetFieldCount(); ++f) {
+          ASSERT_TRUE(table.GetField(f));
+          ASSERT_LE(std::strlen(table.GetValue()), static_cast<size_t>(table.GetFieldInfo(f)->length));
+        }
+      }
+      table.LocateNumeric(table.GetFieldInfo(0)->name, 15);
+    }
+  }
+}
+
 }  // namespace
