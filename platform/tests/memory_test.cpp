@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/win/winapi.h"
+
+namespace {
+
+bool AllZero(const void* p, SIZE_T n) {
+  const auto* bytes = static_cast<const unsigned char*>(p);
+  for (SIZE_T i = 0; i < n; ++i) {
+    if (bytes[i]) return false;
+  }
+  return true;
+}
+
+TEST(Heap, SizesAreExactAndZeroingHolds) {
+  HANDLE heap = GetProcessHeap();
+  ASSERT_NE(heap, nullptr);
+  auto* block = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 37));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+  EXPECT_TRUE(AllZero(block, 37));
+  EXPECT_EQ(HeapSize(heap, 0, block), 37u);
+  std::memset(block, 'k', 37);
+
+  block = static_cast<char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, 5000));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 5000u);
+  EXPECT_EQ(std::string(block, 37), std::string(37, 'k'));
+  EXPECT_TRUE(AllZero(block + 37, 5000 - 37));
+
+  block = static_cast<char*>(HeapReAlloc(heap, 0, block, 3));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 3u);
+  EXPECT_EQ(std::string(block, 3), "kkk");
+  EXPECT_TRUE(HeapFree(heap, 0, block));
+
+  void* empty = HeapAlloc(heap, 0, 0);
+  EXPECT_NE(empty, nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, empty), 0u);
+  EXPECT_TRUE(HeapFree(heap, 0, empty));
+  EXPECT_TRUE(HeapFree(heap, 0, nullptr));
+}
+
+TEST(Heap, ImpossibleSizesFailWithoutCrashing) {
+  HANDLE heap = GetProcessHeap();
+  EXPECT_EQ(HeapAlloc(heap, 0, static_cast<SIZE_T>(-1)), nullptr);
+  EXPECT_EQ(HeapAlloc(heap, 0, static_cast<SIZE_T>(-1) - 8), nullptr);
+  void* block = HeapAlloc(heap, 0, 16);
+  EXPECT_EQ(HeapReAlloc(heap, 0, block, static_cast<SIZE_T>(-1)), nullptr);
+  EXPECT_EQ(HeapSize(heap, 0, block), 16u) << "a failed resize must leave the block alone";
+  HeapFree(heap, 0, block);
+}
+
+TEST(GlobalMemory, MovableBlocksLockToTheirBytes) {
+  HGLOBAL memory = GlobalAlloc(GHND, 100);
+  ASSERT_NE(memory, nullptr);
+  EXPECT_EQ(GlobalSize(memory), 100u);
+  void* bytes = GlobalLock(memory);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_TRUE(AllZero(bytes, 100));
+  SetLastError(1);
+  EXPECT_FALSE(GlobalUnlock(memory));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(GlobalFree(memory), nullptr);
+}
+
+TEST(VirtualMemory, ReserveCommitDecommitRelease) {
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  const SIZE_T page = info.dwPageSize;
+  const SIZE_T size = 16 * page;
+
+  auto* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_TOP_DOWN, PAGE_NOACCESS));
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % info.dwAllocationGranularity, 0u);
+
+  // Committing a range that straddles a page boundary commits both pages.
+  auto* piece = static_cast<unsigned char*>(VirtualAlloc(base + 2 * page + 10, page, MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_EQ(piece, base + 2 * page);
+  EXPECT_TRUE(AllZero(piece, 2 * page));
+  std::memset(piece, 0xAB, 2 * page);
+
+  // Committing again keeps the bytes; decommitting and committing zeroes them.
+  ASSERT_EQ(VirtualAlloc(base + 2 * page, page, MEM_COMMIT, PAGE_READWRITE), piece);
+  EXPECT_EQ(piece[0], 0xAB);
+  EXPECT_TRUE(VirtualFree(base + 2 * page, page, MEM_DECOMMIT));
+  ASSERT_EQ(VirtualAlloc(base + 2 * page, page, MEM_COMMIT, PAGE_READWRITE), piece);
+  EXPECT_TRUE(AllZero(piece, page));
+  EXPECT_EQ(piece[page], 0xAB) << "the neighbouring page was not decommitted";
+
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_DECOMMIT));
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
+TEST(VirtualMemory, CommitAtOnceGivesZeroedWritableMemory) {
+  const SIZE_T size = 100'000;
+  auto* bytes = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_TRUE(AllZero(bytes, size));
+  bytes[size - 1] = 1;
+  EXPECT_TRUE(VirtualFree(bytes, 0, MEM_RELEASE));
+}
+
+TEST(VirtualMemory, RefusesBadRequests) {
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  auto* base = static_cast<unsigned char*>(VirtualAlloc(nullptr, 4 * info.dwPageSize, MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(base, nullptr);
+  struct Case {
+    const char* what;
+    bool (*call)(unsigned char* base, SIZE_T page);
+    DWORD error;
+  } cases[] = {
+      {"zero bytes", [](unsigned char*, SIZE_T) { return VirtualAlloc(nullptr, 0, MEM_COMMIT, PAGE_READWRITE) != nullptr; },
+       ERROR_INVALID_PARAMETER},
+      {"unknown protection",
+       [](unsigned char*, SIZE_T p) { return VirtualAlloc(nullptr, p, MEM_COMMIT, 0x40) != nullptr; },
+       ERROR_INVALID_PARAMETER},
+      {"no reserve or commit",
+       [](unsigned char*, SIZE_T p) { return VirtualAlloc(nullptr, p, MEM_TOP_DOWN, PAGE_READWRITE) != nullptr; },
+       ERROR_INVALID_PARAMETER},
+      {"commit past the reservation",
+       [](unsigned char* b, SIZE_T p) { return VirtualAlloc(b + 3 * p, 2 * p, MEM_COMMIT, PAGE_READWRITE) != nullptr; },
+       ERROR_INVALID_ADDRESS},
+      {"release with a size", [](unsigned char* b, SIZE_T p) { return VirtualFree(b, p, MEM_RELEASE) != FALSE; },
+       ERROR_INVALID_PARAMETER},
+      {"release inside", [](unsigned char* b, SIZE_T p) { return VirtualFree(b + p, 0, MEM_RELEASE) != FALSE; },
+       ERROR_INVALID_PARAMETER},
+      {"decommit past the reservation",
+       [](unsigned char* b, SIZE_T p) { return VirtualFree(b + 3 * p, 2 * p, MEM_DECOMMIT) != FALSE; },
+       ERROR_INVALID_ADDRESS},
+      {"both free kinds",
+       [](unsigned char* b, SIZE_T) { return VirtualFree(b, 0, MEM_RELEASE | MEM_DECOMMIT) != FALSE; },
+       ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call(base, info.dwPageSize)) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(base, 0, MEM_RELEASE)) << "released twice";
+}
+
+TEST(SystemInfo, DescribesTheMachine) {
+  SYSTEM_INFO info{};
+  GetSystemInfo(&info);
+  EXPECT_GE(info.dwPageSize, 4096u);
+  EXPECT_EQ(info.dwPageSize & (info.dwPageSize - 1), 0u);
+  EXPECT_EQ(info.dwAllocationGranularity, 65536u);
+  EXPECT_GE(info.dwNumberOfProcessors, 1u);
+  EXPECT_NE(info.dwActiveProcessorMask, 0u);
+
+  MEMORYSTATUS status{};
+  GlobalMemoryStatus(&status);
+  EXPECT_EQ(status.dwLength, sizeof status);
+  EXPECT_GT(status.dwTotalPhys, 0u);
+  EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys);
+  EXPECT_LE(status.dwMemoryLoad, 100u);
+}
+
+}  // namespace
