@@ -1,0 +1,187 @@
+// Folders the program asks for by role: current, full paths, module, temporary,
+// per-user; and free space.
+#include "platform/win/folders.h"
+
+#include <sys/statvfs.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/win/file_errors.h"
+#include "platform/win/host_folders.h"
+#include "platform/win/paths.h"
+#include "platform/win/text.h"
+
+namespace {
+
+// A host path as the program spells paths: GBK, "\" between components.
+std::string ProgramPath(const std::string& hostPath) {
+  std::string path = platform::Utf8ToGbk(hostPath);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+// The Win32 buffer rule: the length without the NUL when it fits, else the
+// size the buffer needs, with the buffer left alone.
+DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
+  if (!buffer || text.size() >= bufferLength) return static_cast<DWORD>(text.size() + 1);
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
+std::string HostCurrentDirectory() {
+  std::vector<char> buffer(256);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Resolves "." and ".." and joins with "\"; `root` ("c:\", "\" or empty) is
+// never climbed above.
+std::string Normalize(const std::string& root, std::string_view rest) {
+  std::vector<std::string_view> parts;
+  size_t begin = 0;
+  while (begin <= rest.size()) {
+    size_t end = begin;
+    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    std::string_view part = rest.substr(begin, end - begin);
+    begin = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string path = root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) path += '\\';
+    path += parts[i];
+  }
+  if (!parts.empty() && !rest.empty() && IsSeparator(rest.back())) path += '\\';
+  return path;
+}
+
+}  // namespace
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+  std::string current = HostCurrentDirectory();
+  if (current.empty()) {
+    platform::SetLastErrorFromErrno();
+    return 0;
+  }
+  return CopyOut(ProgramPath(current), bufferLength, buffer);
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR pathName) {
+  std::string host = platform::HostPath(pathName);
+  if (host.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (chdir(host.c_str()) != 0) {
+    SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : platform::ErrorFromErrno(errno, host));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+  if (!fileName || !*fileName) {
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+  }
+  std::string_view name = fileName;
+  std::string full;
+  if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+    full = Normalize(std::string(name.substr(0, 2)) + '\\', name.substr(2));
+  } else if (IsSeparator(name[0])) {
+    full = Normalize("\\", name);
+  } else {
+    std::string current = HostCurrentDirectory();
+    if (current.empty()) {
+      platform::SetLastErrorFromErrno();
+      return 0;
+    }
+    full = Normalize("\\", ProgramPath(current) + '\\' + std::string(name));
+  }
+  DWORD result = CopyOut(full, bufferLength, buffer);
+  if (filePart && result < bufferLength) {
+    size_t last = full.find_last_of('\\');
+    *filePart = last + 1 < full.size() ? buffer + last + 1 : nullptr;
+  }
+  return result;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+  if (module) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  std::vector<char> target(4096);
+  ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
+  if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  std::string path = ProgramPath(std::string(target.data(), static_cast<size_t>(length)));
+  if (path.size() < size) {
+    std::memcpy(fileName, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+  }
+  if (size > 0) {
+    std::memcpy(fileName, path.data(), size - 1);
+    fileName[size - 1] = '\0';
+  }
+  SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return size;
+}
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
+  const char* variable = std::getenv("TMPDIR");
+  std::string folder = variable && variable[0] == '/' ? variable : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return CopyOut(ProgramPath(folder), bufferLength, buffer);
+}
+
+BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
+                         PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes) {
+  std::string host = directoryName ? platform::HostPath(directoryName) : std::string(".");
+  struct statvfs info;
+  if (host.empty() || statvfs(host.c_str(), &info) != 0) {
+    platform::SetLastErrorFromErrno(host);
+    return FALSE;
+  }
+  if (freeBytesAvailableToCaller) freeBytesAvailableToCaller->QuadPart = uint64_t{info.f_bavail} * info.f_frsize;
+  if (totalNumberOfBytes) totalNumberOfBytes->QuadPart = uint64_t{info.f_blocks} * info.f_frsize;
+  if (totalNumberOfFreeBytes) totalNumberOfFreeBytes->QuadPart = uint64_t{info.f_bfree} * info.f_frsize;
+  return TRUE;
+}
+
+BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create) {
+  std::string host;
+  if (folder == CSIDL_APPDATA) {
+    host = platform::DataHomeFolder();
+  } else if (folder == CSIDL_PERSONAL) {
+    host = platform::HomeFolder();
+  } else {
+    return FALSE;
+  }
+  struct stat info;
+  bool exists = stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (!exists && !(create && platform::MakeFolders(host))) return FALSE;
+  std::string program = ProgramPath(host);
+  if (!path || program.size() >= MAX_PATH) return FALSE;
+  std::memcpy(path, program.c_str(), program.size() + 1);
+  return TRUE;
+}

@@ -1,0 +1,32 @@
+// Where things are: the current folder, full paths, the program file, the
+// temporary and per-user folders, free space.
+//
+// Paths handed to the program are GBK with "\" separators; an absolute host
+// path reads "\home\user\...", which every file call maps back. The usual
+// buffer rules apply: a result that fits returns its length without the NUL,
+// one that does not fit returns the size needed including the NUL.
+#pragma once
+
+#include "platform/win/types.h"
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR pathName);
+// Joins a relative path to the current folder and resolves "." and ".." by
+// text alone, like the Win32 call: the file need not exist. `filePart`, when
+// given, points at the last component in `buffer` (null for a path ending in "\").
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// Only the executable itself (a null module). A buffer too small receives the
+// truncated path, returns `size` and sets ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+// $TMPDIR, else "\tmp\"; always ends in "\".
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
+// The free and total bytes of the file system holding `directoryName` (the
+// current folder when null). Any out pointer may be null.
+BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
+                         PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes);
+
+#define CSIDL_PERSONAL 0x0005
+#define CSIDL_APPDATA 0x001A
+// CSIDL_APPDATA is $XDG_DATA_HOME, else ~/.local/share; CSIDL_PERSONAL is $HOME.
+// `path` holds MAX_PATH bytes. With `create` a missing folder is made.
+BOOL SHGetSpecialFolderPathA(HWND owner, LPSTR path, int folder, BOOL create);
