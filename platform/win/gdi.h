@@ -1,3 +1,12 @@
+// Drawing: device contexts, drawing objects, lines and shapes, text, bitmaps
+// and regions, with the pixel rules of Win32 (a line leaves out its last pixel,
+// filled shapes exclude their right and bottom edges), so that XOR drawing
+// done twice restores the picture exactly.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/win/gdi_dc.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi_draw.h"
+#include "platform/win/gdi_text.h"
+#include "platform/win/gdi_bitmap.h"
+#include "platform/win/gdi_region.h"

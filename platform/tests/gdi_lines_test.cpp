@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "platform/tests/gdi_canvas.h"
+
+using Points = std::vector<std::pair<int, int>>;
+
+struct LineCase {
+  const char* name;
+  POINT from, to;
+  Points pixels;
+};
+
+TEST(GdiLines, LineToLeavesOutItsEndPixel) {
+  const LineCase cases[] = {
+      {"horizontal", {1, 2}, {5, 2}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}},
+      {"horizontal backwards", {5, 2}, {1, 2}, {{2, 2}, {3, 2}, {4, 2}, {5, 2}}},
+      {"vertical", {3, 1}, {3, 4}, {{3, 1}, {3, 2}, {3, 3}}},
+      {"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
+      {"anti-diagonal", {4, 0}, {1, 3}, {{2, 2}, {3, 1}, {4, 0}}},
+      {"single point", {2, 2}, {2, 2}, {}},
+  };
+  for (const LineCase& c : cases) {
+    Canvas canvas(8, 8);
+    MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+    LineTo(canvas.dc(), c.to.x, c.to.y);
+    Points expected = c.pixels;
+    std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+    EXPECT_EQ(canvas.Inked(), expected) << c.name;
+    POINT at;
+    GetCurrentPositionEx(canvas.dc(), &at);
+    EXPECT_EQ(at.x, c.to.x) << c.name;
+  }
+}

@@ -1,0 +1,237 @@
+#include "platform/win/gdi_raster.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::gdi {
+
+Clip MakeClip(const Surface& surface, const QRegion* region) {
+  Clip clip;
+  QRect all = surface.Valid() ? surface.Rect() : QRect();
+  if (!region) {
+    if (!all.isEmpty()) clip.rects.push_back(all);
+  } else {
+    for (const QRect& r : *region) {
+      QRect inside = r & all;
+      if (!inside.isEmpty()) clip.rects.push_back(inside);
+    }
+  }
+  for (const QRect& r : clip.rects) clip.bounds |= r;
+  return clip;
+}
+
+uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dest) {
+  switch (rop2) {
+    case R2_COPYPEN: return pen;
+    case R2_XORPEN: return (pen ^ dest) & kRgbMask;
+    case R2_NOT: return ~dest & kRgbMask;
+    case R2_NOTXORPEN: return ~(pen ^ dest) & kRgbMask;
+    case R2_MASKPEN: return pen & dest;
+    case R2_MERGEPEN: return pen | dest;
+    case R2_NOP: return dest;
+    default: break;
+  }
+  // The code less one is a truth table over (pen bit, dest bit).
+  unsigned table = static_cast<unsigned>(rop2 - 1) & 0xF;
+  uint32_t result = 0;
+  if (table & 1) result |= ~pen & ~dest;
+  if (table & 2) result |= ~pen & dest;
+  if (table & 4) result |= pen & ~dest;
+  if (table & 8) result |= pen & dest;
+  return result & kRgbMask;
+}
+
+uint32_t ApplyRop3(DWORD rop, uint32_t pattern, uint32_t source, uint32_t dest) {
+  unsigned table = (rop >> 16) & 0xFF;
+  switch (table) {
+    case 0xCC: return source;
+    case 0x66: return (source ^ dest) & kRgbMask;
+    case 0x88: return source & dest;
+    case 0xEE: return source | dest;
+    case 0xF0: return pattern;
+    case 0x5A: return (pattern ^ dest) & kRgbMask;
+    case 0x55: return ~dest & kRgbMask;
+    case 0x00: return 0;
+    case 0xFF: return kRgbMask;
+    default: break;
+  }
+  // Bit (p << 2 | s << 1 | d) of the table is the result for those input bits.
+  uint32_t result = 0;
+  for (unsigned i = 0; i < 8; ++i) {
+    if (!(table & (1u << i))) continue;
+    uint32_t p = (i & 4) ? pattern : ~pattern;
+    uint32_t s = (i & 2) ? source : ~source;
+    uint32_t d = (i & 1) ? dest : ~dest;
+    result |= p & s & d;
+  }
+  return result & kRgbMask;
+}
+
+namespace {
+
+bool HatchSet(int hatch, int x, int y) {
+  int hx = x & 7, hy = y & 7;
+  switch (hatch) {
+    case HS_HORIZONTAL: return hy == 7;
+    case HS_VERTICAL: return hx == 7;
+    case HS_FDIAGONAL: return hx == hy;
+    case HS_BDIAGONAL: return ((hx + hy) & 7) == 7;
+    case HS_CROSS: return hx == 7 || hy == 7;
+    case HS_DIAGCROSS: return hx == hy || ((hx + hy) & 7) == 7;
+    default: return true;
+  }
+}
+
+// Calls fill(y, x0, x1) for each clipped run of area, x1 exclusive.
+template <class Fill>
+void ForEachSpan(const Clip& clip, QRect area, Fill fill) {
+  for (const QRect& c : clip.rects) {
+    QRect r = area & c;
+    if (r.isEmpty()) continue;
+    for (int y = r.top(); y <= r.bottom(); ++y) fill(y, r.left(), r.right() + 1);
+  }
+}
+
+}  // namespace
+
+bool Paint::At(int x, int y, uint32_t* pixel) const {
+  if (hatch < 0 || HatchSet(hatch, x - origin.x(), y - origin.y())) {
+    *pixel = color;
+    return true;
+  }
+  *pixel = background;
+  return opaque;
+}
+
+void FillArea(const Target& target, QRect area, const Paint& paint, int rop2) {
+  const Surface& s = target.surface;
+  if (paint.hatch < 0 && rop2 == R2_COPYPEN && s.pixelBytes == 4) {
+    uint32_t value = (paint.color & kRgbMask) | s.alpha;
+    ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(s.Row(y));
+      std::fill(row + x0, row + x1, value);
+    });
+    return;
+  }
+  ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t p;
+      if (paint.At(x, y, &p)) s.Put(x, y, ApplyRop2(rop2, p, s.Get(x, y)));
+    }
+  });
+}
+
+void PatternFill(const Target& target, QRect area, const Paint& paint, DWORD rop3) {
+  const Surface& s = target.surface;
+  ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x) {
+      uint32_t p;
+      if (paint.At(x, y, &p)) s.Put(x, y, ApplyRop3(rop3, p, 0, s.Get(x, y)));
+    }
+  });
+}
+
+namespace {
+
+// Walks the pixels of a line from `from` up to, not including, `to`, calling
+// plot(x, y) for each: the major axis advances one pixel a step and the minor
+// axis follows the nearest pixel, keeping to the start's row or column on ties.
+template <class Plot>
+void WalkLine(QPoint from, QPoint to, Plot plot) {
+  int dx = to.x() - from.x(), dy = to.y() - from.y();
+  int ax = std::abs(dx), ay = std::abs(dy);
+  int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+  int x = from.x(), y = from.y();
+  if (ax >= ay) {
+    int error = 2 * ay - ax;
+    for (int i = 0; i < ax; ++i) {
+      plot(x, y);
+      if (error > 0) {
+        y += sy;
+        error -= 2 * ax;
+      }
+      error += 2 * ay;
+      x += sx;
+    }
+  } else {
+    int error = 2 * ax - ay;
+    for (int i = 0; i < ay; ++i) {
+      plot(x, y);
+      if (error > 0) {
+        x += sx;
+        error -= 2 * ay;
+      }
+      error += 2 * ax;
+      y += sy;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen) {
+  const Surface& s = target.surface;
+  const Clip& clip = target.clip;
+  if (clip.rects.empty()) return;
+  if (!pen.dashes) {
+    QRect box = QRect(from, to).normalized();
+    bool inside = clip.rects.size() == 1 && clip.bounds.contains(box);
+    WalkLine(from, to, [&](int x, int y) {
+      if (inside || clip.Contains(x, y)) s.Put(x, y, ApplyRop2(pen.rop2, pen.color, s.Get(x, y)));
+    });
+    return;
+  }
+  int cycle = 0;
+  for (int i = 0; i < pen.dashCount; ++i) cycle += pen.dashes[i];
+  WalkLine(from, to, [&](int x, int y) {
+    int at = pen.phase % cycle, index = 0;
+    while (at >= pen.dashes[index]) at -= pen.dashes[index++];
+    pen.phase = (pen.phase + 1) % cycle;
+    bool on = (index % 2) == 0;
+    if (!on && !pen.opaque) return;
+    if (!clip.Contains(x, y)) return;
+    s.Put(x, y, ApplyRop2(pen.rop2, on ? pen.color : pen.background, s.Get(x, y)));
+  });
+}
+
+void DrawLineInMask(QImage& mask, QPoint origin, QPoint from, QPoint to) {
+  QRect box = mask.rect();
+  WalkLine(from - origin, to - origin, [&](int x, int y) {
+    if (box.contains(x, y)) mask.scanLine(y)[x] = 255;
+  });
+}
+
+void ComposeMask(const Target& target, const QImage& mask, QPoint origin, const Paint& paint, int rop2) {
+  const Surface& s = target.surface;
+  QRect area(origin, mask.size());
+  ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+    const uint8_t* coverage = mask.constScanLine(y - origin.y()) - origin.x();
+    for (int x = x0; x < x1; ++x) {
+      unsigned a = coverage[x];
+      if (!a) continue;
+      uint32_t p;
+      if (!paint.At(x, y, &p)) continue;
+      uint32_t dest = s.Get(x, y);
+      uint32_t result = ApplyRop2(rop2, p, dest);
+      if (a != 255) {
+        uint32_t mixed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+          int d = (dest >> shift) & 0xFF, r = (result >> shift) & 0xFF;
+          mixed |= static_cast<uint32_t>(d + ((r - d) * static_cast<int>(a) + 127) / 255) << shift;
+        }
+        result = mixed;
+      }
+      s.Put(x, y, result);
+    }
+  });
+}
+
+QImage NewMask(QRect box) {
+  if (box.isEmpty()) return QImage();
+  QImage mask(box.size(), QImage::Format_Alpha8);
+  if (mask.isNull()) return mask;
+  mask.fill(0);
+  return mask;
+}
+
+}  // namespace platform::gdi
