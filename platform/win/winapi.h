@@ -12,6 +12,7 @@
 #include "platform/win/memory.h"
 #include "platform/win/window.h"
 #include "platform/win/messages.h"
+#include "platform/win/rect.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/dialogs.h"
