@@ -11,6 +11,7 @@
 #include "platform/win/threads.h"
 #include "platform/win/memory.h"
 #include "platform/win/window.h"
+#include "platform/win/paint.h"
 #include "platform/win/messages.h"
 #include "platform/win/rect.h"
 #include "platform/win/gdi.h"

@@ -1,0 +1,216 @@
+#include "platform/testing/driver.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/win/input_internal.h"
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace platform::testing {
+namespace {
+
+QWidget* WidgetOf(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? w->widget : nullptr;
+}
+
+Qt::KeyboardModifiers HeldModifiers() {
+  Qt::KeyboardModifiers m;
+  if (GetKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
+  if (GetKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
+  if (GetKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
+  return m;
+}
+
+void SendKey(HWND hwnd, QEvent::Type type, int qtKey, bool keypad, const QString& text) {
+  QWidget* widget = WidgetOf(hwnd);
+  if (!widget) return;
+  Qt::KeyboardModifiers mods = HeldModifiers();
+  if (keypad) mods |= Qt::KeypadModifier;
+  QKeyEvent e(type, qtKey, mods, text);
+  QCoreApplication::sendEvent(widget, &e);
+}
+
+void SendVk(HWND hwnd, int vk, bool down) {
+  bool keypad;
+  int qtKey = QtKeyFromVirtualKey(vk, &keypad);
+  SendKey(hwnd, down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, keypad, QString());
+}
+
+struct ModifierKey {
+  Modifier modifier;
+  int vk;
+};
+constexpr ModifierKey kModifierKeys[] = {{kShift, VK_SHIFT}, {kControl, VK_CONTROL}, {kAlt, VK_MENU}};
+
+void HoldModifiers(HWND hwnd, unsigned modifiers, bool down) {
+  for (const ModifierKey& m : kModifierKeys)
+    if (modifiers & m.modifier) SendVk(hwnd, m.vk, down);
+}
+
+Qt::MouseButton QtButton(Button b) {
+  switch (b) {
+    case Button::kRight: return Qt::RightButton;
+    case Button::kMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+  }
+}
+
+Qt::MouseButtons HeldButtons() {
+  Qt::MouseButtons held;
+  if (GetKeyState(VK_LBUTTON) < 0) held |= Qt::LeftButton;
+  if (GetKeyState(VK_RBUTTON) < 0) held |= Qt::RightButton;
+  if (GetKeyState(VK_MBUTTON) < 0) held |= Qt::MiddleButton;
+  return held;
+}
+
+void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button) {
+  QWidget* widget = WidgetOf(hwnd);
+  if (!widget) return;
+  QPointF local(x, y);
+  QPointF global = widget->mapToGlobal(local);
+  Qt::MouseButtons held = HeldButtons();
+  if (type == QEvent::MouseButtonPress) held |= button;
+  if (type == QEvent::MouseButtonRelease) held &= ~button;
+  QMouseEvent e(type, local, global, button, held, HeldModifiers());
+  QCoreApplication::sendEvent(widget, &e);
+}
+
+// Characters typed with Shift on the US layout.
+constexpr char kShiftedChars[] = "~!@#$%^&*()_+{}|:\"<>?";
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return done();
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+    }
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+bool RunNativeLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+  QEventLoop loop;
+  QTimer poll;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (done() || elapsed.elapsed() >= timeoutMs) loop.quit();
+  });
+  poll.start(1);
+  loop.exec();
+  return done();
+}
+
+void MouseMove(HWND hwnd, int x, int y) { SendMouse(hwnd, QEvent::MouseMove, x, y, Qt::NoButton); }
+void MouseDown(HWND hwnd, int x, int y, Button button) {
+  SendMouse(hwnd, QEvent::MouseButtonPress, x, y, QtButton(button));
+}
+void MouseUp(HWND hwnd, int x, int y, Button button) {
+  SendMouse(hwnd, QEvent::MouseButtonRelease, x, y, QtButton(button));
+}
+
+void Click(HWND hwnd, int x, int y, Button button, unsigned modifiers) {
+  HoldModifiers(hwnd, modifiers, true);
+  MouseDown(hwnd, x, y, button);
+  MouseUp(hwnd, x, y, button);
+  HoldModifiers(hwnd, modifiers, false);
+}
+
+void Wheel(HWND hwnd, int x, int y, int delta) {
+  QWidget* widget = WidgetOf(hwnd);
+  if (!widget) return;
+  QPointF local(x, y);
+  QWheelEvent e(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), HeldButtons(), HeldModifiers(),
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(widget, &e);
+}
+
+void KeyDown(HWND hwnd, int vk) { SendVk(hwnd, vk, true); }
+void KeyUp(HWND hwnd, int vk) { SendVk(hwnd, vk, false); }
+
+void KeyPress(HWND hwnd, int vk, unsigned modifiers) {
+  HoldModifiers(hwnd, modifiers, true);
+  KeyDown(hwnd, vk);
+  KeyUp(hwnd, vk);
+  HoldModifiers(hwnd, modifiers, false);
+}
+
+void TypeText(HWND hwnd, const char* gbk) {
+  QWidget* widget = WidgetOf(hwnd);
+  if (!widget || !gbk) return;
+  size_t length = std::strlen(gbk);
+  for (size_t i = 0; i < length;) {
+    auto c = static_cast<unsigned char>(gbk[i]);
+    if (c >= 0x80 && i + 1 < length) {
+      std::u16string u = GbkToUtf16(std::string_view(gbk + i, 2));
+      QInputMethodEvent e;
+      e.setCommitString(QString::fromStdU16String(u));
+      QCoreApplication::sendEvent(widget, &e);
+      i += 2;
+      continue;
+    }
+    bool shifted = (c >= 'A' && c <= 'Z') || (c && std::strchr(kShiftedChars, c));
+    // Qt's codes for printable ASCII keys are the characters themselves (letters upper-case).
+    int qtKey = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+    QString text(QChar(static_cast<char16_t>(c)));
+    if (shifted) SendVk(hwnd, VK_SHIFT, true);
+    SendKey(hwnd, QEvent::KeyPress, qtKey, false, text);
+    SendKey(hwnd, QEvent::KeyRelease, qtKey, false, text);
+    if (shifted) SendVk(hwnd, VK_SHIFT, false);
+    ++i;
+  }
+}
+
+COLORREF WindowImage::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
+  uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+
+WindowImage GrabWindow(HWND hwnd) {
+  WindowImage out;
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->backing.isNull()) return out;
+  QImage image = w->backing.convertToFormat(QImage::Format_ARGB32);
+  out.width = image.width();
+  out.height = image.height();
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], image.constScanLine(y),
+                static_cast<size_t>(out.width) * sizeof(uint32_t));
+  return out;
+}
+
+bool SaveWindowPng(HWND hwnd, const char* path) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && path && w->backing.save(QString::fromLocal8Bit(path), "PNG");
+}
+
+}  // namespace platform::testing

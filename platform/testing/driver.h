@@ -1,0 +1,55 @@
+// Driving windows from tests: running the message loop for a bounded time,
+// input that takes the same path as the user's (Qt events delivered to the
+// window's widget), and reading what a window shows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/win/winapi.h"
+
+namespace platform::testing {
+
+// Runs a Win32-style loop (PeekMessage, TranslateMessage, DispatchMessage)
+// until done() is true or timeoutMs passed; returns done(). A WM_QUIT seen on
+// the way is put back for the caller's own loop.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+void PumpFor(int ms);
+// Runs a loop of Qt's own (as a native dialog's exec does), where no
+// GetMessage pumps, until done() or timeoutMs; returns done().
+bool RunNativeLoopUntil(const std::function<bool()>& done, int timeoutMs);
+
+// Modifier keys held around a key press or click.
+enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
+
+enum class Button { kLeft, kRight, kMiddle };
+// Client coordinates of hwnd. The events go to hwnd's widget; capture and hit
+// testing then decide which window gets the message, as for real input.
+void MouseMove(HWND hwnd, int x, int y);
+void MouseDown(HWND hwnd, int x, int y, Button button = Button::kLeft);
+void MouseUp(HWND hwnd, int x, int y, Button button = Button::kLeft);
+void Click(HWND hwnd, int x, int y, Button button = Button::kLeft, unsigned modifiers = kNoModifier);
+void Wheel(HWND hwnd, int x, int y, int delta);
+
+// Presses and releases a key (virtual-key code) with the given modifiers held.
+// Keys go to the focus window when it is inside hwnd's top-level window.
+void KeyPress(HWND hwnd, int vk, unsigned modifiers = kNoModifier);
+void KeyDown(HWND hwnd, int vk);
+void KeyUp(HWND hwnd, int vk);
+// Types GBK text: ASCII as key presses with their text, double-byte
+// characters as input-method commits.
+void TypeText(HWND hwnd, const char* gbk);
+
+// A copy of a window's backing image.
+struct WindowImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;  // 0xAARRGGBB, row after row
+  COLORREF Pixel(int x, int y) const;  // CLR_INVALID outside
+};
+WindowImage GrabWindow(HWND hwnd);
+// Saves the backing image as PNG for people to look at.
+bool SaveWindowPng(HWND hwnd, const char* path);
+
+}  // namespace platform::testing

@@ -1,0 +1,49 @@
+// The input path, internal to platform/. Host events (Qt) and synthetic input
+// (keybd_event, mouse_event, the test driver) all come through here and leave
+// as queued messages.
+#pragma once
+
+#include <QPoint>
+#include <string>
+
+#include "platform/win/types.h"
+
+namespace platform {
+
+// Virtual-key code of a Qt key (0 when there is none), and back.
+int VirtualKeyFromQt(int qtKey, bool keypad);
+int QtKeyFromVirtualKey(int vk, bool* keypad);
+// Keys whose lParam carries the extended bit when they are not on the keypad.
+bool IsExtendedKey(int vk, bool keypad);
+
+// A key went down or up. `text` is what the key types (GBK), or empty to take
+// it from the US layout and the shift state. The message goes to the focus
+// window when it lies in host's top-level window, else to host.
+void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text);
+// Text that arrives without a key (input method commit, a character no key
+// makes): one WM_CHAR per GBK byte to the focus window (else host).
+void TextInput(HWND host, const std::string& gbk);
+void SetToggleState(int vk, bool on);
+// Key state of mouse buttons and other keys without messages.
+void SetKeyDown(int vk, bool down);
+
+enum class MouseButton { kNone, kLeft, kRight, kMiddle };
+enum class MouseAction { kMove, kDown, kUp };
+// A mouse event over host (the window whose widget saw it) at a screen point.
+void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action);
+void WheelInput(HWND host, QPoint screen, int delta);
+// The mouse left host's widget.
+void MouseLeft(HWND host);
+void SetCursorScreenPos(QPoint screen);
+// DefWindowProc's WM_NCLBUTTONDOWN: moves the top-level window with the mouse
+// for HTCAPTION, resizes it for the border codes, until the button is released.
+void BeginHostDrag(HWND hwnd, int hitTest);
+
+// Called as a window goes away: capture, tracking and dragging forget it, and
+// focus and activation move off it (with WM_KILLFOCUS and WM_ACTIVATE).
+void ForgetWindowInput(HWND hwnd);
+void ForgetWindowFocus(HWND hwnd);
+// Host activation of a top-level window.
+void HostActivated(HWND hwnd);
+
+}  // namespace platform

@@ -1,0 +1,257 @@
+// Update regions, WM_PAINT and the device contexts of windows.
+#include "platform/win/paint.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+#include <functional>
+#include <map>
+
+#include "platform/win/gdi.h"
+#include "platform/win/gdi_internal.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace platform {
+namespace {
+
+// A clip region that lies wholly outside every image: nothing can be drawn.
+// (An empty QRegion would mean no clipping at all to CreateImageDC.)
+const QRegion kNothing(-2, -2, 1, 1);
+
+struct OpenDC {
+  HWND hwnd;  // null for the screen
+};
+
+std::map<HDC, OpenDC>& OpenDCs() {
+  static auto* dcs = new std::map<HDC, OpenDC>;
+  return *dcs;
+}
+
+QImage& ScreenImage() {
+  static QImage* image = [] {
+    QSize size = QGuiApplication::primaryScreen()->size();
+    auto* i = new QImage(size, QImage::Format_RGB32);
+    i->fill(Qt::black);
+    return i;
+  }();
+  return *image;
+}
+
+QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+QRect ClientRect(const Window* w) { return QRect(0, 0, w->backing.width(), w->backing.height()); }
+
+void Invalidate(Window* w, const QRegion& area, bool erase) {
+  QRegion clipped = area.intersected(ClientRect(w));
+  if (clipped.isEmpty()) return;
+  w->update += clipped;
+  if (erase) w->eraseNeeded = true;
+  RequestDispatch();
+}
+
+void Validate(Window* w, const QRegion& area) {
+  w->update -= area;
+  if (w->update.isEmpty()) w->eraseNeeded = false;
+}
+
+void ShowPixels(Window* w, const QRect& area) {
+  if (w->openDCs == 0) SyncBackingImage(w);
+  w->widget->update(area);
+}
+
+void ForEachDescendant(Window* w, const std::function<void(Window*)>& f) {
+  for (HWND child : w->children) {
+    if (Window* c = FindWindowRecord(child)) {
+      f(c);
+      ForEachDescendant(c, f);
+    }
+  }
+}
+
+bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPaint; }
+
+}  // namespace
+
+void SyncBackingImage(Window* w) {
+  QSize size = w->widget->size().expandedTo(QSize(0, 0));
+  // The image stays put while a DC draws on it; the last ReleaseDC/EndPaint catches up.
+  if (w->backing.size() == size || w->openDCs > 0) return;
+  QImage old = w->backing;
+  w->backing = QImage(size, QImage::Format_RGB32);
+  w->backing.fill(Qt::white);
+  QRegion fresh(0, 0, size.width(), size.height());
+  if (!old.isNull()) {
+    QRect kept = QRect(QPoint(0, 0), old.size()).intersected(ClientRect(w));
+    for (int y = 0; y < kept.height(); ++y)
+      std::memcpy(w->backing.scanLine(y), old.constScanLine(y), static_cast<size_t>(kept.width()) * 4);
+    UINT style = w->windowClass->style;
+    bool redrawAll = ((style & CS_HREDRAW) && old.width() != size.width()) ||
+                     ((style & CS_VREDRAW) && old.height() != size.height());
+    if (!redrawAll) fresh -= kept;
+  }
+  Invalidate(w, fresh, true);
+}
+
+bool EraseBackground(HWND hwnd, HDC dc) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !w->windowClass->background || !dc) return false;
+  RECT r{0, 0, w->backing.width(), w->backing.height()};
+  FillRect(dc, &r, w->windowClass->background);
+  return true;
+}
+
+bool FindPaintMessage(HWND filter, MSG* out) {
+  for (HWND hwnd : AllWindows()) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || !NeedsPaint(w) || !IsWindowVisible(hwnd) || !PassesWindowFilter(hwnd, filter)) continue;
+    QPoint cursor = CursorScreenPos();
+    *out = MSG{hwnd, WM_PAINT, 0, 0, MessageClockMs(), POINT{cursor.x(), cursor.y()}};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace platform
+
+using platform::FindWindowRecord;
+using platform::Window;
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !ps) return nullptr;
+  *ps = PAINTSTRUCT{};
+  QRegion area = w->update.intersected(platform::ClientRect(w));
+  bool erase = w->eraseNeeded;
+  w->update = QRegion();
+  w->eraseNeeded = false;
+  w->internalPaint = false;
+  QRect box = area.boundingRect();
+  ps->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+  HDC dc = platform::CreateImageDC(&w->backing, hwnd, area.isEmpty() ? platform::kNothing : area);
+  if (!dc) return nullptr;
+  w->openDCs++;
+  platform::OpenDCs()[dc] = platform::OpenDC{hwnd};
+  ps->hdc = dc;
+  if (erase) {
+    ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  ReleaseDC(hwnd, ps->hdc);
+  if (Window* w = FindWindowRecord(hwnd)) w->widget->update(platform::ToQRect(ps->rcPaint));
+  return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd || hwnd == platform::DesktopHandle()) {
+    HDC dc = platform::CreateImageDC(&platform::ScreenImage(), nullptr);
+    if (dc) platform::OpenDCs()[dc] = platform::OpenDC{nullptr};
+    return dc;
+  }
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return nullptr;
+  HDC dc = platform::CreateImageDC(&w->backing, hwnd);
+  if (!dc) return nullptr;
+  w->openDCs++;
+  platform::OpenDCs()[dc] = platform::OpenDC{hwnd};
+  return dc;
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND, HDC dc) {
+  auto& dcs = platform::OpenDCs();
+  auto it = dcs.find(dc);
+  if (it == dcs.end()) return 0;
+  HWND owner = it->second.hwnd;
+  dcs.erase(it);
+  platform::ReleaseImageDC(dc);
+  if (Window* w = FindWindowRecord(owner)) {
+    w->openDCs--;
+    platform::ShowPixels(w, platform::ClientRect(w));
+  }
+  return 1;
+}
+
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+  if (!hwnd) {
+    for (HWND top : platform::TopLevelWindows()) InvalidateRect(top, nullptr, erase);
+    return TRUE;
+  }
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  platform::Invalidate(w, rect ? QRegion(platform::ToQRect(*rect)) : QRegion(platform::ClientRect(w)), erase);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase) {
+  if (!region) return InvalidateRect(hwnd, nullptr, erase);
+  // The region's box: painting a little more than asked is harmless.
+  RECT box;
+  if (GetRgnBox(region, &box) == RGN_ERROR) return FALSE;
+  return InvalidateRect(hwnd, &box, erase);
+}
+
+BOOL ValidateRect(HWND hwnd, LPCRECT rect) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  platform::Validate(w, rect ? QRegion(platform::ToQRect(*rect)) : QRegion(platform::ClientRect(w)));
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  QRect box = w->update.boundingRect();
+  if (rect) *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+  if (erase && w->eraseNeeded && !box.isEmpty()) {
+    HDC dc = GetDC(hwnd);
+    w->eraseNeeded = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+    ReleaseDC(hwnd, dc);
+  }
+  return box.isEmpty() ? FALSE : TRUE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  if (platform::NeedsPaint(w) && IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  QRegion area = QRegion(platform::ClientRect(w));
+  if (rect) {
+    area = QRegion(platform::ToQRect(*rect));
+  } else if (region) {
+    RECT box;
+    if (GetRgnBox(region, &box) != RGN_ERROR) area = QRegion(platform::ToQRect(box));
+  }
+  auto apply = [&](Window* target, const QRegion& where) {
+    if (flags & RDW_INVALIDATE) platform::Invalidate(target, where, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_INTERNALPAINT) target->internalPaint = true;
+    if (flags & RDW_VALIDATE) platform::Validate(target, where);
+    if (flags & RDW_NOERASE) target->eraseNeeded = false;
+  };
+  apply(w, area);
+  if (flags & RDW_ALLCHILDREN) {
+    QPoint origin = platform::ClientOrigin(w);
+    platform::ForEachDescendant(w, [&](Window* c) { apply(c, area.translated(origin - platform::ClientOrigin(c))); });
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    UpdateWindow(hwnd);
+    if (flags & RDW_ALLCHILDREN) {
+      std::vector<HWND> descendants;
+      if ((w = FindWindowRecord(hwnd))) platform::ForEachDescendant(w, [&](Window* c) { descendants.push_back(c->handle); });
+      for (HWND c : descendants) UpdateWindow(c);
+    }
+  }
+  return TRUE;
+}

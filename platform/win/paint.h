@@ -1,0 +1,50 @@
+// Window painting. Each window keeps a backing image the size of its client
+// area; device contexts from BeginPaint and GetDC draw on it and the window
+// shows it. Invalidated areas collect into the update region, which WM_PAINT
+// reports (once nothing else waits in the queue).
+#pragma once
+
+#include "platform/win/types.h"
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;  // true when the background still needs erasing
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+
+// Sends WM_ERASEBKGND when the update region asks for erasing, validates the
+// update region and returns a DC clipped to it.
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A DC on the client area, usable at any time; what is drawn shows once the DC
+// is released. GetDC(NULL) is a DC on the screen image. A window has no
+// non-client area of its own, so GetWindowDC is the same as GetDC.
+HDC GetDC(HWND hwnd);
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
+
+// A null rect means the whole client area.
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRect(HWND hwnd, LPCRECT rect);
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
+// Sends WM_PAINT now if the update region is not empty.
+BOOL UpdateWindow(HWND hwnd);
+BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags);

@@ -1,0 +1,553 @@
+// Window creation and destruction, the default window procedure, state and text.
+#include <strings.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+
+#include "platform/win/input.h"
+#include "platform/win/input_internal.h"
+#include "platform/win/message_queue.h"
+#include "platform/win/messages.h"
+#include "platform/win/paint.h"
+#include "platform/win/text.h"
+#include "platform/win/timer_internal.h"
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace platform {
+namespace {
+
+constexpr int kCascadeStep = 32;
+constexpr int kCascadeSteps = 8;
+
+QString Utf16Of(const std::string& gbk) {
+  std::u16string u = GbkToUtf16(gbk);
+  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
+
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
+  Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+  if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
+  if (exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
+  return flags;
+}
+
+HWND RootOf(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  while (w && w->parent) w = FindWindowRecord(w->parent);
+  return w ? w->handle : nullptr;
+}
+
+QRect DefaultGeometry(int x, int y, int width, int height) {
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  static int cascade = 0;
+  if (x == CW_USEDEFAULT) {
+    int offset = kCascadeStep * (cascade++ % kCascadeSteps);
+    x = screen.left() + offset;
+    y = screen.top() + offset;
+  }
+  if (width == CW_USEDEFAULT) {
+    width = screen.width() * 3 / 4;
+    height = screen.height() * 3 / 4;
+  }
+  return QRect(x, y, std::max(width, 0), std::max(height, 0));
+}
+
+// WM_DESTROY goes to a window before its children, WM_NCDESTROY after them.
+void SendDestroy(HWND hwnd) {
+  CallWindowProcedure(hwnd, WM_DESTROY, 0, 0);
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return;
+  std::vector<HWND> children = w->children;
+  for (HWND child : children) {
+    if (Window* c = FindWindowRecord(child)) c->destroying = true;
+    SendDestroy(child);
+  }
+}
+
+void SendNcDestroy(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return;
+  std::vector<HWND> children = w->children;
+  for (HWND child : children) SendNcDestroy(child);
+  CallWindowProcedure(hwnd, WM_NCDESTROY, 0, 0);
+  w = FindWindowRecord(hwnd);
+  if (!w) return;
+  KillWindowTimers(hwnd);
+  DiscardMessagesFor(hwnd);
+  w->windowClass->windows--;
+  if (Window* parent = FindWindowRecord(w->parent)) std::erase(parent->children, hwnd);
+  RemoveWindowRecord(hwnd);
+}
+
+void Unlink(WindowWidget* widget) {
+  widget->hide();
+  if (WindowWidget::InEventHandler()) {
+    widget->setParent(nullptr);
+    widget->deleteLater();
+  } else {
+    delete widget;
+  }
+}
+
+}  // namespace
+
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, msg, wParam, lParam);
+}
+
+Window* WindowOfWidget(const WindowWidget* widget) { return widget ? FindWindowRecord(widget->hwnd()) : nullptr; }
+
+}  // namespace platform
+
+using platform::FindWindowRecord;
+using platform::Window;
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+  if (!platform::OnGuiThread()) {
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return nullptr;
+  }
+  auto windowClass = platform::FindWindowClass(className);
+  if (!windowClass) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return nullptr;
+  }
+  bool child = (style & WS_CHILD) != 0;
+  Window* parentRecord = FindWindowRecord(parent);
+  if (child && !parentRecord) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+
+  auto record = std::make_unique<Window>();
+  Window* w = record.get();
+  w->windowClass = windowClass;
+  w->proc = windowClass->proc;
+  w->style = style & ~WS_VISIBLE;
+  w->exStyle = exStyle;
+  w->instance = instance;
+  w->extra.assign(windowClass->cbWndExtra, 0);
+  if (child) {
+    w->parent = parent;
+    w->id = reinterpret_cast<LONG_PTR>(menu);
+  } else {
+    w->owner = platform::RootOf(parent);
+  }
+  HWND hwnd = platform::AddWindowRecord(std::move(record));
+  windowClass->windows++;
+
+  QRect geometry;
+  if (child) {
+    geometry = QRect(x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
+                     width == CW_USEDEFAULT ? 0 : std::max(width, 0), height == CW_USEDEFAULT ? 0 : std::max(height, 0));
+    w->widget = new platform::WindowWidget(hwnd, parentRecord->widget, Qt::Widget);
+    // A new child goes to the bottom of its siblings, as dialog controls stack in creation order.
+    parentRecord->children.push_back(hwnd);
+    w->widget->lower();
+  } else {
+    geometry = platform::DefaultGeometry(x, y, width, height);
+    Window* owner = FindWindowRecord(w->owner);
+    w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle));
+    platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
+  }
+  w->widget->setGeometry(geometry);
+  platform::SyncBackingImage(w);
+
+  if (!child) {
+    MINMAXINFO info{};
+    info.ptMinTrackSize = POINT{0, 0};
+    info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    platform::CallWindowProcedure(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if ((w = FindWindowRecord(hwnd))) {
+      w->widget->setMinimumSize(std::max<LONG>(info.ptMinTrackSize.x, 0), std::max<LONG>(info.ptMinTrackSize.y, 0));
+      w->widget->setMaximumSize(std::clamp<LONG>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
+                                std::clamp<LONG>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
+    }
+  }
+
+  CREATESTRUCTA cs{param, instance, menu, parent, geometry.height(), geometry.width(), geometry.y(), geometry.x(),
+                   static_cast<LONG>(style), windowName, className, exStyle};
+  if (!platform::CallWindowProcedure(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  RECT calc{geometry.left(), geometry.top(), geometry.right() + 1, geometry.bottom() + 1};
+  platform::CallWindowProcedure(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&calc));
+  if (platform::CallWindowProcedure(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  w = FindWindowRecord(hwnd);
+  if (!w) return nullptr;
+  platform::ReportGeometry(w);
+  if (!FindWindowRecord(hwnd)) return nullptr;
+  if (style & WS_MAXIMIZE) {
+    ShowWindow(hwnd, (style & WS_VISIBLE) ? SW_MAXIMIZE : SW_HIDE);
+  } else if (style & WS_MINIMIZE) {
+    ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+  } else if (style & WS_VISIBLE) {
+    ShowWindow(hwnd, SW_SHOW);
+  }
+  return FindWindowRecord(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->destroying) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  w->destroying = true;
+  // Owned windows go first.
+  for (HWND other : std::vector<HWND>(platform::TopLevelWindows())) {
+    Window* o = FindWindowRecord(other);
+    if (o && o->owner == hwnd && !o->destroying) DestroyWindow(other);
+  }
+  if ((w = FindWindowRecord(hwnd)) && (w->style & WS_VISIBLE)) {
+    ShowWindow(hwnd, SW_HIDE);
+  }
+  platform::ForgetWindowFocus(hwnd);
+  platform::ForgetWindowInput(hwnd);
+  w = FindWindowRecord(hwnd);
+  if (!w) return TRUE;
+  platform::WindowWidget* widget = w->widget;
+  platform::SendDestroy(hwnd);
+  platform::SendNcDestroy(hwnd);
+  platform::Unlink(widget);
+  return TRUE;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!w->parent) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && w->minimized ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && w->maximized ? TRUE : FALSE;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  while (w && w->parent) {
+    if (w->parent == parent) return TRUE;
+    w = FindWindowRecord(w->parent);
+  }
+  return FALSE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  bool wasVisible = (w->style & WS_VISIBLE) != 0;
+  bool topLevel = !w->parent;
+  if (command == SW_HIDE) {
+    if (!wasVisible) return FALSE;
+    platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    if (!(w = FindWindowRecord(hwnd))) return TRUE;
+    w->style &= ~WS_VISIBLE;
+    w->widget->hide();
+    if (topLevel && GetActiveWindow() == hwnd) SetActiveWindow(w->owner);
+    return TRUE;
+  }
+  bool activate = topLevel && !(w->exStyle & WS_EX_NOACTIVATE) && command != SW_SHOWNA &&
+                  command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE && command != SW_MINIMIZE;
+  if (!wasVisible) {
+    platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    if (!(w = FindWindowRecord(hwnd))) return FALSE;
+    w->style |= WS_VISIBLE;
+    w->update = QRegion(0, 0, w->backing.width(), w->backing.height());
+    w->eraseNeeded = true;
+    platform::RequestDispatch();
+  }
+  w->widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+  if (topLevel) {
+    switch (command) {
+      case SW_MAXIMIZE:
+        w->maximized = true;
+        w->minimized = false;
+        w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+        w->widget->showMaximized();
+        break;
+      case SW_MINIMIZE:
+      case SW_SHOWMINIMIZED:
+      case SW_SHOWMINNOACTIVE:
+        w->minimized = true;
+        w->style |= WS_MINIMIZE;
+        w->widget->showMinimized();
+        break;
+      case SW_RESTORE:
+      case SW_SHOWNORMAL:
+        w->maximized = w->minimized = false;
+        w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+        w->widget->showNormal();
+        break;
+      default:
+        w->widget->show();
+    }
+  } else {
+    w->widget->show();
+  }
+  if (activate) SetActiveWindow(hwnd);
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return FALSE;
+  bool wasDisabled = (w->style & WS_DISABLED) != 0;
+  if (wasDisabled == !enable) return wasDisabled;
+  if (enable) {
+    w->style &= ~WS_DISABLED;
+  } else {
+    w->style |= WS_DISABLED;
+    HWND focus = GetFocus();
+    if (focus == hwnd || IsChild(hwnd, focus)) SetFocus(nullptr);
+  }
+  platform::CallWindowProcedure(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWL_USERDATA: return w->userData;
+    case GWL_ID: return w->id;
+  }
+  if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
+    // Extra bytes may hold a 32-bit value at the end.
+    if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG) <= w->extra.size()) {
+      LONG v;
+      std::memcpy(&v, &w->extra[index], sizeof v);
+      return v;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  LONG_PTR v;
+  std::memcpy(&v, &w->extra[index], sizeof v);
+  return v;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LONG_PTR old = GetWindowLongPtrA(hwnd, index);
+  switch (index) {
+    case GWL_WNDPROC:
+      w->proc = reinterpret_cast<WNDPROC>(value);
+      return old;
+    case GWL_HINSTANCE:
+      w->instance = reinterpret_cast<HINSTANCE>(value);
+      return old;
+    case GWL_HWNDPARENT:
+      if (!w->parent) w->owner = platform::RootOf(reinterpret_cast<HWND>(value));
+      return old;
+    case GWL_STYLE: {
+      // Visibility and enabling change through ShowWindow and EnableWindow only.
+      DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
+      w->style = (w->style & keep) | (static_cast<DWORD>(value) & ~keep);
+      return old;
+    }
+    case GWL_EXSTYLE:
+      w->exStyle = static_cast<DWORD>(value);
+      return old;
+    case GWL_USERDATA:
+      w->userData = value;
+      return old;
+    case GWL_ID:
+      w->id = value;
+      return old;
+  }
+  size_t width = static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size() ? sizeof(LONG_PTR) : sizeof(LONG);
+  if (index < 0 || static_cast<size_t>(index) + width > w->extra.size()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (width == sizeof(LONG)) {
+    LONG v = static_cast<LONG>(value);
+    std::memcpy(&w->extra[index], &v, sizeof v);
+  } else {
+    std::memcpy(&w->extra[index], &value, sizeof value);
+  }
+  return old;
+}
+
+LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
+
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+  if (index >= 0) {
+    // Exactly four bytes, even where a pointer-sized value would fit.
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
+      SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    LONG old;
+    std::memcpy(&old, &w->extra[index], sizeof old);
+    std::memcpy(&w->extra[index], &value, sizeof value);
+    return old;
+  }
+  return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+  if (!FindWindowRecord(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+  for (HWND hwnd : platform::TopLevelWindows()) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || w->destroying) continue;
+    if (className) {
+      auto wanted = platform::FindWindowClass(className);
+      if (wanted != w->windowClass) continue;
+    }
+    if (windowName && w->text != windowName) continue;
+    return hwnd;
+  }
+  return nullptr;
+}
+
+namespace platform {
+namespace {
+
+void SetText(Window* w, const char* text) {
+  w->text = text ? text : "";
+  if (!w->parent) w->widget->setWindowTitle(Utf16Of(w->text));
+}
+
+LRESULT DefaultSetCursor(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam) {
+  if (w->parent && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+  if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) {
+    SetCursor(w->windowClass->cursor);
+    return TRUE;
+  }
+  if (LOWORD(lParam) == HTCLIENT && hwnd == reinterpret_cast<HWND>(wParam) && !w->parent) {
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  }
+  return FALSE;
+}
+
+}  // namespace
+}  // namespace platform
+
+LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+      if (cs && cs->lpszName) platform::SetText(w, cs->lpszName);
+      return TRUE;
+    }
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return platform::EraseBackground(hwnd, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
+    case WM_SETTEXT:
+      platform::SetText(w, reinterpret_cast<const char*>(lParam));
+      return TRUE;
+    case WM_GETTEXT: {
+      auto* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam == 0) return 0;
+      size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
+      std::memcpy(buffer, w->text.data(), n);
+      buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text.size());
+    case WM_NCHITTEST: {
+      RECT r;
+      GetWindowRect(hwnd, &r);
+      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      return (x >= r.left && x < r.right && y >= r.top && y < r.bottom) ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_SETCURSOR:
+      return platform::DefaultSetCursor(hwnd, w, wParam, lParam);
+    case WM_MOUSEWHEEL:
+      if (w->parent) return SendMessageA(w->parent, msg, wParam, lParam);
+      return 0;
+    case WM_NCLBUTTONDOWN:
+      platform::BeginHostDrag(hwnd, static_cast<int>(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !w->minimized) {
+        HWND focus = GetFocus();
+        if (focus != hwnd && !IsChild(hwnd, focus)) SetFocus(hwnd);
+      }
+      return 0;
+    case WM_WINDOWPOSCHANGED:
+      platform::ReportGeometry(w);
+      return 0;
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_F4 && !w->parent) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+      }
+      return 0;
+  }
+  return 0;
+}
+
+HWND GetDesktopWindow() { return platform::DesktopHandle(); }

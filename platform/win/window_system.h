@@ -1,0 +1,109 @@
+// The window table and the records behind HWNDs. Internal to platform/; all of
+// it runs on the GUI thread except WindowExists and OnGuiThread.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/window.h"
+
+namespace platform {
+
+class WindowWidget;
+
+struct WindowClass {
+  std::string name;  // compared without regard to ASCII case
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbWndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::vector<BYTE> classExtra;
+  int windows = 0;  // live windows of the class; it cannot be unregistered while > 0
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> windowClass;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;  // child id (the HMENU argument of a child)
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;  // cbWndExtra bytes
+  HWND parent = nullptr;    // child windows only
+  HWND owner = nullptr;     // top-level windows only
+  std::vector<HWND> children;  // Z order, top first (GW_CHILD is children[0])
+  std::string text;            // GBK
+  WindowWidget* widget = nullptr;
+  bool maximized = false;
+  bool minimized = false;
+
+  QImage backing;  // the client area's pixels
+  QRegion update;  // waiting for WM_PAINT
+  bool eraseNeeded = false;
+  bool internalPaint = false;
+  int openDCs = 0;
+
+  DWORD trackFlags = 0;  // TrackMouseEvent requests still to report
+  DWORD hoverMs = 0;
+
+  // Client size and position last reported by WM_SIZE and WM_MOVE.
+  QSize reportedSize{-1, -1};
+  QPoint reportedPos;
+  bool moveReported = false;
+  bool applyingGeometry = false;  // SetWindowPos reports the change itself
+
+  bool destroying = false;
+};
+
+bool OnGuiThread();
+
+// GetDesktopWindow's handle: IsWindow is true for it, but it has no record;
+// functions that accept it treat it as the screen.
+HWND DesktopHandle();
+
+// Null for an unknown or already destroyed window.
+Window* FindWindowRecord(HWND hwnd);
+// Safe from any thread.
+bool WindowExists(HWND hwnd);
+HWND AddWindowRecord(std::unique_ptr<Window> window);
+void RemoveWindowRecord(HWND hwnd);
+// Top-level windows, Z order top first.
+std::vector<HWND>& TopLevelWindows();
+// Every live window in creation order.
+std::vector<HWND> AllWindows();
+
+std::shared_ptr<WindowClass> FindWindowClass(const char* name);
+
+// Calls the window procedure (GUI thread). 0 for a window already gone.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The window of a widget, and the widget of a window.
+Window* WindowOfWidget(const WindowWidget* widget);
+
+// Screen position of a window's client origin.
+QPoint ClientOrigin(const Window* window);
+
+// Client position as WM_MOVE reports it: screen coordinates for a top-level
+// window, the parent's client coordinates for a child.
+QPoint ClientPosition(const Window* window);
+// Sends WM_SIZE and WM_MOVE for whatever changed since they were last sent.
+void ReportGeometry(Window* window);
+
+// DefWindowProc's WM_ERASEBKGND: fills with the class background; false when
+// the class has none.
+bool EraseBackground(HWND hwnd, HDC dc);
+
+// Resizes the backing image to the widget's size, keeping the old pixels, and
+// invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).
+void SyncBackingImage(Window* window);
+
+}  // namespace platform

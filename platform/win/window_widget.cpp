@@ -1,0 +1,139 @@
+#include "platform/win/window_widget.h"
+
+#include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/win/input_internal.h"
+#include "platform/win/messages.h"
+#include "platform/win/text.h"
+#include "platform/win/window_system.h"
+
+namespace platform {
+namespace {
+
+int gEventDepth = 0;
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return MouseButton::kLeft;
+    case Qt::RightButton: return MouseButton::kRight;
+    case Qt::MiddleButton: return MouseButton::kMiddle;
+    default: return MouseButton::kNone;
+  }
+}
+
+std::string GbkOf(const QString& s) {
+  return Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), s.size()));
+}
+
+// Text a key types, when the host reports one that is not a control character.
+std::string PrintableText(const QString& text) {
+  if (text.isEmpty()) return {};
+  for (QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return {};
+  return GbkOf(text);
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+bool WindowWidget::InEventHandler() { return gEventDepth > 0; }
+
+bool WindowWidget::event(QEvent* e) {
+  ++gEventDepth;
+  bool handled;
+  // Tab and Backtab belong to the window, not to Qt's focus chain.
+  if (e->type() == QEvent::KeyPress) {
+    keyPressEvent(static_cast<QKeyEvent*>(e));
+    handled = true;
+  } else {
+    handled = QWidget::event(e);
+  }
+  --gEventDepth;
+  return handled;
+}
+
+void WindowWidget::paintEvent(QPaintEvent* e) {
+  Window* w = FindWindowRecord(hwnd_);
+  if (!w) return;
+  QPainter painter(this);
+  for (const QRect& r : e->region()) painter.drawImage(r, w->backing, r);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+  if (Window* w = FindWindowRecord(hwnd_)) {
+    SyncBackingImage(w);
+    if (!w->applyingGeometry) ReportGeometry(w);
+  }
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+  Window* w = FindWindowRecord(hwnd_);
+  if (w && !w->applyingGeometry) ReportGeometry(w);
+}
+
+void WindowWidget::Key(QKeyEvent* e, bool down) {
+  bool keypad = e->modifiers() & Qt::KeypadModifier;
+  int vk = VirtualKeyFromQt(e->key(), keypad);
+  if (vk == 0) {
+    if (down && !e->text().isEmpty()) TextInput(hwnd_, GbkOf(e->text()));
+    return;
+  }
+  KeyInput(hwnd_, vk, down, IsExtendedKey(vk, keypad), down ? PrintableText(e->text()) : std::string());
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* e) { Key(e, true); }
+void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
+  if (!e->isAutoRepeat()) Key(e, false);
+}
+
+void WindowWidget::inputMethodEvent(QInputMethodEvent* e) {
+  if (!e->commitString().isEmpty()) TextInput(hwnd_, GbkOf(e->commitString()));
+  e->accept();
+}
+
+QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return true;
+  return QWidget::inputMethodQuery(query);
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
+}
+// Double clicks are recognised on the input path, for real and synthetic clicks alike.
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
+}
+void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
+}
+void WindowWidget::wheelEvent(QWheelEvent* e) {
+  if (e->angleDelta().y() != 0) WheelInput(hwnd_, e->globalPosition().toPoint(), e->angleDelta().y());
+  e->accept();
+}
+void WindowWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
+
+void WindowWidget::closeEvent(QCloseEvent* e) {
+  // The window decides: WM_CLOSE reaches DefWindowProc, which destroys it.
+  e->ignore();
+  if (FindWindowRecord(hwnd_)) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+}
+
+void WindowWidget::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) HostActivated(hwnd_);
+  QWidget::changeEvent(e);
+}
+
+}  // namespace platform
