@@ -53,11 +53,13 @@ class AsyncSelection final : public SocketNotifier {
   // so that unread data or free buffer space does not wake the loop again.
   void Update() {
     SocketState state = record_->state;
-    bool open = state == SocketState::Connected && !record_->closeReported;
+    bool readable = state == SocketState::Connected && !record_->closeReported;
+    // A peer that closed only its sending half still takes data.
+    bool writable = state == SocketState::Connected && record_->connectionError == 0;
     read_.setEnabled(state == SocketState::Listening ? acceptArmed_ && Wants(FD_ACCEPT)
-                                                     : open && readArmed_ && Wants(FD_READ | FD_CLOSE));
-    write_.setEnabled(state == SocketState::Connecting || (open && writeArmed_ && Wants(FD_WRITE)));
-    exception_.setEnabled(open && oobArmed_ && Wants(FD_OOB));
+                                                     : readable && readArmed_ && Wants(FD_READ | FD_CLOSE));
+    write_.setEnabled(state == SocketState::Connecting || (writable && writeArmed_ && Wants(FD_WRITE)));
+    exception_.setEnabled(readable && oobArmed_ && Wants(FD_OOB));
   }
 
   void OnReadable() {
