@@ -88,6 +88,16 @@ TEST_F(PathsTest, DotsResolveByText) {
   for (const auto& c : cases) EXPECT_EQ(platform::HostPath(c.program), c.host) << c.program;
 }
 
+// A name found once in another case is remembered; the memory must not outlive
+// a rename or a deletion.
+TEST_F(PathsTest, FollowsRenamesOfFilesFoundBefore) {
+  EXPECT_EQ(platform::HostPath("..\\CFG\\SETTING.INI"), "../cfg/setting.ini");
+  fs::rename("../cfg/setting.ini", "../cfg/Setting.ini");
+  EXPECT_EQ(platform::HostPath("..\\CFG\\SETTING.INI"), "../cfg/Setting.ini");
+  fs::remove("../cfg/Setting.ini");
+  EXPECT_EQ(platform::HostPath("..\\CFG\\SETTING.INI"), "../cfg/SETTING.INI");
+}
+
 TEST_F(PathsTest, AbsolutePathsAndDriveLetters) {
   std::string tree = temp_.path();
   std::string driveC = tree + "/share/kestrix/drive_c";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/host_folders.h"
@@ -75,8 +77,9 @@ std::string Join(bool absolute, const std::vector<Component>& parts) {
 
 // Walks the path component by component: "." drops out, ".." takes back the
 // component before it (by text, as the Win32 calls do), the rest is matched
-// against the folder it lies in while that folder exists.
-std::string Resolve(const std::string& path) {
+// against the folder it lies in while that folder exists. `complete` tells
+// whether every component was found.
+std::string Resolve(const std::string& path, bool* complete) {
   bool absolute = path[0] == '/';
   std::vector<Component> parts;
   size_t begin = 0;
@@ -101,10 +104,40 @@ std::string Resolve(const std::string& path) {
     std::string match = MatchEntry(Join(absolute, parts), name);
     parts.push_back(match.empty() ? Component{name, false} : Component{match, true});
   }
+  *complete = parts.empty() || parts.back().exists;
   std::string resolved = Join(absolute, parts);
   if (resolved.empty()) resolved = ".";
   if (path.back() == '/' && resolved.back() != '/') resolved += '/';
   return resolved;
+}
+
+// Paths found in another case, so that a program that writes names in upper
+// case does not read its folders again at every open. An entry is used only
+// while the path it names still exists.
+class ResolvedCache {
+ public:
+  bool Find(const std::string& path, std::string* resolved) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = entries_.find(path);
+    if (it == entries_.end()) return false;
+    *resolved = it->second;
+    return true;
+  }
+  void Add(const std::string& path, const std::string& resolved) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (entries_.size() >= kCapacity) entries_.clear();
+    entries_[path] = resolved;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 4096;
+  std::mutex lock_;
+  std::unordered_map<std::string, std::string> entries_;
+};
+
+ResolvedCache& Cache() {
+  static ResolvedCache* cache = new ResolvedCache;
+  return *cache;
 }
 
 }  // namespace
@@ -121,7 +154,12 @@ std::string HostPath(const char* programPath) {
   // The program mostly names files that exist with the case they have.
   struct stat info;
   if (stat(path.c_str(), &info) == 0) return path;
-  return Resolve(path);
+  std::string resolved;
+  if (Cache().Find(path, &resolved) && stat(resolved.c_str(), &info) == 0) return resolved;
+  bool complete = false;
+  resolved = Resolve(path, &complete);
+  if (complete) Cache().Add(path, resolved);
+  return resolved;
 }
 
 }  // namespace platform
