@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+INT_PTR Code(HINSTANCE result) { return reinterpret_cast<INT_PTR>(result); }
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetShellOpenResponder([this](const std::string& target) {
+      opened_.push_back(target);
+      return openerWorks_;
+    });
+    platform::SetFileDialogResponder([this](const platform::FileDialogRequest& request) {
+      requests_.push_back(request);
+      return answer_;
+    });
+  }
+  void TearDown() override {
+    platform::SetShellOpenResponder(nullptr);
+    platform::SetFileDialogResponder(nullptr);
+  }
+
+  std::vector<std::string> opened_;
+  bool openerWorks_ = true;
+  std::vector<platform::FileDialogRequest> requests_;
+  platform::FileDialogAnswer answer_;
+};
+
+TEST_F(Shell, OpensAddressesDocumentsAndFolders) {
+  platform::ScopedTempDir folder;
+  std::ofstream(folder.path() + "/ReadMe.txt") << "text";
+  mkdir((folder.path() + "/Docs").c_str(), 0755);
+  struct Case {
+    const char* operation;
+    const char* file;
+    const char* parameters;
+    INT_PTR result;       // above 32 for success
+    std::string target;   // what the opener received; empty for nothing
+  } cases[] = {
+      {"open", "http://quotes.invalid/a?b=1", nullptr, 42, "http://quotes.invalid/a?b=1"},
+      {"open", "iexplore.exe", "http://quotes.invalid/news", 42, "http://quotes.invalid/news"},
+      {nullptr, "IEXPLORE.EXE", "www.quotes.invalid", 42, "http://www.quotes.invalid"},
+      {"open", "mailto:desk@quotes.invalid", nullptr, 42, "mailto:desk@quotes.invalid"},
+      {"open", ".\\readme.TXT", nullptr, 42, folder.path() + "/ReadMe.txt"},
+      {"Open", ".\\docs", nullptr, 42, folder.path() + "/Docs"},
+      {"explore", folder.path().c_str(), nullptr, 42, folder.path()},
+      {"open", ".\\missing.txt", nullptr, SE_ERR_FNF, ""},
+      {"open", "iexplore.exe", "", SE_ERR_FNF, ""},
+      {"print", ".\\readme.txt", nullptr, SE_ERR_NOASSOC, ""},
+  };
+  for (const Case& c : cases) {
+    opened_.clear();
+    INT_PTR result = Code(ShellExecuteA(nullptr, c.operation, c.file, c.parameters, nullptr, SW_SHOWDEFAULT));
+    if (c.result > 32) {
+      EXPECT_GT(result, 32) << c.file;
+      EXPECT_EQ(opened_, std::vector<std::string>{c.target}) << c.file;
+    } else {
+      EXPECT_EQ(result, c.result) << c.file;
+      EXPECT_TRUE(opened_.empty()) << c.file;
+    }
+  }
+  openerWorks_ = false;
+  EXPECT_EQ(Code(ShellExecuteA(nullptr, "open", "http://quotes.invalid", nullptr, nullptr, SW_SHOW)),
+            SE_ERR_NOASSOC);
+}
+
+TEST_F(Shell, StartsProgramsWithoutWaiting) {
+  platform::ScopedTempDir folder;
+  std::string tool = folder.path() + "/tool";
+  std::ofstream(tool) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > args.tmp && mv args.tmp args.txt\n";
+  chmod(tool.c_str(), 0755);
+  EXPECT_GT(Code(ShellExecuteA(nullptr, "open", ".\\TOOL.exe", "one \"two three\"", nullptr, SW_SHOW)), 32);
+  std::string written;
+  for (int i = 0; i < 1000 && written.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    written = ReadAll(folder.path() + "/args.txt");
+  }
+  EXPECT_EQ(written, "one\ntwo three\n");
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Shell, FileDialogsReportTheChoice) {
+  platform::ScopedTempDir folder;
+  mkdir((folder.path() + "/Export").c_str(), 0755);
+  char file[MAX_PATH] = "old.txt";
+  char title[32] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFilter = "Text\0*.txt;*.log\0All\0*.*\0";
+  ofn.nFilterIndex = 2;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrFileTitle = title;
+  ofn.nMaxFileTitle = sizeof title;
+  ofn.lpstrInitialDir = ".\\export";
+  ofn.Flags = OFN_FILEMUSTEXIST;
+  answer_ = {"quotes.log", 0};
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+
+  ASSERT_EQ(requests_.size(), 1u);
+  const platform::FileDialogRequest& request = requests_[0];
+  EXPECT_FALSE(request.save);
+  EXPECT_EQ(request.title, "打开");
+  EXPECT_EQ(request.filterNames, (std::vector<std::string>{"Text", "All"}));
+  EXPECT_EQ(request.filterPatterns, (std::vector<std::string>{"*.txt;*.log", "*.*"}));
+  EXPECT_EQ(request.filterIndex, 1);
+  EXPECT_EQ(request.folder, folder.path() + "/Export");
+  EXPECT_EQ(request.fileName, "old.txt");
+
+  std::string expected = folder.path() + "/Export/quotes.log";
+  for (char& c : expected) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(std::string(file), expected);
+  EXPECT_EQ(std::string(file + ofn.nFileOffset), "quotes.log");
+  EXPECT_EQ(std::string(file + ofn.nFileExtension), "log");
+  EXPECT_STREQ(title, "quotes.log");
+  EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+TEST_F(Shell, SaveDialogAddsTheDefaultExtension) {
+  platform::ScopedTempDir folder;
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrDefExt = "csv";
+  ofn.lpstrTitle = "导出数据";
+  answer_ = {folder.path() + "/report", 0};
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_TRUE(requests_[0].save);
+  EXPECT_EQ(requests_[0].title, "导出数据");
+  EXPECT_EQ(requests_[0].folder, folder.path());
+  std::string name(file + ofn.nFileOffset);
+  EXPECT_EQ(name, "report.csv");
+  EXPECT_EQ(std::string(file + ofn.nFileExtension), "csv");
+}
+
+TEST_F(Shell, FileDialogFailures) {
+  platform::ScopedTempDir folder;
+  char file[8] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  answer_ = {};
+  EXPECT_FALSE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), 0u);
+  answer_ = {"a-name-longer-than-the-buffer.txt", 0};
+  EXPECT_FALSE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+  WORD needed;
+  std::memcpy(&needed, file, sizeof needed);
+  EXPECT_GT(needed, sizeof file);
+}
+
+}  // namespace
