@@ -43,6 +43,7 @@ TEST(Text, Utf8ToGbkReplacesWhatGbkLacks) {
   const EncodeCase cases[] = {
       {"chinese", Utf8(u8"上海期货"), "上海期货"},
       {"outside GBK", Utf8(u8"a😀b"), "a?b"},
+      {"outside GBK, longer than its UTF-8", Utf8(u8"¥¥¥¥¥¥"), "??????"},
       {"cut short", Utf8(u8"a") + "\xE4\xB8", "a?"},
       {"stray continuation byte", "a\x80" "b", "a?b"},
       {"overlong slash", "\xC0\xAF", "?"},

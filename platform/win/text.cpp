@@ -185,7 +185,6 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 
 std::string Utf8ToGbk(std::string_view utf8) {
   if (IsAscii(utf8.data(), utf8.size())) return std::string(utf8);
-  // Four GB18030 bytes never stand for fewer than four UTF-8 bytes.
   return KeepDoubleByte(Convert<std::string>(kUtf8ToGbk, utf8.data(), utf8.size(), utf8.size(),
                                              SkipUtf8, ReplaceToGbk));
 }
