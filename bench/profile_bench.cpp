@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/win/winapi.h"
+
+namespace {
+
+constexpr int kSections = 10;
+constexpr int kKeysPerSection = 50;
+constexpr int kReads = 1000;
+
+// A settings file of 500 keys in a fresh folder, removed at the end.
+class SettingsFile {
+ public:
+  SettingsFile() {
+    folder_ = std::filesystem::temp_directory_path() / ("kestrix-profile-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    path_ = (folder_ / "setting.ini").string();
+    std::ofstream out(path_, std::ios::binary);
+    for (int s = 0; s < kSections; ++s) {
+      out << "[Section" << s << "]\r\n";
+      for (int k = 0; k < kKeysPerSection; ++k) out << "Key" << k << "=value of key " << k << "\r\n";
+      out << "\r\n";
+    }
+  }
+  ~SettingsFile() { std::filesystem::remove_all(folder_); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+void BM_ProfileReads(benchmark::State& state) {
+  SettingsFile file;
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::mt19937 random(1);
+  for (int i = 0; i < kReads; ++i) {
+    keys.emplace_back("section" + std::to_string(random() % kSections), "KEY" + std::to_string(random() % kKeysPerSection));
+  }
+  char value[64];
+  for (auto _ : state) {
+    for (const auto& [section, key] : keys) {
+      benchmark::DoNotOptimize(
+          GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof value, file.path()));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kReads);
+}
+BENCHMARK(BM_ProfileReads)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
