@@ -56,6 +56,7 @@ TEST(CommandLine, SplitsTheWin32Way) {
       {"p \"say \"\"hi\"\"\" \"\"", {"p", "say \"hi\"", ""}},
       {"p ab\"c d\"e", {"p", "abc de"}},
       {"c:\\dir\\prog.exe", {"c:\\dir\\prog.exe"}},
+      {"  \"a b\"x y", {"a b", "x", "y"}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::SplitCommandLine(c.line), c.arguments) << c.line;

@@ -11,6 +11,7 @@ std::vector<std::string> SplitCommandLine(const char* commandLine) {
   std::vector<std::string> arguments;
   if (!commandLine) return arguments;
   const char* p = commandLine;
+  while (IsBlank(*p)) ++p;
   std::string program;
   if (*p == '"') {
     for (++p; *p && *p != '"'; ++p) program += *p;
