@@ -201,6 +201,25 @@ TEST_F(WinSock, NonBlockingReceiveWouldBlock) {
   closesocket(server);
 }
 
+TEST_F(WinSock, NonBlockingConnectCompletesUnobserved) {
+  USHORT port;
+  SOCKET listener = Listen(&port);
+  SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+  ULONG on = 1;
+  ASSERT_EQ(ioctlsocket(client, FIONBIO, &on), 0);
+  sockaddr_in address = Loopback(port);
+  int result = connect(client, AsAddress(&address), sizeof address);
+  if (result == SOCKET_ERROR) EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+  SOCKET server = accept(listener, nullptr, nullptr);
+  ASSERT_NE(server, INVALID_SOCKET);
+  EXPECT_EQ(connect(client, AsAddress(&address), sizeof address), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEISCONN);
+  EXPECT_EQ(send(client, "x", 1, 0), 1);
+  closesocket(server);
+  closesocket(client);
+  closesocket(listener);
+}
+
 TEST_F(WinSock, SendingToAClosedPeerFailsWithoutKillingTheProcess) {
   SOCKET client, server;
   Connect(&client, &server);

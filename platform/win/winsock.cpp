@@ -42,6 +42,19 @@ void SetState(SocketRecord& record, SocketState state) {
   if (record.notifier) record.notifier->StateChanged();
 }
 
+// A non-blocking connect made without a selection ends unobserved; the next
+// call on the socket learns how it ended.
+void RefreshConnecting(SocketRecord& record) {
+  if (record.state != SocketState::Connecting || record.notifier) return;
+  hs::Endpoint peer;
+  if (hs::PeerEndpoint(record.fd, &peer) == 0) {
+    record.state = SocketState::Connected;
+    return;
+  }
+  int error = 0;
+  if (hs::GetOption(record.fd, hs::Option::Error, &error) == 0 && error != 0) record.state = SocketState::Idle;
+}
+
 // 0 or the WinSock error of a bad address argument.
 int ToEndpoint(const sockaddr* name, int length, hs::Endpoint* endpoint) {
   if (!name || length < static_cast<int>(sizeof(sockaddr_in))) return WSAEFAULT;
@@ -215,6 +228,7 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength) {
 int connect(SOCKET s, const sockaddr* name, int nameLength) {
   auto record = Lookup(s);
   if (!record) return SOCKET_ERROR;
+  RefreshConnecting(*record);
   hs::Endpoint remote;
   if (int error = ToEndpoint(name, nameLength, &remote)) return Fail(error);
   if (record->state == SocketState::Connected) return Fail(WSAEISCONN);
@@ -237,6 +251,7 @@ int connect(SOCKET s, const sockaddr* name, int nameLength) {
 int send(SOCKET s, const char* buffer, int length, int flags) {
   auto record = Lookup(s);
   if (!record) return SOCKET_ERROR;
+  RefreshConnecting(*record);
   if (length < 0 || (!buffer && length > 0)) return Fail(WSAEFAULT);
   if (record->connectionError) return Fail(record->connectionError);
   if (record->sendShutDown) return Fail(WSAESHUTDOWN);
@@ -253,6 +268,7 @@ int send(SOCKET s, const char* buffer, int length, int flags) {
 int recv(SOCKET s, char* buffer, int length, int flags) {
   auto record = Lookup(s);
   if (!record) return SOCKET_ERROR;
+  RefreshConnecting(*record);
   if (length < 0 || (!buffer && length > 0)) return Fail(WSAEFAULT);
   if (record->connectionError) return Fail(record->connectionError);
   if (record->state != SocketState::Connected) return Fail(WSAENOTCONN);
