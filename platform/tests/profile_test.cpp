@@ -111,6 +111,9 @@ TEST_F(ProfileTest, ReadsValues) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReadString(c.section, c.key, c.fallback, kFile), c.expected) << c.section << "/" << c.key;
   }
+  char kept[16] = "current ";  // the default is often the buffer that holds the current value
+  EXPECT_EQ(GetPrivateProfileStringA("Main", "Missing", kept, kept, sizeof kept, kFile), 7u);
+  EXPECT_STREQ(kept, "current");
 }
 
 TEST_F(ProfileTest, ReadsIntegers) {

@@ -112,9 +112,11 @@ TEST(Events, ResetModes) {
     HANDLE event = CreateEventA(nullptr, c.manual, c.initial, "ignored name");
     ASSERT_NE(event, nullptr);
     for (const char* step = c.steps; *step; ++step) {
-      if (*step == 'S') EXPECT_TRUE(SetEvent(event));
-      if (*step == 'R') EXPECT_TRUE(ResetEvent(event));
-      if (*step == 'W') {
+      if (*step == 'S') {
+        EXPECT_TRUE(SetEvent(event));
+      } else if (*step == 'R') {
+        EXPECT_TRUE(ResetEvent(event));
+      } else if (*step == 'W') {
         const DWORD expected = *++step == '1' ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
         EXPECT_EQ(WaitForSingleObject(event, 0), expected) << c.steps << " at " << (step - c.steps);
       }

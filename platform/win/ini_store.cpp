@@ -105,9 +105,10 @@ Loaded LoadLocked(Store& store, const std::string& hostPath) {
   Loaded result;
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) {
+    const int statError = errno;
     store.files.erase(hostPath);
-    result.error = ErrorFromErrno(errno, hostPath);
-    if (errno == ENOENT || errno == ENOTDIR) result.document = EmptyDocument();
+    result.error = ErrorFromErrno(statError, hostPath);
+    if (statError == ENOENT || statError == ENOTDIR) result.document = EmptyDocument();
     return result;
   }
   if (S_ISDIR(info.st_mode)) {

@@ -33,7 +33,7 @@ BOOL Edit(LPCSTR fileName, const std::function<bool(IniDocument&)>& edit) {
 
 DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
   const size_t copied = std::min<size_t>(value.size(), size - 1);
-  std::memcpy(buffer, value.data(), copied);
+  std::memmove(buffer, value.data(), copied);  // the default may be the buffer itself
   buffer[copied] = '\0';
   return static_cast<DWORD>(copied);
 }
