@@ -1,0 +1,5 @@
+// The GUI thread: the program's main thread, which creates the application
+// object and owns every window.
+#pragma once
+
+bool IsGuiThread();
