@@ -18,6 +18,8 @@ TEST(GdiLines, LineToLeavesOutItsEndPixel) {
       {"diagonal", {0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}}},
       {"anti-diagonal", {4, 0}, {1, 3}, {{2, 2}, {3, 1}, {4, 0}}},
       {"single point", {2, 2}, {2, 2}, {}},
+      {"from below the bitmap", {3, 9}, {3, 5}, {{3, 7}, {3, 6}}},
+      {"across the bitmap", {-2, -2}, {10, 10}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}}},
   };
   for (const LineCase& c : cases) {
     Canvas canvas(8, 8);

@@ -83,22 +83,47 @@ void Transfer(const gdi::Target& target, const Axis& ax, const Axis& ay, const g
   }
 }
 
-// Row copies for the common SRCCOPY between 32-bit surfaces of equal scale.
-bool FastCopy(const gdi::Target& target, const Axis& ax, const Axis& ay, const gdi::Surface& source) {
+// Converts a run of pixels between the 3- and 4-byte layouts.
+template <int From, int To>
+void CopyRun(const uint8_t* from, uint8_t* to, int count, uint32_t alpha) {
+  if constexpr (From == To) {
+    std::memmove(to, from, static_cast<size_t>(count) * To);
+    if constexpr (To == 4) {
+      if (alpha == 0) return;
+      for (int i = 0; i < count; ++i) to[i * 4 + 3] = static_cast<uint8_t>(alpha >> 24);
+    }
+  } else {
+    for (int i = 0; i < count; ++i, from += From, to += To) {
+      to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      if constexpr (To == 4) to[3] = static_cast<uint8_t>(alpha >> 24);
+    }
+  }
+}
+
+template <int From, int To>
+void CopyRows(const gdi::Target& target, const Axis& ax, const Axis& ay, const gdi::Surface& source) {
   const gdi::Surface& dest = target.surface;
-  if (dest.pixelBytes != 4 || source.pixelBytes != 4 || dest.alpha != source.alpha) return false;
-  if (ax.destStep != 1 || ax.srcStep != 1 || ay.destStep != 1 || ay.srcStep != 1) return false;
-  if (ax.count != ax.srcCount || ay.count != ay.srcCount) return false;
   QRect area(ax.dest, ay.dest, ax.count, ay.count);
   QRect fromSource = QRect(0, 0, source.width, source.height).translated(ax.dest - ax.src, ay.dest - ay.src);
   for (const QRect& c : target.clip.rects) {
     QRect r = area & c & fromSource;
     if (r.isEmpty()) continue;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-      const uint8_t* from = source.Row(y - ay.dest + ay.src) + (r.left() - ax.dest + ax.src) * 4;
-      std::memmove(dest.Row(y) + r.left() * 4, from, static_cast<size_t>(r.width()) * 4);
+      const uint8_t* from = source.Row(y - ay.dest + ay.src) + (r.left() - ax.dest + ax.src) * From;
+      CopyRun<From, To>(from, dest.Row(y) + r.left() * To, r.width(), dest.alpha);
     }
   }
+}
+
+// Row copies for the common SRCCOPY at equal scale, without mirroring.
+bool FastCopy(const gdi::Target& target, const Axis& ax, const Axis& ay, const gdi::Surface& source) {
+  if (ax.destStep != 1 || ax.srcStep != 1 || ay.destStep != 1 || ay.srcStep != 1) return false;
+  if (ax.count != ax.srcCount || ay.count != ay.srcCount) return false;
+  int from = source.pixelBytes, to = target.surface.pixelBytes;
+  if (from == 4 && to == 4) CopyRows<4, 4>(target, ax, ay, source);
+  else if (from == 3 && to == 4) CopyRows<3, 4>(target, ax, ay, source);
+  else if (from == 4 && to == 3) CopyRows<4, 3>(target, ax, ay, source);
+  else CopyRows<3, 3>(target, ax, ay, source);
   return true;
 }
 

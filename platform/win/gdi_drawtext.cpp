@@ -129,7 +129,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
   }
 
   int widest = 0;
-  for (const Line& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line.text));
+  for (const Line& line : lines) widest = std::max(widest, face.Width(line.text));
   int textHeight = lineHeight * static_cast<int>(lines.size());
   if (format & DT_CALCRECT) {
     if (!(format & DT_WORDBREAK) || widest > boxWidth) rect->right = rect->left + widest;
@@ -145,7 +145,7 @@ int DrawTextA(HDC handle, LPCSTR text, int length, LPRECT rect, UINT format) {
   QRect limit = dc->ToDevice(*rect);
   const QRect* clip = (format & DT_NOCLIP) ? nullptr : &limit;
   for (const Line& line : lines) {
-    int width = metrics.horizontalAdvance(line.text);
+    int width = face.Width(line.text);
     int left = rect->left;
     if (format & DT_CENTER) left = rect->left + (boxWidth - width) / 2;
     else if (format & DT_RIGHT) left = rect->right - width;

@@ -1,4 +1,5 @@
 // Fonts: LOGFONTA to an installed font, and the metrics GDI reports for it.
+#include <QApplication>
 #include <QFontDatabase>
 #include <algorithm>
 #include <cstring>
@@ -130,17 +131,44 @@ TEXTMETRICA Metrics(const LOGFONTA& log, const QFontMetrics& m, int pixelSize) {
   return tm;
 }
 
+// Fonts need Qt's GUI application. Programs and tests create it before any
+// drawing; a tool that measures text first (a benchmark) gets one here, on the
+// offscreen platform when no display is named.
+void NeedGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "kestrix";
+  static char* argv[] = {name, nullptr};
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(argc, argv);
+}
+
 }  // namespace
 
 namespace platform::gdi {
 
 const Font::Face& Font::face() {
   std::call_once(built_, [this] {
+    NeedGuiApplication();
     int pixelSize = PixelSize(log);
     face_ = std::make_unique<Face>(BaseFont(log, pixelSize));
     face_->tm = Metrics(log, face_->metrics, pixelSize);
   });
   return *face_;
+}
+
+int Font::Face::Width(const QString& text) const {
+  // Bounds the memory a stream of distinct texts can take.
+  constexpr qsizetype kRemembered = 8192;
+  std::lock_guard<std::mutex> guard(widthLock_);
+  auto it = widths_.constFind(text);
+  if (it != widths_.constEnd()) return it.value();
+  if (widths_.size() >= kRemembered) widths_.clear();
+  int width = metrics.horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
 }
 
 }  // namespace platform::gdi

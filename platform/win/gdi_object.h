@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <atomic>
@@ -54,6 +55,13 @@ struct Font : Object {
     QFont font;
     QFontMetrics metrics;
     TEXTMETRICA tm{};
+    // The advance width of text. Remembered: the same texts are measured on
+    // every repaint, and measuring takes microseconds.
+    int Width(const QString& text) const;
+
+   private:
+    mutable std::mutex widthLock_;
+    mutable QHash<QString, int> widths_;
   };
   const Face& face();
 

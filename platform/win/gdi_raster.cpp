@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 namespace platform::gdi {
 
@@ -92,6 +93,40 @@ void ForEachSpan(const Clip& clip, QRect area, Fill fill) {
   }
 }
 
+// Pixel access with the pixel size known at compile time, for the hot loops.
+template <int Bytes>
+uint32_t Load(const uint8_t* p) {
+  if constexpr (Bytes == 4) return *reinterpret_cast<const uint32_t*>(p) & kRgbMask;
+  else return p[0] | (p[1] << 8) | (p[2] << 16);
+}
+
+template <int Bytes>
+void Store(uint8_t* p, uint32_t pixel, uint32_t alpha) {
+  if constexpr (Bytes == 4) {
+    *reinterpret_cast<uint32_t*>(p) = (pixel & kRgbMask) | alpha;
+  } else {
+    p[0] = static_cast<uint8_t>(pixel);
+    p[1] = static_cast<uint8_t>(pixel >> 8);
+    p[2] = static_cast<uint8_t>(pixel >> 16);
+  }
+}
+
+// Calls body(op, bytes) with op(dest) -> result for a solid colour through
+// rop2, specialised for the common operations and both pixel sizes.
+template <class Body>
+void WithSolidRop(int rop2, uint32_t color, int pixelBytes, Body body) {
+  auto sized = [&](auto op) {
+    if (pixelBytes == 4) body(op, std::integral_constant<int, 4>());
+    else body(op, std::integral_constant<int, 3>());
+  };
+  switch (rop2) {
+    case R2_COPYPEN: sized([color](uint32_t) { return color; }); break;
+    case R2_XORPEN: sized([color](uint32_t d) { return (color ^ d) & kRgbMask; }); break;
+    case R2_NOT: sized([](uint32_t d) { return ~d & kRgbMask; }); break;
+    default: sized([rop2, color](uint32_t d) { return ApplyRop2(rop2, color, d); }); break;
+  }
+}
+
 }  // namespace
 
 bool Paint::At(int x, int y, uint32_t* pixel) const {
@@ -110,6 +145,16 @@ void FillArea(const Target& target, QRect area, const Paint& paint, int rop2) {
     ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
       uint32_t* row = reinterpret_cast<uint32_t*>(s.Row(y));
       std::fill(row + x0, row + x1, value);
+    });
+    return;
+  }
+  if (paint.hatch < 0) {
+    WithSolidRop(rop2, paint.color & kRgbMask, s.pixelBytes, [&](auto op, auto bytes) {
+      constexpr int kBytes = decltype(bytes)::value;
+      ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+        uint8_t* p = s.Row(y) + x0 * kBytes;
+        for (int x = x0; x < x1; ++x, p += kBytes) Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
+      });
     });
     return;
   }
@@ -174,10 +219,16 @@ void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen) {
   const Clip& clip = target.clip;
   if (clip.rects.empty()) return;
   if (!pen.dashes) {
-    QRect box = QRect(from, to).normalized();
+    QRect box(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+              QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
     bool inside = clip.rects.size() == 1 && clip.bounds.contains(box);
-    WalkLine(from, to, [&](int x, int y) {
-      if (inside || clip.Contains(x, y)) s.Put(x, y, ApplyRop2(pen.rop2, pen.color, s.Get(x, y)));
+    WithSolidRop(pen.rop2, pen.color & kRgbMask, s.pixelBytes, [&](auto op, auto bytes) {
+      constexpr int kBytes = decltype(bytes)::value;
+      WalkLine(from, to, [&](int x, int y) {
+        if (!inside && !clip.Contains(x, y)) return;
+        uint8_t* p = s.Row(y) + x * kBytes;
+        Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
+      });
     });
     return;
   }

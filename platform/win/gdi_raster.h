@@ -66,11 +66,14 @@ struct Clip {
   QRect bounds;
 
   bool Contains(int x, int y) const {
-    if (!bounds.contains(x, y)) return false;
+    if (!Inside(bounds, x, y)) return false;
     if (rects.size() == 1) return true;
     for (const QRect& r : rects)
-      if (r.contains(x, y)) return true;
+      if (Inside(r, x, y)) return true;
     return false;
+  }
+  static bool Inside(const QRect& r, int x, int y) {
+    return x >= r.left() && x <= r.right() && y >= r.top() && y <= r.bottom();
   }
 };
 // The surface, narrowed by region when given.

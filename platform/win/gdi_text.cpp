@@ -16,7 +16,7 @@ QString FromGbk(const char* text, size_t length) {
 
 int DrawTextRun(Dc& dc, QPoint at, const QString& text, const QRect* limit) {
   const Font::Face& face = dc.state.font->face();
-  int width = face.metrics.horizontalAdvance(text);
+  int width = face.Width(text);
   Surface surface = dc.surface();
   Clip narrowed;
   const Clip* clip = &dc.clip();
@@ -35,9 +35,10 @@ int DrawTextRun(Dc& dc, QPoint at, const QString& text, const QRect* limit) {
     FillArea(target, cell, background, R2_COPYPEN);
   }
   if (text.isEmpty()) return width;
-  // Glyphs may reach outside their cell (italics, accents): leave them room.
-  int slack = face.tm.tmHeight / 2 + 2;
-  QRect box = cell.adjusted(-slack, -slack, slack, slack) & clip->bounds;
+  // Glyphs may reach a little outside their cell, italics further to the right.
+  constexpr int kSlack = 2;
+  int lean = face.font.italic() ? face.tm.tmHeight / 2 : 0;
+  QRect box = cell.adjusted(-kSlack, -kSlack, kSlack + lean, kSlack) & clip->bounds;
   QImage mask = RenderMask(box, [&](QPainter& p) {
     p.setFont(face.font);
     p.setPen(Qt::black);
@@ -64,7 +65,7 @@ void AlignedText(gdi::Dc& dc, int x, int y, const QString& text, const QRect* li
     x = dc.state.position.x();
     y = dc.state.position.y();
   }
-  int width = face.metrics.horizontalAdvance(text);
+  int width = face.Width(text);
   int left = x;
   switch (align & TA_CENTER) {
     case TA_RIGHT: left = x - width; break;
@@ -116,7 +117,7 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
   auto dc = gdi::LookupDc(handle);
   if (!dc || !size || length < 0 || (!text && length > 0)) return FALSE;
   const gdi::Font::Face& face = dc->state.font->face();
-  size->cx = face.metrics.horizontalAdvance(gdi::FromGbk(text, static_cast<size_t>(length)));
+  size->cx = face.Width(gdi::FromGbk(text, static_cast<size_t>(length)));
   size->cy = face.tm.tmHeight;
   return TRUE;
 }
