@@ -2,6 +2,7 @@
 // Qt: a window has the focus exactly when SetFocus (or DefWindowProc's
 // WM_ACTIVATE) gave it, and Qt's focus only follows so that keys arrive.
 #include "platform/win/input_internal.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -11,6 +12,12 @@ namespace {
 
 HWND gFocus = nullptr;
 HWND gActive = nullptr;
+
+// The host reports activations late. For a while after we ask it to activate
+// a window, its reports about other windows are echoes of earlier requests.
+constexpr DWORD kHostEchoMs = 500;
+HWND gRequested = nullptr;
+DWORD gRequestedAt = 0;
 
 HWND RootOf(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
@@ -37,8 +44,12 @@ void Activate(HWND next) {
   }
   if (gActive != next || !next) return;
   if (Window* w = FindWindowRecord(next)) {
-    w->widget->raise();
-    if (w->widget->isVisible()) w->widget->activateWindow();
+    w->widget->RaiseInStack();
+    if (w->widget->isVisible()) {
+      gRequested = next;
+      gRequestedAt = MessageClockMs();
+      w->widget->activateWindow();
+    }
     std::erase(TopLevelWindows(), next);
     TopLevelWindows().insert(TopLevelWindows().begin(), next);
   }
@@ -56,6 +67,7 @@ void ForgetWindowFocus(HWND hwnd) {
 }
 
 void HostActivated(HWND hwnd) {
+  if (hwnd != gRequested && MessageClockMs() - gRequestedAt < kHostEchoMs) return;
   Window* w = FindWindowRecord(hwnd);
   if (w && !w->parent && !w->destroying && !(w->exStyle & WS_EX_NOACTIVATE)) Activate(hwnd);
 }

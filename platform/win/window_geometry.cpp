@@ -32,7 +32,7 @@ void Restack(Window* w, HWND after) {
   auto at = a ? std::find(list.begin(), list.end(), after) : list.end();
   if (!a || at == list.end()) {
     list.insert(list.begin(), w->handle);
-    w->widget->raise();
+    w->widget->RaiseInStack();
     return;
   }
   list.insert(at + 1, w->handle);
@@ -250,7 +250,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     w->widget->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
     w->widget->move(screenPos);
   }
-  w->widget->raise();
+  w->widget->RaiseInStack();
   // Reparenting hides a widget.
   if (shown) w->widget->show();
   return old;

@@ -1,6 +1,7 @@
 #include "platform/win/window_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +50,11 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : 
 }
 
 bool WindowWidget::InEventHandler() { return gEventDepth > 0; }
+
+void WindowWidget::RaiseInStack() {
+  static const bool stacking = QGuiApplication::platformName() != u"offscreen";
+  if (!isWindow() || stacking) raise();
+}
 
 bool WindowWidget::event(QEvent* e) {
   ++gEventDepth;

@@ -12,6 +12,9 @@ class WindowWidget : public QWidget {
  public:
   WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
   HWND hwnd() const { return hwnd_; }
+  // raise(), except for top-level widgets on a platform without stacking
+  // (offscreen), which would only warn each time.
+  void RaiseInStack();
 
   // True while any window widget is inside one of its event handlers, when
   // deleting a widget must wait for the event loop.
