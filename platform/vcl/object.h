@@ -1,0 +1,18 @@
+// The root of the form library's classes, and the event types shared by its
+// components. Handlers are closures: `Button1->OnClick = [this](TObject* s) { Button1Click(s); };`
+#pragma once
+
+#include <functional>
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+// Assign/AssignTo between objects of related classes.
+class TPersistent : public TObject {
+ public:
+  virtual void Assign(TPersistent* source);
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
