@@ -4,6 +4,10 @@
 
 #include <functional>
 
+// Win32 names that are macros (TextOut, GetObject ...) must mean the same in
+// every file that sees the form library.
+#include "platform/win/winapi.h"
+
 class TObject {
  public:
   virtual ~TObject() = default;
