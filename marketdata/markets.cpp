@@ -1,0 +1,16 @@
+#include "marketdata/markets.h"
+
+int gMarketCount;
+TMarketData* gMarkets[kMaxMarkets];
+MKINFO gMarketInfos[kMaxMarkets];
+int gDataLoadState;
+int gFirstDataLoad;
+
+TMarketData* MarketAt(int market) { return market >= 0 && market < kMaxMarkets ? gMarkets[market] : nullptr; }
+
+void ReleaseMarkets() {
+  for (TMarketData*& slot : gMarkets) {
+    delete slot;
+    slot = nullptr;
+  }
+}

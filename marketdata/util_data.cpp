@@ -1,0 +1,97 @@
+#include "marketdata/util_data.h"
+
+#include <cstring>
+
+#include "foundation/create_directories.h"
+#include "foundation/file_io.h"
+#include "marketdata/cycle_order.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/gbk_path.h"
+#include "marketdata/hotkey_table.h"
+#include "marketdata/max_data_records.h"
+#include "marketdata/program_clock.h"
+#include "marketdata/theme.h"
+#include "marketdata/time_zones.h"
+#include "marketdata/user_directory.h"
+
+namespace {
+
+constexpr int kProgramPathSize = 1024;
+constexpr char kProgramSettings[] = "..\\CFG\\SETTING.INI";
+// The user's block file before any block is added.
+constexpr char kEmptyBlockFile[] = "[FileInfo]\r\nVersion=1\r\n\r\n[我的板块]\r\n";
+constexpr int kEmptyBlockFileSize = 37;
+static_assert(sizeof kEmptyBlockFile - 1 == kEmptyBlockFileSize);
+
+TUtilData* gUtilData = nullptr;
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+void CreateEmptyBlockFile(const char* path) {
+  const int file = FileOpen(path, "wb");
+  if (file == -1) return;
+  FileWrite(file, kEmptyBlockFile, 1, kEmptyBlockFileSize);
+  FileTruncate(file, kEmptyBlockFileSize);
+  FileClose(file);
+}
+
+}  // namespace
+
+TUtilData::TUtilData() {
+  EnterProgramFolder();
+  StartUserSettings();
+}
+
+TUtilData::~TUtilData() { FreeBarScratchBuffer(); }
+
+void UtilDataModuleInit() {
+  memset(&gTimeZones, 0, sizeof gTimeZones);
+  gUtilData = new TUtilData();
+}
+
+void UtilDataModuleExit() {
+  delete gUtilData;
+  gUtilData = nullptr;
+}
+
+void EnterProgramFolder() {
+  char path[kProgramPathSize];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length == 0 || length >= sizeof path) return;
+  const int separator = LastPathSeparator(path);
+  if (separator < 0) return;
+  path[separator] = '\0';
+  SetCurrentDirectoryA(path);
+}
+
+void StartUserSettings() {
+  ChooseUserDirectory();
+
+  char path[MAX_PATH];
+  CreateDirectories(UserFilePath("stoporder", path, sizeof path));
+
+  char settings[MAX_PATH];
+  UserFilePath("SETTING.INI", settings, sizeof settings);
+  if (!FileExists(settings)) CopyFileA(kProgramSettings, settings, TRUE);
+  if (GetPrivateProfileIntA("Parameter", "ThemeVer", 0, settings) == 0) {
+    WriteThemeDefaults();
+    WritePrivateProfileStringA("Parameter", "ThemeVer", "1", settings);
+  }
+
+  UserFilePath("blocks.ini", path, sizeof path);
+  if (!FileExists(path)) CreateEmptyBlockFile(path);
+
+  RefreshClock();
+  LoadSettings();
+}
+
+void LoadSettings() {
+  char settings[MAX_PATH];
+  gCurrentTheme = static_cast<int>(
+      GetPrivateProfileIntA("Parameter", "LastTheme", 0, UserFilePath("SETTING.INI", settings, sizeof settings)));
+  LoadMaxDataRecords();
+  LoadThemeColors(gCurrentTheme);
+  LoadThemeFonts(gCurrentTheme);
+  LoadCycleOrder();
+  LoadHotKeys();
+}
