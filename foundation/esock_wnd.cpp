@@ -36,13 +36,13 @@ BOOL ESockCreateWindow() {
 }
 
 BOOL ESockQueueEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
-  const DWORD position = GetMessagePos();
-  MSG entry{gSockWnd ? gSockWnd->Handle() : nullptr,
-            msg,
-            wParam,
-            lParam,
-            static_cast<DWORD>(GetMessageTime()),
-            POINT{static_cast<SHORT>(LOWORD(position)), static_cast<SHORT>(HIWORD(position))}};
+  MSG entry{gSockWnd ? gSockWnd->Handle() : nullptr, msg, wParam, lParam, GetTickCount(), POINT{0, 0}};
+  // The current message's time and position belong to the GUI thread.
+  if (IsGuiThread()) {
+    const DWORD position = GetMessagePos();
+    entry.time = static_cast<DWORD>(GetMessageTime());
+    entry.pt = POINT{static_cast<SHORT>(LOWORD(position)), static_cast<SHORT>(HIWORD(position))};
+  }
   EAutoLock lock(gQueueLock.Section());
   return gSockQueue.Add(entry) >= 0;
 }

@@ -2,4 +2,5 @@
 // object and owns every window.
 #pragma once
 
+// True on the main thread. Not meaningful during static initialisation.
 bool IsGuiThread();
