@@ -1,0 +1,230 @@
+#include "platform/vcl/edit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+#include "platform/vcl/qt_bridge.h"
+
+using platform::vcl::FromQt;
+using platform::vcl::GbkLength;
+using platform::vcl::ToQt;
+
+namespace {
+
+constexpr int kDefaultWidth = 121;
+constexpr int kDefaultHeight = 21;
+// Qt's own limit is out of the way: the byte limit is ours.
+constexpr int kUnlimitedChars = 1 << 30;
+
+// Control characters an edit acts on.
+constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
+
+bool IsLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
+
+// The longest prefix of gbk of at most room bytes that does not split a character.
+AnsiString Fit(const AnsiString& gbk, int room) {
+  const std::string& s = gbk.str();
+  size_t end = 0;
+  while (end < s.size()) {
+    size_t next = end + (IsLeadByte(static_cast<BYTE>(s[end])) && end + 1 < s.size() ? 2 : 1);
+    if (static_cast<int>(next) > room) break;
+    end = next;
+  }
+  return AnsiString(s.substr(0, end));
+}
+
+// Character index of a GBK byte offset in text, and back.
+int CharIndexOfByte(const QString& text, int byte) {
+  int bytes = 0;
+  for (int i = 0; i < text.size(); ++i) {
+    if (bytes >= byte) return i;
+    bytes += GbkLength(text.mid(i, 1));
+  }
+  return text.size();
+}
+
+int ByteOfCharIndex(const QString& text, int index) { return GbkLength(text.left(index)); }
+
+QLineEdit* LineEdit(QWidget* w) { return static_cast<QLineEdit*>(w); }
+
+}  // namespace
+
+TEdit::TEdit(TComponent* owner) : TWidgetControl(owner) { SetBounds(0, 0, kDefaultWidth, kDefaultHeight); }
+
+QWidget* TEdit::CreateWidget(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setMaxLength(kUnlimitedChars);
+  QObject::connect(edit, &QLineEdit::textChanged,
+                   [this] { platform::vcl::RunHandler(this, [this] { Change(); }); });
+  return edit;
+}
+
+void TEdit::WidgetCreated() {
+  QLineEdit* edit = LineEdit(Widget());
+  edit->blockSignals(true);
+  edit->setText(ToQt(TWidgetControl::GetText()));
+  edit->blockSignals(false);
+  edit->setReadOnly(readOnly_);
+  SetPasswordChar(passwordChar_);
+}
+
+AnsiString TEdit::GetText() const {
+  if (QWidget* w = Widget()) return FromQt(LineEdit(w)->text());
+  return TWidgetControl::GetText();
+}
+
+void TEdit::StoreText(const AnsiString& text) {
+  TControl::StoreText(text);
+  if (QWidget* w = Widget()) {
+    LineEdit(w)->setText(ToQt(text));
+  } else {
+    Change();
+  }
+}
+
+void TEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TEdit::SetPasswordChar(char c) {
+  passwordChar_ = c;
+  QWidget* w = Widget();
+  if (!w) return;
+  LineEdit(w)->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+  w->setStyleSheet(c ? QString::fromLatin1("QLineEdit { lineedit-password-character: %1; }")
+                           .arg(static_cast<int>(static_cast<BYTE>(c)))
+                     : QString());
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  if (QWidget* w = Widget()) LineEdit(w)->setReadOnly(readOnly);
+}
+
+void TEdit::SetCharCase(TEditCharCase charCase) {
+  charCase_ = charCase;
+  if (charCase == ecUpperCase) SetText(Text().UpperCase());
+  if (charCase == ecLowerCase) SetText(Text().LowerCase());
+}
+
+int TEdit::SelStart() const {
+  QWidget* w = Widget();
+  if (!w) return 0;
+  QLineEdit* edit = LineEdit(w);
+  int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  return ByteOfCharIndex(edit->text(), start);
+}
+
+void TEdit::SetSelStart(int byte) {
+  if (QWidget* w = Widget()) LineEdit(w)->setCursorPosition(CharIndexOfByte(LineEdit(w)->text(), byte));
+}
+
+int TEdit::SelLength() const {
+  QWidget* w = Widget();
+  return w ? GbkLength(LineEdit(w)->selectedText()) : 0;
+}
+
+void TEdit::SetSelLength(int bytes) {
+  QWidget* w = Widget();
+  if (!w) return;
+  QLineEdit* edit = LineEdit(w);
+  int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  int end = CharIndexOfByte(edit->text(), ByteOfCharIndex(edit->text(), start) + std::max(bytes, 0));
+  edit->setSelection(start, end - start);
+}
+
+AnsiString TEdit::SelText() const {
+  QWidget* w = Widget();
+  return w ? FromQt(LineEdit(w)->selectedText()) : AnsiString();
+}
+
+void TEdit::SetSelText(const AnsiString& text) {
+  if (QWidget* w = Widget()) LineEdit(w)->insert(ToQt(text));
+}
+
+void TEdit::SelectAll() {
+  if (QWidget* w = Widget()) LineEdit(w)->selectAll();
+}
+
+bool TEdit::ForwardsKey(WORD key) const {
+  switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END: case VK_DELETE: return true;
+  }
+  return false;
+}
+
+void TEdit::DefaultHandler(TMessage& message) {
+  if (message.Msg == WM_CHAR) {
+    TypeByte(static_cast<BYTE>(message.WParam));
+    message.Result = 0;
+    return;
+  }
+  if (message.Msg == WM_KEYDOWN && message.WParam == VK_DELETE && readOnly_) return;
+  TWidgetControl::DefaultHandler(message);
+}
+
+void TEdit::TypeByte(BYTE b) {
+  QWidget* w = Widget();
+  if (!w) return;
+  QLineEdit* edit = LineEdit(w);
+  if (leadByte_) {
+    char pair[2] = {static_cast<char>(leadByte_), static_cast<char>(b)};
+    leadByte_ = 0;
+    Insert(AnsiString(pair, 2));
+    return;
+  }
+  if (IsLeadByte(b)) {
+    leadByte_ = b;
+    return;
+  }
+  switch (b) {
+    case kBackspace:
+      if (!readOnly_) edit->backspace();
+      return;
+    case kCtrlA: edit->selectAll(); return;
+    case kCtrlC: edit->copy(); return;
+    case kCtrlV: Paste(); return;
+    case kCtrlX:
+      if (readOnly_) return;
+      edit->copy();
+      edit->del();
+      return;
+    case kCtrlZ:
+      if (!readOnly_) edit->undo();
+      return;
+  }
+  if (b < ' ') return;
+  Insert(AnsiString(static_cast<char>(b)));
+}
+
+void TEdit::Insert(const AnsiString& typed) {
+  QLineEdit* edit = LineEdit(Widget());
+  if (readOnly_) {
+    MessageBeep(0);
+    return;
+  }
+  AnsiString text = charCase_ == ecUpperCase ? typed.UpperCase() : charCase_ == ecLowerCase ? typed.LowerCase() : typed;
+  if (maxLength_ > 0) {
+    int used = GbkLength(edit->text()) - GbkLength(edit->selectedText());
+    if (used + text.Length() > maxLength_) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  edit->insert(ToQt(text));
+}
+
+void TEdit::Paste() {
+  QLineEdit* edit = LineEdit(Widget());
+  if (readOnly_) return;
+  AnsiString text = FromQt(QGuiApplication::clipboard()->text());
+  int lineEnd = text.Pos("\r");
+  if (!lineEnd) lineEnd = text.Pos("\n");
+  if (lineEnd) text = text.SubString(1, lineEnd - 1);
+  if (maxLength_ > 0) {
+    int used = GbkLength(edit->text()) - GbkLength(edit->selectedText());
+    text = Fit(text, maxLength_ - used);
+  }
+  edit->insert(ToQt(text));
+}

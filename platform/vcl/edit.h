@@ -1,0 +1,58 @@
+// TEdit: one line of text. Typed text arrives as GBK characters (WM_CHAR,
+// two for a double-byte character, an input method's text the same way);
+// MaxLength and the selection count GBK bytes, as for an ANSI edit control.
+// Typing beyond MaxLength is refused with a beep; setting Text is not cut.
+#pragma once
+
+#include "platform/vcl/widget_control.h"
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TEdit : public TWidgetControl {
+ public:
+  explicit TEdit(TComponent* owner);
+
+  int MaxLength() const { return maxLength_; }
+  // 0: no limit.
+  void SetMaxLength(int bytes) { maxLength_ = std::max(bytes, 0); }
+  char PasswordChar() const { return passwordChar_; }
+  // 0 shows the text; any other character is shown in its place.
+  void SetPasswordChar(char c);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool readOnly);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase charCase);
+
+  int SelStart() const;
+  void SetSelStart(int byte);
+  int SelLength() const;
+  void SetSelLength(int bytes);
+  AnsiString SelText() const;
+  // Replaces the selection.
+  void SetSelText(const AnsiString& text);
+  void SelectAll();
+  void Clear() { SetText(AnsiString()); }
+
+  TNotifyEvent OnChange;
+
+  void DefaultHandler(TMessage& message) override;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void WidgetCreated() override;
+  AnsiString GetText() const override;
+  void StoreText(const AnsiString& text) override;
+  void TextChanged() override {}
+  bool ForwardsKey(WORD key) const override;
+  virtual void Change();
+
+ private:
+  void TypeByte(BYTE b);
+  void Insert(const AnsiString& text);
+  void Paste();
+  int maxLength_ = 0;
+  char passwordChar_ = 0;
+  bool readOnly_ = false;
+  TEditCharCase charCase_ = ecNormal;
+  BYTE leadByte_ = 0;
+};

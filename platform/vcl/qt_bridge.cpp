@@ -1,0 +1,27 @@
+#include "platform/vcl/qt_bridge.h"
+
+#include "platform/vcl/application.h"
+#include "platform/win/text.h"
+
+namespace platform::vcl {
+
+QString ToQt(const AnsiString& gbk) {
+  std::u16string u = GbkToUtf16(gbk.str());
+  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
+
+AnsiString FromQt(const QString& text) {
+  return AnsiString(Utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size())));
+}
+
+int GbkLength(const QString& text) { return FromQt(text).Length(); }
+
+void RunHandler(TObject* sender, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    Application->HandleException(sender);
+  }
+}
+
+}  // namespace platform::vcl

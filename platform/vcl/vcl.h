@@ -1,0 +1,22 @@
+// The form library: the classes that the program's forms are written against.
+#pragma once
+
+#include "platform/vcl/ansistring.h"
+#include "platform/vcl/exception.h"
+#include "platform/vcl/strings.h"
+#include "platform/vcl/inifile.h"
+#include "platform/vcl/component.h"
+#include "platform/vcl/graphics.h"
+#include "platform/vcl/canvas.h"
+#include "platform/vcl/bitmap.h"
+#include "platform/vcl/jpeg.h"
+#include "platform/vcl/picture.h"
+#include "platform/vcl/control.h"
+#include "platform/vcl/wincontrol.h"
+#include "platform/vcl/form.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/screen.h"
+#include "platform/vcl/timer.h"
+#include "platform/vcl/edit.h"
+#include "platform/vcl/button.h"
+#include "platform/vcl/checkbox.h"

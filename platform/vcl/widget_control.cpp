@@ -1,0 +1,245 @@
+#include "platform/vcl/widget_control.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/vcl/qt_bridge.h"
+#include "platform/win/input_internal.h"
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace {
+
+// True while the control hands an event to its widget: the filter lets it pass.
+int gDelivering = 0;
+
+struct Delivering {
+  Delivering() { ++gDelivering; }
+  ~Delivering() { --gDelivering; }
+};
+
+// Turns the widget's own input back into the window's input, so that it
+// arrives as messages like any other.
+class InputFilter : public QObject {
+ public:
+  explicit InputFilter(QWidget* host) : host_(host) {}
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (gDelivering || !host_) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        std::unique_ptr<QEvent> copy(e->clone());
+        QCoreApplication::sendEvent(host_, copy.get());
+        return true;
+      }
+      case QEvent::InputMethod: {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        // Composition shows in the widget; the committed text becomes WM_CHARs.
+        if (im->commitString().isEmpty()) return false;
+        QInputMethodEvent commit;
+        commit.setCommitString(im->commitString());
+        QCoreApplication::sendEvent(host_, &commit);
+        QInputMethodEvent clear;
+        Delivering d;
+        QCoreApplication::sendEvent(watched, &clear);
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        auto* widget = static_cast<QWidget*>(watched);
+        QPointF at = widget->mapTo(host_, me->position().toPoint());
+        QMouseEvent copy(me->type(), at, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+        QCoreApplication::sendEvent(host_, &copy);
+        return true;
+      }
+      case QEvent::ContextMenu:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> host_;
+};
+
+Qt::KeyboardModifiers HeldModifiers() {
+  Qt::KeyboardModifiers m;
+  if (GetKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
+  if (GetKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
+  if (GetKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
+  return m;
+}
+
+Qt::MouseButtons ButtonsOf(WPARAM keys) {
+  Qt::MouseButtons b;
+  if (keys & MK_LBUTTON) b |= Qt::LeftButton;
+  if (keys & MK_RBUTTON) b |= Qt::RightButton;
+  if (keys & MK_MBUTTON) b |= Qt::MiddleButton;
+  return b;
+}
+
+}  // namespace
+
+struct TWidgetControl::Hosted {
+  QPointer<QWidget> widget;
+  QPointer<QWidget> pressTarget;
+  std::unique_ptr<InputFilter> filter;
+};
+
+TWidgetControl::TWidgetControl(TComponent* owner) : TWinControl(owner), hosted_(std::make_unique<Hosted>()) {
+  TabStop = true;
+  SetColor(clWindow);
+  colorSet_ = false;
+}
+
+TWidgetControl::~TWidgetControl() { delete hosted_->widget.data(); }
+
+QWidget* TWidgetControl::Widget() const { return hosted_->widget.data(); }
+
+void TWidgetControl::CreateWnd() {
+  platform::Window* w = platform::FindWindowRecord(Handle());
+  if (!w) return;
+  QWidget* host = w->widget;
+  QWidget* widget = CreateWidget(host);
+  hosted_->widget = widget;
+  hosted_->filter = std::make_unique<InputFilter>(host);
+  widget->setGeometry(0, 0, ClientWidth(), ClientHeight());
+  QList<QWidget*> parts = widget->findChildren<QWidget*>();
+  parts.prepend(widget);
+  for (QWidget* part : parts) {
+    if (part->window() != host->window()) continue;  // drop-down lists are windows of their own
+    part->setFocusPolicy(Qt::NoFocus);
+    part->installEventFilter(hosted_->filter.get());
+  }
+  host->setFocusProxy(widget);
+  widget->setEnabled(Enabled());
+  WidgetCreated();
+  if (fontSet_) FontChanged();
+  if (colorSet_) ColorChanged();
+  widget->show();
+}
+
+void TWidgetControl::DestroyWnd() {
+  delete hosted_->widget.data();
+  hosted_->widget = nullptr;
+}
+
+void TWidgetControl::ClientResized() {
+  if (QWidget* widget = Widget()) widget->setGeometry(0, 0, ClientWidth(), ClientHeight());
+}
+
+void TWidgetControl::EnabledChanged() {
+  TWinControl::EnabledChanged();
+  if (QWidget* widget = Widget()) widget->setEnabled(Enabled());
+}
+
+void TWidgetControl::FontChanged() {
+  fontSet_ = true;
+  QWidget* widget = Widget();
+  if (!widget) return;
+  QFont font(platform::vcl::ToQt(Font()->Name()));
+  font.setPixelSize(std::max(std::abs(Font()->Height()), 1));
+  font.setBold(Font()->Style() & fsBold);
+  font.setItalic(Font()->Style() & fsItalic);
+  font.setUnderline(Font()->Style() & fsUnderline);
+  font.setStrikeOut(Font()->Style() & fsStrikeOut);
+  widget->setFont(font);
+  QPalette palette = widget->palette();
+  COLORREF c = ColorToRGB(Font()->Color());
+  QColor text(GetRValue(c), GetGValue(c), GetBValue(c));
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::ButtonText, text);
+  widget->setPalette(palette);
+}
+
+void TWidgetControl::ColorChanged() {
+  colorSet_ = true;
+  QWidget* widget = Widget();
+  if (!widget) return;
+  QPalette palette = widget->palette();
+  COLORREF c = ColorToRGB(Color());
+  palette.setColor(QPalette::Base, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  widget->setPalette(palette);
+}
+
+void TWidgetControl::ForwardKey(const TMessage& message) {
+  QWidget* widget = Widget();
+  if (!widget) return;
+  QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget;
+  bool keypad = false;
+  int qtKey = platform::QtKeyFromVirtualKey(static_cast<int>(message.WParam), &keypad);
+  if (!qtKey) return;
+  Qt::KeyboardModifiers mods = HeldModifiers();
+  if (keypad) mods |= Qt::KeypadModifier;
+  bool down = message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN;
+  QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, mods);
+  Delivering d;
+  QCoreApplication::sendEvent(target, &e);
+}
+
+void TWidgetControl::ForwardMouse(const TMessage& message) {
+  QWidget* widget = Widget();
+  if (!widget) return;
+  QPoint at(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
+  QEvent::Type type;
+  Qt::MouseButton button = Qt::NoButton;
+  switch (message.Msg) {
+    case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
+    case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; break;
+    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
+    case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
+    case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; break;
+    case WM_MOUSEMOVE: type = QEvent::MouseMove; break;
+    default: return;
+  }
+  QWidget* target = hosted_->pressTarget.data();
+  if (!target || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    target = widget->childAt(at);
+    if (!target) target = widget;
+  }
+  if (type == QEvent::MouseButtonPress) hosted_->pressTarget = target;
+  Qt::MouseButtons held = ButtonsOf(message.WParam);
+  if (type == QEvent::MouseButtonRelease) {
+    held &= ~button;
+    if (!held) hosted_->pressTarget = nullptr;
+  }
+  QPoint local = target->mapFrom(widget, at);
+  QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, HeldModifiers());
+  Delivering d;
+  QCoreApplication::sendEvent(target, &e);
+}
+
+void TWidgetControl::DefaultHandler(TMessage& message) {
+  switch (message.Msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      if (ForwardsKey(static_cast<WORD>(message.WParam))) {
+        ForwardKey(message);
+        return;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      if (FocusOnClick() && !Focused() && CanFocus()) SetFocus();
+      [[fallthrough]];
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MOUSEMOVE:
+      ForwardMouse(message);
+      message.Result = 0;
+      return;
+  }
+  TWinControl::DefaultHandler(message);
+}

@@ -1,0 +1,48 @@
+// TWidgetControl: a control whose looks and editing come from a Qt widget
+// laid over its window. Input still takes the window's path: the widget's own
+// key and mouse events are turned back into window messages, so OnKeyDown,
+// KeyPreview, dialog keys and OnMouseDown see them first; what the form lets
+// through (DefaultHandler) is then handed to the widget.
+#pragma once
+
+#include <memory>
+
+#include "platform/vcl/wincontrol.h"
+
+class QWidget;
+
+class TWidgetControl : public TWinControl {
+ public:
+  explicit TWidgetControl(TComponent* owner);
+  ~TWidgetControl() override;
+  void DefaultHandler(TMessage& message) override;
+
+ protected:
+  // Makes the widget as a child of parent.
+  virtual QWidget* CreateWidget(QWidget* parent) = 0;
+  // The widget exists: give it the state kept so far.
+  virtual void WidgetCreated() {}
+  // Null until the window is made (and after it is gone).
+  QWidget* Widget() const;
+  // Hands the key message (WM_KEYDOWN/WM_KEYUP) or mouse message to the widget.
+  void ForwardKey(const TMessage& message);
+  void ForwardMouse(const TMessage& message);
+  // Keys DefaultHandler hands to the widget.
+  virtual bool ForwardsKey(WORD) const { return false; }
+  // A click takes the focus.
+  virtual bool FocusOnClick() const { return TabStop; }
+
+  bool PaintsItself() const override { return false; }
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void ClientResized() override;
+  void EnabledChanged() override;
+  void FontChanged() override;
+  void ColorChanged() override;
+
+ private:
+  struct Hosted;
+  std::unique_ptr<Hosted> hosted_;
+  bool fontSet_ = false;
+  bool colorSet_ = false;
+};

@@ -1,0 +1,33 @@
+#include "platform/vcl/window_frame.h"
+
+#include <QWidget>
+
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace platform::vcl {
+
+void ApplyFrame(HWND hwnd, const FrameLook& look, int width, int height) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->parent) return;
+  QWidget* widget = w->widget;
+  if (look.fixedSize) {
+    widget->setFixedSize(width, height);
+  } else {
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  Qt::WindowFlags flags = widget->windowFlags();
+  Qt::WindowFlags wanted = flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  wanted.setFlag(Qt::WindowSystemMenuHint, look.systemMenu);
+  wanted.setFlag(Qt::WindowCloseButtonHint, look.systemMenu);
+  wanted.setFlag(Qt::WindowMinimizeButtonHint, look.minimizeBox);
+  wanted.setFlag(Qt::WindowMaximizeButtonHint, look.maximizeBox);
+  if (wanted == flags) return;
+  // Changing the flags hides a window: show it again as it was.
+  bool visible = widget->isVisible();
+  widget->setWindowFlags(wanted);
+  if (visible) widget->show();
+}
+
+}  // namespace platform::vcl
