@@ -14,9 +14,9 @@ int FieldLength(const char* field, int size) {
 }
 
 bool FieldEqualsNoCase(const char* field, int size, const char* text) {
-  const int length = FieldLength(field, size);
-  for (int i = 0; i < length; ++i) {
+  for (int i = 0; i < size; ++i) {
     if (UpperAscii(field[i]) != UpperAscii(text[i])) return false;  // also stops at text's NUL
+    if (field[i] == '\0') return true;
   }
-  return text[length] == '\0';
+  return text[size] == '\0';
 }
