@@ -1,0 +1,17 @@
+#include "platform/testing/window_shot.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
+
+namespace platform::testing {
+
+bool SaveWindowShotPng(HWND hwnd, const char* path) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !path) return false;
+  return w->widget->grab().save(QString::fromLocal8Bit(path), "PNG");
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,50 @@
+// TComboBox: an edit with a drop-down list (csDropDown) or a drop-down list
+// alone (csDropDownList). When the user picks an item, OnClick runs, then
+// OnSelect (or OnChange when there is no OnSelect); typing in the edit runs
+// OnChange. Setting ItemIndex or Text in code runs nothing.
+#pragma once
+
+#include "platform/vcl/item_strings.h"
+#include "platform/vcl/widget_control.h"
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+
+class TComboBox : public TWidgetControl {
+ public:
+  explicit TComboBox(TComponent* owner);
+  TStrings* Items() { return &items_; }
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int count);
+  // In GBK bytes; 0: no limit.
+  int MaxLength = 0;
+  bool Sorted() const { return items_.Sorted; }
+  void SetSorted(bool sorted) { items_.Sorted = sorted; }
+  bool DroppedDown() const;
+  void SetDroppedDown(bool down);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+
+  void DefaultHandler(TMessage& message) override;
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void WidgetCreated() override;
+  AnsiString GetText() const override;
+  void StoreText(const AnsiString& text) override;
+  void TextChanged() override {}
+  bool ForwardsKey(WORD key) const override;
+
+ private:
+  void Picked();
+  void TypeByte(BYTE b);
+  TItemStrings items_;
+  int itemIndex_ = -1;
+  TComboBoxStyle style_ = csDropDown;
+  int dropDownCount_ = 8;
+  BYTE leadByte_ = 0;
+};

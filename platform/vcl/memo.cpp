@@ -1,0 +1,221 @@
+#include "platform/vcl/memo.h"
+
+#include <QPlainTextEdit>
+
+#include "platform/vcl/qt_bridge.h"
+
+using platform::vcl::FromQt;
+using platform::vcl::GbkLength;
+using platform::vcl::ToQt;
+
+namespace {
+
+constexpr int kDefaultWidth = 185;
+constexpr int kDefaultHeight = 89;
+constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
+
+QPlainTextEdit* Editor(QWidget* w) { return static_cast<QPlainTextEdit*>(w); }
+
+bool IsLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
+
+AnsiString Replace(const AnsiString& s, const std::string& from, const std::string& to) {
+  std::string out;
+  const std::string& in = s.str();
+  size_t start = 0, at;
+  while ((at = in.find(from, start)) != std::string::npos) {
+    out.append(in, start, at - start);
+    out += to;
+    start = at + from.size();
+  }
+  out.append(in, start, std::string::npos);
+  return AnsiString(std::move(out));
+}
+
+}  // namespace
+
+// The memo's text line by line: every change rewrites the text.
+class TMemo::MemoLines : public TStrings {
+ public:
+  explicit MemoLines(TMemo* memo) : memo_(memo) {}
+  int Count() const override { return Split().Count(); }
+  AnsiString Get(int index) const override { return Split().Get(index); }
+  TObject* GetObject(int) const override { return nullptr; }
+  void PutObject(int, TObject*) override {}
+  void Put(int index, const AnsiString& s) override {
+    TStringList lines = Split();
+    lines.Put(index, s);
+    Join(lines);
+  }
+  void Insert(int index, const AnsiString& s) override {
+    TStringList lines = Split();
+    lines.Insert(index, s);
+    Join(lines);
+  }
+  void Delete(int index) override {
+    TStringList lines = Split();
+    lines.Delete(index);
+    Join(lines);
+  }
+  void Clear() override { memo_->SetText(AnsiString()); }
+
+ private:
+  TStringList Split() const {
+    TStringList lines;
+    lines.SetText(memo_->Text());
+    return lines;
+  }
+  void Join(const TStringList& lines) {
+    AnsiString text = lines.Text();
+    memo_->SetText(text.SubString(1, text.Length() - 2));
+  }
+  TMemo* memo_;
+};
+
+TMemo::TMemo(TComponent* owner) : TWidgetControl(owner), lines_(std::make_unique<MemoLines>(this)) {
+  SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
+}
+
+TMemo::~TMemo() = default;
+
+TStrings* TMemo::Lines() { return lines_.get(); }
+
+QWidget* TMemo::CreateWidget(QWidget* parent) {
+  auto* editor = new QPlainTextEdit(parent);
+  QObject::connect(editor, &QPlainTextEdit::textChanged,
+                   [this] { platform::vcl::RunHandler(this, [this] { Change(); }); });
+  return editor;
+}
+
+void TMemo::WidgetCreated() {
+  QPlainTextEdit* editor = Editor(Widget());
+  editor->blockSignals(true);
+  editor->setPlainText(ToQt(Replace(TControl::GetText(), "\r\n", "\n")));
+  editor->blockSignals(false);
+  SetReadOnly(readOnly_);
+  SetScrollBars(scrollBars_);
+  SetWordWrap(wordWrap_);
+}
+
+AnsiString TMemo::GetText() const {
+  QWidget* w = Widget();
+  if (!w) return TWidgetControl::GetText();
+  return Replace(FromQt(Editor(w)->toPlainText()), "\n", "\r\n");
+}
+
+void TMemo::StoreText(const AnsiString& text) {
+  TControl::StoreText(text);
+  if (QWidget* w = Widget()) {
+    Editor(w)->setPlainText(ToQt(Replace(text, "\r\n", "\n")));
+  } else {
+    Change();
+  }
+}
+
+void TMemo::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TMemo::SetReadOnly(bool readOnly) {
+  readOnly_ = readOnly;
+  if (QWidget* w = Widget()) Editor(w)->setReadOnly(readOnly);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style) {
+  scrollBars_ = style;
+  QWidget* w = Widget();
+  if (!w) return;
+  bool horizontal = style == ssHorizontal || style == ssBoth;
+  bool vertical = style == ssVertical || style == ssBoth;
+  Editor(w)->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Editor(w)->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  if (QWidget* w = Widget())
+    Editor(w)->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::SelectAll() {
+  if (QWidget* w = Widget()) Editor(w)->selectAll();
+}
+
+bool TMemo::ForwardsKey(WORD key) const {
+  switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR:
+    case VK_NEXT: return true;
+    case VK_DELETE: return !readOnly_;
+  }
+  return false;
+}
+
+bool TMemo::WantsKey(WORD key) const {
+  return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs);
+}
+
+void TMemo::DefaultHandler(TMessage& message) {
+  if (message.Msg == WM_CHAR) {
+    TypeByte(static_cast<BYTE>(message.WParam));
+    return;
+  }
+  TWidgetControl::DefaultHandler(message);
+}
+
+void TMemo::TypeByte(BYTE b) {
+  QWidget* w = Widget();
+  if (!w) return;
+  QPlainTextEdit* editor = Editor(w);
+  if (leadByte_) {
+    char pair[2] = {static_cast<char>(leadByte_), static_cast<char>(b)};
+    leadByte_ = 0;
+    Insert(AnsiString(pair, 2));
+    return;
+  }
+  if (IsLeadByte(b)) {
+    leadByte_ = b;
+    return;
+  }
+  switch (b) {
+    case kBackspace:
+      if (!readOnly_) editor->textCursor().deletePreviousChar();
+      return;
+    case kCtrlA: editor->selectAll(); return;
+    case kCtrlC: editor->copy(); return;
+    case kCtrlV:
+      if (!readOnly_ && MaxLength == 0) editor->paste();
+      return;
+    case kCtrlX:
+      if (!readOnly_) editor->cut();
+      return;
+    case kCtrlZ:
+      if (!readOnly_) editor->undo();
+      return;
+    case '\r':
+      if (WantReturns) Insert("\n");
+      return;
+    case '\t':
+      if (WantTabs) Insert("\t");
+      return;
+  }
+  if (b >= ' ') Insert(AnsiString(static_cast<char>(b)));
+}
+
+void TMemo::Insert(const AnsiString& text) {
+  QPlainTextEdit* editor = Editor(Widget());
+  if (readOnly_) {
+    MessageBeep(0);
+    return;
+  }
+  if (MaxLength > 0) {
+    // A line break counts as the two bytes of CR LF.
+    QString all = editor->toPlainText();
+    int used = GbkLength(all) + static_cast<int>(all.count(QLatin1Char('\n'))) -
+               GbkLength(editor->textCursor().selectedText());
+    int adding = text.Length() + (text == "\n" ? 1 : 0);
+    if (used + adding > MaxLength) {
+      MessageBeep(0);
+      return;
+    }
+  }
+  editor->insertPlainText(ToQt(text));
+}
