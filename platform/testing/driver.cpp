@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "platform/win/input_internal.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -186,6 +188,13 @@ void TypeText(HWND hwnd, const char* gbk) {
     if (shifted) SendVk(hwnd, VK_SHIFT, false);
     ++i;
   }
+}
+
+void ExpectNoMessageBox() {
+  SetMessageBoxResponder([](const char* text, const char* caption, UINT) {
+    ADD_FAILURE() << "unexpected message box: [" << caption << "] " << text;
+    return IDCANCEL;
+  });
 }
 
 COLORREF WindowImage::Pixel(int x, int y) const {

@@ -41,6 +41,10 @@ void KeyUp(HWND hwnd, int vk);
 // characters as input-method commits.
 void TypeText(HWND hwnd, const char* gbk);
 
+// From now on a message box fails the running test and answers IDCANCEL
+// (the state every test program starts in).
+void ExpectNoMessageBox();
+
 // A copy of a window's backing image.
 struct WindowImage {
   int width = 0;
