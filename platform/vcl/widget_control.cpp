@@ -73,10 +73,11 @@ class InputFilter : public QObject {
 };
 
 Qt::KeyboardModifiers HeldModifiers() {
+  TShiftState held = KeyShiftState();
   Qt::KeyboardModifiers m;
-  if (GetKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
-  if (GetKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
-  if (GetKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
+  if (held & ssShift) m |= Qt::ShiftModifier;
+  if (held & ssCtrl) m |= Qt::ControlModifier;
+  if (held & ssAlt) m |= Qt::AltModifier;
   return m;
 }
 
