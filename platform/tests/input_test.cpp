@@ -236,6 +236,30 @@ TEST_F(InputTest, ClicksCarryButtonsModifiersAndClientCoordinates) {
   EXPECT_EQ(HIWORD(cursor[0].lParam), WM_LBUTTONDOWN);
 }
 
+TEST_F(InputTest, SyntheticMouseEventsTakeTheSamePath) {
+  SetCursorPos(120, 80);  // client (20, 30) of a_
+  Settle();
+  gSeen.clear();
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_MOVE, 5, 0, 0, 0);
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Settle();
+  auto mouse = Of(a_, {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP});
+  ASSERT_EQ(mouse.size(), 3u);
+  struct Expected {
+    UINT msg;
+    WPARAM keys;
+    int x;
+  };
+  const Expected expected[] = {{WM_LBUTTONDOWN, MK_LBUTTON, 20}, {WM_MOUSEMOVE, MK_LBUTTON, 25}, {WM_LBUTTONUP, 0, 25}};
+  for (size_t i = 0; i < mouse.size(); ++i) {
+    EXPECT_EQ(mouse[i].msg, expected[i].msg) << i;
+    EXPECT_EQ(mouse[i].wParam, expected[i].keys) << i;
+    EXPECT_EQ(GET_X_LPARAM(mouse[i].lParam), expected[i].x) << i;
+    EXPECT_EQ(GET_Y_LPARAM(mouse[i].lParam), 30) << i;
+  }
+}
+
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem) {
   struct Case {
     const char* cls;

@@ -56,9 +56,18 @@ void Validate(Window* w, const QRegion& area) {
   if (w->update.isEmpty()) w->eraseNeeded = false;
 }
 
-void ShowPixels(Window* w, const QRect& area) {
-  if (w->openDCs == 0) SyncBackingImage(w);
-  w->widget->update(area);
+// Closes a DC of ours; returns its window (null for the screen or an unknown DC).
+Window* CloseDC(HDC dc, bool* known) {
+  auto& dcs = OpenDCs();
+  auto it = dcs.find(dc);
+  *known = it != dcs.end();
+  if (!*known) return nullptr;
+  HWND owner = it->second.hwnd;
+  dcs.erase(it);
+  ReleaseImageDC(dc);
+  Window* w = FindWindowRecord(owner);
+  if (w && --w->openDCs == 0) SyncBackingImage(w);
+  return w;
 }
 
 void ForEachDescendant(Window* w, const std::function<void(Window*)>& f) {
@@ -140,11 +149,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   return dc;
 }
 
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   if (!ps || !ps->hdc) return FALSE;
-  ReleaseDC(hwnd, ps->hdc);
-  if (Window* w = FindWindowRecord(hwnd)) w->widget->update(platform::ToQRect(ps->rcPaint));
-  return TRUE;
+  bool known;
+  if (Window* w = platform::CloseDC(ps->hdc, &known)) w->widget->update(platform::ToQRect(ps->rcPaint));
+  return known ? TRUE : FALSE;
 }
 
 HDC GetDC(HWND hwnd) {
@@ -165,17 +174,9 @@ HDC GetDC(HWND hwnd) {
 HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
 
 int ReleaseDC(HWND, HDC dc) {
-  auto& dcs = platform::OpenDCs();
-  auto it = dcs.find(dc);
-  if (it == dcs.end()) return 0;
-  HWND owner = it->second.hwnd;
-  dcs.erase(it);
-  platform::ReleaseImageDC(dc);
-  if (Window* w = FindWindowRecord(owner)) {
-    w->openDCs--;
-    platform::ShowPixels(w, platform::ClientRect(w));
-  }
-  return 1;
+  bool known;
+  if (Window* w = platform::CloseDC(dc, &known)) w->widget->update();
+  return known ? 1 : 0;
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {

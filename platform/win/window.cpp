@@ -209,13 +209,13 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* o = FindWindowRecord(other);
     if (o && o->owner == hwnd && !o->destroying) DestroyWindow(other);
   }
-  if ((w = FindWindowRecord(hwnd)) && (w->style & WS_VISIBLE)) {
-    ShowWindow(hwnd, SW_HIDE);
-  }
   platform::ForgetWindowFocus(hwnd);
   platform::ForgetWindowInput(hwnd);
   w = FindWindowRecord(hwnd);
   if (!w) return TRUE;
+  // Hidden without WM_SHOWWINDOW, as a window being destroyed is.
+  w->style &= ~WS_VISIBLE;
+  w->widget->hide();
   platform::WindowWidget* widget = w->widget;
   platform::SendDestroy(hwnd);
   platform::SendNcDestroy(hwnd);
@@ -331,12 +331,40 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   return wasDisabled;
 }
 
-LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
-  Window* w = FindWindowRecord(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
+namespace platform {
+namespace {
+
+// The cbWndExtra bytes: `size` bytes at a non-negative offset, all inside.
+template <class T>
+bool ReadExtra(Window* w, int index, T* value) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w->extra.size()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
   }
+  std::memcpy(value, &w->extra[index], sizeof(T));
+  return true;
+}
+
+template <class T>
+T ExchangeExtra(Window* w, int index, T value) {
+  T old{};
+  if (!ReadExtra(w, index, &old)) return 0;
+  std::memcpy(&w->extra[index], &value, sizeof(T));
+  return old;
+}
+
+Window* WindowForLong(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
+
+}  // namespace
+}  // namespace platform
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+  Window* w = platform::WindowForLong(hwnd);
+  if (!w) return 0;
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
     case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
@@ -346,84 +374,61 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
     case GWL_USERDATA: return w->userData;
     case GWL_ID: return w->id;
   }
-  if (index < 0 || static_cast<size_t>(index) + sizeof(LONG_PTR) > w->extra.size()) {
-    // Extra bytes may hold a 32-bit value at the end.
-    if (index >= 0 && static_cast<size_t>(index) + sizeof(LONG) <= w->extra.size()) {
-      LONG v;
-      std::memcpy(&v, &w->extra[index], sizeof v);
-      return v;
-    }
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  LONG_PTR v;
-  std::memcpy(&v, &w->extra[index], sizeof v);
-  return v;
+  LONG_PTR value = 0;
+  platform::ReadExtra(w, index, &value);
+  return value;
 }
 
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = FindWindowRecord(hwnd);
-  if (!w) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  Window* w = platform::WindowForLong(hwnd);
+  if (!w) return 0;
+  if (index >= 0) return platform::ExchangeExtra(w, index, value);
   LONG_PTR old = GetWindowLongPtrA(hwnd, index);
   switch (index) {
     case GWL_WNDPROC:
       w->proc = reinterpret_cast<WNDPROC>(value);
-      return old;
+      break;
     case GWL_HINSTANCE:
       w->instance = reinterpret_cast<HINSTANCE>(value);
-      return old;
+      break;
     case GWL_HWNDPARENT:
       if (!w->parent) w->owner = platform::RootOf(reinterpret_cast<HWND>(value));
-      return old;
+      break;
     case GWL_STYLE: {
       // Visibility and enabling change through ShowWindow and EnableWindow only.
       DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
       w->style = (w->style & keep) | (static_cast<DWORD>(value) & ~keep);
-      return old;
+      break;
     }
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
-      return old;
+      break;
     case GWL_USERDATA:
       w->userData = value;
-      return old;
+      break;
     case GWL_ID:
       w->id = value;
-      return old;
-  }
-  size_t width = static_cast<size_t>(index) + sizeof(LONG_PTR) <= w->extra.size() ? sizeof(LONG_PTR) : sizeof(LONG);
-  if (index < 0 || static_cast<size_t>(index) + width > w->extra.size()) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (width == sizeof(LONG)) {
-    LONG v = static_cast<LONG>(value);
-    std::memcpy(&w->extra[index], &v, sizeof v);
-  } else {
-    std::memcpy(&w->extra[index], &value, sizeof value);
+      break;
+    default:
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
   }
   return old;
 }
 
-LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
+// The 32-bit forms address exactly four extra bytes.
+LONG GetWindowLongA(HWND hwnd, int index) {
+  if (index < 0) return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
+  Window* w = platform::WindowForLong(hwnd);
+  LONG value = 0;
+  if (w) platform::ReadExtra(w, index, &value);
+  return value;
+}
 
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
-  if (index >= 0) {
-    // Exactly four bytes, even where a pointer-sized value would fit.
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || static_cast<size_t>(index) + sizeof(LONG) > w->extra.size()) {
-      SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    LONG old;
-    std::memcpy(&old, &w->extra[index], sizeof old);
-    std::memcpy(&w->extra[index], &value, sizeof value);
-    return old;
-  }
-  return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+  if (index < 0) return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+  Window* w = platform::WindowForLong(hwnd);
+  return w ? platform::ExchangeExtra(w, index, value) : 0;
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
