@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/testing/driver.h"
@@ -47,6 +49,22 @@ TEST_F(MessageBoxTest, ResponderSeesGbkTextAndAnswers) {
     EXPECT_EQ(boxes_.back().type, c.type);
   }
   EXPECT_EQ(boxes_.size(), std::size(cases));
+}
+
+TEST_F(MessageBoxTest, BoxFromAnotherThreadIsAnsweredOnTheGuiThread) {
+  answer_ = IDRETRY;
+  std::thread::id gui = std::this_thread::get_id();
+  std::thread::id answeredOn;
+  platform::SetMessageBoxResponder([&](const char*, const char*, UINT) {
+    answeredOn = std::this_thread::get_id();
+    return answer_;
+  });
+  std::atomic<int> result{0};
+  std::thread worker([&] { result = MessageBoxA(nullptr, "行情文件已损坏", "错误", MB_RETRYCANCEL); });
+  EXPECT_TRUE(platform::testing::PumpUntil([&] { return result != 0; }, 5000));
+  worker.join();
+  EXPECT_EQ(result, IDRETRY);
+  EXPECT_EQ(answeredOn, gui);
 }
 
 TEST_F(MessageBoxTest, NullTextAndCaptionAreEmpty) {

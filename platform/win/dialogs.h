@@ -40,7 +40,8 @@
 #define IDNO 7
 
 // Shows a modal box (GBK text and caption) over owner, or over no window, and
-// returns the button pressed. Posted messages and sends from other threads are
+// returns the button pressed. From another thread the GUI thread shows it and
+// the caller waits. Posted messages and sends from other threads are
 // still handled while it is up. Closing the box answers IDCANCEL where there is
 // a Cancel button, else IDOK for MB_OK and IDNO for MB_YESNO.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
@@ -50,8 +51,8 @@ BOOL MessageBeep(UINT type);
 
 namespace platform {
 
-// While installed, MessageBoxA shows nothing: it calls the responder with the
-// GBK text and caption and returns its answer. Pass an empty function to
+// While installed, MessageBoxA shows nothing: it calls the responder (on the
+// GUI thread) with the GBK text and caption and returns its answer. Pass an empty function to
 // remove it. Tests install one so that no box ever waits for a person.
 using MessageBoxResponder = std::function<int(const char* text, const char* caption, UINT type)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);

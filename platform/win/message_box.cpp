@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/win/dialogs.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/text.h"
 #include "platform/win/window.h"
 #include "platform/win/window_system.h"
@@ -84,10 +85,12 @@ void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::
 
 }  // namespace platform
 
+// From another thread the box is shown by the GUI thread while the caller waits.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  if (platform::Responder()) return platform::Responder()(text ? text : "", caption ? caption : "", type);
-  if (!platform::OnGuiThread()) return 0;
-  return platform::ShowBox(owner, text, caption, type);
+  return static_cast<int>(platform::RunOnGuiThread([=]() -> LRESULT {
+    if (platform::Responder()) return platform::Responder()(text ? text : "", caption ? caption : "", type);
+    return platform::ShowBox(owner, text, caption, type);
+  }));
 }
 
 BOOL MessageBeep(UINT) {

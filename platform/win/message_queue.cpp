@@ -17,10 +17,7 @@ namespace {
 
 // One hand-over of a message sent from another thread.
 struct PendingSend {
-  HWND hwnd;
-  UINT msg;
-  WPARAM wParam;
-  LPARAM lParam;
+  std::function<LRESULT()> call;
   LRESULT result = 0;
   bool done = false;
 };
@@ -160,6 +157,19 @@ void RequestDispatch() {
   QMetaObject::invokeMethod(app, &DispatchPending, Qt::QueuedConnection);
 }
 
+LRESULT RunOnGuiThread(const std::function<LRESULT()>& call) {
+  if (OnGuiThread()) return call();
+  Queue& q = TheQueue();
+  PendingSend send{call};
+  std::unique_lock<std::mutex> lock(q.lock);
+  q.sends.push_back(&send);
+  lock.unlock();
+  RequestDispatch();
+  lock.lock();
+  q.sendDone.wait(lock, [&] { return send.done; });
+  return send.result;
+}
+
 void ServiceIncomingSends() {
   Queue& q = TheQueue();
   for (;;) {
@@ -171,7 +181,7 @@ void ServiceIncomingSends() {
       q.sends.pop_front();
     }
     ++q.servicingSends;
-    LRESULT result = CallWindowProcedure(send->hwnd, send->msg, send->wParam, send->lParam);
+    LRESULT result = send->call();
     --q.servicingSends;
     {
       std::lock_guard<std::mutex> guard(q.lock);
@@ -211,15 +221,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  platform::Queue& q = TheQueue();
-  platform::PendingSend send{hwnd, msg, wParam, lParam};
-  std::unique_lock<std::mutex> lock(q.lock);
-  q.sends.push_back(&send);
-  lock.unlock();
-  platform::RequestDispatch();
-  lock.lock();
-  q.sendDone.wait(lock, [&] { return send.done; });
-  return send.result;
+  return platform::RunOnGuiThread([=] { return platform::CallWindowProcedure(hwnd, msg, wParam, lParam); });
 }
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QPoint>
+#include <functional>
 
 #include "platform/win/messages.h"
 
@@ -24,6 +25,10 @@ DWORD MessageClockMs();
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 void RequestDispatch();
+
+// Runs call on the GUI thread and returns its result: directly there, else
+// handed over and waited for like a message sent from another thread.
+LRESULT RunOnGuiThread(const std::function<LRESULT()>& call);
 
 // Handles the sends other threads are waiting on (GUI thread).
 void ServiceIncomingSends();

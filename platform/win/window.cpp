@@ -432,7 +432,7 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
-  if (!FindWindowRecord(hwnd)) {
+  if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
