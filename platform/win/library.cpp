@@ -137,8 +137,8 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
   }
   LibraryName name = Split(fileName);
   ModuleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
   if (const BuiltinLibrary* builtin = FindBuiltin(name)) {
+    std::lock_guard<std::mutex> guard(table.lock);
     for (auto& module : table.modules) {
       if (module->builtin == builtin) {
         ++module->references;
@@ -155,11 +155,13 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
+  // Outside the lock: the library's initialisers may load libraries themselves.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }
+  std::lock_guard<std::mutex> guard(table.lock);
   // One dlopen for every LoadLibraryA, one dlclose for every FreeLibrary.
   for (auto& module : table.modules) {
     if (module->handle == handle && module->references > 0) {
@@ -175,19 +177,24 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
 }
 
 BOOL FreeLibrary(HMODULE handle) {
-  ModuleTable& table = Table();
-  std::lock_guard<std::mutex> guard(table.lock);
-  Module* module = Validate(handle);
-  if (!module) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  void* unloaded = nullptr;
+  {
+    ModuleTable& table = Table();
+    std::lock_guard<std::mutex> guard(table.lock);
+    Module* module = Validate(handle);
+    if (!module) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (module == table.program) return TRUE;
+    unloaded = module->handle;
+    if (--module->references == 0) {
+      table.modules.erase(std::find_if(table.modules.begin(), table.modules.end(),
+                                       [module](const auto& m) { return m.get() == module; }));
+    }
   }
-  if (module == table.program) return TRUE;
-  if (module->handle) dlclose(module->handle);
-  if (--module->references == 0) {
-    table.modules.erase(std::find_if(table.modules.begin(), table.modules.end(),
-                                     [module](const auto& m) { return m.get() == module; }));
-  }
+  // Outside the lock, as the library's finalisers may call back.
+  if (unloaded) dlclose(unloaded);
   return TRUE;
 }
 
