@@ -16,6 +16,7 @@ class TButtonControl : public TWidgetControl {
   AnsiString GetText() const override { return TWidgetControl::GetText(); }
   void StoreText(const AnsiString& text) override;
   void WidgetCreated() override;
+  bool ColorFillsTextArea() const override { return false; }
 
  private:
   void SetDown(bool down);

@@ -166,8 +166,11 @@ void TWidgetControl::FontChanged() {
 
 void TWidgetControl::ColorChanged() {
   colorSet_ = true;
+  // The window behind the widget is filled with Color; a widget with a text
+  // area of its own takes the colour there too.
+  Invalidate();
   QWidget* widget = Widget();
-  if (!widget) return;
+  if (!widget || !ColorFillsTextArea()) return;
   QPalette palette = widget->palette();
   COLORREF c = ColorToRGB(Color());
   palette.setColor(QPalette::Base, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));

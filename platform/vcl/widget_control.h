@@ -29,10 +29,11 @@ class TWidgetControl : public TWinControl {
   void ForwardMouse(const TMessage& message);
   // Keys DefaultHandler hands to the widget.
   virtual bool ForwardsKey(WORD) const { return false; }
+  // Color shows in the widget's text area too (edits, lists), not only behind it.
+  virtual bool ColorFillsTextArea() const { return true; }
   // A click takes the focus.
   virtual bool FocusOnClick() const { return TabStop; }
 
-  bool PaintsItself() const override { return false; }
   void CreateWnd() override;
   void DestroyWnd() override;
   void ClientResized() override;

@@ -412,17 +412,11 @@ void TWinControl::Dispatch(TMessage& message) {
       }
       break;
     case WM_PAINT:
-      if (PaintsItself()) {
-        Paint(message);
-        return;
-      }
-      break;
+      Paint(message);
+      return;
     case WM_ERASEBKGND:
-      if (PaintsItself()) {
-        message.Result = 1;
-        return;
-      }
-      break;
+      message.Result = 1;
+      return;
     case WM_SETCURSOR:
       if (Cursor() != crDefault && LOWORD(message.LParam) == HTCLIENT) {
         ::SetCursor(CursorHandle(Cursor()));

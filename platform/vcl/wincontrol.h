@@ -81,9 +81,8 @@ class TWinControl : public TControl {
   virtual void DestroyWnd() {}
   // Where the window goes when made: parent client coordinates for a child, screen for a form.
   virtual TRect WindowBounds() const;
-  // True when WM_PAINT fills the background and calls PaintWindow; false for
-  // controls whose looks come from elsewhere.
-  virtual bool PaintsItself() const { return true; }
+  // WM_PAINT fills the window with Color, calls this, then paints the
+  // children without windows.
   virtual void PaintWindow(HDC) {}
   // Dialog keys (VK_TAB, VK_RETURN, VK_ESCAPE) the control uses itself.
   virtual bool WantsKey(WORD) const { return false; }
