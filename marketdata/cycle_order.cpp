@@ -29,8 +29,6 @@ int MatchToken(const char* text, int& length) {
   return -1;
 }
 
-}  // namespace
-
 void ParseCycleOrder(const char* text) {
   bool stored[kPeriodCodes] = {};
   int count = 0;
@@ -58,6 +56,8 @@ void ParseCycleOrder(const char* text) {
     ++count;
   }
 }
+
+}  // namespace
 
 void LoadCycleOrder() {
   char settings[MAX_PATH];

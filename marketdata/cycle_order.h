@@ -18,5 +18,3 @@ extern BYTE gCycleShown[kPeriodCodes];
 void LoadCycleOrder();
 // Writes the order back in the same form.
 void SaveCycleOrder();
-// Parses `text` into the two arrays (LoadCycleOrder without the file).
-void ParseCycleOrder(const char* text);

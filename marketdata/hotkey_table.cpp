@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "marketdata/data_paths.h"
 #include "marketdata/field_text.h"
@@ -23,7 +24,7 @@ struct BuiltInHotKey {
 };
 
 // By hot-key number - 1.
-constexpr BuiltInHotKey kBuiltIn[kHotKeyCount] = {
+constexpr BuiltInHotKey kBuiltIn[] = {
     {0, "0+ENTER", "闪电图"},         {2, "1+ENTER", "1分钟线"},        {3, "", "3分钟线"},
     {4, "2+ENTER", "5分钟线"},        {5, "3+ENTER", "15分钟线"},       {6, "4+ENTER", "30分钟线"},
     {7, "5+ENTER", "60分钟线"},       {8, "", "120分钟线"},             {9, "", "240分钟线"},
@@ -53,6 +54,7 @@ constexpr BuiltInHotKey kBuiltIn[kHotKeyCount] = {
     {78, "*", "指标下翻"},            {79, "END", "指标下翻"},          {80, "", "预警设置"},
     {1, "", "分时图"},
 };
+static_assert(std::size(kBuiltIn) == kHotKeyCount);
 
 // A pressed key: a named-key flag, or a character of a key text.
 struct PressedKey {

@@ -51,7 +51,7 @@ void Normalise(char* text) {
 
 bool StartsWith(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
-// Appends `piece` to `out` when it fits in `size` bytes with the NUL.
+// Appends as much of `piece` as fits in `size` bytes with the NUL.
 void Append(char* out, int size, const char* piece) {
   const size_t used = strlen(out);
   const size_t room = static_cast<size_t>(size) - used - 1;

@@ -27,13 +27,13 @@ struct Session {
   int close;
 };
 
-struct ClassSpec {
+struct ClassLayout {
   std::vector<Session> sessions;
   int rollMinute = 0;
 };
 
 inline MKINFO MakeMarket(BYTE type, const char* directory, const char* extension, int hourOffset, int capacity,
-                         const std::vector<ClassSpec>& classes) {
+                         const std::vector<ClassLayout>& classes) {
   MKINFO info{};
   info.type = type;
   strncpy(info.name, directory, sizeof info.name - 1);
