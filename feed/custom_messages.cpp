@@ -1,0 +1,3 @@
+#include "feed/custom_messages.h"
+
+HWND gMainFrameWnd = nullptr;

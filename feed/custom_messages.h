@@ -1,0 +1,26 @@
+// The program's own window messages: every notice that travels between the
+// server clients, the data agents, the views and the main frame.
+#pragma once
+
+#include "platform/win/winapi.h"
+
+constexpr UINT WM_QUOTE_UPDATE = WM_USER + 1002;
+// wParam 1: reconnecting gave up, ask the user; else lParam tells which link
+// closed: kRequestLink or kRealtimeLink.
+constexpr UINT WM_CONNECTION_LOST = WM_USER + 1503;
+constexpr UINT WM_SORT_DATA_READY = WM_USER + 1505;
+constexpr UINT WM_LINKED_FOLLOW = WM_USER + 1526;
+constexpr UINT WM_INSTRUMENT_DROP = WM_USER + 1528;
+constexpr UINT WM_CHART_DATA = WM_USER + 1535;
+constexpr UINT WM_OUTSIDE_HANDSHAKE = WM_USER + 1540;
+constexpr UINT WM_QUICK_DEAL = WM_USER + 1541;
+constexpr UINT WM_DATA_ARRIVED = WM_USER + 1600;
+constexpr UINT WM_REBUILD_SUBSCRIPTION = WM_USER + 1602;
+
+// The lParam of WM_CONNECTION_LOST.
+constexpr LPARAM kRequestLink = 0;
+constexpr LPARAM kRealtimeLink = 1;
+
+// The main frame, which hears the notices above; null while it does not exist,
+// and then nothing is posted to it.
+extern HWND gMainFrameWnd;
