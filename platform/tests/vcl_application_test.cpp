@@ -1,0 +1,163 @@
+// The application object, timers, owners and the life of forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/driver.h"
+#include "platform/tests/vcl_test_support.h"
+#include "platform/vcl/vcl.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kPumpMs = 2000;
+
+// Counts its own destruction.
+class CountedForm : public TForm {
+ public:
+  CountedForm(TComponent* owner, int* destroyed) : TForm(owner), destroyed_(destroyed) {}
+  ~CountedForm() override { ++*destroyed_; }
+
+ private:
+  int* destroyed_;
+};
+
+class CountedComponent : public TComponent {
+ public:
+  CountedComponent(TComponent* owner, std::vector<std::string>* log, const char* name)
+      : TComponent(owner), log_(log) {
+    Name = name;
+  }
+  ~CountedComponent() override { log_->push_back(Name.c_str()); }
+
+ private:
+  std::vector<std::string>* log_;
+};
+
+TEST(Component, TheOwnerFreesWhatItOwnsLastFirst) {
+  std::vector<std::string> freed;
+  auto* owner = new TComponent(nullptr);
+  new CountedComponent(owner, &freed, "Timer1");
+  auto* early = new CountedComponent(owner, &freed, "Edit1");
+  new CountedComponent(owner, &freed, "Button1");
+  EXPECT_EQ(owner->FindComponent("edit1"), early);
+  delete early;
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  EXPECT_EQ(owner->Components(5), nullptr);
+  delete owner;
+  EXPECT_EQ(freed, (std::vector<std::string>{"Edit1", "Button1", "Timer1"}));
+}
+
+TEST(Timer, TicksWhileEnabledAndShowsItsExceptions) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  TComponent owner(nullptr);
+  auto* timer = new TTimer(&owner);
+  timer->SetInterval(5);
+  int ticks = 0;
+  timer->OnTimer = [&](TObject*) {
+    if (++ticks == 2) throw Exception("tick");
+  };
+  EXPECT_TRUE(drive::PumpUntil([&] { return ticks >= 3; }, kPumpMs));
+  timer->SetEnabled(false);
+  int stopped = ticks;
+  drive::PumpFor(30);
+  EXPECT_EQ(ticks, stopped);
+  EXPECT_EQ(boxes, std::vector<std::string>{"tick."});
+  platform::SetMessageBoxResponder([](const char* text, const char* caption, UINT) {
+    ADD_FAILURE() << "unexpected message box: [" << caption << "] " << text;
+    return IDCANCEL;
+  });
+}
+
+TEST(Application, OnMessageSeesMessagesFirstAndCanKeepThem) {
+  TForm form(nullptr);
+  int reached = 0;
+  form.OnResize = [&](TObject*) {};
+  form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++reached; };
+  std::vector<UINT> seen;
+  Application->OnMessage = [&](MSG& msg, bool& handled) {
+    seen.push_back(msg.message);
+    handled = msg.wParam == 1;
+  };
+  PostMessageA(form.Handle(), WM_LBUTTONDOWN, 1, 0);
+  PostMessageA(form.Handle(), WM_LBUTTONDOWN, 0, 0);
+  Application->ProcessMessages();
+  Application->OnMessage = nullptr;
+  EXPECT_EQ(reached, 1);
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+TEST(Application, HintChangesAreAnnounced) {
+  std::vector<std::string> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint().c_str()); };
+  Application->SetHint("连接");
+  Application->SetHint("连接");
+  Application->SetHint("");
+  Application->OnHint = nullptr;
+  EXPECT_EQ(hints, (std::vector<std::string>{"连接", ""}));
+}
+
+TEST(Forms, CloseHidesOrFreesAsOnCloseSays) {
+  int destroyed = 0;
+  int forms = Screen->FormCount();
+  auto* hidden = new CountedForm(nullptr, &destroyed);
+  hidden->Show();
+  hidden->Close();
+  EXPECT_FALSE(hidden->Visible());
+
+  auto* freed = new CountedForm(nullptr, &destroyed);
+  freed->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  freed->Show();
+  EXPECT_EQ(Screen->FormCount(), forms + 2);
+  freed->Close();
+  EXPECT_EQ(destroyed, 0);  // freed once the waiting messages are handled
+  EXPECT_TRUE(drive::PumpUntil([&] { return destroyed == 1; }, kPumpMs));
+  EXPECT_EQ(Screen->FormCount(), forms + 1);
+  delete hidden;
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST(Forms, ShownFormsAreActiveAndCreatedOnce) {
+  TForm form(nullptr);
+  int created = 0, shown = 0, activated = 0;
+  form.OnCreate = [&](TObject*) { ++created; };
+  form.OnShow = [&](TObject*) { ++shown; };
+  form.OnActivate = [&](TObject*) { ++activated; };
+  form.Created();
+  form.Show();
+  form.Hide();
+  form.Show();
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(shown, 2);
+  EXPECT_GE(activated, 1);
+  EXPECT_EQ(Screen->ActiveForm(), &form);
+}
+
+TEST(Forms, CenteredFormsSitInTheMiddleOfTheScreen) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 200, 100);
+  form.Position = poScreenCenter;
+  form.Show();
+  EXPECT_EQ(form.Left(), (Screen->Width() - 200) / 2);
+  EXPECT_EQ(form.Top(), (Screen->Height() - 100) / 2);
+  EXPECT_EQ(form.ClientWidth() + 2 * GetSystemMetrics(SM_CXFRAME), 200);
+}
+
+// Last (a suite of its own): once the main form closes, the application stays terminated.
+TEST(ApplicationRun, EndsWhenTheMainFormCloses) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  ASSERT_EQ(Application->MainForm, main);
+  main->OnShow = [&](TObject*) { PostMessageA(main->Handle(), WM_CLOSE, 0, 0); };
+  Application->Run();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_FALSE(main->Visible());
+}
+
+}  // namespace
