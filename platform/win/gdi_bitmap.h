@@ -117,6 +117,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
 BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, BLENDFUNCTION blend);
 
+// Like StretchBlt with SRCCOPY, leaving the destination where the source
+// pixel has the colour transparent.
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, UINT transparent);
+
 // Only .bmp files with LR_LOADFROMFILE (name is a program path); instance is
 // ignored. The result is a DIB section when LR_CREATEDIBSECTION is given.
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int height, UINT flags);

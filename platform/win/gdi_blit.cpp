@@ -205,6 +205,23 @@ int StretchDIBits(HDC handle, int xDest, int yDest, int destWidth, int destHeigh
   return source.height;
 }
 
+BOOL TransparentBlt(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int xSrc, int ySrc,
+                    int srcWidth, int srcHeight, UINT transparent) {
+  auto dest = gdi::LookupDc(destHandle);
+  auto source = gdi::LookupDc(sourceHandle);
+  if (!dest || !source || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;
+  gdi::Target target{dest->surface(), dest->clip()};
+  if (!target.surface.Valid()) return FALSE;
+  SourceView view(source->surface(), target.surface);
+  if (!view.surface.Valid()) return FALSE;
+  QPoint at = dest->ToDevice(x, y);
+  QPoint from = source->ToDevice(xSrc, ySrc);
+  uint32_t skip = gdi::ToPixel(transparent);
+  Transfer(target, Axis::Make(at.x(), width, from.x(), srcWidth), Axis::Make(at.y(), height, from.y(), srcHeight),
+           view.surface, [skip](int, int, uint32_t s, uint32_t d) { return s == skip ? d : s; });
+  return TRUE;
+}
+
 BOOL AlphaBlend(HDC destHandle, int x, int y, int width, int height, HDC sourceHandle, int xSrc, int ySrc,
                 int srcWidth, int srcHeight, BLENDFUNCTION blend) {
   auto dest = gdi::LookupDc(destHandle);

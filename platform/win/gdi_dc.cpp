@@ -42,12 +42,11 @@ using platform::gdi::LookupDc;
 
 namespace platform {
 
-HDC CreateImageDC(QImage* image, HWND window, const QRegion& clip) {
+HDC CreateImageDC(QImage* image, HWND, const QRegion& clip) {
   if (!image) return nullptr;
   if (!image->isNull() && image->depth() != 32) *image = image->convertToFormat(QImage::Format_RGB32);
   auto dc = std::make_shared<Dc>();
   dc->image = image;
-  dc->window = window;
   dc->hasBaseClip = !clip.isEmpty();
   dc->baseClip = clip;
   return gdi::NewDc(std::move(dc));

@@ -31,6 +31,9 @@ BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xStart, int ySt
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL InvertRect(HDC dc, const RECT* rect);
+// Inverts every other pixel of the rectangle's 1-pixel border, so that a
+// second call removes it.
+BOOL DrawFocusRect(HDC dc, const RECT* rect);
 // rop: PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS (gdi_bitmap.h);
 // the pattern is the selected brush.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);

@@ -113,7 +113,6 @@ struct Dc : Object {
   DcState state;
   std::vector<DcState> saved;
   QImage* image = nullptr;  // image DCs
-  HWND window = nullptr;
   bool memory = false;
   bool hasBaseClip = false;
   QRegion baseClip;

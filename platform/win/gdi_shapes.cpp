@@ -282,6 +282,27 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
   return TRUE;
 }
 
+BOOL DrawFocusRect(HDC handle, const RECT* rect) {
+  auto dc = gdi::LookupDc(handle);
+  if (!dc || !rect) return FALSE;
+  QRect r = Ordered(*dc, rect->left, rect->top, rect->right, rect->bottom);
+  if (r.isEmpty()) return TRUE;
+  gdi::Target target{dc->surface(), dc->clip()};
+  const gdi::Surface& s = target.surface;
+  auto invert = [&](int x, int y) {
+    if (((x + y) & 1) == 0 && target.clip.Contains(x, y)) s.Put(x, y, ~s.Get(x, y) & gdi::kRgbMask);
+  };
+  for (int x = r.left(); x <= r.right(); ++x) {
+    invert(x, r.top());
+    if (r.height() > 1) invert(x, r.bottom());
+  }
+  for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    invert(r.left(), y);
+    if (r.width() > 1) invert(r.right(), y);
+  }
+  return TRUE;
+}
+
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
   auto dc = gdi::LookupDc(handle);
   if (!dc) return FALSE;

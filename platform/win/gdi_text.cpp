@@ -132,11 +132,15 @@ BOOL GetTextMetricsA(HDC handle, LPTEXTMETRICA metrics) {
 BOOL GetCharWidth32A(HDC handle, UINT first, UINT last, INT* widths) {
   auto dc = gdi::LookupDc(handle);
   if (!dc || !widths || first > last || last > 0xFF) return FALSE;
+  constexpr UINT kFirstLeadByte = 0x81;
+  constexpr UINT kLastLeadByte = 0xFE;
   const gdi::Font::Face& face = dc->state.font->face();
+  // A lead byte of a double-byte character stands for half of that character.
+  int half = face.Width(QString(QChar(0x4E2D))) / 2;
   for (UINT c = first; c <= last; ++c) {
     char byte = static_cast<char>(c);
-    // Lead bytes of double-byte characters have no width of their own.
-    widths[c - first] = face.metrics.horizontalAdvance(gdi::FromGbk(&byte, 1));
+    bool lead = c >= kFirstLeadByte && c <= kLastLeadByte;
+    widths[c - first] = lead ? half : face.Width(gdi::FromGbk(&byte, 1));
   }
   return TRUE;
 }

@@ -135,7 +135,8 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 int DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, LPSIZE size);
 BOOL GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics);
-// Widths of the single-byte characters first .. last.
+// Widths of the characters first .. last (at most 0xFF); a lead byte of a
+// double-byte character counts as half of a Chinese character.
 BOOL GetCharWidth32A(HDC dc, UINT first, UINT last, INT* widths);
 int GetTextFaceA(HDC dc, int size, LPSTR face);
 
