@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/widget_input.h"
 #include "platform/testing/window_shot.h"
 #include "platform/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -106,6 +107,19 @@ TEST_F(ShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Edit1->Focused(); }, kPumpMs));
   form.Edit2->SetTabOrder(0);
   EXPECT_EQ(form.FindNextControl(nullptr, true, true), form.Edit2);
+}
+
+TEST_F(ShownForm, InputAtTheEditsWidgetTakesTheWindowsPath) {
+  form.Edit1->SetMaxLength(4);
+  std::vector<char> pressed;
+  form.Edit1->OnKeyPress = [&](TObject*, char& key) { pressed.push_back(key); };
+  drive::ComposeInFocusWidget("服");
+  drive::PumpFor(20);
+  EXPECT_EQ(form.Edit1->Text(), "");
+  drive::TypeIntoFocusWidget("a服务");
+  EXPECT_TRUE(drive::PumpUntil([&] { return pressed.size() == 5; }, kPumpMs));
+  EXPECT_EQ(form.Edit1->Text(), "a服");  // the second character would pass MaxLength
+  EXPECT_EQ(pressed[0], 'a');
 }
 
 TEST_F(ShownForm, CheckBoxesToggleByClickAndSpaceAndReportEachChange) {

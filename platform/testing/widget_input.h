@@ -1,0 +1,13 @@
+// Input delivered as the host delivers it to a standard control: to the Qt
+// widget that has the keyboard focus, rather than to a window.
+#pragma once
+
+namespace platform::testing {
+
+// ASCII as key presses with their text, double-byte characters as input
+// method commits (GBK in).
+void TypeIntoFocusWidget(const char* gbk);
+// An input method's composition, shown but not yet committed.
+void ComposeInFocusWidget(const char* gbk);
+
+}  // namespace platform::testing
