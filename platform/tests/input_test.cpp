@@ -39,6 +39,12 @@ LRESULT CALLBACK CaptionProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   return Proc(hwnd, msg, wParam, lParam);
 }
 
+// A palette: clicks on it leave the active window alone.
+LRESULT CALLBACK PaletteProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  return Proc(hwnd, msg, wParam, lParam);
+}
+
 constexpr LPARAM kExtended = 1 << 24;
 constexpr LPARAM kAltContext = 1 << 29;
 constexpr LPARAM kWasDown = 1 << 30;
@@ -57,6 +63,9 @@ class InputTest : public ::testing::Test {
     wc.style = 0;
     wc.lpfnWndProc = CaptionProc;
     wc.lpszClassName = "KxCaption";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    wc.lpfnWndProc = PaletteProc;
+    wc.lpszClassName = "KxPalette";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
   void SetUp() override {
@@ -257,6 +266,24 @@ TEST_F(InputTest, SyntheticMouseEventsTakeTheSamePath) {
     EXPECT_EQ(mouse[i].wParam, expected[i].keys) << i;
     EXPECT_EQ(GET_X_LPARAM(mouse[i].lParam), expected[i].x) << i;
     EXPECT_EQ(GET_Y_LPARAM(mouse[i].lParam), 30) << i;
+  }
+}
+
+TEST_F(InputTest, ClickActivatesUnlessTheWindowDeclines) {
+  struct Case {
+    const char* cls;
+    bool activates;
+  };
+  for (const Case& c : {Case{"KxInput", true}, Case{"KxPalette", false}}) {
+    SCOPED_TRACE(c.cls);
+    HWND w = Make(c.cls, 500, 300);
+    SetActiveWindow(a_);
+    gSeen.clear();
+    drv::Click(w, 10, 10);
+    Settle();
+    EXPECT_EQ(GetActiveWindow(), c.activates ? w : a_);
+    EXPECT_EQ(Of(w, {WM_LBUTTONDOWN}).size(), 1u);
+    DestroyWindow(w);
   }
 }
 

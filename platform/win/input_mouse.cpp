@@ -231,7 +231,12 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
   if (action == MouseAction::kDown) {
     HWND root = RootOf(target);
     Window* r = FindWindowRecord(root);
-    if (root != GetActiveWindow() && r && !(r->exStyle & WS_EX_NOACTIVATE)) SetActiveWindow(root);
+    if (root != GetActiveWindow() && r && !(r->exStyle & WS_EX_NOACTIVATE)) {
+      LRESULT answer = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                    MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(msg)));
+      if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(root);
+      if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+    }
   }
   Window* w = FindWindowRecord(target);
   if (!w) return;

@@ -113,6 +113,13 @@
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 
+// WM_MOUSEACTIVATE answers: activate the top-level window or not, and pass
+// the click on or drop it.
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
 // WM_NCHITTEST answers.
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)

@@ -525,6 +525,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETCURSOR:
       return platform::DefaultSetCursor(hwnd, w, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      // A child asks its parent first; a nonzero answer there stands.
+      if (w->parent) {
+        if (LRESULT answer = SendMessageA(w->parent, msg, wParam, lParam)) return answer;
+      }
+      return MA_ACTIVATE;
     case WM_MOUSEWHEEL:
       if (w->parent) return SendMessageA(w->parent, msg, wParam, lParam);
       return 0;

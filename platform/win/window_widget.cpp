@@ -139,6 +139,15 @@ void WindowWidget::closeEvent(QCloseEvent* e) {
 
 void WindowWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) HostActivated(hwnd_);
+  // The user may maximize or minimize through the window manager.
+  if (e->type() == QEvent::WindowStateChange && isWindow()) {
+    if (Window* w = FindWindowRecord(hwnd_)) {
+      w->maximized = isMaximized();
+      w->minimized = isMinimized();
+      w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | (w->maximized ? WS_MAXIMIZE : 0) |
+                 (w->minimized ? WS_MINIMIZE : 0);
+    }
+  }
   QWidget::changeEvent(e);
 }
 
