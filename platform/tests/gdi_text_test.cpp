@@ -159,3 +159,33 @@ TEST(GdiText, DrawTextMeasuresLinesAndPrefixes) {
     EXPECT_LT(y, (40 + line) / 2 + 1);
   }
 }
+
+TEST(GdiText, ExtTextOutOpaqueAndClippedRectangles) {
+  struct Case {
+    const char* name;
+    UINT options;
+    bool filled;   // the whole rectangle has the background colour or ink
+    bool spills;   // ink reaches outside the rectangle
+  };
+  const Case cases[] = {{"plain", 0, false, true},
+                        {"opaque", ETO_OPAQUE, true, true},
+                        {"clipped", ETO_CLIPPED, false, false},
+                        {"both", ETO_OPAQUE | ETO_CLIPPED, true, false}};
+  const char* text = "成交量 123456789";
+  for (const Case& c : cases) {
+    Canvas canvas(120, 30);
+    FontScope font(canvas.dc(), -12, "宋体");
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    SetBkColor(canvas.dc(), RGB(0, 0, 255));
+    RECT box{10, 5, 40, 25};
+    EXPECT_TRUE(ExtTextOutA(canvas.dc(), 12, 8, c.options, &box, text, static_cast<UINT>(std::strlen(text)), nullptr));
+    int inside = 0;
+    bool outside = false;
+    for (auto [x, y] : canvas.Inked()) {
+      if (PtInRect(&box, POINT{x, y})) ++inside;
+      else outside = true;
+    }
+    EXPECT_EQ(inside == 30 * 20, c.filled) << c.name;
+    EXPECT_EQ(outside, c.spills) << c.name;
+  }
+}
