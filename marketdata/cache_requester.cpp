@@ -1,0 +1,3 @@
+#include "marketdata/cache_requester.h"
+
+CacheRequester* gCacheRequester = nullptr;
