@@ -23,7 +23,6 @@ void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& te
 // Text that arrives without a key (input method commit, a character no key
 // makes): one WM_CHAR per GBK byte to the focus window (else host).
 void TextInput(HWND host, const std::string& gbk);
-void SetToggleState(int vk, bool on);
 // Key state of mouse buttons and other keys without messages.
 void SetKeyDown(int vk, bool down);
 
@@ -34,7 +33,6 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
 void WheelInput(HWND host, QPoint screen, int delta);
 // The mouse left host's widget.
 void MouseLeft(HWND host);
-void SetCursorScreenPos(QPoint screen);
 // DefWindowProc's WM_NCLBUTTONDOWN: moves the top-level window with the mouse
 // for HTCAPTION, resizes it for the border codes, until the button is released.
 void BeginHostDrag(HWND hwnd, int hitTest);

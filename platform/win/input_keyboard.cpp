@@ -207,11 +207,6 @@ bool IsExtendedKey(int vk, bool keypad) {
 
 void SetKeyDown(int vk, bool down) { SetDown(vk, down); }
 
-void SetToggleState(int vk, bool on) {
-  BYTE& s = KeyState()[vk & 0xFF];
-  s = on ? (s | kToggleBit) : (s & ~kToggleBit);
-}
-
 void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text) {
   vk &= 0xFF;
   bool wasDown = Down(vk);

@@ -190,8 +190,6 @@ void DragTo(QPoint p) {
 
 QPoint CursorScreenPos() { return State().cursor; }
 
-void SetCursorScreenPos(QPoint screen) { State().cursor = Clip(screen); }
-
 void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action) {
   MouseState& s = State();
   QPoint p = Clip(screen);

@@ -100,8 +100,6 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return w->proc(hwnd, msg, wParam, lParam);
 }
 
-Window* WindowOfWidget(const WindowWidget* widget) { return widget ? FindWindowRecord(widget->hwnd()) : nullptr; }
-
 }  // namespace platform
 
 using platform::FindWindowRecord;

@@ -86,9 +86,6 @@ std::shared_ptr<WindowClass> FindWindowClass(const char* name);
 // Calls the window procedure (GUI thread). 0 for a window already gone.
 LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The window of a widget, and the widget of a window.
-Window* WindowOfWidget(const WindowWidget* widget);
-
 // Screen position of a window's client origin.
 QPoint ClientOrigin(const Window* window);
 
