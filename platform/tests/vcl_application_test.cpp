@@ -36,7 +36,7 @@ class CountedComponent : public TComponent {
   std::vector<std::string>* log_;
 };
 
-TEST(Component, TheOwnerFreesWhatItOwnsLastFirst) {
+TEST(VclComponent, TheOwnerFreesWhatItOwnsLastFirst) {
   std::vector<std::string> freed;
   auto* owner = new TComponent(nullptr);
   new CountedComponent(owner, &freed, "Timer1");
@@ -50,7 +50,7 @@ TEST(Component, TheOwnerFreesWhatItOwnsLastFirst) {
   EXPECT_EQ(freed, (std::vector<std::string>{"Edit1", "Button1", "Timer1"}));
 }
 
-TEST(Timer, TicksWhileEnabledAndShowsItsExceptions) {
+TEST(VclTimer, TicksWhileEnabledAndShowsItsExceptions) {
   std::vector<std::string> boxes;
   platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
     boxes.push_back(text);
@@ -75,7 +75,7 @@ TEST(Timer, TicksWhileEnabledAndShowsItsExceptions) {
   });
 }
 
-TEST(Application, OnMessageSeesMessagesFirstAndCanKeepThem) {
+TEST(VclApplication, OnMessageSeesMessagesFirstAndCanKeepThem) {
   TForm form(nullptr);
   int reached = 0;
   form.OnResize = [&](TObject*) {};
@@ -93,7 +93,7 @@ TEST(Application, OnMessageSeesMessagesFirstAndCanKeepThem) {
   EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
-TEST(Application, HintChangesAreAnnounced) {
+TEST(VclApplication, HintChangesAreAnnounced) {
   std::vector<std::string> hints;
   Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint().c_str()); };
   Application->SetHint("连接");
@@ -103,7 +103,7 @@ TEST(Application, HintChangesAreAnnounced) {
   EXPECT_EQ(hints, (std::vector<std::string>{"连接", ""}));
 }
 
-TEST(Forms, CloseHidesOrFreesAsOnCloseSays) {
+TEST(VclForms, CloseHidesOrFreesAsOnCloseSays) {
   int destroyed = 0;
   int forms = Screen->FormCount();
   auto* hidden = new CountedForm(nullptr, &destroyed);
@@ -123,7 +123,7 @@ TEST(Forms, CloseHidesOrFreesAsOnCloseSays) {
   EXPECT_EQ(destroyed, 2);
 }
 
-TEST(Forms, ShownFormsAreActiveAndCreatedOnce) {
+TEST(VclForms, ShownFormsAreActiveAndCreatedOnce) {
   TForm form(nullptr);
   int created = 0, shown = 0, activated = 0;
   form.OnCreate = [&](TObject*) { ++created; };
@@ -139,7 +139,7 @@ TEST(Forms, ShownFormsAreActiveAndCreatedOnce) {
   EXPECT_EQ(Screen->ActiveForm(), &form);
 }
 
-TEST(Forms, CenteredFormsSitInTheMiddleOfTheScreen) {
+TEST(VclForms, CenteredFormsSitInTheMiddleOfTheScreen) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 200, 100);
   form.Position = poScreenCenter;
@@ -150,7 +150,7 @@ TEST(Forms, CenteredFormsSitInTheMiddleOfTheScreen) {
 }
 
 // Last (a suite of its own): once the main form closes, the application stays terminated.
-TEST(ApplicationRun, EndsWhenTheMainFormCloses) {
+TEST(VclApplicationRun, EndsWhenTheMainFormCloses) {
   TForm* main = nullptr;
   Application->CreateForm(main);
   ASSERT_EQ(Application->MainForm, main);

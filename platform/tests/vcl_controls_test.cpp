@@ -89,16 +89,16 @@ class SettingsForm : public TForm {
   TButton* Button2;
 };
 
-class ShownForm : public ::testing::Test {
+class VclShownForm : public ::testing::Test {
  protected:
-  ShownForm() : form(nullptr) {
+  VclShownForm() : form(nullptr) {
     form.Show();
     drive::PumpFor(20);
   }
   SettingsForm form;
 };
 
-TEST_F(ShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
+TEST_F(VclShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_EQ(form.ActiveControl(), form.Edit1);
   EXPECT_TRUE(form.Edit1->Focused());
   drive::KeyPress(form.Edit1->Handle(), VK_TAB);
@@ -109,7 +109,7 @@ TEST_F(ShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_EQ(form.FindNextControl(nullptr, true, true), form.Edit2);
 }
 
-TEST_F(ShownForm, InputAtTheEditsWidgetTakesTheWindowsPath) {
+TEST_F(VclShownForm, InputAtTheEditsWidgetTakesTheWindowsPath) {
   form.Edit1->SetMaxLength(4);
   std::vector<char> pressed;
   form.Edit1->OnKeyPress = [&](TObject*, char& key) { pressed.push_back(key); };
@@ -122,7 +122,7 @@ TEST_F(ShownForm, InputAtTheEditsWidgetTakesTheWindowsPath) {
   EXPECT_EQ(pressed[0], 'a');
 }
 
-TEST_F(ShownForm, CheckBoxesToggleByClickAndSpaceAndReportEachChange) {
+TEST_F(VclShownForm, CheckBoxesToggleByClickAndSpaceAndReportEachChange) {
   int clicks = 0;
   form.CheckBox1->OnClick = [&](TObject*) { ++clicks; };
   drive::Click(form.CheckBox1->Handle(), 5, 5);
@@ -134,7 +134,7 @@ TEST_F(ShownForm, CheckBoxesToggleByClickAndSpaceAndReportEachChange) {
   EXPECT_EQ(clicks, 3);
 }
 
-TEST_F(ShownForm, RadioButtonsOfOneParentExcludeEachOther) {
+TEST_F(VclShownForm, RadioButtonsOfOneParentExcludeEachOther) {
   std::vector<TObject*> clicked;
   for (TRadioButton* r : {form.Radio1, form.Radio2, form.Radio3}) r->OnClick = [&](TObject* s) { clicked.push_back(s); };
   form.Radio1->SetChecked(true);
@@ -145,7 +145,7 @@ TEST_F(ShownForm, RadioButtonsOfOneParentExcludeEachOther) {
   EXPECT_EQ(clicked, (std::vector<TObject*>{form.Radio1, form.Radio3}));
 }
 
-TEST_F(ShownForm, AListBoxItemIsPickedByClickAndArrowKeys) {
+TEST_F(VclShownForm, AListBoxItemIsPickedByClickAndArrowKeys) {
   std::vector<int> picks;
   form.ListBox1->OnClick = [&](TObject*) { picks.push_back(form.ListBox1->ItemIndex()); };
   int rowHeight = form.ListBox1->ItemHeight();
@@ -161,7 +161,7 @@ TEST_F(ShownForm, AListBoxItemIsPickedByClickAndArrowKeys) {
   EXPECT_EQ(form.ListBox1->ItemIndex(), -1);
 }
 
-TEST_F(ShownForm, AComboBoxListChangesWithTheArrowKeys) {
+TEST_F(VclShownForm, AComboBoxListChangesWithTheArrowKeys) {
   int changes = 0;
   form.ComboBox1->OnChange = [&](TObject*) { ++changes; };
   form.ComboBox1->SetFocus();
@@ -173,7 +173,7 @@ TEST_F(ShownForm, AComboBoxListChangesWithTheArrowKeys) {
   EXPECT_EQ(form.ComboBox1->ItemIndex(), 0);
 }
 
-TEST_F(ShownForm, AMemoTakesEnterAsALineBreak) {
+TEST_F(VclShownForm, AMemoTakesEnterAsALineBreak) {
   form.Memo1->SetFocus();
   drive::TypeText(form.Memo1->Handle(), "第一行");
   drive::KeyPress(form.Memo1->Handle(), VK_RETURN);
@@ -187,7 +187,7 @@ TEST_F(ShownForm, AMemoTakesEnterAsALineBreak) {
   EXPECT_EQ(form.Memo1->Lines()->Count(), 3);
 }
 
-TEST_F(ShownForm, KeyPreviewLetsTheFormSeeKeysFirst) {
+TEST_F(VclShownForm, KeyPreviewLetsTheFormSeeKeysFirst) {
   form.KeyPreview = true;
   std::vector<WORD> formKeys;
   form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { formKeys.push_back(key); };
@@ -199,7 +199,7 @@ TEST_F(ShownForm, KeyPreviewLetsTheFormSeeKeysFirst) {
   EXPECT_EQ(formKeys, (std::vector<WORD>{'A', 'A'}));
 }
 
-TEST_F(ShownForm, LabelsImagesAndPanelsPaintOnTheForm) {
+TEST_F(VclShownForm, LabelsImagesAndPanelsPaintOnTheForm) {
   drive::PumpFor(50);
   drive::WindowImage shot = drive::GrabWindow(form.Handle());
   COLORREF face = ColorToRGB(clBtnFace);
@@ -215,7 +215,7 @@ TEST_F(ShownForm, LabelsImagesAndPanelsPaintOnTheForm) {
   EXPECT_EQ(form.Panel1->Width(), form.ClientWidth());
 }
 
-TEST_F(ShownForm, AScreenshotOfTheFormIsSaved) {
+TEST_F(VclShownForm, AScreenshotOfTheFormIsSaved) {
   form.Edit1->SetText("user01");
   form.Edit2->SetPasswordChar('*');
   form.Edit2->SetText("secret");

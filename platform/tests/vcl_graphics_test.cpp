@@ -12,7 +12,7 @@ namespace {
 
 TColor At(TBitmap& b, int x, int y) { return b.Canvas()->Pixels(x, y); }
 
-TEST(Canvas, DrawsWithItsBrushPenAndFont) {
+TEST(VclCanvas, DrawsWithItsBrushPenAndFont) {
   TBitmap b;
   b.SetSize(40, 30);
   TCanvas* c = b.Canvas();
@@ -37,7 +37,7 @@ TEST(Canvas, DrawsWithItsBrushPenAndFont) {
   EXPECT_EQ(c->Pixels(-1, 0), clNone);
 }
 
-TEST(Canvas, PenModesCombineWithThePixelsThere) {
+TEST(VclCanvas, PenModesCombineWithThePixelsThere) {
   struct Case {
     TPenMode mode;
     int timesDrawn;
@@ -62,7 +62,7 @@ TEST(Canvas, PenModesCombineWithThePixelsThere) {
   }
 }
 
-TEST(Font, SizeAndHeightAreTwoViewsOfOneValue) {
+TEST(VclFont, SizeAndHeightAreTwoViewsOfOneValue) {
   TFont f;
   EXPECT_EQ(f.Name(), "宋体");
   EXPECT_EQ(f.Size(), 9);
@@ -76,7 +76,7 @@ TEST(Font, SizeAndHeightAreTwoViewsOfOneValue) {
   EXPECT_NE(f.Handle(), nullptr);
 }
 
-TEST(Bitmap, ResizingKeepsPixelsAndScanLinesAddressRows) {
+TEST(VclBitmap, ResizingKeepsPixelsAndScanLinesAddressRows) {
   TBitmap b;
   b.SetPixelFormat(pf24bit);
   b.SetSize(3, 2);
@@ -94,7 +94,7 @@ TEST(Bitmap, ResizingKeepsPixelsAndScanLinesAddressRows) {
   EXPECT_TRUE(b.Empty());
 }
 
-TEST(Bitmap, BmpFilesRoundTrip) {
+TEST(VclBitmap, BmpFilesRoundTrip) {
   platform::ScopedTempDir dir;
   TBitmap b;
   b.SetSize(7, 5);
@@ -129,7 +129,7 @@ std::vector<BYTE> ReadBytes(const char* name) {
   return out;
 }
 
-TEST(JpegImage, SavesAndLoadsAndRefusesDamagedFiles) {
+TEST(VclJpegImage, SavesAndLoadsAndRefusesDamagedFiles) {
   platform::ScopedTempDir dir;
   TJPEGImage jpeg;
   TBitmap source;
@@ -163,7 +163,7 @@ TEST(JpegImage, SavesAndLoadsAndRefusesDamagedFiles) {
   }
 }
 
-TEST(Picture, ChoosesTheGraphicByExtensionAndReportsChanges) {
+TEST(VclPicture, ChoosesTheGraphicByExtensionAndReportsChanges) {
   platform::ScopedTempDir dir;
   TBitmap b;
   b.SetSize(4, 4);

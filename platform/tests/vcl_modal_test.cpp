@@ -84,7 +84,7 @@ class BoxRecorder {
   std::vector<Box> boxes;
 };
 
-TEST(ModalDialog, EndsWithTheResultOfTheButtonTheKeysOrClicksChoose) {
+TEST(VclModalDialog, EndsWithTheResultOfTheButtonTheKeysOrClicksChoose) {
   struct Case {
     const char* what;
     void (*act)(LoginDialog&);
@@ -122,7 +122,7 @@ TEST(ModalDialog, EndsWithTheResultOfTheButtonTheKeysOrClicksChoose) {
   }
 }
 
-TEST(ModalDialog, TypingStopsAtMaxLengthInGbkBytes) {
+TEST(VclModalDialog, TypingStopsAtMaxLengthInGbkBytes) {
   struct Case {
     int maxLength;
     const char* typed;
@@ -145,7 +145,7 @@ TEST(ModalDialog, TypingStopsAtMaxLengthInGbkBytes) {
   }
 }
 
-TEST(ModalDialog, EditingKeysAndTheSelectionCountBytes) {
+TEST(VclModalDialog, EditingKeysAndTheSelectionCountBytes) {
   LoginDialog form(nullptr);
   form.OnShow = [&](TObject*) {
     drive::TypeText(form.Edit1->Handle(), "中文xy");
@@ -163,14 +163,14 @@ TEST(ModalDialog, EditingKeysAndTheSelectionCountBytes) {
   EXPECT_EQ(form.Edit1->SelText(), "x");
 }
 
-TEST(ModalDialog, APostedUserMessageReachesTheFormsHandler) {
+TEST(VclModalDialog, APostedUserMessageReachesTheFormsHandler) {
   LoginDialog form(nullptr);
   form.OnShow = [&](TObject*) { PostMessageA(form.Handle(), WM_LOGIN_TEST, 42, 0); };
   EXPECT_EQ(ShowModalBounded(&form), mrYes);
   EXPECT_EQ(form.received, std::vector<WPARAM>{42});
 }
 
-TEST(ModalDialog, AnExceptionInAClickHandlerIsShownAndTheDialogGoesOn) {
+TEST(VclModalDialog, AnExceptionInAClickHandlerIsShownAndTheDialogGoesOn) {
   BoxRecorder recorder;
   Application->Title = "Kx";
   LoginDialog form(nullptr);
@@ -186,7 +186,7 @@ TEST(ModalDialog, AnExceptionInAClickHandlerIsShownAndTheDialogGoesOn) {
   EXPECT_EQ(recorder.boxes[0].caption, "Kx");
 }
 
-TEST(ModalDialog, AClickHandlerCanKeepTheDialogOpen) {
+TEST(VclModalDialog, AClickHandlerCanKeepTheDialogOpen) {
   LoginDialog form(nullptr);
   int clicks = 0;
   // As a dialog refuses an empty field: the first press keeps it open.
@@ -201,7 +201,7 @@ TEST(ModalDialog, AClickHandlerCanKeepTheDialogOpen) {
   EXPECT_EQ(clicks, 2);
 }
 
-TEST(ModalDialog, CloseQueryAndOnCloseDecideWhetherItEnds) {
+TEST(VclModalDialog, CloseQueryAndOnCloseDecideWhetherItEnds) {
   LoginDialog form(nullptr);
   int queries = 0;
   form.OnCloseQuery = [&](TObject*, bool& canClose) { canClose = ++queries > 1; };
@@ -217,13 +217,13 @@ TEST(ModalDialog, CloseQueryAndOnCloseDecideWhetherItEnds) {
   EXPECT_EQ(closes, 2);
 }
 
-TEST(ModalDialog, ClosingTheWindowCancels) {
+TEST(VclModalDialog, ClosingTheWindowCancels) {
   LoginDialog form(nullptr);
   form.OnShow = [&](TObject*) { PostMessageA(form.Handle(), WM_CLOSE, 0, 0); };
   EXPECT_EQ(ShowModalBounded(&form), mrCancel);
 }
 
-TEST(ModalDialog, OtherFormsWaitWhileItIsUp) {
+TEST(VclModalDialog, OtherFormsWaitWhileItIsUp) {
   LoginDialog owner(nullptr);
   owner.Show();
   LoginDialog form(&owner);
@@ -237,7 +237,7 @@ TEST(ModalDialog, OtherFormsWaitWhileItIsUp) {
   EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
 }
 
-TEST(ModalDialog, ShowingAVisibleFormModallyIsRefused) {
+TEST(VclModalDialog, ShowingAVisibleFormModallyIsRefused) {
   LoginDialog form(nullptr);
   form.Show();
   EXPECT_THROW(form.ShowModal(), EInvalidOperation);

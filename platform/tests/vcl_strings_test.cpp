@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(AnsiString, PositionsAreOneBasedAndClipped) {
+TEST(VclAnsiString, PositionsAreOneBasedAndClipped) {
   AnsiString s("连接abc");
   EXPECT_EQ(s.Length(), 7);
   EXPECT_EQ(s[5], 'a');
@@ -24,7 +24,7 @@ TEST(AnsiString, PositionsAreOneBasedAndClipped) {
   EXPECT_EQ(AnsiString("ad").Insert("bc", 2), "abcd");
 }
 
-TEST(AnsiString, TrimAndCaseLeaveDoubleByteCharactersAlone) {
+TEST(VclAnsiString, TrimAndCaseLeaveDoubleByteCharactersAlone) {
   EXPECT_EQ(AnsiString(" \t服务器 \r\n").Trim(), "服务器");
   EXPECT_EQ(AnsiString("  a ").TrimLeft(), "a ");
   EXPECT_EQ(AnsiString("  a ").TrimRight(), "  a");
@@ -33,7 +33,7 @@ TEST(AnsiString, TrimAndCaseLeaveDoubleByteCharactersAlone) {
   EXPECT_EQ(AnsiString("AB僙Z").LowerCase(), "ab僙z");
 }
 
-TEST(AnsiString, NumbersConvertOrFail) {
+TEST(VclAnsiString, NumbersConvertOrFail) {
   struct Case {
     const char* text;
     int value;  // ToIntDef(-7)
@@ -51,7 +51,7 @@ TEST(AnsiString, NumbersConvertOrFail) {
   EXPECT_EQ(FloatToStr(2.0), "2");
 }
 
-TEST(AnsiString, FormatsAndCompares) {
+TEST(VclAnsiString, FormatsAndCompares) {
   AnsiString s;
   EXPECT_EQ(s.printf("%s%d", "svraddr", 3), 8);
   EXPECT_EQ(s, "svraddr3");
@@ -61,7 +61,7 @@ TEST(AnsiString, FormatsAndCompares) {
   EXPECT_TRUE(SameText("Server", "SERVER"));
 }
 
-TEST(StringList, SortedListsPlaceAndFindTexts) {
+TEST(VclStringList, SortedListsPlaceAndFindTexts) {
   TStringList list;
   list.SetSorted(true);
   for (const char* s : {"pear", "Apple", "fig", "apple"}) list.Add(s);
@@ -79,7 +79,7 @@ TEST(StringList, SortedListsPlaceAndFindTexts) {
   EXPECT_THROW(list.Strings(4), EStringListError);
 }
 
-TEST(StringList, TextCommaTextAndValuesRoundTrip) {
+TEST(VclStringList, TextCommaTextAndValuesRoundTrip) {
   TStringList list;
   list.SetText("a=1\r\nb=2\nlast");
   EXPECT_EQ(list.Count(), 3);
@@ -102,7 +102,7 @@ TEST(StringList, TextCommaTextAndValuesRoundTrip) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST(StringList, FilesKeepTheirBytes) {
+TEST(VclStringList, FilesKeepTheirBytes) {
   platform::ScopedTempDir dir;
   TStringList list;
   list.Add("服务器");
@@ -116,7 +116,7 @@ TEST(StringList, FilesKeepTheirBytes) {
   EXPECT_EQ(back.Count(), 3);
 }
 
-TEST(IniFile, ReadsWhatItWritesWithDefaultsForTheRest) {
+TEST(VclIniFile, ReadsWhatItWritesWithDefaultsForTheRest) {
   platform::ScopedTempDir dir;
   TIniFile ini(".\\server.ini");
   EXPECT_FALSE(ini.SectionExists("RIGHT"));
@@ -148,7 +148,7 @@ TEST(IniFile, ReadsWhatItWritesWithDefaultsForTheRest) {
   EXPECT_EQ(GetPrivateProfileIntA("Server", "SavePass", 9, ".\\SERVER.INI"), 0u);
 }
 
-TEST(IniFile, LongValuesAreReadWhole) {
+TEST(VclIniFile, LongValuesAreReadWhole) {
   platform::ScopedTempDir dir;
   TIniFile ini(".\\big.ini");
   std::string value(5000, 'v');
