@@ -33,3 +33,28 @@ TEST(GdiLines, LineToLeavesOutItsEndPixel) {
     EXPECT_EQ(at.x, c.to.x) << c.name;
   }
 }
+
+TEST(GdiLines, LinesReachingFarOutsideDrawTheSamePixelsInside) {
+  // Each line is drawn on a small canvas and, shifted, on a canvas that holds
+  // it whole; the small canvas must show the same pixels as that part of the large.
+  const POINT lines[][2] = {{{-37, -11}, {300, 100}}, {{7, -120}, {-2, 90}}, {{-5, 9}, {13, -6}}, {{30, 6}, {-30, 2}}};
+  for (const auto& line : lines) {
+    Canvas small(8, 8), large(400, 300);
+    MoveToEx(small.dc(), line[0].x, line[0].y, nullptr);
+    LineTo(small.dc(), line[1].x, line[1].y);
+    SetViewportOrgEx(large.dc(), 40, 130, nullptr);
+    MoveToEx(large.dc(), line[0].x, line[0].y, nullptr);
+    LineTo(large.dc(), line[1].x, line[1].y);
+    SetViewportOrgEx(large.dc(), 0, 0, nullptr);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(GetPixel(small.dc(), x, y), GetPixel(large.dc(), x + 40, y + 130)) << line[0].x << "," << line[0].y;
+  }
+  // End points a hundred million pixels away cost no more than the visible part.
+  Canvas canvas(8, 8);
+  MoveToEx(canvas.dc(), -100000000, 3, nullptr);
+  LineTo(canvas.dc(), 100000000, 3);
+  MoveToEx(canvas.dc(), 5, -2000000000, nullptr);
+  LineTo(canvas.dc(), 5, 2000000000);
+  EXPECT_EQ(canvas.Inked().size(), 15u);
+}

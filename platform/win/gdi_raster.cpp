@@ -178,38 +178,73 @@ void PatternFill(const Target& target, QRect area, const Paint& paint, DWORD rop
 
 namespace {
 
-// Walks the pixels of a line from `from` up to, not including, `to`, calling
-// plot(x, y) for each: the major axis advances one pixel a step and the minor
-// axis follows the nearest pixel, keeping to the start's row or column on ties.
+// Coordinates are kept within 27 bits, as Win32 does, so that the products
+// of the line walk fit 64 bits.
+constexpr int kCoordinateLimit = 1 << 27;
+
+int ClampCoordinate(int v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+// Walks the pixels of a line from `from` up to, not including, `to`: the major
+// axis advances one pixel a step and the minor axis follows the nearest pixel,
+// keeping to the start's row or column on ties. Calls plot(x, y, step) for the
+// pixels inside bounds only, starting the walk where the line enters them, so
+// that far-away end points cost nothing. Returns the number of steps.
 template <class Plot>
-void WalkLine(QPoint from, QPoint to, Plot plot) {
-  int dx = to.x() - from.x(), dy = to.y() - from.y();
-  int ax = std::abs(dx), ay = std::abs(dy);
-  int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  int x = from.x(), y = from.y();
-  if (ax >= ay) {
-    int error = 2 * ay - ax;
-    for (int i = 0; i < ax; ++i) {
-      plot(x, y);
-      if (error > 0) {
-        y += sy;
-        error -= 2 * ax;
-      }
-      error += 2 * ay;
-      x += sx;
+int WalkLine(QPoint from, QPoint to, QRect bounds, Plot plot) {
+  int x0 = ClampCoordinate(from.x()), y0 = ClampCoordinate(from.y());
+  int x1 = ClampCoordinate(to.x()), y1 = ClampCoordinate(to.y());
+  bool xMajor = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  // In (major, minor) terms.
+  int64_t m0 = xMajor ? x0 : y0, n0 = xMajor ? y0 : x0;
+  int64_t dm = (xMajor ? x1 : y1) - m0, dn = (xMajor ? y1 : x1) - n0;
+  int64_t am = std::abs(dm), an = std::abs(dn);
+  int sm = dm < 0 ? -1 : 1, sn = dn < 0 ? -1 : 1;
+  int64_t lowM = xMajor ? bounds.left() : bounds.top(), highM = xMajor ? bounds.right() : bounds.bottom();
+  int64_t lowN = xMajor ? bounds.top() : bounds.left(), highN = xMajor ? bounds.bottom() : bounds.right();
+  if (am == 0 || bounds.isEmpty()) return static_cast<int>(am);
+
+  // Minor steps taken before step i.
+  auto minorSteps = [&](int64_t i) -> int64_t {
+    int64_t f = 2 * an * i - am;
+    return f <= 0 ? 0 : (f + 2 * am - 1) / (2 * am);
+  };
+  // Steps whose major coordinate is inside the bounds.
+  int64_t first = sm > 0 ? lowM - m0 : m0 - highM;
+  int64_t last = sm > 0 ? highM - m0 : m0 - lowM;
+  first = std::max<int64_t>(first, 0);
+  last = std::min<int64_t>(last, am - 1);
+  // Narrowed to the steps whose minor coordinate is inside, by bisection:
+  // the minor steps only grow along the line.
+  int64_t wantLow = sn > 0 ? lowN - n0 : n0 - highN;
+  int64_t wantHigh = sn > 0 ? highN - n0 : n0 - lowN;
+  auto firstWith = [&](int64_t least) {  // first step with minorSteps >= least
+    int64_t lo = first, hi = last + 1;
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo) / 2;
+      if (minorSteps(mid) >= least) hi = mid;
+      else lo = mid + 1;
     }
-  } else {
-    int error = 2 * ax - ay;
-    for (int i = 0; i < ay; ++i) {
-      plot(x, y);
-      if (error > 0) {
-        x += sx;
-        error -= 2 * ay;
-      }
-      error += 2 * ax;
-      y += sy;
+    return lo;
+  };
+  if (first > last) return static_cast<int>(am);
+  int64_t begin = firstWith(wantLow);
+  int64_t end = firstWith(wantHigh + 1);
+  if (begin >= end) return static_cast<int>(am);
+
+  int64_t k = minorSteps(begin);
+  int64_t m = m0 + sm * begin, n = n0 + sn * k;
+  int64_t error = 2 * an - am + 2 * an * begin - 2 * am * k;
+  for (int64_t i = begin; i < end; ++i) {
+    if (xMajor) plot(static_cast<int>(m), static_cast<int>(n), static_cast<int>(i));
+    else plot(static_cast<int>(n), static_cast<int>(m), static_cast<int>(i));
+    if (error > 0) {
+      n += sn;
+      error -= 2 * am;
     }
+    error += 2 * an;
+    m += sm;
   }
+  return static_cast<int>(am);
 }
 
 }  // namespace
@@ -218,14 +253,12 @@ void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen) {
   const Surface& s = target.surface;
   const Clip& clip = target.clip;
   if (clip.rects.empty()) return;
+  bool simple = clip.rects.size() == 1;
   if (!pen.dashes) {
-    QRect box(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-              QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-    bool inside = clip.rects.size() == 1 && clip.bounds.contains(box);
     WithSolidRop(pen.rop2, pen.color & kRgbMask, s.pixelBytes, [&](auto op, auto bytes) {
       constexpr int kBytes = decltype(bytes)::value;
-      WalkLine(from, to, [&](int x, int y) {
-        if (!inside && !clip.Contains(x, y)) return;
+      WalkLine(from, to, clip.bounds, [&](int x, int y, int) {
+        if (!simple && !clip.Contains(x, y)) return;
         uint8_t* p = s.Row(y) + x * kBytes;
         Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
       });
@@ -234,22 +267,20 @@ void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen) {
   }
   int cycle = 0;
   for (int i = 0; i < pen.dashCount; ++i) cycle += pen.dashes[i];
-  WalkLine(from, to, [&](int x, int y) {
-    int at = pen.phase % cycle, index = 0;
+  int start = pen.phase;
+  int steps = WalkLine(from, to, clip.bounds, [&](int x, int y, int step) {
+    int at = (start + step) % cycle, index = 0;
     while (at >= pen.dashes[index]) at -= pen.dashes[index++];
-    pen.phase = (pen.phase + 1) % cycle;
     bool on = (index % 2) == 0;
     if (!on && !pen.opaque) return;
-    if (!clip.Contains(x, y)) return;
+    if (!simple && !clip.Contains(x, y)) return;
     s.Put(x, y, ApplyRop2(pen.rop2, on ? pen.color : pen.background, s.Get(x, y)));
   });
+  pen.phase = static_cast<int>((static_cast<int64_t>(start) + steps) % cycle);
 }
 
 void DrawLineInMask(QImage& mask, QPoint origin, QPoint from, QPoint to) {
-  QRect box = mask.rect();
-  WalkLine(from - origin, to - origin, [&](int x, int y) {
-    if (box.contains(x, y)) mask.scanLine(y)[x] = 255;
-  });
+  WalkLine(from - origin, to - origin, mask.rect(), [&](int x, int y, int) { mask.scanLine(y)[x] = 255; });
 }
 
 void ComposeMask(const Target& target, const QImage& mask, QPoint origin, const Paint& paint, int rop2) {
