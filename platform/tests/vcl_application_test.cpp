@@ -149,6 +149,19 @@ TEST(VclForms, CenteredFormsSitInTheMiddleOfTheScreen) {
   EXPECT_EQ(form.ClientWidth() + 2 * GetSystemMetrics(SM_CXFRAME), 200);
 }
 
+TEST(VclForms, AFixedSizeDialogGrowsWhenTheProgramSaysSo) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsDialog);
+  form.SetClientWidth(300);
+  form.SetClientHeight(200);
+  form.Show();
+  form.SetHeight(form.Height() + 160);
+  RECT client;
+  GetClientRect(form.Handle(), &client);
+  EXPECT_EQ(client.bottom, 360);
+  EXPECT_EQ(form.ClientHeight(), 360);
+}
+
 // Last (a suite of its own): once the main form closes, the application stays terminated.
 TEST(VclApplicationRun, EndsWhenTheMainFormCloses) {
   TForm* main = nullptr;

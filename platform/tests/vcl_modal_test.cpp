@@ -122,6 +122,18 @@ TEST(VclModalDialog, EndsWithTheResultOfTheButtonTheKeysOrClicksChoose) {
   }
 }
 
+TEST(VclModalDialog, TheDefaultButtonTakesEnterBeforeOnKeyDownDoes) {
+  LoginDialog form(nullptr);
+  std::vector<WORD> keys;
+  form.Edit1->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  form.OnShow = [&](TObject*) {
+    drive::KeyPress(form.Edit1->Handle(), 'A');
+    drive::KeyPress(form.Edit1->Handle(), VK_RETURN);
+  };
+  EXPECT_EQ(ShowModalBounded(&form), mrOk);
+  EXPECT_EQ(keys, std::vector<WORD>{'A'});
+}
+
 TEST(VclModalDialog, TypingStopsAtMaxLengthInGbkBytes) {
   struct Case {
     int maxLength;

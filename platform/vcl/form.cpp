@@ -131,6 +131,12 @@ void TForm::ControlDestroyed(TWinControl* control) {
 
 void TForm::TextChanged() {}
 
+void TForm::BoundsChanged() {
+  // A fixed-size window takes its new size only once the old one is let go.
+  ApplySizeLimits();
+  TCustomControl::BoundsChanged();
+}
+
 void TForm::ApplyPosition() {
   int left = left_, top = top_;
   TForm* over = nullptr;

@@ -88,6 +88,7 @@ class TForm : public TCustomControl {
   TRect WindowBounds() const override;
   TRect FrameInsets() const override;
   void VisibleChanged() override;
+  void BoundsChanged() override;
   void TextChanged() override;
   bool DialogKey(WORD key, TShiftState shift) override;
 

@@ -466,14 +466,15 @@ void TWinControl::HandleKeyDown(TMessage& message) {
   WORD key = static_cast<WORD>(message.WParam);
   TShiftState shift = KeyShiftState();
   TForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, key, shift);
-  if (key && OnKeyDown) OnKeyDown(this, key, shift);
-  if (!key) return;
+  // Dialog keys come before OnKeyDown: a form's Default button takes Enter.
   if (CharOfDialogKey(key) && !(shift & (ssCtrl | ssAlt)) && !WantsKey(key) && form &&
       static_cast<TWinControl*>(form)->DialogKey(key, shift)) {
     gSwallowedChar = CharOfDialogKey(key);
     return;
   }
+  if (form && form != this && form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, key, shift);
+  if (key && OnKeyDown) OnKeyDown(this, key, shift);
+  if (!key) return;
   message.WParam = key;
   DefaultHandler(message);
 }

@@ -1,9 +1,10 @@
 // TWinControl: a control with a window of platform's window system. The
 // window (Handle) is made when first needed, with the windows of its child
 // controls; PostMessage(Handle, ...) reaches the control's WndProc. Keys go
-// to the focus control: a form with KeyPreview sees them first, then the
-// control's OnKeyDown/OnKeyPress/OnKeyUp; Tab, Enter and Esc that the control
-// does not keep go to its form as dialog keys.
+// to the focus control. Tab, Enter and Esc that the control does not keep go
+// to its form as dialog keys first; what the form does not take goes to the
+// form's OnKeyDown/OnKeyPress/OnKeyUp when KeyPreview is set, then to the
+// control's.
 #pragma once
 
 #include <vector>
