@@ -287,9 +287,9 @@ void ComposeMask(const Target& target, const QImage& mask, QPoint origin, const 
   const Surface& s = target.surface;
   QRect area(origin, mask.size());
   ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
-    const uint8_t* coverage = mask.constScanLine(y - origin.y()) - origin.x();
+    const uint8_t* coverage = mask.constScanLine(y - origin.y());
     for (int x = x0; x < x1; ++x) {
-      unsigned a = coverage[x];
+      unsigned a = coverage[x - origin.x()];
       if (!a) continue;
       uint32_t p;
       if (!paint.At(x, y, &p)) continue;
