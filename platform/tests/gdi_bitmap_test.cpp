@@ -152,6 +152,17 @@ TEST(GdiBitmap, BlitRasterOperations) {
   }
 }
 
+TEST(GdiBitmap, TransparentBltLeavesTheTransparentColour) {
+  constexpr COLORREF kMagenta = RGB(255, 0, 255);
+  Canvas icon(2, 1), dest(4, 2);
+  SetPixel(icon.dc(), 0, 0, kMagenta);
+  SetPixel(icon.dc(), 1, 0, RGB(0, 0, 9));
+  ASSERT_TRUE(TransparentBlt(dest.dc(), 0, 0, 4, 2, icon.dc(), 0, 0, 2, 1, kMagenta));
+  EXPECT_EQ(GetPixel(dest.dc(), 1, 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dest.dc(), 2, 0), RGB(0, 0, 9));
+  EXPECT_EQ(GetPixel(dest.dc(), 3, 1), RGB(0, 0, 9));
+}
+
 TEST(GdiBitmap, AlphaBlendMixesByConstantAndPerPixelAlpha) {
   DibLayout layout{"32-bit top-down", 32, -1};
   DibCanvas source(layout);

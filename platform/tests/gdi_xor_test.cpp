@@ -79,6 +79,10 @@ TEST(GdiXor, InvertingTransfersTwiceRestoreTheImage) {
          RECT r{2, 3, 22, 11};
          InvertRect(dc, &r);
        }},
+      {"DrawFocusRect", [](HDC dc) {
+         RECT r{1, 2, 17, 12};
+         DrawFocusRect(dc, &r);
+       }},
   };
   for (const Drawing& d : drawings) {
     Canvas canvas(30, 30);
