@@ -162,6 +162,24 @@ TEST(VclForms, AFixedSizeDialogGrowsWhenTheProgramSaysSo) {
   EXPECT_EQ(form.ClientHeight(), 360);
 }
 
+TEST(VclForms, OnPaintAndDrawingOutsidePaintingShowOnTheWindow) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 60, 40);
+  form.OnPaint = [&](TObject*) {
+    form.Canvas()->Brush()->SetColor(clBlue);
+    form.Canvas()->FillRect(Rect(0, 0, 10, 10));
+  };
+  form.Show();
+  EXPECT_TRUE(drive::PumpUntil([&] { return drive::GrabWindow(form.Handle()).Pixel(5, 5) == RGB(0, 0, 255); },
+                               kPumpMs));
+  form.Canvas()->Pen()->SetColor(clRed);
+  form.Canvas()->MoveTo(20, 20);
+  form.Canvas()->LineTo(40, 20);
+  Application->ProcessMessages();
+  EXPECT_EQ(drive::GrabWindow(form.Handle()).Pixel(30, 20), RGB(255, 0, 0));
+}
+
 // Last (a suite of its own): once the main form closes, the application stays terminated.
 TEST(VclApplicationRun, EndsWhenTheMainFormCloses) {
   TForm* main = nullptr;

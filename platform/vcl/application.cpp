@@ -85,6 +85,7 @@ bool TApplication::ProcessMessage(MSG& msg) {
 void TApplication::HandleMessage() {
   MSG msg;
   if (ProcessMessage(msg)) return;
+  FreeDeviceContexts();
   if (OnIdle) {
     try {
       OnIdle(this);
@@ -99,6 +100,7 @@ void TApplication::ProcessMessages() {
   MSG msg;
   while (ProcessMessage(msg)) {
   }
+  FreeDeviceContexts();
 }
 
 void TApplication::Run() {

@@ -13,7 +13,6 @@ class TButtonControl : public TWidgetControl {
  protected:
   // The user pressed the control.
   virtual void Pressed() = 0;
-  AnsiString GetText() const override { return TWidgetControl::GetText(); }
   void StoreText(const AnsiString& text) override;
   void WidgetCreated() override;
   bool ColorFillsTextArea() const override { return false; }

@@ -297,10 +297,6 @@ void TWinControl::SelectNext(TWinControl* current, bool forward, bool checkTabSt
   if (TWinControl* next = FindNextControl(current, forward, checkTabStop)) next->SetFocus();
 }
 
-void TWinControl::SetBounds(int left, int top, int width, int height) {
-  TControl::SetBounds(left, top, width, height);
-}
-
 void TWinControl::BoundsChanged() {
   if (handle_) {
     TRect b = WindowBounds();

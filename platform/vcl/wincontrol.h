@@ -50,7 +50,6 @@ class TWinControl : public TControl {
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
 
-  void SetBounds(int left, int top, int width, int height) override;
   void Invalidate() override;
   void Update() override;
   void BringToFront() override;
