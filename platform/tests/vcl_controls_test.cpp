@@ -215,6 +215,21 @@ TEST_F(VclShownForm, LabelsImagesAndPanelsPaintOnTheForm) {
   EXPECT_EQ(form.Panel1->Width(), form.ClientWidth());
 }
 
+TEST_F(VclShownForm, ClicksOnControlsWithoutWindowsReachThem) {
+  std::vector<TObject*> clicked;
+  form.Image1->OnClick = [&](TObject* s) { clicked.push_back(s); };
+  form.Label1->OnClick = [&](TObject* s) { clicked.push_back(s); };
+  int imageX = -1;
+  form.Image1->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int) { imageX = x; };
+  drive::Click(form.Handle(), form.Image1->Left() + 3, form.Image1->Top() + 3);
+  drive::Click(form.Handle(), form.Label1->Left() + 1, form.Label1->Top() + 1);
+  drive::Click(form.Handle(), 5, 220);  // on the form itself
+  EXPECT_TRUE(drive::PumpUntil([&] { return clicked.size() == 2; }, kPumpMs));
+  drive::PumpFor(20);
+  EXPECT_EQ(clicked, (std::vector<TObject*>{form.Image1, form.Label1}));
+  EXPECT_EQ(imageX, 3);
+}
+
 TEST_F(VclShownForm, AScreenshotOfTheFormIsSaved) {
   form.Edit1->SetText("user01");
   form.Edit2->SetPasswordChar('*');
