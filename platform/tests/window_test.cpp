@@ -281,6 +281,16 @@ TEST_F(WindowTest, PaintingErasesThenPaintsTheUpdateRegion) {
   DestroyWindow(top);
 }
 
+TEST_F(WindowTest, DcLeftOpenPastDestructionIsClosedWithTheWindow) {
+  HWND top = Top();
+  HDC dc = GetDC(top);
+  ASSERT_TRUE(dc);
+  DestroyWindow(top);
+  EXPECT_EQ(ReleaseDC(top, dc), 0);
+  RECT r{0, 0, 5, 5};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));  // a stale DC draws nothing
+}
+
 TEST_F(WindowTest, SystemMetricsDescribeTheScreen) {
   RECT work;
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));

@@ -111,6 +111,19 @@ bool EraseBackground(HWND hwnd, HDC dc) {
   return true;
 }
 
+void CloseWindowDCs(HWND hwnd) {
+  auto& dcs = OpenDCs();
+  for (auto it = dcs.begin(); it != dcs.end();) {
+    if (it->second.hwnd != hwnd) {
+      ++it;
+      continue;
+    }
+    ReleaseImageDC(it->first);
+    it = dcs.erase(it);
+  }
+  if (Window* w = FindWindowRecord(hwnd)) w->openDCs = 0;
+}
+
 bool FindPaintMessage(HWND filter, MSG* out) {
   for (HWND hwnd : AllWindows()) {
     Window* w = FindWindowRecord(hwnd);

@@ -77,6 +77,7 @@ void SendNcDestroy(HWND hwnd) {
   if (!w) return;
   KillWindowTimers(hwnd);
   DiscardMessagesFor(hwnd);
+  CloseWindowDCs(hwnd);
   w->windowClass->windows--;
   if (Window* parent = FindWindowRecord(w->parent)) std::erase(parent->children, hwnd);
   RemoveWindowRecord(hwnd);

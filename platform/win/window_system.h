@@ -99,6 +99,10 @@ void ReportGeometry(Window* window);
 // the class has none.
 bool EraseBackground(HWND hwnd, HDC dc);
 
+// Closes the DCs still open on a window that is going away; releasing them
+// later does nothing.
+void CloseWindowDCs(HWND hwnd);
+
 // Resizes the backing image to the widget's size, keeping the old pixels, and
 // invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).
 void SyncBackingImage(Window* window);
