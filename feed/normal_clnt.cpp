@@ -1,0 +1,17 @@
+#include "feed/normal_clnt.h"
+
+#include "feed/custom_messages.h"
+
+TNormalClnt* gNormalClnt = nullptr;
+
+TNormalClnt::TNormalClnt() : TFrameClnt(false, kRequestLink) {}
+
+int TNormalClnt::OpenLink(const char* host, int port) {
+  return OpenRoutedLink(*this, host, port, errorText_, handshakeTimeoutMs_);
+}
+
+int TNormalClnt::ProxyConnect(const char* host, int port, int proxyKind) {
+  return ConnectThroughProxy(*this, host, port, proxyKind, errorText_, handshakeTimeoutMs_);
+}
+
+int TNormalClnt::DispatchInfo(const INFOHEAD&, const BYTE*, int) { return -1; }
