@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -221,7 +222,21 @@ AnsiString UpperCase(const AnsiString& s) { return s.UpperCase(); }
 AnsiString LowerCase(const AnsiString& s) { return s.LowerCase(); }
 
 int CompareText(const AnsiString& a, const AnsiString& b) {
-  return a.UpperCase().str().compare(b.UpperCase().str());
+  const std::string& x = a.str();
+  const std::string& y = b.str();
+  size_t n = std::min(x.size(), y.size());
+  // The bytes before i are equal, so a trail byte sits at the same place in both.
+  bool trail = false;
+  for (size_t i = 0; i < n; ++i) {
+    auto cx = static_cast<unsigned char>(x[i]), cy = static_cast<unsigned char>(y[i]);
+    if (!trail) {
+      if (cx >= 'a' && cx <= 'z') cx = static_cast<unsigned char>(cx - 'a' + 'A');
+      if (cy >= 'a' && cy <= 'z') cy = static_cast<unsigned char>(cy - 'a' + 'A');
+    }
+    if (cx != cy) return cx < cy ? -1 : 1;
+    trail = !trail && cx >= 0x80;
+  }
+  return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
 bool SameText(const AnsiString& a, const AnsiString& b) { return CompareText(a, b) == 0; }

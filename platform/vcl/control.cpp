@@ -190,7 +190,7 @@ void TControl::HandleMouse(TMessage& message) {
   int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
   TShiftState shift = KeyShiftState();
   auto down = [&](TMouseButton button, bool dbl) {
-    if (OnMouseDown) OnMouseDown(this, button, shift | (dbl ? ssDouble : 0), x, y);
+    if (OnMouseDown) OnMouseDown(this, button, shift | (dbl ? TShiftState{ssDouble} : TShiftState{0}), x, y);
   };
   auto up = [&](TMouseButton button) {
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
