@@ -13,7 +13,7 @@ class TObject {
   virtual ~TObject() = default;
 };
 
-// Assign/AssignTo between objects of related classes.
+// Assign copies the state of an object of a related class; others are ignored.
 class TPersistent : public TObject {
  public:
   virtual void Assign(TPersistent* source);

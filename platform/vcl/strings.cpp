@@ -29,8 +29,6 @@ AnsiString Quoted(const AnsiString& s) {
 
 }  // namespace
 
-void TPersistent::Assign(TPersistent*) {}
-
 void TStrings::CheckIndex(int index, int count) const {
   if (index < 0 || index >= count) throw EStringListError("List index out of bounds (" + AnsiString(index) + ")");
 }

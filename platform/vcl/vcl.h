@@ -1,4 +1,14 @@
 // The form library: the classes that the program's forms are written against.
+//
+// A form class builds its components in its constructor, each owned by the
+// form and placed on a parent:
+//   Edit1 = new TEdit(this);
+//   Edit1->SetParent(this);
+//   Edit1->SetBounds(70, 10, 150, 21);
+//   Button1->OnClick = [this](TObject* Sender) { Button1Click(Sender); };
+// and ends with Created(), which runs OnCreate. Properties that show on
+// screen are read by their name and set with Set<Name>; the others, and all
+// events, are public fields.
 #pragma once
 
 #include "platform/vcl/ansistring.h"

@@ -1,0 +1,3 @@
+#include "platform/vcl/object.h"
+
+void TPersistent::Assign(TPersistent*) {}
