@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/testing/driver.h"
@@ -101,8 +102,13 @@ class VclShownForm : public ::testing::Test {
 TEST_F(VclShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_EQ(form.ActiveControl(), form.Edit1);
   EXPECT_TRUE(form.Edit1->Focused());
+  std::vector<std::string> focus;
+  form.Edit1->OnExit = [&](TObject*) { focus.push_back("exit 1"); };
+  form.Edit2->OnEnter = [&](TObject*) { focus.push_back("enter 2"); };
   drive::KeyPress(form.Edit1->Handle(), VK_TAB);
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Edit2->Focused(); }, kPumpMs));
+  EXPECT_EQ(focus, (std::vector<std::string>{"exit 1", "enter 2"}));
+  EXPECT_EQ(form.ActiveControl(), form.Edit2);
   drive::KeyPress(form.Edit2->Handle(), VK_TAB, drive::kShift);
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Edit1->Focused(); }, kPumpMs));
   form.Edit2->SetTabOrder(0);
@@ -143,6 +149,18 @@ TEST_F(VclShownForm, RadioButtonsOfOneParentExcludeEachOther) {
   EXPECT_FALSE(form.Radio1->Checked());
   EXPECT_FALSE(form.Radio2->Checked());
   EXPECT_EQ(clicked, (std::vector<TObject*>{form.Radio1, form.Radio3}));
+}
+
+TEST_F(VclShownForm, ArrowKeysMoveAlongARadioGroupAndCheckIt) {
+  form.Radio1->SetChecked(true);
+  form.Radio1->SetFocus();
+  drive::KeyPress(form.Radio1->Handle(), VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntil([&] { return form.Radio2->Checked(); }, kPumpMs));
+  EXPECT_TRUE(form.Radio2->Focused());
+  drive::KeyPress(form.Radio2->Handle(), VK_UP);
+  drive::KeyPress(form.Radio1->Handle(), VK_UP);  // wraps within the group
+  EXPECT_TRUE(drive::PumpUntil([&] { return form.Radio3->Checked(); }, kPumpMs));
+  EXPECT_FALSE(form.Radio1->Checked());
 }
 
 TEST_F(VclShownForm, AListBoxItemIsPickedByClickAndArrowKeys) {

@@ -16,6 +16,7 @@ class TButtonControl : public TWidgetControl {
   void StoreText(const AnsiString& text) override;
   void WidgetCreated() override;
   bool ColorFillsTextArea() const override { return false; }
+  bool WantsKey(WORD) const override { return false; }
 
  private:
   void SetDown(bool down);

@@ -1,6 +1,7 @@
 #include "platform/vcl/form.h"
 
 #include "platform/vcl/application.h"
+#include "platform/vcl/checkbox.h"
 #include "platform/vcl/exception.h"
 #include "platform/vcl/screen.h"
 #include "platform/vcl/window_frame.h"
@@ -263,6 +264,16 @@ int TForm::ShowModal() {
 bool TForm::DialogKey(WORD key, TShiftState shift) {
   if (key == VK_TAB) {
     SelectNext(activeControl_, !(shift & ssShift), true);
+    return true;
+  }
+  // Arrows move among the controls of the focused control's parent; a radio
+  // button reached so is checked.
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+    if (!activeControl_ || !activeControl_->Parent()) return false;
+    TWinControl* next = activeControl_->Parent()->FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, false);
+    if (!next) return true;
+    next->SetFocus();
+    if (auto* radio = dynamic_cast<TRadioButton*>(next)) radio->SetChecked(true);
     return true;
   }
   // Enter clicks the focused button, else the Default one; Esc the Cancel one.

@@ -7,7 +7,8 @@
 // ModalResult, by Close, or by the form's own code); then OnCloseQuery and
 // OnClose decide, and the form is hidden and the result returned. Enter
 // clicks the Default button (or the focused button), Esc the Cancel button,
-// Tab moves along the tab order.
+// Tab moves along the tab order, the arrow keys among the controls of one
+// parent (buttons, check boxes, radio buttons).
 #pragma once
 
 #include "platform/vcl/wincontrol.h"

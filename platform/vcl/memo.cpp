@@ -150,7 +150,7 @@ bool TMemo::ForwardsKey(WORD key) const {
 }
 
 bool TMemo::WantsKey(WORD key) const {
-  return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs);
+  return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs) || TWidgetControl::WantsKey(key);
 }
 
 void TMemo::DefaultHandler(TMessage& message) {

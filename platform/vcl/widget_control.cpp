@@ -177,6 +177,10 @@ void TWidgetControl::ColorChanged() {
   widget->setPalette(palette);
 }
 
+bool TWidgetControl::WantsKey(WORD key) const {
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
 void TWidgetControl::ForwardKey(const TMessage& message) {
   QWidget* widget = Widget();
   if (!widget) return;

@@ -31,6 +31,8 @@ class TWidgetControl : public TWinControl {
   virtual bool ForwardsKey(WORD) const { return false; }
   // Color shows in the widget's text area too (edits, lists), not only behind it.
   virtual bool ColorFillsTextArea() const { return true; }
+  // Editing widgets keep the arrow keys; buttons leave them to the form.
+  bool WantsKey(WORD key) const override;
   // A click takes the focus.
   virtual bool FocusOnClick() const { return TabStop; }
 

@@ -22,6 +22,8 @@ std::unordered_map<HWND, TWinControl*>& Registry() {
 // The character a handled dialog key would type next; it is dropped.
 char gSwallowedChar = 0;
 
+bool IsArrowKey(WORD key) { return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN; }
+
 char CharOfDialogKey(WORD key) {
   switch (key) {
     case VK_RETURN: return '\r';
@@ -463,7 +465,7 @@ void TWinControl::HandleKeyDown(TMessage& message) {
   TShiftState shift = KeyShiftState();
   TForm* form = GetParentForm(this);
   // Dialog keys come before OnKeyDown: a form's Default button takes Enter.
-  if (CharOfDialogKey(key) && !(shift & (ssCtrl | ssAlt)) && !WantsKey(key) && form &&
+  if ((CharOfDialogKey(key) || IsArrowKey(key)) && !(shift & (ssCtrl | ssAlt)) && !WantsKey(key) && form &&
       static_cast<TWinControl*>(form)->DialogKey(key, shift)) {
     gSwallowedChar = CharOfDialogKey(key);
     return;

@@ -1,8 +1,8 @@
 // TWinControl: a control with a window of platform's window system. The
 // window (Handle) is made when first needed, with the windows of its child
 // controls; PostMessage(Handle, ...) reaches the control's WndProc. Keys go
-// to the focus control. Tab, Enter and Esc that the control does not keep go
-// to its form as dialog keys first; what the form does not take goes to the
+// to the focus control. Tab, Enter, Esc and the arrow keys that the control
+// does not keep go to its form as dialog keys first; what the form does not take goes to the
 // form's OnKeyDown/OnKeyPress/OnKeyUp when KeyPreview is set, then to the
 // control's.
 #pragma once
@@ -84,7 +84,7 @@ class TWinControl : public TControl {
   // WM_PAINT fills the window with Color, calls this, then paints the
   // children without windows.
   virtual void PaintWindow(HDC) {}
-  // Dialog keys (VK_TAB, VK_RETURN, VK_ESCAPE) the control uses itself.
+  // Dialog keys (VK_TAB, VK_RETURN, VK_ESCAPE, arrows) the control uses itself.
   virtual bool WantsKey(WORD) const { return false; }
   // A dialog key the form handles (the form overrides).
   virtual bool DialogKey(WORD, TShiftState) { return false; }
