@@ -248,6 +248,19 @@ TEST_F(VclShownForm, ClicksOnControlsWithoutWindowsReachThem) {
   EXPECT_EQ(imageX, 3);
 }
 
+TEST_F(VclShownForm, TheMouseOverAControlMakesItsHintTheApplicationsHint) {
+  form.Button1->Hint = "确定|连接所选服务器";
+  form.Button1->ShowHint = true;
+  std::vector<std::string> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint().c_str()); };
+  drive::MouseMove(form.Button1->Handle(), 5, 5);
+  drive::MouseMove(form.Button1->Handle(), 6, 5);
+  drive::MouseMove(form.Handle(), 300, 250);
+  EXPECT_TRUE(drive::PumpUntil([&] { return hints.size() == 2; }, kPumpMs));
+  Application->OnHint = nullptr;
+  EXPECT_EQ(hints, (std::vector<std::string>{"连接所选服务器", ""}));
+}
+
 TEST_F(VclShownForm, AScreenshotOfTheFormIsSaved) {
   form.Edit1->SetText("user01");
   form.Edit2->SetPasswordChar('*');

@@ -1,6 +1,7 @@
 #include "platform/vcl/control.h"
 
 #include "platform/vcl/form.h"
+#include "platform/vcl/hint.h"
 #include "platform/vcl/key_state.h"
 #include "platform/vcl/wincontrol.h"
 
@@ -32,6 +33,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {
 }
 
 TControl::~TControl() {
+  platform::vcl::ControlGone(this);
   if (parent_) parent_->RemoveControl(this);
 }
 
@@ -217,6 +219,7 @@ void TControl::HandleMouse(TMessage& message) {
     case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: down(mbMiddle, message.Msg == WM_MBUTTONDBLCLK); break;
     case WM_MBUTTONUP: up(mbMiddle); break;
     case WM_MOUSEMOVE:
+      platform::vcl::MouseOverControl(this);
       if (OnMouseMove) OnMouseMove(this, shift, x, y);
       break;
   }

@@ -91,6 +91,8 @@ class TControl : public TComponent {
   TFont* Font() { return &font_; }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
+  // "short|long": the short part shows in a tooltip while ShowHint, the long
+  // part becomes Application->Hint as the mouse comes over the control.
   AnsiString Hint;
   bool ShowHint = false;
   TPopupMenu* PopupMenu = nullptr;

@@ -1,0 +1,44 @@
+#include "platform/vcl/hint.h"
+
+#include <QCursor>
+#include <QToolTip>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/qt_bridge.h"
+
+namespace platform::vcl {
+namespace {
+
+TControl* gUnderMouse = nullptr;
+
+AnsiString ShortHint(const AnsiString& hint) {
+  int bar = hint.Pos("|");
+  return bar ? hint.SubString(1, bar - 1) : hint;
+}
+
+AnsiString LongHint(const AnsiString& hint) {
+  int bar = hint.Pos("|");
+  return bar ? hint.SubString(bar + 1, hint.Length()) : hint;
+}
+
+}  // namespace
+
+void MouseOverControl(TControl* control) {
+  if (control == gUnderMouse) return;
+  gUnderMouse = control;
+  Application->SetHint(LongHint(control->Hint));
+  AnsiString tip = ShortHint(control->Hint);
+  if (control->ShowHint && Application->ShowHint && !tip.IsEmpty()) {
+    QToolTip::showText(QCursor::pos(), ToQt(tip));
+  } else {
+    QToolTip::hideText();
+  }
+}
+
+void ControlGone(TControl* control) {
+  if (control != gUnderMouse) return;
+  gUnderMouse = nullptr;
+  QToolTip::hideText();
+}
+
+}  // namespace platform::vcl
