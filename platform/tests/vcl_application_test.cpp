@@ -93,6 +93,22 @@ TEST(VclApplication, OnMessageSeesMessagesFirstAndCanKeepThem) {
   EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
 }
 
+TEST(VclApplication, MessageBoxesShowTheTextAndAnswer) {
+  std::vector<std::string> seen;
+  platform::SetMessageBoxResponder([&](const char* text, const char* caption, UINT type) {
+    seen.push_back(std::string(caption) + ":" + text + ":" + std::to_string(type));
+    return IDYES;
+  });
+  Application->Title = "Kx";
+  EXPECT_EQ(Application->MessageBox("删除选中的服务器？  ", "提示", MB_YESNO), IDYES);
+  ShowMessage("ok");
+  platform::SetMessageBoxResponder([](const char* text, const char* caption, UINT) {
+    ADD_FAILURE() << "unexpected message box: [" << caption << "] " << text;
+    return IDCANCEL;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"提示:删除选中的服务器？  :4", "Kx:ok:0"}));
+}
+
 TEST(VclApplication, HintChangesAreAnnounced) {
   std::vector<std::string> hints;
   Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint().c_str()); };

@@ -136,10 +136,18 @@ void TApplication::HandleException(TObject* sender) {
   }
 }
 
+int TApplication::MessageBox(const char* text, const char* caption, int flags) {
+  return ::MessageBoxA(GetActiveWindow(), text, caption, static_cast<UINT>(flags));
+}
+
 void TApplication::ShowException(const Exception& e) {
   AnsiString text = e.Message;
   if (!text.IsEmpty() && static_cast<unsigned char>(text[text.Length()]) > '.') text += ".";
   AnsiString caption = Title.IsEmpty() ? ProgramTitle() : Title;
-  HWND owner = GetActiveWindow();
-  MessageBoxA(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+  MessageBox(text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void ShowMessage(const AnsiString& text) {
+  AnsiString caption = Application->Title.IsEmpty() ? ProgramTitle() : Application->Title;
+  Application->MessageBox(text.c_str(), caption.c_str(), MB_OK);
 }

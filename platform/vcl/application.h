@@ -36,6 +36,9 @@ class TApplication : public TComponent {
   // Waits for one message and handles it.
   void HandleMessage();
 
+  // A message box over the active window (MessageBoxA's flags and answers).
+  int MessageBox(const char* text, const char* caption, int flags);
+
   // Inside a catch block: OnException, else ShowException.
   void HandleException(TObject* sender);
   void ShowException(const Exception& e);
@@ -64,3 +67,6 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
+
+// A box with the text, the application's title and an OK button.
+void ShowMessage(const AnsiString& text);
