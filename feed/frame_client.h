@@ -80,12 +80,10 @@ class TFrameClnt : public ESock, private CFrameSink {
   // decode. The request link uses LCompressLite alone.
   virtual bool DecodeBody(const BYTE* body, int length, int* decodedLength);
 
+  // For a DecodeBody of the subclass: the client's decoder (null when memory
+  // was short) and the kDecodeBufferSize bytes that decoded bodies go to.
   LCompressLite* Decoder() { return decoder_.get(); }
   BYTE* DecodeBuffer() { return decode_; }
-  // The buffer of the blocking reads, also the scratch space of the set-up's
-  // handshakes.
-  BYTE* ReceiveBuffer() { return receive_; }
-  DWORD BlockingReadTimeout() const { return blockingReadTimeoutMs_; }
 
  private:
   int OnFrame(const INFOHEAD& head, const BYTE* body, int length) override;
@@ -109,6 +107,6 @@ class TFrameClnt : public ESock, private CFrameSink {
   DWORD blockingReadTimeoutMs_ = kBlockingReadTimeoutMs;
   std::unique_ptr<LCompressLite> decoder_;
   BYTE send_[kSendBufferSize];
-  BYTE receive_[kMaxFrameSize];
+  BYTE receive_[kMaxFrameSize];  // bodies of the blocking reads
   BYTE decode_[kDecodeBufferSize];
 };

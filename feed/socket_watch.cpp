@@ -24,6 +24,10 @@ DWORD CSocketWatch::Watch(LPVOID self) {
 }
 
 int ReceiveWithin(SOCKET s, void* buffer, int size, DWORD timeoutMs) {
+  // Bytes already there need no watch: recv returns them at once.
+  ULONG pending = 0;
+  if (size > 0 && ioctlsocket(s, FIONREAD, &pending) == 0 && pending > 0)
+    return recv(s, static_cast<char*>(buffer), size, 0);
   CSocketWatch watch(s, timeoutMs);
   if (!watch.Armed()) {
     WSASetLastError(WSAENOBUFS);
