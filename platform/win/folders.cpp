@@ -16,16 +16,10 @@
 #include "platform/win/file_errors.h"
 #include "platform/win/host_folders.h"
 #include "platform/win/paths.h"
+#include "platform/win/program_location.h"
 #include "platform/win/text.h"
 
 namespace {
-
-// A host path as the program spells paths: GBK, "\" between components.
-std::string ProgramPath(const std::string& hostPath) {
-  std::string path = platform::Utf8ToGbk(hostPath);
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
-}
 
 // The Win32 buffer rule: the length without the NUL when it fits, else the
 // size the buffer needs, with the buffer left alone.
@@ -33,15 +27,6 @@ DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
   if (!buffer || text.size() >= bufferLength) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
-}
-
-std::string HostCurrentDirectory() {
-  std::vector<char> buffer(256);
-  while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE) return {};
-    buffer.resize(buffer.size() * 2);
-  }
-  return buffer.data();
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -75,12 +60,12 @@ std::string Normalize(const std::string& root, std::string_view rest) {
 }  // namespace
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
-  std::string current = HostCurrentDirectory();
+  std::string current = platform::CurrentFolder();
   if (current.empty()) {
     platform::SetLastErrorFromErrno();
     return 0;
   }
-  return CopyOut(ProgramPath(current), bufferLength, buffer);
+  return CopyOut(platform::ProgramFormOf(current), bufferLength, buffer);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR pathName) {
@@ -108,12 +93,12 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
   } else if (IsSeparator(name[0])) {
     full = Normalize("\\", name);
   } else {
-    std::string current = HostCurrentDirectory();
+    std::string current = platform::CurrentFolder();
     if (current.empty()) {
       platform::SetLastErrorFromErrno();
       return 0;
     }
-    full = Normalize("\\", ProgramPath(current) + '\\' + std::string(name));
+    full = Normalize("\\", platform::ProgramFormOf(current) + '\\' + std::string(name));
   }
   DWORD result = CopyOut(full, bufferLength, buffer);
   if (filePart && result < bufferLength) {
@@ -134,7 +119,7 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return 0;
   }
-  std::string path = ProgramPath(std::string(target.data(), static_cast<size_t>(length)));
+  std::string path = platform::ProgramFormOf(std::string(target.data(), static_cast<size_t>(length)));
   if (path.size() < size) {
     std::memcpy(fileName, path.c_str(), path.size() + 1);
     return static_cast<DWORD>(path.size());
@@ -151,7 +136,7 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   const char* variable = std::getenv("TMPDIR");
   std::string folder = variable && variable[0] == '/' ? variable : "/tmp";
   if (folder.back() != '/') folder += '/';
-  return CopyOut(ProgramPath(folder), bufferLength, buffer);
+  return CopyOut(platform::ProgramFormOf(folder), bufferLength, buffer);
 }
 
 BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
@@ -180,7 +165,7 @@ BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create) {
   struct stat info;
   bool exists = stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   if (!exists && !(create && platform::MakeFolders(host))) return FALSE;
-  std::string program = ProgramPath(host);
+  std::string program = platform::ProgramFormOf(host);
   if (!path || program.size() >= MAX_PATH) return FALSE;
   std::memcpy(path, program.c_str(), program.size() + 1);
   return TRUE;
