@@ -102,6 +102,7 @@ class VclShownForm : public ::testing::Test {
 TEST_F(VclShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_EQ(form.ActiveControl(), form.Edit1);
   EXPECT_TRUE(form.Edit1->Focused());
+  form.Edit2->SetText("user01");
   std::vector<std::string> focus;
   form.Edit1->OnExit = [&](TObject*) { focus.push_back("exit 1"); };
   form.Edit2->OnEnter = [&](TObject*) { focus.push_back("enter 2"); };
@@ -109,6 +110,7 @@ TEST_F(VclShownForm, TheFirstControlInTabOrderHasTheFocusAndTabMovesOn) {
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Edit2->Focused(); }, kPumpMs));
   EXPECT_EQ(focus, (std::vector<std::string>{"exit 1", "enter 2"}));
   EXPECT_EQ(form.ActiveControl(), form.Edit2);
+  EXPECT_EQ(form.Edit2->SelLength(), 6);  // AutoSelect
   drive::KeyPress(form.Edit2->Handle(), VK_TAB, drive::kShift);
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Edit1->Focused(); }, kPumpMs));
   form.Edit2->SetTabOrder(0);

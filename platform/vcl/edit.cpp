@@ -161,6 +161,7 @@ void TEdit::DefaultHandler(TMessage& message) {
     return;
   }
   if (message.Msg == WM_KEYDOWN && message.WParam == VK_DELETE && readOnly_) return;
+  if (message.Msg == WM_SETFOCUS && AutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
   TWidgetControl::DefaultHandler(message);
 }
 

@@ -32,6 +32,8 @@ class TEdit : public TWidgetControl {
   void SetSelText(const AnsiString& text);
   void SelectAll();
   void Clear() { SetText(AnsiString()); }
+  // The text is selected whenever the edit gets the focus other than by a click.
+  bool AutoSelect = true;
 
   TNotifyEvent OnChange;
 

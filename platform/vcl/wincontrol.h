@@ -1,10 +1,12 @@
 // TWinControl: a control with a window of platform's window system. The
 // window (Handle) is made when first needed, with the windows of its child
-// controls; PostMessage(Handle, ...) reaches the control's WndProc. Keys go
-// to the focus control. Tab, Enter, Esc and the arrow keys that the control
-// does not keep go to its form as dialog keys first; what the form does not take goes to the
-// form's OnKeyDown/OnKeyPress/OnKeyUp when KeyPreview is set, then to the
-// control's.
+// controls; PostMessage(Handle, ...) reaches the control's WndProc.
+//
+// Keys go to the focus control. Tab, Enter, Esc and the arrow keys that the
+// control does not keep go to its form as dialog keys first; what the form
+// does not take goes to the form's OnKeyDown/OnKeyPress/OnKeyUp when
+// KeyPreview is set, then to the control's. An exception that escapes a
+// handler goes to Application->HandleException.
 #pragma once
 
 #include <vector>
