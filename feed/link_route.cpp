@@ -24,8 +24,8 @@ constexpr char kRelayGranted[] = "HTTP/1.0 200 ";
 constexpr int kRelayGrantedLength = sizeof kRelayGranted - 1;
 constexpr char kHeadEnd[] = "\r\n\r\n";
 constexpr int kHeadEndLength = sizeof kHeadEnd - 1;
-// Answers are read into a buffer the size of a client's receive buffer, one
-// byte kept for the terminator.
+// An HTTP answer head may fill a client's receive buffer but one byte; a longer
+// one is not read.
 constexpr int kAnswerBufferSize = kMaxFrameSize;
 constexpr int kMinHttpAnswer = 12;
 constexpr int kCredentialsRoom = 128;
