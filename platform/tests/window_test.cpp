@@ -281,6 +281,37 @@ TEST_F(WindowTest, PaintingErasesThenPaintsTheUpdateRegion) {
   DestroyWindow(top);
 }
 
+TEST_F(WindowTest, BorderedChildGetsAFramePaintedBeforeItsClientArea) {
+  HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  gWatched = {WM_PAINT, WM_NCPAINT, WM_ERASEBKGND};
+  HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, kClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 40, top,
+                               nullptr, nullptr, nullptr);
+  RECT r;
+  GetClientRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.right, r.bottom}), (std::vector<LONG>{44, 34}));
+  GetWindowRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{10, 10, 60, 50}));
+  POINT origin{0, 0};
+  ClientToScreen(child, &origin);
+  EXPECT_EQ(origin.x, 13);
+  EXPECT_EQ(SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(11, 11)), HTBORDER);
+  EXPECT_EQ(SendMessageA(child, WM_NCHITTEST, 0, MAKELPARAM(30, 30)), HTCLIENT);
+
+  ASSERT_TRUE(PumpUntil([&] { return !Messages(child).empty() && Messages(child).back() == WM_ERASEBKGND; }, 2000));
+  EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_PAINT, WM_NCPAINT, WM_ERASEBKGND}));
+  HDC dc = GetWindowDC(child);
+  EXPECT_EQ(GetPixel(dc, 0, 0), GetSysColor(COLOR_WINDOWFRAME));   // WS_BORDER
+  EXPECT_EQ(GetPixel(dc, 1, 1), GetSysColor(COLOR_BTNSHADOW));     // the client edge, outer ring
+  EXPECT_EQ(GetPixel(dc, 2, 2), GetSysColor(COLOR_3DDKSHADOW));    // and inner ring
+  EXPECT_EQ(GetPixel(dc, 48, 38), GetSysColor(COLOR_BTNHIGHLIGHT));
+  ReleaseDC(child, dc);
+
+  MoveWindow(child, 0, 0, 80, 60, TRUE);
+  GetClientRect(child, &r);
+  EXPECT_EQ((std::vector<LONG>{r.right, r.bottom}), (std::vector<LONG>{74, 54}));
+  DestroyWindow(top);
+}
+
 TEST_F(WindowTest, DcLeftOpenPastDestructionIsClosedWithTheWindow) {
   HWND top = Top();
   HDC dc = GetDC(top);

@@ -9,6 +9,7 @@
 
 #include "platform/win/gdi.h"
 #include "platform/win/gdi_internal.h"
+#include "platform/win/rect.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -22,6 +23,7 @@ const QRegion kNothing(-2, -2, 1, 1);
 
 struct OpenDC {
   HWND hwnd;  // null for the screen
+  bool nonClient;
 };
 
 std::map<HDC, OpenDC>& OpenDCs() {
@@ -63,10 +65,12 @@ Window* CloseDC(HDC dc, bool* known) {
   *known = it != dcs.end();
   if (!*known) return nullptr;
   HWND owner = it->second.hwnd;
+  bool nonClient = it->second.nonClient;
   dcs.erase(it);
   ReleaseImageDC(dc);
   Window* w = FindWindowRecord(owner);
   if (w && --w->openDCs == 0) SyncBackingImage(w);
+  if (w && nonClient) w->frame->update();
   return w;
 }
 
@@ -84,9 +88,15 @@ bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPai
 }  // namespace
 
 void SyncBackingImage(Window* w) {
+  // The images stay put while a DC draws on them; the last ReleaseDC/EndPaint catches up.
+  if (w->openDCs > 0) return;
+  if (w->frame && w->ncImage.size() != w->frame->size()) {
+    w->ncImage = QImage(w->frame->size(), QImage::Format_RGB32);
+    w->ncImage.fill(Qt::white);
+    w->ncPaintNeeded = true;
+  }
   QSize size = w->widget->size().expandedTo(QSize(0, 0));
-  // The image stays put while a DC draws on it; the last ReleaseDC/EndPaint catches up.
-  if (w->backing.size() == size || w->openDCs > 0) return;
+  if (w->backing.size() == size) return;
   QImage old = w->backing;
   w->backing = QImage(size, QImage::Format_RGB32);
   w->backing.fill(Qt::white);
@@ -124,6 +134,37 @@ void CloseWindowDCs(HWND hwnd) {
   if (Window* w = FindWindowRecord(hwnd)) w->openDCs = 0;
 }
 
+void PaintDefaultFrame(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !w->frame) return;
+  HDC dc = GetWindowDC(hwnd);
+  RECT r{0, 0, w->ncImage.width(), w->ncImage.height()};
+  // One ring of a pixel, in two colours like a lit edge.
+  auto ring = [&](int topLeft, int bottomRight) {
+    RECT top{r.left, r.top, r.right, r.top + 1};
+    RECT left{r.left, r.top, r.left + 1, r.bottom};
+    RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+    RECT right{r.right - 1, r.top, r.right, r.bottom};
+    FillRect(dc, &top, GetSysColorBrush(topLeft));
+    FillRect(dc, &left, GetSysColorBrush(topLeft));
+    FillRect(dc, &bottom, GetSysColorBrush(bottomRight));
+    FillRect(dc, &right, GetSysColorBrush(bottomRight));
+    InflateRect(&r, -1, -1);
+  };
+  if (w->style & WS_BORDER) ring(COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
+  if (w->exStyle & WS_EX_DLGMODALFRAME) {
+    ring(COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    ring(COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    ring(COLOR_BTNFACE, COLOR_BTNFACE);
+  }
+  if (w->exStyle & WS_EX_CLIENTEDGE) {
+    ring(COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    ring(COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+  }
+  if (w->exStyle & WS_EX_STATICEDGE) ring(COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+  ReleaseDC(hwnd, dc);
+}
+
 bool FindPaintMessage(HWND filter, MSG* out) {
   for (HWND hwnd : AllWindows()) {
     Window* w = FindWindowRecord(hwnd);
@@ -144,6 +185,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
+  if (w->ncPaintNeeded) {
+    w->ncPaintNeeded = false;
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+    if (!(w = FindWindowRecord(hwnd))) return nullptr;
+  }
   QRegion area = w->update.intersected(platform::ClientRect(w));
   bool erase = w->eraseNeeded;
   w->update = QRegion();
@@ -154,7 +200,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   HDC dc = platform::CreateImageDC(&w->backing, hwnd, area.isEmpty() ? platform::kNothing : area);
   if (!dc) return nullptr;
   w->openDCs++;
-  platform::OpenDCs()[dc] = platform::OpenDC{hwnd};
+  platform::OpenDCs()[dc] = platform::OpenDC{hwnd, false};
   ps->hdc = dc;
   if (erase) {
     ps->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
@@ -172,7 +218,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
   if (!hwnd || hwnd == platform::DesktopHandle()) {
     HDC dc = platform::CreateImageDC(&platform::ScreenImage(), nullptr);
-    if (dc) platform::OpenDCs()[dc] = platform::OpenDC{nullptr};
+    if (dc) platform::OpenDCs()[dc] = platform::OpenDC{nullptr, false};
     return dc;
   }
   Window* w = FindWindowRecord(hwnd);
@@ -180,11 +226,19 @@ HDC GetDC(HWND hwnd) {
   HDC dc = platform::CreateImageDC(&w->backing, hwnd);
   if (!dc) return nullptr;
   w->openDCs++;
-  platform::OpenDCs()[dc] = platform::OpenDC{hwnd};
+  platform::OpenDCs()[dc] = platform::OpenDC{hwnd, false};
   return dc;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+HDC GetWindowDC(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !w->frame) return GetDC(hwnd);
+  HDC dc = platform::CreateImageDC(&w->ncImage, hwnd);
+  if (!dc) return nullptr;
+  w->openDCs++;
+  platform::OpenDCs()[dc] = platform::OpenDC{hwnd, true};
+  return dc;
+}
 
 int ReleaseDC(HWND, HDC dc) {
   bool known;
@@ -253,6 +307,10 @@ BOOL RedrawWindow(HWND hwnd, LPCRECT rect, HRGN region, UINT flags) {
     if (flags & RDW_INTERNALPAINT) target->internalPaint = true;
     if (flags & RDW_VALIDATE) platform::Validate(target, where);
     if (flags & RDW_NOERASE) target->eraseNeeded = false;
+    if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE) && target->frame) {
+      target->ncPaintNeeded = true;
+      target->internalPaint = true;  // a frame to paint is reason enough for WM_PAINT
+    }
   };
   apply(w, area);
   if (flags & RDW_ALLCHILDREN) {

@@ -29,13 +29,18 @@ using LPPAINTSTRUCT = PAINTSTRUCT*;
 #define RDW_FRAME 0x0400
 #define RDW_NOFRAME 0x0800
 
-// Sends WM_ERASEBKGND when the update region asks for erasing, validates the
-// update region and returns a DC clipped to it.
+// Sends WM_NCPAINT when the frame needs it and WM_ERASEBKGND when the update
+// region asks for erasing, validates the update region and returns a DC
+// clipped to it.
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // A DC on the client area, usable at any time; what is drawn shows once the DC
-// is released. GetDC(NULL) is a DC on the screen image. A window has no
-// non-client area of its own, so GetWindowDC is the same as GetDC.
+// is released. GetDC(NULL) is a DC on the screen image. GetWindowDC covers
+// the whole window of a child with a border style (WS_BORDER,
+// WS_EX_CLIENTEDGE, WS_EX_STATICEDGE, WS_EX_DLGMODALFRAME), whose frame
+// BeginPaint has WM_NCPAINT draw first; other windows have no non-client area
+// of their own (a top-level window's frame belongs to the host), and there
+// GetWindowDC is GetDC.
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);

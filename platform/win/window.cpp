@@ -83,7 +83,7 @@ void SendNcDestroy(HWND hwnd) {
   RemoveWindowRecord(hwnd);
 }
 
-void Unlink(WindowWidget* widget) {
+void Unlink(QWidget* widget) {
   widget->hide();
   if (WindowWidget::InEventHandler()) {
     widget->setParent(nullptr);
@@ -145,17 +145,28 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (child) {
     geometry = QRect(x == CW_USEDEFAULT ? 0 : x, y == CW_USEDEFAULT ? 0 : y,
                      width == CW_USEDEFAULT ? 0 : std::max(width, 0), height == CW_USEDEFAULT ? 0 : std::max(height, 0));
-    w->widget = new platform::WindowWidget(hwnd, parentRecord->widget, Qt::Widget);
+    w->border = platform::ChildBorder(style, exStyle);
+    QWidget* host = parentRecord->widget;
+    if (!w->border.isNull()) {
+      w->frame = new platform::FrameWidget(hwnd, host);
+      host = w->frame;
+    }
+    w->widget = new platform::WindowWidget(hwnd, host, Qt::Widget);
     // A new child goes to the bottom of its siblings, as dialog controls stack in creation order.
     parentRecord->children.push_back(hwnd);
-    w->widget->lower();
+    platform::OuterWidget(w)->lower();
   } else {
     geometry = platform::DefaultGeometry(x, y, width, height);
     Window* owner = FindWindowRecord(w->owner);
     w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle));
     platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
   }
-  w->widget->setGeometry(geometry);
+  if (w->frame) {
+    w->frame->setGeometry(geometry);
+    w->widget->setGeometry(geometry.marginsRemoved(w->border).translated(-geometry.topLeft()));
+  } else {
+    w->widget->setGeometry(geometry);
+  }
   platform::SyncBackingImage(w);
 
   if (!child) {
@@ -214,8 +225,8 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!w) return TRUE;
   // Hidden without WM_SHOWWINDOW, as a window being destroyed is.
   w->style &= ~WS_VISIBLE;
-  w->widget->hide();
-  platform::WindowWidget* widget = w->widget;
+  QWidget* widget = platform::OuterWidget(w);
+  widget->hide();
   platform::SendDestroy(hwnd);
   platform::SendNcDestroy(hwnd);
   platform::Unlink(widget);
@@ -268,7 +279,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, FALSE, 0);
     if (!(w = FindWindowRecord(hwnd))) return TRUE;
     w->style &= ~WS_VISIBLE;
-    w->widget->hide();
+    platform::OuterWidget(w)->hide();
     if (topLevel && GetActiveWindow() == hwnd) SetActiveWindow(w->owner);
     return TRUE;
   }
@@ -280,6 +291,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
     w->style |= WS_VISIBLE;
     w->update = QRegion(0, 0, w->backing.width(), w->backing.height());
     w->eraseNeeded = true;
+    w->ncPaintNeeded = w->frame != nullptr;
     platform::RequestDispatch();
   }
   w->widget->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
@@ -308,7 +320,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         w->widget->show();
     }
   } else {
-    w->widget->show();
+    platform::OuterWidget(w)->show();
   }
   if (activate) SetActiveWindow(hwnd);
   return wasVisible ? TRUE : FALSE;
@@ -520,8 +532,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       RECT r;
       GetWindowRect(hwnd, &r);
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      return (x >= r.left && x < r.right && y >= r.top && y < r.bottom) ? HTCLIENT : HTNOWHERE;
+      if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return HTNOWHERE;
+      QPoint client = QPoint(x, y) - platform::ClientOrigin(w);
+      return QRect(QPoint(0, 0), w->widget->size()).contains(client) ? HTCLIENT : HTBORDER;
     }
+    case WM_NCPAINT:
+      platform::PaintDefaultFrame(hwnd);
+      return 0;
     case WM_SETCURSOR:
       return platform::DefaultSetCursor(hwnd, w, wParam, lParam);
     case WM_MOUSEACTIVATE:

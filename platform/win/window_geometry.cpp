@@ -25,18 +25,22 @@ void Restack(Window* w, HWND after) {
   std::erase(list, w->handle);
   if (after == HWND_BOTTOM) {
     list.push_back(w->handle);
-    w->widget->lower();
+    OuterWidget(w)->lower();
     return;
   }
   Window* a = FindWindowRecord(after);
   auto at = a ? std::find(list.begin(), list.end(), after) : list.end();
   if (!a || at == list.end()) {
     list.insert(list.begin(), w->handle);
-    w->widget->RaiseInStack();
+    if (w->frame) {
+      w->frame->raise();
+    } else {
+      w->widget->RaiseInStack();
+    }
     return;
   }
   list.insert(at + 1, w->handle);
-  w->widget->stackUnder(a->widget);
+  OuterWidget(w)->stackUnder(OuterWidget(a));
 }
 
 void SetTopmost(Window* w, bool on) {
@@ -50,9 +54,23 @@ void SetTopmost(Window* w, bool on) {
 
 }  // namespace
 
+QWidget* OuterWidget(const Window* w) { return w->frame ? w->frame : w->widget; }
+
+QMargins ChildBorder(DWORD style, DWORD exStyle) {
+  int width = 0;
+  if (style & WS_BORDER) width += GetSystemMetrics(SM_CXBORDER);
+  if (exStyle & WS_EX_STATICEDGE) width += GetSystemMetrics(SM_CXBORDER);
+  if (exStyle & WS_EX_CLIENTEDGE) width += GetSystemMetrics(SM_CXEDGE);
+  if (exStyle & WS_EX_DLGMODALFRAME) width += GetSystemMetrics(SM_CXDLGFRAME);
+  return QMargins(width, width, width, width);
+}
+
 QPoint ClientOrigin(const Window* w) { return w->widget->mapToGlobal(QPoint(0, 0)); }
 
-QPoint ClientPosition(const Window* w) { return w->parent ? w->widget->pos() : w->widget->geometry().topLeft(); }
+QPoint ClientPosition(const Window* w) {
+  if (!w->parent) return w->widget->geometry().topLeft();
+  return OuterWidget(w)->pos() + QPoint(w->border.left(), w->border.top());
+}
 
 void ReportGeometry(Window* w) {
   HWND hwnd = w->handle;
@@ -107,8 +125,8 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
     *rect = platform::ToRect(w->widget->frameGeometry());
     return TRUE;
   }
-  QPoint origin = platform::ClientOrigin(w);
-  *rect = platform::ToRect(QRect(origin, w->widget->size()));
+  QWidget* outer = platform::OuterWidget(w);
+  *rect = platform::ToRect(QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size()));
   return TRUE;
 }
 
@@ -146,7 +164,8 @@ HWND ChildAt(HWND hwnd, QPoint screen) {
   for (HWND child : w->children) {
     Window* c = FindWindowRecord(child);
     if (!c || !(c->style & WS_VISIBLE)) continue;
-    if (QRect(ClientOrigin(c), c->widget->size()).contains(screen)) return ChildAt(child, screen);
+    QWidget* outer = OuterWidget(c);
+    if (QRect(outer->mapToGlobal(QPoint(0, 0)), outer->size()).contains(screen)) return ChildAt(child, screen);
   }
   return hwnd;
 }
@@ -175,15 +194,19 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
     QRect client = w->widget->geometry();
-    QRect frame = w->parent ? client : w->widget->frameGeometry();
-    QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                     frame.bottom() - client.bottom());
+    QRect frame = w->parent ? platform::OuterWidget(w)->geometry() : w->widget->frameGeometry();
+    QMargins margins = w->parent ? w->border
+                                 : QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                            frame.right() - client.right(), frame.bottom() - client.bottom());
     if (!(flags & SWP_NOMOVE)) frame.moveTo(pos.x, pos.y);
     if (!(flags & SWP_NOSIZE)) frame.setSize(QSize(std::max(pos.cx, 0), std::max(pos.cy, 0)));
     QRect target = frame.marginsRemoved(margins);
     target.setSize(target.size().expandedTo(QSize(0, 0)));
     w->applyingGeometry = true;
-    if (w->parent) {
+    if (w->frame) {
+      w->frame->setGeometry(frame);
+      w->widget->setGeometry(QRect(QPoint(w->border.left(), w->border.top()), target.size()));
+    } else if (w->parent) {
       w->widget->setGeometry(target);
     } else {
       // A top-level widget moves by its frame and sizes by its client area.
@@ -228,31 +251,37 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND hwnd, HWND newParent) {
   Window* w = FindWindowRecord(hwnd);
   Window* p = FindWindowRecord(newParent);
-  if (!w || (newParent && !p) || hwnd == newParent || IsChild(hwnd, newParent)) {
+  // A bordered child keeps its frame, so it stays a child.
+  if (!w || (newParent && !p) || hwnd == newParent || IsChild(hwnd, newParent) || (!p && w->frame)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   HWND old = w->parent ? w->parent : platform::DesktopHandle();
   std::erase(platform::Siblings(w), hwnd);
-  QPoint screenPos = platform::ClientOrigin(w);
+  QWidget* outer = platform::OuterWidget(w);
+  QPoint screenPos = outer->mapToGlobal(QPoint(0, 0));
   bool shown = (w->style & WS_VISIBLE) != 0;
   if (p) {
     w->parent = newParent;
     w->owner = nullptr;
     w->style = (w->style | WS_CHILD) & ~WS_POPUP;
     p->children.insert(p->children.begin(), hwnd);
-    w->widget->setParent(p->widget, Qt::Widget);
-    w->widget->move(screenPos - platform::ClientOrigin(p));
+    outer->setParent(p->widget, Qt::Widget);
+    outer->move(screenPos - platform::ClientOrigin(p));
   } else {
     w->parent = nullptr;
     w->style &= ~WS_CHILD;
     platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
-    w->widget->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
-    w->widget->move(screenPos);
+    outer->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    outer->move(screenPos);
   }
-  w->widget->RaiseInStack();
+  if (p) {
+    outer->raise();
+  } else {
+    w->widget->RaiseInStack();
+  }
   // Reparenting hides a widget.
-  if (shown) w->widget->show();
+  if (shown) outer->show();
   return old;
 }
 

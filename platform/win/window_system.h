@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QRegion>
 #include <memory>
 #include <string>
@@ -42,7 +43,14 @@ struct Window {
   HWND owner = nullptr;     // top-level windows only
   std::vector<HWND> children;  // Z order, top first (GW_CHILD is children[0])
   std::string text;            // GBK
-  WindowWidget* widget = nullptr;
+  WindowWidget* widget = nullptr;  // the client area
+  // A child window with a border style has a frame widget around its client
+  // widget, showing the non-client image that WM_NCPAINT draws through
+  // GetWindowDC. Other windows have no non-client area of their own.
+  QWidget* frame = nullptr;
+  QMargins border;
+  QImage ncImage;
+  bool ncPaintNeeded = false;
   bool maximized = false;
   bool minimized = false;
 
@@ -86,6 +94,11 @@ std::shared_ptr<WindowClass> FindWindowClass(const char* name);
 // Calls the window procedure (GUI thread). 0 for a window already gone.
 LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The widget that is the whole window: the frame when there is one.
+QWidget* OuterWidget(const Window* window);
+// Non-client widths of a child window with these styles.
+QMargins ChildBorder(DWORD style, DWORD exStyle);
+
 // Screen position of a window's client origin.
 QPoint ClientOrigin(const Window* window);
 
@@ -102,6 +115,9 @@ bool EraseBackground(HWND hwnd, HDC dc);
 // Closes the DCs still open on a window that is going away; releasing them
 // later does nothing.
 void CloseWindowDCs(HWND hwnd);
+
+// DefWindowProc's WM_NCPAINT: the edges the border styles ask for.
+void PaintDefaultFrame(HWND hwnd);
 
 // Resizes the backing image to the widget's size, keeping the old pixels, and
 // invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).

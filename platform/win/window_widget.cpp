@@ -151,4 +151,34 @@ void WindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::paintEvent(QPaintEvent* e) {
+  Window* w = FindWindowRecord(hwnd_);
+  if (!w) return;
+  QPainter painter(this);
+  for (const QRect& r : e->region()) painter.drawImage(r, w->ncImage, r);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent*) {
+  if (Window* w = FindWindowRecord(hwnd_)) SyncBackingImage(w);
+}
+
+void FrameWidget::mousePressEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
+}
+void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
+}
+void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
+}
+void FrameWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
+
 }  // namespace platform

@@ -43,4 +43,22 @@ class WindowWidget : public QWidget {
   HWND hwnd_;
 };
 
+// The frame around a bordered child window's client widget.
+class FrameWidget : public QWidget {
+ public:
+  FrameWidget(HWND hwnd, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  HWND hwnd_;
+};
+
 }  // namespace platform
