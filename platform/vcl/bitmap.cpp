@@ -42,11 +42,14 @@ class TBitmap::BitmapCanvas : public TCanvas {
   TBitmap* owner_;
 };
 
-TBitmap::TBitmap() : dc_(CreateCompatibleDC(nullptr)) {}
+TBitmap::TBitmap() : dc_(CreateCompatibleDC(nullptr)), original_(GetCurrentObject(dc_, OBJ_BITMAP)) {}
 
 TBitmap::~TBitmap() {
   canvas_.reset();
-  if (dc_) DeleteDC(dc_);
+  if (dc_) {
+    SelectObject(dc_, original_);
+    DeleteDC(dc_);
+  }
   if (bitmap_) DeleteObject(bitmap_);
 }
 
@@ -72,18 +75,16 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
       std::memset(bits, 0xFF, static_cast<size_t>(Stride(width, BitsOf(format))) * height);
     }
   }
+  // The old bitmap leaves our DC so that it can be read and deleted.
+  SelectObject(dc_, original_);
   if (fresh && bitmap_) {
     HDC from = CreateCompatibleDC(nullptr);
     HDC to = CreateCompatibleDC(nullptr);
-    SelectObject(dc_, GetStockObject(BLACK_PEN));  // any object: the old bitmap must leave dc_ first
-    HBITMAP placeholder = CreateCompatibleBitmap(nullptr, 1, 1);
-    SelectObject(dc_, placeholder);
     SelectObject(from, bitmap_);
     SelectObject(to, fresh);
     BitBlt(to, 0, 0, std::min(width, width_), std::min(height, height_), from, 0, 0, SRCCOPY);
     DeleteDC(from);
     DeleteDC(to);
-    DeleteObject(placeholder);
   }
   HBITMAP old = bitmap_;
   bitmap_ = fresh;
@@ -91,13 +92,7 @@ void TBitmap::Recreate(int width, int height, TPixelFormat format) {
   width_ = width;
   height_ = height;
   pixelFormat_ = format;
-  if (bitmap_) {
-    SelectObject(dc_, bitmap_);
-  } else {
-    HBITMAP placeholder = CreateCompatibleBitmap(nullptr, 1, 1);
-    SelectObject(dc_, placeholder);
-    DeleteObject(placeholder);
-  }
+  if (bitmap_) SelectObject(dc_, bitmap_);
   if (old) DeleteObject(old);
   Changed();
 }
@@ -168,11 +163,9 @@ bool TBitmap::SaveToFile(const AnsiString& fileName) {
   info.bmiHeader.biSizeImage = static_cast<DWORD>(stride) * height_;
   std::vector<BYTE> pixels(info.bmiHeader.biSizeImage);
   // The bitmap cannot be read while selected into our DC.
-  HBITMAP placeholder = CreateCompatibleBitmap(nullptr, 1, 1);
-  SelectObject(dc_, placeholder);
+  SelectObject(dc_, original_);
   int rows = GetDIBits(dc_, bitmap_, 0, static_cast<UINT>(height_), pixels.data(), &info, DIB_RGB_COLORS);
   SelectObject(dc_, bitmap_);
-  DeleteObject(placeholder);
   if (rows != height_) return false;
 
   BITMAPFILEHEADER file{};

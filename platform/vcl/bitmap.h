@@ -47,5 +47,6 @@ class TBitmap : public TGraphic {
   HBITMAP bitmap_ = nullptr;
   BYTE* bits_ = nullptr;
   HDC dc_ = nullptr;
+  HGDIOBJ original_ = nullptr;  // the bitmap our DC came with
   std::unique_ptr<TCanvas> canvas_;
 };
