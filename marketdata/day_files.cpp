@@ -9,7 +9,7 @@
 
 namespace {
 
-// The market and the instrument's code when the index is in its name table.
+// The market when the index is in its name table, else null.
 TMarketData* InstrumentMarket(int market, int index) {
   TMarketData* table = market < gMarketCount ? MarketAt(market) : nullptr;
   return table && index >= 0 && index < table->count ? table : nullptr;

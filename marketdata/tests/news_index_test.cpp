@@ -143,6 +143,22 @@ TEST_F(NewsIndexTest, ReadMarkIsSaved) {
   EXPECT_TRUE(IsNewsRead(reloaded.items[0]));
 }
 
+TEST_F(NewsIndexTest, FailedSaveKeepsTheOldFileAndTheChanges) {
+  WriteNewsFile(3);
+  const std::string before = ReadBytes(kNewsFile);
+  TNewsIndex index;
+  index.Load();
+  index.Insert(Item(50, 1), true);
+  // The temporary file cannot be created where a folder of its name stands.
+  ASSERT_TRUE(CreateDirectoryA("..\\data\\info\\news.ntl.new", nullptr));
+  EXPECT_FALSE(index.Save());
+  EXPECT_EQ(index.dirty, 1);
+  EXPECT_EQ(ReadBytes(kNewsFile), before);
+  RemoveDirectoryA("..\\data\\info\\news.ntl.new");
+  EXPECT_TRUE(index.Save());
+  EXPECT_EQ(ReadBytes(kNewsFile).size(), static_cast<size_t>(kNewsFileMagicSize + 4 * kNewsItemSize));
+}
+
 TEST_F(NewsIndexTest, RoomIsMadeByDroppingTheOldestWhenMemoryRunsOut) {
   WriteNewsFile(3);
   TNewsIndex index;
