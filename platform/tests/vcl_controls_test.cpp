@@ -193,6 +193,21 @@ TEST_F(VclShownForm, AComboBoxListChangesWithTheArrowKeys) {
   EXPECT_EQ(form.ComboBox1->ItemIndex(), 0);
 }
 
+TEST_F(VclShownForm, AnEditableComboBoxTakesTypingUpToMaxLength) {
+  form.ComboBox1->SetStyle(csDropDown);
+  form.ComboBox1->MaxLength = 4;
+  int changes = 0;
+  form.ComboBox1->OnChange = [&](TObject*) { ++changes; };
+  form.ComboBox1->SetText("");
+  form.ComboBox1->SetFocus();
+  drive::TypeText(form.ComboBox1->Handle(), "网通x");
+  drive::TypeIntoFocusWidget("y");
+  EXPECT_TRUE(drive::PumpUntil([&] { return changes == 2; }, kPumpMs));
+  drive::PumpFor(20);
+  EXPECT_EQ(form.ComboBox1->Text(), "网通");
+  EXPECT_EQ(changes, 2);  // the letters beyond MaxLength change nothing
+}
+
 TEST_F(VclShownForm, AMemoTakesEnterAsALineBreak) {
   form.Memo1->SetFocus();
   drive::TypeText(form.Memo1->Handle(), "第一行");

@@ -87,7 +87,10 @@ void TComboBox::SetItemIndex(int index) {
 
 void TComboBox::SetStyle(TComboBoxStyle style) {
   style_ = style;
-  if (QWidget* w = Widget()) Combo(w)->setEditable(style != csDropDownList);
+  if (QWidget* w = Widget()) {
+    Combo(w)->setEditable(style != csDropDownList);
+    AdoptWidgetParts();
+  }
 }
 
 void TComboBox::SetDropDownCount(int count) {
@@ -181,8 +184,5 @@ void TComboBox::TypeByte(BYTE b) {
     }
     edit->insert(ToQt(AnsiString(typed)));
   }
-  if (b == kBackspace || !typed.empty()) {
-    itemIndex_ = items_.IndexOf(GetText());
-    if (OnChange) OnChange(this);
-  }
+  if ((b == kBackspace || !typed.empty()) && OnChange) OnChange(this);
 }

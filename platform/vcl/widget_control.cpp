@@ -115,19 +115,26 @@ void TWidgetControl::CreateWnd() {
   hosted_->widget = widget;
   hosted_->filter = std::make_unique<InputFilter>(host);
   widget->setGeometry(0, 0, ClientWidth(), ClientHeight());
-  QList<QWidget*> parts = widget->findChildren<QWidget*>();
-  parts.prepend(widget);
-  for (QWidget* part : parts) {
-    if (part->window() != host->window()) continue;  // drop-down lists are windows of their own
-    part->setFocusPolicy(Qt::NoFocus);
-    part->installEventFilter(hosted_->filter.get());
-  }
+  AdoptWidgetParts();
   host->setFocusProxy(widget);
   widget->setEnabled(Enabled());
   WidgetCreated();
   if (fontSet_) FontChanged();
   if (colorSet_) ColorChanged();
   widget->show();
+}
+
+void TWidgetControl::AdoptWidgetParts() {
+  QWidget* widget = Widget();
+  if (!widget) return;
+  QList<QWidget*> parts = widget->findChildren<QWidget*>();
+  parts.prepend(widget);
+  for (QWidget* part : parts) {
+    if (part->window() != widget->window()) continue;  // drop-down lists are windows of their own
+    part->setFocusPolicy(Qt::NoFocus);
+    part->removeEventFilter(hosted_->filter.get());
+    part->installEventFilter(hosted_->filter.get());
+  }
 }
 
 void TWidgetControl::DestroyWnd() {

@@ -24,6 +24,9 @@ class TWidgetControl : public TWinControl {
   virtual void WidgetCreated() {}
   // Null until the window is made (and after it is gone).
   QWidget* Widget() const;
+  // The widget made new parts (an edit of a combo box): they take the
+  // window's input path too.
+  void AdoptWidgetParts();
   // Hands the key message (WM_KEYDOWN/WM_KEYUP) or mouse message to the widget.
   void ForwardKey(const TMessage& message);
   void ForwardMouse(const TMessage& message);
