@@ -23,20 +23,29 @@ QString Utf16Of(const char* gbk) {
   return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }
 
-struct ButtonSpec {
+// The buttons carry the captions of the program's own (Chinese) system.
+struct BoxButton {
   QMessageBox::StandardButton button;
   int result;
+  const char16_t* caption;
 };
 
-std::vector<ButtonSpec> ButtonsOf(UINT type) {
+constexpr BoxButton kOk{QMessageBox::Ok, IDOK, u"确定"};
+constexpr BoxButton kCancel{QMessageBox::Cancel, IDCANCEL, u"取消"};
+constexpr BoxButton kYes{QMessageBox::Yes, IDYES, u"是(&Y)"};
+constexpr BoxButton kNo{QMessageBox::No, IDNO, u"否(&N)"};
+constexpr BoxButton kAbort{QMessageBox::Abort, IDABORT, u"中止(&A)"};
+constexpr BoxButton kRetry{QMessageBox::Retry, IDRETRY, u"重试(&R)"};
+constexpr BoxButton kIgnore{QMessageBox::Ignore, IDIGNORE, u"忽略(&I)"};
+
+std::vector<BoxButton> ButtonsOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE:
-      return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-    case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
-    case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-    default: return {{QMessageBox::Ok, IDOK}};
+    case MB_OKCANCEL: return {kOk, kCancel};
+    case MB_ABORTRETRYIGNORE: return {kAbort, kRetry, kIgnore};
+    case MB_YESNOCANCEL: return {kYes, kNo, kCancel};
+    case MB_YESNO: return {kYes, kNo};
+    case MB_RETRYCANCEL: return {kRetry, kCancel};
+    default: return {kOk};
   }
 }
 
@@ -51,8 +60,8 @@ QMessageBox::Icon IconOf(UINT type) {
 }
 
 // What closing the box (Escape, the close button) answers.
-int CloseResult(const std::vector<ButtonSpec>& buttons) {
-  for (const ButtonSpec& b : buttons)
+int CloseResult(const std::vector<BoxButton>& buttons) {
+  for (const BoxButton& b : buttons)
     if (b.result == IDCANCEL) return IDCANCEL;
   return buttons.back().result;
 }
@@ -60,11 +69,14 @@ int CloseResult(const std::vector<ButtonSpec>& buttons) {
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
   Window* ownerWindow = FindWindowRecord(owner);
   QWidget* parent = ownerWindow ? ownerWindow->widget->window() : nullptr;
-  std::vector<ButtonSpec> buttons = ButtonsOf(type);
+  std::vector<BoxButton> buttons = ButtonsOf(type);
   QMessageBox box(IconOf(type), caption ? Utf16Of(caption) : QString::fromUtf16(u"错误"), Utf16Of(text), QMessageBox::NoButton,
                   parent);
   std::vector<QAbstractButton*> made;
-  for (const ButtonSpec& b : buttons) made.push_back(box.addButton(b.button));
+  for (const BoxButton& b : buttons) {
+    made.push_back(box.addButton(b.button));
+    made.back()->setText(QString::fromUtf16(b.caption));
+  }
   size_t defaultIndex = (type & MB_DEFMASK) >> 8;
   if (defaultIndex < made.size()) box.setDefaultButton(static_cast<QPushButton*>(made[defaultIndex]));
   if (type & (MB_TOPMOST | MB_SYSTEMMODAL)) box.setWindowFlag(Qt::WindowStaysOnTopHint);
