@@ -2,9 +2,12 @@
 //
 // One queue serves the GUI thread. Order of retrieval: messages sent from other
 // threads are handled first (inside GetMessage/PeekMessage, never returned),
-// then posted and input messages in the order they arrived, then WM_QUIT once
-// the queue is empty, then WM_PAINT, then WM_TIMER. SendMessage and PostMessage
-// may be called from any thread; everything else here runs on the GUI thread.
+// then posted messages in the order they were posted, then input (keyboard
+// and mouse) in the order it came, then WM_QUIT once those are empty, then
+// WM_PAINT, then WM_TIMER. While Qt runs a loop of its own (a native dialog)
+// the waiting messages are dispatched from there. SendMessage, PostMessage,
+// PostThreadMessage and IsWindow may be called from any thread; everything
+// else here runs on the GUI thread.
 #pragma once
 
 #include "platform/win/types.h"
