@@ -22,8 +22,9 @@ int LoadTickAgent(int index, int ask);
 int LoadTickSummaryAgent(int index, int ask);
 int LoadMinuteAgent(int index, int ask);
 // Kinds 6-10; 0 for other kinds or without memory. Without reloading, the
-// kept history is reused and only today's part is built again.
-int BuildKLineAgent(int index, int reloadHistory, int older);
+// kept history is reused and only today's part is built again; a reload with
+// `ask` asks the server for the history with the `older` flag.
+int BuildKLineAgent(int index, int reloadHistory, int older, int ask);
 
 void MergeTickIntoAgent(int index, const STKREAL& quote, DWORD changeBits);
 void MergeTickIntoSummaryAgent(int index, const STKREAL& quote, DWORD changeBits);

@@ -93,7 +93,7 @@ void LoadSeries(int index, int ask, int reloadHistory) {
       LoadMinuteAgent(index, ask);
       break;
     default:
-      if (IsKLineKind(agent->kind)) BuildKLineAgent(index, reloadHistory, 0);
+      if (IsKLineKind(agent->kind)) BuildKLineAgent(index, reloadHistory, 0, ask);
       break;
   }
 }
@@ -262,7 +262,7 @@ void NotifyDependentAgent(int index, int baseIndex, WPARAM w) {
   const CDataAgent* agent = DataAgentAt(index);
   if (!agent || !InUse(*agent) || !DataAgentAt(baseIndex)) return;
   if (w == kChartDataLiveMerge || w == kChartDataReloaded) {
-    if (IsKLineKind(agent->kind)) BuildKLineAgent(index, 0, 0);
+    if (IsKLineKind(agent->kind)) BuildKLineAgent(index, 0, 0, 0);
   }
   SendToWindows(index, w);
 }

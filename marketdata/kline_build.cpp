@@ -191,7 +191,7 @@ int BuildTodayMinuteBars(int market, int cls, const TRADEREC* records, int n, BA
   return bars;
 }
 
-int BuildKLineAgent(int index, int reloadHistory, int older) {
+int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   CDataAgent* agent = DataAgentAt(index);
   int code = 0;
   if (!agent || !PeriodCodeOf(agent->kind, static_cast<int>(agent->period), code)) return 0;
@@ -226,7 +226,7 @@ int BuildKLineAgent(int index, int reloadHistory, int older) {
       int read = 0;
       int lastComplete = 1;
       LoadKLineHistory(&bars, m.table->market, m.name->code, read, code, n, gMaxDataRecords, older,
-                       agent->requestId, lastComplete);
+                       ask ? agent->requestId : 0, lastComplete);
       agent->historyCount = std::clamp(read, 0, agent->capacity);
       agent->lastGroupComplete = static_cast<BYTE>(lastComplete != 0);
       DivideVolumes(bars, agent->historyCount, VolumeDivisor(*m.name), m.type);
