@@ -62,8 +62,8 @@ class AgentTree : public CacheTree {
   }
   static UINT_PTR Sub(HWND w) { return reinterpret_cast<UINT_PTR>(w); }
 
-  static STKPTR B2() { return STKPTR(kGrains, 0, kB2); }
-  static STKREAL& Quote() { return gMarkets[kGrains]->quotes[kB2]; }
+  static STKPTR B2(int market = kGrains) { return STKPTR(market, 0, kB2); }
+  static STKREAL& Quote(int market = kGrains) { return gMarkets[market]->quotes[kB2]; }
   // Thursday 10 December 2026 at hh:mm Beijing time (8 or later).
   static void SetGrainsTime(int hour, int minute) {
     const SYSTEMTIME t = Utc(2026, 12, 10, hour - 8, minute);
@@ -84,14 +84,15 @@ class AgentTree : public CacheTree {
     }
     WriteCacheFile(PathOf(kGrains, CacheFile::kMinutes, "B2"), bytes.data(), bytes.size());
   }
-  // Ticks with these prices and cumulative volumes at 09:00 + i.
-  void WriteTicks(const std::vector<std::pair<DWORD, float>>& ticks, BYTE side = 2) {
+  // Ticks with these prices and cumulative volumes at 09:00 + i, all between
+  // bid and ask.
+  void WriteTicks(const std::vector<std::pair<DWORD, float>>& ticks, int market = kGrains, float level = 0) {
     std::vector<TICKREC> records;
     for (size_t i = 0; i < ticks.size(); ++i) {
       records.push_back(TICKREC{MakePackTime(2026, 12, 10, 9, static_cast<unsigned>(i)), ticks[i].first,
-                                ticks[i].second, 0, side, {}});
+                                ticks[i].second, level, 2, {}});
     }
-    WriteCacheFile(PathOf(kGrains, CacheFile::kTicks, "B2"), records.data(), records.size() * sizeof(TICKREC));
+    WriteCacheFile(PathOf(market, CacheFile::kTicks, "B2"), records.data(), records.size() * sizeof(TICKREC));
   }
   void WriteBars(CacheFile kind, const std::vector<BARDATA>& bars) {
     WriteCacheFile(PathOf(kGrains, kind, "B2"), bars.data(), bars.size() * sizeof(BARDATA));
