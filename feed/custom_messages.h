@@ -9,7 +9,11 @@ constexpr UINT WM_QUOTE_UPDATE = WM_USER + 1002;
 // closed: kRequestLink or kRealtimeLink.
 constexpr UINT WM_CONNECTION_LOST = WM_USER + 1503;
 constexpr UINT WM_SORT_DATA_READY = WM_USER + 1505;
+// The request client's error text holds a notice from the server to show.
+constexpr UINT WM_SERVER_NOTICE = WM_USER + 1509;
 constexpr UINT WM_LINKED_FOLLOW = WM_USER + 1526;
+// lParam a pushed NEWSITEM, valid during the call.
+constexpr UINT WM_STATUS_MESSAGE = WM_USER + 1523;
 constexpr UINT WM_INSTRUMENT_DROP = WM_USER + 1528;
 constexpr UINT WM_CHART_DATA = WM_USER + 1535;
 constexpr UINT WM_OUTSIDE_HANDSHAKE = WM_USER + 1540;
