@@ -168,7 +168,10 @@ void TRequestQueue::QueueRequest(REQINFO& request) {
     ReleaseRequest(request);
     return;
   }
-  if (IsDuplicateRequest(request, now)) Append(request);
+  if (IsDuplicateRequest(request, now))
+    Append(request);
+  else
+    ReleaseRequest(request);
   PumpRequests();
 }
 

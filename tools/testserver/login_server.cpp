@@ -245,7 +245,7 @@ void LoginService::SendNameExtras(Link& link, size_t market) {
     const std::vector<Instrument>& instruments = universe_.markets()[market].instruments;
     for (size_t i = 0; i < instruments.size(); ++i) {
       char extra[kExtraFieldSize + 1];
-      std::snprintf(extra, sizeof extra, "X%05zu", i + 1);
+      std::snprintf(extra, sizeof extra, "X%05u", static_cast<unsigned>((i + 1) % 100000));
       body.insert(body.end(), extra, extra + kExtraFieldSize);
       std::vector<uint8_t> code(kExtraFieldSize);
       std::memcpy(code.data(), instruments[i].code.data(), std::min(instruments[i].code.size(), kExtraFieldSize - 1));

@@ -20,7 +20,6 @@ constexpr size_t kNameRecordSize = 32;
 // Time-zone file.
 constexpr size_t kZoneFileSize = 24872;
 constexpr size_t kZoneEntrySize = 33;
-constexpr size_t kZoneSlotMarkets = 48;
 constexpr size_t kMaxZones = 32;
 
 struct Session {
