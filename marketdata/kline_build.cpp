@@ -120,9 +120,11 @@ int AddTodayBar(CDataAgent& agent, BARDATA* bars, int capacity, int code, PACKTI
 
 // Intraday bars past 23:59 move to the next day, daily bars lose their time;
 // then every bar not later than the one before it is dropped with the bars
-// after it up to the first later one. Returns the bars kept.
-int CleanUp(CDataAgent& agent, BARDATA* bars, int count, bool daily) {
-  for (int i = 0; i < count; ++i) {
+// after it up to the first later one. Bars before `from` are known to be in
+// order already. Returns the bars kept.
+int CleanUp(CDataAgent& agent, BARDATA* bars, int count, bool daily, int from) {
+  from = std::clamp(from, 0, std::max(count - 1, 0));
+  for (int i = from; i < count; ++i) {
     PACKTIME& t = bars[i].time;
     if (daily) {
       t &= ~kPackTimeBits;
@@ -130,10 +132,10 @@ int CleanUp(CDataAgent& agent, BARDATA* bars, int count, bool daily) {
       t = NextDayValue(MakePackTime(PackYear(t), PackMonth(t), PackDay(t), PackHour(t) - 24, PackMinute(t)));
     }
   }
-  int kept = count > 0 ? 1 : 0;
-  int historyKept = agent.historyCount > 0 ? 1 : 0;
+  int kept = count > 0 ? from + 1 : 0;
+  int historyKept = std::min(kept, agent.historyCount);
   bool lastHistoryDropped = false;
-  for (int i = 1; i < count; ++i) {
+  for (int i = kept; i < count; ++i) {
     if (bars[i].time <= bars[kept - 1].time) {
       if (i == agent.historyCount - 1) lastHistoryDropped = true;
       continue;
@@ -259,6 +261,9 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
       count = AddTodayBar(*agent, bars, agent->capacity, code, today, m);
     }
   }
-  agent->count = CleanUp(*agent, bars, count, IsDailyCode(code));
+  // A rebuild keeps the history, which was cleaned when it was read; today's
+  // bars may have merged into its last bar.
+  const int cleanFrom = reloadHistory ? 0 : agent->historyCount - 2;
+  agent->count = CleanUp(*agent, bars, count, IsDailyCode(code), cleanFrom);
   return 1;
 }
