@@ -70,6 +70,10 @@ class LoginTest : public kxtest::InstallationTree {
     SetIni("Password", "secret", kUserIni);
   }
   void TearDown() override {
+    gNormalClnt = nullptr;
+    gMainFrameWnd = nullptr;
+    gReqQueue.hooks().now = [] { return GetTickCount(); };
+    gReqQueue.ResetRequestQueue();
     client.reset();
     loginServer.reset();
     dataServer.reset();
@@ -371,9 +375,6 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   // Logging in again starts the queue afresh.
   EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 0);
   EXPECT_EQ(gReqQueue.InFlightCount() + gReqQueue.WaitingCount(), 0);
-  gReqQueue.hooks().now = [] { return GetTickCount(); };
-  gNormalClnt = nullptr;
-  gMainFrameWnd = nullptr;
 }
 
 }  // namespace
