@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   testserver::Server server;
+  // One server plays login and data server: single-server logins, the
+  // configuration download and the name tables of the generated universe.
+  testserver::LoginService login{testserver::LoginOptions{}};
+  login.Install(server);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::perror("kestrix-testserver: cannot listen");
     return 1;
