@@ -1,0 +1,3 @@
+#include "feed/reply_sinks.h"
+
+ReplySinks gReplySinks;

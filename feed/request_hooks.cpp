@@ -1,0 +1,57 @@
+#include "feed/request_hooks.h"
+
+#include "feed/name_table_download.h"
+#include "feed/normal_clnt.h"
+#include "feed/reply_dispatch.h"
+#include "feed/request_kinds.h"
+#include "feed/request_operations.h"
+#include "feed/request_queue.h"
+#include "marketdata/cache_requester.h"
+#include "marketdata/name_table_source.h"
+
+namespace {
+
+class RequestClientHooks : public CacheRequester, public NameTableSource {
+ public:
+  TNormalClnt* client = nullptr;
+
+  void RequestTicks(int market, int index, DWORD requester) override { ::RequestTicks(market, index, requester); }
+  void RequestTickSummary(int market, int index, int value, DWORD requester) override {
+    ::RequestTickSummary(market, index, static_cast<DWORD>(value), requester);
+  }
+  void RequestTrades(int market, int index, DWORD requester) override { ::RequestTrades(market, index, requester); }
+  void RequestTrend(int market, int index, PACKTIME date, DWORD requester) override {
+    ::RequestTrend(market, index, date, requester);
+  }
+  void RequestHistory(int market, int index, int periodCode, int n, int older, DWORD requester) override {
+    ::RequestHistory(market, index, periodCode, n, older != 0, requester);
+  }
+  int DownloadNameTable(TMarketData& market) override {
+    return client ? ::DownloadNameTable(*client, market) : -1;
+  }
+  // A failed download leaves the link in an unknown state: it is closed.
+  void Discard() override {
+    TNormalClnt* failed = client;
+    RemoveRequestClient();
+    if (failed) failed->OnClose(0);
+  }
+};
+
+RequestClientHooks gHooks;
+
+}  // namespace
+
+void InstallRequestClient(TNormalClnt& client) {
+  gHooks.client = &client;
+  gCacheRequester = &gHooks;
+  gNameTableSource = &gHooks;
+  gReqQueue.hooks().send = [&client](const REQINFO& r) { return SendRequest(client, r); };
+}
+
+void RemoveRequestClient() {
+  gHooks.client = nullptr;
+  if (gCacheRequester == &gHooks) gCacheRequester = nullptr;
+  if (gNameTableSource == &gHooks) gNameTableSource = nullptr;
+  gReqQueue.hooks().send = nullptr;
+  ResetReplyState();
+}
