@@ -1,6 +1,7 @@
 #include "feed/normal_clnt.h"
 
 #include "feed/custom_messages.h"
+#include "feed/reply_dispatch.h"
 
 TNormalClnt* gNormalClnt = nullptr;
 
@@ -14,4 +15,6 @@ int TNormalClnt::ProxyConnect(const char* host, int port, int proxyKind) {
   return ConnectThroughProxy(*this, host, port, proxyKind, errorText_, handshakeTimeoutMs_);
 }
 
-int TNormalClnt::DispatchInfo(const INFOHEAD&, const BYTE*, int) { return -1; }
+int TNormalClnt::DispatchInfo(const INFOHEAD& head, const BYTE* body, int length) {
+  return DispatchReply(head, body, length, errorText_);
+}
