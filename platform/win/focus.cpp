@@ -19,12 +19,6 @@ constexpr DWORD kHostEchoMs = 500;
 HWND gRequested = nullptr;
 DWORD gRequestedAt = 0;
 
-HWND RootOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  while (w && w->parent) w = FindWindowRecord(w->parent);
-  return w ? w->handle : nullptr;
-}
-
 bool Contains(HWND outer, HWND inner) { return inner && (inner == outer || IsChild(outer, inner)); }
 
 void KillFocusIn(HWND outer) {

@@ -135,18 +135,6 @@ bool SameKeyMessage(const MSG& a, const MSG& b) {
   return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
 }
 
-bool InputBlocked(HWND hwnd) {
-  for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent))
-    if (w->style & WS_DISABLED) return true;
-  return false;
-}
-
-HWND RootOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  while (w && w->parent) w = FindWindowRecord(w->parent);
-  return w ? w->handle : nullptr;
-}
-
 HWND KeyTarget(HWND host) {
   HWND focus = GetFocus();
   if (focus && (!host || RootOf(focus) == RootOf(host))) return focus;

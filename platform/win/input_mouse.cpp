@@ -85,18 +85,6 @@ UINT ButtonMessage(MouseButton b, MouseAction a, bool dbl) {
   return dbl ? base + 2 : base;
 }
 
-bool InputBlocked(HWND hwnd) {
-  for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent))
-    if (w->style & WS_DISABLED) return true;
-  return false;
-}
-
-HWND RootOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  while (w && w->parent) w = FindWindowRecord(w->parent);
-  return w ? w->handle : nullptr;
-}
-
 Qt::CursorShape ShapeOf(HCURSOR cursor) {
   struct Shape {
     LPCSTR id;

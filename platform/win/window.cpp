@@ -34,12 +34,6 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   return flags;
 }
 
-HWND RootOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  while (w && w->parent) w = FindWindowRecord(w->parent);
-  return w ? w->handle : nullptr;
-}
-
 QRect DefaultGeometry(int x, int y, int width, int height) {
   QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   static int cascade = 0;

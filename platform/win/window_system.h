@@ -80,6 +80,11 @@ HWND DesktopHandle();
 
 // Null for an unknown or already destroyed window.
 Window* FindWindowRecord(HWND hwnd);
+// The top-level window that hwnd lies in (hwnd itself when it is one); null
+// for an unknown window.
+HWND RootOf(HWND hwnd);
+// True when hwnd or any window it lies in is disabled: input does not reach it.
+bool InputBlocked(HWND hwnd);
 // Safe from any thread.
 bool WindowExists(HWND hwnd);
 HWND AddWindowRecord(std::unique_ptr<Window> window);

@@ -44,6 +44,18 @@ Window* FindWindowRecord(HWND hwnd) {
   return it == t.records.end() ? nullptr : it->second.get();
 }
 
+HWND RootOf(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  while (w && w->parent) w = FindWindowRecord(w->parent);
+  return w ? w->handle : nullptr;
+}
+
+bool InputBlocked(HWND hwnd) {
+  for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent))
+    if (w->style & WS_DISABLED) return true;
+  return false;
+}
+
 bool WindowExists(HWND hwnd) {
   WindowTable& t = Table();
   std::lock_guard<std::mutex> guard(t.lock);
