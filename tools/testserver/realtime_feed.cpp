@@ -1,0 +1,334 @@
+#include "tools/testserver/realtime_feed.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testserver {
+
+namespace {
+
+constexpr int kListenBacklog = 16;
+constexpr size_t kMaxRecordsPerFrame = kMaxBodySize / kRealtimeRecordBytes;
+// A link that falls behind loses at most this many seconds of quotes at once.
+constexpr uint64_t kMaxBacklogSeconds = 1;
+constexpr int kQuotePollMs = 2;
+constexpr int kIdlePollMs = 1000;
+constexpr size_t kCodeAt = 116;
+constexpr size_t kCodeBytes = 8;
+constexpr size_t kNoticeNewsHeader = 1;
+constexpr size_t kNoticeMessageWaiting = 2;
+constexpr size_t kNewsTitleAt = 10;
+constexpr int kLevels = 5;
+
+template <typename T>
+void Put(std::vector<uint8_t>& out, size_t at, T value) {
+  std::memcpy(out.data() + at, &value, sizeof value);
+}
+
+uint16_t MinuteOfDayUtc() { return static_cast<uint16_t>(std::time(nullptr) % 86400 / 60); }
+
+}  // namespace
+
+RealtimeFeed::RealtimeFeed(const Universe& universe, RealtimeOptions options)
+    : universe_(universe), options_(options), random_(options.seed) {
+  options_.recordsPerFrame = std::clamp<size_t>(options_.recordsPerFrame, 1, kMaxRecordsPerFrame);
+}
+
+RealtimeFeed::~RealtimeFeed() { Stop(); }
+
+std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string& code, uint32_t last,
+                                               float volume) {
+  std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
+  Put<uint16_t>(r, 0, market);
+  Put<uint32_t>(r, 4, last);       // previous close
+  Put<uint32_t>(r, 8, last);       // open
+  Put<uint32_t>(r, 12, last + 5);  // high
+  Put<uint32_t>(r, 16, last - 5);  // low
+  Put<uint32_t>(r, 20, last);
+  Put<float>(r, 24, volume);
+  Put<float>(r, 28, volume * 10);  // amount
+  Put<float>(r, 32, 1);            // last trade's volume
+  for (int level = 0; level < kLevels; ++level) {
+    Put<uint32_t>(r, 36 + level * 8, last - 1 - level);
+    Put<float>(r, 40 + level * 8, static_cast<float>(10 + level));
+    Put<uint32_t>(r, 76 + level * 8, last + 1 + level);
+    Put<float>(r, 80 + level * 8, static_cast<float>(20 + level));
+  }
+  std::memcpy(r.data() + kCodeAt, code.data(), std::min(code.size(), kCodeBytes));
+  Put<uint32_t>(r, 124, last);  // settlement
+  return r;
+}
+
+bool RealtimeFeed::Start(uint16_t port) {
+  if (thread_.joinable()) return false;
+  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) return false;
+  int on = 1;
+  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listenFd_, kListenBacklog) != 0 ||
+      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+    return false;
+  }
+  port_ = ntohs(address.sin_port);
+  stopping_ = false;
+  nextClock_ = Link::Clock::now() + options_.clockInterval;
+  thread_ = std::thread(&RealtimeFeed::Loop, this);
+  return true;
+}
+
+void RealtimeFeed::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  Wake();
+  thread_.join();
+  peers_.clear();
+  for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
+    close(*fd);
+    *fd = -1;
+  }
+}
+
+void RealtimeFeed::Wake() {
+  char wake = 0;
+  while (write(wakeFds_[1], &wake, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void RealtimeFeed::PushClock(uint16_t minuteOfDay) {
+  std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
+  Put<uint16_t>(r, 2, minuteOfDay);
+  PushRecords(r);
+}
+
+void RealtimeFeed::PushNewsHeader(uint8_t newsType, uint32_t id, uint32_t dateTime, const std::string& title) {
+  std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
+  r[0] = static_cast<uint8_t>(universe_.markets().size() + kNoticeNewsHeader);
+  r[1] = newsType;
+  Put<uint32_t>(r, 2, id);
+  Put<uint32_t>(r, 6, dateTime);
+  std::memcpy(r.data() + kNewsTitleAt, title.data(), std::min(title.size(), kRealtimeRecordBytes - kNewsTitleAt));
+  PushRecords(r);
+}
+
+void RealtimeFeed::PushMessageNotice() {
+  std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
+  r[0] = static_cast<uint8_t>(universe_.markets().size() + kNoticeMessageWaiting);
+  PushRecords(r);
+}
+
+void RealtimeFeed::PushRecords(const std::vector<uint8_t>& records) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.emplace_back(false, records);
+  }
+  Wake();
+}
+
+void RealtimeFeed::PushRaw(const std::vector<uint8_t>& bytes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.emplace_back(true, bytes);
+  }
+  Wake();
+}
+
+void RealtimeFeed::SetSlow(bool slow) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  slow_ = slow;
+}
+
+void RealtimeFeed::SetCompression(Compression compression) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  options_.compression = compression;
+}
+
+void RealtimeFeed::CloseLinks() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLinks_ = true;
+  }
+  Wake();
+}
+
+int RealtimeFeed::Openings() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return openings_;
+}
+
+int RealtimeFeed::KeepAlives() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return keepAlives_;
+}
+
+std::vector<Subscription> RealtimeFeed::Subscriptions() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return subscriptions_;
+}
+
+size_t RealtimeFeed::OpenLinks() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return openLinks_;
+}
+
+uint64_t RealtimeFeed::QuotesSent() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return quotesSent_;
+}
+
+std::vector<uint8_t> RealtimeFeed::Encode(const std::vector<uint8_t>& records) {
+  Compression compression;
+  uint8_t marker;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    compression = options_.compression;
+    marker = slow_ ? kSlowMarker : kFrameMarker;
+  }
+  const size_t chunk = options_.recordsPerFrame * kRealtimeRecordBytes;
+  std::vector<Frame> frames;
+  for (size_t at = 0; at < records.size() || frames.empty(); at += chunk) {
+    const size_t end = std::min(records.size(), at + chunk);
+    std::vector<uint8_t> body(records.begin() + static_cast<std::ptrdiff_t>(std::min(at, end)),
+                              records.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<Frame> part = MakeReply(kTypeRealtimeRecords, body, compression, marker);
+    frames.insert(frames.end(), part.begin(), part.end());
+  }
+  return EncodeFrames(frames);
+}
+
+void RealtimeFeed::Accept() {
+  for (;;) {
+    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    Peer peer;
+    peer.link = std::make_unique<Link>(fd, nextLinkId_++);
+    peers_.push_back(std::move(peer));
+  }
+}
+
+void RealtimeFeed::Serve(Peer& peer) {
+  Frame frame;
+  for (;;) {
+    FrameReader::Status status = peer.link->reader().Next(&frame);
+    if (status == FrameReader::Status::kBadHeader) peer.link->Close();
+    if (status != FrameReader::Status::kFrame) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (frame.type == kTypeSubscribeAll) ++openings_;
+    if (frame.type == kTypeRealtimeKeepAlive) ++keepAlives_;
+    if (frame.type == kTypeSubscribe && frame.body.size() >= kSubscribeBodyBytes) {
+      const uint8_t* body = frame.body.data();
+      const uint8_t* counts = body + kSubscribeKeySlots * 3;
+      Subscription s{{}, static_cast<uint16_t>(counts[2] | counts[3] << 8),
+                     static_cast<uint16_t>(counts[4] | counts[5] << 8)};
+      const size_t n = std::min<size_t>(counts[0] | counts[1] << 8, kSubscribeKeySlots);
+      for (size_t i = 0; i < n; ++i)
+        s.keys.push_back({body[i * 3], static_cast<uint16_t>(body[i * 3 + 1] | body[i * 3 + 2] << 8)});
+      peer.keys = s.keys;
+      peer.nextKey = 0;
+      peer.since = Link::Clock::now();
+      peer.quotesCounted = 0;
+      subscriptions_.push_back(std::move(s));
+    }
+  }
+}
+
+void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
+  if (options_.quotesPerSecond == 0 || peer.keys.empty() || peer.link->HasOutput()) return;
+  const auto elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(now - peer.since).count();
+  const uint64_t due = static_cast<uint64_t>(elapsedUs) * options_.quotesPerSecond / 1000000;
+  const uint64_t backlogCap = options_.quotesPerSecond * kMaxBacklogSeconds;
+  if (due > peer.quotesCounted + backlogCap) peer.quotesCounted = due - backlogCap;
+  std::vector<uint8_t> records;
+  uint64_t made = 0;
+  for (; peer.quotesCounted < due; ++peer.quotesCounted, ++made) {
+    const SubscriptionKey key = peer.keys[peer.nextKey++ % peer.keys.size()];
+    if (key.market >= universe_.markets().size()) continue;
+    const auto& instruments = universe_.markets()[key.market].instruments;
+    if (key.index >= instruments.size()) continue;
+    Walk& walk = walks_.try_emplace({key.market, key.index}, Walk{1000 + key.index * 10u, 0}).first->second;
+    walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(random_() % 3) - 1);
+    walk.volume += static_cast<float>(1 + random_() % 10);
+    std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume);
+    records.insert(records.end(), r.begin(), r.end());
+  }
+  if (records.empty()) return;
+  peer.link->SendRaw(Encode(records));
+  std::lock_guard<std::mutex> lock(mutex_);
+  quotesSent_ += made;
+}
+
+void RealtimeFeed::Loop() {
+  using Clock = Link::Clock;
+  std::vector<pollfd> fds;
+  for (;;) {
+    Clock::time_point now = Clock::now();
+    bool quoting = false;
+    fds.assign({{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}});
+    for (const Peer& peer : peers_) {
+      fds.push_back({peer.link->fd(), static_cast<short>(POLLIN | (peer.link->HasOutput() ? POLLOUT : 0)), 0});
+      quoting = quoting || (!peer.keys.empty() && options_.quotesPerSecond > 0);
+    }
+    const auto untilClock = std::chrono::ceil<std::chrono::milliseconds>(nextClock_ - now).count();
+    int timeout = static_cast<int>(std::clamp<decltype(untilClock)>(untilClock, 0, kIdlePollMs));
+    if (quoting) timeout = std::min(timeout, kQuotePollMs);
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+    char drain[64];
+    while (read(wakeFds_[0], drain, sizeof drain) > 0) {
+    }
+
+    std::deque<std::pair<bool, std::vector<uint8_t>>> pending;
+    bool closeLinks;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      pending.swap(pending_);
+      closeLinks = closeLinks_;
+      closeLinks_ = false;
+    }
+    const size_t polled = peers_.size();
+    if (fds[1].revents & POLLIN) Accept();
+    now = Clock::now();
+    if (now >= nextClock_) {
+      std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
+      Put<uint16_t>(r, 2, MinuteOfDayUtc());
+      pending.emplace_back(false, r);
+      nextClock_ = now + options_.clockInterval;
+    }
+    std::vector<bool> gone(peers_.size(), false);
+    for (size_t i = 0; i < polled; ++i)
+      if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) gone[i] = !peers_[i].link->Receive();
+    for (size_t i = 0; i < peers_.size(); ++i) {
+      Peer& peer = peers_[i];
+      Serve(peer);
+      for (const auto& [raw, bytes] : pending) peer.link->SendRaw(raw ? bytes : Encode(bytes));
+      PushQuotes(peer, now);
+      if (closeLinks) peer.link->Close();
+      if (!gone[i]) gone[i] = !peer.link->Flush(now) || peer.link->Finished();
+    }
+    for (size_t i = peers_.size(); i-- > 0;)
+      if (gone[i]) peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+    std::lock_guard<std::mutex> lock(mutex_);
+    openLinks_ = peers_.size();
+  }
+}
+
+}  // namespace testserver
