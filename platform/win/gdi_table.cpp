@@ -2,26 +2,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <new>
-#include <unordered_map>
 
 #include "platform/win/gdi_object.h"
+#include "platform/win/handle_table.h"
 
 namespace platform::gdi {
 namespace {
 
-// Handle values start above the null handle's neighbourhood and are not
-// reused until the counter wraps, so a stale handle finds nothing.
+// Handle values start above the null handle's neighbourhood.
 constexpr uintptr_t kFirstHandle = 0x1000;
 constexpr uintptr_t kLastHandle = 0x3FFFFFF0;
 
-struct Table {
-  std::mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
-  uintptr_t next = kFirstHandle;
-};
-
-Table& TheTable() {
-  static Table* table = new Table;
+HandleTable<Object>& TheTable() {
+  static auto* table = new HandleTable<Object>(kFirstHandle, kLastHandle);
   return *table;
 }
 
@@ -91,32 +84,12 @@ const Stock& TheStock() {
 }  // namespace
 
 HGDIOBJ Register(std::shared_ptr<Object> object) {
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  uintptr_t value = t.next;
-  while (t.objects.count(value)) value = value + 4 > kLastHandle ? kFirstHandle : value + 4;
-  t.next = value + 4 > kLastHandle ? kFirstHandle : value + 4;
-  t.objects.emplace(value, std::move(object));
-  return reinterpret_cast<HGDIOBJ>(value);
+  return reinterpret_cast<HGDIOBJ>(TheTable().Add(std::move(object)));
 }
 
-std::shared_ptr<Object> Lookup(HGDIOBJ handle) {
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second;
-}
+std::shared_ptr<Object> Lookup(HGDIOBJ handle) { return TheTable().Find(reinterpret_cast<uintptr_t>(handle)); }
 
-bool Unregister(HGDIOBJ handle) {
-  std::shared_ptr<Object> doomed;  // destroyed outside the lock
-  Table& t = TheTable();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.objects.end()) return false;
-  doomed = std::move(it->second);
-  t.objects.erase(it);
-  return true;
-}
+bool Unregister(HGDIOBJ handle) { return TheTable().Take(reinterpret_cast<uintptr_t>(handle)) != nullptr; }
 
 HGDIOBJ StockHandle(int index) {
   if (index < 0 || index >= kStockCount) return nullptr;

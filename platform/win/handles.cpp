@@ -1,57 +1,34 @@
 #include "platform/win/handles.h"
 
 #include <chrono>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/win/handle_table.h"
 #include "platform/win/kernel_object.h"
 
 namespace platform {
 namespace {
 
-struct HandleTable {
-  std::mutex lock;
-  std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects;
-  uintptr_t next = 4;
-};
+// Values stay below 2^31 so that they fit a signed 32-bit slot.
+constexpr uintptr_t kFirstHandle = 8;
+constexpr uintptr_t kLastHandle = 0x7FFFFFEC;
 
-HandleTable& Table() {
-  static HandleTable* table = new HandleTable;
+HandleTable<KernelObject>& Table() {
+  static auto* table = new HandleTable<KernelObject>(kFirstHandle, kLastHandle);
   return *table;
 }
 
 }  // namespace
 
 HANDLE RegisterHandle(std::shared_ptr<KernelObject> object) {
-  HandleTable& t = Table();
-  std::lock_guard<std::mutex> guard(t.lock);
-  uintptr_t value = t.next;
-  // Values stay below 2^31 so that they fit a signed 32-bit slot; skip any still in use.
-  do {
-    value = (value + 4 >= 0x7FFFFFF0u) ? 4 : value + 4;
-  } while (t.objects.count(value));
-  t.next = value;
-  t.objects.emplace(value, std::move(object));
-  return reinterpret_cast<HANDLE>(value);
+  return reinterpret_cast<HANDLE>(Table().Add(std::move(object)));
 }
 
 std::shared_ptr<KernelObject> LookupHandle(HANDLE handle) {
-  HandleTable& t = Table();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  return it == t.objects.end() ? nullptr : it->second;
+  return Table().Find(reinterpret_cast<uintptr_t>(handle));
 }
 
-bool UnregisterHandle(HANDLE handle) {
-  std::shared_ptr<KernelObject> doomed;  // destroyed outside the table lock
-  HandleTable& t = Table();
-  std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.objects.find(reinterpret_cast<uintptr_t>(handle));
-  if (it == t.objects.end()) return false;
-  doomed = std::move(it->second);
-  t.objects.erase(it);
-  return true;
-}
+bool UnregisterHandle(HANDLE handle) { return Table().Take(reinterpret_cast<uintptr_t>(handle)) != nullptr; }
 
 std::mutex& WaitLock() {
   static std::mutex* lock = new std::mutex;

@@ -1,20 +1,21 @@
 #include "platform/win/socket_table.h"
 
-#include <map>
 #include <mutex>
+
+#include "platform/win/handle_table.h"
 
 namespace platform {
 namespace {
 
-// Values stay below this so that they fit the 16-bit and signed 32-bit slots
+// Values stay below 0x8000 so that they fit the 16-bit and signed 32-bit slots
 // where older code keeps a socket.
-constexpr SOCKET kSocketValueLimit = 0x8000;
+constexpr uintptr_t kFirstSocket = 4;
+constexpr uintptr_t kLastSocket = 0x7FFC;
 
 struct WinSockState {
-  std::mutex lock;
+  std::mutex lock;  // guards `starts`; taken before the table's own lock
   int starts = 0;
-  std::map<SOCKET, std::shared_ptr<SocketRecord>> sockets;
-  SOCKET last = 0;
+  HandleTable<SocketRecord> sockets{kFirstSocket, kLastSocket};
 };
 
 WinSockState& State() {
@@ -39,40 +40,18 @@ bool RemoveWinSockStart(std::vector<std::shared_ptr<SocketRecord>>* orphaned) {
   std::lock_guard<std::mutex> guard(state.lock);
   if (state.starts == 0) return false;
   if (--state.starts == 0) {
-    for (auto& entry : state.sockets) orphaned->push_back(std::move(entry.second));
-    state.sockets.clear();
+    for (auto& record : state.sockets.TakeAll()) orphaned->push_back(std::move(record));
   }
   return true;
 }
 
 SOCKET AddSocket(std::shared_ptr<SocketRecord> record) {
-  WinSockState& state = State();
-  std::lock_guard<std::mutex> guard(state.lock);
-  if (state.sockets.size() >= kSocketValueLimit / 4 - 1) return INVALID_SOCKET;
-  SOCKET value = state.last;
-  do {
-    value = value + 4 >= kSocketValueLimit ? 4 : value + 4;
-  } while (state.sockets.count(value));
-  state.last = value;
-  state.sockets.emplace(value, std::move(record));
-  return value;
+  uintptr_t value = State().sockets.Add(std::move(record));
+  return value ? static_cast<SOCKET>(value) : INVALID_SOCKET;
 }
 
-std::shared_ptr<SocketRecord> FindSocket(SOCKET s) {
-  WinSockState& state = State();
-  std::lock_guard<std::mutex> guard(state.lock);
-  auto it = state.sockets.find(s);
-  return it == state.sockets.end() ? nullptr : it->second;
-}
+std::shared_ptr<SocketRecord> FindSocket(SOCKET s) { return State().sockets.Find(s); }
 
-std::shared_ptr<SocketRecord> RemoveSocket(SOCKET s) {
-  WinSockState& state = State();
-  std::lock_guard<std::mutex> guard(state.lock);
-  auto it = state.sockets.find(s);
-  if (it == state.sockets.end()) return nullptr;
-  std::shared_ptr<SocketRecord> record = std::move(it->second);
-  state.sockets.erase(it);
-  return record;
-}
+std::shared_ptr<SocketRecord> RemoveSocket(SOCKET s) { return State().sockets.Take(s); }
 
 }  // namespace platform
