@@ -44,6 +44,37 @@ int OpenOrCreate(const std::string& hostPath, int flags, mode_t mode, bool* exis
   }
 }
 
+enum class Access { kRead, kWrite };
+
+// The file behind a handle opened for `access`; null with the last error set otherwise.
+std::shared_ptr<platform::FileObject> FileFor(HANDLE file, Access access) {
+  auto object = FileFromHandle(file);
+  if (!object) return nullptr;
+  if (!(access == Access::kWrite ? object->writable() : object->readable())) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  return object;
+}
+
+// The file for a read or write of `count` bytes at `buffer`, moved to the
+// OVERLAPPED offset when there is one; null with the last error set otherwise.
+std::shared_ptr<platform::FileObject> FileForTransfer(HANDLE file, Access access, const void* buffer, DWORD count,
+                                                      LPOVERLAPPED overlapped) {
+  auto object = FileFor(file, access);
+  if (!object) return nullptr;
+  if (!buffer && count > 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (overlapped && lseek(object->fd(), static_cast<off_t>(Combine(overlapped->Offset, overlapped->OffsetHigh)),
+                          SEEK_SET) < 0) {
+    platform::SetLastErrorFromErrno();
+    return nullptr;
+  }
+  return object;
+}
+
 }  // namespace
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
@@ -97,21 +128,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
   if (read) *read = 0;
-  auto object = FileFromHandle(file);
+  auto object = FileForTransfer(file, Access::kRead, buffer, toRead, overlapped);
   if (!object) return FALSE;
-  if (!object->readable()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!buffer && toRead > 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (overlapped && lseek(object->fd(), static_cast<off_t>(Combine(overlapped->Offset, overlapped->OffsetHigh)),
-                          SEEK_SET) < 0) {
-    platform::SetLastErrorFromErrno();
-    return FALSE;
-  }
   char* bytes = static_cast<char*>(buffer);
   DWORD done = 0;
   while (done < toRead) {
@@ -131,21 +149,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
   if (written) *written = 0;
-  auto object = FileFromHandle(file);
+  auto object = FileForTransfer(file, Access::kWrite, buffer, toWrite, overlapped);
   if (!object) return FALSE;
-  if (!object->writable()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (!buffer && toWrite > 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (overlapped && lseek(object->fd(), static_cast<off_t>(Combine(overlapped->Offset, overlapped->OffsetHigh)),
-                          SEEK_SET) < 0) {
-    platform::SetLastErrorFromErrno();
-    return FALSE;
-  }
   const char* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
   while (done < toWrite) {
@@ -203,12 +208,8 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
 }
 
 BOOL SetEndOfFile(HANDLE file) {
-  auto object = FileFromHandle(file);
+  auto object = FileFor(file, Access::kWrite);
   if (!object) return FALSE;
-  if (!object->writable()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   off_t position = lseek(object->fd(), 0, SEEK_CUR);
   struct stat info;
   if (position < 0 || fstat(object->fd(), &info) != 0) {
@@ -242,12 +243,8 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-  auto object = FileFromHandle(file);
+  auto object = FileFor(file, Access::kWrite);
   if (!object) return FALSE;
-  if (!object->writable()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   if (fsync(object->fd()) != 0) {
     platform::SetLastErrorFromErrno();
     return FALSE;
@@ -284,12 +281,8 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
 }
 
 BOOL SetFileTime(HANDLE file, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite) {
-  auto object = FileFromHandle(file);
+  auto object = FileFor(file, Access::kWrite);
   if (!object) return FALSE;
-  if (!object->writable()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
   // A null pointer or a zero time leaves that time as it is.
   auto toTimespec = [](const FILETIME* time) {
     if (!time || (time->dwLowDateTime == 0 && time->dwHighDateTime == 0)) return timespec{0, UTIME_OMIT};
