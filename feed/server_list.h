@@ -1,0 +1,41 @@
+// The list of servers the user logs in to, kept in the program folder's
+// SERVER.INI [RIGHT], and the selected server that the clients read from its
+// [Server] section.
+#pragma once
+
+#include "platform/win/winapi.h"
+
+constexpr int kMaxServers = 32;
+constexpr BYTE kNetworkTelecom = 1;  // "电信"
+constexpr BYTE kNetworkNetcom = 2;   // "网通"
+constexpr WORD kDefaultServerPort = 13130;
+constexpr int kServerAddressSize = 64;
+constexpr int kCompanyNameSize = 32;
+
+struct SRVENTRY {
+  BYTE network;
+  WORD dataPort;
+  char address[kServerAddressSize];
+  char company[kCompanyNameSize];
+  char loginServer[kServerAddressSize];
+  WORD loginPort;
+  char relayAddress[kServerAddressSize];
+  WORD relayPort;
+};
+
+extern const char kProgramServerIni[];  // ".\SERVER.INI"
+
+// Entries 0.. up to the first without an address or a name; their number.
+int ReadServerList(SRVENTRY (&list)[kMaxServers]);
+// Clears [RIGHT] and writes lastindex and the count entries back.
+void WriteServerList(const SRVENTRY* list, int count, int lastIndex);
+int ReadLastServerIndex();
+// [Server] Address, Network, Port, LoginServer, LoginPort, GC, GCPort.
+void WriteSelectedServer(const SRVENTRY& entry);
+void WriteSelectedNetwork(BYTE network);
+// [Server] NOJH non-zero: one server, no login-server stage.
+bool SingleServerMode();
+
+// Moves the user's name, password and proxy settings out of the program
+// folder's SERVER.INI into %sSERVER.INI, once per settings version.
+void MoveUserSettings();

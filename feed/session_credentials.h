@@ -1,0 +1,11 @@
+// The user name and password typed into the login dialog for this run. They
+// live in memory whether or not the user chose to save them, so that the
+// clients and the main frame need not read the password back from a file.
+#pragma once
+
+constexpr int kSessionFieldSize = 32;
+
+void SetSessionCredentials(const char* user, const char* password);
+// Zero-terminated, at most kSessionFieldSize - 1 characters; "" before a login.
+const char* SessionUser();
+const char* SessionPassword();
