@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   // configuration download and the name tables of the generated universe.
   testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
+  testserver::DataService data{login.universe(), testserver::DataOptions{}};
+  data.Install(server);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::perror("kestrix-testserver: cannot listen");
     return 1;

@@ -1,0 +1,518 @@
+#include "tools/testserver/data_answers.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace testserver {
+
+namespace {
+
+constexpr size_t kCodeFieldSize = 8;
+// Raw bytes per part, so that a compressed part still fits a frame.
+constexpr size_t kPartBytes = 6000;
+
+constexpr size_t kBarSize = 32;
+constexpr int kDayFileKind = 8;
+constexpr int kHourFileKind = 7;
+constexpr int kFiveMinuteFileKind = 4;
+constexpr uint32_t kTimeBits = 0x7FF;
+
+constexpr size_t kTradeHeaderSize = 16;
+constexpr size_t kTradeRecordSize = 28;
+constexpr size_t kTickRecordSize = 20;
+constexpr size_t kTrendMinuteSize = 12;
+constexpr int kMinutesOfToday = 120;
+constexpr int kTicksOfToday = 100;
+
+constexpr size_t kNewsItemSize = 90;
+constexpr size_t kNewsTitleSize = 80;
+constexpr int kNewsPerAnswer = 20;
+constexpr uint8_t kNewsList = 0;
+constexpr uint8_t kNewsText = 2;
+constexpr int kNewsTypes = 3;
+
+constexpr size_t kNoteItemSize = 108;
+constexpr size_t kNoteNameSize = 16;
+// Notes carry their time in the low 30 bits; the top bits are the server's.
+constexpr uint32_t kNoteTimeFlags = 0xC0000000u;
+
+constexpr size_t kStkExInfoSize = 244;
+constexpr size_t kAdviceRecordSize = 108;
+constexpr int kAdviceRecords = 5;
+constexpr size_t kBaseBlockSize = 256;
+constexpr int kBaseBlocks = 3;
+constexpr size_t kSectionTextSize = 80;
+constexpr size_t kSnapshotRecordSize = 28;
+constexpr size_t kKeySize = 3;
+constexpr size_t kMaxKeys = 256;
+constexpr size_t kWeightsSize = 120;
+
+// Field ids 2-29 by the server's sort code.
+constexpr int kFieldOfSortCode[] = {2, 3, 4, 5, 6, 7, 8, 24, 25, 26, 28, 29, 27, 12, 10, 11, 13, 14, 20, 15, 16,
+                                    17, 18, 19, 21, 22, 23};
+
+template <typename T>
+void Append(std::vector<uint8_t>& out, T value) {
+  uint8_t bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  out.insert(out.end(), bytes, bytes + sizeof(T));
+}
+
+void AppendText(std::vector<uint8_t>& out, const std::string& text, size_t size) {
+  std::vector<uint8_t> field(size);
+  std::memcpy(field.data(), text.data(), std::min(text.size(), size - 1));
+  out.insert(out.end(), field.begin(), field.end());
+}
+
+template <typename T>
+T Read(const std::vector<uint8_t>& body, size_t at) {
+  T value{};
+  if (at + sizeof(T) <= body.size()) std::memcpy(&value, body.data() + at, sizeof(T));
+  return value;
+}
+
+uint32_t Pack(std::chrono::year_month_day day, int hour = 0, int minute = 0) {
+  return static_cast<uint32_t>(static_cast<int>(day.year())) << 20 | static_cast<unsigned>(day.month()) << 16 |
+         static_cast<unsigned>(day.day()) << 11 | static_cast<uint32_t>(hour) << 6 | static_cast<uint32_t>(minute);
+}
+
+// The last `count` weekdays up to `last`, oldest first.
+std::vector<std::chrono::year_month_day> TradingDays(Day last, int count) {
+  using namespace std::chrono;
+  sys_days day = year{last.year} / last.month / last.day;
+  std::vector<year_month_day> found;
+  while (static_cast<int>(found.size()) < count) {
+    const unsigned dayOfWeek = weekday{day}.c_encoding();
+    if (dayOfWeek != 0 && dayOfWeek != 6) found.push_back(year_month_day{day});
+    day -= days{1};
+  }
+  std::reverse(found.begin(), found.end());
+  return found;
+}
+
+uint32_t PriceOf(size_t instrument, int step) {
+  return static_cast<uint32_t>(3000 + 100 * instrument + (step * 37 + static_cast<int>(instrument) * 11) % 200);
+}
+
+void AppendBar(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume) {
+  Append<uint32_t>(out, time);
+  Append<uint32_t>(out, price);           // close
+  Append<uint32_t>(out, price - 5);       // open
+  Append<uint32_t>(out, price + 10);      // high
+  Append<uint32_t>(out, price - 10);      // low
+  Append<float>(out, volume);
+  Append<float>(out, volume * 10);
+  Append<uint32_t>(out, price);           // settlement
+}
+
+Frame Notice(uint8_t level) {
+  Frame frame;
+  frame.type = 2;
+  frame.body = {0, 0, level, 0};
+  return frame;
+}
+
+}  // namespace
+
+DataService::DataService(const Universe& universe, DataOptions options)
+    : universe_(universe), options_(std::move(options)) {}
+
+void DataService::Install(Server& server) {
+  auto bind = [this, &server](uint8_t type, void (DataService::*handler)(Link&, const Frame&)) {
+    server.Handle(type, [this, handler](Link& link, const Frame& frame) {
+      Record(frame);
+      (this->*handler)(link, frame);
+    });
+  };
+  bind(kTypeHistory, &DataService::OnHistory);
+  bind(kTypeTrades, &DataService::OnSeries);
+  bind(kTypeTicks, &DataService::OnSeries);
+  bind(kTypeTickSummary, &DataService::OnTickSummary);
+  bind(kTypeTrendDay, &DataService::OnTrendDay);
+  bind(kTypeNews, &DataService::OnNews);
+  bind(kTypeNotes, &DataService::OnNotes);
+  bind(kTypeWeights, &DataService::OnInstrumentFile);
+  bind(kTypeF10Text, &DataService::OnInstrumentFile);
+  bind(kTypeInstrumentInfo, &DataService::OnInstrumentInfo);
+  bind(kTypeAdvice, &DataService::OnAdvice);
+  bind(kTypeBaseIndex, &DataService::OnBaseIndex);
+  bind(kTypeBaseText, &DataService::OnBaseText);
+  bind(kTypeSystemMessages, &DataService::OnMessages);
+  bind(kTypeRealtimeMessages, &DataService::OnMessages);
+  bind(kTypeRanking, &DataService::OnRanking);
+  bind(kTypeQuoteSnapshot, &DataService::OnQuoteSnapshot);
+}
+
+std::vector<Frame> DataService::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+void DataService::Record(const Frame& frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  received_.push_back(frame);
+}
+
+bool DataService::Find(uint8_t market, const uint8_t* codeField, size_t& instrument) const {
+  if (market >= universe_.markets().size()) return false;
+  const std::string code(reinterpret_cast<const char*>(codeField), strnlen(reinterpret_cast<const char*>(codeField), kCodeFieldSize));
+  const std::vector<Instrument>& instruments = universe_.markets()[market].instruments;
+  for (size_t i = 0; i < instruments.size(); ++i) {
+    if (instruments[i].code == code) {
+      instrument = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void DataService::SendRecords(Link& link, uint8_t type, const std::vector<uint8_t>& head,
+                              const std::vector<uint8_t>& records, size_t recordSize,
+                              const std::vector<uint8_t>& firstPartExtra) const {
+  const size_t perPart = std::max<size_t>(
+      1, std::min(recordSize == 1 ? kPartBytes : options_.recordsPerPart,
+                  (kPartBytes - head.size() - firstPartExtra.size()) / recordSize));
+  const size_t count = records.size() / recordSize;
+  const size_t parts = std::max<size_t>(1, (count + perPart - 1) / perPart);
+  for (size_t part = 0; part < parts; ++part) {
+    std::vector<uint8_t> body = head;
+    if (part == 0) body.insert(body.end(), firstPartExtra.begin(), firstPartExtra.end());
+    const size_t from = part * perPart * recordSize;
+    const size_t to = std::min(records.size(), from + perPart * recordSize);
+    body.insert(body.end(), records.begin() + static_cast<std::ptrdiff_t>(from),
+                records.begin() + static_cast<std::ptrdiff_t>(to));
+    Frame frame = MakeReply(type, body, options_.compression).front();
+    frame.partCount = static_cast<uint16_t>(parts);
+    frame.partIndex = static_cast<uint16_t>(part);
+    link.Send(frame);
+  }
+}
+
+std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) const {
+  std::vector<uint8_t> bars;
+  if (market >= universe_.markets().size()) return bars;
+  int step = 0;
+  for (const auto& day : TradingDays(options_.lastDay, options_.historyDays)) {
+    AppendBar(bars, Pack(day), PriceOf(instrument, step), 1000.0f + static_cast<float>(step));
+    ++step;
+  }
+  return bars;
+}
+
+void DataService::OnHistory(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 22 || !Find(body[1], body.data() + 2, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  const int fileKind = body[0];
+  const uint32_t from = Read<uint32_t>(body, 14);
+  const uint32_t until = Read<uint32_t>(body, 18);
+  std::vector<uint8_t> all;
+  if (fileKind >= kDayFileKind) {
+    all = DayBars(body[1], instrument);
+  } else {
+    const Market& market = universe_.markets()[body[1]];
+    const int period = fileKind >= kHourFileKind ? 60 : fileKind >= kFiveMinuteFileKind ? 5 : 1;
+    const InstrumentClass& cls = market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+    int step = 0;
+    for (const auto& day : TradingDays(options_.lastDay, options_.intradayDays))
+      for (const Session& session : cls.sessions)
+        for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period)
+          AppendBar(all, Pack(day, minute / 60, minute % 60), PriceOf(instrument, step++), 10.0f);
+  }
+  std::vector<uint8_t> chosen;
+  for (size_t at = 0; at + kBarSize <= all.size(); at += kBarSize) {
+    const uint32_t time = Read<uint32_t>(all, at);
+    if (from && (time & ~kTimeBits) < (from & ~kTimeBits)) continue;
+    if (until && time > until) continue;
+    chosen.insert(chosen.end(), all.begin() + static_cast<std::ptrdiff_t>(at),
+                  all.begin() + static_cast<std::ptrdiff_t>(at + kBarSize));
+  }
+  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  Append<uint32_t>(head, 0);
+  SendRecords(link, kTypeHistory, head, chosen, kBarSize);
+}
+
+void DataService::OnSeries(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 14 || !Find(body[1], body.data() + 2, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  const uint32_t held = Read<uint32_t>(body, 10);
+  const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
+  std::vector<uint8_t> records;
+  std::vector<uint8_t> header;
+  size_t recordSize = kTickRecordSize;
+  uint32_t first = held;
+  if (frame.type == kTypeTrades) {
+    recordSize = kTradeRecordSize;
+    Append<float>(header, 500.0f);
+    Append<float>(header, 400.0f);
+    Append<uint32_t>(header, PriceOf(instrument, 0));
+    Append<float>(header, 0.0f);
+    // The client lets the first record replace the last one it holds.
+    first = held > 0 ? held - 1 : 0;
+    for (int i = static_cast<int>(first); i <= kMinutesOfToday; ++i) {
+      const uint32_t price = PriceOf(instrument, i);
+      Append<uint32_t>(records, price);
+      Append<float>(records, 10.0f * static_cast<float>(i + 1));
+      Append<float>(records, 100.0f * static_cast<float>(i + 1));
+      Append<float>(records, static_cast<float>(price) * 10.0f * static_cast<float>(i + 1));
+      Append<uint32_t>(records, price - 1);
+      Append<uint32_t>(records, price + 2);
+      Append<uint32_t>(records, price - 2);
+    }
+  } else {
+    for (int i = static_cast<int>(first); i < kTicksOfToday; ++i) {
+      Append<uint32_t>(records, today | static_cast<uint32_t>(9 << 6 | i % 60));
+      Append<uint32_t>(records, PriceOf(instrument, i));
+      Append<float>(records, 5.0f * static_cast<float>(i + 1));
+      Append<float>(records, 50.0f * static_cast<float>(i + 1));
+      Append<uint32_t>(records, static_cast<uint32_t>(i % 3));
+    }
+  }
+  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  Append<uint32_t>(head, 0);
+  SendRecords(link, frame.type, head, records, recordSize, frame.type == kTypeTrades ? header : std::vector<uint8_t>{});
+}
+
+void DataService::OnTickSummary(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 13 || !Find(body[0], body.data() + 1, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
+  std::vector<uint8_t> records;
+  for (int i = 0; i < 10; ++i) {
+    Append<uint32_t>(records, today | static_cast<uint32_t>(10 << 6 | i));
+    Append<uint32_t>(records, PriceOf(instrument, i));
+    Append<float>(records, 100.0f * static_cast<float>(i + 1));
+    Append<float>(records, 0.0f);
+    Append<uint32_t>(records, 0);
+  }
+  SendRecords(link, kTypeTickSummary, std::vector<uint8_t>(body.begin(), body.begin() + 13), records, kTickRecordSize);
+}
+
+void DataService::OnTrendDay(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 14 || !Find(body[1], body.data() + 2, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  const Market& market = universe_.markets()[body[1]];
+  const InstrumentClass& cls = market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+  int minutes = 0;
+  for (const Session& session : cls.sessions) minutes += session.close - session.open;
+  std::vector<uint8_t> records;
+  for (int i = 0; i <= minutes; ++i) {
+    Append<uint32_t>(records, PriceOf(instrument, i));
+    Append<float>(records, 3.0f);
+    Append<float>(records, 30.0f);
+  }
+  SendRecords(link, kTypeTrendDay, std::vector<uint8_t>(body.begin(), body.begin() + 14), records, kTrendMinuteSize);
+}
+
+void DataService::OnNews(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  if (body.size() < 6) return;
+  const uint8_t type = body[1];
+  if (body[0] == kNewsText) {
+    const uint32_t id = Read<uint32_t>(body, 2);
+    std::string text = "新闻正文 " + std::to_string(id) + "\r\n";
+    for (int i = 0; i < 400; ++i) text += "第" + std::to_string(i) + "行。\r\n";
+    SendRecords(link, kTypeNews, {kNewsText, type}, std::vector<uint8_t>(text.begin(), text.end()), 1);
+    return;
+  }
+  if (body[0] != kNewsList || body.size() < 10) return;
+  const uint32_t older = Read<uint32_t>(body, 2);
+  const uint32_t id = Read<uint32_t>(body, 6);
+  std::vector<uint32_t> ids;
+  for (int n = 1; n <= options_.newsItems; ++n) {
+    const bool ofType = type == 0 || static_cast<int>(type) == n % kNewsTypes + 1;
+    if (ofType && (older ? static_cast<uint32_t>(n) <= id : static_cast<uint32_t>(n) >= id))
+      ids.push_back(static_cast<uint32_t>(n));
+  }
+  if (older && ids.size() > kNewsPerAnswer) ids.erase(ids.begin(), ids.end() - kNewsPerAnswer);
+  if (!older && ids.size() > kNewsPerAnswer) ids.resize(kNewsPerAnswer);
+  // A chain of list requests ends with a notice instead of an empty list.
+  if (ids.empty()) {
+    link.Send(Notice(0));
+    return;
+  }
+  std::vector<uint8_t> items;
+  for (uint32_t n : ids) {
+    items.push_back(0);
+    items.push_back(static_cast<uint8_t>(n % kNewsTypes + 1));
+    Append<uint32_t>(items, n);
+    Append<uint32_t>(items, (930u << 20) | 1211u);
+    AppendText(items, "新闻标题 " + std::to_string(n), kNewsTitleSize);
+  }
+  SendRecords(link, kTypeNews, {kNewsList, type}, items, kNewsItemSize);
+}
+
+void DataService::OnNotes(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  if (body.size() < 2) return;
+  const uint8_t category = body[1];
+  if (body[0] == 1) {
+    std::string name(reinterpret_cast<const char*>(body.data() + 2), strnlen(reinterpret_cast<const char*>(body.data() + 2), std::min<size_t>(body.size() - 2, kNoteNameSize)));
+    const std::string text = "札记正文 " + name;
+    SendRecords(link, kTypeNotes, {1, category}, std::vector<uint8_t>(text.begin(), text.end()), 1);
+    return;
+  }
+  std::vector<uint8_t> items;
+  for (int n = 1; n <= options_.notes; ++n) {
+    items.push_back(0);
+    items.push_back(category);
+    Append<uint16_t>(items, static_cast<uint16_t>(n));
+    Append<uint16_t>(items, 0);
+    AppendText(items, "札记 " + std::to_string(n), kNewsTitleSize);
+    Append<uint32_t>(items, kNoteTimeFlags | static_cast<uint32_t>(n));
+    AppendText(items, "note" + std::to_string(n) + ".txt", kNoteNameSize);
+    Append<uint16_t>(items, 0);
+  }
+  SendRecords(link, kTypeNotes, {0, category}, items, kNoteItemSize);
+}
+
+void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 13 || !Find(body[0], body.data() + 5, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  std::vector<uint8_t> data;
+  if (frame.type == kTypeWeights) {
+    for (size_t i = 0; i < kWeightsSize; ++i) data.push_back(static_cast<uint8_t>(i + instrument));
+  } else {
+    const std::string text = "基本资料 " + universe_.markets()[body[0]].instruments[instrument].code;
+    data.assign(text.begin(), text.end());
+  }
+  SendRecords(link, frame.type, std::vector<uint8_t>(body.begin(), body.begin() + 13), data, 1);
+}
+
+void DataService::OnInstrumentInfo(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 9 || !Find(body[0], body.data() + 1, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  std::vector<uint8_t> answer(body.begin(), body.begin() + 9);
+  for (size_t i = 0; i < kStkExInfoSize; ++i) answer.push_back(static_cast<uint8_t>(i ^ instrument));
+  link.Send(MakeReply(kTypeInstrumentInfo, answer, options_.compression));
+}
+
+void DataService::OnAdvice(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 9 || !Find(body[0], body.data() + 1, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  std::vector<uint8_t> records;
+  for (int i = 0; i < kAdviceRecords; ++i) {
+    Append<uint32_t>(records, static_cast<uint32_t>(100 + i));
+    records.resize(records.size() + kAdviceRecordSize - sizeof(uint32_t), static_cast<uint8_t>(i));
+  }
+  SendRecords(link, kTypeAdvice, std::vector<uint8_t>(body.begin(), body.begin() + 9), records, kAdviceRecordSize);
+}
+
+void DataService::OnBaseIndex(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 14 || !Find(body[0], body.data() + 1, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  std::vector<uint8_t> blocks(kBaseBlockSize * kBaseBlocks);
+  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<uint8_t>(i / kBaseBlockSize + 1);
+  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  Append<uint32_t>(head, 0);
+  SendRecords(link, kTypeBaseIndex, head, blocks, kBaseBlockSize);
+}
+
+void DataService::OnBaseText(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  size_t instrument = 0;
+  if (body.size() < 98 || !Find(body[0], body.data() + 1, instrument)) {
+    link.Send(Notice(0));
+    return;
+  }
+  // The section starts in the text file where the request's value says.
+  std::vector<uint8_t> head(body.begin(), body.begin() + 10 + kSectionTextSize);
+  Append<int32_t>(head, Read<int32_t>(body, 90));
+  Append<uint32_t>(head, 0);
+  const std::string text = "章节正文 " + std::string(reinterpret_cast<const char*>(body.data() + 10),
+                                                     strnlen(reinterpret_cast<const char*>(body.data() + 10), kSectionTextSize));
+  SendRecords(link, kTypeBaseText, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
+}
+
+void DataService::OnMessages(Link& link, const Frame& frame) {
+  const std::string text = frame.type == kTypeSystemMessages ? "系统消息：今日交易正常。\r\n" : "即时消息：行情延迟。\r\n";
+  std::vector<uint8_t> head(4);
+  if (frame.body.size() >= 4) std::memcpy(head.data(), frame.body.data(), 4);
+  SendRecords(link, frame.type, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
+}
+
+void DataService::OnRanking(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  if (body.size() < 7 + kMaxKeys * kKeySize || body[0] >= std::size(kFieldOfSortCode)) {
+    link.Send(Notice(0));
+    return;
+  }
+  const int field = kFieldOfSortCode[body[0]];
+  std::vector<std::array<uint8_t, kKeySize>> keys;
+  if (Read<uint32_t>(body, 1)) {
+    const size_t count = universe_.markets().empty() ? 0 : std::min(kMaxKeys, universe_.markets()[0].instruments.size());
+    for (size_t i = 0; i < count; ++i) keys.push_back({0, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+  } else {
+    const size_t count = std::min<size_t>(Read<uint16_t>(body, 5), kMaxKeys);
+    for (size_t i = 0; i < count; ++i) keys.push_back({body[7 + i * 3], body[8 + i * 3], body[9 + i * 3]});
+  }
+  const bool twoFloats = field == 10 || field == 11 || field == 13 || field == 14 || field == 20 || field == 21;
+  std::vector<uint8_t> answer{0};
+  if (field == 14) keys.insert(keys.begin(), std::array<uint8_t, kKeySize>{0, 0, 0});
+  for (size_t i = 0; i < keys.size(); ++i) {
+    answer.insert(answer.end(), keys[i].begin(), keys[i].end());
+    const float value = static_cast<float>(100 - static_cast<int>(i));
+    Append<float>(answer, value);
+    if (twoFloats) {
+      Append<float>(answer, value / 2);
+    } else if (field == 12) {
+      Append<float>(answer, value / 2);
+      Append<float>(answer, value / 3);
+    } else {
+      answer.push_back(static_cast<uint8_t>(i));
+    }
+  }
+  SendRecords(link, kTypeRanking, {0}, std::vector<uint8_t>(answer.begin() + 1, answer.end()), 1);
+}
+
+void DataService::OnQuoteSnapshot(Link& link, const Frame& frame) {
+  const std::vector<uint8_t>& body = frame.body;
+  if (body.size() < kMaxKeys * kKeySize + 2) return;
+  const size_t count = std::min<size_t>(Read<uint16_t>(body, kMaxKeys * kKeySize), kMaxKeys);
+  std::vector<uint8_t> records;
+  for (size_t i = 0; i < count; ++i) {
+    records.insert(records.end(), body.begin() + static_cast<std::ptrdiff_t>(i * kKeySize),
+                   body.begin() + static_cast<std::ptrdiff_t>(i * kKeySize + kKeySize));
+    records.push_back(static_cast<uint8_t>(i % 2));
+    for (uint32_t level = 0; level < 5; ++level) Append<uint32_t>(records, 3000 + level * 10);
+    Append<float>(records, 1000.0f + static_cast<float>(i));
+  }
+  SendRecords(link, kTypeQuoteSnapshot, {}, records, kSnapshotRecordSize);
+}
+
+}  // namespace testserver
