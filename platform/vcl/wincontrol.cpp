@@ -90,6 +90,19 @@ class ControlCanvas : public TCanvas {
   HWND window_ = nullptr;
 };
 
+// Lends a paint DC to a control's canvas for as long as it lives, also when
+// painting throws.
+class PaintDCLoan {
+ public:
+  PaintDCLoan(TCanvas* canvas, HDC dc) : canvas_(static_cast<ControlCanvas*>(canvas)) { canvas_->UsePaintDC(dc); }
+  ~PaintDCLoan() { canvas_->UsePaintDC(nullptr); }
+  PaintDCLoan(const PaintDCLoan&) = delete;
+  PaintDCLoan& operator=(const PaintDCLoan&) = delete;
+
+ private:
+  ControlCanvas* canvas_;
+};
+
 struct PaintScope {
   HWND hwnd;
   PAINTSTRUCT ps{};
@@ -533,15 +546,8 @@ void TCustomControl::Paint() {
 }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  auto* canvas = static_cast<ControlCanvas*>(canvas_.get());
-  canvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    canvas->UsePaintDC(nullptr);
-    throw;
-  }
-  canvas->UsePaintDC(nullptr);
+  PaintDCLoan loan(canvas_.get(), dc);
+  Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner)
@@ -550,13 +556,6 @@ TGraphicControl::TGraphicControl(TComponent* owner)
 TGraphicControl::~TGraphicControl() = default;
 
 void TGraphicControl::PaintOn(HDC dc) {
-  auto* canvas = static_cast<ControlCanvas*>(canvas_.get());
-  canvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    canvas->UsePaintDC(nullptr);
-    throw;
-  }
-  canvas->UsePaintDC(nullptr);
+  PaintDCLoan loan(canvas_.get(), dc);
+  Paint();
 }
