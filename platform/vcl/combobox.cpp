@@ -7,7 +7,7 @@
 #include "platform/vcl/qt_bridge.h"
 
 using platform::vcl::FromQt;
-using platform::vcl::GbkLength;
+using platform::vcl::GbkLengthOutsideSelection;
 using platform::vcl::ToQt;
 
 namespace {
@@ -17,8 +17,6 @@ constexpr int kDefaultHeight = 21;
 constexpr BYTE kBackspace = 0x08;
 
 QComboBox* Combo(QWidget* w) { return static_cast<QComboBox*>(w); }
-
-bool IsLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
 
 }  // namespace
 
@@ -164,25 +162,17 @@ void TComboBox::TypeByte(BYTE b) {
   QWidget* w = Widget();
   QLineEdit* edit = w ? Combo(w)->lineEdit() : nullptr;
   if (!edit) return;
-  std::string typed;
-  if (leadByte_) {
-    typed = {static_cast<char>(leadByte_), static_cast<char>(b)};
-    leadByte_ = 0;
-  } else if (IsLeadByte(b)) {
-    leadByte_ = b;
-    return;
-  } else if (b == kBackspace) {
+  std::string typed = typing_.Take(b);
+  if (typed.empty()) return;
+  if (typed.size() == 1 && b < ' ') {
+    if (b != kBackspace) return;
     edit->backspace();
-  } else if (b >= ' ') {
-    typed = std::string(1, static_cast<char>(b));
-  }
-  if (!typed.empty()) {
-    int used = GbkLength(edit->text()) - GbkLength(edit->selectedText());
-    if (MaxLength > 0 && used + static_cast<int>(typed.size()) > MaxLength) {
+  } else {
+    if (MaxLength > 0 && GbkLengthOutsideSelection(edit) + static_cast<int>(typed.size()) > MaxLength) {
       MessageBeep(0);
       return;
     }
     edit->insert(ToQt(AnsiString(typed)));
   }
-  if ((b == kBackspace || !typed.empty()) && OnChange) OnChange(this);
+  if (OnChange) OnChange(this);
 }

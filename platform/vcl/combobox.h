@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/vcl/item_strings.h"
+#include "platform/vcl/gbk_typing.h"
 #include "platform/vcl/widget_control.h"
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
@@ -46,5 +47,5 @@ class TComboBox : public TWidgetControl {
   int itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
-  BYTE leadByte_ = 0;
+  platform::vcl::GbkTyping typing_;
 };

@@ -8,6 +8,7 @@
 
 using platform::vcl::FromQt;
 using platform::vcl::GbkLength;
+using platform::vcl::GbkLengthOutsideSelection;
 using platform::vcl::ToQt;
 
 namespace {
@@ -20,14 +21,12 @@ constexpr int kUnlimitedChars = 1 << 30;
 // Control characters an edit acts on.
 constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
 
-bool IsLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
-
 // The longest prefix of gbk of at most room bytes that does not split a character.
 AnsiString Fit(const AnsiString& gbk, int room) {
   const std::string& s = gbk.str();
   size_t end = 0;
   while (end < s.size()) {
-    size_t next = end + (IsLeadByte(static_cast<BYTE>(s[end])) && end + 1 < s.size() ? 2 : 1);
+    size_t next = end + (platform::vcl::IsGbkLeadByte(static_cast<BYTE>(s[end])) && end + 1 < s.size() ? 2 : 1);
     if (static_cast<int>(next) > room) break;
     end = next;
   }
@@ -169,34 +168,28 @@ void TEdit::TypeByte(BYTE b) {
   QWidget* w = Widget();
   if (!w) return;
   QLineEdit* edit = LineEdit(w);
-  if (leadByte_) {
-    char pair[2] = {static_cast<char>(leadByte_), static_cast<char>(b)};
-    leadByte_ = 0;
-    Insert(AnsiString(pair, 2));
+  std::string typed = typing_.Take(b);
+  if (typed.empty()) return;
+  if (typed.size() == 1 && b < ' ') {
+    switch (b) {
+      case kBackspace:
+        if (!readOnly_) edit->backspace();
+        return;
+      case kCtrlA: edit->selectAll(); return;
+      case kCtrlC: edit->copy(); return;
+      case kCtrlV: Paste(); return;
+      case kCtrlX:
+        if (readOnly_) return;
+        edit->copy();
+        edit->del();
+        return;
+      case kCtrlZ:
+        if (!readOnly_) edit->undo();
+        return;
+    }
     return;
   }
-  if (IsLeadByte(b)) {
-    leadByte_ = b;
-    return;
-  }
-  switch (b) {
-    case kBackspace:
-      if (!readOnly_) edit->backspace();
-      return;
-    case kCtrlA: edit->selectAll(); return;
-    case kCtrlC: edit->copy(); return;
-    case kCtrlV: Paste(); return;
-    case kCtrlX:
-      if (readOnly_) return;
-      edit->copy();
-      edit->del();
-      return;
-    case kCtrlZ:
-      if (!readOnly_) edit->undo();
-      return;
-  }
-  if (b < ' ') return;
-  Insert(AnsiString(static_cast<char>(b)));
+  Insert(AnsiString(typed));
 }
 
 void TEdit::Insert(const AnsiString& typed) {
@@ -207,7 +200,7 @@ void TEdit::Insert(const AnsiString& typed) {
   }
   AnsiString text = charCase_ == ecUpperCase ? typed.UpperCase() : charCase_ == ecLowerCase ? typed.LowerCase() : typed;
   if (maxLength_ > 0) {
-    int used = GbkLength(edit->text()) - GbkLength(edit->selectedText());
+    int used = GbkLengthOutsideSelection(edit);
     if (used + text.Length() > maxLength_) {
       MessageBeep(0);
       return;
@@ -224,7 +217,7 @@ void TEdit::Paste() {
   if (!lineEnd) lineEnd = text.Pos("\n");
   if (lineEnd) text = text.SubString(1, lineEnd - 1);
   if (maxLength_ > 0) {
-    int used = GbkLength(edit->text()) - GbkLength(edit->selectedText());
+    int used = GbkLengthOutsideSelection(edit);
     text = Fit(text, maxLength_ - used);
   }
   edit->insert(ToQt(text));

@@ -4,6 +4,7 @@
 // Typing beyond MaxLength is refused with a beep; setting Text is not cut.
 #pragma once
 
+#include "platform/vcl/gbk_typing.h"
 #include "platform/vcl/widget_control.h"
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -56,5 +57,5 @@ class TEdit : public TWidgetControl {
   char passwordChar_ = 0;
   bool readOnly_ = false;
   TEditCharCase charCase_ = ecNormal;
-  BYTE leadByte_ = 0;
+  platform::vcl::GbkTyping typing_;
 };

@@ -16,8 +16,6 @@ constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, k
 
 QPlainTextEdit* Editor(QWidget* w) { return static_cast<QPlainTextEdit*>(w); }
 
-bool IsLeadByte(BYTE b) { return b >= 0x81 && b <= 0xFE; }
-
 AnsiString Replace(const AnsiString& s, const std::string& from, const std::string& to) {
   std::string out;
   const std::string& in = s.str();
@@ -165,39 +163,34 @@ void TMemo::TypeByte(BYTE b) {
   QWidget* w = Widget();
   if (!w) return;
   QPlainTextEdit* editor = Editor(w);
-  if (leadByte_) {
-    char pair[2] = {static_cast<char>(leadByte_), static_cast<char>(b)};
-    leadByte_ = 0;
-    Insert(AnsiString(pair, 2));
+  std::string typed = typing_.Take(b);
+  if (typed.empty()) return;
+  if (typed.size() == 1 && b < ' ') {
+    switch (b) {
+      case kBackspace:
+        if (!readOnly_) editor->textCursor().deletePreviousChar();
+        return;
+      case kCtrlA: editor->selectAll(); return;
+      case kCtrlC: editor->copy(); return;
+      case kCtrlV:
+        if (!readOnly_ && MaxLength == 0) editor->paste();
+        return;
+      case kCtrlX:
+        if (!readOnly_) editor->cut();
+        return;
+      case kCtrlZ:
+        if (!readOnly_) editor->undo();
+        return;
+      case '\r':
+        if (WantReturns) Insert("\n");
+        return;
+      case '\t':
+        if (WantTabs) Insert("\t");
+        return;
+    }
     return;
   }
-  if (IsLeadByte(b)) {
-    leadByte_ = b;
-    return;
-  }
-  switch (b) {
-    case kBackspace:
-      if (!readOnly_) editor->textCursor().deletePreviousChar();
-      return;
-    case kCtrlA: editor->selectAll(); return;
-    case kCtrlC: editor->copy(); return;
-    case kCtrlV:
-      if (!readOnly_ && MaxLength == 0) editor->paste();
-      return;
-    case kCtrlX:
-      if (!readOnly_) editor->cut();
-      return;
-    case kCtrlZ:
-      if (!readOnly_) editor->undo();
-      return;
-    case '\r':
-      if (WantReturns) Insert("\n");
-      return;
-    case '\t':
-      if (WantTabs) Insert("\t");
-      return;
-  }
-  if (b >= ' ') Insert(AnsiString(static_cast<char>(b)));
+  Insert(AnsiString(typed));
 }
 
 void TMemo::Insert(const AnsiString& text) {

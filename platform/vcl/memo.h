@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/vcl/strings.h"
+#include "platform/vcl/gbk_typing.h"
 #include "platform/vcl/widget_control.h"
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -48,5 +49,5 @@ class TMemo : public TWidgetControl {
   bool readOnly_ = false;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;
-  BYTE leadByte_ = 0;
+  platform::vcl::GbkTyping typing_;
 };

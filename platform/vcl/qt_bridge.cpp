@@ -1,5 +1,7 @@
 #include "platform/vcl/qt_bridge.h"
 
+#include <QLineEdit>
+
 #include "platform/vcl/application.h"
 #include "platform/win/text.h"
 
@@ -15,6 +17,10 @@ AnsiString FromQt(const QString& text) {
 }
 
 int GbkLength(const QString& text) { return FromQt(text).Length(); }
+
+int GbkLengthOutsideSelection(const QLineEdit* edit) {
+  return GbkLength(edit->text()) - GbkLength(edit->selectedText());
+}
 
 void RunHandler(TObject* sender, const std::function<void()>& handler) {
   try {

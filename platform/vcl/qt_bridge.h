@@ -9,12 +9,16 @@
 #include "platform/vcl/ansistring.h"
 #include "platform/vcl/object.h"
 
+class QLineEdit;
+
 namespace platform::vcl {
 
 QString ToQt(const AnsiString& gbk);
 AnsiString FromQt(const QString& text);
 // GBK bytes of text.
 int GbkLength(const QString& text);
+// GBK bytes of a line edit's text that typing over its selection keeps.
+int GbkLengthOutsideSelection(const QLineEdit* edit);
 // Runs handler; an exception that escapes it goes to Application->HandleException.
 void RunHandler(TObject* sender, const std::function<void()>& handler);
 
