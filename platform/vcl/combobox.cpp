@@ -25,8 +25,8 @@ TComboBox::TComboBox(TComponent* owner) : TWidgetControl(owner) {
   items_.OnInserted = [this](int index, const AnsiString& s) {
     if (QWidget* w = Widget()) {
       Combo(w)->insertItem(index, ToQt(s));
-    } else if (itemIndex_ >= index) {
-      ++itemIndex_;
+    } else {
+      itemIndex_ = ItemIndexAfterInsert(itemIndex_, index);
     }
   };
   items_.OnReplaced = [this](int index, const AnsiString& s) {
@@ -35,10 +35,8 @@ TComboBox::TComboBox(TComponent* owner) : TWidgetControl(owner) {
   items_.OnDeleted = [this](int index) {
     if (QWidget* w = Widget()) {
       Combo(w)->removeItem(index);
-    } else if (itemIndex_ == index) {
-      itemIndex_ = -1;
-    } else if (itemIndex_ > index) {
-      --itemIndex_;
+    } else {
+      itemIndex_ = ItemIndexAfterDelete(itemIndex_, index);
     }
   };
   items_.OnCleared = [this] {

@@ -47,3 +47,10 @@ void TItemStrings::Clear() {
   items_.clear();
   if (OnCleared) OnCleared();
 }
+
+int ItemIndexAfterInsert(int itemIndex, int at) { return itemIndex >= at ? itemIndex + 1 : itemIndex; }
+
+int ItemIndexAfterDelete(int itemIndex, int at) {
+  if (itemIndex == at) return -1;
+  return itemIndex > at ? itemIndex - 1 : itemIndex;
+}

@@ -33,3 +33,8 @@ class TItemStrings : public TStrings {
   };
   std::vector<Item> items_;
 };
+
+// Where an item index that a control remembers without its widget goes when
+// an item is inserted or deleted at `at`: -1 once its own item is deleted.
+int ItemIndexAfterInsert(int itemIndex, int at);
+int ItemIndexAfterDelete(int itemIndex, int at);

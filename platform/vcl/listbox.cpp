@@ -22,8 +22,8 @@ TListBox::TListBox(TComponent* owner) : TWidgetControl(owner) {
   items_.OnInserted = [this](int index, const AnsiString& s) {
     if (QWidget* w = Widget()) {
       List(w)->insertItem(index, ToQt(s));
-    } else if (itemIndex_ >= index) {
-      ++itemIndex_;
+    } else {
+      itemIndex_ = ItemIndexAfterInsert(itemIndex_, index);
     }
   };
   items_.OnReplaced = [this](int index, const AnsiString& s) {
@@ -32,10 +32,8 @@ TListBox::TListBox(TComponent* owner) : TWidgetControl(owner) {
   items_.OnDeleted = [this](int index) {
     if (QWidget* w = Widget()) {
       delete List(w)->takeItem(index);
-    } else if (itemIndex_ == index) {
-      itemIndex_ = -1;
-    } else if (itemIndex_ > index) {
-      --itemIndex_;
+    } else {
+      itemIndex_ = ItemIndexAfterDelete(itemIndex_, index);
     }
   };
   items_.OnCleared = [this] {
