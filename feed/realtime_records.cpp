@@ -146,7 +146,8 @@ void ApplyNewsHeader(const BYTE* record) {
   item.id = ReadDword(record + kNewsIdAt);
   const int titleRoom = kRealtimeRecordSize - kNewsTitleAt;
   const int titleMax = titleRoom < kNewsTitleSize - 1 ? titleRoom : kNewsTitleSize - 1;
-  std::memcpy(item.title, record + kNewsTitleAt, FieldLength(reinterpret_cast<const char*>(record + kNewsTitleAt), titleMax));
+  const auto* title = reinterpret_cast<const char*>(record + kNewsTitleAt);
+  std::memcpy(item.title, title, FieldLength(title, titleMax));
   gNewsIndex.EnsureRoom(1);
   gNewsIndex.Insert(item, true);
   if (gMainFrameWnd && gNewsRightCheck && gNewsRightCheck(type))
