@@ -155,8 +155,3 @@ bool TJPEGImage::SaveToFile(const AnsiString& fileName) {
   jpeg_destroy_compress(&info);
   return std::fclose(f) == 0;
 }
-
-void TJPEGImage::Draw(TCanvas* canvas, const TRect& r) {
-  bitmap_.SetTransparent(Transparent());
-  bitmap_.Draw(canvas, r);
-}

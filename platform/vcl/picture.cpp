@@ -51,11 +51,6 @@ bool TIcon::LoadFromFile(const AnsiString& fileName) {
   return true;
 }
 
-void TIcon::Draw(TCanvas* canvas, const TRect& r) {
-  bitmap_.SetTransparent(Transparent());
-  bitmap_.Draw(canvas, r);
-}
-
 TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 

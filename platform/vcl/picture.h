@@ -4,21 +4,14 @@
 
 #include <memory>
 
-#include "platform/vcl/bitmap.h"
+#include "platform/vcl/bitmap_graphic.h"
 
-class TIcon : public TGraphic {
+class TIcon : public TBitmapGraphic {
  public:
   void Assign(TPersistent* source) override;
-  bool Empty() const override { return bitmap_.Empty(); }
-  int Width() const override { return bitmap_.Width(); }
-  int Height() const override { return bitmap_.Height(); }
   bool LoadFromFile(const AnsiString& fileName) override;
   // Saved as a bitmap.
   bool SaveToFile(const AnsiString& fileName) override { return bitmap_.SaveToFile(fileName); }
-  void Draw(TCanvas* canvas, const TRect& r) override;
-
- private:
-  TBitmap bitmap_;
 };
 
 class TPicture : public TPersistent {
