@@ -56,9 +56,12 @@ int LoadTicks(int index, int ask, TickSeries which) {
   }
   ResetSums(*agent);
 
-  const int capacity = which == TickSeries::kTicks
-                           ? std::max(CountTickFileOf(agent->instrument) + kTickRoomForLive, kTickCapacity)
-                           : kTickSummaryCapacity;
+  // Room for the kept live ticks too, so that a reload leaves room to merge.
+  const int kept = static_cast<int>(live.size());
+  const int capacity =
+      which == TickSeries::kTicks
+          ? std::max(CountTickFileOf(agent->instrument) + kept + kTickRoomForLive, kTickCapacity)
+          : kTickSummaryCapacity;
   if (!EnsureCapacity(*agent, capacity)) return 0;
   int n = 0;
   const DWORD requestId = ask ? agent->requestId : 0;
@@ -98,7 +101,10 @@ int LoadTicks(int index, int ask, TickSeries which) {
     // Newest live ticks first, as many as still fit under the quote's volume.
     size_t fitting = 0;
     float total = cumulative;
-    for (size_t k = live.size(); k-- > 0;) {
+    // The newest of them, and never so many that the series is due for a
+    // reload again at once.
+    const size_t room = static_cast<size_t>(std::max(0, agent->capacity - kReloadMargin - 1 - count));
+    for (size_t k = live.size(); k-- > 0 && fitting < room;) {
       if (total + live[k].volume > quote.volume) break;
       total += live[k].volume;
       ++fitting;

@@ -75,7 +75,9 @@ void MergeTick(int index, const STKREAL& quote, DWORD changeBits, TickSeries whi
   agent->cumulativeVolume = std::max(agent->cumulativeVolume, quote.volume);
   ++agent->count;
   ++agent->liveCount;
-  if (agent->count >= agent->capacity - kReloadMargin) {
+  // Only on reaching the mark: a reload that brings back as many ticks must
+  // not ask the server again on every tick after it.
+  if (agent->count == agent->capacity - kReloadMargin) {
     if (which == TickSeries::kTicks) {
       LoadTickAgent(index, 1);
     } else {
@@ -130,6 +132,7 @@ void MergeTickIntoMinuteAgent(int index, const STKREAL& quote, DWORD changeBits)
   const bool sumsAmount = SumsAmount(m.type);
   const float last = static_cast<float>(quote.last);
   float levelChange = 0;
+  const int countBefore = agent->count;
 
   if (agent->count == e + 1) {
     TRADEREC& record = r[e];
@@ -192,5 +195,7 @@ void MergeTickIntoMinuteAgent(int index, const STKREAL& quote, DWORD changeBits)
     }
     AddToSides(*agent, SideOf(changeBits), quote.currentVolume);
   }
-  if (agent->count >= agent->capacity - kReloadMargin) LoadMinuteAgent(index, 1);
+  // The count jumps over flat minutes: reload when it crosses the mark, once.
+  const int mark = agent->capacity - kReloadMargin;
+  if (countBefore < mark && agent->count >= mark) LoadMinuteAgent(index, 1);
 }

@@ -145,6 +145,31 @@ TEST_F(AgentMergeTest, LiveTicksSurviveAReloadUnlessTheFileHoldsThem) {
   EXPECT_EQ(DataAgentAt(agent)->liveCount, 0);
 }
 
+TEST_F(AgentMergeTest, AFullTickBufferReloadsAndAsksOnce) {
+  // The buffer holds the file and 516 more; the mark is 64 before its end.
+  const int fileTicks = kTickCapacity;
+  const int liveToMark = kTickRoomForLive - kReloadMargin;
+  std::vector<std::pair<DWORD, float>> ticks;
+  for (int i = 1; i <= fileTicks; ++i) ticks.push_back({100, static_cast<float>(i)});
+  WriteTicks(ticks);
+  const int agent = Acquire(kAgentTicks, 0);
+  requester.requests.clear();
+  STKREAL quote{};
+  quote.last = 101;
+  for (int i = 1; i <= liveToMark + 3; ++i) {
+    quote.volume = static_cast<float>(fileTicks + i);
+    quote.currentVolume = 1;
+    Quote() = quote;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+  }
+  const std::vector<Request> asked = {{"ticks", kGrains, kxtest::kB2, 0, DataAgentAt(agent)->requestId}};
+  EXPECT_EQ(requester.requests, asked);
+  int count = 0;
+  Series<TICKREC>(agent, count);
+  EXPECT_EQ(count, fileTicks + liveToMark + 3);
+  EXPECT_GE(DataAgentAt(agent)->capacity - kReloadMargin, count);
+}
+
 TEST_F(AgentMergeTest, LiveQuoteMergesIntoTheMinuteAndTheCurrentBars) {
   std::vector<BARDATA> days;
   for (int day : {1, 2, 3, 4, 7, 8, 9}) days.push_back(kxtest::Bar(MakePackTime(2026, 12, day), 180, 190, 170, 185, 100));
