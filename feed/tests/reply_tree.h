@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ class FrameRecorder : public EWnd {
   std::vector<Notice> notices;
 };
 
+// What the queue sent of a request.
+struct SentRequest {
+  DWORD kind;
+  DWORD subKind;
+  DWORD market;
+  std::string code;
+  DWORD value;
+  DWORD data;
+  bool operator==(const SentRequest&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SentRequest& r) {
+  return out << "{kind " << r.kind << ", sub " << r.subKind << ", market " << r.market << ", " << r.code << ", value "
+             << std::hex << r.value << ", data " << r.data << std::dec << "}";
+}
+
 class ReplyTree : public CacheTree {
  protected:
   void SetUp() override {
@@ -61,7 +78,7 @@ class ReplyTree : public CacheTree {
     gMainFrameWnd = frame_->Handle();
     gReqQueue.ResetRequestQueue();
     gReqQueue.hooks().send = [this](const REQINFO& r) {
-      sent.push_back(r.Kind);
+      sent.push_back({r.Kind, r.SubKind, r.Market, r.Code, r.Value, r.Data});
       return 1;
     };
     gReqQueue.hooks().closeLink = [this] { ++linkClosed; };
@@ -105,7 +122,7 @@ class ReplyTree : public CacheTree {
     return arrivals;
   }
 
-  std::vector<BYTE> sent;
+  std::vector<SentRequest> sent;
   int linkClosed = 0;
 
  private:
