@@ -6,9 +6,15 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/loopback.h"
 #include "platform/win/winapi.h"
 
 namespace {
+
+using platform::testing::AsAddress;
+using platform::testing::ConnectedPair;
+using platform::testing::ListenOnLoopback;
+using platform::testing::Loopback;
 
 constexpr UINT kSocketMessage = WM_USER + 55;
 constexpr int kPatienceMs = 10000;
@@ -82,37 +88,6 @@ class AsyncSelect : public ::testing::Test {
   bool PumpUntil(const std::function<bool()>& done) { return platform::testing::PumpUntil(done, kPatienceMs); }
   void Quiet() { platform::testing::PumpFor(kQuietMs); }
 
-  SOCKET Listen(USHORT* port) {
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    EXPECT_EQ(bind(listener, Address(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listener, SOMAXCONN), 0);
-    int length = sizeof address;
-    EXPECT_EQ(getsockname(listener, Address(&address), &length), 0);
-    *port = ntohs(address.sin_port);
-    return listener;
-  }
-
-  // A connected pair made with blocking calls, before any selection.
-  void Pair(SOCKET* client, SOCKET* server) {
-    USHORT port;
-    SOCKET listener = Listen(&port);
-    *client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(port);
-    ASSERT_EQ(connect(*client, Address(&address), sizeof address), 0);
-    *server = accept(listener, nullptr, nullptr);
-    closesocket(listener);
-  }
-
-  static sockaddr_in Loopback(USHORT port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
-    return address;
-  }
-  static sockaddr* Address(sockaddr_in* address) { return reinterpret_cast<sockaddr*>(address); }
-
   HWND window_ = nullptr;
   std::vector<Note> notes_;
   std::map<SOCKET, std::function<void(WORD, WORD)>> handlers_;
@@ -129,7 +104,7 @@ TEST_F(AsyncSelect, EchoesThroughBackPressure) {
   std::string payload(1 << 20, '\0');
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 7 + i / 251);
   USHORT port;
-  SOCKET listener = Listen(&port);
+  SOCKET listener = ListenOnLoopback(&port);
   Select(listener, FD_ACCEPT | FD_READ | FD_WRITE | FD_CLOSE);
 
   SOCKET served = INVALID_SOCKET;
@@ -196,7 +171,7 @@ TEST_F(AsyncSelect, EchoesThroughBackPressure) {
     }
   });
   sockaddr_in address = Loopback(port);
-  ASSERT_EQ(connect(client, Address(&address), sizeof address), SOCKET_ERROR);
+  ASSERT_EQ(connect(client, AsAddress(&address), sizeof address), SOCKET_ERROR);
   ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
 
   ASSERT_TRUE(PumpUntil([&] { return closed; })) << echoed.size() << " of " << payload.size();
@@ -216,7 +191,7 @@ TEST_F(AsyncSelect, EchoesThroughBackPressure) {
 
 TEST_F(AsyncSelect, ReadIsReportedAgainOnlyAfterRecv) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   Select(client, FD_READ | FD_CLOSE);
   ASSERT_EQ(send(server, "abc", 3, 0), 3);
   ASSERT_TRUE(PumpUntil([&] { return Count(client, FD_READ) == 1; }));
@@ -237,7 +212,7 @@ TEST_F(AsyncSelect, ReadIsReportedAgainOnlyAfterRecv) {
 
 TEST_F(AsyncSelect, TailDataIsReadBeforeTheCloseIsReported) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   ASSERT_EQ(send(server, "tail", 4, 0), 4);
   closesocket(server);
   std::string received;
@@ -262,11 +237,11 @@ TEST_F(AsyncSelect, TailDataIsReadBeforeTheCloseIsReported) {
 
 TEST_F(AsyncSelect, RefusedConnectIsReportedOnce) {
   USHORT port;
-  closesocket(Listen(&port));
+  closesocket(ListenOnLoopback(&port));
   SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
   Select(client, kAllEvents);
   sockaddr_in address = Loopback(port);
-  ASSERT_EQ(connect(client, Address(&address), sizeof address), SOCKET_ERROR);
+  ASSERT_EQ(connect(client, AsAddress(&address), sizeof address), SOCKET_ERROR);
   ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
   ASSERT_TRUE(PumpUntil([&] { return Count(client, FD_CONNECT) == 1; }));
   Quiet();
@@ -277,7 +252,7 @@ TEST_F(AsyncSelect, RefusedConnectIsReportedOnce) {
 
 TEST_F(AsyncSelect, PeerResetIsReportedByCloseAndByRecv) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   // Closing with unread data makes the host reset the connection.
   ASSERT_EQ(send(client, "unread", 6, 0), 6);
   ULONG pending = 0;
@@ -296,7 +271,7 @@ TEST_F(AsyncSelect, PeerResetIsReportedByCloseAndByRecv) {
 
 TEST_F(AsyncSelect, SelectingAgainReportsWriteAndZeroStops) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   Select(client, FD_READ | FD_WRITE | FD_CLOSE);
   ASSERT_TRUE(PumpUntil([&] { return Count(client, FD_WRITE) == 1; }));
   Quiet();
@@ -317,7 +292,7 @@ TEST_F(AsyncSelect, SelectingAgainReportsWriteAndZeroStops) {
 
 TEST_F(AsyncSelect, SelectedSocketStaysNonBlocking) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   Select(client, FD_READ);
   char byte;
   EXPECT_EQ(recv(client, &byte, 1, 0), SOCKET_ERROR);
@@ -331,13 +306,13 @@ TEST_F(AsyncSelect, SelectedSocketStaysNonBlocking) {
 
 TEST_F(AsyncSelect, AcceptIsReportedAgainOnlyAfterAccept) {
   USHORT port;
-  SOCKET listener = Listen(&port);
+  SOCKET listener = ListenOnLoopback(&port);
   Select(listener, FD_ACCEPT | FD_WRITE);
   SOCKET clients[2];
   for (SOCKET& client : clients) {
     client = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(port);
-    ASSERT_EQ(connect(client, Address(&address), sizeof address), 0);
+    ASSERT_EQ(connect(client, AsAddress(&address), sizeof address), 0);
   }
   ASSERT_TRUE(PumpUntil([&] { return Count(listener, FD_ACCEPT) == 1; }));
   Quiet();
@@ -354,7 +329,7 @@ TEST_F(AsyncSelect, AcceptIsReportedAgainOnlyAfterAccept) {
 
 TEST_F(AsyncSelect, UrgentDataIsReported) {
   SOCKET client, server;
-  Pair(&client, &server);
+  ConnectedPair(&client, &server);
   Select(client, FD_OOB);
   ASSERT_EQ(send(server, "!", 1, MSG_OOB), 1);
   ASSERT_TRUE(PumpUntil([&] { return Count(client, FD_OOB) == 1; }));

@@ -3,19 +3,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testing/loopback.h"
 #include "platform/win/winapi.h"
 
 namespace {
 
-sockaddr_in Loopback(USHORT port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-sockaddr* AsAddress(sockaddr_in* address) { return reinterpret_cast<sockaddr*>(address); }
+using platform::testing::AsAddress;
+using platform::testing::ConnectedPair;
+using platform::testing::ListenOnLoopback;
+using platform::testing::Loopback;
 
 class WinSock : public ::testing::Test {
  protected:
@@ -24,30 +20,6 @@ class WinSock : public ::testing::Test {
     ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
   }
   void TearDown() override { EXPECT_EQ(WSACleanup(), 0); }
-
-  // A socket listening on 127.0.0.1 at a port chosen by the system.
-  SOCKET Listen(USHORT* port) {
-    SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    EXPECT_EQ(bind(listener, AsAddress(&address), sizeof address), 0);
-    EXPECT_EQ(listen(listener, SOMAXCONN), 0);
-    int length = sizeof address;
-    EXPECT_EQ(getsockname(listener, AsAddress(&address), &length), 0);
-    *port = ntohs(address.sin_port);
-    return listener;
-  }
-
-  // A connected pair over loopback: client and the accepted server side.
-  void Connect(SOCKET* client, SOCKET* server) {
-    USHORT port;
-    SOCKET listener = Listen(&port);
-    *client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address = Loopback(port);
-    ASSERT_EQ(connect(*client, AsAddress(&address), sizeof address), 0);
-    *server = accept(listener, nullptr, nullptr);
-    ASSERT_NE(*server, INVALID_SOCKET);
-    closesocket(listener);
-  }
 };
 
 TEST(WinSockStartup, CallsFailBeforeStartupAndAfterCleanup) {
@@ -128,7 +100,7 @@ TEST_F(WinSock, ResolvesLoopbackNames) {
 
 TEST_F(WinSock, ExchangesDataOverLoopback) {
   SOCKET client, server;
-  Connect(&client, &server);
+  ConnectedPair(&client, &server);
 
   sockaddr_in peer{};
   int length = sizeof peer;
@@ -162,7 +134,7 @@ TEST_F(WinSock, ExchangesDataOverLoopback) {
 
 TEST_F(WinSock, ReportsErrorsWithWinSockCodes) {
   USHORT port;
-  SOCKET listener = Listen(&port);
+  SOCKET listener = ListenOnLoopback(&port);
   closesocket(listener);
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address = Loopback(port);
@@ -191,7 +163,7 @@ TEST_F(WinSock, ReportsErrorsWithWinSockCodes) {
 
 TEST_F(WinSock, NonBlockingReceiveWouldBlock) {
   SOCKET client, server;
-  Connect(&client, &server);
+  ConnectedPair(&client, &server);
   ULONG on = 1;
   ASSERT_EQ(ioctlsocket(server, FIONBIO, &on), 0);
   char byte;
@@ -203,7 +175,7 @@ TEST_F(WinSock, NonBlockingReceiveWouldBlock) {
 
 TEST_F(WinSock, NonBlockingConnectCompletesUnobserved) {
   USHORT port;
-  SOCKET listener = Listen(&port);
+  SOCKET listener = ListenOnLoopback(&port);
   SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
   ULONG on = 1;
   ASSERT_EQ(ioctlsocket(client, FIONBIO, &on), 0);
@@ -222,7 +194,7 @@ TEST_F(WinSock, NonBlockingConnectCompletesUnobserved) {
 
 TEST_F(WinSock, SendingToAClosedPeerFailsWithoutKillingTheProcess) {
   SOCKET client, server;
-  Connect(&client, &server);
+  ConnectedPair(&client, &server);
   closesocket(server);
   char block[4096] = {};
   int result = 0;
