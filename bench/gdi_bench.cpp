@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/testing/memory_dc.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -16,31 +17,21 @@ constexpr int kTexts = 200;
 // window, and the 24-bit bottom-up DIB section charts compose in.
 enum Surface { kScreenBitmap, kChartDib };
 
-struct Target {
+struct Target : platform::testing::MemoryDC {
   explicit Target(Surface surface) {
-    dc = CreateCompatibleDC(nullptr);
     if (surface == kScreenBitmap) {
-      bitmap = CreateCompatibleBitmap(dc, kWidth, kHeight);
-    } else {
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      info.bmiHeader.biWidth = kWidth;
-      info.bmiHeader.biHeight = kHeight;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 24;
-      void* bits = nullptr;
-      bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+      Adopt(CreateCompatibleBitmap(dc(), kWidth, kHeight));
+      return;
     }
-    old = SelectObject(dc, bitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    Adopt(CreateDIBSection(dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   }
-  ~Target() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
 };
 
 // A chart-like picture: price polylines, grid lines and bars, then labels.
@@ -76,7 +67,7 @@ void BM_GdiChartPaint(benchmark::State& state) {
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
   static char labels[kTexts][32];
   for (int i = 0; i < kTexts; ++i) std::snprintf(labels[i], sizeof labels[i], "铜cu%04d %d.%d", 901 + i, 31250 + i * 7, i % 10);
-  for (auto _ : state) Paint(target.dc, pen, font, labels);
+  for (auto _ : state) Paint(target.dc(), pen, font, labels);
   DeleteObject(pen);
   DeleteObject(font);
 }
@@ -86,17 +77,17 @@ BENCHMARK(BM_GdiChartPaint)->ArgName("chart_dib")->Arg(kScreenBitmap)->Arg(kChar
 void BM_GdiXorCrossHair(benchmark::State& state) {
   Target target(kChartDib);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-  HGDIOBJ old = SelectObject(target.dc, pen);
-  SetROP2(target.dc, R2_XORPEN);
+  HGDIOBJ old = SelectObject(target.dc(), pen);
+  SetROP2(target.dc(), R2_XORPEN);
   int x = 0;
   for (auto _ : state) {
     x = (x + 7) % kWidth;
-    MoveToEx(target.dc, 0, x % kHeight, nullptr);
-    LineTo(target.dc, kWidth, x % kHeight);
-    MoveToEx(target.dc, x, 0, nullptr);
-    LineTo(target.dc, x, kHeight);
+    MoveToEx(target.dc(), 0, x % kHeight, nullptr);
+    LineTo(target.dc(), kWidth, x % kHeight);
+    MoveToEx(target.dc(), x, 0, nullptr);
+    LineTo(target.dc(), x, kHeight);
   }
-  SelectObject(target.dc, old);
+  SelectObject(target.dc(), old);
   DeleteObject(pen);
 }
 BENCHMARK(BM_GdiXorCrossHair);
@@ -104,7 +95,7 @@ BENCHMARK(BM_GdiXorCrossHair);
 // Composing a chart: the 24-bit chart image onto the screen-format window image.
 void BM_GdiComposeChart(benchmark::State& state) {
   Target chart(kChartDib), window(kScreenBitmap);
-  for (auto _ : state) BitBlt(window.dc, 0, 0, kWidth, kHeight, chart.dc, 0, 0, SRCCOPY);
+  for (auto _ : state) BitBlt(window.dc(), 0, 0, kWidth, kHeight, chart.dc(), 0, 0, SRCCOPY);
 }
 BENCHMARK(BM_GdiComposeChart)->Unit(benchmark::kMillisecond);
 
@@ -112,11 +103,11 @@ BENCHMARK(BM_GdiComposeChart)->Unit(benchmark::kMillisecond);
 void BM_GdiTextExtent(benchmark::State& state) {
   Target target(kScreenBitmap);
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
-  HGDIOBJ old = SelectObject(target.dc, font);
+  HGDIOBJ old = SelectObject(target.dc(), font);
   const char* text = "沪铜0901 31250";
   SIZE size;
-  for (auto _ : state) benchmark::DoNotOptimize(GetTextExtentPoint32A(target.dc, text, 14, &size));
-  SelectObject(target.dc, old);
+  for (auto _ : state) benchmark::DoNotOptimize(GetTextExtentPoint32A(target.dc(), text, 14, &size));
+  SelectObject(target.dc(), old);
   DeleteObject(font);
 }
 BENCHMARK(BM_GdiTextExtent);

@@ -37,21 +37,11 @@ size_t Offset(const DibLayout& layout, int x, int y) {
 }
 
 // A DIB section selected into a memory DC.
-struct DibCanvas {
+struct DibCanvas : platform::testing::MemoryDC {
   explicit DibCanvas(const DibLayout& layout) {
     BITMAPINFO info = Info(layout);
-    dc = CreateCompatibleDC(nullptr);
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    old = SelectObject(dc, bitmap);
+    Adopt(CreateDIBSection(dc(), &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0));
   }
-  ~DibCanvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP bitmap;
-  HGDIOBJ old;
   uint8_t* bits = nullptr;
 };
 
@@ -62,20 +52,20 @@ TEST(GdiBitmap, DibSectionMemoryAndDrawingAgreeOnRowOrder) {
     DibCanvas dib(layout);
     ASSERT_NE(dib.bits, nullptr) << layout.name;
     BITMAP info;
-    ASSERT_EQ(GetObjectA(dib.bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    ASSERT_EQ(GetObjectA(dib.bitmap(), sizeof info, &info), static_cast<int>(sizeof info));
     EXPECT_EQ(info.bmWidthBytes, Stride(layout)) << layout.name;
     EXPECT_EQ(info.bmBits, dib.bits) << layout.name;
 
     // Written into memory (blue, green, red), read through the DC.
     uint8_t* p = dib.bits + Offset(layout, 2, 1);
     p[0] = 0x30, p[1] = 0x20, p[2] = 0x10;
-    EXPECT_EQ(GetPixel(dib.dc, 2, 1), RGB(0x10, 0x20, 0x30)) << layout.name;
-    EXPECT_EQ(GetPixel(dib.dc, 2, 3), RGB(0, 0, 0)) << layout.name;
+    EXPECT_EQ(GetPixel(dib.dc(), 2, 1), RGB(0x10, 0x20, 0x30)) << layout.name;
+    EXPECT_EQ(GetPixel(dib.dc(), 2, 3), RGB(0, 0, 0)) << layout.name;
 
     // Drawn through the DC, seen in memory.
     RECT row{0, 3, kWidth, 4};
     HBRUSH brush = CreateSolidBrush(RGB(0xAA, 0xBB, 0xCC));
-    FillRect(dib.dc, &row, brush);
+    FillRect(dib.dc(), &row, brush);
     DeleteObject(brush);
     for (int x = 0; x < kWidth; ++x) {
       const uint8_t* q = dib.bits + Offset(layout, x, 3);
@@ -92,14 +82,14 @@ TEST(GdiBitmap, TransfersKeepRowOrder) {
     for (int x = 0; x < kWidth; ++x) SetPixel(source.dc(), x, y, RGB(x * 30, y * 50, 7));
   for (const DibLayout& layout : kLayouts) {
     DibCanvas dib(layout);
-    ASSERT_TRUE(BitBlt(dib.dc, 0, 0, kWidth, 5, source.dc(), 0, 0, SRCCOPY));
+    ASSERT_TRUE(BitBlt(dib.dc(), 0, 0, kWidth, 5, source.dc(), 0, 0, SRCCOPY));
     EXPECT_EQ(std::memcmp(dib.bits + Offset(layout, 3, 4), "\x07\xC8\x5A", 3), 0) << layout.name;
 
     // GetDIBits into either row order, then back onto a screen-format bitmap.
     for (const DibLayout& target : kLayouts) {
       BITMAPINFO info = Info(target);
       std::vector<uint8_t> bits(static_cast<size_t>(Stride(target)) * 5);
-      EXPECT_EQ(GetDIBits(dib.dc, dib.bitmap, 0, 5, bits.data(), &info, DIB_RGB_COLORS), 5);
+      EXPECT_EQ(GetDIBits(dib.dc(), dib.bitmap(), 0, 5, bits.data(), &info, DIB_RGB_COLORS), 5);
       Canvas back(kWidth, 5);
       EXPECT_EQ(SetDIBitsToDevice(back.dc(), 0, 0, kWidth, 5, 0, 0, 0, 5, bits.data(), &info, DIB_RGB_COLORS), 5);
       EXPECT_EQ(back.Pixels(), source.Pixels()) << layout.name << " via " << target.name;
@@ -179,7 +169,7 @@ TEST(GdiBitmap, AlphaBlendMixesByConstantAndPerPixelAlpha) {
     Canvas dest(kWidth, 1);
     PatBlt(dest.dc(), 0, 0, kWidth, 1, BLACKNESS);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, c.constant, c.format};
-    ASSERT_TRUE(AlphaBlend(dest.dc(), 0, 0, kWidth, 1, source.dc, 0, 0, kWidth, 1, blend));
+    ASSERT_TRUE(AlphaBlend(dest.dc(), 0, 0, kWidth, 1, source.dc(), 0, 0, kWidth, 1, blend));
     EXPECT_EQ(GetRValue(GetPixel(dest.dc(), 3, 0)), c.expected) << c.name;
   }
 }

@@ -3,31 +3,25 @@
 
 #include <vector>
 
+#include "platform/testing/memory_dc.h"
 #include "platform/win/winapi.h"
 
 class Canvas {
  public:
   Canvas(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateCompatibleBitmap(dc_, width, height);
-    old_ = SelectObject(dc_, bitmap_);
+    memory_.Adopt(CreateCompatibleBitmap(memory_.dc(), width, height));
     RECT all{0, 0, width, height};
-    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    FillRect(memory_.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  HDC dc() const { return dc_; }
+  HDC dc() const { return memory_.dc(); }
 
   std::vector<COLORREF> Pixels() const {
     std::vector<COLORREF> pixels;
     for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) pixels.push_back(GetPixel(dc_, x, y));
+      for (int x = 0; x < width_; ++x) pixels.push_back(GetPixel(dc(), x, y));
     return pixels;
   }
   // The pixels that are not white, as (x, y) points.
@@ -35,13 +29,11 @@ class Canvas {
     std::vector<std::pair<int, int>> inked;
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x)
-        if (GetPixel(dc_, x, y) != RGB(255, 255, 255)) inked.emplace_back(x, y);
+        if (GetPixel(dc(), x, y) != RGB(255, 255, 255)) inked.emplace_back(x, y);
     return inked;
   }
 
  private:
   int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
+  platform::testing::MemoryDC memory_;
 };
