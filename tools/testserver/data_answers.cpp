@@ -128,6 +128,7 @@ void DataService::Install(Server& server) {
       (this->*handler)(link, frame);
     });
   };
+  bind(kTypeNameTableRequest, &DataService::OnNameTable);
   bind(kTypeHistory, &DataService::OnHistory);
   bind(kTypeTrades, &DataService::OnSeries);
   bind(kTypeTicks, &DataService::OnSeries);
@@ -190,6 +191,11 @@ void DataService::SendRecords(Link& link, uint8_t type, const std::vector<uint8_
     frame.partIndex = static_cast<uint16_t>(part);
     link.Send(frame);
   }
+}
+
+void DataService::OnNameTable(Link& link, const Frame& frame) {
+  if (frame.body.empty()) return;
+  SendRecords(link, kTypeNameTableRequest, {frame.body[0]}, universe_.NameTable(frame.body[0]), kNameRecordSize);
 }
 
 std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) const {
@@ -330,7 +336,7 @@ void DataService::OnNews(Link& link, const Frame& frame) {
   if (body[0] == kNewsText) {
     const uint32_t id = Read<uint32_t>(body, 2);
     std::string text = "新闻正文 " + std::to_string(id) + "\r\n";
-    for (int i = 0; i < 400; ++i) text += "第" + std::to_string(i) + "行。\r\n";
+    for (int i = 0; i < 1500; ++i) text += "第" + std::to_string(i) + "行。\r\n";
     SendRecords(link, kTypeNews, {kNewsText, type}, std::vector<uint8_t>(text.begin(), text.end()), 1);
     return;
   }

@@ -2,7 +2,7 @@
 // generated from a Universe: bar history (one-minute, five-minute,
 // sixty-minute and day files, forward and older), minute series, ticks and
 // tick summaries, trend days, weights, instrument information, news lists and
-// texts, notes lists and texts, system and instant messages, rankings, quote
+// texts, notes lists and texts, name tables, system and instant messages, rankings, quote
 // snapshots, advice, base indexes and base texts. Long answers go out in
 // parts, each part with its own echo of the request and compressed on its own.
 #pragma once
@@ -17,7 +17,9 @@
 
 namespace testserver {
 
-// Request and reply wire types of the data requests.
+// Request and reply wire types of the data requests. The name table asked
+// with its own type (the login server also answers it by the login type).
+constexpr uint8_t kTypeNameTableRequest = 6;
 constexpr uint8_t kTypeQuoteSnapshot = 9;
 constexpr uint8_t kTypeTrades = 10;
 constexpr uint8_t kTypeTickSummary = 11;
@@ -69,6 +71,7 @@ class DataService {
   std::vector<uint8_t> DayBars(size_t market, size_t instrument) const;
 
  private:
+  void OnNameTable(Link& link, const Frame& frame);
   void OnHistory(Link& link, const Frame& frame);
   void OnSeries(Link& link, const Frame& frame);
   void OnTickSummary(Link& link, const Frame& frame);
