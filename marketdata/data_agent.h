@@ -10,19 +10,20 @@
 #include "marketdata/stkptr.h"
 #include "marketdata/stkreal.h"
 
-// Series kinds.
-constexpr int kAgentNotifyOnly = 0;  // 0 and 4 only receive notifications
+// Series kinds. Kinds 0 and 4 hold no series and only pass notices on;
+// kinds 5 and 11 acquire their base and build nothing.
 constexpr int kAgentTicks = 1;
 constexpr int kAgentTickSummary = 2;
 constexpr int kAgentMinutes = 3;
-constexpr int kAgentNotifyOnlyToo = 4;
-constexpr int kAgentKLineNone = 5;  // 5 and 11: the base is acquired, nothing is built
 constexpr int kAgentNMinutes = 6;
 constexpr int kAgentNDays = 7;
 constexpr int kAgentWeeks = 8;
 constexpr int kAgentMonths = 9;
 constexpr int kAgentQuarters = 10;
-constexpr int kAgentKLineNoneToo = 11;
+// Kinds up to this one take live quotes; the K-line kinds after it are built
+// from their base.
+constexpr int kAgentLastQuoteKind = 4;
+constexpr int kAgentLastKLineKind = 11;
 
 constexpr int kMaxAgentWindows = 64;
 constexpr int kMaxAgentDependants = 32;

@@ -38,7 +38,7 @@ CDataAgent ZeroedAgent() {
   return agent;
 }
 
-bool IsKLineKind(int kind) { return kind >= kAgentKLineNone && kind <= kAgentKLineNoneToo; }
+bool IsKLineKind(int kind) { return kind > kAgentLastQuoteKind && kind <= kAgentLastKLineKind; }
 
 bool TakesSubscriber(CDataAgent& agent, UINT_PTR subscriber, int type) {
   if (type == kSubscriberWindow && agent.windowCount < kMaxAgentWindows) {
@@ -269,7 +269,7 @@ void NotifyDependentAgent(int index, int baseIndex, WPARAM w) {
 
 void UpdateAgentFromQuote(int index, const STKREAL& quote, DWORD changeBits) {
   const CDataAgent* agent = DataAgentAt(index);
-  if (!agent || !InUse(*agent) || agent->kind > kAgentNotifyOnlyToo) return;
+  if (!agent || !InUse(*agent) || agent->kind > kAgentLastQuoteKind) return;
   switch (agent->kind) {
     case kAgentTicks: MergeTickIntoAgent(index, quote, changeBits); break;
     case kAgentTickSummary: MergeTickIntoSummaryAgent(index, quote, changeBits); break;
