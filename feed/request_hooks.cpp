@@ -42,6 +42,7 @@ RequestClientHooks gHooks;
 }  // namespace
 
 void InstallRequestClient(TNormalClnt& client) {
+  ResetReplyState();
   gHooks.client = &client;
   gCacheRequester = &gHooks;
   gNameTableSource = &gHooks;

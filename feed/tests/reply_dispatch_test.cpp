@@ -217,3 +217,60 @@ TEST_F(ReplyDispatchTest, ServerNoticesFromLevelTwentyAreShown) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace kxtest;
+
+class ReplyTablesTest : public ReplyTree {};
+
+TEST_F(ReplyTablesTest, FastChangeRecordsUpdateOnlyInstrumentsThatExist) {
+  static DWORD repainted = 0;
+  gReplySinks.repaintFastChange = [](DWORD requester) { repainted = requester; };
+  ASSERT_TRUE(RequestSortData(0, 2, 0, nullptr, 6, 1));
+  auto record = [](BYTE market, WORD index, float a, float b) {
+    Bytes r{market, BYTE(index), BYTE(index >> 8)};
+    const BYTE* pa = reinterpret_cast<const BYTE*>(&a);
+    const BYTE* pb = reinterpret_cast<const BYTE*>(&b);
+    return r + Bytes(pa, pa + 4) + Bytes(pb, pb + 4);
+  };
+  gMarkets[kMetals]->quotes[2].fastChange = 7.0f;
+  const Bytes body = Bytes{0} + record(kMetals, 1, 110, 100) + record(kMetals, 2, 5, 0.5f) + record(47, 1, 1, 1) +
+                     record(kMetals, 999, 1, 1);
+  ASSERT_EQ(Dispatch(101, body), 0);
+  EXPECT_FLOAT_EQ(gMarkets[kMetals]->quotes[1].fastChange, 10.0f);
+  EXPECT_EQ(gMarkets[kMetals]->quotes[2].fastChange, 0.0f);  // a divisor that truncates to 0
+  EXPECT_EQ(repainted, 6u);
+}
+
+TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
+  auto name = [](const char* code) {
+    STKNAME r{};
+    strcpy(r.code, code);
+    strcpy(r.name, "n  ");
+    return Bytes(reinterpret_cast<BYTE*>(&r), reinterpret_cast<BYTE*>(&r) + sizeof r);
+  };
+  ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name("X1  ") + Bytes{1, 2, 3}, 0, 2), 0);
+  ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name("Y2"), 1, 2), 0);
+  TMarketData& grains = *gMarkets[kGrains];
+  ASSERT_EQ(grains.count, 2);
+  EXPECT_STREQ(grains.names[0].code, "X1");
+  EXPECT_STREQ(grains.names[0].name, "n");
+  EXPECT_EQ(grains.names[1].index, 1);
+  EXPECT_EQ(ReadBytes(MarketFile(CacheMarkets()[kGrains], "nametbl")).size(), 64u);
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, 0, kGrains)}));
+}
+
+TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
+  const std::string path = PathOf(kMetals, CacheFile::kDayBars, "A1");
+  const std::vector<BARDATA> stored = {Bar(MakePackTime(2026, 11, 2), 1, 1, 1, 1)};
+  WriteCacheFile(path, stored.data(), sizeof(BARDATA));
+  ASSERT_TRUE(CreateDirectoryA((path + ".new").c_str(), nullptr));  // the rewrite cannot be made
+  const std::vector<BARDATA> fresh = {Bar(MakePackTime(2026, 11, 3), 1, 1, 1, 1)};
+  ASSERT_EQ(Dispatch(12, Bytes{8, kMetals} + Field("A1", 8) + U32(0) + BytesOf(fresh)), 0);
+  const Bytes kept = BytesOf(stored);
+  EXPECT_EQ(ReadBytes(path), std::string(kept.begin(), kept.end()));
+  RemoveDirectoryA((path + ".new").c_str());
+}
+
+}  // namespace
