@@ -41,12 +41,30 @@ std::string PrintableText(const QString& text) {
 
 }  // namespace
 
-WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd) {
+WindowPartWidget::WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), hwnd_(hwnd) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
-  setAttribute(Qt::WA_InputMethodEnabled);
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
+}
+
+void WindowPartWidget::mousePressEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
+}
+// Double clicks are recognised on the input path, for real and synthetic clicks alike.
+void WindowPartWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+void WindowPartWidget::mouseReleaseEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
+}
+void WindowPartWidget::mouseMoveEvent(QMouseEvent* e) {
+  MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
+}
+void WindowPartWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
+    : WindowPartWidget(hwnd, parent, flags) {
+  setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 bool WindowWidget::InEventHandler() { return gEventDepth > 0; }
@@ -71,21 +89,21 @@ bool WindowWidget::event(QEvent* e) {
 }
 
 void WindowWidget::paintEvent(QPaintEvent* e) {
-  Window* w = FindWindowRecord(hwnd_);
+  Window* w = FindWindowRecord(hwnd());
   if (!w) return;
   QPainter painter(this);
   for (const QRect& r : e->region()) painter.drawImage(r, w->backing, r);
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
-  if (Window* w = FindWindowRecord(hwnd_)) {
+  if (Window* w = FindWindowRecord(hwnd())) {
     SyncBackingImage(w);
     if (!w->applyingGeometry) ReportGeometry(w);
   }
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
-  Window* w = FindWindowRecord(hwnd_);
+  Window* w = FindWindowRecord(hwnd());
   if (w && !w->applyingGeometry) ReportGeometry(w);
 }
 
@@ -93,10 +111,10 @@ void WindowWidget::Key(QKeyEvent* e, bool down) {
   bool keypad = e->modifiers() & Qt::KeypadModifier;
   int vk = VirtualKeyFromQt(e->key(), keypad);
   if (vk == 0) {
-    if (down && !e->text().isEmpty()) TextInput(hwnd_, GbkOf(e->text()));
+    if (down && !e->text().isEmpty()) TextInput(hwnd(), GbkOf(e->text()));
     return;
   }
-  KeyInput(hwnd_, vk, down, IsExtendedKey(vk, keypad), down ? PrintableText(e->text()) : std::string());
+  KeyInput(hwnd(), vk, down, IsExtendedKey(vk, keypad), down ? PrintableText(e->text()) : std::string());
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e) { Key(e, true); }
@@ -105,7 +123,7 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void WindowWidget::inputMethodEvent(QInputMethodEvent* e) {
-  if (!e->commitString().isEmpty()) TextInput(hwnd_, GbkOf(e->commitString()));
+  if (!e->commitString().isEmpty()) TextInput(hwnd(), GbkOf(e->commitString()));
   e->accept();
 }
 
@@ -114,34 +132,22 @@ QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
   return QWidget::inputMethodQuery(query);
 }
 
-void WindowWidget::mousePressEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
-}
-// Double clicks are recognised on the input path, for real and synthetic clicks alike.
-void WindowWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-void WindowWidget::mouseReleaseEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
-}
-void WindowWidget::mouseMoveEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
-}
 void WindowWidget::wheelEvent(QWheelEvent* e) {
-  if (e->angleDelta().y() != 0) WheelInput(hwnd_, e->globalPosition().toPoint(), e->angleDelta().y());
+  if (e->angleDelta().y() != 0) WheelInput(hwnd(), e->globalPosition().toPoint(), e->angleDelta().y());
   e->accept();
 }
-void WindowWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
   // The window decides: WM_CLOSE reaches DefWindowProc, which destroys it.
   e->ignore();
-  if (FindWindowRecord(hwnd_)) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+  if (FindWindowRecord(hwnd())) PostMessageA(hwnd(), WM_CLOSE, 0, 0);
 }
 
 void WindowWidget::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) HostActivated(hwnd_);
+  if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) HostActivated(hwnd());
   // The user may maximize or minimize through the window manager.
   if (e->type() == QEvent::WindowStateChange && isWindow()) {
-    if (Window* w = FindWindowRecord(hwnd_)) {
+    if (Window* w = FindWindowRecord(hwnd())) {
       w->maximized = isMaximized();
       w->minimized = isMinimized();
       w->style = (w->style & ~(WS_MAXIMIZE | WS_MINIMIZE)) | (w->maximized ? WS_MAXIMIZE : 0) |
@@ -151,34 +157,18 @@ void WindowWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
-}
+FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : WindowPartWidget(hwnd, parent) {}
 
 void FrameWidget::paintEvent(QPaintEvent* e) {
-  Window* w = FindWindowRecord(hwnd_);
+  Window* w = FindWindowRecord(hwnd());
   if (!w) return;
   QPainter painter(this);
   for (const QRect& r : e->region()) painter.drawImage(r, w->ncImage, r);
 }
 
 void FrameWidget::resizeEvent(QResizeEvent*) {
-  if (Window* w = FindWindowRecord(hwnd_)) SyncBackingImage(w);
+  if (Window* w = FindWindowRecord(hwnd())) SyncBackingImage(w);
 }
 
-void FrameWidget::mousePressEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
-}
-void FrameWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-void FrameWidget::mouseReleaseEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
-}
-void FrameWidget::mouseMoveEvent(QMouseEvent* e) {
-  MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
-}
-void FrameWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
 
 }  // namespace platform

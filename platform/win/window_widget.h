@@ -8,10 +8,28 @@
 
 namespace platform {
 
-class WindowWidget : public QWidget {
+// A widget that shows part of a window (its client area or its frame): mouse
+// events over it go to the window's input path.
+class WindowPartWidget : public QWidget {
+ public:
+  // Opaque, tracking the mouse, never taking the host's focus.
+  WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags = {});
+  HWND hwnd() const { return hwnd_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  const HWND hwnd_;
+};
+
+class WindowWidget : public WindowPartWidget {
  public:
   WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags);
-  HWND hwnd() const { return hwnd_; }
   // raise(), except for top-level widgets on a platform without stacking
   // (offscreen), which would only warn each time.
   void RaiseInStack();
@@ -29,36 +47,22 @@ class WindowWidget : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
-  void leaveEvent(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
   void Key(QKeyEvent* e, bool down);
-  HWND hwnd_;
 };
 
 // The frame around a bordered child window's client widget.
-class FrameWidget : public QWidget {
+class FrameWidget : public WindowPartWidget {
  public:
   FrameWidget(HWND hwnd, QWidget* parent);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-  void mouseDoubleClickEvent(QMouseEvent* e) override;
-  void mouseMoveEvent(QMouseEvent* e) override;
-  void leaveEvent(QEvent* e) override;
-
- private:
-  HWND hwnd_;
 };
 
 }  // namespace platform
