@@ -20,7 +20,7 @@ QComboBox* Combo(QWidget* w) { return static_cast<QComboBox*>(w); }
 
 }  // namespace
 
-TComboBox::TComboBox(TComponent* owner) : TWidgetControl(owner) {
+TComboBox::TComboBox(TComponent* owner) : TTypingControl(owner) {
   SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
   items_.OnInserted = [this](int index, const AnsiString& s) {
     if (QWidget* w = Widget()) {
@@ -148,22 +148,15 @@ bool TComboBox::ForwardsKey(WORD key) const {
   return false;
 }
 
-void TComboBox::DefaultHandler(TMessage& message) {
-  if (message.Msg == WM_CHAR) {
-    TypeByte(static_cast<BYTE>(message.WParam));
-    return;
-  }
-  TWidgetControl::DefaultHandler(message);
+bool TComboBox::AcceptsTyping() const {
+  QWidget* w = Widget();
+  return w && Combo(w)->lineEdit();
 }
 
-void TComboBox::TypeByte(BYTE b) {
-  QWidget* w = Widget();
-  QLineEdit* edit = w ? Combo(w)->lineEdit() : nullptr;
-  if (!edit) return;
-  std::string typed = typing_.Take(b);
-  if (typed.empty()) return;
-  if (typed.size() == 1 && b < ' ') {
-    if (b != kBackspace) return;
+void TComboBox::Type(const std::string& typed) {
+  QLineEdit* edit = Combo(Widget())->lineEdit();
+  if (IsControlCharacter(typed)) {
+    if (typed[0] != kBackspace) return;
     edit->backspace();
   } else {
     if (MaxLength > 0 && GbkLengthOutsideSelection(edit) + static_cast<int>(typed.size()) > MaxLength) {
@@ -172,5 +165,5 @@ void TComboBox::TypeByte(BYTE b) {
     }
     edit->insert(ToQt(AnsiString(typed)));
   }
-  if (OnChange) OnChange(this);
+  Change();
 }

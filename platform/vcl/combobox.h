@@ -5,12 +5,11 @@
 #pragma once
 
 #include "platform/vcl/item_strings.h"
-#include "platform/vcl/gbk_typing.h"
-#include "platform/vcl/widget_control.h"
+#include "platform/vcl/typing_control.h"
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 
-class TComboBox : public TWidgetControl {
+class TComboBox : public TTypingControl {
  public:
   explicit TComboBox(TComponent* owner);
   TStrings* Items() { return &items_; }
@@ -27,25 +26,22 @@ class TComboBox : public TWidgetControl {
   bool DroppedDown() const;
   void SetDroppedDown(bool down);
 
-  TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
-
-  void DefaultHandler(TMessage& message) override;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
   AnsiString GetText() const override;
   void StoreText(const AnsiString& text) override;
-  void TextChanged() override {}
   bool ForwardsKey(WORD key) const override;
+  // Only the edit of csDropDown and csSimple takes typing.
+  bool AcceptsTyping() const override;
 
  private:
   void Picked();
-  void TypeByte(BYTE b);
+  void Type(const std::string& typed) override;
   TItemStrings items_;
   int itemIndex_ = -1;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
-  platform::vcl::GbkTyping typing_;
 };

@@ -49,7 +49,7 @@ QLineEdit* LineEdit(QWidget* w) { return static_cast<QLineEdit*>(w); }
 
 }  // namespace
 
-TEdit::TEdit(TComponent* owner) : TWidgetControl(owner) { SetBounds(0, 0, kDefaultWidth, kDefaultHeight); }
+TEdit::TEdit(TComponent* owner) : TTypingControl(owner) { SetBounds(0, 0, kDefaultWidth, kDefaultHeight); }
 
 QWidget* TEdit::CreateWidget(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -80,10 +80,6 @@ void TEdit::StoreText(const AnsiString& text) {
   } else {
     Change();
   }
-}
-
-void TEdit::Change() {
-  if (OnChange) OnChange(this);
 }
 
 void TEdit::SetPasswordChar(char c) {
@@ -154,24 +150,15 @@ bool TEdit::ForwardsKey(WORD key) const {
 }
 
 void TEdit::DefaultHandler(TMessage& message) {
-  if (message.Msg == WM_CHAR) {
-    TypeByte(static_cast<BYTE>(message.WParam));
-    message.Result = 0;
-    return;
-  }
   if (message.Msg == WM_KEYDOWN && message.WParam == VK_DELETE && readOnly_) return;
   if (message.Msg == WM_SETFOCUS && AutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
-  TWidgetControl::DefaultHandler(message);
+  TTypingControl::DefaultHandler(message);
 }
 
-void TEdit::TypeByte(BYTE b) {
-  QWidget* w = Widget();
-  if (!w) return;
-  QLineEdit* edit = LineEdit(w);
-  std::string typed = typing_.Take(b);
-  if (typed.empty()) return;
-  if (typed.size() == 1 && b < ' ') {
-    switch (b) {
+void TEdit::Type(const std::string& typed) {
+  QLineEdit* edit = LineEdit(Widget());
+  if (IsControlCharacter(typed)) {
+    switch (typed[0]) {
       case kBackspace:
         if (!readOnly_) edit->backspace();
         return;

@@ -4,12 +4,11 @@
 // Typing beyond MaxLength is refused with a beep; setting Text is not cut.
 #pragma once
 
-#include "platform/vcl/gbk_typing.h"
-#include "platform/vcl/widget_control.h"
+#include "platform/vcl/typing_control.h"
 
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-class TEdit : public TWidgetControl {
+class TEdit : public TTypingControl {
  public:
   explicit TEdit(TComponent* owner);
 
@@ -36,8 +35,6 @@ class TEdit : public TWidgetControl {
   // The text is selected whenever the edit gets the focus other than by a click.
   bool AutoSelect = true;
 
-  TNotifyEvent OnChange;
-
   void DefaultHandler(TMessage& message) override;
 
  protected:
@@ -45,17 +42,14 @@ class TEdit : public TWidgetControl {
   void WidgetCreated() override;
   AnsiString GetText() const override;
   void StoreText(const AnsiString& text) override;
-  void TextChanged() override {}
   bool ForwardsKey(WORD key) const override;
-  virtual void Change();
 
  private:
-  void TypeByte(BYTE b);
+  void Type(const std::string& typed) override;
   void Insert(const AnsiString& text);
   void Paste();
   int maxLength_ = 0;
   char passwordChar_ = 0;
   bool readOnly_ = false;
   TEditCharCase charCase_ = ecNormal;
-  platform::vcl::GbkTyping typing_;
 };

@@ -69,7 +69,7 @@ class TMemo::MemoLines : public TStrings {
   TMemo* memo_;
 };
 
-TMemo::TMemo(TComponent* owner) : TWidgetControl(owner), lines_(std::make_unique<MemoLines>(this)) {
+TMemo::TMemo(TComponent* owner) : TTypingControl(owner), lines_(std::make_unique<MemoLines>(this)) {
   SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
 }
 
@@ -107,10 +107,6 @@ void TMemo::StoreText(const AnsiString& text) {
   } else {
     Change();
   }
-}
-
-void TMemo::Change() {
-  if (OnChange) OnChange(this);
 }
 
 void TMemo::SetReadOnly(bool readOnly) {
@@ -151,22 +147,10 @@ bool TMemo::WantsKey(WORD key) const {
   return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs) || TWidgetControl::WantsKey(key);
 }
 
-void TMemo::DefaultHandler(TMessage& message) {
-  if (message.Msg == WM_CHAR) {
-    TypeByte(static_cast<BYTE>(message.WParam));
-    return;
-  }
-  TWidgetControl::DefaultHandler(message);
-}
-
-void TMemo::TypeByte(BYTE b) {
-  QWidget* w = Widget();
-  if (!w) return;
-  QPlainTextEdit* editor = Editor(w);
-  std::string typed = typing_.Take(b);
-  if (typed.empty()) return;
-  if (typed.size() == 1 && b < ' ') {
-    switch (b) {
+void TMemo::Type(const std::string& typed) {
+  QPlainTextEdit* editor = Editor(Widget());
+  if (IsControlCharacter(typed)) {
+    switch (typed[0]) {
       case kBackspace:
         if (!readOnly_) editor->textCursor().deletePreviousChar();
         return;

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "platform/vcl/strings.h"
-#include "platform/vcl/gbk_typing.h"
-#include "platform/vcl/widget_control.h"
+#include "platform/vcl/typing_control.h"
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
-class TMemo : public TWidgetControl {
+class TMemo : public TTypingControl {
  public:
   explicit TMemo(TComponent* owner);
   ~TMemo() override;
@@ -27,27 +26,20 @@ class TMemo : public TWidgetControl {
   void Clear() { SetText(AnsiString()); }
   void SelectAll();
 
-  TNotifyEvent OnChange;
-
-  void DefaultHandler(TMessage& message) override;
-
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
   AnsiString GetText() const override;
   void StoreText(const AnsiString& text) override;
-  void TextChanged() override {}
   bool ForwardsKey(WORD key) const override;
   bool WantsKey(WORD key) const override;
 
  private:
   class MemoLines;
-  void TypeByte(BYTE b);
+  void Type(const std::string& typed) override;
   void Insert(const AnsiString& text);
-  void Change();
   std::unique_ptr<MemoLines> lines_;
   bool readOnly_ = false;
   TScrollStyle scrollBars_ = ssNone;
   bool wordWrap_ = true;
-  platform::vcl::GbkTyping typing_;
 };
