@@ -186,6 +186,8 @@ void OnTrendDay(const ReplyPart& part) {
   if (part.length - kSeriesDataAt >= kTrendMinSize) {
     CreateDirectories(CacheFolderPath(*market, CacheFile::kTrendHistory, folder, sizeof folder));
     StoreReplyBytes(path, part.body + kSeriesDataAt, part.length - kSeriesDataAt, part.First(), false);
+  } else if (part.First()) {
+    DeleteFileA(path);  // a day file left by an earlier reply is not this answer's
   }
   if (!part.Last()) return;
   STKPTR instrument;

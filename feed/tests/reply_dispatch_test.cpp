@@ -214,6 +214,12 @@ TEST_F(ReplyDispatchTest, ServerNoticesFromLevelTwentyAreShown) {
   EXPECT_TRUE(Notices().empty());
   ASSERT_EQ(Dispatch(2, Bytes{0, 0, 20} + Field("loud", 5)), 0);
   EXPECT_EQ(Notices(), (std::vector<Notice>{{WM_SERVER_NOTICE, 0, 0}}));
+  EXPECT_STREQ(errorText, "loud");
+  ASSERT_EQ(Dispatch(2, Bytes{0, 0, 90} + Bytes(600, 'x')), 0);  // unterminated: cut to the error text
+  EXPECT_EQ(strlen(errorText), 255u);
+  ASSERT_EQ(Dispatch(30, Bytes{0}), 0);
+  EXPECT_STREQ(errorText, "用户密码修改成功，下次登录时请使用新密码。  ");
+  EXPECT_EQ(Notices().size(), 3u);
 }
 
 }  // namespace

@@ -103,7 +103,6 @@ class ReplyTree : public CacheTree {
     head.partCount = static_cast<WORD>(count);
     head.partIndex = static_cast<WORD>(index);
     head.bodyLength = static_cast<WORD>(body.size());
-    static char errorText[256];
     return DispatchReply(head, body.data(), static_cast<int>(body.size()), errorText);
   }
   // The notices that reached the main frame so far.
@@ -124,6 +123,7 @@ class ReplyTree : public CacheTree {
 
   std::vector<SentRequest> sent;
   int linkClosed = 0;
+  char errorText[256] = {};
 
  private:
   static void DeliverPosted() {

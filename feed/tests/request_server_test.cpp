@@ -66,8 +66,13 @@ class RequestServerTest : public InstallationTree {
     InstallationTree::TearDown();
   }
 
+  // Then the notices posted by the last replies are delivered too.
   bool QueueDrained() {
-    return PumpUntil([] { return gReqQueue.InFlightCount() == 0 && gReqQueue.WaitingCount() == 0; }, kPatienceMs);
+    const bool drained =
+        PumpUntil([] { return gReqQueue.InFlightCount() == 0 && gReqQueue.WaitingCount() == 0; }, kPatienceMs);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    return drained;
   }
   // The reply types announced with WM_DATA_ARRIVED.
   std::set<int> ArrivedTypes() const {
