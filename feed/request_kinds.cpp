@@ -231,6 +231,7 @@ int SendRequest(TFrameClnt& link, const REQINFO& request) {
   BYTE type = 0;
   const int length = BuildRequestBody(request, body, &type);
   if (length < 0) return -1;
+  if (link.SendPending() + kInfoHeadSize + length > TFrameClnt::kSendBufferSize) return kSendNoRoom;
   if (request.Kind == kReqRealtimeMessages && gReplySinks.trace) gReplySinks.trace(kRealtimeMessagesTrace);
   return link.SendRequestFrame(type, body, length);
 }

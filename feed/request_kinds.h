@@ -52,6 +52,12 @@ int ServerSortCode(DWORD fieldId);
 // kMaxKeysPerList are cut to that many.
 int BuildRequestBody(const REQINFO& request, BYTE* body, BYTE* type);
 
+// SendRequest's result when the frame does not fit beside the bytes still
+// waiting in the send buffer: nothing was queued and the link is sound, so
+// the request should wait for the buffer to drain.
+constexpr int kSendNoRoom = -2;
+
 // Builds and sends one request on the link: bytes sent (0 when the socket
-// would block and the frame waits in the send buffer) or -1.
+// would block and the frame waits in the send buffer), kSendNoRoom, or -1
+// (no frame for the request, or the send failed).
 int SendRequest(TFrameClnt& link, const REQINFO& request);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/normal_clnt.h"
 #include "feed/request_kinds.h"
 #include "marketdata/tests/installation_tree.h"
 
@@ -139,6 +140,25 @@ TEST(RequestBody, KindsWithoutAFrameAndUnsortableRankingsAreRefused) {
   }
   REQINFO ranking = Request(kReqRanking, 9, 0, "", 0, 0);
   EXPECT_EQ(BuildRequestBody(ranking, body, &type), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RequestBodyTest, AFrameThatDoesNotFitBesideUnsentBytesWaits) {
+  TNormalClnt link;  // not connected: every frame stays in the send buffer
+  ASSERT_EQ(link.Create(), 1);
+  REQINFO ranking = Request(kReqRanking, 2, 0, "", 0, 0);
+  int pending = 0;
+  while (link.SendPending() + kInfoHeadSize + 775 <= TFrameClnt::kSendBufferSize) {
+    SendRequest(link, ranking);
+    ASSERT_GT(link.SendPending(), pending);
+    pending = link.SendPending();
+  }
+  EXPECT_EQ(SendRequest(link, ranking), kSendNoRoom);
+  EXPECT_EQ(link.SendPending(), pending);
+  link.OnClose(0);
 }
 
 }  // namespace
