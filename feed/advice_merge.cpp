@@ -26,8 +26,8 @@ bool MergeAdviceRecords(const char* path, const BYTE* records, int count) {
   const DWORD newBytes = static_cast<DWORD>(count) * kAdviceRecordSize;
   BYTE last[kAdviceRecordSize];
   const DWORD lastAt = stored > 0 ? static_cast<DWORD>(stored - 1) * kAdviceRecordSize : 0;
-  if (stored == 0 || (ReadFileAt(path, lastAt, last, kAdviceRecordSize) == kAdviceRecordSize &&
-                      KeyOf(records) >= KeyOf(last))) {
+  if (stored == 0 ||
+      (ReadFileAt(path, lastAt, last, kAdviceRecordSize) == kAdviceRecordSize && KeyOf(records) >= KeyOf(last))) {
     // Appending keeps whole records: a torn tail is overwritten.
     const HANDLE file = OpenForWriting(path, stored == 0);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -47,7 +47,8 @@ bool MergeAdviceRecords(const char* path, const BYTE* records, int count) {
   // From the newest end backwards, so the newest kMaxAdviceRecords survive.
   int s = kept - 1, f = count - 1, n = kMaxAdviceRecords;
   while (n > 0 && (s >= 0 || f >= 0)) {
-    const bool takeNew = s < 0 || (f >= 0 && KeyOf(records + f * kAdviceRecordSize) >= KeyOf(&old[s * kAdviceRecordSize]));
+    const bool takeNew =
+        s < 0 || (f >= 0 && KeyOf(records + f * kAdviceRecordSize) >= KeyOf(&old[s * kAdviceRecordSize]));
     const BYTE* from = takeNew ? records + (f--) * kAdviceRecordSize : &old[(s--) * kAdviceRecordSize];
     std::memcpy(&merged[--n * kAdviceRecordSize], from, kAdviceRecordSize);
   }

@@ -52,8 +52,8 @@ bool MergeBarRecords(const char* path, BARDATA* records, int fileKind, int count
   std::unique_ptr<BARDATA[]> merged(new (std::nothrow) BARDATA[kept + count]);
   if (!old || !merged) return false;
   const DWORD keptBytes = static_cast<DWORD>(kept) * kBarSize;
-  if (kept > 0 &&
-      ReadFileAt(path, static_cast<DWORD>(stored - kept) * kBarSize, old.get(), keptBytes) != static_cast<int>(keptBytes)) {
+  if (kept > 0 && ReadFileAt(path, static_cast<DWORD>(stored - kept) * kBarSize, old.get(), keptBytes) !=
+                      static_cast<int>(keptBytes)) {
     return false;
   }
   const int total = MergeRuns(old.get(), kept, records, count, merged.get());

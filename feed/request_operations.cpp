@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "feed/bar_merge.h"
 #include "feed/cache_file_io.h"
 #include "feed/completed_trading_day.h"
 #include "feed/normal_clnt.h"

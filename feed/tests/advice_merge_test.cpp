@@ -1,8 +1,9 @@
+#include "feed/advice_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "feed/advice_merge.h"
 #include "marketdata/tests/installation_tree.h"
 
 namespace {
@@ -50,8 +51,9 @@ TEST_F(AdviceMergeTest, CreatesAppendsAndMergesEqualKeysAfterStoredOnes) {
   ASSERT_TRUE(Merge(Records({20, 30}, 'b')));
   EXPECT_EQ(Stored(), Join(Records({10, 20}, 'a'), Records({20, 30}, 'b')));
   ASSERT_TRUE(Merge(Records({15, 30}, 'c')));
-  EXPECT_EQ(Stored(), Join(Join(Join(Records({10}, 'a'), Records({15}, 'c')), Join(Records({20}, 'a'), Records({20, 30}, 'b'))),
-                           Records({30}, 'c')));
+  EXPECT_EQ(Stored(),
+            Join(Join(Join(Records({10}, 'a'), Records({15}, 'c')), Join(Records({20}, 'a'), Records({20, 30}, 'b'))),
+                 Records({30}, 'c')));
   EXPECT_FALSE(Merge(Records({40, 35}, 'd')));
   EXPECT_EQ(Stored().size(), 6u * kAdviceRecordSize);
 }

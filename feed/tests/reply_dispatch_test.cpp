@@ -2,8 +2,8 @@
 
 #include "feed/request_operations.h"
 #include "feed/tests/reply_tree.h"
-#include "marketdata/cache_records.h"
 #include "foundation/guarded_heap.h"
+#include "marketdata/cache_records.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ TEST_F(ReplyDispatchTest, BarHistorySplitEveryWayWritesTheSameFileAndAnnouncesEa
       ClearNotices();
       const std::vector<std::pair<size_t, size_t>> parts = {{0, first}, {first, second}, {second, bars.size()}};
       for (size_t p = 0; p < parts.size(); ++p) {
-        const Bytes body = HistoryHead() + Bytes(records.begin() + parts[p].first * 32, records.begin() + parts[p].second * 32);
+        const Bytes body =
+            HistoryHead() + Bytes(records.begin() + parts[p].first * 32, records.begin() + parts[p].second * 32);
         ASSERT_EQ(Dispatch(kHistory, body, static_cast<int>(p), 3), 0);
       }
       EXPECT_EQ(ReadBytes(DayFile()), std::string(records.begin(), records.end())) << first << "," << second;
@@ -61,7 +62,9 @@ TEST_F(ReplyDispatchTest, BarMergeReplacesEqualDatesPrependsOlderAndRefusesDisor
   std::vector<BARDATA> yearless = DayBars({20, 21});
   yearless.back().time = MakePackTime(0, 11, 21);
   const std::vector<Case> cases = {
-      {"equal dates replaced", DayBars({2, 4, 6}), DayBars({4, 5}, 200),
+      {"equal dates replaced",
+       DayBars({2, 4, 6}),
+       DayBars({4, 5}, 200),
        {DayBars({2})[0], DayBars({4}, 200)[0], DayBars({5}, 200)[0], DayBars({6})[0]}},
       {"older to the front", DayBars({4, 6}), DayBars({1}), DayBars({1, 4, 6})},
       {"newer to the end", DayBars({4, 6}), DayBars({9}), DayBars({4, 6, 9})},
@@ -139,8 +142,8 @@ TEST_F(ReplyDispatchTest, NoteTextsStayInTheNotesFolder) {
   CreateDirectoryA("..\\data\\notes", nullptr);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"good.txt", "..\\data\\notes\\good.txt"}, {"..\\up.txt", "..\\data\\up.txt"},
-      {"a\\b.txt", "..\\data\\notes\\a\\b.txt"},   {"a/b.txt", "..\\data\\notes\\a\\b.txt"},
-      {"c:x.txt", "..\\data\\notes\\c:x.txt"},     {"..", "..\\data\\notes\\.."},
+      {"a\\b.txt", "..\\data\\notes\\a\\b.txt"}, {"a/b.txt", "..\\data\\notes\\a\\b.txt"},
+      {"c:x.txt", "..\\data\\notes\\c:x.txt"},   {"..", "..\\data\\notes\\.."},
   };
   for (const auto& [name, path] : cases) {
     char field[16] = {};

@@ -1,10 +1,11 @@
+#include "feed/request_kinds.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "feed/normal_clnt.h"
-#include "feed/request_kinds.h"
 #include "marketdata/tests/installation_tree.h"
 
 namespace {
@@ -56,7 +57,8 @@ TEST_F(RequestBodyTest, EveryKindBuildsItsFrameByteForByte) {
       {"name extras", Request(kReqNameExtras, 0, 3, "", 0, 0), 34, {3}},
       {"intraday history", Request(kReqHistory, 4, 1, "cu2601", 0x11223344, 0x55667788), 12,
        Bytes{4, 1} + code + U32(0) + U32(0x11223344) + U32(0x55667788)},
-      {"day history", Request(kReqHistoryOlder, 8, 2, "cu2601", 5, 6), 12, Bytes{8, 2} + code + U32(0) + U32(5) + U32(6)},
+      {"day history", Request(kReqHistoryOlder, 8, 2, "cu2601", 5, 6), 12,
+       Bytes{8, 2} + code + U32(0) + U32(5) + U32(6)},
       {"f10 text", Request(kReqF10Text, 0, 1, "cu2601", 9, 0), 21, Bytes{1} + U32(9) + code},
       {"news list", Request(kReqNews, kNewsList, 7, "", 41, 1), 15, Bytes{0, 7} + U32(1) + U32(41)},
       {"news text", Request(kReqNews, kNewsText, 7, "", 41, 1), 15, Bytes{2, 7} + U32(41)},
@@ -125,9 +127,9 @@ TEST_F(RequestBodyTest, PasswordChangeTakesTheAccountFromTheUserServerIni) {
 }
 
 TEST(ServerSortCode, FollowsTheSortTableAndRefusesTheRest) {
-  const std::vector<std::pair<DWORD, int>> cases = {
-      {0, -1}, {1, -1}, {2, 0},   {8, 6},   {9, -1},  {10, 14}, {12, 13}, {16, 20}, {20, 18},
-      {23, 26}, {24, 7}, {27, 12}, {28, 10}, {29, 11}, {30, -1}, {34, -1}, {38, -1}, {0xFFFFFFFF, -1}};
+  const std::vector<std::pair<DWORD, int>> cases = {{0, -1},  {1, -1},  {2, 0},   {8, 6},   {9, -1},  {10, 14},
+                                                    {12, 13}, {16, 20}, {20, 18}, {23, 26}, {24, 7},  {27, 12},
+                                                    {28, 10}, {29, 11}, {30, -1}, {34, -1}, {38, -1}, {0xFFFFFFFF, -1}};
   for (const auto& [field, code] : cases) EXPECT_EQ(ServerSortCode(field), code) << field;
 }
 

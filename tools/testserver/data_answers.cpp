@@ -51,9 +51,36 @@ constexpr size_t kKeySize = 3;
 constexpr size_t kMaxKeys = 256;
 constexpr size_t kWeightsSize = 120;
 
+// Request layouts: where each request names its instrument and values.
+constexpr size_t kMarketCodeSize = 1 + kCodeFieldSize;      // market, code
+constexpr size_t kKindMarketCodeSize = 2 + kCodeFieldSize;  // kind byte, market, code
+constexpr size_t kHistoryRequestSize = 22;
+constexpr size_t kHistoryFromAt = 14;
+constexpr size_t kHistoryUntilAt = 18;
+constexpr size_t kSeriesRequestSize = 14;
+constexpr size_t kSeriesHeldAt = 10;
+constexpr size_t kSummaryRequestSize = 13;
+constexpr size_t kTrendRequestSize = 14;
+constexpr size_t kFileRequestSize = 13;  // weights and F10 texts: market, u32, code
+constexpr size_t kFileCodeAt = 5;
+constexpr size_t kBaseIndexRequestSize = 14;
+constexpr size_t kBaseTextRequestSize = 98;
+constexpr size_t kBaseOffsetAt = 90;
+constexpr size_t kNewsListRequestSize = 10;
+constexpr size_t kNewsTextRequestSize = 6;
+constexpr size_t kNewsDirectionAt = 2;
+constexpr size_t kNewsIdAt = 6;
+constexpr size_t kNewsTextIdAt = 2;
+constexpr size_t kNoteNameAt = 2;
+constexpr uint8_t kNoteText = 1;
+constexpr size_t kRankingWholeMarketAt = 1;
+constexpr size_t kRankingCountAt = 5;
+constexpr size_t kRankingKeysAt = 7;
+constexpr size_t kMessageClassSize = 4;
+
 // Field ids 2-29 by the server's sort code.
-constexpr int kFieldOfSortCode[] = {2, 3, 4, 5, 6, 7, 8, 24, 25, 26, 28, 29, 27, 12, 10, 11, 13, 14, 20, 15, 16,
-                                    17, 18, 19, 21, 22, 23};
+constexpr int kFieldOfSortCode[] = {2,  3,  4,  5,  6,  7,  8,  24, 25, 26, 28, 29, 27, 12,
+                                    10, 11, 13, 14, 20, 15, 16, 17, 18, 19, 21, 22, 23};
 
 template <typename T>
 void Append(std::vector<uint8_t>& out, T value) {
@@ -100,13 +127,13 @@ uint32_t PriceOf(size_t instrument, int step) {
 
 void AppendBar(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume) {
   Append<uint32_t>(out, time);
-  Append<uint32_t>(out, price);           // close
-  Append<uint32_t>(out, price - 5);       // open
-  Append<uint32_t>(out, price + 10);      // high
-  Append<uint32_t>(out, price - 10);      // low
+  Append<uint32_t>(out, price);       // close
+  Append<uint32_t>(out, price - 5);   // open
+  Append<uint32_t>(out, price + 10);  // high
+  Append<uint32_t>(out, price - 10);  // low
   Append<float>(out, volume);
   Append<float>(out, volume * 10);
-  Append<uint32_t>(out, price);           // settlement
+  Append<uint32_t>(out, price);  // settlement
 }
 
 Frame Notice(uint8_t level) {
@@ -160,7 +187,8 @@ void DataService::Record(const Frame& frame) {
 
 bool DataService::Find(uint8_t market, const uint8_t* codeField, size_t& instrument) const {
   if (market >= universe_.markets().size()) return false;
-  const std::string code(reinterpret_cast<const char*>(codeField), strnlen(reinterpret_cast<const char*>(codeField), kCodeFieldSize));
+  const std::string code(reinterpret_cast<const char*>(codeField),
+                         strnlen(reinterpret_cast<const char*>(codeField), kCodeFieldSize));
   const std::vector<Instrument>& instruments = universe_.markets()[market].instruments;
   for (size_t i = 0; i < instruments.size(); ++i) {
     if (instruments[i].code == code) {
@@ -174,9 +202,8 @@ bool DataService::Find(uint8_t market, const uint8_t* codeField, size_t& instrum
 void DataService::SendRecords(Link& link, uint8_t type, const std::vector<uint8_t>& head,
                               const std::vector<uint8_t>& records, size_t recordSize,
                               const std::vector<uint8_t>& firstPartExtra) const {
-  const size_t perPart = std::max<size_t>(
-      1, std::min(recordSize == 1 ? kPartBytes : options_.recordsPerPart,
-                  (kPartBytes - head.size() - firstPartExtra.size()) / recordSize));
+  const size_t perPart = std::max<size_t>(1, std::min(recordSize == 1 ? kPartBytes : options_.recordsPerPart,
+                                                      (kPartBytes - head.size() - firstPartExtra.size()) / recordSize));
   const size_t count = records.size() / recordSize;
   const size_t parts = std::max<size_t>(1, (count + perPart - 1) / perPart);
   for (size_t part = 0; part < parts; ++part) {
@@ -212,20 +239,21 @@ std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) cons
 void DataService::OnHistory(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 22 || !Find(body[1], body.data() + 2, instrument)) {
+  if (body.size() < kHistoryRequestSize || !Find(body[1], body.data() + 2, instrument)) {
     link.Send(Notice(0));
     return;
   }
   const int fileKind = body[0];
-  const uint32_t from = Read<uint32_t>(body, 14);
-  const uint32_t until = Read<uint32_t>(body, 18);
+  const uint32_t from = Read<uint32_t>(body, kHistoryFromAt);
+  const uint32_t until = Read<uint32_t>(body, kHistoryUntilAt);
   std::vector<uint8_t> all;
   if (fileKind >= kDayFileKind) {
     all = DayBars(body[1], instrument);
   } else {
     const Market& market = universe_.markets()[body[1]];
     const int period = fileKind >= kHourFileKind ? 60 : fileKind >= kFiveMinuteFileKind ? 5 : 1;
-    const InstrumentClass& cls = market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+    const InstrumentClass& cls =
+        market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
     int step = 0;
     for (const auto& day : TradingDays(options_.lastDay, options_.intradayDays))
       for (const Session& session : cls.sessions)
@@ -240,7 +268,7 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
     chosen.insert(chosen.end(), all.begin() + static_cast<std::ptrdiff_t>(at),
                   all.begin() + static_cast<std::ptrdiff_t>(at + kBarSize));
   }
-  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  std::vector<uint8_t> head(body.begin(), body.begin() + kKindMarketCodeSize);
   Append<uint32_t>(head, 0);
   SendRecords(link, kTypeHistory, head, chosen, kBarSize);
 }
@@ -248,11 +276,11 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
 void DataService::OnSeries(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 14 || !Find(body[1], body.data() + 2, instrument)) {
+  if (body.size() < kSeriesRequestSize || !Find(body[1], body.data() + 2, instrument)) {
     link.Send(Notice(0));
     return;
   }
-  const uint32_t held = Read<uint32_t>(body, 10);
+  const uint32_t held = Read<uint32_t>(body, kSeriesHeldAt);
   const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
   std::vector<uint8_t> records;
   std::vector<uint8_t> header;
@@ -285,7 +313,7 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
       Append<uint32_t>(records, static_cast<uint32_t>(i % 3));
     }
   }
-  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  std::vector<uint8_t> head(body.begin(), body.begin() + kKindMarketCodeSize);
   Append<uint32_t>(head, 0);
   SendRecords(link, frame.type, head, records, recordSize, frame.type == kTypeTrades ? header : std::vector<uint8_t>{});
 }
@@ -293,7 +321,7 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
 void DataService::OnTickSummary(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 13 || !Find(body[0], body.data() + 1, instrument)) {
+  if (body.size() < kSummaryRequestSize || !Find(body[0], body.data() + 1, instrument)) {
     link.Send(Notice(0));
     return;
   }
@@ -306,18 +334,20 @@ void DataService::OnTickSummary(Link& link, const Frame& frame) {
     Append<float>(records, 0.0f);
     Append<uint32_t>(records, 0);
   }
-  SendRecords(link, kTypeTickSummary, std::vector<uint8_t>(body.begin(), body.begin() + 13), records, kTickRecordSize);
+  SendRecords(link, kTypeTickSummary, std::vector<uint8_t>(body.begin(), body.begin() + kSummaryRequestSize), records,
+              kTickRecordSize);
 }
 
 void DataService::OnTrendDay(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 14 || !Find(body[1], body.data() + 2, instrument)) {
+  if (body.size() < kTrendRequestSize || !Find(body[1], body.data() + 2, instrument)) {
     link.Send(Notice(0));
     return;
   }
   const Market& market = universe_.markets()[body[1]];
-  const InstrumentClass& cls = market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+  const InstrumentClass& cls =
+      market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
   int minutes = 0;
   for (const Session& session : cls.sessions) minutes += session.close - session.open;
   std::vector<uint8_t> records;
@@ -326,23 +356,24 @@ void DataService::OnTrendDay(Link& link, const Frame& frame) {
     Append<float>(records, 3.0f);
     Append<float>(records, 30.0f);
   }
-  SendRecords(link, kTypeTrendDay, std::vector<uint8_t>(body.begin(), body.begin() + 14), records, kTrendMinuteSize);
+  SendRecords(link, kTypeTrendDay, std::vector<uint8_t>(body.begin(), body.begin() + kTrendRequestSize), records,
+              kTrendMinuteSize);
 }
 
 void DataService::OnNews(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
-  if (body.size() < 6) return;
+  if (body.size() < kNewsTextRequestSize) return;
   const uint8_t type = body[1];
   if (body[0] == kNewsText) {
-    const uint32_t id = Read<uint32_t>(body, 2);
+    const uint32_t id = Read<uint32_t>(body, kNewsTextIdAt);
     std::string text = "新闻正文 " + std::to_string(id) + "\r\n";
     for (int i = 0; i < 1500; ++i) text += "第" + std::to_string(i) + "行。\r\n";
     SendRecords(link, kTypeNews, {kNewsText, type}, std::vector<uint8_t>(text.begin(), text.end()), 1);
     return;
   }
-  if (body[0] != kNewsList || body.size() < 10) return;
-  const uint32_t older = Read<uint32_t>(body, 2);
-  const uint32_t id = Read<uint32_t>(body, 6);
+  if (body[0] != kNewsList || body.size() < kNewsListRequestSize) return;
+  const uint32_t older = Read<uint32_t>(body, kNewsDirectionAt);
+  const uint32_t id = Read<uint32_t>(body, kNewsIdAt);
   std::vector<uint32_t> ids;
   for (int n = 1; n <= options_.newsItems; ++n) {
     const bool ofType = type == 0 || static_cast<int>(type) == n % kNewsTypes + 1;
@@ -371,10 +402,11 @@ void DataService::OnNotes(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   if (body.size() < 2) return;
   const uint8_t category = body[1];
-  if (body[0] == 1) {
-    std::string name(reinterpret_cast<const char*>(body.data() + 2), strnlen(reinterpret_cast<const char*>(body.data() + 2), std::min<size_t>(body.size() - 2, kNoteNameSize)));
+  if (body[0] == kNoteText) {
+    const char* field = reinterpret_cast<const char*>(body.data() + kNoteNameAt);
+    const std::string name(field, strnlen(field, std::min(body.size() - kNoteNameAt, kNoteNameSize)));
     const std::string text = "札记正文 " + name;
-    SendRecords(link, kTypeNotes, {1, category}, std::vector<uint8_t>(text.begin(), text.end()), 1);
+    SendRecords(link, kTypeNotes, {kNoteText, category}, std::vector<uint8_t>(text.begin(), text.end()), 1);
     return;
   }
   std::vector<uint8_t> items;
@@ -394,7 +426,7 @@ void DataService::OnNotes(Link& link, const Frame& frame) {
 void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 13 || !Find(body[0], body.data() + 5, instrument)) {
+  if (body.size() < kFileRequestSize || !Find(body[0], body.data() + kFileCodeAt, instrument)) {
     link.Send(Notice(0));
     return;
   }
@@ -405,17 +437,17 @@ void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
     const std::string text = "基本资料 " + universe_.markets()[body[0]].instruments[instrument].code;
     data.assign(text.begin(), text.end());
   }
-  SendRecords(link, frame.type, std::vector<uint8_t>(body.begin(), body.begin() + 13), data, 1);
+  SendRecords(link, frame.type, std::vector<uint8_t>(body.begin(), body.begin() + kFileRequestSize), data, 1);
 }
 
 void DataService::OnInstrumentInfo(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 9 || !Find(body[0], body.data() + 1, instrument)) {
+  if (body.size() < kMarketCodeSize || !Find(body[0], body.data() + 1, instrument)) {
     link.Send(Notice(0));
     return;
   }
-  std::vector<uint8_t> answer(body.begin(), body.begin() + 9);
+  std::vector<uint8_t> answer(body.begin(), body.begin() + kMarketCodeSize);
   for (size_t i = 0; i < kStkExInfoSize; ++i) answer.push_back(static_cast<uint8_t>(i ^ instrument));
   link.Send(MakeReply(kTypeInstrumentInfo, answer, options_.compression));
 }
@@ -423,7 +455,7 @@ void DataService::OnInstrumentInfo(Link& link, const Frame& frame) {
 void DataService::OnAdvice(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 9 || !Find(body[0], body.data() + 1, instrument)) {
+  if (body.size() < kMarketCodeSize || !Find(body[0], body.data() + 1, instrument)) {
     link.Send(Notice(0));
     return;
   }
@@ -432,19 +464,21 @@ void DataService::OnAdvice(Link& link, const Frame& frame) {
     Append<uint32_t>(records, static_cast<uint32_t>(100 + i));
     records.resize(records.size() + kAdviceRecordSize - sizeof(uint32_t), static_cast<uint8_t>(i));
   }
-  SendRecords(link, kTypeAdvice, std::vector<uint8_t>(body.begin(), body.begin() + 9), records, kAdviceRecordSize);
+  SendRecords(link, kTypeAdvice, std::vector<uint8_t>(body.begin(), body.begin() + kMarketCodeSize), records,
+              kAdviceRecordSize);
 }
 
 void DataService::OnBaseIndex(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 14 || !Find(body[0], body.data() + 1, instrument)) {
+  if (body.size() < kBaseIndexRequestSize || !Find(body[0], body.data() + 1, instrument)) {
     link.Send(Notice(0));
     return;
   }
   std::vector<uint8_t> blocks(kBaseBlockSize * kBaseBlocks);
   for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<uint8_t>(i / kBaseBlockSize + 1);
-  std::vector<uint8_t> head(body.begin(), body.begin() + 10);
+  // Market, code and section kind echoed.
+  std::vector<uint8_t> head(body.begin(), body.begin() + kMarketCodeSize + 1);
   Append<uint32_t>(head, 0);
   SendRecords(link, kTypeBaseIndex, head, blocks, kBaseBlockSize);
 }
@@ -452,40 +486,47 @@ void DataService::OnBaseIndex(Link& link, const Frame& frame) {
 void DataService::OnBaseText(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < 98 || !Find(body[0], body.data() + 1, instrument)) {
+  if (body.size() < kBaseTextRequestSize || !Find(body[0], body.data() + 1, instrument)) {
     link.Send(Notice(0));
     return;
   }
   // The section starts in the text file where the request's value says.
-  std::vector<uint8_t> head(body.begin(), body.begin() + 10 + kSectionTextSize);
-  Append<int32_t>(head, Read<int32_t>(body, 90));
+  std::vector<uint8_t> head(body.begin(), body.begin() + kBaseOffsetAt);
+  Append<int32_t>(head, Read<int32_t>(body, kBaseOffsetAt));
   Append<uint32_t>(head, 0);
-  const std::string text = "章节正文 " + std::string(reinterpret_cast<const char*>(body.data() + 10),
-                                                     strnlen(reinterpret_cast<const char*>(body.data() + 10), kSectionTextSize));
+  const std::string text =
+      "章节正文 " +
+      std::string(reinterpret_cast<const char*>(body.data() + kMarketCodeSize + 1),
+                  strnlen(reinterpret_cast<const char*>(body.data() + kMarketCodeSize + 1), kSectionTextSize));
   SendRecords(link, kTypeBaseText, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
 }
 
 void DataService::OnMessages(Link& link, const Frame& frame) {
-  const std::string text = frame.type == kTypeSystemMessages ? "系统消息：今日交易正常。\r\n" : "即时消息：行情延迟。\r\n";
-  std::vector<uint8_t> head(4);
-  if (frame.body.size() >= 4) std::memcpy(head.data(), frame.body.data(), 4);
+  const std::string text =
+      frame.type == kTypeSystemMessages ? "系统消息：今日交易正常。\r\n" : "即时消息：行情延迟。\r\n";
+  std::vector<uint8_t> head(kMessageClassSize);
+  if (frame.body.size() >= kMessageClassSize) std::memcpy(head.data(), frame.body.data(), kMessageClassSize);
   SendRecords(link, frame.type, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
 }
 
 void DataService::OnRanking(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
-  if (body.size() < 7 + kMaxKeys * kKeySize || body[0] >= std::size(kFieldOfSortCode)) {
+  if (body.size() < kRankingKeysAt + kMaxKeys * kKeySize || body[0] >= std::size(kFieldOfSortCode)) {
     link.Send(Notice(0));
     return;
   }
   const int field = kFieldOfSortCode[body[0]];
   std::vector<std::array<uint8_t, kKeySize>> keys;
-  if (Read<uint32_t>(body, 1)) {
-    const size_t count = universe_.markets().empty() ? 0 : std::min(kMaxKeys, universe_.markets()[0].instruments.size());
+  if (Read<uint32_t>(body, kRankingWholeMarketAt)) {
+    const size_t count =
+        universe_.markets().empty() ? 0 : std::min(kMaxKeys, universe_.markets()[0].instruments.size());
     for (size_t i = 0; i < count; ++i) keys.push_back({0, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
   } else {
-    const size_t count = std::min<size_t>(Read<uint16_t>(body, 5), kMaxKeys);
-    for (size_t i = 0; i < count; ++i) keys.push_back({body[7 + i * 3], body[8 + i * 3], body[9 + i * 3]});
+    const size_t count = std::min<size_t>(Read<uint16_t>(body, kRankingCountAt), kMaxKeys);
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* key = body.data() + kRankingKeysAt + i * kKeySize;
+      keys.push_back({key[0], key[1], key[2]});
+    }
   }
   const bool twoFloats = field == 10 || field == 11 || field == 13 || field == 14 || field == 20 || field == 21;
   std::vector<uint8_t> answer{0};
