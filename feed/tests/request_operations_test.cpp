@@ -73,6 +73,33 @@ TEST_F(RequestOperationsTest, DayHistoryIsTrimmedWhenStaleAndAskedOncePerDay) {
   EXPECT_TRUE(Ask(8, 0, false).empty());
 }
 
+TEST_F(RequestOperationsTest, StaleIntradayFilesLoseTheirLastDay) {
+  auto minutes = [](int day, int count) {
+    std::vector<BARDATA> bars;
+    for (int i = 0; i < count; ++i) bars.push_back(Bar(MakePackTime(2026, 12, day, i / 60, i % 60), 1, 1, 1, 1));
+    return bars;
+  };
+  struct Case {
+    const char* name;
+    std::vector<BARDATA> stored;
+    size_t kept;
+  };
+  std::vector<BARDATA> twoDays = minutes(7, 3);
+  const std::vector<BARDATA> lastDay = minutes(8, 2);
+  twoDays.insert(twoDays.end(), lastDay.begin(), lastDay.end());
+  const std::vector<Case> cases = {
+      {"a single bar", minutes(8, 1), 0},
+      {"two days", twoDays, 3},
+      {"one long day", minutes(8, 1441), 0},
+  };
+  const std::string path = File(CacheFile::kOneMinuteBars);
+  for (const Case& c : cases) {
+    WriteCacheFile(path, c.stored.data(), c.stored.size() * sizeof(BARDATA), Utc(2026, 12, 9, 3, 0));
+    Ask(1, 0, false);
+    EXPECT_EQ(ReadBytes(path).size(), c.kept * sizeof(BARDATA)) << c.name;
+  }
+}
+
 TEST_F(RequestOperationsTest, OlderHistoryAsksUntilJustBeforeTheFirstBar) {
   WriteDays({3, 4}, Utc(2026, 12, 10, 1, 0));
   EXPECT_EQ(Ask(8, 0, true), (std::vector{History(7, 8, 0, MakePackTime(2026, 12, 2))}));
@@ -128,6 +155,22 @@ TEST_F(RequestOperationsTest, BaseIndexServesShortSectionsLocallyAndSizesLongOne
   WriteCacheFile("..\\data\\CZCE\\base\\A11.idx", block.data(), block.size(), Utc(2026, 12, 8, 3, 0));
   EXPECT_EQ(ask(1), (std::vector<SentRequest>{{35, 0, kGrains, "A1", 1, 0}}));
   EXPECT_EQ(ReadBytes("..\\data\\CZCE\\base\\A11.idx"), "<missing>");
+}
+
+TEST_F(RequestOperationsTest, WeightsAreAskedAgainOnlyForAnotherTradingDay) {
+  CreateDirectoryA("..\\data\\CZCE\\weight", nullptr);
+  const char path[] = "..\\data\\CZCE\\weight\\A1.wgt";
+  auto ask = [&] {
+    sent.clear();
+    RequestWeights(kGrains, kA1, 1);
+    gReqQueue.ResetRequestQueue();
+    return sent;
+  };
+  WriteCacheFile(path, "w", 1, Utc(2026, 12, 10, 1, 0));
+  EXPECT_TRUE(ask().empty());
+  WriteCacheFile(path, "w", 1, Utc(2026, 12, 9, 3, 0));
+  EXPECT_EQ(ask(), (std::vector<SentRequest>{{13, 0, kGrains, "A1", 0, 0}}));
+  EXPECT_EQ(ReadBytes(path), "<missing>");
 }
 
 TEST_F(RequestOperationsTest, NewsListsPageFromTheIndex) {
