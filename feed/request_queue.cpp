@@ -4,6 +4,7 @@
 
 #include "feed/custom_messages.h"
 #include "feed/normal_clnt.h"
+#include "feed/request_kinds.h"
 #include "foundation/guarded_heap.h"
 #include "foundation/packtime.h"
 #include "marketdata/instrument_lookup.h"
@@ -276,11 +277,16 @@ void TRequestQueue::PumpRequests() {
         ReleaseRequest(r);
         r.Kind = kReqRetired;
         sent = false;
+        entry.time = now;
       }
     }
-    entry.time = now;
     if (sent) {
-      if (hooks_.send && hooks_.send(r) < 0 && hooks_.closeLink) hooks_.closeLink();
+      const int taken = hooks_.send ? hooks_.send(r) : 0;
+      // No room beside the unsent bytes: the link is sound, so the request
+      // waits; the replies to what is in flight pump the queue again.
+      if (taken == kSendNoRoom) break;
+      entry.time = now;
+      if (taken < 0 && hooks_.closeLink) hooks_.closeLink();
       ReleaseRequest(r);
       --freeSlots;
     }

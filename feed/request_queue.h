@@ -27,8 +27,10 @@ class TRequestQueue {
   struct Hooks {
     // Millisecond tick count; GetTickCount by default.
     std::function<DWORD()> now;
-    // Sends one request: bytes taken (0 would block) or negative on failure.
-    // Without one, a request counts as sent and times out unanswered.
+    // Sends one request: bytes taken (0 would block), kSendNoRoom when the
+    // send buffer has no room now (the request keeps waiting), or another
+    // negative value on failure (the link is closed). Without one, a request
+    // counts as sent and times out unanswered.
     std::function<int(const REQINFO&)> send;
     // Closes the request link after a send failure or a give-up; by default
     // the request client's OnClose, which reports the loss for reconnection.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/request_kinds.h"
 #include "marketdata/news_index.h"
 
 namespace {
@@ -247,6 +248,21 @@ TEST_F(RequestQueueTest, UnansweredRequestIsGivenUpAndTheLinkRestarted) {
   sendResult = -1;
   queue.CompleteRequest(Reply(20));
   EXPECT_EQ(linkClosed, 2);
+}
+
+TEST_F(RequestQueueTest, RequestWithoutRoomInTheSendBufferWaitsAndTheLinkStays) {
+  Queue(Ask(kReqTicks, "a", 1));
+  sendResult = kSendNoRoom;
+  Queue(Ask(kReqTicks, "b", 2));
+  EXPECT_EQ(linkClosed, 0);
+  EXPECT_EQ(queue.InFlightCount(), 1);
+  EXPECT_EQ(queue.WaitingCount(), 1);
+
+  sendResult = 10;
+  queue.CompleteRequest(Reply(20));
+  EXPECT_EQ(SentCodes(), (std::vector<std::string>{"a", "b", "b"}));
+  EXPECT_EQ(queue.InFlightCount(), 1);
+  EXPECT_EQ(queue.WaitingCount(), 0);
 }
 
 TEST_F(RequestQueueTest, NoticeForAllTypesNewsListEndsTheFetch) {
