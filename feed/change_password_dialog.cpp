@@ -74,7 +74,7 @@ void TChangeDiag::SetAccount(const char* user, const char* password) {
 void TChangeDiag::FormShow() { Edit1->SetText(user_); }
 
 void TChangeDiag::Button1Click() {
-  const bool library = GetModuleHandleA(kAccountLibraryName) != nullptr;
+  const bool library = GetModuleHandleA(kAccountLibraryPath) != nullptr;
   if (!library && std::strcmp(Edit2->Text().c_str(), password_) != 0) {
     ModalResult = mrNone;
     Application->MessageBox("输入的“当前密码”不正确，请重新输入。  ", "提示", MB_OK | MB_ICONWARNING);

@@ -6,6 +6,7 @@
 #include "feed/login_dialog_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
+#include "feed/request_hooks.h"
 #include "marketdata/data_io.h"
 #include "marketdata/markets.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR | MB_TOPMOST;
 
 void DestroyLoginClient() {
+  RemoveRequestClient();
   gNormalClnt->Close();  // quietly: no lost-link notice for a link that never served
   delete gNormalClnt;
   gNormalClnt = nullptr;
@@ -53,6 +55,7 @@ int CreateLoginClient(HWND dialog, bool skipVersionCheck, bool updateSystemData,
   }
   SendMessageA(dialog, WM_LOGIN_UPDATE_MARKETS, 0, 0);
   if (updateSystemData && gNormalClnt->DownloadMarketConfig() != 0) return LinkBroken(dialog);
+  InstallRequestClient(*gNormalClnt);
   return 0;
 }
 

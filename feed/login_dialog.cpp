@@ -220,7 +220,7 @@ void TClientRight::FormCreate() {
   if (GetFileAttributesA(".\\logo.bmp") != INVALID_FILE_ATTRIBUTES)
     Image2->Picture()->LoadFromFile(".\\logo.bmp");
 
-  HMODULE library = GetModuleHandleA(kAccountLibraryName);
+  HMODULE library = GetModuleHandleA(kAccountLibraryPath);
   if (!library) library = LoadLibraryA(kAccountLibraryPath);
   if (library) {
     accountLibrary_ = true;
@@ -569,6 +569,11 @@ void TClientRight::Dispatch(TMessage& message) {
       return;
     case WM_LOGIN_NEXT_SERVER:
       NextServer();
+      return;
+    case WM_CLOSE:
+      // The loader's close comes after WM_LOGIN_DONE when the data were loaded.
+      if (ModalResult == kLoginConnected) return;
+      TForm::Dispatch(message);
       return;
     case WM_LOGIN_CREATE_QUOTE_CLIENT:
       if (!stopLoader_ && steps_.createQuoteClient) steps_.createQuoteClient(message.WParam != 0);

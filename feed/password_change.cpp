@@ -135,7 +135,7 @@ void ChangeLoginPassword(TComponent* owner, const char* user, const char* passwo
 
   char fresh[kFieldLength + 1];
   CopyCut(fresh, dialog.Edit3->Text().c_str(), sizeof fresh);
-  if (HMODULE library = GetModuleHandleA(kAccountLibraryName)) {
+  if (HMODULE library = GetModuleHandleA(kAccountLibraryPath)) {
     char userField[kFieldLength + 1];
     char current[kFieldLength + 1];
     CopyCut(userField, user, sizeof userField);

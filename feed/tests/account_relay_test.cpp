@@ -1,0 +1,122 @@
+// The local relay of the account checks and the reply splitter.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#include "feed/account_relay.h"
+#include "feed/tests/login_test_support.h"
+
+namespace {
+
+using logintest::AccountServer;
+
+TEST(NextField, CopiesUpToTheBarBoundedAndWithoutTrailingBlanks) {
+  const struct {
+    const char* text;
+    int size;
+    const char* field;
+    const char* rest;
+  } cases[] = {
+      {"a|b|c", 8, "a", "b|c"},
+      {"code  |x", 8, "code", "x"},
+      {"last", 8, "last", ""},
+      {"abcdef|z", 4, "abc", "z"},
+      {"|", 8, "", ""},
+      {"", 8, "", ""},
+  };
+  for (const auto& c : cases) {
+    char field[16];
+    const char* rest = NextField(c.text, field, c.size);
+    EXPECT_STREQ(field, c.field) << c.text;
+    EXPECT_STREQ(rest, c.rest) << c.text;
+  }
+}
+
+// Connects to the relay and sends `bytes`.
+void SendToRelay(int port, const std::string& bytes) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<USHORT>(port));
+  address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  send(s, bytes.data(), static_cast<int>(bytes.size()), 0);
+  closesocket(s);
+}
+
+DWORD WaitForPort(RELAYBUF& relay, HANDLE thread) {
+  while (std::atomic_ref<DWORD>(relay.port).load() == 0 && std::atomic_ref<DWORD>(relay.error).load() == 0)
+    if (WaitForSingleObject(thread, 5) == WAIT_OBJECT_0) break;
+  return std::atomic_ref<DWORD>(relay.port).load();
+}
+
+TEST(AccountRelay, ATakenPortMovesTheRelayToTheNextAndALineEndsIt) {
+  RELAYBUF first{}, second{};
+  HANDLE a = CreateThread(nullptr, 0, AccountRelayThread, &first, 0, nullptr);
+  const DWORD port = WaitForPort(first, a);
+  ASSERT_GE(port, static_cast<DWORD>(kRelayFirstPort));
+  HANDLE b = CreateThread(nullptr, 0, AccountRelayThread, &second, 0, nullptr);
+  EXPECT_EQ(WaitForPort(second, b), port + 1);
+  SendToRelay(static_cast<int>(port), "VERIFY|a|b\n");
+  SendToRelay(static_cast<int>(second.port), std::string(kRelayLineSize + 40, 'x'));
+  ASSERT_EQ(WaitForSingleObject(a, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(b, 5000), WAIT_OBJECT_0);
+  CloseHandle(a);
+  CloseHandle(b);
+  EXPECT_EQ(first.received, 1);
+  EXPECT_STREQ(first.line, "VERIFY|a|b\n");
+  EXPECT_EQ(first.error, 0u);
+  EXPECT_EQ(second.received, 0);
+  EXPECT_EQ(second.error, static_cast<DWORD>(kRelayLineFailed));
+}
+
+TEST(AccountRelay, CarriesTheLineToTheServerAndSplitsItsAnswer) {
+  const struct {
+    const char* answer;
+    const char* libraryLine;
+    int outcome;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"ok|-1|余额不足  \n", "VERIFY|u|p\n", kRelayDone, -1, "余额不足"},
+      {"ok|0|\r\n", "VERIFY|u|p\n", kRelayDone, 0, ""},
+      {"ok|3|notice\n", "VERIFY|u|p\n", kRelayDone, 3, "notice"},
+      {"no line feed", "VERIFY|u|p\n", kRelayReplyFailed, 0, ""},
+      {"", "no line feed", kRelayLineFailed, 0, ""},
+  };
+  for (const auto& c : cases) {
+    AccountServer server(c.answer);
+    RelayReply reply;
+    const int outcome = RunRelayedAccountCall([&](int port) { SendToRelay(port, c.libraryLine); }, "127.0.0.1",
+                                              server.port(), &reply);
+    EXPECT_EQ(outcome, c.outcome) << c.answer;
+    EXPECT_EQ(reply.code, c.code) << c.answer;
+    EXPECT_STREQ(reply.text, c.text) << c.answer;
+    if (c.outcome == kRelayDone) EXPECT_EQ(server.Line(), c.libraryLine);
+    if (c.outcome == kRelayLineFailed) SendToRelay(server.port(), "\n");  // lets the server end
+  }
+}
+
+TEST(AccountRelay, AnAnswerLongerThanItsBufferFails) {
+  AccountServer server(std::string(3 * kRelayReplySize, 'y') + "\n");
+  RelayReply reply;
+  EXPECT_EQ(RunRelayedAccountCall([&](int port) { SendToRelay(port, "VERIFY|u|p\n"); }, "127.0.0.1",
+                                  server.port(), &reply),
+            kRelayReplyFailed);
+}
+
+TEST(AccountRelay, AnUnreachableServerFailsTheConnection) {
+  int closedPort = 0;
+  {
+    AccountServer server("");
+    closedPort = server.port();
+    SendToRelay(closedPort, "\n");
+  }
+  RelayReply reply;
+  EXPECT_EQ(RunRelayedAccountCall([&](int port) { SendToRelay(port, "VERIFY|u|p\n"); }, "127.0.0.1", closedPort,
+                                  &reply),
+            kRelayConnectFailed);
+}
+
+}  // namespace
