@@ -48,7 +48,7 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
   RadioTelecom->SetChecked(true);
   RadioNetcom = Place<TRadioButton>(this, this, 205, 74, 55, 18);
   RadioNetcom->SetCaption("网通");
-  if (GetPrivateProfileIntA("Server", "NOJH", 0, kProgramServerIni) != 0) {
+  if (SingleServerMode()) {
     Label3->SetVisible(false);
     EditPort->SetVisible(false);
     RadioTelecom->SetVisible(false);

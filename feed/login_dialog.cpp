@@ -273,7 +273,7 @@ void TClientRight::FormCreate() {
 void TClientRight::FormClose(TCloseAction&) {
   if (!loaderThread_) return;
   // A dialog that ends other than connected wants no clients from the loader.
-  if (ModalResult != kLoginConnected) stopLoader_ = 1;
+  if (ModalResult != kLoginConnected) stopLoader_ = true;
   // The loader may be sending to this dialog: keep taking sent messages until it ends.
   while (WaitForSingleObject(loaderThread_, kLoaderPollMs) == WAIT_TIMEOUT) {
     MSG msg;
@@ -508,15 +508,15 @@ void TClientRight::NextServer() {
 }
 
 void TClientRight::StartLoader() {
-  stopLoader_ = 0;
-  HWND self = Handle();
+  stopLoader_ = false;
+  loaderWindow_ = Handle();
   loaderThread_ = CreateThread(nullptr, 0, LoginLoaderThread, this, 0, nullptr);
-  if (!loaderThread_) SendMessageA(self, WM_LOGIN_ERROR, 0, 0);
+  if (!loaderThread_) SendMessageA(loaderWindow_, WM_LOGIN_ERROR, 0, 0);
 }
 
 DWORD WINAPI TClientRight::LoginLoaderThread(LPVOID dialog) {
   auto* self = static_cast<TClientRight*>(dialog);
-  HWND window = self->Handle();  // made before the thread started
+  HWND window = self->loaderWindow_;
   const bool loaded = self->steps_.loadMarketData(window, self->mode_ != 0);
   SendMessageA(window, WM_LOGIN_CREATE_QUOTE_CLIENT, loaded ? 1 : 0, 0);
   PostMessageA(window, WM_CLOSE, 0, 0);

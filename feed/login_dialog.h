@@ -19,7 +19,6 @@ constexpr int kLoginOffline = 3;
 using BIVerifyAccountProc = int (*)(char* message, const char* user, const char* password, const char* host, int port,
                                     int flags);
 constexpr char kAccountLibraryPath[] = ".\\VUDezurudEvi.dll";
-constexpr char kAccountLibraryName[] = "VUDezurudEvi.dll";
 constexpr int kAccountMessageSize = 512;
 constexpr int kAccountLibraryFlags = 8;
 
@@ -110,7 +109,8 @@ class TClientRight : public TForm {
 
   LoginSteps steps_;
   HANDLE loaderThread_ = nullptr;
-  volatile LONG stopLoader_ = 0;
+  bool stopLoader_ = false;  // GUI thread only
+  HWND loaderWindow_ = nullptr;
   SRVENTRY servers_[kMaxServers];
   int serverCount_ = 0;
   BYTE savePass_ = 1;
