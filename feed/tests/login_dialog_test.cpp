@@ -92,6 +92,48 @@ TEST_F(LoginDialogTest, ANetworkFailureRetriesOnTheOtherNetworkAndTheLoaderEndsC
   EXPECT_FALSE(dialog.LoaderRunning());
 }
 
+// Sets the event well after the dialog started closing: longer than any
+// fixed wait a close might give the loader before giving up on it.
+DWORD WINAPI SetEventLater(LPVOID event) {
+  Sleep(1500);
+  SetEvent(static_cast<HANDLE>(event));
+  return 0;
+}
+
+TEST_F(LoginDialogTest, QuittingWhileTheLoaderRunsWaitsForItAndCreatesNoClient) {
+  WriteServers(kThree);
+  FakeLogin login;
+  login.answers = {0};
+  LoginSteps steps = login.Steps();
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  int sent = 0;
+  bool finished = false;
+  steps.loadMarketData = [&](HWND dialog, bool) {
+    // Keeps reporting to the dialog until the test lets it finish.
+    while (WaitForSingleObject(release, 5) == WAIT_TIMEOUT && sent < 2000) {
+      SendMessageA(dialog, WM_LOGIN_SYNC, 10, sent % 10);
+      ++sent;
+    }
+    finished = true;
+    return true;
+  };
+  TClientRight dialog(nullptr, 0, steps);
+  DialogScript script({[&] { ClickOn(dialog.Button1); },
+                       [&] {
+                         EXPECT_TRUE(dialog.LoaderRunning());
+                         EXPECT_FALSE(dialog.Button1->Enabled());
+                         HANDLE later = CreateThread(nullptr, 0, SetEventLater, release, 0, nullptr);
+                         CloseHandle(later);
+                         ClickOn(dialog.Button2);
+                       }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_FALSE(dialog.LoaderRunning());
+  EXPECT_TRUE(finished);
+  EXPECT_GT(sent, 100);
+  EXPECT_TRUE(login.quoteClients.empty());
+  CloseHandle(release);
+}
+
 TEST_F(LoginDialogTest, OfflineBrowsingAndQuitEndTheDialogWithTheirResults) {
   WriteServers(kThree);
   FakeLogin login;
