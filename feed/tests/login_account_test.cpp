@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "feed/change_password_dialog.h"
+#include "feed/normal_clnt.h"
+#include "feed/password_change.h"
 #include "feed/tests/login_test_support.h"
 #include "tools/testserver/proxy.h"
 
@@ -136,6 +138,47 @@ TEST_F(AccountLibraryTest, ThePasswordDialogSkipsTheCurrentPasswordCheck) {
   }});
   EXPECT_EQ(script.Run(&dialog), mrOk);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+}
+
+TEST_F(AccountLibraryTest, ThePasswordChangeGoesThroughTheLibraryAndReportsItsResult) {
+  const struct {
+    const char* user;
+    const char* text;
+    const char* caption;
+  } cases[] = {
+      {"plain", "修改密码成功，下次登录请使用新密码。  ", "提示"},
+      {"notice1", "账户将于三天后到期。", "修改密码成功"},
+      {"refused1", "账户已停用。", "修改密码失败"},
+  };
+  ASSERT_NE(LoadLibraryA(kAccountLibraryPath), nullptr);
+  TNormalClnt live;  // stands for the logged-in client
+  gNormalClnt = &live;
+  for (const auto& c : cases) {
+    boxes.clear();
+    AccountServer account("");
+    WriteServers({{"甲", "127.0.0.1", "127.0.0.1", account.port()}});
+    WritePrivateProfileStringA("Server", "LoginServer", "127.0.0.1", ".\\SERVER.INI");
+    WritePrivateProfileStringA("Server", "LoginPort", std::to_string(account.port()).c_str(), ".\\SERVER.INI");
+    DialogScript script({[&] {
+      auto* dialog = Top<TChangeDiag>();
+      ASSERT_NE(dialog, nullptr);
+      TypeInto(dialog->Edit2, "old");
+      TypeInto(dialog->Edit3, "fresh1");
+      TypeInto(dialog->Edit4, "fresh1");
+      ClickOn(dialog->Button1);
+    }});
+    TForm host(nullptr);
+    host.OnShow = [&](TObject*) {
+      ChangeLoginPassword(&host, c.user, "secret");
+      host.ModalResult = mrOk;
+    };
+    script.Run(&host);
+    EXPECT_EQ(account.Line(), std::string("MODIFY|") + c.user + "|old|fresh1\n");
+    ASSERT_EQ(boxes.size(), 1u) << c.user;
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+  }
+  gNormalClnt = nullptr;
 }
 
 }  // namespace
