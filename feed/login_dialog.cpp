@@ -442,14 +442,7 @@ bool TClientRight::VerifyThroughRelay() {
 }
 
 int TClientRight::RunLoginClient(bool useCached) {
-  const bool keepPassword = CheckBox1->Checked() && !accountLibrary_;
-  const UserFile file(kUserServerIni);
-  // The request client reads the password from the user's file.
-  if (!keepPassword && !accountLibrary_)
-    WritePrivateProfileStringA(kServerSection, "Password", SessionPassword(), file.path);
-  const int result = steps_.createLoginClient(Handle(), mode_ != 0, CheckBox4->Checked(), useCached);
-  if (!keepPassword && !accountLibrary_) WritePrivateProfileStringA(kServerSection, "Password", "", file.path);
-  return result;
+  return steps_.createLoginClient(Handle(), mode_ != 0, CheckBox4->Checked(), useCached);
 }
 
 void TClientRight::Button1Click(TObject* sender) {

@@ -9,6 +9,7 @@
 #include "feed/login_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/request_queue.h"
+#include "feed/session_credentials.h"
 #include "foundation/file_io.h"
 #include "marketdata/data_paths.h"
 #include "marketdata/program_clock.h"
@@ -100,12 +101,19 @@ int ReadServerInt(const char* key, int defaultValue) {
   return static_cast<int>(GetPrivateProfileIntA(kSection, key, defaultValue, kServerIni));
 }
 
-// User name and password of the login records, from %sSERVER.INI or, with the
-// outside account library loaded, its fixed pair.
+// User name and password of the login records: with the outside account
+// library loaded, its fixed pair; else what was typed into the login dialog in
+// this run (kept in memory whether or not the user saves it); else, before any
+// dialog, %sSERVER.INI.
 void ReadCredentials(char (&user)[kUserNameFieldSize], char (&password)[kPasswordFieldSize], bool allowLibrary) {
   if (allowLibrary && GetModuleHandleA(kAccountLibrary)) {
     CopyField(user, kLibraryUser, sizeof user);
     CopyField(password, kLibraryPassword, sizeof password);
+    return;
+  }
+  if (SessionUser()[0]) {
+    CopyField(user, SessionUser(), sizeof user);
+    CopyField(password, SessionPassword(), sizeof password);
     return;
   }
   char file[kUserDirSize + sizeof kUserServerIni];

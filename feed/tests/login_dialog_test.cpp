@@ -311,7 +311,7 @@ TEST_F(LoginDialogTest, ThePasswordReachesTheDiskOnlyWhenSavingIsChosen) {
     EXPECT_EQ(Ini("Server", "SavePass", kUserIni), c.save ? "1" : "0");
     EXPECT_STREQ(SessionPassword(), "secret");
     ASSERT_EQ(login.attempts.size(), 1u);
-    EXPECT_EQ(login.attempts[0].passwordOnDisk, "secret");  // the request client reads it from there
+    EXPECT_EQ(login.attempts[0].passwordOnDisk, c.savedPassword);  // the clients take it from memory
 
     TClientRight next(nullptr, 0, login.Steps());
     EXPECT_EQ(next.Edit1->Text(), c.save ? "trader" : "");

@@ -10,6 +10,7 @@
 #include "feed/custom_messages.h"
 #include "feed/login_messages.h"
 #include "feed/normal_clnt.h"
+#include "feed/session_credentials.h"
 #include "feed/request_queue.h"
 #include "foundation/ewnd.h"
 #include "marketdata/tests/installation_tree.h"
@@ -154,6 +155,19 @@ TEST_F(LoginTest, SingleServerLogsInOnce) {
   EXPECT_EQ(received[0].body[testserver::kLoginModeAt], 2);
   EXPECT_EQ(client->Rights().accountDate, 261212u);
   EXPECT_EQ(kxtest::ReadBytes("..\\cfg\\dsinfo.dat"), "<missing>");
+}
+
+TEST_F(LoginTest, TypedCredentialsServeWhenNoneAreSaved) {
+  Start();
+  SetIni("Password", "", kUserIni);
+  SetSessionCredentials("trader", "secret");
+  EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 0) << client->ErrorText();
+  client = std::make_unique<TNormalClnt>();
+  PasswordChange change{};
+  std::strcpy(change.newPassword, "fresh");
+  EXPECT_EQ(client->ChangePasswordOnServer(change), 0);
+  EXPECT_EQ(service->PasswordOf("trader"), "fresh");
+  SetSessionCredentials("", "");
 }
 
 TEST_F(LoginTest, RefusalsAndBrokenAnswers) {
