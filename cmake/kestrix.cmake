@@ -22,6 +22,8 @@ function(kx_tests dir)
     set(target test_${prefix}_${stem})
     add_executable(${target} ${src})
     target_link_libraries(${target} PRIVATE ${ARGN} platform_testing GTest::gtest GTest::gmock)
+    # GoogleTest's ASSERT_* expand to an if/else; one under a plain if is fine.
+    target_compile_options(${target} PRIVATE -Wno-dangling-else)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/socket_watch.h"
 
 TFrameClnt::TFrameClnt(bool realtimeLink, LPARAM lostLinkParam)

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/login_dialog_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"

@@ -1,6 +1,6 @@
 #include "feed/normal_clnt.h"
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/reply_dispatch.h"
 
 TNormalClnt* gNormalClnt = nullptr;

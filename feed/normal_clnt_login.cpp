@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/login_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/request_queue.h"

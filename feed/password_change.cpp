@@ -6,7 +6,7 @@
 
 #include "feed/account_relay.h"
 #include "feed/change_password_dialog.h"
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/login_dialog.h"
 #include "feed/realdata_clnt.h"
 #include "feed/request_operations.h"

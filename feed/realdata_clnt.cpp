@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/realtime_decoder.h"
 #include "feed/realtime_records.h"
 #include "foundation/packtime.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/quote_change_mask.h"
 #include "feed/quote_change_ring.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "feed/cache_file_io.h"
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/reply_part.h"
 #include "feed/request_kinds.h"
 #include "feed/request_operations.h"

@@ -6,7 +6,7 @@
 #include "feed/advice_merge.h"
 #include "feed/bar_merge.h"
 #include "feed/cache_file_io.h"
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/reply_dispatch.h"
 #include "feed/reply_part.h"
 #include "feed/request_kinds.h"

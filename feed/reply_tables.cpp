@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "feed/cache_file_io.h"
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/link_route.h"
 #include "feed/name_table_store.h"
 #include "feed/reply_part.h"

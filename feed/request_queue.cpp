@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/request_kinds.h"
 #include "foundation/guarded_heap.h"

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "foundation/guarded_heap.h"
 #include "marketdata/agent_series.h"
 #include "marketdata/cache_requester.h"

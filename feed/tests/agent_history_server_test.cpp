@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/reply_dispatch.h"
 #include "feed/reply_sinks.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "foundation/ewnd.h"
 #include "platform/testing/driver.h"
 #include "tools/testserver/reply_parts.h"

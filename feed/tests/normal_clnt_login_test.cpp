@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/login_messages.h"
 #include "feed/normal_clnt.h"
 #include "feed/session_credentials.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "foundation/ewnd.h"
 #include "marketdata/data_paths.h"
 #include "platform/testing/driver.h"

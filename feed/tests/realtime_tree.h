@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/quote_change_ring.h"
 #include "feed/realtime_decoder.h"
 #include "feed/realtime_records.h"

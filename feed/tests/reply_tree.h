@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "feed/reply_dispatch.h"
 #include "feed/reply_sinks.h"
 #include "feed/request_queue.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "feed/custom_messages.h"
+#include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/day_files.h"
 #include "marketdata/tests/cache_tree.h"

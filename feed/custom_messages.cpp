@@ -1,3 +1,0 @@
-#include "feed/custom_messages.h"
-
-HWND gMainFrameWnd = nullptr;

@@ -1,0 +1,3 @@
+#include "marketdata/custom_messages.h"
+
+HWND gMainFrameWnd = nullptr;
