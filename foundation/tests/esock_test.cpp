@@ -8,8 +8,12 @@
 
 #include "foundation/esock_wnd.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/loopback.h"
 
 namespace {
+
+using platform::testing::AsAddress;
+using platform::testing::Loopback;
 
 constexpr int kPatienceMs = 10000;
 
@@ -50,16 +54,6 @@ class TestSock : public ESock {
     }
   }
 };
-
-sockaddr_in Loopback(USHORT port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
-  return address;
-}
-
-sockaddr* AsAddress(sockaddr_in* address) { return reinterpret_cast<sockaddr*>(address); }
 
 // A plain listening socket on 127.0.0.1 with a port of the system's choice.
 struct Listener {
