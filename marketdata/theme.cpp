@@ -13,6 +13,8 @@ FONTREC gFontTable[kThemeFonts];
 
 namespace {
 
+constexpr char kSettingsFile[] = "SETTING.INI";
+constexpr int kSectionSize = 24;
 constexpr char kDefaultFont[] = "0,11,宋体";
 constexpr int kFontTextSize = 32;
 constexpr BYTE kBoldFlag = 0x1;
@@ -77,40 +79,45 @@ bool ParseFont(const char* text, FONTREC& font) {
   return true;
 }
 
-}  // namespace
-
-void LoadThemeColors(int theme) {
+// Calls visit(i, section, key, settings) for the numbered keys "<KEY>01" ...
+// of section "<Section><theme>" in the user's SETTING.INI.
+template <typename Visit>
+void ForEachThemeKey(const char* sectionName, const char* keyName, int theme, int count, Visit visit) {
   char settings[MAX_PATH];
-  UserFilePath("SETTING.INI", settings, sizeof settings);
-  char section[24];
-  snprintf(section, sizeof section, "Color%d", theme);
-  for (int i = 0; i < kThemeColors; ++i) {
+  UserFilePath(kSettingsFile, settings, sizeof settings);
+  char section[kSectionSize];
+  snprintf(section, sizeof section, "%s%d", sectionName, theme);
+  for (int i = 0; i < count; ++i) {
     char key[16];
-    snprintf(key, sizeof key, "COLOR%02d", i + 1);
-    gColorTable[i] = GetPrivateProfileIntA(section, key, 0, settings);
+    snprintf(key, sizeof key, "%s%02d", keyName, i + 1);
+    visit(i, section, key, settings);
   }
 }
 
+}  // namespace
+
+void LoadThemeColors(int theme) {
+  ForEachThemeKey("Color", "COLOR", theme, kThemeColors,
+                  [](int i, const char* section, const char* key, const char* settings) {
+                    gColorTable[i] = GetPrivateProfileIntA(section, key, 0, settings);
+                  });
+}
+
 void LoadThemeFonts(int theme) {
-  char settings[MAX_PATH];
-  UserFilePath("SETTING.INI", settings, sizeof settings);
-  char section[24];
-  snprintf(section, sizeof section, "Font%d", theme);
-  for (int i = 0; i < kThemeFonts; ++i) {
-    char key[16];
-    snprintf(key, sizeof key, "FONT%02d", i + 1);
-    char text[kFontTextSize];
-    GetPrivateProfileStringA(section, key, kDefaultFont, text, sizeof text, settings);
-    if (!ParseFont(text, gFontTable[i])) ParseFont(kDefaultFont, gFontTable[i]);
-  }
+  ForEachThemeKey("Font", "FONT", theme, kThemeFonts,
+                  [](int i, const char* section, const char* key, const char* settings) {
+                    char text[kFontTextSize];
+                    GetPrivateProfileStringA(section, key, kDefaultFont, text, sizeof text, settings);
+                    if (!ParseFont(text, gFontTable[i])) ParseFont(kDefaultFont, gFontTable[i]);
+                  });
 }
 
 void WriteThemeDefaults() {
   char settings[MAX_PATH];
-  UserFilePath("SETTING.INI", settings, sizeof settings);
+  UserFilePath(kSettingsFile, settings, sizeof settings);
   for (const DefaultKey& d : kColorDefaults) WritePrivateProfileStringA(d.section, d.key, d.value, settings);
   for (int theme = 0; theme < kFontDefaultThemes; ++theme) {
-    char section[24];
+    char section[kSectionSize];
     snprintf(section, sizeof section, "Font%d", theme);
     for (const DefaultKey& d : kFontDefaults) WritePrivateProfileStringA(section, d.key, d.value, settings);
   }
