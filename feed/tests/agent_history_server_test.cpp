@@ -10,6 +10,7 @@
 #include "feed/reply_sinks.h"
 #include "feed/request_hooks.h"
 #include "feed/request_queue.h"
+#include "feed/tests/universe_cache.h"
 #include "foundation/ewnd.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/data_io.h"
@@ -53,15 +54,7 @@ class AgentHistoryServerTest : public kxtest::InstallationTree {
   void SetUp() override {
     InstallationTree::SetUp();
     SetClock(2026, 12, 11, 2, 0);  // Friday 10:00 Beijing time
-    const std::vector<uint8_t> mkinfo = universe_.MarketFile();
-    kxtest::WriteBytes("..\\cfg\\mkinfo.cfg", mkinfo.data(), mkinfo.size());
-    for (size_t m = 0; m < universe_.markets().size(); ++m) {
-      const testserver::Market& market = universe_.markets()[m];
-      const std::string folder = "..\\data\\" + market.directory;
-      CreateDirectoryA(folder.c_str(), nullptr);
-      const std::vector<uint8_t> names = universe_.NameTable(m);
-      kxtest::WriteBytes(folder + "\\nametbl." + market.extension, names.data(), names.size());
-    }
+    kxtest::WriteUniverseCache(universe_);
     ASSERT_EQ(LoadMarkets(true, nullptr), 1);
     data_ = std::make_unique<testserver::DataService>(universe_, testserver::DataOptions{});
     data_->Install(server_);

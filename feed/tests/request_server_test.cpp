@@ -8,6 +8,7 @@
 #include "feed/request_hooks.h"
 #include "feed/request_operations.h"
 #include "feed/tests/reply_tree.h"
+#include "feed/tests/universe_cache.h"
 #include "marketdata/data_io.h"
 #include "marketdata/name_table_source.h"
 #include "platform/testing/driver.h"
@@ -30,15 +31,7 @@ class RequestServerTest : public InstallationTree {
   void SetUp() override {
     InstallationTree::SetUp();
     SetClock(2026, 12, 11, 2, 0);  // Friday 10:00 Beijing time
-    const std::vector<uint8_t> mkinfo = universe_.MarketFile();
-    WriteBytes("..\\cfg\\mkinfo.cfg", mkinfo.data(), mkinfo.size());
-    for (size_t m = 0; m < universe_.markets().size(); ++m) {
-      const testserver::Market& market = universe_.markets()[m];
-      const std::string folder = "..\\data\\" + market.directory;
-      CreateDirectoryA(folder.c_str(), nullptr);
-      const std::vector<uint8_t> names = universe_.NameTable(m);
-      WriteBytes(folder + "\\nametbl." + market.extension, names.data(), names.size());
-    }
+    WriteUniverseCache(universe_);
     ASSERT_EQ(LoadMarkets(true, nullptr), 1);
     data_ = std::make_unique<testserver::DataService>(universe_, testserver::DataOptions{});
     data_->Install(server_);
