@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "marketdata/custom_messages.h"
-#include "foundation/ewnd.h"
+#include "feed/tests/lost_link_window.h"
 #include "platform/testing/driver.h"
 #include "tools/testserver/reply_parts.h"
 #include "tools/testserver/server.h"
 
 namespace {
 
+using kxtest::LostLinkWindow;
 using namespace std::chrono_literals;
 using platform::testing::PumpUntil;
 using testserver::Compression;
@@ -45,24 +46,6 @@ class Client : public TFrameClnt {
   }
 };
 
-// Stands in for the main frame and counts the lost-link notices.
-class FrameWindow : public EWnd {
- public:
-  FrameWindow() {
-    Create(0, WS_POPUP, 0, 0, 10, 10, nullptr);
-    gMainFrameWnd = Handle();
-  }
-  ~FrameWindow() override {
-    gMainFrameWnd = nullptr;
-    Destroy();
-  }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_CONNECTION_LOST) lost.push_back({wParam, lParam});
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<std::pair<WPARAM, LPARAM>> lost;
-};
-
 Bytes Pattern(size_t size, uint8_t seed) {
   Bytes bytes(size);
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 13 + i / 7);
@@ -86,7 +69,7 @@ class FrameClientTest : public ::testing::Test {
     ASSERT_EQ(client->Connect("127.0.0.1", server.port()), 1);
   }
 
-  FrameWindow frame;
+  LostLinkWindow frame;
   testserver::Server server;
   std::unique_ptr<Client> client = std::make_unique<Client>();
 };

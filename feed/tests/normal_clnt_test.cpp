@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "marketdata/custom_messages.h"
-#include "foundation/ewnd.h"
+#include "feed/tests/lost_link_window.h"
 #include "marketdata/data_paths.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
@@ -18,6 +18,7 @@
 
 namespace {
 
+using kxtest::LostLinkWindow;
 using testserver::Misbehaviour;
 using testserver::Proxy;
 using testserver::ProxyKind;
@@ -89,24 +90,6 @@ struct Route {
   std::optional<ProxyOptions> proxy;  // in front of the relay, or of the server
   std::optional<ProxyOptions> relay;
   std::string host = "127.0.0.1";
-};
-
-// Stands in for the main frame and counts the lost-link notices.
-class FrameWindow : public EWnd {
- public:
-  FrameWindow() {
-    Create(0, WS_POPUP, 0, 0, 10, 10, nullptr);
-    gMainFrameWnd = Handle();
-  }
-  ~FrameWindow() override {
-    gMainFrameWnd = nullptr;
-    Destroy();
-  }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_CONNECTION_LOST) lost.push_back(lParam);
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<LPARAM> lost;
 };
 
 class NormalClntTest : public ::testing::Test {
@@ -300,7 +283,7 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
       {"relay behind a refusing proxy", Route().Via(1, Options(K::kSocks5, M::kRefuse)).Relay(), kLinkNotConnected, "",
        true},
   };
-  FrameWindow frame;
+  LostLinkWindow frame;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     client = std::make_unique<TNormalClnt>();
@@ -326,12 +309,13 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
 }
 
 TEST_F(NormalClntTest, DestroyingAConnectedClientReportsTheLostLink) {
-  FrameWindow frame;
+  LostLinkWindow frame;
   Open(Route());
   ASSERT_EQ(client->OpenLink("127.0.0.1", server.port()), kLinkConnected);
   client.reset();
   ASSERT_TRUE(platform::testing::PumpUntil([&] { return !frame.lost.empty(); }, kPatienceMs));
-  EXPECT_EQ(frame.lost, std::vector<LPARAM>{kRequestLink});
+  ASSERT_EQ(frame.lost.size(), 1u);
+  EXPECT_EQ(frame.lost[0].second, kRequestLink);
 }
 
 }  // namespace
