@@ -12,13 +12,14 @@
 #include "feed/normal_clnt.h"
 #include "feed/session_credentials.h"
 #include "feed/request_queue.h"
-#include "foundation/ewnd.h"
+#include "feed/tests/notice_recorder.h"
 #include "marketdata/tests/installation_tree.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
 
 namespace {
 
+using kxtest::FrameRecorder;
 using testserver::LoginMisbehaviour;
 using testserver::LoginOptions;
 using testserver::LoginService;
@@ -28,28 +29,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr char kServerIni[] = ".\\server.ini";
 constexpr char kUserIni[] = "..\\cfg\\user\\SERVER.INI";
 constexpr DWORD kShortReadMs = 2000;
-
-// Stands in for the login dialog and the main frame: records what reaches it.
-class Recorder : public EWnd {
- public:
-  Recorder() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
-  ~Recorder() override { Destroy(); }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg >= WM_USER) messages.push_back({msg, wParam, lParam});
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<UINT> Ids() const {
-    std::vector<UINT> ids;
-    for (const auto& m : messages) ids.push_back(m.id);
-    return ids;
-  }
-  struct Message {
-    UINT id;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-  std::vector<Message> messages;
-};
 
 std::string Ini(const char* key, const char* file = kServerIni) {
   char value[128] = {};
@@ -115,7 +94,7 @@ TEST_F(LoginTest, TwoStageLoginCachesTheRecordAndReachesTheDataServer) {
   LoginOptions options;
   options.dataServerAddress[3] = 1;
   Start(options, true, options);
-  Recorder progress;
+  FrameRecorder progress;
   ASSERT_EQ(client->ConnectAndLogin(progress.Handle(), false), 0) << client->ErrorText();
   EXPECT_EQ(progress.Ids(), (std::vector<UINT>{WM_LOGIN_SEARCHING, WM_LOGIN_CONNECTING}));
   EXPECT_EQ(Ini("dsAddr"), "127.0.0.1");
@@ -146,7 +125,7 @@ TEST_F(LoginTest, TwoStageLoginCachesTheRecordAndReachesTheDataServer) {
 TEST_F(LoginTest, SingleServerLogsInOnce) {
   Start({}, false);
   SetIni("Address", "localhost");
-  Recorder progress;
+  FrameRecorder progress;
   ASSERT_EQ(client->ConnectAndLogin(progress.Handle(), false), 0) << client->ErrorText();
   EXPECT_EQ(progress.Ids(), (std::vector<UINT>{WM_LOGIN_SEARCHING}));
   EXPECT_EQ(Ini("dsAddr"), "localhost");
@@ -264,7 +243,7 @@ TEST_F(LoginTest, VersionCheck) {
     client = std::make_unique<TNormalClnt>();
     ASSERT_EQ(client->Create(), 1);
     ASSERT_EQ(client->OpenLink("127.0.0.1", server.port()), kLinkConnected);
-    Recorder progress;
+    FrameRecorder progress;
     EXPECT_EQ(client->CheckVersion(progress.Handle()), c.result);
     EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
     if (c.box) {
@@ -280,10 +259,10 @@ TEST_F(LoginTest, VersionCheck) {
       EXPECT_FALSE(std::filesystem::exists("started.txt"));
     }
     if (c.result >= 0 && c.misbehaviour == LoginMisbehaviour::kNone) {
-      ASSERT_EQ(progress.messages.size(), 1u);
-      EXPECT_EQ(progress.messages[0].id, WM_LOGIN_CHECK_VERSION);
-      EXPECT_EQ(progress.messages[0].wParam, 1u);
-      EXPECT_EQ(progress.messages[0].lParam, 1);
+      ASSERT_EQ(progress.notices.size(), 1u);
+      EXPECT_EQ(progress.notices[0].id, WM_LOGIN_CHECK_VERSION);
+      EXPECT_EQ(progress.notices[0].wParam, 1u);
+      EXPECT_EQ(progress.notices[0].lParam, 1);
     }
     server.Stop();
   }
@@ -368,7 +347,7 @@ TEST_F(LoginTest, KeepAliveIsAnEmptyFrame) {
 TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   Start({}, false);
   LogIn();
-  Recorder frame;
+  FrameRecorder frame;
   gMainFrameWnd = frame.Handle();
   gNormalClnt = client.get();
   DWORD now = 1000;
@@ -382,9 +361,9 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   EXPECT_EQ(client->Handle(), INVALID_SOCKET);
-  ASSERT_EQ(frame.messages.size(), 1u);
-  EXPECT_EQ(frame.messages[0].id, WM_CONNECTION_LOST);
-  EXPECT_EQ(frame.messages[0].lParam, kRequestLink);
+  ASSERT_EQ(frame.notices.size(), 1u);
+  EXPECT_EQ(frame.notices[0].id, WM_CONNECTION_LOST);
+  EXPECT_EQ(frame.notices[0].lParam, kRequestLink);
 
   // Logging in again starts the queue afresh.
   EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 0);

@@ -13,7 +13,7 @@
 #include "feed/reply_dispatch.h"
 #include "feed/reply_sinks.h"
 #include "feed/request_queue.h"
-#include "foundation/ewnd.h"
+#include "feed/tests/notice_recorder.h"
 #include "marketdata/tests/cache_tree.h"
 
 namespace kxtest {
@@ -35,24 +35,6 @@ Bytes BytesOf(const std::vector<T>& records) {
   const BYTE* p = reinterpret_cast<const BYTE*>(records.data());
   return Bytes(p, p + records.size() * sizeof(T));
 }
-
-struct Notice {
-  UINT id;
-  WPARAM wParam;
-  LPARAM lParam;
-  bool operator==(const Notice&) const = default;
-};
-
-class FrameRecorder : public EWnd {
- public:
-  FrameRecorder() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
-  ~FrameRecorder() override { Destroy(); }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg >= WM_USER) notices.push_back({msg, wParam, lParam});
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-  std::vector<Notice> notices;
-};
 
 // What the queue sent of a request.
 struct SentRequest {
