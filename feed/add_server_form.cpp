@@ -1,6 +1,7 @@
 #include "feed/add_server_form.h"
 
 #include "feed/server_list.h"
+#include "foundation/place_control.h"
 
 namespace {
 
@@ -8,16 +9,8 @@ constexpr int kNameMaxLength = kCompanyNameSize - 1;
 constexpr int kAddressMaxLength = kServerAddressSize - 1;
 constexpr int kPortMaxLength = 5;
 
-template <typename Control>
-Control* Place(TForm* form, TWinControl* parent, int left, int top, int width, int height) {
-  auto* control = new Control(form);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 TLabel* MakeLabel(TForm* form, const char* text, int left, int top) {
-  auto* label = Place<TLabel>(form, form, left, top, 60, 16);
+  auto* label = PlaceControl<TLabel>(form, form, left, top, 60, 16);
   label->SetCaption(text);
   return label;
 }
@@ -31,22 +24,22 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
   SetClientWidth(280);
   SetClientHeight(160);
   Label1 = MakeLabel(this, "名称:", 12, 15);
-  EditName = Place<TEdit>(this, this, 80, 12, 180, 21);
+  EditName = PlaceControl<TEdit>(this, this, 80, 12, 180, 21);
   EditName->SetMaxLength(kNameMaxLength);
   EditName->TabStop = true;
   Label2 = MakeLabel(this, "地址:", 12, 45);
-  EditAddress = Place<TEdit>(this, this, 80, 42, 180, 21);
+  EditAddress = PlaceControl<TEdit>(this, this, 80, 42, 180, 21);
   EditAddress->SetMaxLength(kAddressMaxLength);
   EditAddress->TabStop = true;
   Label3 = MakeLabel(this, "端口:", 12, 75);
-  EditPort = Place<TEdit>(this, this, 80, 72, 60, 21);
+  EditPort = PlaceControl<TEdit>(this, this, 80, 72, 60, 21);
   EditPort->SetMaxLength(kPortMaxLength);
   EditPort->SetText("13130");
   EditPort->TabStop = true;
-  RadioTelecom = Place<TRadioButton>(this, this, 150, 74, 55, 18);
+  RadioTelecom = PlaceControl<TRadioButton>(this, this, 150, 74, 55, 18);
   RadioTelecom->SetCaption("电信");
   RadioTelecom->SetChecked(true);
-  RadioNetcom = Place<TRadioButton>(this, this, 205, 74, 55, 18);
+  RadioNetcom = PlaceControl<TRadioButton>(this, this, 205, 74, 55, 18);
   RadioNetcom->SetCaption("网通");
   if (SingleServerMode()) {
     Label3->SetVisible(false);
@@ -54,11 +47,11 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
     RadioTelecom->SetVisible(false);
     RadioNetcom->SetVisible(false);
   }
-  ButtonOk = Place<TButton>(this, this, 60, 118, 75, 25);
+  ButtonOk = PlaceControl<TButton>(this, this, 60, 118, 75, 25);
   ButtonOk->SetCaption("确定");
   ButtonOk->SetDefault(true);
   ButtonOk->OnClick = [this](TObject*) { ButtonOkClick(); };
-  ButtonCancel = Place<TButton>(this, this, 150, 118, 75, 25);
+  ButtonCancel = PlaceControl<TButton>(this, this, 150, 118, 75, 25);
   ButtonCancel->SetCaption("取消");
   ButtonCancel->Cancel = true;
   ButtonCancel->ModalResult = mrCancel;

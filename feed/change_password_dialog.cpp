@@ -3,25 +3,18 @@
 #include <cstring>
 
 #include "feed/login_dialog.h"
+#include "foundation/place_control.h"
 
 namespace {
 
-template <typename Control>
-Control* Place(TForm* form, int left, int top, int width, int height) {
-  auto* control = new Control(form);
-  control->SetParent(form);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 TLabel* MakeLabel(TForm* form, const char* text, int top) {
-  auto* label = Place<TLabel>(form, 12, top + 3, 140, 16);
+  auto* label = PlaceControl<TLabel>(form, form, 12, top + 3, 140, 16);
   label->SetCaption(text);
   return label;
 }
 
 TEdit* MakePasswordEdit(TForm* form, int top, int maxLength) {
-  auto* edit = Place<TEdit>(form, 160, top, 140, 21);
+  auto* edit = PlaceControl<TEdit>(form, form, 160, top, 140, 21);
   edit->SetPasswordChar('*');
   edit->SetMaxLength(maxLength);
   edit->TabStop = true;
@@ -43,7 +36,7 @@ TChangeDiag::TChangeDiag(TComponent* owner) : TForm(owner) {
   SetClientWidth(320);
   SetClientHeight(175);
   Label1 = MakeLabel(this, "用户名:", 12);
-  Edit1 = Place<TEdit>(this, 160, 12, 140, 21);
+  Edit1 = PlaceControl<TEdit>(this, this, 160, 12, 140, 21);
   Edit1->SetReadOnly(true);
   Edit1->SetEnabled(false);
   Label2 = MakeLabel(this, "当前密码:", 42);
@@ -52,12 +45,12 @@ TChangeDiag::TChangeDiag(TComponent* owner) : TForm(owner) {
   Edit3 = MakePasswordEdit(this, 72, kNewPasswordMaxLength);
   Label4 = MakeLabel(this, "新密码确认:", 102);
   Edit4 = MakePasswordEdit(this, 102, kNewPasswordMaxLength);
-  Button1 = Place<TButton>(this, 70, 138, 80, 25);
+  Button1 = PlaceControl<TButton>(this, this, 70, 138, 80, 25);
   Button1->SetCaption("确定");
   Button1->SetDefault(true);
   Button1->ModalResult = mrOk;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = Place<TButton>(this, 170, 138, 80, 25);
+  Button2 = PlaceControl<TButton>(this, this, 170, 138, 80, 25);
   Button2->SetCaption("取消");
   Button2->Cancel = true;
   Button2->ModalResult = mrCancel;

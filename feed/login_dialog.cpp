@@ -9,6 +9,7 @@
 #include "feed/proxy_settings.h"
 #include "feed/login_dialog_messages.h"
 #include "feed/session_credentials.h"
+#include "foundation/place_control.h"
 #include "marketdata/data_paths.h"
 #include "marketdata/markets.h"
 
@@ -64,29 +65,21 @@ void CopyCut(char* target, const AnsiString& text, int maxLength) {
   target[length] = 0;
 }
 
-template <typename Control>
-Control* Place(TForm* form, TWinControl* parent, int left, int top, int width, int height) {
-  auto* control = new Control(form);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* text, int left, int top) {
-  auto* label = Place<TLabel>(form, parent, left, top, 50, 16);
+  auto* label = PlaceControl<TLabel>(form, parent, left, top, 50, 16);
   label->SetCaption(text);
   return label;
 }
 
 TEdit* MakeEdit(TForm* form, TWinControl* parent, int left, int top, int width, int maxLength) {
-  auto* edit = Place<TEdit>(form, parent, left, top, width, 21);
+  auto* edit = PlaceControl<TEdit>(form, parent, left, top, width, 21);
   edit->SetMaxLength(maxLength);
   edit->TabStop = true;
   return edit;
 }
 
 TButton* MakeButton(TForm* form, TWinControl* parent, const char* caption, int left, int top, int width) {
-  auto* button = Place<TButton>(form, parent, left, top, width, 25);
+  auto* button = PlaceControl<TButton>(form, parent, left, top, width, 25);
   button->SetCaption(caption);
   button->TabStop = true;
   return button;
@@ -94,7 +87,7 @@ TButton* MakeButton(TForm* form, TWinControl* parent, const char* caption, int l
 
 template <typename Box>
 Box* MakeCheck(TForm* form, TWinControl* parent, const char* caption, int left, int top, int width) {
-  auto* box = Place<Box>(form, parent, left, top, width, 18);
+  auto* box = PlaceControl<Box>(form, parent, left, top, width, 18);
   box->SetCaption(caption);
   box->TabStop = true;
   return box;
@@ -123,10 +116,10 @@ void TClientRight::BuildComponents() {
   SetClientWidth(kFormWidth);
   SetClientHeight(kCompactHeight);
 
-  Image2 = Place<TImage>(this, this, 0, 0, kFormWidth, 50);
+  Image2 = PlaceControl<TImage>(this, this, 0, 0, kFormWidth, 50);
   Image2->SetStretch(true);
   LabelServers = MakeLabel(this, this, "服务器:", 12, 58);
-  ListBox1 = Place<TListBox>(this, this, 12, 76, 150, 110);
+  ListBox1 = PlaceControl<TListBox>(this, this, 12, 76, 150, 110);
   ListBox1->TabStop = true;
   ListBox1->OnClick = [this](TObject*) { ListBox1Click(); };
 
@@ -149,14 +142,14 @@ void TClientRight::BuildComponents() {
                                UserFile(kUserSettingIni).path);
   };
 
-  Label6 = Place<TLabel>(this, this, 12, 192, 396, 16);
+  Label6 = PlaceControl<TLabel>(this, this, 12, 192, 396, 16);
   Label6->SetAutoSize(false);
   Label6->SetCaption("");
-  Panel2 = Place<TPanel>(this, this, 12, 210, 396, kProgressHeight + 4);
+  Panel2 = PlaceControl<TPanel>(this, this, 12, 210, 396, kProgressHeight + 4);
   Panel2->SetBevelOuter(bvLowered);
   Panel2->SetCaption("");
   Panel2->SetVisible(false);
-  Image1 = Place<TImage>(this, Panel2, 0, 2, Panel2->Width(), kProgressHeight);
+  Image1 = PlaceControl<TImage>(this, Panel2, 0, 2, Panel2->Width(), kProgressHeight);
   TBitmap* bar = Image1->Picture()->Bitmap();
   bar->SetSize(Panel2->Width(), kProgressHeight);
   bar->Canvas()->Brush()->SetColor(kProgressColor);
@@ -178,7 +171,7 @@ void TClientRight::BuildComponents() {
   Button4->OnClick = [this](TObject*) { Button4Click(); };
 
   const int area = kCompactHeight + 2;
-  GroupServers = Place<TGroupBox>(this, this, 12, area, 130, 148);
+  GroupServers = PlaceControl<TGroupBox>(this, this, 12, area, 130, 148);
   GroupServers->SetCaption("配置服务器");
   Button5 = MakeButton(this, GroupServers, "添加", 15, 22, 100);
   Button5->OnClick = [this](TObject*) { N2Click(); };
@@ -191,7 +184,7 @@ void TClientRight::BuildComponents() {
   CheckBox3->OnClick = [this](TObject*) { CheckBox3Click(); };
   XPCheckBox1 = MakeCheck<TCheckBox>(this, this, "使用绿色通道", 290, area, 120);
   XPCheckBox1->SetVisible(false);
-  GroupProxy = Place<TGroupBox>(this, this, 155, area + 20, 253, 128);
+  GroupProxy = PlaceControl<TGroupBox>(this, this, 155, area + 20, 253, 128);
   GroupProxy->SetCaption("代理服务器");
   XPRadioButton2 = MakeCheck<TRadioButton>(this, GroupProxy, "HTTP", 10, 18, 65);
   XPRadioButton3 = MakeCheck<TRadioButton>(this, GroupProxy, "SOCKS 5", 80, 18, 80);
