@@ -10,12 +10,15 @@
 #include <cctype>
 #include <chrono>
 
+#include "tools/testserver/listener.h"
+
 namespace testserver {
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr int kListenBacklog = 16;
 constexpr int kPollMs = 50;
 constexpr auto kPiecePause = std::chrono::milliseconds(5);
 constexpr size_t kMaxRequestHead = 8192;
@@ -153,19 +156,8 @@ class Proxy::Conversation {
 Proxy::~Proxy() { Stop(); }
 
 bool Proxy::Start() {
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  listenFd_ = ListenOnLoopback(0, kListenBacklog, &port_);
   if (listenFd_ < 0) return false;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listenFd_, 16) != 0 ||
-      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listenFd_);
-    listenFd_ = -1;
-    return false;
-  }
-  port_ = ntohs(address.sin_port);
   acceptor_ = std::thread(&Proxy::AcceptLoop, this);
   return true;
 }

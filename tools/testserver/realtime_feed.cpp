@@ -1,15 +1,14 @@
 #include "tools/testserver/realtime_feed.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "tools/testserver/listener.h"
 
 namespace testserver {
 
@@ -69,24 +68,13 @@ std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string
 
 bool RealtimeFeed::Start(uint16_t port) {
   if (thread_.joinable()) return false;
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  listenFd_ = ListenOnLoopback(port, kListenBacklog, &port_);
   if (listenFd_ < 0) return false;
-  int on = 1;
-  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, kListenBacklog) != 0 ||
-      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (!wake_.Open()) {
     close(listenFd_);
     listenFd_ = -1;
     return false;
   }
-  port_ = ntohs(address.sin_port);
   stopping_ = false;
   nextClock_ = Link::Clock::now() + options_.clockInterval;
   thread_ = std::thread(&RealtimeFeed::Loop, this);
@@ -99,19 +87,12 @@ void RealtimeFeed::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  Wake();
+  wake_.Wake();
   thread_.join();
   peers_.clear();
-  for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
-    close(*fd);
-    *fd = -1;
-  }
-}
-
-void RealtimeFeed::Wake() {
-  char wake = 0;
-  while (write(wakeFds_[1], &wake, 1) < 0 && errno == EINTR) {
-  }
+  close(listenFd_);
+  listenFd_ = -1;
+  wake_.Close();
 }
 
 void RealtimeFeed::PushClock(uint16_t minuteOfDay) {
@@ -141,7 +122,7 @@ void RealtimeFeed::PushRecords(const std::vector<uint8_t>& records) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.emplace_back(false, records);
   }
-  Wake();
+  wake_.Wake();
 }
 
 void RealtimeFeed::PushRaw(const std::vector<uint8_t>& bytes) {
@@ -149,7 +130,7 @@ void RealtimeFeed::PushRaw(const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_.emplace_back(true, bytes);
   }
-  Wake();
+  wake_.Wake();
 }
 
 void RealtimeFeed::SetSlow(bool slow) {
@@ -167,7 +148,7 @@ void RealtimeFeed::CloseLinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     closeLinks_ = true;
   }
-  Wake();
+  wake_.Wake();
 }
 
 int RealtimeFeed::Openings() const {
@@ -282,7 +263,7 @@ void RealtimeFeed::Loop() {
   for (;;) {
     Clock::time_point now = Clock::now();
     bool quoting = false;
-    fds.assign({{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}});
+    fds.assign({{wake_.readFd(), POLLIN, 0}, {listenFd_, POLLIN, 0}});
     for (const Peer& peer : peers_) {
       fds.push_back({peer.link->fd(), static_cast<short>(POLLIN | (peer.link->HasOutput() ? POLLOUT : 0)), 0});
       quoting = quoting || (!peer.keys.empty() && options_.quotesPerSecond > 0);
@@ -291,9 +272,7 @@ void RealtimeFeed::Loop() {
     int timeout = static_cast<int>(std::clamp<decltype(untilClock)>(untilClock, 0, kIdlePollMs));
     if (quoting) timeout = std::min(timeout, kQuotePollMs);
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
-    char drain[64];
-    while (read(wakeFds_[0], drain, sizeof drain) > 0) {
-    }
+    wake_.Drain();
 
     std::deque<std::pair<bool, std::vector<uint8_t>>> pending;
     bool closeLinks;

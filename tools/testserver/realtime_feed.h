@@ -21,6 +21,7 @@
 #include "tools/testserver/link.h"
 #include "tools/testserver/reply_parts.h"
 #include "tools/testserver/universe.h"
+#include "tools/testserver/wake_pipe.h"
 
 namespace testserver {
 
@@ -109,14 +110,13 @@ class RealtimeFeed {
   void PushQuotes(Peer& peer, Link::Clock::time_point now);
   // Whole records, recordsPerFrame to a frame.
   std::vector<uint8_t> Encode(const std::vector<uint8_t>& records);
-  void Wake();
 
   const Universe& universe_;
   RealtimeOptions options_;
   std::mt19937 random_;
   std::map<std::pair<uint8_t, uint16_t>, Walk> walks_;
   int listenFd_ = -1;
-  int wakeFds_[2] = {-1, -1};
+  WakePipe wake_;
   uint16_t port_ = 0;
   std::thread thread_;
   std::vector<Peer> peers_;

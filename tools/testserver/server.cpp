@@ -1,15 +1,15 @@
 #include "tools/testserver/server.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <utility>
+
+#include "tools/testserver/listener.h"
 
 namespace testserver {
 
@@ -31,24 +31,13 @@ void Server::AddScript(Script script) {
 
 bool Server::Start(uint16_t port) {
   if (thread_.joinable()) return false;
-  listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  listenFd_ = ListenOnLoopback(port, kListenBacklog, &port_);
   if (listenFd_ < 0) return false;
-  int on = 1;
-  setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, kListenBacklog) != 0 ||
-      getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe2(wakeFds_, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (!wake_.Open()) {
     close(listenFd_);
     listenFd_ = -1;
     return false;
   }
-  port_ = ntohs(address.sin_port);
   stopping_ = false;
   thread_ = std::thread(&Server::Loop, this);
   return true;
@@ -60,15 +49,12 @@ void Server::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  char wake = 0;
-  while (write(wakeFds_[1], &wake, 1) < 0 && errno == EINTR) {
-  }
+  wake_.Wake();
   thread_.join();
   links_.clear();
-  for (int* fd : {&listenFd_, &wakeFds_[0], &wakeFds_[1]}) {
-    close(*fd);
-    *fd = -1;
-  }
+  close(listenFd_);
+  listenFd_ = -1;
+  wake_.Close();
   scriptsDone_.notify_all();
 }
 
@@ -198,7 +184,7 @@ void Server::Loop() {
       int ms = static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000));
       timeout = timeout < 0 ? ms : std::min(timeout, ms);
     };
-    fds.assign({{wakeFds_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}});
+    fds.assign({{wake_.readFd(), POLLIN, 0}, {listenFd_, POLLIN, 0}});
     for (const auto& link : links_) {
       short events = POLLIN;
       if (link->HasOutput()) {

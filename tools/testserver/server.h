@@ -19,6 +19,7 @@
 
 #include "tools/testserver/link.h"
 #include "tools/testserver/script.h"
+#include "tools/testserver/wake_pipe.h"
 #include "tools/testserver/wire_frame.h"
 
 namespace testserver {
@@ -60,7 +61,7 @@ class Server {
 
   std::map<uint8_t, Handler> handlers_;
   int listenFd_ = -1;
-  int wakeFds_[2] = {-1, -1};
+  WakePipe wake_;
   uint16_t port_ = 0;
   std::thread thread_;
   std::vector<std::unique_ptr<Link>> links_;
