@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/testserver/byte_fields.h"
+
 namespace testserver {
 
 namespace {
@@ -93,13 +95,6 @@ void AppendText(std::vector<uint8_t>& out, const std::string& text, size_t size)
   std::vector<uint8_t> field(size);
   std::memcpy(field.data(), text.data(), std::min(text.size(), size - 1));
   out.insert(out.end(), field.begin(), field.end());
-}
-
-template <typename T>
-T Read(const std::vector<uint8_t>& body, size_t at) {
-  T value{};
-  if (at + sizeof(T) <= body.size()) std::memcpy(&value, body.data() + at, sizeof(T));
-  return value;
 }
 
 uint32_t Pack(std::chrono::year_month_day day, int hour = 0, int minute = 0) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/testserver/byte_fields.h"
+
 namespace testserver {
 
 namespace {
@@ -35,18 +37,6 @@ constexpr size_t kRecordsPerPart = (kMaxBodySize - 1) / kNameRecordSize;
 // code and the 7-byte code it belongs to. Only this market keeps them.
 constexpr size_t kMarketWithExtras = 3;
 constexpr size_t kExtraFieldSize = 7;
-
-template <typename T>
-void Put(std::vector<uint8_t>& out, size_t at, T value) {
-  for (size_t i = 0; i < sizeof(T); ++i) out[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
-}
-
-template <typename T>
-T Get(const std::vector<uint8_t>& in, size_t at) {
-  uint64_t value = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) value |= static_cast<uint64_t>(in[at + i]) << (8 * i);
-  return static_cast<T>(value);
-}
 
 // A zero-terminated field of at most `size` bytes.
 std::string Field(const uint8_t* at, size_t size) {
@@ -163,9 +153,9 @@ void LoginService::OnDataServerLogin(Link& link, const Frame& frame) {
   const bool echoed = body.size() == kDataServerLoginSize && Accepts(body.data()) &&
                       std::memcmp(body.data() + kEchoRightsAt, info.data() + kMarketRightsAt,
                                   kMarketRightsSize + kNewsRightsSize) == 0 &&
-                      Get<uint32_t>(body, kEchoValueAAt) == options_.valueA &&
-                      Get<uint16_t>(body, kEchoValueBAt) == options_.valueB &&
-                      Get<uint32_t>(body, kEchoValueCAt) == options_.valueC;
+                      Read<uint32_t>(body, kEchoValueAAt) == options_.valueA &&
+                      Read<uint16_t>(body, kEchoValueBAt) == options_.valueB &&
+                      Read<uint32_t>(body, kEchoValueCAt) == options_.valueC;
   if (!echoed) {
     Refuse(link, "登录信息无效，请重新登录。");
     return;
@@ -195,8 +185,8 @@ void LoginService::OnMarketConfig(Link& link, const Frame& frame) {
   std::vector<uint8_t> head(frame.body.begin(), frame.body.begin() + kConfigHeadSize);
   Put<uint16_t>(head, kConfigSizeAt, static_cast<uint16_t>(file.size()));
   Put<uint32_t>(head, kConfigDateAt, options_.configDate);
-  const bool current = Get<uint16_t>(frame.body, kConfigSizeAt) == static_cast<uint16_t>(file.size()) &&
-                       Get<uint32_t>(frame.body, kConfigDateAt) == options_.configDate;
+  const bool current = Read<uint16_t>(frame.body, kConfigSizeAt) == static_cast<uint16_t>(file.size()) &&
+                       Read<uint32_t>(frame.body, kConfigDateAt) == options_.configDate;
   if (file.empty() || current) {
     link.Send(Answer(kTypeMarketConfig, head));
     return;

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tools/testserver/byte_fields.h"
 #include "tools/testserver/listener.h"
 
 namespace testserver {
@@ -26,11 +27,6 @@ constexpr size_t kNoticeNewsHeader = 1;
 constexpr size_t kNoticeMessageWaiting = 2;
 constexpr size_t kNewsTitleAt = 10;
 constexpr int kLevels = 5;
-
-template <typename T>
-void Put(std::vector<uint8_t>& out, size_t at, T value) {
-  std::memcpy(out.data() + at, &value, sizeof value);
-}
 
 uint16_t MinuteOfDayUtc() { return static_cast<uint16_t>(std::time(nullptr) % 86400 / 60); }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/testserver/byte_fields.h"
+
 namespace testserver {
 
 namespace {
@@ -47,11 +49,6 @@ constexpr int16_t Minute(int hour, int minute) { return static_cast<int16_t>(hou
 
 void PutText(std::vector<uint8_t>& out, size_t at, const std::string& text, size_t size) {
   std::memcpy(out.data() + at, text.data(), text.size() < size ? text.size() : size - 1);
-}
-
-template <typename T>
-void Put(std::vector<uint8_t>& out, size_t at, T value) {
-  for (size_t i = 0; i < sizeof(T); ++i) out[at + i] = static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i));
 }
 
 // A small generator of our own, so that every platform gives the same universe.
