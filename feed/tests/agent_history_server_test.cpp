@@ -10,7 +10,7 @@
 #include "feed/reply_sinks.h"
 #include "feed/request_hooks.h"
 #include "feed/request_queue.h"
-#include "feed/tests/universe_cache.h"
+#include "feed/tests/data_server_tree.h"
 #include "foundation/ewnd.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/data_io.h"
@@ -49,46 +49,17 @@ class ChartWindow : public EWnd {
 
 // A day chart opened with an empty cache, against a test server that plays
 // the data server over the generated universe.
-class AgentHistoryServerTest : public kxtest::InstallationTree {
+class AgentHistoryServerTest : public kxtest::DataServerTree<ArrivalFrame> {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
-    SetClock(2026, 12, 11, 2, 0);  // Friday 10:00 Beijing time
-    kxtest::WriteUniverseCache(universe_);
-    ASSERT_EQ(LoadMarkets(true, nullptr), 1);
-    data_ = std::make_unique<testserver::DataService>(universe_, testserver::DataOptions{});
-    data_->Install(server_);
-    login_.Install(server_);
-    ASSERT_TRUE(server_.Start(0));
-    frame_ = std::make_unique<ArrivalFrame>();
-    gMainFrameWnd = frame_->Handle();
-    gReplySinks.hasMarketRight = [](int, int) { return true; };
-    gReqQueue.ResetRequestQueue();
-    ASSERT_EQ(client_.Create(), 1);
-    ASSERT_EQ(client_.Connect("127.0.0.1", server_.port()), 1);
-    gNormalClnt = &client_;
-    InstallRequestClient(client_);
+    DataServerTree::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(client_.RearmSelect(), 1);
   }
   void TearDown() override {
     FreeDataAgents();
-    RemoveRequestClient();
-    gReqQueue.ResetRequestQueue();
-    gNormalClnt = nullptr;
-    client_.OnClose(0);
-    server_.Stop();
-    gReplySinks = ReplySinks{};
-    gMainFrameWnd = nullptr;
-    frame_.reset();
-    InstallationTree::TearDown();
+    DataServerTree::TearDown();
   }
-
-  testserver::Universe universe_{1};
-  testserver::LoginService login_{testserver::LoginOptions{}};
-  std::unique_ptr<testserver::DataService> data_;
-  testserver::Server server_;
-  TNormalClnt client_;
-  std::unique_ptr<ArrivalFrame> frame_;
 };
 
 TEST_F(AgentHistoryServerTest, DayChartLoadsAsksReportsProgressAndReloads) {

@@ -8,7 +8,7 @@
 #include "feed/request_hooks.h"
 #include "feed/request_operations.h"
 #include "feed/tests/reply_tree.h"
-#include "feed/tests/universe_cache.h"
+#include "feed/tests/data_server_tree.h"
 #include "marketdata/data_io.h"
 #include "marketdata/name_table_source.h"
 #include "platform/testing/driver.h"
@@ -26,37 +26,11 @@ constexpr int kForex = 3;
 
 // The request client on a link to a test server that plays the data server
 // over the generated universe, whose markets are loaded from the cache.
-class RequestServerTest : public InstallationTree {
+class RequestServerTest : public DataServerTree<FrameRecorder> {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
-    SetClock(2026, 12, 11, 2, 0);  // Friday 10:00 Beijing time
-    WriteUniverseCache(universe_);
-    ASSERT_EQ(LoadMarkets(true, nullptr), 1);
-    data_ = std::make_unique<testserver::DataService>(universe_, testserver::DataOptions{});
-    data_->Install(server_);
-    login_.Install(server_);
-    ASSERT_TRUE(server_.Start(0));
-    frame_ = std::make_unique<FrameRecorder>();
-    gMainFrameWnd = frame_->Handle();
-    gReplySinks.hasMarketRight = [](int, int) { return true; };
-    gReqQueue.ResetRequestQueue();
-    ASSERT_EQ(client_.Create(), 1);
-    ASSERT_EQ(client_.Connect("127.0.0.1", server_.port()), 1);
+    DataServerTree::SetUp();
     client_.SetBlockingReadTimeout(kPatienceMs);
-    gNormalClnt = &client_;
-    InstallRequestClient(client_);
-  }
-  void TearDown() override {
-    RemoveRequestClient();
-    gReqQueue.ResetRequestQueue();
-    gNormalClnt = nullptr;
-    client_.OnClose(0);
-    server_.Stop();
-    gReplySinks = ReplySinks{};
-    gMainFrameWnd = nullptr;
-    frame_.reset();
-    InstallationTree::TearDown();
   }
 
   // Then the notices posted by the last replies are delivered too.
@@ -75,13 +49,6 @@ class RequestServerTest : public InstallationTree {
     return types;
   }
   int IndexOf(int market, const char* code) { return gMarkets[market]->FindInstrumentIndex(code); }
-
-  testserver::Universe universe_{1};
-  testserver::LoginService login_{testserver::LoginOptions{}};
-  std::unique_ptr<testserver::DataService> data_;
-  testserver::Server server_;
-  TNormalClnt client_;
-  std::unique_ptr<FrameRecorder> frame_;
 };
 
 TEST_F(RequestServerTest, NameTablesDownloadBlockingWithTheSecondCodes) {
