@@ -165,6 +165,17 @@ void StoreInstrumentFile(const ReplyPart& part, const char* path, int dataAt, in
     StampCacheFileAt(path);
 }
 
+// Weights and F10 texts: the body after the code is the instrument's file;
+// the last part is announced as `type`.
+void StoreWholeInstrumentFile(const ReplyPart& part, const char* folder, const char* suffix, bool replaceOnFirst,
+                              BYTE type) {
+  TMarketData* market;
+  char path[MAX_PATH];
+  if (!InstrumentFile(part, kWeightCodeAt, folder, suffix, path, &market)) return;
+  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, replaceOnFirst);
+  AnnounceInstrument(part, type, 0, kWeightCodeAt);
+}
+
 }  // namespace
 
 void ResetNewsState() { gNewsTextId = -1; }
@@ -185,21 +196,9 @@ void OnNotes(const ReplyPart& part) {
   else if (part.body[kSubKindAt] == kNoteText) OnNoteText(part);
 }
 
-void OnWeights(const ReplyPart& part) {
-  TMarketData* market;
-  char path[MAX_PATH];
-  if (!InstrumentFile(part, kWeightCodeAt, "weight", ".wgt", path, &market)) return;
-  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, false);
-  AnnounceInstrument(part, kWireWeights, 0, kWeightCodeAt);
-}
+void OnWeights(const ReplyPart& part) { StoreWholeInstrumentFile(part, "weight", ".wgt", false, kWireWeights); }
 
-void OnF10Text(const ReplyPart& part) {
-  TMarketData* market;
-  char path[MAX_PATH];
-  if (!InstrumentFile(part, kWeightCodeAt, "base", ".Txt", path, &market)) return;
-  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, true);
-  AnnounceInstrument(part, kWireF10Text, 0, kWeightCodeAt);
-}
+void OnF10Text(const ReplyPart& part) { StoreWholeInstrumentFile(part, "base", ".Txt", true, kWireF10Text); }
 
 void OnBaseIndex(const ReplyPart& part) {
   if (part.length < kBaseIndexDataAt) return;
