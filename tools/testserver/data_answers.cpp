@@ -194,6 +194,13 @@ bool DataService::Find(uint8_t market, const uint8_t* codeField, size_t& instrum
   return false;
 }
 
+bool DataService::FindRequested(Link& link, const std::vector<uint8_t>& body, size_t minSize, size_t marketAt,
+                                size_t codeAt, size_t& instrument) const {
+  if (body.size() >= minSize && Find(body[marketAt], body.data() + codeAt, instrument)) return true;
+  link.Send(Notice(0));
+  return false;
+}
+
 void DataService::SendRecords(Link& link, uint8_t type, const std::vector<uint8_t>& head,
                               const std::vector<uint8_t>& records, size_t recordSize,
                               const std::vector<uint8_t>& firstPartExtra) const {
@@ -234,10 +241,7 @@ std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) cons
 void DataService::OnHistory(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kHistoryRequestSize || !Find(body[1], body.data() + 2, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kHistoryRequestSize, 1, 2, instrument)) return;
   const int fileKind = body[0];
   const uint32_t from = Read<uint32_t>(body, kHistoryFromAt);
   const uint32_t until = Read<uint32_t>(body, kHistoryUntilAt);
@@ -271,10 +275,7 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
 void DataService::OnSeries(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kSeriesRequestSize || !Find(body[1], body.data() + 2, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kSeriesRequestSize, 1, 2, instrument)) return;
   const uint32_t held = Read<uint32_t>(body, kSeriesHeldAt);
   const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
   std::vector<uint8_t> records;
@@ -316,10 +317,7 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
 void DataService::OnTickSummary(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kSummaryRequestSize || !Find(body[0], body.data() + 1, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kSummaryRequestSize, 0, 1, instrument)) return;
   const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
   std::vector<uint8_t> records;
   for (int i = 0; i < 10; ++i) {
@@ -336,10 +334,7 @@ void DataService::OnTickSummary(Link& link, const Frame& frame) {
 void DataService::OnTrendDay(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kTrendRequestSize || !Find(body[1], body.data() + 2, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kTrendRequestSize, 1, 2, instrument)) return;
   const Market& market = universe_.markets()[body[1]];
   const InstrumentClass& cls =
       market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
@@ -421,10 +416,7 @@ void DataService::OnNotes(Link& link, const Frame& frame) {
 void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kFileRequestSize || !Find(body[0], body.data() + kFileCodeAt, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kFileRequestSize, 0, kFileCodeAt, instrument)) return;
   std::vector<uint8_t> data;
   if (frame.type == kTypeWeights) {
     for (size_t i = 0; i < kWeightsSize; ++i) data.push_back(static_cast<uint8_t>(i + instrument));
@@ -438,10 +430,7 @@ void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
 void DataService::OnInstrumentInfo(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kMarketCodeSize || !Find(body[0], body.data() + 1, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kMarketCodeSize, 0, 1, instrument)) return;
   std::vector<uint8_t> answer(body.begin(), body.begin() + kMarketCodeSize);
   for (size_t i = 0; i < kStkExInfoSize; ++i) answer.push_back(static_cast<uint8_t>(i ^ instrument));
   link.Send(MakeReply(kTypeInstrumentInfo, answer, options_.compression));
@@ -450,10 +439,7 @@ void DataService::OnInstrumentInfo(Link& link, const Frame& frame) {
 void DataService::OnAdvice(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kMarketCodeSize || !Find(body[0], body.data() + 1, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kMarketCodeSize, 0, 1, instrument)) return;
   std::vector<uint8_t> records;
   for (int i = 0; i < kAdviceRecords; ++i) {
     Append<uint32_t>(records, static_cast<uint32_t>(100 + i));
@@ -466,10 +452,7 @@ void DataService::OnAdvice(Link& link, const Frame& frame) {
 void DataService::OnBaseIndex(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kBaseIndexRequestSize || !Find(body[0], body.data() + 1, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kBaseIndexRequestSize, 0, 1, instrument)) return;
   std::vector<uint8_t> blocks(kBaseBlockSize * kBaseBlocks);
   for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<uint8_t>(i / kBaseBlockSize + 1);
   // Market, code and section kind echoed.
@@ -481,10 +464,7 @@ void DataService::OnBaseIndex(Link& link, const Frame& frame) {
 void DataService::OnBaseText(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
-  if (body.size() < kBaseTextRequestSize || !Find(body[0], body.data() + 1, instrument)) {
-    link.Send(Notice(0));
-    return;
-  }
+  if (!FindRequested(link, body, kBaseTextRequestSize, 0, 1, instrument)) return;
   // The section starts in the text file where the request's value says.
   std::vector<uint8_t> head(body.begin(), body.begin() + kBaseOffsetAt);
   Append<int32_t>(head, Read<int32_t>(body, kBaseOffsetAt));

@@ -89,6 +89,10 @@ class DataService {
 
   // The instrument named by (market, 8-byte code field); false when unknown.
   bool Find(uint8_t market, const uint8_t* codeField, size_t& instrument) const;
+  // The instrument a request names at marketAt and codeAt, in a body of at
+  // least minSize bytes; else answers with a notice and returns false.
+  bool FindRequested(Link& link, const std::vector<uint8_t>& body, size_t minSize, size_t marketAt, size_t codeAt,
+                     size_t& instrument) const;
   // One answer of `records` after an echo `head` repeated in every part.
   void SendRecords(Link& link, uint8_t type, const std::vector<uint8_t>& head, const std::vector<uint8_t>& records,
                    size_t recordSize, const std::vector<uint8_t>& firstPartExtra = {}) const;
