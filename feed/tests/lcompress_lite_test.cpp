@@ -10,6 +10,7 @@
 
 #include "feed/infohead.h"
 #include "tools/testserver/lzw_encoder.h"
+#include "tools/testserver/tests/lzw_inputs.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ Bytes RandomBytes(size_t size, unsigned seed) {
   std::mt19937 random(seed);
   Bytes bytes(size);
   for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
-// Runs of 1 to 8 equal bytes: enough codes to widen to 15 bits and reset many times.
-Bytes RepeatedRuns(size_t size) {
-  std::mt19937 random(7);
-  Bytes bytes;
-  while (bytes.size() < size) bytes.insert(bytes.end(), 1 + random() % 8, static_cast<uint8_t>(random()));
-  bytes.resize(size);
   return bytes;
 }
 

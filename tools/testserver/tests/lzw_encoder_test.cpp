@@ -2,21 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include "tools/testserver/tests/lzw_inputs.h"
 #include "tools/testserver/tests/lzw_walk.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes RepeatedRuns(size_t size) {
-  std::mt19937 random(7);
-  Bytes bytes;
-  while (bytes.size() < size) bytes.insert(bytes.end(), 1 + random() % 8, static_cast<uint8_t>(random()));
-  bytes.resize(size);
-  return bytes;
-}
 
 TEST(LzwEncoder, StreamShape) {
   struct Case {
