@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/edib_bitmap.h"
+#include "platform/testing/temp_dir.h"
 
 namespace {
 
@@ -29,17 +30,11 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 class AntialiasHelperTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("antialias_helper_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-    std::ofstream(dir_ / "shot.bmp", std::ios::binary) << SmallBmp();
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { std::ofstream(dir_ / "shot.bmp", std::ios::binary) << SmallBmp(); }
   std::string PathOf(const char* name) const { return (dir_ / name).string(); }
 
-  std::filesystem::path dir_;
+  platform::ScopedTempDir temp_;
+  std::filesystem::path dir_{temp_.path()};
 };
 
 TEST_F(AntialiasHelperTest, ConvertsByExtension) {

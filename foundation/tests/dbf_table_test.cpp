@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/temp_dir.h"
+
 namespace {
 
 struct FieldSpec {
@@ -66,21 +68,14 @@ DbfImage Brokers() {
 
 class DbfTableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("dbf_table_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& bytes) {
     const std::string path = (dir_ / "table.dbf").string();
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
   }
 
-  std::filesystem::path dir_;
+  platform::ScopedTempDir temp_;
+  std::filesystem::path dir_{temp_.path()};
 };
 
 TEST_F(DbfTableTest, ReadsFieldsAndRecords) {
