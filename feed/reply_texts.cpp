@@ -176,6 +176,14 @@ void StoreWholeInstrumentFile(const ReplyPart& part, const char* folder, const c
   AnnounceInstrument(part, type, 0, kWeightCodeAt);
 }
 
+// The file of one section of an instrument's base data: "<code><section><extension>".
+bool BaseSectionFile(const ReplyPart& part, int section, const char* extension, char* path) {
+  char suffix[16];
+  snprintf(suffix, sizeof suffix, "%u%s", static_cast<unsigned>(section), extension);
+  TMarketData* market;
+  return InstrumentFile(part, kBaseCodeAt, "base", suffix, path, &market);
+}
+
 }  // namespace
 
 void ResetNewsState() { gNewsTextId = -1; }
@@ -203,11 +211,8 @@ void OnF10Text(const ReplyPart& part) { StoreWholeInstrumentFile(part, "base", "
 void OnBaseIndex(const ReplyPart& part) {
   if (part.length < kBaseIndexDataAt) return;
   const int section = part.body[kBaseSectionAt];
-  char suffix[16];
-  snprintf(suffix, sizeof suffix, "%u.idx", static_cast<unsigned>(section));
-  TMarketData* market;
   char path[MAX_PATH];
-  if (!InstrumentFile(part, kBaseCodeAt, "base", suffix, path, &market)) return;
+  if (!BaseSectionFile(part, section, ".idx", path)) return;
   const int whole = (part.length - kBaseIndexDataAt) / kBaseIndexBlock * kBaseIndexBlock;
   StoreInstrumentFile(part, path, kBaseIndexDataAt, whole, false);
   AnnounceInstrument(part, kWireBaseIndex, static_cast<DWORD>(section), kBaseCodeAt);
@@ -216,11 +221,8 @@ void OnBaseIndex(const ReplyPart& part) {
 void OnBaseText(const ReplyPart& part) {
   if (part.length < kBaseTextDataAt) return;
   const int section = part.body[kBaseSectionAt];
-  char suffix[16];
-  snprintf(suffix, sizeof suffix, "%u.txt", static_cast<unsigned>(section));
-  TMarketData* market;
   char path[MAX_PATH];
-  if (!InstrumentFile(part, kBaseCodeAt, "base", suffix, path, &market)) return;
+  if (!BaseSectionFile(part, section, ".txt", path)) return;
   LONG offset = static_cast<LONG>(ReadDword(part.body + kBaseOffsetAt));
   if (offset < 0) offset = 0;
   if (part.First()) {
