@@ -122,6 +122,15 @@ void ReadCredentials(char (&user)[kUserNameFieldSize], char (&password)[kPasswor
   GetPrivateProfileStringA(kSection, "Password", "", password, sizeof password, file);
 }
 
+// The user name and password fields that open the login and password-change records.
+void PutCredentials(BYTE* record, bool allowLibrary) {
+  char user[kUserNameFieldSize] = {};
+  char password[kPasswordFieldSize] = {};
+  ReadCredentials(user, password, allowLibrary);
+  std::memcpy(record, user, sizeof user);
+  std::memcpy(record + kUserNameFieldSize, password, sizeof password);
+}
+
 void Notify(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   if (window) SendMessage(window, message, wParam, lParam);
 }
@@ -196,13 +205,9 @@ bool TNormalClnt::TakeNoticeText() {
 
 int TNormalClnt::LoginExchange(bool firstStage, DSINFO* loginInfo) {
   CopyField(errorText_, kTextExchangeBroken, kErrorTextSize);
-  char user[kUserNameFieldSize] = {};
-  char password[kPasswordFieldSize] = {};
-  ReadCredentials(user, password, true);
   const bool dataServer = twoStage_ && !firstStage;
   BYTE body[kDataServerLoginSize] = {};
-  std::memcpy(body, user, sizeof user);
-  std::memcpy(body + kUserNameFieldSize, password, sizeof password);
+  PutCredentials(body, true);
   int length = kLoginSize;
   BYTE type = kMsgLogin;
   if (dataServer) {
@@ -244,11 +249,13 @@ int TNormalClnt::LoginExchange(bool firstStage, DSINFO* loginInfo) {
 }
 
 int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
-  if (!Create()) {
+  auto created = [this] {
+    if (Create()) return true;
     CopyField(errorText_, kTextSocketFailed, kErrorTextSize);
     Close();
-    return 3;
-  }
+    return false;
+  };
+  if (!created()) return 3;
   twoStage_ = ReadServerInt("NOJH", 0) == 0;
   char address[kHostSize] = {};
   ReadServerString("Address", address, sizeof address);
@@ -301,11 +308,7 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
     WritePrivateProfileStringA(kSection, "dsAddr", dataServer, kServerIni);
     Close();
 
-    if (!Create()) {
-      CopyField(errorText_, kTextSocketFailed, kErrorTextSize);
-      Close();
-      return 3;
-    }
+    if (!created()) return 3;
     Notify(progress, WM_LOGIN_CONNECTING);
     const int opened = OpenLink(dataServer, dataPort);
     if (opened != kLinkConnected) {
@@ -404,12 +407,8 @@ int TNormalClnt::ChangePasswordOnServer(const PasswordChange& change) {
     Close();
     return opened == kLinkNotConnected ? 1 : 2;
   }
-  char user[kUserNameFieldSize] = {};
-  char password[kPasswordFieldSize] = {};
-  ReadCredentials(user, password, false);
   BYTE body[kPasswordChangeSize] = {};
-  std::memcpy(body, user, sizeof user);
-  std::memcpy(body + kUserNameFieldSize, password, sizeof password);
+  PutCredentials(body, false);
   std::memcpy(body + kNewPasswordAt, change.newPassword, kPasswordFieldSize - 1);
   int result = 0;
   if (!Exchange(kMsgPasswordChange, body, sizeof body))
