@@ -4,6 +4,7 @@
 
 #include "feed/login_dialog.h"
 #include "foundation/place_control.h"
+#include "foundation/text_buffer.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ TEdit* MakePasswordEdit(TForm* form, int top, int maxLength) {
   edit->SetMaxLength(maxLength);
   edit->TabStop = true;
   return edit;
-}
-
-void CopyBounded(char (&target)[kAccountFieldSize], const char* text) {
-  const size_t length = strnlen(text, kAccountFieldSize - 1);
-  std::memcpy(target, text, length);
-  target[length] = 0;
 }
 
 }  // namespace
@@ -60,8 +55,8 @@ TChangeDiag::TChangeDiag(TComponent* owner) : TForm(owner) {
 }
 
 void TChangeDiag::SetAccount(const char* user, const char* password) {
-  CopyBounded(user_, user);
-  CopyBounded(password_, password);
+  CopyTextToBuffer(user, user_, sizeof user_);
+  CopyTextToBuffer(password, password_, sizeof password_);
 }
 
 void TChangeDiag::FormShow() { Edit1->SetText(user_); }

@@ -11,6 +11,7 @@
 #include "feed/request_queue.h"
 #include "feed/session_credentials.h"
 #include "foundation/file_io.h"
+#include "foundation/text_buffer.h"
 #include "marketdata/data_paths.h"
 #include "marketdata/program_clock.h"
 
@@ -86,13 +87,6 @@ constexpr ConfigFile kConfigFiles[] = {
 void PutWord(BYTE* at, WORD value) { std::memcpy(at, &value, sizeof value); }
 void PutDword(BYTE* at, DWORD value) { std::memcpy(at, &value, sizeof value); }
 
-// Copies at most size - 1 bytes of `text` and terminates.
-void CopyField(char* target, const char* text, int size) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(target, text, length);
-  target[length] = 0;
-}
-
 void ReadServerString(const char* key, char* out, int size) {
   GetPrivateProfileStringA(kSection, key, "", out, size, kServerIni);
 }
@@ -107,13 +101,13 @@ int ReadServerInt(const char* key, int defaultValue) {
 // dialog, %sSERVER.INI.
 void ReadCredentials(char (&user)[kUserNameFieldSize], char (&password)[kPasswordFieldSize], bool allowLibrary) {
   if (allowLibrary && GetModuleHandleA(kAccountLibrary)) {
-    CopyField(user, kLibraryUser, sizeof user);
-    CopyField(password, kLibraryPassword, sizeof password);
+    CopyTextToBuffer(kLibraryUser, user, sizeof user);
+    CopyTextToBuffer(kLibraryPassword, password, sizeof password);
     return;
   }
   if (SessionUser()[0]) {
-    CopyField(user, SessionUser(), sizeof user);
-    CopyField(password, SessionPassword(), sizeof password);
+    CopyTextToBuffer(SessionUser(), user, sizeof user);
+    CopyTextToBuffer(SessionPassword(), password, sizeof password);
     return;
   }
   char file[kUserDirSize + sizeof kUserServerIni];
@@ -204,7 +198,7 @@ bool TNormalClnt::TakeNoticeText() {
 }
 
 int TNormalClnt::LoginExchange(bool firstStage, DSINFO* loginInfo) {
-  CopyField(errorText_, kTextExchangeBroken, kErrorTextSize);
+  CopyTextToBuffer(kTextExchangeBroken, errorText_, kErrorTextSize);
   const bool dataServer = twoStage_ && !firstStage;
   BYTE body[kDataServerLoginSize] = {};
   PutCredentials(body, true);
@@ -243,7 +237,7 @@ int TNormalClnt::LoginExchange(bool firstStage, DSINFO* loginInfo) {
       errorText_[0] = 0;
       return 0;
     default:
-      CopyField(errorText_, kTextUnknown, kErrorTextSize);
+      CopyTextToBuffer(kTextUnknown, errorText_, kErrorTextSize);
       return 2;
   }
 }
@@ -251,7 +245,7 @@ int TNormalClnt::LoginExchange(bool firstStage, DSINFO* loginInfo) {
 int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
   auto created = [this] {
     if (Create()) return true;
-    CopyField(errorText_, kTextSocketFailed, kErrorTextSize);
+    CopyTextToBuffer(kTextSocketFailed, errorText_, kErrorTextSize);
     Close();
     return false;
   };

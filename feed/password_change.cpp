@@ -1,6 +1,5 @@
 #include "feed/password_change.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -11,6 +10,7 @@
 #include "feed/realdata_clnt.h"
 #include "feed/request_operations.h"
 #include "feed/server_list.h"
+#include "foundation/text_buffer.h"
 #include "marketdata/data_paths.h"
 
 namespace {
@@ -46,12 +46,6 @@ constexpr const char* kWorkerFailureTexts[] = {
     "内部错误，修改密码失败。  ",
 };
 constexpr int kWorkerRefused = 4;
-
-void CopyCut(char* target, const char* text, int size) {
-  const size_t length = strnlen(text, size - 1);
-  std::memcpy(target, text, length);
-  target[length] = 0;
-}
 
 void ReportResult(int code, const char* text) {
   if (code < 0)
@@ -134,26 +128,26 @@ void ChangeLoginPassword(TComponent* owner, const char* user, const char* passwo
   if (dialog.ShowModal() != mrOk || !gNormalClnt) return;
 
   char fresh[kFieldLength + 1];
-  CopyCut(fresh, dialog.Edit3->Text().c_str(), sizeof fresh);
+  CopyTextToBuffer(dialog.Edit3->Text().c_str(), fresh, sizeof fresh);
   if (HMODULE library = GetModuleHandleA(kAccountLibraryPath)) {
     char userField[kFieldLength + 1];
     char current[kFieldLength + 1];
-    CopyCut(userField, user, sizeof userField);
-    CopyCut(current, dialog.Edit2->Text().c_str(), sizeof current);
+    CopyTextToBuffer(user, userField, sizeof userField);
+    CopyTextToBuffer(dialog.Edit2->Text().c_str(), current, sizeof current);
     ChangeThroughLibrary(library, userField, current, fresh);
     return;
   }
   if (SingleServerMode()) {
     char field[kPasswordFieldSize] = {};
-    CopyCut(field, fresh, sizeof field);
+    CopyTextToBuffer(fresh, field, sizeof field);
     RequestPasswordChange(field);
     return;
   }
   auto* record = new (std::nothrow) PasswordChange{};
   if (!record) return;
-  CopyCut(record->user, user, sizeof record->user);
-  CopyCut(record->oldPassword, password, sizeof record->oldPassword);
-  CopyCut(record->newPassword, fresh, sizeof record->newPassword);
+  CopyTextToBuffer(user, record->user, sizeof record->user);
+  CopyTextToBuffer(password, record->oldPassword, sizeof record->oldPassword);
+  CopyTextToBuffer(fresh, record->newPassword, sizeof record->newPassword);
   HANDLE thread = CreateThread(nullptr, 0, PasswordChangeThread, record, 0, nullptr);
   if (thread)
     CloseHandle(thread);

@@ -1,23 +1,17 @@
 #include "feed/session_credentials.h"
 
-#include <cstring>
+#include "foundation/text_buffer.h"
 
 namespace {
 
 char gUser[kSessionFieldSize];
 char gPassword[kSessionFieldSize];
 
-void CopyBounded(char (&target)[kSessionFieldSize], const char* text) {
-  const size_t length = strnlen(text, kSessionFieldSize - 1);
-  std::memcpy(target, text, length);
-  target[length] = 0;
-}
-
 }  // namespace
 
 void SetSessionCredentials(const char* user, const char* password) {
-  CopyBounded(gUser, user);
-  CopyBounded(gPassword, password);
+  CopyTextToBuffer(user, gUser, sizeof gUser);
+  CopyTextToBuffer(password, gPassword, sizeof gPassword);
 }
 
 const char* SessionUser() { return gUser; }

@@ -24,6 +24,11 @@ int AnsiStringToBuffer(std::string_view text, char* buffer, int capacity) {
   return static_cast<int>(copied);
 }
 
+int CopyTextToBuffer(const char* text, char* buffer, int capacity) {
+  if (!buffer || capacity <= 0) return 0;
+  return AnsiStringToBuffer(std::string_view(text, strnlen(text, capacity - 1)), buffer, capacity);
+}
+
 char* AnsiStringToStatic(std::string_view text) {
   AnsiStringToBuffer(text, gStaticText, kStaticTextSize);
   return gStaticText;

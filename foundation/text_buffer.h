@@ -12,6 +12,9 @@ extern char gStaticText[kStaticTextSize];
 // Copies the first min(length, capacity - 1) bytes and a NUL; returns the bytes
 // copied. Nothing is written for capacity <= 0 or a null buffer (0).
 int AnsiStringToBuffer(std::string_view text, char* buffer, int capacity);
+// The same for a NUL-terminated text, of which at most capacity - 1 bytes are
+// read: a source without a NUL in that reach is cut, not overrun.
+int CopyTextToBuffer(const char* text, char* buffer, int capacity);
 // Copies the text, cut to 511 bytes, into gStaticText and returns it; the next
 // call overwrites it.
 char* AnsiStringToStatic(std::string_view text);

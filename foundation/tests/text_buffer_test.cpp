@@ -32,6 +32,24 @@ TEST(TextBufferTest, AnsiStringToBufferCutsAndTerminates) {
   EXPECT_EQ(AnsiStringToBuffer("abc", nullptr, 8), 0);
 }
 
+TEST(TextBufferTest, CopyTextToBufferReadsNoFurtherThanItCopies) {
+  const char unterminated[4] = {'a', 'b', 'c', 'd'};
+  struct Case {
+    const char* text;
+    int capacity;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"行情", 16, "行情"}, {"hello", 3, "he"}, {"", 4, ""}, {unterminated, 4, "abc"}, {unterminated, 2, "a"},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(CopyTextToBuffer(c.text, buffer, c.capacity), static_cast<int>(std::strlen(c.result)));
+    EXPECT_STREQ(buffer, c.result) << c.capacity;
+  }
+}
+
 TEST(TextBufferTest, AnsiStringToStaticKeeps511Bytes) {
   const std::string longText(600, 'k');
   char* text = AnsiStringToStatic(longText);
