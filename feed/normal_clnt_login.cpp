@@ -187,13 +187,8 @@ bool TNormalClnt::Exchange(BYTE type, const BYTE* body, int length) {
 
 bool TNormalClnt::TakeNoticeText() {
   if (BodyLength() < kNoticeTextAt) return false;
-  const int available = BodyLength() - kNoticeTextAt;
-  const int limit = available < kErrorTextSize - 1 ? available : kErrorTextSize - 1;
   const char* text = reinterpret_cast<const char*>(Body() + kNoticeTextAt);
-  int length = 0;
-  while (length < limit && text[length]) ++length;
-  std::memcpy(errorText_, text, length);
-  errorText_[length] = 0;
+  AnsiStringToBuffer(std::string_view(text, strnlen(text, BodyLength() - kNoticeTextAt)), errorText_, kErrorTextSize);
   return true;
 }
 

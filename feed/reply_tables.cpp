@@ -12,6 +12,7 @@
 #include "feed/reply_sinks.h"
 #include "feed/request_kinds.h"
 #include "feed/request_queue.h"
+#include "foundation/text_buffer.h"
 #include "marketdata/data_agent.h"
 
 namespace {
@@ -41,9 +42,7 @@ constexpr int kFastChangeRecordSize = 11;
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
 void PostNotice(char* errorText, const char* text, int length) {
-  const int size = length < kErrorTextSize - 1 ? length : kErrorTextSize - 1;
-  std::memcpy(errorText, text, size);
-  errorText[size] = 0;
+  AnsiStringToBuffer(std::string_view(text, length), errorText, kErrorTextSize);
   if (gMainFrameWnd) PostMessageA(gMainFrameWnd, WM_SERVER_NOTICE, 0, 0);
 }
 
