@@ -27,6 +27,8 @@ constexpr int kMaxBodyLength = 8192;
 constexpr int kMaxFrameSize = kInfoHeadSize + kMaxBodyLength;
 // Every compressed body decodes into a buffer of this size.
 constexpr int kDecodeBufferSize = 16384;
+// The empty frame that keeps either link alive.
+constexpr BYTE kMsgKeepAlive = 1;
 
 // A header is valid when its body length is at most kMaxBodyLength, its marker
 // is kFrameMarker (or kSlowNetworkMarker on the real-time link) and its part

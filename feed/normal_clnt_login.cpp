@@ -38,7 +38,6 @@ constexpr char kTextUpdaterFailed[] = "客户端软件已更新，但无法启�
 constexpr char kCaptionNotice[] = "提示";
 
 // Wire types of the session start.
-constexpr BYTE kMsgKeepAlive = 1;
 constexpr BYTE kMsgLogin = 3;
 constexpr BYTE kMsgPasswordChange = 30;
 constexpr BYTE kMsgVersion = 202;

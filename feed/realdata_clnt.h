@@ -11,7 +11,6 @@
 #include "marketdata/stkptr.h"
 
 // Wire types of the real-time link.
-constexpr BYTE kMsgKeepAlive = 1;
 constexpr BYTE kMsgSubscribe = 100;
 constexpr BYTE kMsgSubscribeAll = 202;
 constexpr int kDefaultRealtimePort = 13153;
