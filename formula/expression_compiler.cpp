@@ -244,11 +244,11 @@ int FormulaCompiler::ScanExpression(const char* text, PostfixBuilder* builder, C
         return Fail(call ? formula_msg::kUnsupportedFunction : formula_msg::kUndefined, p, nameLength);
       }
       if (call) {
-        if (!FindFuncProcN(p, nameLength)) return Fail(formula_msg::kUnsupportedFunction, p, nameLength);
         if (index_.FindVariable(p, nameLength) >= 0) {
           return Fail(formula_msg::kFunctionHiddenByVariable, p, nameLength);
         }
         if (index_.FindParam(p, nameLength) >= 0) return Fail(formula_msg::kFunctionHiddenByParam, p, nameLength);
+        if (!FindFuncProcN(p, nameLength)) return Fail(formula_msg::kUnsupportedFunction, p, nameLength);
         auto node = builder ? std::make_unique<CZtIndexFunction>() : nullptr;
         const int used = ParseFunctionCall(p, node.get(), wholeSeries);
         if (used < 0) return -1;
