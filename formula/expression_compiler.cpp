@@ -335,8 +335,17 @@ int FormulaCompiler::ParseFunctionCall(const char* text, CZtIndexFunction* call,
   FUNCDEF def{};
   if (badByte || !FindFuncDefN(text, nameLength, def)) return Fail(formula_msg::kUnsupportedFunction, text, nameLength);
   if (p >= end_ || *p != '(') return Fail(formula_msg::kSyntax, p, 1);
+  if (callNesting_ >= kMaxCallNesting) return Fail(formula_msg::kSyntax, text, nameLength);
   if (def.flags & FUNC_WHOLE_SERIES) wholeSeries = true;
   if (call) call->SetName(text, nameLength);
+  ++callNesting_;
+  const int used = ParseCallArguments(text, nameLength, p, def, call, wholeSeries);
+  --callNesting_;
+  return used;
+}
+
+int FormulaCompiler::ParseCallArguments(const char* text, int nameLength, const char* p, const FUNCDEF& def,
+                                        CZtIndexFunction* call, bool& wholeSeries) {
   auto fail = [&](const char* message, const char* at, int length) {
     if (call) call->Reset();
     return Fail(message, at, length);

@@ -4,6 +4,7 @@
 // the indicator; error positions are offsets from the start of the formula.
 #pragma once
 
+#include "formula/function_table.h"
 #include "formula/indicator.h"
 
 class FormulaCompiler {
@@ -39,6 +40,9 @@ class FormulaCompiler {
   class PostfixBuilder;
 
   int Fail(const char* message, const char* at, int length);
+  // The arguments of a call from its "(" at p through the closing ")".
+  int ParseCallArguments(const char* text, int nameLength, const char* p, const FUNCDEF& def,
+                         CZtIndexFunction* call, bool& wholeSeries);
   int ScanExpression(const char* text, PostfixBuilder* builder, CZtIndexExpression* target, int& tokens,
                      bool& wholeSeries);
   bool IsSign(const char* at, const char* expressionStart) const;
@@ -51,7 +55,12 @@ class FormulaCompiler {
   // SYSCOLOR and an entry 0-63, which sets `schemeEntry` (else -1).
   int ParseColor(const char* text, bool allowScheme, COLORREF& color, int& schemeEntry);
 
+  // Calls nest at most this deep, which bounds the compiler's and the
+  // evaluator's recursion whatever the text.
+  static constexpr int kMaxCallNesting = 64;
+
   CZtIndex& index_;
+  int callNesting_ = 0;
   const char* start_;
   const char* end_;
   bool checkInstrument_;

@@ -306,3 +306,21 @@ TEST(CompileReferences, InstrumentCheckWithoutSourceRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompileLimits, DeeplyNestedCallsAreRefusedInsteadOfExhaustingTheStack) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "ABS(";
+  deep += "C" + std::string(100000, ')');
+  CZtIndex index;
+  EXPECT_FALSE(index.Compile(deep.c_str()));
+  EXPECT_STREQ(index.ErrorMessage(), "语法错误。");
+  EXPECT_EQ(index.ErrorPosition(), 64 * 4);
+  std::string fine;
+  for (int i = 0; i < 60; ++i) fine += "ABS(";
+  fine += "C" + std::string(60, ')');
+  EXPECT_TRUE(index.Compile(fine.c_str()));
+}
+
+}  // namespace
