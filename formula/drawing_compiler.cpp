@@ -117,14 +117,9 @@ int FormulaCompiler::ParseDrawing(const char* text, int keywordLength, int kind)
   ++p;
 
   for (;;) {
-    p = SkipBlanksAndComments(p, end_);
-    if (p >= end_) break;
-    if (*p == ';') {
-      ++p;
-      break;
-    }
-    if (*p != ',') return Fail(formula_msg::kSyntax, p, 1);
-    p = SkipBlanksAndComments(p + 1, end_);
+    const int next = NextAttribute(p);
+    if (next < 0) return -1;
+    if (next == 0) break;
     int length = 0;
     unsigned long long value = 0;
     int used = -1;

@@ -40,6 +40,10 @@ class FormulaCompiler {
   class PostfixBuilder;
 
   int Fail(const char* message, const char* at, int length);
+  // Steps over what stands before the next attribute of a statement: 1 with
+  // p at the attribute after its ","; 0 at the statement's end, p past its
+  // ";"; -1 on anything else.
+  int NextAttribute(const char*& p);
   // The arguments of a call from its "(" at p through the closing ")".
   int ParseCallArguments(const char* text, int nameLength, const char* p, const FUNCDEF& def,
                          CZtIndexFunction* call, bool& wholeSeries);

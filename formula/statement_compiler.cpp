@@ -59,6 +59,18 @@ int FormulaCompiler::Fail(const char* message, const char* at, int length) {
   return -1;
 }
 
+int FormulaCompiler::NextAttribute(const char*& p) {
+  p = SkipBlanksAndComments(p, end_);
+  if (p >= end_) return 0;
+  if (*p == ';') {
+    ++p;
+    return 0;
+  }
+  if (*p != ',') return Fail(formula_msg::kSyntax, p, 1);
+  p = SkipBlanksAndComments(p + 1, end_);
+  return 1;
+}
+
 bool FormulaCompiler::CompileStatements(const char* first) {
   const char* p = first;
   while (p < end_) {
@@ -111,14 +123,9 @@ int FormulaCompiler::ParseStatement(const char* text) {
   const char* p = expressionStart + used;
   if (used == 0) return Fail(formula_msg::kSyntax, p, 1);
   for (;;) {
-    p = SkipBlanksAndComments(p, end_);
-    if (p >= end_) break;
-    if (*p == ';') {
-      ++p;
-      break;
-    }
-    if (*p != ',') return Fail(formula_msg::kSyntax, p, 1);
-    p = SkipBlanksAndComments(p + 1, end_);
+    const int next = NextAttribute(p);
+    if (next < 0) return -1;
+    if (next == 0) break;
     const int attribute = ParseOutputAttribute(p, *output);
     if (attribute < 0) return -1;
     p += attribute;
