@@ -117,6 +117,11 @@ BOOL RemoveDirectoryA(LPCSTR pathName);
 // FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY (not writable by this user)
 // or FILE_ATTRIBUTE_NORMAL; INVALID_FILE_ATTRIBUTES when missing.
 DWORD GetFileAttributesA(LPCSTR fileName);
+// FILE_ATTRIBUTE_READONLY takes away write permission, its absence gives it
+// back (to the owner); the other attributes (hidden, temporary, archive ...)
+// are accepted and have no effect. Folders keep their permissions.
+BOOL SetFileAttributesA(LPCSTR fileName, DWORD attributes);
+#define SetFileAttributes SetFileAttributesA
 
 // One found entry. cFileName is GBK; names that do not fit are skipped.
 struct WIN32_FIND_DATAA {

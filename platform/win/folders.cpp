@@ -153,6 +153,28 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
   return TRUE;
 }
 
+BOOL GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+                       LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters) {
+  constexpr uint64_t kSectorBytes = 512;
+  constexpr uint64_t kMostClusters = 0xFFFFFFFFu;
+  std::string host = rootPathName ? platform::HostPath(rootPathName) : std::string(".");
+  struct statvfs info;
+  if (host.empty() || statvfs(host.c_str(), &info) != 0) {
+    platform::SetLastErrorFromErrno(host);
+    return FALSE;
+  }
+  uint64_t sectors = std::max<uint64_t>(info.f_frsize / kSectorBytes, 1);
+  uint64_t clusterBytes = sectors * kSectorBytes;
+  auto clusters = [&](uint64_t blocks) {
+    return static_cast<DWORD>(std::min(blocks * info.f_frsize / clusterBytes, kMostClusters));
+  };
+  if (sectorsPerCluster) *sectorsPerCluster = static_cast<DWORD>(sectors);
+  if (bytesPerSector) *bytesPerSector = static_cast<DWORD>(kSectorBytes);
+  if (numberOfFreeClusters) *numberOfFreeClusters = clusters(info.f_bavail);
+  if (totalNumberOfClusters) *totalNumberOfClusters = clusters(info.f_blocks);
+  return TRUE;
+}
+
 BOOL SHGetSpecialFolderPathA(HWND, LPSTR path, int folder, BOOL create) {
   std::string host;
   if (folder == CSIDL_APPDATA) {

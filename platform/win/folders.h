@@ -24,6 +24,12 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer);
 // current folder when null). Any out pointer may be null.
 BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailableToCaller,
                          PULARGE_INTEGER totalNumberOfBytes, PULARGE_INTEGER totalNumberOfFreeBytes);
+// The same in clusters: sectors of 512 bytes, as many to a cluster as the file
+// system's block holds; counts above 0xFFFFFFFF clusters read as that.
+BOOL GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+                       LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters);
+#define GetDiskFreeSpace GetDiskFreeSpaceA
+#define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 
 #define CSIDL_PERSONAL 0x0005
 #define CSIDL_APPDATA 0x001A

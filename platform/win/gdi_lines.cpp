@@ -5,11 +5,19 @@ namespace gdi = platform::gdi;
 
 namespace platform::gdi {
 
-QPen MaskPen(int width) {
+QPen MaskPen(int width, const Pen& shape) {
   QPen pen(Qt::black);
   pen.setWidth(width);
-  pen.setCapStyle(Qt::RoundCap);
-  pen.setJoinStyle(Qt::RoundJoin);
+  switch (shape.endCap) {
+    case PS_ENDCAP_FLAT: pen.setCapStyle(Qt::FlatCap); break;
+    case PS_ENDCAP_SQUARE: pen.setCapStyle(Qt::SquareCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (shape.join) {
+    case PS_JOIN_BEVEL: pen.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: pen.setJoinStyle(Qt::MiterJoin); break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+  }
   return pen;
 }
 
@@ -29,7 +37,7 @@ void StrokePolyline(Dc& dc, const QPolygon& points, bool closed, LinePen& line, 
     path.moveTo(PixelCentre(points[0]));
     for (qsizetype i = 1; i < points.size(); ++i) path.lineTo(PixelCentre(points[i]));
     if (closed) path.closeSubpath();
-    p.strokePath(path, MaskPen(width));
+    p.strokePath(path, MaskPen(width, *dc.state.pen));
   });
   if (mask.isNull()) return;
   Paint paint;

@@ -35,6 +35,9 @@ struct Pen : Object {
   int style = PS_SOLID;
   int width = 1;
   COLORREF color = 0;
+  bool geometric = false;
+  DWORD endCap = PS_ENDCAP_ROUND;
+  DWORD join = PS_JOIN_ROUND;
 };
 
 struct Brush : Object {

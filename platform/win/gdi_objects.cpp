@@ -48,6 +48,11 @@ constexpr int kDash[] = {18, 6};
 constexpr int kDot[] = {3, 3};
 constexpr int kDashDot[] = {9, 6, 3, 6};
 constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+// The same for 1-pixel geometric pens, whose runs are counted in pen widths.
+constexpr int kGeometricDash[] = {3, 1};
+constexpr int kGeometricDot[] = {1, 1};
+constexpr int kGeometricDashDot[] = {3, 1, 1, 1};
+constexpr int kGeometricDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
 bool ValidPenStyle(int style) { return style >= PS_SOLID && style <= PS_INSIDEFRAME; }
 
@@ -79,10 +84,12 @@ bool PenLine(const Dc& dc, LinePen* line, int* width) {
   *width = std::max(pen.width, 1);
   if (*width > 1) return true;
   switch (pen.style) {
-    case PS_DASH: line->dashes = kDash, line->dashCount = 2; break;
-    case PS_DOT: line->dashes = kDot, line->dashCount = 2; break;
-    case PS_DASHDOT: line->dashes = kDashDot, line->dashCount = 4; break;
-    case PS_DASHDOTDOT: line->dashes = kDashDotDot, line->dashCount = 6; break;
+    case PS_DASH: line->dashes = pen.geometric ? kGeometricDash : kDash, line->dashCount = 2; break;
+    case PS_DOT: line->dashes = pen.geometric ? kGeometricDot : kDot, line->dashCount = 2; break;
+    case PS_DASHDOT: line->dashes = pen.geometric ? kGeometricDashDot : kDashDot, line->dashCount = 4; break;
+    case PS_DASHDOTDOT:
+      line->dashes = pen.geometric ? kGeometricDashDotDot : kDashDotDot, line->dashCount = 6;
+      break;
     default: break;
   }
   return true;
@@ -102,6 +109,23 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 HPEN CreatePenIndirect(const LOGPEN* pen) {
   if (!pen) return nullptr;
   return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*) {
+  int lineStyle = static_cast<int>(style & PS_STYLE_MASK);
+  DWORD type = style & PS_TYPE_MASK;
+  if (!brush || !ValidPenStyle(lineStyle) || (type != PS_COSMETIC && type != PS_GEOMETRIC)) return nullptr;
+  if (brush->lbStyle != BS_SOLID && !(brush->lbStyle == BS_NULL && lineStyle == PS_NULL)) return nullptr;
+  if (type == PS_COSMETIC && width != 1) return nullptr;
+  constexpr DWORD kWidest = 1u << 16;
+  auto pen = std::make_shared<gdi::Pen>();
+  pen->style = lineStyle;
+  pen->width = static_cast<int>(std::min(width, kWidest));
+  pen->color = brush->lbColor & gdi::kRgbMask;
+  pen->geometric = type == PS_GEOMETRIC;
+  pen->endCap = style & PS_ENDCAP_MASK;
+  pen->join = style & PS_JOIN_MASK;
+  return gdi::Register(pen);
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {

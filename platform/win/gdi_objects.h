@@ -13,7 +13,20 @@
 #define PS_DASHDOTDOT 4
 #define PS_NULL 5
 #define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
 #define PS_STYLE_MASK 0x0F
+// ExtCreatePen: the pen type, end caps and joins.
+#define PS_COSMETIC 0x00000000
+#define PS_GEOMETRIC 0x00010000
+#define PS_TYPE_MASK 0x000F0000
+#define PS_ENDCAP_ROUND 0x00000000
+#define PS_ENDCAP_SQUARE 0x00000100
+#define PS_ENDCAP_FLAT 0x00000200
+#define PS_ENDCAP_MASK 0x00000F00
+#define PS_JOIN_ROUND 0x00000000
+#define PS_JOIN_BEVEL 0x00001000
+#define PS_JOIN_MITER 0x00002000
+#define PS_JOIN_MASK 0x0000F000
 
 #define BS_SOLID 0
 #define BS_NULL 1
@@ -106,6 +119,12 @@ struct LOGBRUSH {
 // with round ends and joins.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
+// A cosmetic pen is CreatePen's 1-pixel pen. A geometric pen has a width and
+// a solid brush colour (BS_SOLID only); its dash patterns are measured in pen
+// widths (dash 3, dot and gap 1: a 1-pixel dotted pen sets every other pixel),
+// and its end caps and joins shape wide lines. Wide geometric pens draw solid
+// whatever the style, as wide pens of CreatePen do. PS_USERSTYLE is refused.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 // Hatch lines take the brush colour; the pixels between them take the DC's
 // background colour in OPAQUE mode and are left alone in TRANSPARENT mode.

@@ -25,8 +25,9 @@ QImage RenderMask(QRect box, Draw draw) {
   return mask;
 }
 
-// A pen as wide as width with round ends and joins, for masks.
-QPen MaskPen(int width);
+// A pen as wide as width with the ends and joins of shape (round unless
+// ExtCreatePen asked otherwise), for masks.
+QPen MaskPen(int width, const Pen& shape);
 
 // Draws the device points with the DC's pen (line, width as from PenLine).
 // An open polyline leaves out its final point; a closed one draws every point.

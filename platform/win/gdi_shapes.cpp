@@ -62,7 +62,7 @@ void DrawShape(gdi::Dc& dc, const QPainterPath& interior, Qt::FillRule rule, con
         for (qsizetype i = 1; i < outline.corners.size(); ++i) path.lineTo(gdi::PixelCentre(outline.corners[i]));
         path.closeSubpath();
       }
-      QPen qpen = gdi::MaskPen(width);
+      QPen qpen = gdi::MaskPen(width, *dc.state.pen);
       if (width <= 1) qpen.setWidth(0);
       qpen.setJoinStyle(Qt::MiterJoin);
       p.strokePath(path, qpen);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/folders.h"
+#include "platform/win/gdi_bitmap.h"
 #include "platform/win/paths.h"
 #include "platform/win/process.h"
 #include "platform/win/program_location.h"
@@ -27,11 +29,22 @@ struct BuiltinFunction {
 struct BuiltinLibrary {
   const char* name;
   std::vector<BuiltinFunction> functions;
+  // A system library every process has loaded: GetModuleHandleA finds it unasked.
+  bool alwaysLoaded = false;
 };
+
+template <class Function>
+FARPROC Address(Function* function) {
+  return reinterpret_cast<FARPROC>(function);
+}
 
 const std::vector<BuiltinLibrary>& Builtins() {
   static const std::vector<BuiltinLibrary>* builtins = new std::vector<BuiltinLibrary>{
-      {"psapi", {{"GetModuleFileNameExA", reinterpret_cast<FARPROC>(&GetModuleFileNameExA)}}},
+      {"psapi", {{"GetModuleFileNameExA", Address(&GetModuleFileNameExA)}}},
+      {"kernel32",
+       {{"GetDiskFreeSpaceA", Address(&GetDiskFreeSpaceA)}, {"GetDiskFreeSpaceExA", Address(&GetDiskFreeSpaceExA)}},
+       true},
+      {"msimg32", {{"TransparentBlt", Address(&TransparentBlt)}, {"AlphaBlend", Address(&AlphaBlend)}}},
   };
   return *builtins;
 }
@@ -186,7 +199,7 @@ BOOL FreeLibrary(HMODULE handle) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }
-    if (module == table.program) return TRUE;
+    if (module == table.program || (module->builtin && module->builtin->alwaysLoaded)) return TRUE;
     unloaded = module->handle;
     if (--module->references == 0) {
       table.modules.erase(std::find_if(table.modules.begin(), table.modules.end(),
@@ -217,6 +230,11 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
     if ((builtin && module->builtin == builtin) || (!path.empty() && module->path == path)) {
       return HandleOf(module.get());
     }
+  }
+  if (builtin && builtin->alwaysLoaded) {
+    auto module = std::make_unique<Module>();
+    module->builtin = builtin;
+    return HandleOf(Add(std::move(module)));
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;

@@ -4,7 +4,10 @@
 // "..\\client\\WENHUA.DLL") is mapped like any file; a bare name is looked for
 // in the program's own folder and then the current folder. A library that is
 // not there is simply absent: null with ERROR_MOD_NOT_FOUND. System libraries
-// whose functions platform/ provides itself (PSAPI.DLL) load as built-ins.
+// whose functions platform/ provides itself load as built-ins: PSAPI.DLL
+// (GetModuleFileNameExA), Msimg32.dll (TransparentBlt, AlphaBlend) and
+// KERNEL32.DLL (GetDiskFreeSpaceA, GetDiskFreeSpaceExA), which is always
+// loaded, so GetModuleHandleA finds it and FreeLibrary never unloads it.
 #pragma once
 
 #include "platform/win/types.h"

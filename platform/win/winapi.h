@@ -21,3 +21,5 @@
 #include "platform/win/process.h"
 #include "platform/win/library.h"
 #include "platform/win/shell.h"
+#include "platform/win/version.h"
+#include "platform/win/crt.h"
