@@ -163,16 +163,10 @@ void TEdit::Type(const std::string& typed) {
         if (!readOnly_) edit->backspace();
         return;
       case kCtrlA: edit->selectAll(); return;
-      case kCtrlC: edit->copy(); return;
-      case kCtrlV: Paste(); return;
-      case kCtrlX:
-        if (readOnly_) return;
-        edit->copy();
-        edit->del();
-        return;
-      case kCtrlZ:
-        if (!readOnly_) edit->undo();
-        return;
+      case kCtrlC: CopyToClipboard(); return;
+      case kCtrlV: PasteFromClipboard(); return;
+      case kCtrlX: CutToClipboard(); return;
+      case kCtrlZ: Undo(); return;
     }
     return;
   }
@@ -208,4 +202,32 @@ void TEdit::Paste() {
     text = Fit(text, maxLength_ - used);
   }
   edit->insert(ToQt(text));
+}
+
+void TEdit::CutToClipboard() {
+  if (readOnly_ || !Widget()) return;
+  LineEdit(Widget())->copy();
+  LineEdit(Widget())->del();
+}
+
+void TEdit::CopyToClipboard() {
+  if (QWidget* w = Widget()) LineEdit(w)->copy();
+}
+
+void TEdit::PasteFromClipboard() {
+  if (Widget()) Paste();
+}
+
+void TEdit::ClearSelection() {
+  QWidget* w = Widget();
+  if (!readOnly_ && w && LineEdit(w)->hasSelectedText()) LineEdit(w)->del();
+}
+
+void TEdit::Undo() {
+  if (!readOnly_ && Widget()) LineEdit(Widget())->undo();
+}
+
+bool TEdit::CanUndo() const {
+  QWidget* w = Widget();
+  return !readOnly_ && w && LineEdit(w)->isUndoAvailable();
 }

@@ -32,6 +32,15 @@ class TEdit : public TTypingControl {
   void SetSelText(const AnsiString& text);
   void SelectAll();
   void Clear() { SetText(AnsiString()); }
+  // The clipboard commands of the edit's menu and keys. A read-only edit
+  // copies but neither cuts nor pastes; a paste keeps to the first line and to
+  // MaxLength. Undo takes back the last change; CanUndo says whether there is one.
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void ClearSelection();
+  void Undo();
+  bool CanUndo() const;
   // The text is selected whenever the edit gets the focus other than by a click.
   bool AutoSelect = true;
 

@@ -1,5 +1,7 @@
 #include "platform/vcl/memo.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 
 #include "platform/vcl/qt_bridge.h"
@@ -155,16 +157,10 @@ void TMemo::Type(const std::string& typed) {
         if (!readOnly_) editor->textCursor().deletePreviousChar();
         return;
       case kCtrlA: editor->selectAll(); return;
-      case kCtrlC: editor->copy(); return;
-      case kCtrlV:
-        if (!readOnly_ && MaxLength == 0) editor->paste();
-        return;
-      case kCtrlX:
-        if (!readOnly_) editor->cut();
-        return;
-      case kCtrlZ:
-        if (!readOnly_) editor->undo();
-        return;
+      case kCtrlC: CopyToClipboard(); return;
+      case kCtrlV: PasteFromClipboard(); return;
+      case kCtrlX: CutToClipboard(); return;
+      case kCtrlZ: Undo(); return;
       case '\r':
         if (WantReturns) Insert("\n");
         return;
@@ -195,4 +191,30 @@ void TMemo::Insert(const AnsiString& text) {
     }
   }
   editor->insertPlainText(ToQt(text));
+}
+
+void TMemo::CutToClipboard() {
+  if (!readOnly_ && Widget()) Editor(Widget())->cut();
+}
+
+void TMemo::CopyToClipboard() {
+  if (QWidget* w = Widget()) Editor(w)->copy();
+}
+
+void TMemo::PasteFromClipboard() {
+  if (readOnly_ || !Widget()) return;
+  if (MaxLength == 0) {
+    Editor(Widget())->paste();
+    return;
+  }
+  Insert(FromQt(QGuiApplication::clipboard()->text()));
+}
+
+void TMemo::Undo() {
+  if (!readOnly_ && Widget()) Editor(Widget())->undo();
+}
+
+bool TMemo::CanUndo() const {
+  QWidget* w = Widget();
+  return !readOnly_ && w && Editor(w)->document()->isUndoAvailable();
 }

@@ -25,6 +25,12 @@ class TMemo : public TTypingControl {
   int MaxLength = 0;
   void Clear() { SetText(AnsiString()); }
   void SelectAll();
+  // The clipboard commands, as for TEdit; a paste keeps to MaxLength.
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void Undo();
+  bool CanUndo() const;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;

@@ -227,7 +227,7 @@ bool TStrings::LoadFromFile(const AnsiString& fileName) {
   }
   std::fclose(f);
   if (tooLarge) return false;
-  SetText(AnsiString(std::move(data)));
+  LoadText(AnsiString(std::move(data)));
   return true;
 }
 

@@ -61,6 +61,8 @@ class TStrings : public TPersistent {
  protected:
   // Called with true when updating starts and false when it ends.
   virtual void SetUpdateState(bool) {}
+  // Takes the bytes LoadFromFile read; lists that read a format of their own override.
+  virtual void LoadText(const AnsiString& bytes) { SetText(bytes); }
   void CheckIndex(int index, int count) const;
 
  private:

@@ -37,3 +37,5 @@
 #include "platform/vcl/memo.h"
 #include "platform/vcl/listbox.h"
 #include "platform/vcl/combobox.h"
+#include "platform/vcl/rich_edit.h"
+#include "platform/vcl/clipboard.h"

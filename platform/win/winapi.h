@@ -23,3 +23,4 @@
 #include "platform/win/shell.h"
 #include "platform/win/version.h"
 #include "platform/win/crt.h"
+#include "platform/win/rich_edit.h"

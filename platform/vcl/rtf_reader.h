@@ -1,0 +1,22 @@
+// Reading rich text (RTF) into a text document: the plain subset that rich
+// edits load (text in GBK bytes, \'hh and \u escapes, paragraphs, tabs and
+// line breaks, bold, italic, underline, strike-out, font faces and sizes,
+// colours, paragraph alignment). Pictures, objects, tables and every other
+// destination are skipped.
+#pragma once
+
+#include <string>
+
+class QTextDocument;
+
+namespace platform::vcl {
+
+// True when bytes start as rich text does ("{\rtf").
+bool LooksLikeRtf(const std::string& bytes);
+
+// Replaces the document's content with the RTF in bytes. False, with the
+// document left alone, when the bytes are not well-formed RTF: unbalanced
+// groups, a bad escape, nesting deeper than 256 groups.
+bool ReadRtf(const std::string& bytes, QTextDocument* document);
+
+}  // namespace platform::vcl
