@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake ninja-build g++ clang ccache qt6-base-dev libgl-dev libgtest-dev libgmock-dev
-          libbenchmark-dev zlib1g-dev libjpeg-dev fonts-wqy-microhei libclang-rt-14-dev)
+          libbenchmark-dev zlib1g-dev libjpeg-dev fonts-wqy-microhei libclang-rt-14-dev
+          qt6-multimedia-dev poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -24,3 +24,4 @@
 #include "platform/win/version.h"
 #include "platform/win/crt.h"
 #include "platform/win/rich_edit.h"
+#include "platform/win/sound.h"
