@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kPointsPerInch = 72;
-constexpr int kScreenDpi = 96;
 // The face and size of text where a form sets none.
 constexpr char kDefaultFontName[] = "宋体";
 constexpr int kDefaultFontHeight = -12;
@@ -63,11 +62,11 @@ void TFont::SetHeight(int height) {
 }
 
 int TFont::Size() const {
-  return static_cast<int>(std::lround(-static_cast<double>(height_) * kPointsPerInch / kScreenDpi));
+  return static_cast<int>(std::lround(-static_cast<double>(height_) * kPointsPerInch / PixelsPerInch));
 }
 
 void TFont::SetSize(int points) {
-  SetHeight(-static_cast<int>(std::lround(static_cast<double>(points) * kScreenDpi / kPointsPerInch)));
+  SetHeight(-static_cast<int>(std::lround(static_cast<double>(points) * PixelsPerInch / kPointsPerInch)));
 }
 
 void TFont::SetStyle(TFontStyles style) {

@@ -66,7 +66,8 @@ class TGraphicsObject : public TPersistent {
 };
 
 // Height < 0 is the character height in pixels, as LOGFONT counts it; Size is
-// in points at 96 dots an inch.
+// in points at PixelsPerInch dots an inch (the screen's 96, or the printer's
+// resolution for the printer's canvas).
 class TFont : public TGraphicsObject {
  public:
   TFont();
@@ -85,6 +86,7 @@ class TFont : public TGraphicsObject {
   void SetColor(TColor color);
   BYTE Charset() const { return charset_; }
   void SetCharset(BYTE charset);
+  int PixelsPerInch = 96;
 
  private:
   HGDIOBJ Make() const override;

@@ -39,3 +39,5 @@
 #include "platform/vcl/combobox.h"
 #include "platform/vcl/rich_edit.h"
 #include "platform/vcl/clipboard.h"
+#include "platform/vcl/printer.h"
+#include "platform/vcl/common_dialogs.h"

@@ -52,6 +52,12 @@ HDC CreateImageDC(QImage* image, HWND, const QRegion& clip) {
   return gdi::NewDc(std::move(dc));
 }
 
+HDC CreatePageDC(QImage* image, std::shared_ptr<gdi::PageDevice> page) {
+  HDC handle = CreateImageDC(image, nullptr);
+  if (auto dc = LookupDc(handle)) dc->page = std::move(page);
+  return handle;
+}
+
 void ReleaseImageDC(HDC dc) {
   if (LookupDc(dc)) gdi::Unregister(reinterpret_cast<HGDIOBJ>(dc));
 }
@@ -189,7 +195,30 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous) {
   return SetOrigin(dc, &State::brushOrg, x, y, previous);
 }
 
-int GetDeviceCaps(HDC, int index) {
+namespace {
+
+int PageCaps(const platform::gdi::PageDevice& page, int index) {
+  switch (index) {
+    case TECHNOLOGY: return DT_RASPRINTER;
+    case HORZRES: return page.pixels.width();
+    case VERTRES: return page.pixels.height();
+    case HORZSIZE: return static_cast<int>(page.millimetres.width());
+    case VERTSIZE: return static_cast<int>(page.millimetres.height());
+    case BITSPIXEL: return 24;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case SIZEPALETTE: return 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return page.dotsPerInch;
+    case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int GetDeviceCaps(HDC handle, int index) {
+  if (auto dc = LookupDc(handle); dc && dc->page) return PageCaps(*dc->page, index);
   constexpr int kDotsPerInch = 96;
   constexpr double kMillimetresPerInch = 25.4;
   QSize screen(1024, 768);

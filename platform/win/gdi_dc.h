@@ -64,6 +64,7 @@
 #define LOGPIXELSY 90
 #define SIZEPALETTE 104
 #define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
 #define RC_BITBLT 0x0001
 #define RC_BITMAP64 0x0008
 #define RC_DI_BITMAP 0x0080
@@ -105,5 +106,7 @@ BOOL GetWindowOrgEx(HDC dc, LPPOINT origin);
 // Hatch patterns are aligned to this device point (default 0, 0).
 BOOL SetBrushOrgEx(HDC dc, int x, int y, LPPOINT previous);
 
-// Every DC reports the screen: 32 bits a pixel, 96 dots an inch.
+// Every DC reports the screen (32 bits a pixel, 96 dots an inch) except the
+// printer's, which reports the printable area of its page (HORZRES, VERTRES
+// in dots; HORZSIZE, VERTSIZE in millimetres) and its resolution.
 int GetDeviceCaps(HDC dc, int index);

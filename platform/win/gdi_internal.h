@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <memory>
 
 #include "platform/win/types.h"
 
@@ -13,5 +14,12 @@ namespace platform {
 // or null for memory and screen DCs. clip, when not empty, limits all drawing.
 HDC CreateImageDC(QImage* image, HWND window, const QRegion& clip = QRegion());
 void ReleaseImageDC(HDC dc);
+
+namespace gdi {
+struct PageDevice;
+}
+// A DC that draws on *image, a printed page as `page` describes it; released
+// with ReleaseImageDC.
+HDC CreatePageDC(QImage* image, std::shared_ptr<gdi::PageDevice> page);
 
 }  // namespace platform

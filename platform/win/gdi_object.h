@@ -110,12 +110,30 @@ struct DcState {
   QRegion clip;  // device coordinates; the DC's own clipping, on top of the window system's
 };
 
+// The device behind a DC of a printed page. Drawing lands on the page's
+// raster, except text, which is kept as text (in device coordinates) so that
+// it stays text in the printed document.
+struct PageDevice {
+  int dotsPerInch = 0;
+  QSize pixels;
+  QSizeF millimetres;
+  struct Text {
+    QPoint baseline;  // the left end of the text's baseline
+    QFont font;
+    COLORREF color = 0;
+    QString text;
+    QRect clip;  // empty: none
+  };
+  std::vector<Text> texts;
+};
+
 struct Dc : Object {
   static constexpr Kind kKind = Kind::Dc;
   Dc() : Object(kKind) {}
   DcState state;
   std::vector<DcState> saved;
   QImage* image = nullptr;  // image DCs
+  std::shared_ptr<PageDevice> page;  // DCs of printed pages
   bool memory = false;
   bool hasBaseClip = false;
   QRegion baseClip;

@@ -35,6 +35,13 @@ int DrawTextRun(Dc& dc, QPoint at, const QString& text, const QRect* limit) {
     FillArea(target, cell, background, R2_COPYPEN);
   }
   if (text.isEmpty()) return width;
+  if (dc.page) {
+    QRect bounds = clip->bounds;
+    bool clipped = !clip->rects.empty() && (clip->rects.size() > 1 || bounds != surface.Rect() || limit);
+    dc.page->texts.push_back({QPoint(at.x(), at.y() + face.tm.tmAscent), face.font, dc.state.textColor, text,
+                              clipped ? bounds : QRect()});
+    return width;
+  }
   // Glyphs may reach a little outside their cell, italics further to the right.
   constexpr int kSlack = 2;
   int lean = face.font.italic() ? face.tm.tmHeight / 2 : 0;
