@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/text_area.h"
 
 using platform::vcl::FromQt;
 using platform::vcl::GbkLength;
@@ -118,12 +119,7 @@ void TMemo::SetReadOnly(bool readOnly) {
 
 void TMemo::SetScrollBars(TScrollStyle style) {
   scrollBars_ = style;
-  QWidget* w = Widget();
-  if (!w) return;
-  bool horizontal = style == ssHorizontal || style == ssBoth;
-  bool vertical = style == ssVertical || style == ssBoth;
-  Editor(w)->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  Editor(w)->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (QWidget* w = Widget()) platform::vcl::ShowScrollBars(Editor(w), style);
 }
 
 void TMemo::SetWordWrap(bool wordWrap) {
@@ -136,14 +132,7 @@ void TMemo::SelectAll() {
   if (QWidget* w = Widget()) Editor(w)->selectAll();
 }
 
-bool TMemo::ForwardsKey(WORD key) const {
-  switch (key) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR:
-    case VK_NEXT: return true;
-    case VK_DELETE: return !readOnly_;
-  }
-  return false;
-}
+bool TMemo::ForwardsKey(WORD key) const { return platform::vcl::IsTextAreaKey(key, readOnly_); }
 
 bool TMemo::WantsKey(WORD key) const {
   return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs) || TWidgetControl::WantsKey(key);

@@ -11,6 +11,7 @@
 
 #include "platform/vcl/link_detection.h"
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/text_area.h"
 #include "platform/vcl/rich_edit_lines.h"
 #include "platform/vcl/rtf_reader.h"
 #include "platform/win/text.h"
@@ -182,12 +183,7 @@ void TRichEdit::SetReadOnly(bool readOnly) {
 
 void TRichEdit::SetScrollBars(TScrollStyle style) {
   scrollBars_ = style;
-  QWidget* w = Widget();
-  if (!w) return;
-  bool horizontal = style == ssHorizontal || style == ssBoth;
-  bool vertical = style == ssVertical || style == ssBoth;
-  Editor(w)->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  Editor(w)->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (QWidget* w = Widget()) platform::vcl::ShowScrollBars(Editor(w), style);
 }
 
 void TRichEdit::SetWordWrap(bool wordWrap) {
@@ -255,14 +251,7 @@ void TRichEdit::Undo() {
 
 bool TRichEdit::CanUndo() const { return !readOnly_ && document_->isUndoAvailable(); }
 
-bool TRichEdit::ForwardsKey(WORD key) const {
-  switch (key) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR:
-    case VK_NEXT: return true;
-    case VK_DELETE: return !readOnly_;
-  }
-  return false;
-}
+bool TRichEdit::ForwardsKey(WORD key) const { return platform::vcl::IsTextAreaKey(key, readOnly_); }
 
 bool TRichEdit::WantsKey(WORD key) const {
   return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs) || TWidgetControl::WantsKey(key);
