@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 
+#include "platform/win/drag_loop.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/message_queue.h"
@@ -204,6 +205,7 @@ void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& te
   if (vk == VK_MENU) SetDown(VK_LMENU, down);
   if (down && !wasDown && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL))
     KeyState()[vk] ^= kToggleBit;
+  if (DragLoopTakesKey(vk, down)) return;
 
   HWND target = KeyTarget(host);
   if (!target || InputBlocked(target)) return;

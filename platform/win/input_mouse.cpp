@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/win/drag_loop.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/message_queue.h"
@@ -183,6 +184,7 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
   QPoint p = Clip(screen);
   s.cursor = p;
   if (action != MouseAction::kMove && ButtonKey(button)) SetKeyDown(ButtonKey(button), action == MouseAction::kDown);
+  if (DragLoopTakesMouse(p)) return;
   if (s.drag.hwnd) {
     if (action == MouseAction::kMove) DragTo(p);
     if (action == MouseAction::kUp && button == MouseButton::kLeft) {

@@ -25,3 +25,4 @@
 #include "platform/win/crt.h"
 #include "platform/win/rich_edit.h"
 #include "platform/win/sound.h"
+#include "platform/win/ole.h"
