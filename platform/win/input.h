@@ -141,7 +141,9 @@ HWND GetCapture();
 #define IDC_HAND (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32649)))
 #define IDC_APPSTARTING (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(32650)))
 
-// Only the system cursors (IDC_*) load; a named resource gives null.
+// The system cursors (IDC_*, with a null instance) and the program's own cursor
+// resources "IDC_CROSS" and "IDC_RUBBER" (by name, any instance) load; other
+// names give null.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 // Shape of the cursor over the window that has the mouse (or the capture);
 // returns the previous one.
@@ -171,6 +173,8 @@ struct TRACKMOUSEEVENT {
 };
 using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT track);
+// The common-controls name of the same call.
+inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT track) { return TrackMouseEvent(track); }
 
 // Synthetic input.
 #define KEYEVENTF_EXTENDEDKEY 0x0001

@@ -11,6 +11,7 @@
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/program_cursors.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -106,6 +107,11 @@ void ApplyCursor() {
   MouseState& s = State();
   Window* w = FindWindowRecord(s.capture ? s.capture : s.under);
   if (!w) return;
+  QCursor drawn;
+  if (s.showCount >= 0 && ProgramCursor(s.shape, &drawn)) {
+    w->widget->setCursor(drawn);
+    return;
+  }
   w->widget->setCursor(s.showCount < 0 || !s.shape ? Qt::BlankCursor : ShapeOf(s.shape));
 }
 
@@ -299,6 +305,8 @@ HWND GetCapture() { return platform::FindWindowRecord(State().capture) ? State()
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
   auto id = reinterpret_cast<uintptr_t>(name);
+  // A name rather than a number: one of the program's own cursors.
+  if (id > 0xFFFF) return platform::LoadProgramCursor(name);
   // System cursors are their own handles.
   if (instance || id < reinterpret_cast<uintptr_t>(IDC_ARROW) || id > reinterpret_cast<uintptr_t>(IDC_APPSTARTING))
     return nullptr;
