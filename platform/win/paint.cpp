@@ -11,6 +11,7 @@
 #include "platform/win/gdi_internal.h"
 #include "platform/win/rect.h"
 #include "platform/win/message_queue.h"
+#include "platform/win/screen_image.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
@@ -217,6 +218,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd || hwnd == platform::DesktopHandle()) {
+    platform::ComposeScreen(&platform::ScreenImage());
     HDC dc = platform::CreateImageDC(&platform::ScreenImage(), nullptr);
     if (dc) platform::OpenDCs()[dc] = platform::OpenDC{nullptr, false};
     return dc;

@@ -35,9 +35,11 @@ using LPPAINTSTRUCT = PAINTSTRUCT*;
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // A DC on the client area, usable at any time; what is drawn shows once the DC
-// is released. GetDC(NULL) is a DC on the screen image. GetWindowDC covers
-// the whole window of a child with a border style (WS_BORDER,
-// WS_EX_CLIENTEDGE, WS_EX_STATICEDGE, WS_EX_DLGMODALFRAME), whose frame
+// is released. GetDC(NULL) is a DC on an image of the screen as it is at the
+// call: the program's visible windows at their places over the desktop (what
+// is drawn on it stays off the windows). GetWindowDC covers the whole window
+// of a child with a border style (WS_BORDER, WS_EX_CLIENTEDGE,
+// WS_EX_STATICEDGE, WS_EX_DLGMODALFRAME), whose frame
 // BeginPaint has WM_NCPAINT draw first; other windows have no non-client area
 // of their own (a top-level window's frame belongs to the host), and there
 // GetWindowDC is GetDC.
