@@ -41,3 +41,4 @@
 #include "platform/vcl/clipboard.h"
 #include "platform/vcl/printer.h"
 #include "platform/vcl/common_dialogs.h"
+#include "platform/vcl/web_browser.h"
