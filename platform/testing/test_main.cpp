@@ -1,7 +1,8 @@
 // The main of every test program: Qt's offscreen platform, one application
-// object, and no message box ever waiting for a person.
+// object, no message box ever waiting for a person, and a desktop of its own.
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,18 @@
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  platform::testing::ExpectNoMessageBox();
-  return RUN_ALL_TESTS();
+  // Windows of test programs running side by side never meet; the programs a
+  // test starts inherit the folder and share its desktop.
+  char runtime[] = "/tmp/kestrix-test-XXXXXX";
+  if (mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+  int result;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::testing::ExpectNoMessageBox();
+    result = RUN_ALL_TESTS();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(runtime, ignored);
+  return result;
 }

@@ -1,6 +1,7 @@
 // Keyboard focus and window activation. Both are kept here, not taken from
 // Qt: a window has the focus exactly when SetFocus (or DefWindowProc's
 // WM_ACTIVATE) gave it, and Qt's focus only follows so that keys arrive.
+#include "platform/win/desktop_client.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
@@ -102,6 +103,8 @@ HWND SetActiveWindow(HWND hwnd) {
 HWND GetActiveWindow() { return platform::FindWindowRecord(platform::gActive) ? platform::gActive : nullptr; }
 
 BOOL SetForegroundWindow(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Act(hwnd, platform::desktop::Action::kSetForeground, 0) != 0;
+  platform::desktop::StopFollowing();
   if (!platform::FindWindowRecord(hwnd)) return FALSE;
   SetActiveWindow(hwnd);
   return TRUE;

@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/drag_loop.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
@@ -272,6 +273,7 @@ BOOL GetKeyboardState(BYTE* state256) {
 }
 
 void keybd_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR) {
+  if (platform::desktop::RouteKey(vk, flags)) return;
   HWND host = GetActiveWindow();
   platform::KeyInput(host, vk, !(flags & KEYEVENTF_KEYUP), (flags & KEYEVENTF_EXTENDEDKEY) != 0, std::string());
 }

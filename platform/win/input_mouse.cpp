@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/drag_loop.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
@@ -339,6 +340,10 @@ BOOL GetCursorPos(LPPOINT point) {
 
 BOOL SetCursorPos(int x, int y) {
   QPoint p = platform::Clip(QPoint(x, y));
+  if (platform::desktop::RouteMouse(p.x(), p.y(), 0, 0)) {
+    State().cursor = p;
+    return TRUE;
+  }
   QCursor::setPos(p);
   HWND under = WindowFromPoint(POINT{p.x(), p.y()});
   if (under) {
@@ -403,6 +408,10 @@ void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR) {
     p += QPoint(static_cast<LONG>(dx), static_cast<LONG>(dy));
   }
   p = platform::Clip(p);
+  if (platform::desktop::RouteMouse(p.x(), p.y(), flags, data)) {
+    State().cursor = p;
+    return;
+  }
   HWND capture = GetCapture();
   HWND host = capture ? capture : WindowFromPoint(POINT{p.x(), p.y()});
   State().cursor = p;

@@ -1,3 +1,4 @@
+#include "platform/win/desktop_client.h"
 #include "platform/win/message_queue.h"
 
 #include <time.h>
@@ -216,6 +217,7 @@ bool PassesWindowFilter(HWND hwnd, HWND filter) {
 using platform::TheQueue;
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Send(hwnd, msg, wParam, lParam);
   if (platform::OnGuiThread()) return platform::CallWindowProcedure(hwnd, msg, wParam, lParam);
   if (!platform::WindowExists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -225,6 +227,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Post(hwnd, msg, wParam, lParam);
   if (hwnd && !platform::WindowExists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;

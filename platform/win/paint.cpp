@@ -1,4 +1,5 @@
 // Update regions, WM_PAINT and the device contexts of windows.
+#include "platform/win/desktop_client.h"
 #include "platform/win/paint.h"
 
 #include <QGuiApplication>
@@ -249,6 +250,8 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+  // Another program's window is invalidated whole.
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Act(hwnd, platform::desktop::Action::kInvalidate, erase) != 0;
   if (!hwnd) {
     for (HWND top : platform::TopLevelWindows()) InvalidateRect(top, nullptr, erase);
     return TRUE;
@@ -288,6 +291,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Act(hwnd, platform::desktop::Action::kUpdate, 0) != 0;
   Window* w = FindWindowRecord(hwnd);
   if (!w) return FALSE;
   if (platform::NeedsPaint(w) && IsWindowVisible(hwnd)) SendMessageA(hwnd, WM_PAINT, 0, 0);

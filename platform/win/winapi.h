@@ -26,3 +26,4 @@
 #include "platform/win/rich_edit.h"
 #include "platform/win/sound.h"
 #include "platform/win/ole.h"
+#include "platform/win/desktop.h"

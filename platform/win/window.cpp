@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <cstring>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/message_queue.h"
@@ -232,6 +233,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).visible;
   for (Window* w = FindWindowRecord(hwnd); w; w = FindWindowRecord(w->parent)) {
     if (!(w->style & WS_VISIBLE)) return FALSE;
     if (!w->parent) return TRUE;
@@ -240,16 +242,19 @@ BOOL IsWindowVisible(HWND hwnd) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).enabled;
   Window* w = FindWindowRecord(hwnd);
   return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).iconic;
   Window* w = FindWindowRecord(hwnd);
   return w && w->minimized ? TRUE : FALSE;
 }
 
 BOOL IsZoomed(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).zoomed;
   Window* w = FindWindowRecord(hwnd);
   return w && w->maximized ? TRUE : FALSE;
 }
@@ -264,6 +269,7 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Show(hwnd, command);
   Window* w = FindWindowRecord(hwnd);
   if (!w) return FALSE;
   bool wasVisible = (w->style & WS_VISIBLE) != 0;
@@ -368,6 +374,7 @@ Window* WindowForLong(HWND hwnd) {
 }  // namespace platform
 
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::WindowLong(hwnd, index);
   Window* w = platform::WindowForLong(hwnd);
   if (!w) return 0;
   switch (index) {
@@ -463,7 +470,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     if (windowName && w->text != windowName) continue;
     return hwnd;
   }
-  return nullptr;
+  return platform::desktop::FindForeignWindow(className, windowName);
 }
 
 namespace platform {

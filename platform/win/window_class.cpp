@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/window_system.h"
 
 namespace platform {
@@ -111,10 +112,16 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
 }
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
-  platform::Window* w = platform::FindWindowRecord(hwnd);
-  if (!w || !buffer || size <= 0) return 0;
-  size_t n = std::min(w->windowClass->name.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, w->windowClass->name.data(), n);
+  if (!buffer || size <= 0) return 0;
+  std::string name;
+  if (platform::desktop::IsForeign(hwnd)) {
+    name = platform::desktop::Describe(hwnd).className;
+  } else if (platform::Window* w = platform::FindWindowRecord(hwnd)) {
+    name = w->windowClass->name;
+  }
+  if (name.empty()) return 0;
+  size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
   return static_cast<int>(n);
 }

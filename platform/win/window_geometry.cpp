@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -96,6 +97,7 @@ using platform::Window;
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::WindowRect(hwnd, rect, true);
   if (hwnd == platform::DesktopHandle()) {
     QRect s = platform::ScreenRect();
     *rect = RECT{0, 0, s.width(), s.height()};
@@ -112,6 +114,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
   if (!rect) return FALSE;
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::WindowRect(hwnd, rect, false);
   if (hwnd == platform::DesktopHandle()) {
     *rect = platform::ToRect(platform::ScreenRect());
     return TRUE;
@@ -240,9 +243,14 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
                       SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+BOOL BringWindowToTop(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Act(hwnd, platform::desktop::Action::kBringToTop, 0) != 0;
+  platform::desktop::StopFollowing();
+  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 HWND GetParent(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).parent;
   Window* w = FindWindowRecord(hwnd);
   if (!w) return nullptr;
   return w->parent ? w->parent : w->owner;
@@ -286,6 +294,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
 }
 
 HWND GetWindow(HWND hwnd, UINT command) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Relate(hwnd, platform::desktop::Relative::kWindow, command);
   Window* w = FindWindowRecord(hwnd);
   if (!w) return nullptr;
   switch (command) {
@@ -306,6 +315,7 @@ HWND GetWindow(HWND hwnd, UINT command) {
 }
 
 HWND GetDlgItem(HWND parent, int id) {
+  if (platform::desktop::IsForeign(parent)) return platform::desktop::Relate(parent, platform::desktop::Relative::kDialogItem, id);
   Window* w = FindWindowRecord(parent);
   if (!w) return nullptr;
   for (HWND child : w->children) {

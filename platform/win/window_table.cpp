@@ -1,24 +1,32 @@
 #include <QCoreApplication>
 #include <QThread>
+#include <unistd.h>
 #include <map>
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/win/desktop_client.h"
 #include "platform/win/window_system.h"
 
 namespace platform {
 namespace {
 
-// HWND values: even numbers from here up, never reused within a process, so a
-// stale handle is never mistaken for a new window.
+// HWND values: the program's desktop slot above even serial numbers from here
+// up, not reused within a process (until the serials wrap), so a stale handle
+// is not mistaken for a new window. Each process starts at its own serial, so
+// that a handle kept from a program that ended hardly ever names a window of
+// the program that took its slot.
 constexpr uintptr_t kFirstWindowHandle = 0x10010;
+constexpr uintptr_t kSerialStarts = 0x200000;
 constexpr uintptr_t kDesktopHandle = 0x10000;
 
 struct WindowTable {
-  WindowTable() { live.insert(kDesktopHandle); }
+  WindowTable() : next(kFirstWindowHandle + 2 * (static_cast<uintptr_t>(getpid()) % kSerialStarts)) {
+    live.insert(kDesktopHandle);
+  }
   std::mutex lock;  // guards `live` and `next` for WindowExists from other threads
   std::unordered_set<uintptr_t> live;
-  uintptr_t next = kFirstWindowHandle;
+  uintptr_t next;
   std::map<uintptr_t, std::unique_ptr<Window>> records;  // GUI thread only
   std::vector<HWND> topLevel;
 };
@@ -64,11 +72,13 @@ bool WindowExists(HWND hwnd) {
 
 HWND AddWindowRecord(std::unique_ptr<Window> window) {
   WindowTable& t = Table();
+  auto slot = static_cast<uintptr_t>(desktop::Register());
   uintptr_t value;
   {
     std::lock_guard<std::mutex> guard(t.lock);
-    value = t.next;
+    value = slot << desktop::kSlotShift | t.next;
     t.next += 2;
+    if (t.next > desktop::kSerialMask) t.next = kFirstWindowHandle;
     t.live.insert(value);
   }
   HWND hwnd = reinterpret_cast<HWND>(value);
@@ -98,4 +108,7 @@ std::vector<HWND> AllWindows() {
 
 }  // namespace platform
 
-BOOL IsWindow(HWND hwnd) { return platform::WindowExists(hwnd) ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Describe(hwnd).exists ? TRUE : FALSE;
+  return platform::WindowExists(hwnd) ? TRUE : FALSE;
+}
