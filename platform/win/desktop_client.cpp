@@ -242,7 +242,7 @@ LRESULT Act(HWND hwnd, Action action, int argument) {
   if (!Ask(SlotOf(hwnd), Op::kAct, w, &reply) || !Reader(reply.data(), reply.size()).I64(&result)) return 0;
   bool forward = action == Action::kBringToTop || action == Action::kSetForeground ||
                  (action == Action::kShow && Activates(argument));
-  if (forward && Describe(hwnd).exists) FollowWithInput(hwnd);
+  if (forward) FollowWithInput(hwnd);
   return static_cast<LRESULT>(result);
 }
 
