@@ -1,7 +1,6 @@
 #include "platform/win/desktop_client.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,21 +35,6 @@ Pool& Connections() {
   return *pool;
 }
 
-int Connect(int slot) {
-  std::string path = SocketPath(slot);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 int TakeIdle(int slot) {
   Pool& pool = Connections();
   std::lock_guard<std::mutex> guard(pool.lock);
@@ -77,7 +61,7 @@ bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
   if (fd < 0 || !WriteFrame(fd, op, request.body())) {
     // An idle connection may belong to a program that has ended since.
     if (fd >= 0) close(fd);
-    fd = Connect(slot);
+    fd = ConnectToSlot(slot);
     if (fd < 0) return false;
     if (!WriteFrame(fd, op, request.body())) {
       close(fd);
@@ -97,6 +81,15 @@ bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
   }
   GiveBack(slot, fd);
   return true;
+}
+
+// A kRelative or kAct request: the window, what is asked, its argument.
+bool AskAbout(HWND hwnd, Op op, uint32_t what, int argument, std::vector<uint8_t>* reply) {
+  Writer w;
+  w.U32(HandleValue(hwnd));
+  w.U32(what);
+  w.I32(argument);
+  return Ask(SlotOf(hwnd), op, w, reply);
 }
 
 void PutMessage(Writer& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -220,26 +213,22 @@ WindowFacts Describe(HWND hwnd) {
 }
 
 HWND Relate(HWND hwnd, Relative kind, int argument) {
-  Writer w;
-  w.U32(HandleValue(hwnd));
-  w.U32(static_cast<uint32_t>(kind));
-  w.I32(argument);
   std::vector<uint8_t> reply;
   uint32_t related = 0;
-  if (!Ask(SlotOf(hwnd), Op::kRelative, w, &reply) || !Reader(reply.data(), reply.size()).U32(&related)) return nullptr;
+  if (!AskAbout(hwnd, Op::kRelative, static_cast<uint32_t>(kind), argument, &reply) ||
+      !Reader(reply.data(), reply.size()).U32(&related))
+    return nullptr;
   HWND result = HandleOf(related);
   // Only the program's own windows: a reply naming anything else is ignored.
   return SlotOf(result) == SlotOf(hwnd) ? result : nullptr;
 }
 
 LRESULT Act(HWND hwnd, Action action, int argument) {
-  Writer w;
-  w.U32(HandleValue(hwnd));
-  w.U32(static_cast<uint32_t>(action));
-  w.I32(argument);
   std::vector<uint8_t> reply;
   int64_t result = 0;
-  if (!Ask(SlotOf(hwnd), Op::kAct, w, &reply) || !Reader(reply.data(), reply.size()).I64(&result)) return 0;
+  if (!AskAbout(hwnd, Op::kAct, static_cast<uint32_t>(action), argument, &reply) ||
+      !Reader(reply.data(), reply.size()).I64(&result))
+    return 0;
   bool forward = action == Action::kBringToTop || action == Action::kSetForeground ||
                  (action == Action::kShow && Activates(argument));
   if (forward) FollowWithInput(hwnd);

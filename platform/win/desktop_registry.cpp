@@ -59,11 +59,17 @@ int LockSlot(int slot) {
   return fd;
 }
 
+bool AddressOf(const std::string& path, sockaddr_un* address) {
+  *address = sockaddr_un{};
+  address->sun_family = AF_UNIX;
+  if (path.size() >= sizeof address->sun_path) return false;
+  std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
 int Listen(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  sockaddr_un address;
+  if (!AddressOf(path, &address)) return -1;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   unlink(path.c_str());  // left by a program that ended in this slot
@@ -115,6 +121,18 @@ int Register() {
 }
 
 std::string SocketPath(int slot) { return Directory() + "/" + std::to_string(slot) + ".sock"; }
+
+int ConnectToSlot(int slot) {
+  sockaddr_un address;
+  if (!AddressOf(SocketPath(slot), &address)) return -1;
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 std::vector<int> PeerSlots() {
   std::vector<int> slots;

@@ -29,6 +29,8 @@ int Register();
 bool IsForeign(HWND hwnd);
 
 std::string SocketPath(int slot);
+// A connection to the program in the slot; -1 when none answers there.
+int ConnectToSlot(int slot);
 // Slots of the other programs that are running; entries of programs that
 // ended are removed on the way.
 std::vector<int> PeerSlots();
