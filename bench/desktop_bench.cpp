@@ -21,18 +21,22 @@ LRESULT CALLBACK BenchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// Runs the loop until done() or the patience is spent.
+bool gOutOfPatience = false;
+
+void CALLBACK OutOfPatience(HWND, UINT, UINT_PTR, DWORD) { gOutOfPatience = true; }
+
+// Runs the loop, waiting for messages, until done() or the patience is spent.
 template <class Done>
 bool PumpUntil(Done done) {
-  DWORD start = GetTickCount();
+  gOutOfPatience = false;
+  UINT_PTR watchdog = SetTimer(nullptr, 0, kPatienceMs, OutOfPatience);
   MSG msg;
-  while (!done()) {
-    if (GetTickCount() - start > kPatienceMs) return false;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+  while (!done() && !gOutOfPatience && GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  return true;
+  KillTimer(nullptr, watchdog);
+  return done();
 }
 
 // A message posted to another program's window, whose answer is posted back:
