@@ -186,7 +186,9 @@ TEST_F(NormalClntTest, EveryRouteReachesTheServer) {
     EXPECT_STREQ(client->ErrorText(), "");
     ExpectFramesPass(*client);
     if (relay) {
-      ASSERT_EQ(relay->Handshakes().size(), 1u);
+      // The relay records what it saw after answering, so the client may be first.
+      ASSERT_TRUE(platform::testing::PumpUntil(
+          [&] { return relay->Handshakes().size() == 1 && !relay->Handshakes()[0].empty(); }, kPatienceMs));
       EXPECT_EQ(relay->Handshakes()[0], Text(kRelayRequest));
     }
   }
@@ -221,7 +223,8 @@ TEST_F(NormalClntTest, HandshakesAreSentByteForByte) {
     proxy.reset();
     Open(c.route);
     ASSERT_EQ(client->OpenLink(c.route.host.c_str(), server.port()), kLinkConnected) << client->ErrorText();
-    ASSERT_EQ(proxy->Handshakes().size(), 1u);
+    ASSERT_TRUE(platform::testing::PumpUntil(
+        [&] { return proxy->Handshakes().size() == 1 && !proxy->Handshakes()[0].empty(); }, kPatienceMs));
     EXPECT_EQ(proxy->Handshakes()[0], c.expected(server.port()));
   }
 }
