@@ -203,11 +203,12 @@ COLORREF WindowImage::Pixel(int x, int y) const {
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-WindowImage GrabWindow(HWND hwnd) {
+namespace {
+
+WindowImage CopyImage(const QImage& source) {
   WindowImage out;
-  Window* w = FindWindowRecord(hwnd);
-  if (!w || w->backing.isNull()) return out;
-  QImage image = w->backing.convertToFormat(QImage::Format_ARGB32);
+  if (source.isNull()) return out;
+  QImage image = source.convertToFormat(QImage::Format_ARGB32);
   out.width = image.width();
   out.height = image.height();
   out.pixels.resize(static_cast<size_t>(out.width) * out.height);
@@ -215,6 +216,18 @@ WindowImage GrabWindow(HWND hwnd) {
     std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], image.constScanLine(y),
                 static_cast<size_t>(out.width) * sizeof(uint32_t));
   return out;
+}
+
+}  // namespace
+
+WindowImage GrabWindow(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? CopyImage(w->backing) : WindowImage{};
+}
+
+WindowImage GrabWindowFrame(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && w->frame ? CopyImage(w->ncImage) : WindowImage{};
 }
 
 bool SaveWindowPng(HWND hwnd, const char* path) {

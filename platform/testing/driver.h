@@ -53,6 +53,9 @@ struct WindowImage {
   COLORREF Pixel(int x, int y) const;  // CLR_INVALID outside
 };
 WindowImage GrabWindow(HWND hwnd);
+// A copy of the non-client image of a child window with a border style (the
+// whole window rectangle, as WM_NCPAINT drew it); empty for other windows.
+WindowImage GrabWindowFrame(HWND hwnd);
 // Saves the backing image as PNG for people to look at.
 bool SaveWindowPng(HWND hwnd, const char* path);
 

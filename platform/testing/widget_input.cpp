@@ -1,12 +1,16 @@
 #include "platform/testing/widget_input.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QWidget>
 #include <cstring>
 
 #include "platform/win/text.h"
+#include "platform/win/window_system.h"
+#include "platform/win/window_widget.h"
 
 namespace platform::testing {
 namespace {
@@ -46,6 +50,23 @@ void ComposeInFocusWidget(const char* gbk) {
   if (!focus || !gbk) return;
   QInputMethodEvent compose(Utf16Of(gbk, std::strlen(gbk)), {});
   QCoreApplication::sendEvent(focus, &compose);
+}
+
+void DropText(HWND hwnd, int x, int y, const char* gbk) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !gbk) return;
+  QPoint at(x, y);
+  QWidget* target = w->widget->childAt(at);
+  if (!target) target = w->widget;
+  QPointF local = target->mapFrom(w->widget, at);
+  QMimeData data;
+  data.setText(Utf16Of(gbk, std::strlen(gbk)));
+  QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDragMoveEvent move(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &move);
+  QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
 }
 
 }  // namespace platform::testing

@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <functional>
 
 #include "platform/vcl/qt_bridge.h"
 
@@ -17,6 +20,20 @@ constexpr int kDefaultHeight = 21;
 constexpr BYTE kBackspace = 0x08;
 
 QComboBox* Combo(QWidget* w) { return static_cast<QComboBox*>(w); }
+
+// A combo box that tells before its list drops down.
+class DropNotifyingCombo : public QComboBox {
+ public:
+  DropNotifyingCombo(QWidget* parent, std::function<void()> dropping)
+      : QComboBox(parent), dropping_(std::move(dropping)) {}
+  void showPopup() override {
+    dropping_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> dropping_;
+};
 
 }  // namespace
 
@@ -46,7 +63,7 @@ TComboBox::TComboBox(TComponent* owner) : TTypingControl(owner) {
 }
 
 QWidget* TComboBox::CreateWidget(QWidget* parent) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new DropNotifyingCombo(parent, [this] { platform::vcl::RunHandler(this, [this] { DroppingDown(); }); });
   combo->setEditable(style_ != csDropDownList);
   combo->setInsertPolicy(QComboBox::NoInsert);
   QObject::connect(combo, &QComboBox::activated, [this] { platform::vcl::RunHandler(this, [this] { Picked(); }); });
@@ -107,6 +124,22 @@ void TComboBox::SetDroppedDown(bool down) {
   } else {
     Combo(w)->hidePopup();
   }
+}
+
+TRect TComboBox::DropButtonRect() const {
+  QWidget* w = Widget();
+  if (!w) return TRect{};
+  QStyleOptionComboBox option;
+  option.initFrom(w);
+  option.editable = Combo(w)->isEditable();
+  option.frame = Combo(w)->hasFrame();
+  QRect r = w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, w);
+  r.translate(w->pos());
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+void TComboBox::DroppingDown() {
+  if (OnDropDown) OnDropDown(this);
 }
 
 AnsiString TComboBox::GetText() const {

@@ -1,7 +1,8 @@
 // TComboBox: an edit with a drop-down list (csDropDown) or a drop-down list
 // alone (csDropDownList). When the user picks an item, OnClick runs, then
 // OnSelect (or OnChange when there is no OnSelect); typing in the edit runs
-// OnChange. Setting ItemIndex or Text in code runs nothing.
+// OnChange. Setting ItemIndex or Text in code runs nothing. OnDropDown runs
+// as the list is about to drop down, however it was asked to.
 #pragma once
 
 #include "platform/vcl/item_strings.h"
@@ -25,8 +26,11 @@ class TComboBox : public TTypingControl {
   void SetSorted(bool sorted) { items_.Sorted = sorted; }
   bool DroppedDown() const;
   void SetDroppedDown(bool down);
+  // The drop-down button in client coordinates (empty before the window is made).
+  TRect DropButtonRect() const;
 
   TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
@@ -39,6 +43,7 @@ class TComboBox : public TTypingControl {
 
  private:
   void Picked();
+  void DroppingDown();
   void Type(const std::string& typed) override;
   TItemStrings items_;
   int itemIndex_ = -1;

@@ -29,7 +29,12 @@ HCURSOR CursorHandle(TCursor cursor) {
 }
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {
-  font_.OnChange = [this](TObject*) { FontChanged(); };
+  font_.OnChange = [this](TObject*) {
+    if (!following_) parentFont_ = false;
+    FontChanged();
+    if (auto* window = dynamic_cast<TWinControl*>(this))
+      for (int i = 0; i < window->ControlCount(); ++i) window->Controls(i)->FollowParent();
+  };
 }
 
 TControl::~TControl() {
@@ -41,6 +46,30 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(this);
   if (parent) parent->InsertControl(this);
+  FollowParent();
+}
+
+void TControl::SetParentColor(bool follow) {
+  parentColor_ = follow;
+  FollowParent();
+}
+
+void TControl::SetParentFont(bool follow) {
+  parentFont_ = follow;
+  FollowParent();
+}
+
+void TControl::FollowParent() {
+  if (!parent_ || following_) return;
+  following_ = true;
+  if (parentColor_ && color_ != parent_->Color()) {
+    color_ = parent_->Color();
+    ColorChanged();
+    if (auto* window = dynamic_cast<TWinControl*>(this))
+      for (int i = 0; i < window->ControlCount(); ++i) window->Controls(i)->FollowParent();
+  }
+  if (parentFont_) font_.Assign(parent_->Font());  // OnChange passes it on
+  following_ = false;
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -109,9 +138,12 @@ void TControl::SetText(const AnsiString& text) {
 }
 
 void TControl::SetColor(TColor color) {
+  parentColor_ = false;
   if (color == color_) return;
   color_ = color;
   ColorChanged();
+  if (auto* window = dynamic_cast<TWinControl*>(this))
+    for (int i = 0; i < window->ControlCount(); ++i) window->Controls(i)->FollowParent();
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -192,11 +224,9 @@ void TControl::HandleMouse(TMessage& message) {
   int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
   TShiftState shift = KeyShiftState();
   auto down = [&](TMouseButton button, bool dbl) {
-    if (OnMouseDown) OnMouseDown(this, button, shift | (dbl ? TShiftState{ssDouble} : TShiftState{0}), x, y);
+    MouseDown(button, shift | (dbl ? TShiftState{ssDouble} : TShiftState{0}), x, y);
   };
-  auto up = [&](TMouseButton button) {
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
-  };
+  auto up = [&](TMouseButton button) { MouseUp(button, shift, x, y); };
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       pressed_ = clickOnRelease_;
@@ -220,9 +250,21 @@ void TControl::HandleMouse(TMessage& message) {
     case WM_MBUTTONUP: up(mbMiddle); break;
     case WM_MOUSEMOVE:
       platform::vcl::MouseOverControl(this);
-      if (OnMouseMove) OnMouseMove(this, shift, x, y);
+      MouseMove(shift, x, y);
       break;
   }
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+  if (OnMouseMove) OnMouseMove(this, shift, x, y);
 }
 
 void TControl::Click() {

@@ -87,8 +87,14 @@ class TControl : public TComponent {
   void SetText(const AnsiString& text);
 
   TColor Color() const { return color_; }
+  // Setting Color or changing Font ends ParentColor or ParentFont.
   void SetColor(TColor color);
   TFont* Font() { return &font_; }
+  // Color and Font follow the parent's while these hold.
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool follow);
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool follow);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor) { cursor_ = cursor; }
   // "short|long": the short part shows in a tooltip while ShowHint, the long
@@ -138,6 +144,11 @@ class TControl : public TComponent {
   virtual void ColorChanged() { Invalidate(); }
   virtual void FontChanged() { Invalidate(); }
   virtual void Resize();
+  // The mouse, in client coordinates; the defaults run OnMouseDown,
+  // OnMouseUp and OnMouseMove.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
   // Frame widths around the client area (a form's caption and borders).
   virtual TRect FrameInsets() const { return TRect{}; }
 
@@ -150,6 +161,9 @@ class TControl : public TComponent {
  private:
   friend class TWinControl;  // keeps parent_ in step with its control list
   void HandleMouse(TMessage& message);
+  // Takes the parent's Color and Font where ParentColor and ParentFont ask,
+  // and passes them on to the children that follow this control.
+  void FollowParent();
   TWinControl* parent_ = nullptr;
   TAlign align_ = alNone;
   bool visible_ = true;
@@ -158,6 +172,9 @@ class TControl : public TComponent {
   AnsiString text_;
   TColor color_ = clBtnFace;
   TFont font_;
+  bool parentColor_ = false;
+  bool parentFont_ = false;
+  bool following_ = false;  // FollowParent is changing Color or Font
   TCursor cursor_ = crDefault;
 };
 

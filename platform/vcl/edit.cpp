@@ -1,8 +1,11 @@
 #include "platform/vcl/edit.h"
 
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <functional>
 
 #include "platform/vcl/qt_bridge.h"
 
@@ -47,12 +50,46 @@ int ByteOfCharIndex(const QString& text, int index) { return GbkLength(text.left
 
 QLineEdit* LineEdit(QWidget* w) { return static_cast<QLineEdit*>(w); }
 
+// A line edit whose drops are checked first.
+class CheckedLineEdit : public QLineEdit {
+ public:
+  // admits(inserted, resulting): whether inserted may land, making the text resulting.
+  using Admits = std::function<bool(const QString&, const QString&)>;
+  CheckedLineEdit(QWidget* parent, Admits admits) : QLineEdit(parent), admits_(std::move(admits)) {}
+
+ protected:
+  void dropEvent(QDropEvent* e) override {
+    if (e->mimeData()->hasText() && !isReadOnly()) {
+      QString dropped = e->mimeData()->text();
+      QString resulting = text();
+      int at = cursorPositionAt(e->position().toPoint());
+      if (e->source() == this && e->dropAction() == Qt::MoveAction && hasSelectedText()) {
+        // A text moved within the edit leaves its old place.
+        int start = selectionStart(), length = static_cast<int>(selectedText().size());
+        resulting.remove(start, length);
+        if (at > start) at = std::max(at - length, start);
+      }
+      resulting.insert(at, dropped);
+      if (!admits_(dropped, resulting)) {
+        e->ignore();
+        return;
+      }
+    }
+    QLineEdit::dropEvent(e);
+  }
+
+ private:
+  Admits admits_;
+};
+
 }  // namespace
 
 TEdit::TEdit(TComponent* owner) : TTypingControl(owner) { SetBounds(0, 0, kDefaultWidth, kDefaultHeight); }
 
 QWidget* TEdit::CreateWidget(QWidget* parent) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new CheckedLineEdit(parent, [this](const QString& inserted, const QString& resulting) {
+    return CanInsert(FromQt(inserted), FromQt(resulting));
+  });
   edit->setMaxLength(kUnlimitedChars);
   QObject::connect(edit, &QLineEdit::textChanged,
                    [this] { platform::vcl::RunHandler(this, [this] { Change(); }); });
@@ -187,7 +224,16 @@ void TEdit::Insert(const AnsiString& typed) {
       return;
     }
   }
+  if (!CanReplaceSelection(text)) return;
   edit->insert(ToQt(text));
+}
+
+bool TEdit::CanReplaceSelection(const AnsiString& inserted) {
+  QLineEdit* edit = LineEdit(Widget());
+  QString resulting = edit->text();
+  int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  resulting.replace(start, edit->selectedText().size(), ToQt(inserted));
+  return CanInsert(inserted, FromQt(resulting));
 }
 
 void TEdit::Paste() {
@@ -201,6 +247,7 @@ void TEdit::Paste() {
     int used = GbkLengthOutsideSelection(edit);
     text = Fit(text, maxLength_ - used);
   }
+  if (!CanReplaceSelection(text)) return;
   edit->insert(ToQt(text));
 }
 

@@ -2,6 +2,8 @@
 // two for a double-byte character, an input method's text the same way);
 // MaxLength and the selection count GBK bytes, as for an ANSI edit control.
 // Typing beyond MaxLength is refused with a beep; setting Text is not cut.
+// Text that the user inserts (typed, from an input method, pasted or dropped)
+// passes CanInsert before it lands; setting Text does not.
 #pragma once
 
 #include "platform/vcl/typing_control.h"
@@ -49,6 +51,8 @@ class TEdit : public TTypingControl {
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
+  // inserted would make the text resulting; false refuses it.
+  virtual bool CanInsert(const AnsiString& /*inserted*/, const AnsiString& /*resulting*/) { return true; }
   AnsiString GetText() const override;
   void StoreText(const AnsiString& text) override;
   bool ForwardsKey(WORD key) const override;
@@ -57,6 +61,8 @@ class TEdit : public TTypingControl {
   void Type(const std::string& typed) override;
   void Insert(const AnsiString& text);
   void Paste();
+  // CanInsert for inserted in place of the selection.
+  bool CanReplaceSelection(const AnsiString& inserted);
   int maxLength_ = 0;
   char passwordChar_ = 0;
   bool readOnly_ = false;

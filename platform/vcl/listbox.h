@@ -1,5 +1,7 @@
 // TListBox: a list of texts to pick from. OnClick runs when the user picks an
 // item with the mouse or the arrow keys (not when ItemIndex is set in code).
+// Moving its scroll bars sends it WM_VSCROLL and WM_HSCROLL (code, position),
+// with SB_ENDSCROLL once the thumb is let go.
 #pragma once
 
 #include "platform/vcl/item_strings.h"

@@ -1,14 +1,19 @@
 #include "platform/vcl/widget_control.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <cstring>
 
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/widget_face.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -89,12 +94,46 @@ Qt::MouseButtons ButtonsOf(WPARAM keys) {
   return b;
 }
 
+void DropOwnFrame(QWidget* widget) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setFrame(false);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->setFrame(false);
+  if (auto* frame = qobject_cast<QFrame*>(widget)) frame->setFrameShape(QFrame::NoFrame);
+}
+
+// Copies a premultiplied image onto dc at (0, 0), blending where it is
+// transparent.
+void BlendImage(HDC dc, const QImage& image) {
+  if (image.isNull()) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = image.width();
+  info.bmiHeader.biHeight = -image.height();  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return;
+  QImage rows = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < rows.height(); ++y)
+    std::memcpy(static_cast<BYTE*>(bits) + static_cast<size_t>(y) * rows.width() * 4, rows.constScanLine(y),
+                static_cast<size_t>(rows.width()) * 4);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  AlphaBlend(dc, 0, 0, rows.width(), rows.height(), memory, 0, 0, rows.width(), rows.height(),
+             BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+}
+
 }  // namespace
 
 struct TWidgetControl::Hosted {
   QPointer<QWidget> widget;
   QPointer<QWidget> pressTarget;
   std::unique_ptr<InputFilter> filter;
+  std::unique_ptr<platform::vcl::WidgetFace> face;
 };
 
 TWidgetControl::TWidgetControl(TComponent* owner) : TWinControl(owner), hosted_(std::make_unique<Hosted>()) {
@@ -103,7 +142,10 @@ TWidgetControl::TWidgetControl(TComponent* owner) : TWinControl(owner), hosted_(
   colorSet_ = false;
 }
 
-TWidgetControl::~TWidgetControl() { delete hosted_->widget.data(); }
+TWidgetControl::~TWidgetControl() {
+  hosted_->face.reset();
+  delete hosted_->widget.data();
+}
 
 QWidget* TWidgetControl::Widget() const { return hosted_->widget.data(); }
 
@@ -114,6 +156,8 @@ void TWidgetControl::CreateWnd() {
   QWidget* widget = CreateWidget(host);
   hosted_->widget = widget;
   hosted_->filter = std::make_unique<InputFilter>(host);
+  TRect frame = FrameInsets();
+  if (frame.Left || frame.Top || frame.Right || frame.Bottom) DropOwnFrame(widget);
   widget->setGeometry(0, 0, ClientWidth(), ClientHeight());
   AdoptWidgetParts();
   host->setFocusProxy(widget);
@@ -135,9 +179,51 @@ void TWidgetControl::AdoptWidgetParts() {
     part->removeEventFilter(hosted_->filter.get());
     part->installEventFilter(hosted_->filter.get());
   }
+  WatchFace();
+}
+
+void TWidgetControl::SetFaceHook(TFaceHook hook) {
+  if (hook == faceHook_) return;
+  faceHook_ = hook;
+  WatchFace();
+  Invalidate();
+}
+
+void TWidgetControl::WatchFace() {
+  QWidget* widget = Widget();
+  if (!widget || faceHook_ == fhNone) {
+    // A widget once kept off the screen stays so until the window is made again.
+    return;
+  }
+  if (!hosted_->face) hosted_->face = std::make_unique<platform::vcl::WidgetFace>(widget, [this] { Invalidate(); });
+  QList<QWidget*> parts = widget->findChildren<QWidget*>();
+  parts.prepend(widget);
+  for (QWidget* part : parts)
+    if (part->window() == widget->window()) hosted_->face->Watch(part);
+}
+
+void TWidgetControl::PaintWindow(HDC dc) {
+  if (faceHook_ == fhBefore || faceHook_ == fhInstead) PaintFace(dc);
+  if (faceHook_ == fhBefore || faceHook_ == fhAfter) {
+    if (hosted_->face) BlendImage(dc, hosted_->face->Render());
+  }
+  if (faceHook_ == fhAfter) PaintFace(dc);
+}
+
+TRect TWidgetControl::FrameInsets() const {
+  if (!HandleAllocated()) return TRect{};
+  HWND hwnd = const_cast<TWidgetControl*>(this)->Handle();
+  RECT window{}, client{};
+  GetWindowRect(hwnd, &window);
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd, &origin);
+  return TRect{origin.x - window.left, origin.y - window.top, window.right - origin.x - client.right,
+               window.bottom - origin.y - client.bottom};
 }
 
 void TWidgetControl::DestroyWnd() {
+  hosted_->face.reset();
   delete hosted_->widget.data();
   hosted_->widget = nullptr;
 }

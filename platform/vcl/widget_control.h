@@ -11,6 +11,9 @@
 
 class QWidget;
 
+// Where a control's own drawing (PaintFace) goes relative to the widget's face.
+enum TFaceHook { fhNone, fhBefore, fhAfter, fhInstead };
+
 class TWidgetControl : public TWinControl {
  public:
   explicit TWidgetControl(TComponent* owner);
@@ -39,6 +42,19 @@ class TWidgetControl : public TWinControl {
   // A click takes the focus.
   virtual bool FocusOnClick() const { return TabStop; }
 
+  // Owner-drawn faces. With a hook other than fhNone the widget no longer
+  // paints on screen: the window shows its backing image, which each WM_PAINT
+  // fills with Color and then composes from PaintFace and the widget's own
+  // face (rendered there), in the hook's order. A change of the widget's own
+  // face repaints the window.
+  TFaceHook FaceHook() const { return faceHook_; }
+  void SetFaceHook(TFaceHook hook);
+  virtual void PaintFace(HDC) {}
+  void PaintWindow(HDC dc) override;
+  // A window with a border style has a non-client frame (drawn on
+  // WM_NCPAINT); the widget then draws none of its own.
+  TRect FrameInsets() const override;
+
   void CreateWnd() override;
   void DestroyWnd() override;
   void ClientResized() override;
@@ -49,6 +65,8 @@ class TWidgetControl : public TWinControl {
  private:
   struct Hosted;
   std::unique_ptr<Hosted> hosted_;
+  void WatchFace();
   bool fontSet_ = false;
   bool colorSet_ = false;
+  TFaceHook faceHook_ = fhNone;
 };

@@ -478,16 +478,36 @@ void TWinControl::HandleKeyDown(TMessage& message) {
   TShiftState shift = KeyShiftState();
   TForm* form = GetParentForm(this);
   // Dialog keys come before OnKeyDown: a form's Default button takes Enter.
-  if ((CharOfDialogKey(key) || IsArrowKey(key)) && !(shift & (ssCtrl | ssAlt)) && !WantsKey(key) && form &&
+  if ((CharOfDialogKey(key) || IsArrowKey(key)) && !(shift & (ssCtrl | ssAlt)) && !KeepsDialogKey(key) && form &&
       static_cast<TWinControl*>(form)->DialogKey(key, shift)) {
     gSwallowedChar = CharOfDialogKey(key);
     return;
   }
   if (form && form != this && form->KeyPreview && form->OnKeyDown) form->OnKeyDown(form, key, shift);
-  if (key && OnKeyDown) OnKeyDown(this, key, shift);
+  if (key) KeyDown(key, shift);
   if (!key) return;
   message.WParam = key;
   DefaultHandler(message);
+}
+
+bool TWinControl::KeepsDialogKey(WORD key) {
+  if (WantsKey(key)) return true;
+  LRESULT code = Perform(WM_GETDLGCODE, key, 0);
+  if (code & DLGC_WANTALLKEYS) return true;
+  if (IsArrowKey(key)) return code & DLGC_WANTARROWS;
+  return key == VK_TAB && (code & DLGC_WANTTAB);
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+  if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+  if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TWinControl::KeyPress(char& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
 }
 
 void TWinControl::HandleKeyUp(TMessage& message) {
@@ -495,7 +515,7 @@ void TWinControl::HandleKeyUp(TMessage& message) {
   TShiftState shift = KeyShiftState();
   TForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview && form->OnKeyUp) form->OnKeyUp(form, key, shift);
-  if (key && OnKeyUp) OnKeyUp(this, key, shift);
+  if (key) KeyUp(key, shift);
   if (!key) return;
   message.WParam = key;
   DefaultHandler(message);
@@ -509,7 +529,7 @@ void TWinControl::HandleChar(TMessage& message) {
   }
   TForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview && form->OnKeyPress) form->OnKeyPress(form, c);
-  if (c && OnKeyPress) OnKeyPress(this, c);
+  if (c) KeyPress(c);
   if (!c) return;
   message.WParam = static_cast<BYTE>(c);
   DefaultHandler(message);

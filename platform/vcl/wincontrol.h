@@ -87,7 +87,14 @@ class TWinControl : public TControl {
   // children without windows.
   virtual void PaintWindow(HDC) {}
   // Dialog keys (VK_TAB, VK_RETURN, VK_ESCAPE, arrows) the control uses itself.
+  // A control's answer to WM_GETDLGCODE (DLGC_WANTARROWS, DLGC_WANTTAB,
+  // DLGC_WANTALLKEYS) keeps such keys too.
   virtual bool WantsKey(WORD) const { return false; }
+  // The keys, after the form's KeyPreview; the defaults run OnKeyDown,
+  // OnKeyUp and OnKeyPress. Setting key to 0 ends the key's handling.
+  virtual void KeyDown(WORD& key, TShiftState shift);
+  virtual void KeyUp(WORD& key, TShiftState shift);
+  virtual void KeyPress(char& key);
   // A dialog key the form handles (the form overrides).
   virtual bool DialogKey(WORD, TShiftState) { return false; }
   // Called when the window's client size changed.
@@ -99,6 +106,7 @@ class TWinControl : public TControl {
   void HandleKeyDown(TMessage& message);
   void HandleKeyUp(TMessage& message);
   void HandleChar(TMessage& message);
+  bool KeepsDialogKey(WORD key);
   bool RouteToGraphicControl(TMessage& message);
   void Paint(TMessage& message);
   void TabList(std::vector<TWinControl*>* out) const;
