@@ -17,6 +17,7 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clSilver = 0xC0C0C0, clRed = 0x0000FF, clLime = 0x00FF00, clYellow = 0x00FFFF,
                  clBlue = 0xFF0000, clFuchsia = 0xFF00FF, clAqua = 0xFFFF00, clWhite = 0xFFFFFF;
 constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clBackground = kSystemColorFlag | COLOR_BACKGROUND;
 constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
 constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
 constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;

@@ -1,0 +1,29 @@
+// The bordered controls that change nothing but their frame, and the list
+// box, which also reports its scrolling.
+#pragma once
+
+#include <functional>
+
+#include "controls/bordered.h"
+
+class TXPEdit : public TBordered<TEdit> {
+ public:
+  using TBordered<TEdit>::TBordered;
+};
+
+class TXPMemo : public TBordered<TMemo> {
+ public:
+  using TBordered<TMemo>::TBordered;
+};
+
+using TScrollNotifyEvent = std::function<void(TObject* Sender, unsigned uSBCode, unsigned uPos)>;
+
+// OnHScroll and OnVScroll run after the list box handled WM_HSCROLL or
+// WM_VSCROLL, with the scroll code and position of the message.
+class TXPListBox : public TBordered<TListBox> {
+ public:
+  using TBordered<TListBox>::TBordered;
+  TScrollNotifyEvent OnHScroll;
+  TScrollNotifyEvent OnVScroll;
+  void WndProc(TMessage& message) override;
+};
