@@ -24,22 +24,22 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
   SetClientWidth(280);
   SetClientHeight(160);
   Label1 = MakeLabel(this, "名称:", 12, 15);
-  EditName = PlaceControl<TEdit>(this, this, 80, 12, 180, 21);
+  EditName = PlaceControl<TXPEdit>(this, this, 80, 12, 180, 21);
   EditName->SetMaxLength(kNameMaxLength);
   EditName->TabStop = true;
   Label2 = MakeLabel(this, "地址:", 12, 45);
-  EditAddress = PlaceControl<TEdit>(this, this, 80, 42, 180, 21);
+  EditAddress = PlaceControl<TXPEdit>(this, this, 80, 42, 180, 21);
   EditAddress->SetMaxLength(kAddressMaxLength);
   EditAddress->TabStop = true;
   Label3 = MakeLabel(this, "端口:", 12, 75);
-  EditPort = PlaceControl<TEdit>(this, this, 80, 72, 60, 21);
+  EditPort = PlaceControl<TXPEdit>(this, this, 80, 72, 60, 21);
   EditPort->SetMaxLength(kPortMaxLength);
   EditPort->SetText("13130");
   EditPort->TabStop = true;
-  RadioTelecom = PlaceControl<TRadioButton>(this, this, 150, 74, 55, 18);
+  RadioTelecom = PlaceControl<TXPRadioButton>(this, this, 150, 74, 55, 18);
   RadioTelecom->SetCaption("电信");
   RadioTelecom->SetChecked(true);
-  RadioNetcom = PlaceControl<TRadioButton>(this, this, 205, 74, 55, 18);
+  RadioNetcom = PlaceControl<TXPRadioButton>(this, this, 205, 74, 55, 18);
   RadioNetcom->SetCaption("网通");
   if (SingleServerMode()) {
     Label3->SetVisible(false);
@@ -47,11 +47,11 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
     RadioTelecom->SetVisible(false);
     RadioNetcom->SetVisible(false);
   }
-  ButtonOk = PlaceControl<TButton>(this, this, 60, 118, 75, 25);
+  ButtonOk = PlaceControl<TXPButton>(this, this, 60, 118, 75, 25);
   ButtonOk->SetCaption("确定");
   ButtonOk->SetDefault(true);
   ButtonOk->OnClick = [this](TObject*) { ButtonOkClick(); };
-  ButtonCancel = PlaceControl<TButton>(this, this, 150, 118, 75, 25);
+  ButtonCancel = PlaceControl<TXPButton>(this, this, 150, 118, 75, 25);
   ButtonCancel->SetCaption("取消");
   ButtonCancel->Cancel = true;
   ButtonCancel->ModalResult = mrCancel;
@@ -61,7 +61,7 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
 
 void TForm_AddSrv::ButtonOkClick() {
   const char* refusal = nullptr;
-  TEdit* offending = nullptr;
+  TXPEdit* offending = nullptr;
   if (EditName->Text().IsEmpty()) {
     refusal = "服务器名称不能为空。  ";
     offending = EditName;

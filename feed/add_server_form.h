@@ -2,6 +2,9 @@
 // edits one. OK keeps the dialog open while the name or the address is empty.
 #pragma once
 
+#include "controls/xp_button.h"
+#include "controls/xp_edits.h"
+#include "controls/xp_radio_button.h"
 #include "platform/vcl/vcl.h"
 
 class TForm_AddSrv : public TForm {
@@ -11,13 +14,13 @@ class TForm_AddSrv : public TForm {
   TLabel* Label1;
   TLabel* Label2;
   TLabel* Label3;
-  TEdit* EditName;
-  TEdit* EditAddress;
-  TEdit* EditPort;
-  TRadioButton* RadioTelecom;  // "电信"
-  TRadioButton* RadioNetcom;   // "网通"
-  TButton* ButtonOk;
-  TButton* ButtonCancel;
+  TXPEdit* EditName;
+  TXPEdit* EditAddress;
+  TXPEdit* EditPort;
+  TXPRadioButton* RadioTelecom;  // "电信"
+  TXPRadioButton* RadioNetcom;   // "网通"
+  TXPButton* ButtonOk;
+  TXPButton* ButtonCancel;
 
  private:
   void ButtonOkClick();

@@ -14,8 +14,8 @@ TLabel* MakeLabel(TForm* form, const char* text, int top) {
   return label;
 }
 
-TEdit* MakePasswordEdit(TForm* form, int top, int maxLength) {
-  auto* edit = PlaceControl<TEdit>(form, form, 160, top, 140, 21);
+TXPEdit* MakePasswordEdit(TForm* form, int top, int maxLength) {
+  auto* edit = PlaceControl<TXPEdit>(form, form, 160, top, 140, 21);
   edit->SetPasswordChar('*');
   edit->SetMaxLength(maxLength);
   edit->TabStop = true;
@@ -31,7 +31,7 @@ TChangeDiag::TChangeDiag(TComponent* owner) : TForm(owner) {
   SetClientWidth(320);
   SetClientHeight(175);
   Label1 = MakeLabel(this, "用户名:", 12);
-  Edit1 = PlaceControl<TEdit>(this, this, 160, 12, 140, 21);
+  Edit1 = PlaceControl<TXPEdit>(this, this, 160, 12, 140, 21);
   Edit1->SetReadOnly(true);
   Edit1->SetEnabled(false);
   Label2 = MakeLabel(this, "当前密码:", 42);
@@ -40,12 +40,12 @@ TChangeDiag::TChangeDiag(TComponent* owner) : TForm(owner) {
   Edit3 = MakePasswordEdit(this, 72, kNewPasswordMaxLength);
   Label4 = MakeLabel(this, "新密码确认:", 102);
   Edit4 = MakePasswordEdit(this, 102, kNewPasswordMaxLength);
-  Button1 = PlaceControl<TButton>(this, this, 70, 138, 80, 25);
+  Button1 = PlaceControl<TXPButton>(this, this, 70, 138, 80, 25);
   Button1->SetCaption("确定");
   Button1->SetDefault(true);
   Button1->ModalResult = mrOk;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = PlaceControl<TButton>(this, this, 170, 138, 80, 25);
+  Button2 = PlaceControl<TXPButton>(this, this, 170, 138, 80, 25);
   Button2->SetCaption("取消");
   Button2->Cancel = true;
   Button2->ModalResult = mrCancel;

@@ -4,6 +4,8 @@
 // With the outside account library loaded the current password is not checked.
 #pragma once
 
+#include "controls/xp_button.h"
+#include "controls/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 constexpr int kNewPasswordMinLength = 6;
@@ -18,15 +20,15 @@ class TChangeDiag : public TForm {
   void SetAccount(const char* user, const char* password);
 
   TLabel* Label1;
-  TEdit* Edit1;
+  TXPEdit* Edit1;
   TLabel* Label2;
-  TEdit* Edit2;
+  TXPEdit* Edit2;
   TLabel* Label3;
-  TEdit* Edit3;
+  TXPEdit* Edit3;
   TLabel* Label4;
-  TEdit* Edit4;
-  TButton* Button1;
-  TButton* Button2;
+  TXPEdit* Edit4;
+  TXPButton* Button1;
+  TXPButton* Button2;
 
  private:
   void FormShow();

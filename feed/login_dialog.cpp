@@ -71,15 +71,15 @@ TLabel* MakeLabel(TForm* form, TWinControl* parent, const char* text, int left, 
   return label;
 }
 
-TEdit* MakeEdit(TForm* form, TWinControl* parent, int left, int top, int width, int maxLength) {
-  auto* edit = PlaceControl<TEdit>(form, parent, left, top, width, 21);
+TXPEdit* MakeEdit(TForm* form, TWinControl* parent, int left, int top, int width, int maxLength) {
+  auto* edit = PlaceControl<TXPEdit>(form, parent, left, top, width, 21);
   edit->SetMaxLength(maxLength);
   edit->TabStop = true;
   return edit;
 }
 
-TButton* MakeButton(TForm* form, TWinControl* parent, const char* caption, int left, int top, int width) {
-  auto* button = PlaceControl<TButton>(form, parent, left, top, width, 25);
+TXPButton* MakeButton(TForm* form, TWinControl* parent, const char* caption, int left, int top, int width) {
+  auto* button = PlaceControl<TXPButton>(form, parent, left, top, width, 25);
   button->SetCaption(caption);
   button->TabStop = true;
   return button;
@@ -119,7 +119,7 @@ void TClientRight::BuildComponents() {
   Image2 = PlaceControl<TImage>(this, this, 0, 0, kFormWidth, 50);
   Image2->SetStretch(true);
   LabelServers = MakeLabel(this, this, "服务器:", 12, 58);
-  ListBox1 = PlaceControl<TListBox>(this, this, 12, 76, 150, 110);
+  ListBox1 = PlaceControl<TXPListBox>(this, this, 12, 76, 150, 110);
   ListBox1->TabStop = true;
   ListBox1->OnClick = [this](TObject*) { ListBox1Click(); };
 
@@ -128,15 +128,15 @@ void TClientRight::BuildComponents() {
   Label2 = MakeLabel(this, this, "密   码:", 180, 110);
   Edit2 = MakeEdit(this, this, 240, 107, 160, kPasswordMaxLength);
   Edit2->SetPasswordChar('*');
-  for (TEdit* edit : {Edit1, Edit2}) {
+  for (TXPEdit* edit : {Edit1, Edit2}) {
     edit->OnEnter = [this](TObject*) {
       if (!accountLibrary_) ShowStatus(kUserPrompt, clBlue);
     };
     edit->OnExit = [this](TObject*) { ShowStatus(""); };
   }
-  CheckBox1 = MakeCheck<TCheckBox>(this, this, "保存用户名及密码", 180, 138, 200);
+  CheckBox1 = MakeCheck<TXPCheckBox>(this, this, "保存用户名及密码", 180, 138, 200);
   CheckBox1->OnClick = [this](TObject*) { savePass_ = CheckBox1->Checked() ? 1 : 0; };
-  CheckBox4 = MakeCheck<TCheckBox>(this, this, "更新系统数据", 180, 160, 200);
+  CheckBox4 = MakeCheck<TXPCheckBox>(this, this, "更新系统数据", 180, 160, 200);
   CheckBox4->OnClick = [this](TObject*) {
     WritePrivateProfileStringA("Parameter", "DownEach", CheckBox4->Checked() ? "1" : "0",
                                UserFile(kUserSettingIni).path);
@@ -180,22 +180,22 @@ void TClientRight::BuildComponents() {
   Button7 = MakeButton(this, GroupServers, "删除", 15, 102, 100);
   Button7->OnClick = [this](TObject*) { N3Click(); };
 
-  CheckBox3 = MakeCheck<TCheckBox>(this, this, "使用代理服务器", 155, area, 130);
+  CheckBox3 = MakeCheck<TXPCheckBox>(this, this, "使用代理服务器", 155, area, 130);
   CheckBox3->OnClick = [this](TObject*) { CheckBox3Click(); };
-  XPCheckBox1 = MakeCheck<TCheckBox>(this, this, "使用绿色通道", 290, area, 120);
+  XPCheckBox1 = MakeCheck<TXPCheckBox>(this, this, "使用绿色通道", 290, area, 120);
   XPCheckBox1->SetVisible(false);
   GroupProxy = PlaceControl<TGroupBox>(this, this, 155, area + 20, 253, 128);
   GroupProxy->SetCaption("代理服务器");
-  XPRadioButton2 = MakeCheck<TRadioButton>(this, GroupProxy, "HTTP", 10, 18, 65);
-  XPRadioButton3 = MakeCheck<TRadioButton>(this, GroupProxy, "SOCKS 5", 80, 18, 80);
-  XPRadioButton4 = MakeCheck<TRadioButton>(this, GroupProxy, "SOCKS 4", 165, 18, 80);
-  for (TRadioButton* radio : {XPRadioButton2, XPRadioButton3, XPRadioButton4})
+  XPRadioButton2 = MakeCheck<TXPRadioButton>(this, GroupProxy, "HTTP", 10, 18, 65);
+  XPRadioButton3 = MakeCheck<TXPRadioButton>(this, GroupProxy, "SOCKS 5", 80, 18, 80);
+  XPRadioButton4 = MakeCheck<TXPRadioButton>(this, GroupProxy, "SOCKS 4", 165, 18, 80);
+  for (TXPRadioButton* radio : {XPRadioButton2, XPRadioButton3, XPRadioButton4})
     radio->OnClick = [this, radio](TObject*) { ProxyTypeClick(radio); };
   Label3 = MakeLabel(this, GroupProxy, "地址:", 10, 45);
   Edit_proxy_add = MakeEdit(this, GroupProxy, 45, 42, 110, kProxyAddressMaxLength);
   Label4 = MakeLabel(this, GroupProxy, "端口:", 162, 45);
   Edit_proxy_port = MakeEdit(this, GroupProxy, 195, 42, 50, kProxyPortMaxLength);
-  CheckBox2 = MakeCheck<TCheckBox>(this, GroupProxy, "代理需要身份验证", 10, 70, 200);
+  CheckBox2 = MakeCheck<TXPCheckBox>(this, GroupProxy, "代理需要身份验证", 10, 70, 200);
   CheckBox2->OnClick = [this](TObject*) { UpdateProxyControls(); };
   Label5 = MakeLabel(this, GroupProxy, "用户名:", 10, 97);
   Edit_Proxy_user = MakeEdit(this, GroupProxy, 55, 94, 70, kProxyAccountMaxLength);
@@ -329,7 +329,7 @@ void TClientRight::CheckBox3Click() {
   UpdateProxyControls();
 }
 
-void TClientRight::ProxyTypeClick(TRadioButton* chosen) {
+void TClientRight::ProxyTypeClick(TXPRadioButton* chosen) {
   if (chosen == XPRadioButton4 && chosen->Checked()) CheckBox2->SetChecked(false);
   UpdateProxyControls();
 }

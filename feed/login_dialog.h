@@ -8,6 +8,10 @@
 
 #include "feed/login_clients.h"
 #include "feed/server_list.h"
+#include "controls/xp_button.h"
+#include "controls/xp_check_box.h"
+#include "controls/xp_edits.h"
+#include "controls/xp_radio_button.h"
 #include "platform/vcl/vcl.h"
 
 constexpr int kLoginConnected = 1;
@@ -32,40 +36,40 @@ class TClientRight : public TForm {
 
   TImage* Image2;  // banner
   TLabel* LabelServers;
-  TListBox* ListBox1;
+  TXPListBox* ListBox1;
   TLabel* Label1;
-  TEdit* Edit1;
+  TXPEdit* Edit1;
   TLabel* Label2;
-  TEdit* Edit2;
-  TCheckBox* CheckBox1;
-  TCheckBox* CheckBox4;
-  TButton* Button1;
-  TButton* Button3;
-  TButton* Button2;
-  TButton* Button4;
+  TXPEdit* Edit2;
+  TXPCheckBox* CheckBox1;
+  TXPCheckBox* CheckBox4;
+  TXPButton* Button1;
+  TXPButton* Button3;
+  TXPButton* Button2;
+  TXPButton* Button4;
   TLabel* Label6;
   TPanel* Panel2;
   TImage* Image1;
   TTimer* Timer1;
   TGroupBox* GroupServers;  // "配置服务器"
-  TButton* Button5;
-  TButton* XPButton1;
-  TButton* Button7;
-  TCheckBox* CheckBox3;
-  TCheckBox* XPCheckBox1;
+  TXPButton* Button5;
+  TXPButton* XPButton1;
+  TXPButton* Button7;
+  TXPCheckBox* CheckBox3;
+  TXPCheckBox* XPCheckBox1;
   TGroupBox* GroupProxy;
-  TRadioButton* XPRadioButton2;
-  TRadioButton* XPRadioButton3;
-  TRadioButton* XPRadioButton4;
+  TXPRadioButton* XPRadioButton2;
+  TXPRadioButton* XPRadioButton3;
+  TXPRadioButton* XPRadioButton4;
   TLabel* Label3;
-  TEdit* Edit_proxy_add;
+  TXPEdit* Edit_proxy_add;
   TLabel* Label4;
-  TEdit* Edit_proxy_port;
-  TCheckBox* CheckBox2;
+  TXPEdit* Edit_proxy_port;
+  TXPCheckBox* CheckBox2;
   TLabel* Label5;
-  TEdit* Edit_Proxy_user;
+  TXPEdit* Edit_Proxy_user;
   TLabel* Label7;
-  TEdit* Edit_Proxy_Pass;
+  TXPEdit* Edit_Proxy_Pass;
 
   int ServerCount() const { return serverCount_; }
   const SRVENTRY& Server(int index) const { return servers_[index]; }
@@ -84,7 +88,7 @@ class TClientRight : public TForm {
   void Button1Click(TObject* sender);
   void Button4Click();
   void CheckBox3Click();
-  void ProxyTypeClick(TRadioButton* chosen);
+  void ProxyTypeClick(TXPRadioButton* chosen);
   void UpdateProxyControls();
   void N2Click();
   void XPButton1Click();

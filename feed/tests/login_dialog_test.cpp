@@ -138,7 +138,7 @@ TEST_F(LoginDialogTest, OfflineBrowsingAndQuitEndTheDialogWithTheirResults) {
   WriteServers(kThree);
   FakeLogin login;
   const struct {
-    TButton* TClientRight::*button;
+    TXPButton* TClientRight::*button;
     int result;
   } cases[] = {{&TClientRight::Button3, kLoginOffline}, {&TClientRight::Button2, kLoginQuit}};
   for (const auto& c : cases) {
