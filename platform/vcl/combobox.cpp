@@ -134,7 +134,7 @@ TRect TComboBox::DropButtonRect() const {
   option.editable = Combo(w)->isEditable();
   option.frame = Combo(w)->hasFrame();
   QRect r = w->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, w);
-  r.translate(w->pos());
+  r = r.translated(w->pos()).intersected(QRect(0, 0, ClientWidth(), ClientHeight()));
   return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 
