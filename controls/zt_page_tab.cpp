@@ -138,10 +138,18 @@ void TZTPageTab::WndProc(TMessage& message) {
 }
 
 void TZTPageTab::CalculateTitlesWidth() {
-  TCanvas* canvas = Canvas();
-  canvas->Font()->Assign(Font());
+  // A DC of its own: titles are measured also before the window first paints.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, Font()->Handle());
   layout_.widths.resize(static_cast<size_t>(titles_->Count()));
-  for (int i = 0; i < titles_->Count(); ++i) layout_.widths[static_cast<size_t>(i)] = canvas->TextWidth(titles_->Get(i));
+  for (int i = 0; i < titles_->Count(); ++i) {
+    AnsiString title = titles_->Get(i);
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, title.c_str(), title.Length(), &size);
+    layout_.widths[static_cast<size_t>(i)] = size.cx;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
   CalculateTabRects();
 }
 
