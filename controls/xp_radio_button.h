@@ -1,25 +1,17 @@
 // TXPRadioButton: the radio button of the dialogs. It keeps TRadioButton's
 // behaviour and draws an antialiased circle with a gradient disc, a green
 // dot when checked and the caption to its right, following the pointer like
-// the push buttons. Focus shows as a rectangle around the caption.
+// the push buttons.
 #pragma once
 
-#include "controls/owner_drawn_button.h"
+#include "controls/box_button.h"
 
-class TXPRadioButton : public TOwnerDrawn<TRadioButton> {
+class TXPRadioButton : public TBoxButton<TRadioButton> {
  public:
-  explicit TXPRadioButton(TComponent* owner);
-
-  void DrawNormal(HDC dc);
-  void DrawHot(HDC dc);
-  void DrawPressed(HDC dc);
-  void DrawDisabled(HDC dc);
-  void DrawCheckMarker(HDC dc);
-  void DrawCaption(HDC dc);
+  using TBoxButton<TRadioButton>::TBoxButton;
+  void DrawCheckMarker(HDC dc) override;
 
  protected:
-  void OnPaint(HDC dc) override;
-
- private:
-  void DrawRound(HDC dc, int state);
+  // The circle, and over it the disc while enabled.
+  void DrawImage(HDC dc, BoxState state, bool enabled) override;
 };
