@@ -65,6 +65,7 @@ bool MarketFilePath(const TMarketData& market, const char* folder, const char* n
 }
 
 bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure) {
+  if (length < 0) return false;
   const HANDLE file = OpenForWriting(path, replace);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool good = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&

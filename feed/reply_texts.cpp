@@ -194,6 +194,7 @@ void ResetBaseTextState() {
 }
 
 void OnNews(const ReplyPart& part) {
+  if (part.length < kPayloadAt) return;
   if (part.body[kSubKindAt] == kNewsList) OnNewsList(part);
   else if (part.body[kSubKindAt] == kNewsText) OnNewsText(part);
 }

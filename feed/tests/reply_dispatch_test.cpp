@@ -117,7 +117,11 @@ TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {
   };
   const Bytes badSnapshot = Bytes{47, 0, 0, 0} + Bytes(24, 0xEE);
   const Bytes badIndex = Bytes{kMetals, 0xFF, 0x7F, 0} + Bytes(24, 0xEE);
+  NEWSITEM awaited{};
+  awaited.id = 42;
+  RequestNewsText(awaited);
   const std::vector<Case> cases = {
+      {"news text shorter than its head", 15, Bytes{2}},
       {"snapshot of a market beyond the count", 9, badSnapshot},
       {"snapshot of an index beyond the table", 9, badIndex},
       {"name table of a market beyond the count", 6, Bytes{47} + Bytes(64, 'x')},
@@ -134,6 +138,7 @@ TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {
   EXPECT_EQ(metals.exInfos[0].bytes[0], 0);
   EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A11.txt"), "<missing>");
   EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A12.txt"), "zzz");  // a negative offset counts as 0
+  EXPECT_EQ(ReadBytes("..\\data\\info\\00000042.txt"), "<missing>");
   EXPECT_EQ(Dispatch(77, Bytes{1}), -1);
   EXPECT_EQ(Dispatch(12, Bytes{}), 0);
 }
