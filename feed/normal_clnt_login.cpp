@@ -18,7 +18,6 @@
 namespace {
 
 constexpr char kServerIni[] = ".\\server.ini";
-constexpr char kUserServerIni[] = "SERVER.INI";
 constexpr char kSection[] = "Server";
 constexpr int kDefaultDataPort = 13152;
 constexpr int kDefaultNetwork = 1;
@@ -95,24 +94,15 @@ int ReadServerInt(const char* key, int defaultValue) {
 }
 
 // User name and password of the login records: with the outside account
-// library loaded, its fixed pair; else what was typed into the login dialog in
-// this run (kept in memory whether or not the user saves it); else, before any
-// dialog, %sSERVER.INI.
+// library loaded, its fixed pair; else the session's account (typed in this
+// run, kept in memory whether or not the user saves it).
 void ReadCredentials(char (&user)[kUserNameFieldSize], char (&password)[kPasswordFieldSize], bool allowLibrary) {
   if (allowLibrary && GetModuleHandleA(kAccountLibrary)) {
     CopyTextToBuffer(kLibraryUser, user, sizeof user);
     CopyTextToBuffer(kLibraryPassword, password, sizeof password);
     return;
   }
-  if (SessionUser()[0]) {
-    CopyTextToBuffer(SessionUser(), user, sizeof user);
-    CopyTextToBuffer(SessionPassword(), password, sizeof password);
-    return;
-  }
-  char file[kUserDirSize + sizeof kUserServerIni];
-  UserFilePath(kUserServerIni, file, sizeof file);
-  GetPrivateProfileStringA(kSection, "UserName", "", user, sizeof user, file);
-  GetPrivateProfileStringA(kSection, "Password", "", password, sizeof password, file);
+  SessionAccount(user, sizeof user, password, sizeof password);
 }
 
 // The user name and password fields that open the login and password-change records.

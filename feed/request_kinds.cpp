@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "feed/reply_sinks.h"
+#include "feed/session_credentials.h"
 #include "foundation/packtime.h"
-#include "marketdata/data_paths.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr int kNameFieldSize = 16;
 constexpr int kPasswordSize = 12;
 constexpr int kSectionTextSize = 80;
 
-constexpr char kServerIni[] = "SERVER.INI";
 constexpr char kRealtimeMessagesTrace[] = "申请即时消息 (SendRequest)";
 
 // Appends little-endian values and fixed fields to a body.
@@ -60,12 +59,6 @@ class BodyWriter {
 };
 
 int ClampKeys(DWORD count) { return count > kMaxKeysPerList ? kMaxKeysPerList : static_cast<int>(count); }
-
-void ReadServerField(const char* key, char* out, int size) {
-  char path[MAX_PATH];
-  UserFilePath(kServerIni, path, sizeof path);
-  GetPrivateProfileStringA("Server", key, "", out, size, path);
-}
 
 }  // namespace
 
@@ -180,8 +173,7 @@ int BuildRequestBody(const REQINFO& r, BYTE* body, BYTE* type) {
     case kReqPasswordChange: {
       char user[kNameFieldSize] = {};
       char password[kPasswordSize] = {};
-      ReadServerField("UserName", user, sizeof user);
-      ReadServerField("Password", password, sizeof password);
+      SessionAccount(user, sizeof user, password, sizeof password);
       *type = kWirePasswordChange;
       w.Text(user, kNameFieldSize);
       w.Text(password, kPasswordSize);

@@ -9,3 +9,8 @@ void SetSessionCredentials(const char* user, const char* password);
 // Zero-terminated, at most kSessionFieldSize - 1 characters; "" before a login.
 const char* SessionUser();
 const char* SessionPassword();
+
+// The account that requests of this run present: what was typed into the
+// login dialog; before any dialog, %sSERVER.INI [Server] UserName and
+// Password. Both zero-terminated and cut to their buffers.
+void SessionAccount(char* user, int userSize, char* password, int passwordSize);

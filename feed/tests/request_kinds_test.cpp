@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "feed/normal_clnt.h"
+#include "feed/session_credentials.h"
 #include "marketdata/tests/installation_tree.h"
 
 namespace {
@@ -114,16 +115,21 @@ TEST_F(RequestBodyTest, KeyListsCarryTheirKeysInFixedSlots) {
   snapshot.Instruments = nullptr;
 }
 
-TEST_F(RequestBodyTest, PasswordChangeTakesTheAccountFromTheUserServerIni) {
-  WritePrivateProfileStringA("Server", "UserName", "trader", "..\\cfg\\user\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Password", "secret", "..\\cfg\\user\\SERVER.INI");
+TEST_F(RequestBodyTest, PasswordChangePresentsTheTypedAccountElseTheSavedOne) {
+  WritePrivateProfileStringA("Server", "UserName", "saved", "..\\cfg\\user\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "Password", "stored", "..\\cfg\\user\\SERVER.INI");
   REQINFO r = Request(kReqPasswordChange, 0, 0, "", 0, 0);
   memcpy(r.Code, "newpassword!", kReqCodeSize);  // 12 bytes: the last is never sent
   BYTE body[kMaxRequestBody];
   BYTE type = 0;
   ASSERT_EQ(BuildRequestBody(r, body, &type), 40);
   EXPECT_EQ(type, 30);
-  EXPECT_EQ(Bytes(body, body + 40), Field("trader", 16) + Field("secret", 12) + Field("newpassword", 12));
+  EXPECT_EQ(Bytes(body, body + 40), Field("saved", 16) + Field("stored", 12) + Field("newpassword", 12));
+
+  SetSessionCredentials("trader", "secret");
+  ASSERT_EQ(BuildRequestBody(r, body, &type), 40);
+  SetSessionCredentials("", "");
+  EXPECT_EQ(Bytes(body, body + 28), Field("trader", 16) + Field("secret", 12));
 }
 
 TEST(ServerSortCode, FollowsTheSortTableAndRefusesTheRest) {

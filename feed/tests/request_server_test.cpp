@@ -7,6 +7,7 @@
 #include "feed/normal_clnt.h"
 #include "feed/request_hooks.h"
 #include "feed/request_operations.h"
+#include "feed/session_credentials.h"
 #include "feed/tests/reply_tree.h"
 #include "feed/tests/data_server_tree.h"
 #include "marketdata/data_io.h"
@@ -142,6 +143,19 @@ TEST_F(RequestServerTest, RankingAnswersReachTheAskingView) {
     EXPECT_EQ(ReadBytes(path).size(), records * recordSizes[i]) << i;
     DeleteFileA(path);
   }
+}
+
+TEST_F(RequestServerTest, PasswordChangeOnTheLiveLinkPresentsTheTypedAccount) {
+  ASSERT_EQ(client_.RearmSelect(), 1);
+  // Saving was not chosen: the settings hold the user name alone.
+  WritePrivateProfileStringA("Server", "UserName", "trader", "..\\cfg\\user\\SERVER.INI");
+  SetSessionCredentials("trader", "secret");
+  char fresh[kPasswordFieldSize] = "fresh";
+  RequestPasswordChange(fresh);
+  ASSERT_TRUE(QueueDrained());
+  EXPECT_EQ(login_.PasswordOf("trader"), "fresh");
+  EXPECT_EQ(std::string(client_.ErrorText()), "用户密码修改成功，下次登录时请使用新密码。  ");
+  SetSessionCredentials("", "");
 }
 
 }  // namespace
