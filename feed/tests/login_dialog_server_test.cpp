@@ -41,14 +41,15 @@ class LoginServerTest : public LoginDialogTest {
     LoginDialogTest::TearDown();
   }
 
-  // The real steps; the market load is left out (it has tests of its own),
-  // so only WM_LOGIN_DONE comes from it.
-  int LogIn(const char* password) {
+  // The real steps; unless asked for, the market load is left out (it has
+  // tests of its own), so only WM_LOGIN_DONE comes from it.
+  int LogIn(const char* password, bool loadMarkets = false) {
     LoginSteps steps = RealLoginSteps(&store);
-    steps.loadMarketData = [](HWND dialog, bool) {
-      SendMessageA(dialog, WM_LOGIN_DONE, 0, 0);
-      return gNormalClnt != nullptr;
-    };
+    if (!loadMarkets)
+      steps.loadMarketData = [](HWND dialog, bool) {
+        SendMessageA(dialog, WM_LOGIN_DONE, 0, 0);
+        return gNormalClnt != nullptr;
+      };
     TClientRight dialog(nullptr, 0, steps);
     DialogScript script({[&] {
                            TypeInto(dialog.Edit1, "trader");
@@ -75,6 +76,15 @@ TEST_F(LoginServerTest, AnAccountTheServerKnowsEndsConnectedWithBothClients) {
   EXPECT_EQ(gNormalClnt->Handle() != INVALID_SOCKET, true);
   EXPECT_TRUE(gNormalClnt->WriteNotify()) << "asynchronous after the login";
   EXPECT_EQ(Ini("Server", "Password", kUserIni), "");
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(LoginServerTest, TheLoginServiceAloneServesTheWholeMarketLoad) {
+  EXPECT_EQ(LogIn("secret", true), kLoginConnected);
+  const auto& markets = service->universe().markets();
+  ASSERT_EQ(gMarketCount, static_cast<int>(markets.size()));
+  for (int m = 0; m < gMarketCount; ++m)
+    EXPECT_EQ(gMarkets[m]->count, static_cast<int>(markets[m].instruments.size())) << m;
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 

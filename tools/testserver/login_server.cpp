@@ -65,6 +65,10 @@ void LoginService::Install(Server& server) {
   server.Handle(kTypeVersion, [this](Link& link, const Frame& frame) { OnVersion(link, frame); });
   server.Handle(kTypeMarketConfig, [this](Link& link, const Frame& frame) { OnMarketConfig(link, frame); });
   server.Handle(kTypePasswordChange, [this](Link& link, const Frame& frame) { OnPasswordChange(link, frame); });
+  server.Handle(kTypeNameTable, [this](Link& link, const Frame& frame) {
+    Record(frame);
+    if (!frame.body.empty()) SendNameTable(link, frame.body[0]);
+  });
   server.Handle(kTypeNameExtras, [this](Link& link, const Frame& frame) {
     Record(frame);
     if (!frame.body.empty()) SendNameExtras(link, frame.body[0]);
@@ -121,10 +125,6 @@ void LoginService::Refuse(Link& link, const std::string& text) {
 
 void LoginService::OnLogin(Link& link, const Frame& frame) {
   Record(frame);
-  if (frame.body.size() == 1) {
-    SendNameTable(link, frame.body[0]);
-    return;
-  }
   if (options_.misbehaviour == LoginMisbehaviour::kCloseOnLogin) {
     link.Close();
     return;

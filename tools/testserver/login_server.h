@@ -20,7 +20,7 @@ namespace testserver {
 // Wire types of the session start.
 constexpr uint8_t kTypeKeepAlive = 1;
 constexpr uint8_t kTypeNotice = 2;
-constexpr uint8_t kTypeLogin = 3;  // also the name-table request, by its 1-byte body
+constexpr uint8_t kTypeLogin = 3;
 constexpr uint8_t kTypeNameTable = 6;
 constexpr uint8_t kTypePasswordChange = 30;
 constexpr uint8_t kTypeVersion = 202;
