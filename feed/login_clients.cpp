@@ -74,7 +74,7 @@ bool CreateQuoteClient(bool dataLoaded) {
   delete gRealDataClnt;
   gRealDataClnt = new (std::nothrow) TRealDataClnt;
   if (!gRealDataClnt) MessageBoxA(gMainFrameWnd, "内存不足，无法取得即时数据。  ", "提示", kErrorBox);
-  if (gNormalClnt) gNormalClnt->RearmSelect();
+  if (gNormalClnt) OpenRequestTraffic(*gNormalClnt);
   return true;
 }
 

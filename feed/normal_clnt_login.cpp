@@ -249,7 +249,7 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
       return opened == kLinkNotConnected ? 1 : 3;
     }
   }
-  gReqQueue.ResetRequestQueue();
+  gReqQueue.RestartLink();
   auto mapExchange = [this](int result) {
     if (result != 0) Close();
     return result == 1 ? 3 : 4;
@@ -293,7 +293,7 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
       Close();
       return opened == kLinkNotConnected ? 2 : 3;
     }
-    gReqQueue.ResetRequestQueue();
+    gReqQueue.RestartLink();
     const int result = LoginExchange(false, &info);
     if (result != 0) return mapExchange(result);
   }

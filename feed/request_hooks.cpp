@@ -46,7 +46,17 @@ void InstallRequestClient(TNormalClnt& client) {
   gHooks.client = &client;
   gCacheRequester = &gHooks;
   gNameTableSource = &gHooks;
-  gReqQueue.hooks().send = [&client](const REQINFO& r) { return SendRequest(client, r); };
+  // The link is open for queued requests once it went asynchronous; before,
+  // the session start reads its answers blocking.
+  gReqQueue.hooks().send = [&client](const REQINFO& r) {
+    return client.Handle() != INVALID_SOCKET && client.WriteNotify() ? SendRequest(client, r) : kSendLinkDown;
+  };
+}
+
+int OpenRequestTraffic(TNormalClnt& client) {
+  if (!client.RearmSelect()) return 0;
+  gReqQueue.Resume();
+  return 1;
 }
 
 void RemoveRequestClient() {

@@ -6,5 +6,8 @@
 class TNormalClnt;
 
 void InstallRequestClient(TNormalClnt& client);
+// Puts the logged-in client's link into asynchronous mode (RearmSelect) and
+// sends the requests that waited for a link: 1, or 0 when the link failed.
+int OpenRequestTraffic(TNormalClnt& client);
 // Disconnects whatever client is installed and forgets replies in progress.
 void RemoveRequestClient();

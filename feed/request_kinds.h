@@ -56,6 +56,9 @@ int BuildRequestBody(const REQINFO& request, BYTE* body, BYTE* type);
 // waiting in the send buffer: nothing was queued and the link is sound, so
 // the request should wait for the buffer to drain.
 constexpr int kSendNoRoom = -2;
+// The queue's send result while no request link is open: the request waits
+// for the next one.
+constexpr int kSendLinkDown = -3;
 
 // Builds and sends one request on the link: bytes sent (0 when the socket
 // would block and the frame waits in the send buffer), kSendNoRoom, or -1

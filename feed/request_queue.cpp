@@ -281,10 +281,11 @@ void TRequestQueue::PumpRequests() {
       }
     }
     if (sent) {
-      const int taken = hooks_.send ? hooks_.send(r) : 0;
+      const int taken = hooks_.send ? hooks_.send(r) : kSendLinkDown;
       // No room beside the unsent bytes: the link is sound, so the request
-      // waits; the replies to what is in flight pump the queue again.
-      if (taken == kSendNoRoom) break;
+      // waits; the replies to what is in flight pump the queue again. No
+      // link: it waits for the next one, which resumes the queue.
+      if (taken == kSendNoRoom || taken == kSendLinkDown) break;
       entry.time = now;
       if (taken < 0 && hooks_.closeLink) hooks_.closeLink();
       ReleaseRequest(r);
@@ -329,6 +330,18 @@ void TRequestQueue::ResetRequestQueue() {
     return false;
   });
   oldest_ = history_ = inFlight_ = waiting_ = 0;
+}
+
+void TRequestQueue::RestartLink() {
+  int resent = 0;
+  for (int i = history_; i < history_ + inFlight_; ++i) {
+    const BYTE kind = At(i).request.Kind;
+    if (kind != kReqRetired && kind != kReqRanking && kind != kReqSnapshot) At(history_ + resent++) = At(i);
+  }
+  for (int i = 0; i < waiting_; ++i) At(history_ + resent + i) = At(history_ + inFlight_ + i);
+  oldest_ = (oldest_ + history_) % kCapacity;
+  history_ = inFlight_ = 0;
+  waiting_ += resent;
 }
 
 void TRequestQueue::MarkTradingDayChange() {

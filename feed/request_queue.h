@@ -3,7 +3,8 @@
 // each reply completes the oldest of them, by order alone. Requests that would
 // fetch what is already coming are dropped or merged; requests unanswered for
 // kGiveUpMs are given up, and the link is then closed so that the reconnect
-// starts stream and queue afresh. GUI thread only.
+// starts the stream afresh. While no link is open requests wait; they go out
+// once the next link is up. GUI thread only.
 //
 // The ring holds, oldest first: history (completed or given up, kept until
 // overwritten), in flight, waiting. History makes a burst of identical asks
@@ -28,9 +29,9 @@ class TRequestQueue {
     // Millisecond tick count; GetTickCount by default.
     std::function<DWORD()> now;
     // Sends one request: bytes taken (0 would block), kSendNoRoom when the
-    // send buffer has no room now (the request keeps waiting), or another
-    // negative value on failure (the link is closed). Without one, a request
-    // counts as sent and times out unanswered.
+    // send buffer has no room now or kSendLinkDown while no link is open (the
+    // request keeps waiting either way), or another negative value on
+    // failure (the link is closed). Without one, no link is open.
     std::function<int(const REQINFO&)> send;
     // Closes the request link after a send failure or a give-up; by default
     // the request client's OnClose, which reports the loss for reconnection.
@@ -56,6 +57,13 @@ class TRequestQueue {
   int CompleteRequest(const INFOHEAD& head);
   // Empties the queue, releasing what waiting requests own.
   void ResetRequestQueue();
+  // A new link starts: the replies to what was in flight went with the old
+  // one, so those requests wait again in front of the others (rankings and
+  // quote snapshots, whose keys went out with them, are given up). History
+  // is forgotten. Nothing is sent until the next Resume.
+  void RestartLink();
+  // Sends what waits, as far as the window allows (after a link opened).
+  void Resume() { PumpRequests(); }
   // Weights fetched before this moment are outdated and may be asked again.
   void MarkTradingDayChange();
 

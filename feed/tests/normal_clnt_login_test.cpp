@@ -10,16 +10,20 @@
 #include "marketdata/custom_messages.h"
 #include "feed/login_messages.h"
 #include "feed/normal_clnt.h"
+#include "feed/request_hooks.h"
+#include "feed/request_kinds.h"
 #include "feed/session_credentials.h"
 #include "feed/request_queue.h"
 #include "feed/tests/notice_recorder.h"
 #include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
 
 namespace {
 
 using kxtest::FrameRecorder;
+using platform::testing::PumpUntil;
 using testserver::LoginMisbehaviour;
 using testserver::LoginOptions;
 using testserver::LoginService;
@@ -352,12 +356,22 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   gNormalClnt = client.get();
   DWORD now = 1000;
   gReqQueue.hooks().now = [&now] { return now; };
+  InstallRequestClient(*client);
+  ASSERT_EQ(OpenRequestTraffic(*client), 1);
+  auto nameTableAsked = [this] {
+    for (const auto& f : service->Received())
+      if (f.type == testserver::kTypeNameTable) return true;
+    return false;
+  };
+  // The service leaves ticks unanswered.
   REQINFO ticks;
   ticks.Kind = kReqTicks;
   gReqQueue.QueueRequest(ticks);
+  EXPECT_EQ(gReqQueue.InFlightCount(), 1);
   now += TRequestQueue::kGiveUpMs;
-  ticks.Requester = 1;
-  gReqQueue.QueueRequest(ticks);
+  REQINFO names;
+  names.Kind = kReqNameTable;
+  gReqQueue.QueueRequest(names);
   MSG msg;
   while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
   EXPECT_EQ(client->Handle(), INVALID_SOCKET);
@@ -365,9 +379,15 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   EXPECT_EQ(frame.notices[0].id, WM_CONNECTION_LOST);
   EXPECT_EQ(frame.notices[0].lParam, kRequestLink);
 
-  // Logging in again starts the queue afresh.
-  EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 0);
-  EXPECT_EQ(gReqQueue.InFlightCount() + gReqQueue.WaitingCount(), 0);
+  // The request asked after the close waits for the next link and goes out on it.
+  EXPECT_EQ(gReqQueue.InFlightCount(), 0);
+  EXPECT_EQ(gReqQueue.WaitingCount(), 1);
+  EXPECT_FALSE(nameTableAsked());
+  ASSERT_EQ(client->ConnectAndLogin(nullptr, false), 0);
+  EXPECT_EQ(gReqQueue.WaitingCount(), 1);
+  ASSERT_EQ(OpenRequestTraffic(*client), 1);
+  EXPECT_TRUE(PumpUntil(nameTableAsked, 5000));
+  RemoveRequestClient();
 }
 
 }  // namespace

@@ -265,6 +265,29 @@ TEST_F(RequestQueueTest, RequestWithoutRoomInTheSendBufferWaitsAndTheLinkStays) 
   EXPECT_EQ(queue.WaitingCount(), 0);
 }
 
+TEST_F(RequestQueueTest, WithoutALinkRequestsWaitAndTheNextLinkAsksAgainWhatWasInFlight) {
+  Queue(Ask(kReqTicks, "a", 1));
+  Queue(Ask(kReqRanking, "rank", 2));
+  sendResult = kSendLinkDown;
+  Queue(Ask(kReqTicks, "c", 3));
+  EXPECT_EQ(linkClosed, 0);
+  EXPECT_EQ(queue.InFlightCount(), 2);
+  EXPECT_EQ(queue.WaitingCount(), 1);
+
+  // The ranking's keys went out with it: it is given up, the ticks are asked again first.
+  queue.RestartLink();
+  EXPECT_EQ(queue.InFlightCount(), 0);
+  EXPECT_EQ(queue.WaitingCount(), 2);
+  Queue(Ask(kReqTicks, "d", 4));
+  EXPECT_EQ(queue.WaitingCount(), 3);
+  sendResult = 10;
+  sent.clear();
+  queue.Resume();
+  EXPECT_EQ(SentCodes(), (std::vector<std::string>{"a", "c"}));
+  queue.CompleteRequest(Reply(20));
+  EXPECT_EQ(SentCodes(), (std::vector<std::string>{"a", "c", "d"}));
+}
+
 TEST_F(RequestQueueTest, NoticeForAllTypesNewsListEndsTheFetch) {
   gNewsIndex.fetching = 1;
   Queue(Ask(kReqNews, "", 0, kNewsList));
