@@ -11,6 +11,7 @@
 // byte 0 in clock records), quote bytes 120-123 at 124.
 #pragma once
 
+#include "feed/advice_merge.h"
 #include "platform/win/winapi.h"
 
 constexpr int kRealtimeRecordSize = 128;
@@ -18,7 +19,6 @@ constexpr int kRealtimeRecordSize = 128;
 constexpr BYTE kMsgRealtimeQuotes = 8;
 // The u16 at offset 2 of an advice record: this plus the instrument index.
 constexpr WORD kAdviceIndexBase = 10000;
-constexpr int kAdviceRecordSize = 108;
 // The date rolls when a clock record before this minute follows one after kLateNightMinute.
 constexpr WORD kEarlyMorningMinute = 60;
 constexpr WORD kLateNightMinute = 1380;

@@ -1,5 +1,6 @@
 // Replies that update tables in memory: notices, name tables, quote
 // snapshots, instrument information, rankings.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -79,7 +80,9 @@ void ApplyFastChange(const char* path) {
     float a, b;
     std::memcpy(&a, record + 3, sizeof a);
     std::memcpy(&b, record + 7, sizeof b);
-    market->quotes[index].fastChange = static_cast<int>(b) == 0 ? 0.0f : (a - b) * 100 / b;
+    // A divisor that truncates to 0, or is no number at all, gives 0.
+    const bool noDivisor = !(std::fabs(b) >= 1.0f);
+    market->quotes[index].fastChange = noDivisor ? 0.0f : (a - b) * 100 / b;
   }
 }
 

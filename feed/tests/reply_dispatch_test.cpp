@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "feed/request_operations.h"
 #include "feed/tests/reply_tree.h"
 #include "foundation/guarded_heap.h"
@@ -249,11 +251,13 @@ TEST_F(ReplyTablesTest, FastChangeRecordsUpdateOnlyInstrumentsThatExist) {
     return r + Bytes(pa, pa + 4) + Bytes(pb, pb + 4);
   };
   gMarkets[kMetals]->quotes[2].fastChange = 7.0f;
+  gMarkets[kMetals]->quotes[0].fastChange = 7.0f;
   const Bytes body = Bytes{0} + record(kMetals, 1, 110, 100) + record(kMetals, 2, 5, 0.5f) + record(47, 1, 1, 1) +
-                     record(kMetals, 999, 1, 1);
+                     record(kMetals, 999, 1, 1) + record(kMetals, 0, 1, std::nanf(""));
   ASSERT_EQ(Dispatch(101, body), 0);
   EXPECT_FLOAT_EQ(gMarkets[kMetals]->quotes[1].fastChange, 10.0f);
   EXPECT_EQ(gMarkets[kMetals]->quotes[2].fastChange, 0.0f);  // a divisor that truncates to 0
+  EXPECT_EQ(gMarkets[kMetals]->quotes[0].fastChange, 0.0f);  // no number
   EXPECT_EQ(repainted, 6u);
 }
 

@@ -1,0 +1,116 @@
+#include "fuzz_tree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "feed/realtime_records.h"
+#include "feed/reply_dispatch.h"
+#include "feed/request_queue.h"
+#include "foundation/file_io.h"
+#include "marketdata/data_io.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/markets.h"
+#include "marketdata/news_index.h"
+#include "tools/testserver/universe.h"
+
+namespace fuzztree {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD kStandingClock = 100000;
+
+struct Tree {
+  fs::path root;
+  testserver::Universe universe{1};
+  // Every market's name table as loaded.
+  std::vector<std::vector<STKNAME>> names;
+
+  ~Tree() {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(root, ignored);
+  }
+};
+
+Tree* gTree = nullptr;
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz tree: %s\n", what);
+  std::abort();
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int file = FileOpen(path.c_str(), "wb");
+  if (file == -1) Fail("cannot write the universe's files");
+  FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size()));
+  FileTruncate(file, static_cast<LONG>(bytes.size()));
+  FileClose(file);
+}
+
+// Everything under data\ and tmp\ and the message files in bin\ go; the name
+// tables are in memory and need no files.
+void RemoveWrittenFiles() {
+  std::error_code ignored;
+  for (const char* folder : {"data", "tmp"}) {
+    for (const auto& entry : fs::directory_iterator(gTree->root / folder, ignored)) fs::remove_all(entry, ignored);
+  }
+  for (const auto& entry : fs::directory_iterator(gTree->root / "bin", ignored)) fs::remove_all(entry, ignored);
+}
+
+}  // namespace
+
+void Install() {
+  static Tree tree;
+  gTree = &tree;
+  std::random_device random;
+  tree.root = fs::temp_directory_path() / ("kestrix-fuzz-" + std::to_string(random()));
+  std::error_code error;
+  for (const char* folder : {"bin", "cfg/user", "data", "tmp", "share"}) fs::create_directories(tree.root / folder, error);
+  if (error) Fail("cannot make the folders");
+  setenv("TMPDIR", (tree.root / "tmp").c_str(), 1);
+  setenv("XDG_DATA_HOME", (tree.root / "share").c_str(), 1);
+  fs::current_path(tree.root / "bin", error);
+  if (error) Fail("cannot enter bin");
+  std::strcpy(gUserDir, "..\\cfg\\user\\");
+
+  WriteFile("..\\cfg\\mkinfo.cfg", tree.universe.MarketFile());
+  for (size_t m = 0; m < tree.universe.markets().size(); ++m) {
+    const testserver::Market& market = tree.universe.markets()[m];
+    fs::create_directories(tree.root / "data" / market.directory, error);
+    WriteFile("..\\data\\" + market.directory + "\\nametbl." + market.extension, tree.universe.NameTable(m));
+  }
+  if (LoadMarkets(true, nullptr) != 1) Fail("the markets did not load");
+  for (int m = 0; m < gMarketCount; ++m) {
+    const TMarketData& market = *gMarkets[m];
+    tree.names.emplace_back(market.names, market.names + market.count);
+  }
+  gNewsIndex.Load();
+  gReqQueue.hooks().now = [] { return kStandingClock; };
+  gReqQueue.hooks().send = [](const REQINFO&) { return 1; };
+  gReqQueue.hooks().closeLink = [] {};
+  RemoveWrittenFiles();
+}
+
+void Clean() {
+  RemoveWrittenFiles();
+  for (int m = 0; m < gMarketCount; ++m) {
+    TMarketData& market = *gMarkets[m];
+    const std::vector<STKNAME>& names = gTree->names[static_cast<size_t>(m)];
+    std::memcpy(market.names, names.data(), names.size() * sizeof(STKNAME));
+    market.count = static_cast<int>(names.size());
+  }
+  gNewsIndex.count = 0;
+  gNewsIndex.fetching = 0;
+  gReqQueue.ResetRequestQueue();
+  ResetReplyState();
+  gClockTick = 0;
+  gClockLateNight = 0;
+}
+
+const std::string& FirstCode() { return gTree->universe.markets()[0].instruments[0].code; }
+
+}  // namespace fuzztree

@@ -1,0 +1,21 @@
+// The throw-away installation the fuzz targets run in: a fresh folder tree
+// (bin\ as the current folder, cfg\, data\, a temporary folder of its own)
+// with the markets of a generated universe loaded, made once per process and
+// removed at exit; and the clean-up that puts back between inputs what one
+// input may have changed.
+#pragma once
+
+#include <string>
+
+namespace fuzztree {
+
+// Makes the tree, loads the markets and sets the request queue's hooks
+// (every send succeeds, the clock stands still). Aborts when that fails.
+void Install();
+// Removes the files the last input wrote, restores the market name tables,
+// empties the news index and the request queue, forgets replies in progress.
+void Clean();
+// The instrument code of the universe's first instrument of market 0.
+const std::string& FirstCode();
+
+}  // namespace fuzztree
