@@ -2,9 +2,12 @@
 // a run of 128-byte records, or a compressed body decoded first as the link
 // decodes it (LCompressLite or zlib, whichever takes it). Requests of the
 // kinds the input chooses are in flight, and the hooks the main frame sets
-// (instant-message requests, news rights, advice merges) are in place.
+// (instant-message requests, news rights, advice merges) are in place. The
+// request client is made on a thread of its own, where its socket needs no
+// window; it is never connected.
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "feed/advice_merge.h"
@@ -18,8 +21,9 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzztree::Install();
-  static TNormalClnt unconnected;
-  gNormalClnt = &unconnected;
+  static std::unique_ptr<TNormalClnt> unconnected;
+  std::thread([] { unconnected = std::make_unique<TNormalClnt>(); }).join();
+  gNormalClnt = unconnected.get();
   gRealtimeMessageRequest = [](int messageClass) { RequestRealtimeMessages(static_cast<DWORD>(messageClass)); };
   gNewsRightCheck = [](DWORD) { return true; };
   gAdviceMerge = [](const char* path, const BYTE* records, int count) { MergeAdviceRecords(path, records, count); };

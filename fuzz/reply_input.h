@@ -40,8 +40,8 @@ inline REQINFO AwaitedRequest(int choice, const char* code) {
       {kReqNews, kNewsList, 0, 0},
       {kReqNoteText, 0, 1, 0},
       {kReqNoteList, 0, 2, 0},
-      {kReqRanking, 0, 0, 0},  // to a file
-      {kReqRanking, 0, 1, 0},  // fast change
+      {kReqRanking, 2, 0, 0},  // to a file, by the first sort field
+      {kReqRanking, 2, 1, 0},  // fast change
       {kReqTrendDay, 0, 0, 0},
       {kReqHistory, 8, 0, 0},
       {kReqTicks, 0, 0, 0},

@@ -16,9 +16,12 @@ status=0
 for target in "$build"/*_fuzz; do
   name=$(basename "$target")
   corpus=$build/corpus/$name
+  seeds=$root/fuzz/corpus/$name
   log=$build/$name.log
   mkdir -p "$corpus"
-  if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" "$corpus" >"$log" 2>&1 &&
+  [ -d "$seeds" ] || seeds=
+  if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" \
+       "$corpus" $seeds >"$log" 2>&1 &&
      ! grep -q -e "ERROR: " -e "runtime error:" "$log"; then
     echo "$name: ok ($(grep -o 'Done [0-9]* runs' "$log" || echo 'no run count'))"
   else

@@ -17,8 +17,8 @@
 
 namespace testserver {
 
-// Request and reply wire types of the data requests. The name table asked
-// with its own type (the login server also answers it by the login type).
+// Request and reply wire types of the data requests. The name table is asked
+// with its own type (the login service answers it too).
 constexpr uint8_t kTypeNameTableRequest = 6;
 constexpr uint8_t kTypeQuoteSnapshot = 9;
 constexpr uint8_t kTypeTrades = 10;

@@ -1,0 +1,160 @@
+// Writes the fuzz targets' seed corpus from the test server's answers: every
+// request kind of the reply target's choices asked of a data server over the
+// generated universe, and real-time bodies of the feed's record layouts,
+// plain and compressed both ways. Long bodies are cut so the corpus stays
+// small. Run by hand when the answers change:
+//
+//   build/fuzz/seeds/kestrix-fuzz-seeds fuzz/corpus
+//
+// The request client runs on a thread of its own: its sockets then need no
+// window, and it reads the answers blocking.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "feed/normal_clnt.h"
+#include "feed/realtime_records.h"
+#include "feed/request_kinds.h"
+#include "fuzz/reply_input.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/login_server.h"
+#include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/reply_parts.h"
+#include "tools/testserver/server.h"
+#include "tools/testserver/universe.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr size_t kMaxSeedBody = 1200;
+constexpr int kMaxSeedParts = 3;
+constexpr DWORD kAnswerWaitMs = 1500;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+void PutWord(Bytes& out, unsigned value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+bool WriteSeed(const std::string& path, const Bytes& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  const bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && good;
+}
+
+// The parts of the answer to one request, as the reply target reads them.
+Bytes AskForSeed(TNormalClnt& link, int choice, const std::string& code) {
+  const Bytes awaited{static_cast<uint8_t>(choice), static_cast<uint8_t>(choice)};
+  Bytes seed = awaited;
+  REQINFO request = fuzzinput::AwaitedRequest(choice, code.c_str());
+  if (SendRequest(link, request) < 0) return {};
+  for (int parts = 0; parts < kMaxSeedParts; ++parts) {
+    if (link.ReadHeaderBlocking() != 1 || link.ReadBodyBlocking() < 0) break;
+    const INFOHEAD& head = link.Head();
+    const size_t length = std::min<size_t>(static_cast<size_t>(link.BodyLength()), kMaxSeedBody);
+    seed.push_back(head.type);
+    PutWord(seed, head.partCount);
+    PutWord(seed, head.partIndex);
+    PutWord(seed, static_cast<unsigned>(length));
+    seed.insert(seed.end(), link.Body(), link.Body() + length);
+    if (head.partIndex + 1 >= head.partCount) break;
+  }
+  return seed.size() > awaited.size() ? seed : Bytes{};
+}
+
+int WriteReplySeeds(const std::string& folder, const testserver::Universe& universe) {
+  testserver::Server server;
+  testserver::DataOptions options;
+  options.compression = testserver::Compression::kNone;
+  options.newsItems = 5;
+  testserver::DataService data(universe, options);
+  testserver::LoginService login{testserver::LoginOptions()};
+  data.Install(server);
+  login.Install(server);
+  if (!server.Start(0)) return 0;
+  int written = 0;
+  std::thread asker([&] {
+    TNormalClnt link;
+    link.SetBlockingReadTimeout(kAnswerWaitMs);
+    if (!link.Create() || !link.Connect("127.0.0.1", server.port())) return;
+    const std::string& code = universe.markets()[0].instruments[0].code;
+    for (int choice = 0; choice < fuzzinput::kAwaitedChoices; ++choice) {
+      const Bytes seed = AskForSeed(link, choice, code);
+      if (!seed.empty() && WriteSeed(folder + "/reply-" + std::to_string(choice), seed)) ++written;
+    }
+    link.Close();
+  });
+  asker.join();
+  server.Stop();
+  return written;
+}
+
+Bytes Record() { return Bytes(kRealtimeRecordSize, 0); }
+
+int WriteRealtimeSeeds(const std::string& folder, const testserver::Universe& universe) {
+  const int markets = static_cast<int>(universe.markets().size());
+  std::vector<Bytes> bodies;
+  Bytes quotes;
+  for (int m = 0; m < markets && m < 4; ++m) {
+    const testserver::Instrument& first = universe.markets()[static_cast<size_t>(m)].instruments[0];
+    const Bytes r = testserver::RealtimeFeed::QuoteRecord(static_cast<uint8_t>(m), first.code, 3000 + m, 10.0f + m);
+    quotes.insert(quotes.end(), r.begin(), r.end());
+  }
+  bodies.push_back(quotes);
+  Bytes clock = Record();
+  clock[2] = 0x9B;  // minute 1435, then 5: the date rolls
+  clock[3] = 0x05;
+  Bytes early = Record();
+  early[2] = 5;
+  bodies.push_back(clock + early);
+  Bytes news = Record();
+  news[0] = static_cast<uint8_t>(markets + 1);
+  news[1] = 2;
+  news[2] = 9;
+  std::memcpy(news.data() + 10, "headline", 8);
+  Bytes waiting = Record();
+  waiting[0] = static_cast<uint8_t>(markets + 2);
+  bodies.push_back(news + waiting);
+  Bytes advice = Record();
+  advice[0] = 0;
+  advice[2] = static_cast<uint8_t>(kAdviceIndexBase & 0xFF);
+  advice[3] = static_cast<uint8_t>(kAdviceIndexBase >> 8);
+  advice[6] = 1;
+  bodies.push_back(advice);
+
+  int written = 0;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const Bytes head{0, 0, fuzzinput::kRealtimeRaw};
+    if (WriteSeed(folder + "/plain-" + std::to_string(i), head + bodies[i])) ++written;
+  }
+  int n = 0;
+  for (testserver::Compression compression : {testserver::Compression::kLzw, testserver::Compression::kZlib}) {
+    const Bytes head{0, 0, fuzzinput::kRealtimeCompressed};
+    const Bytes body = testserver::MakeReply(kMsgRealtimeQuotes, quotes, compression).front().body;
+    if (WriteSeed(folder + "/packed-" + std::to_string(n++), head + body)) ++written;
+  }
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kestrix-fuzz-seeds <corpus folder>\n");
+    return 2;
+  }
+  const std::string corpus = argv[1];
+  const testserver::Universe universe(1);
+  const int replies = WriteReplySeeds(corpus + "/reply_dispatch_fuzz", universe);
+  const int bodies = WriteRealtimeSeeds(corpus + "/realtime_records_fuzz", universe);
+  std::printf("%d reply seeds, %d real-time seeds\n", replies, bodies);
+  return replies > 0 && bodies > 0 ? 0 : 1;
+}
