@@ -43,6 +43,14 @@ class LCompressLite {
     DWORD prefix;
     BYTE character;
   };
+  // Where an entry's string already stands in this call's output, when it is
+  // fixed: its prefix chain holds only entries written before it (as every
+  // chain an encoder makes does). Length 0 for the other entries, whose
+  // strings are walked through the dictionary at each use.
+  struct Copy {
+    DWORD at;
+    DWORD length;
+  };
 
   // Reads the next code of `width` bits at *position. False when the input ends
   // before the code is complete.
@@ -58,6 +66,7 @@ class LCompressLite {
 
   BYTE stack_[kStackSize];
   Entry dictionary_[kDictionarySize];
+  Copy copies_[kDictionarySize];
   // Entries from the first free code up to here were written since the last clear.
   DWORD dirtyEnd_;
 };
