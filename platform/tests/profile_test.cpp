@@ -292,6 +292,14 @@ TEST_F(ProfileTest, SeesChangesMadeBehindTheCache) {
   EXPECT_EQ(ReadString("s", "k", "-", kFile), "three, longer");
   fs::remove(kHostFile);
   EXPECT_EQ(ReadString("s", "k", "gone", kFile), "gone");
+  // Back under another case: found as the program's names are, regardless of case.
+  WriteBytes("Folder_Case.INI", "[s]\r\nk=four\r\n");
+  EXPECT_EQ(ReadString("s", "k", "-", "folder_case.ini"), "four");
+  WriteBytes("plain.ini", "[s]\r\nk=five\r\n");
+  EXPECT_EQ(ReadString("s", "k", "-", "plain.ini"), "five");
+  fs::remove("plain.ini");
+  WriteBytes("PLAIN.ini", "[s]\r\nk=six\r\n");
+  EXPECT_EQ(ReadString("s", "k", "-", "plain.ini"), "six");
 }
 
 TEST_F(ProfileTest, WritesThroughSymbolicLinks) {

@@ -1,12 +1,16 @@
 #include "platform/win/profile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/ini_store.h"
 #include "platform/win/paths.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -14,10 +18,58 @@ using platform::IniDocument;
 
 constexpr std::string_view kHexPrefix = "0x";
 
+// Program paths whose file was last found under their plain host name (the
+// path converted, no drive, no case resolved): HostPath would check that name
+// exists and return it, and the store checks it again, so a read goes to the
+// store at once. A file no longer there takes the full look-up again.
+class PlainPaths {
+ public:
+  bool Find(const char* fileName, std::string* hostPath) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto found = paths_.find(fileName);
+    if (found == paths_.end()) return false;
+    *hostPath = found->second;
+    return true;
+  }
+  void Remember(const char* fileName, const std::string& hostPath) {
+    std::string plain = platform::GbkToUtf8(fileName);
+    std::replace(plain.begin(), plain.end(), '\\', '/');
+    if (plain != hostPath) return;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (paths_.size() >= kMostPaths) paths_.clear();
+    paths_.emplace(fileName, hostPath);
+  }
+  void Forget(const char* fileName) {
+    std::lock_guard<std::mutex> guard(lock_);
+    paths_.erase(fileName);
+  }
+
+ private:
+  static constexpr size_t kMostPaths = 64;
+  std::mutex lock_;
+  std::unordered_map<std::string, std::string> paths_;
+};
+
+PlainPaths& ThePlainPaths() {
+  static PlainPaths paths;
+  return paths;
+}
+
 std::shared_ptr<const IniDocument> Load(LPCSTR fileName) {
   DWORD error = ERROR_INVALID_PARAMETER;
   std::shared_ptr<const IniDocument> document;
-  if (fileName) document = platform::LoadIniFile(platform::HostPath(fileName), &error);
+  if (fileName) {
+    std::string hostPath;
+    if (ThePlainPaths().Find(fileName, &hostPath)) {
+      document = platform::LoadIniFile(hostPath, &error);
+      if (error != ERROR_SUCCESS) ThePlainPaths().Forget(fileName);
+    }
+    if (error != ERROR_SUCCESS) {
+      hostPath = platform::HostPath(fileName);
+      document = platform::LoadIniFile(hostPath, &error);
+      if (error == ERROR_SUCCESS) ThePlainPaths().Remember(fileName, hostPath);
+    }
+  }
   if (error != ERROR_SUCCESS) SetLastError(error);
   return document;
 }
