@@ -24,6 +24,6 @@ cmake --build build -j "$jobs"
 export QTWEBENGINE_DISABLE_SANDBOX=1
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout 120
 
-# The code that reads bytes from the network (decoders, frame cutter, reply and real-time
+# The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and real-time
 # record handlers), under libFuzzer with sanitizers, for a bounded time each.
 sh fuzz/run.sh "${FUZZ_SECONDS:-30}"
