@@ -42,3 +42,6 @@
 #include "platform/vcl/printer.h"
 #include "platform/vcl/common_dialogs.h"
 #include "platform/vcl/web_browser.h"
+#include "platform/vcl/date_time.h"
+#include "platform/vcl/tab_control.h"
+#include "platform/vcl/page_control.h"

@@ -27,3 +27,4 @@
 #include "platform/win/sound.h"
 #include "platform/win/ole.h"
 #include "platform/win/desktop.h"
+#include "platform/win/common_controls.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win/desktop_client.h"
+#include "platform/win/system_classes.h"
 #include "platform/win/window_system.h"
 
 namespace platform {
@@ -44,8 +45,16 @@ ATOM Register(std::shared_ptr<WindowClass> c) {
 
 }  // namespace
 
+void RegisterSystemClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterEditClass();
+}
+
 std::shared_ptr<WindowClass> FindWindowClass(const char* name) {
   if (!name) return nullptr;
+  RegisterSystemClasses();
   for (auto& c : Registry().classes)
     if (Matches(*c, name)) return c;
   return nullptr;
