@@ -161,4 +161,86 @@ TEST_F(VclPages, TheSelectedTabJoinsItsPageAndOthersSitLower) {
   EXPECT_EQ(page.Pixel(5, 5), RGB(255, 255, 0));
 }
 
+class BlockTabsForm : public TForm {
+ public:
+  explicit BlockTabsForm(TComponent* owner) : TForm(owner) {
+    SetClientWidth(300);
+    SetClientHeight(60);
+    Tabs = new TTabSet(this);
+    Tabs->SetParent(this);
+    Tabs->SetBounds(0, 30, 300, 19);
+    Tabs->SetColor(clWhite);
+    for (const char* name : {"上海期货", "大连商品", "郑州商品"}) Tabs->Tabs()->Add(name);
+  }
+  TTabSet* Tabs;
+};
+
+class VclTabSet : public ::testing::Test {
+ protected:
+  VclTabSet() : form(nullptr) {
+    form.Show();
+    drive::PumpFor(20);
+  }
+  void ClickTab(int index) {
+    TPoint p = Middle(form.Tabs->ItemRect(index));
+    drive::Click(form.Tabs->Handle(), p.x, p.y);
+  }
+  BlockTabsForm form;
+};
+
+TEST_F(VclTabSet, OnChangeHearsOfEveryChoiceAndMayRefuseIt) {
+  std::vector<int> asked;
+  bool allow = true;
+  form.Tabs->OnChange = [&](TObject*, int newTab, bool& allowChange) {
+    asked.push_back(newTab);
+    allowChange = allow;
+  };
+  form.Tabs->SetTabIndex(0);  // in code too
+  ClickTab(2);
+  EXPECT_TRUE(drive::PumpUntil([&] { return form.Tabs->TabIndex() == 2; }, kPumpMs));
+  allow = false;
+  ClickTab(1);
+  EXPECT_TRUE(drive::PumpUntil([&] { return asked.size() == 3; }, kPumpMs));
+  EXPECT_EQ(form.Tabs->TabIndex(), 2);
+  ClickTab(2);  // the selected tab: no question
+  drive::PumpFor(20);
+  EXPECT_EQ(asked, (std::vector<int>{0, 2, 1}));
+  // Detached, the index moves silently.
+  form.Tabs->OnChange = nullptr;
+  form.Tabs->SetTabIndex(1);
+  EXPECT_EQ(form.Tabs->TabIndex(), 1);
+}
+
+TEST_F(VclTabSet, TheSelectedTabTakesSelectedColorAndOpensUpwards) {
+  form.Tabs->SetTabIndex(1);
+  form.Tabs->SetSelectedColor(clTeal);
+  form.Tabs->SetUnselectedColor(clWhite);
+  form.Tabs->Update();
+  drive::WindowImage shot = drive::GrabWindow(form.Tabs->Handle());
+  TRect selected = form.Tabs->ItemRect(1), other = form.Tabs->ItemRect(2);
+  EXPECT_EQ(shot.Pixel(Middle(selected).x, 0), RGB(0, 128, 128));  // no line on top
+  EXPECT_EQ(shot.Pixel(Middle(selected).x, selected.Bottom - 3), RGB(0, 128, 128));
+  EXPECT_EQ(shot.Pixel(Middle(other).x, 0), RGB(0, 0, 0));
+  EXPECT_EQ(shot.Pixel(Middle(other).x + 4, 3), RGB(255, 255, 255));
+}
+
+TEST_F(VclTabSet, TabsThatDoNotFitScrollIntoView) {
+  for (int i = 0; i < 12; ++i) form.Tabs->Tabs()->Add("自选板块");
+  EXPECT_TRUE(form.Tabs->Scrolling());
+  form.Tabs->SetTabIndex(14);
+  EXPECT_GT(form.Tabs->FirstIndex(), 0);
+  EXPECT_GT(form.Tabs->ItemRect(14).Right, 0);
+  EXPECT_EQ(form.Tabs->ItemRect(0).Right, 0);
+  // The left scroll button brings the first tabs back, one per click.
+  int first = form.Tabs->FirstIndex();
+  HWND strip = form.Tabs->Handle();
+  drive::Click(strip, 300 - 24, 8);
+  EXPECT_TRUE(drive::PumpUntil([&] { return form.Tabs->FirstIndex() == first - 1; }, kPumpMs));
+  drive::Click(strip, 300 - 8, 8);
+  EXPECT_TRUE(drive::PumpUntil([&] { return form.Tabs->FirstIndex() == first; }, kPumpMs));
+  form.Tabs->Tabs()->Clear();
+  EXPECT_EQ(form.Tabs->TabIndex(), -1);
+  EXPECT_FALSE(form.Tabs->Scrolling());
+}
+
 }  // namespace

@@ -45,3 +45,5 @@
 #include "platform/vcl/date_time.h"
 #include "platform/vcl/tab_control.h"
 #include "platform/vcl/page_control.h"
+#include "platform/vcl/up_down.h"
+#include "platform/vcl/tab_set.h"
