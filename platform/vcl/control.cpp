@@ -22,6 +22,7 @@ HCURSOR CursorHandle(TCursor cursor) {
       {crArrow, IDC_ARROW},       {crCross, IDC_CROSS},   {crIBeam, IDC_IBEAM},     {crSizeNESW, IDC_SIZENESW},
       {crSizeNS, IDC_SIZENS},     {crSizeNWSE, IDC_SIZENWSE}, {crSizeWE, IDC_SIZEWE}, {crHourGlass, IDC_WAIT},
       {crNo, IDC_NO},             {crSizeAll, IDC_SIZEALL}, {crHandPoint, IDC_HAND},
+      {crHSplit, IDC_SIZEWE},     {crVSplit, IDC_SIZENS},
   };
   for (const Shape& s : kShapes)
     if (s.cursor == cursor) return LoadCursorA(nullptr, s.id);

@@ -37,7 +37,7 @@ TShiftState KeyShiftState();
 using TCursor = int;
 constexpr TCursor crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
                   crSizeNWSE = -8, crSizeWE = -9, crHourGlass = -11, crNo = -18, crSizeAll = -22,
-                  crHandPoint = -21;
+                  crHandPoint = -21, crHSplit = -14, crVSplit = -15;
 HCURSOR CursorHandle(TCursor cursor);
 
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;

@@ -429,10 +429,19 @@ void TWinControl::Dispatch(TMessage& message) {
       message.Result = 1;
       return;
     case WM_SETCURSOR:
-      if (Cursor() != crDefault && LOWORD(message.LParam) == HTCLIENT) {
-        ::SetCursor(CursorHandle(Cursor()));
-        message.Result = TRUE;
-        return;
+      if (LOWORD(message.LParam) == HTCLIENT) {
+        // A control without a window of its own shows its cursor over it.
+        TCursor cursor = Cursor();
+        POINT p;
+        bool over = handle_ && reinterpret_cast<HWND>(message.WParam) == handle_;
+        if (over && GetCursorPos(&p) && ::ScreenToClient(handle_, &p))
+          if (TControl* graphic = GraphicControlAt(TPoint{p.x, p.y}); graphic && graphic->Cursor() != crDefault)
+            cursor = graphic->Cursor();
+        if (cursor != crDefault) {
+          ::SetCursor(CursorHandle(cursor));
+          message.Result = TRUE;
+          return;
+        }
       }
       break;
     case WM_DESTROY:
