@@ -107,12 +107,32 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   Recreate(width_, height_, format);
 }
 
+void TBitmap::SetMonochrome(bool monochrome) {
+  if (monochrome == monochrome_) return;
+  monochrome_ = monochrome;
+  if (monochrome_) MakeBlackAndWhite();
+  Changed();
+}
+
+void TBitmap::MakeBlackAndWhite() {
+  if (!bits_) return;
+  int bytes = BitsOf(pixelFormat_) / 8;
+  for (int y = 0; y < height_; ++y) {
+    BYTE* p = static_cast<BYTE*>(ScanLine(y));
+    for (int x = 0; x < width_; ++x, p += bytes) {
+      BYTE v = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF ? 0xFF : 0;
+      p[0] = p[1] = p[2] = v;
+    }
+  }
+}
+
 void TBitmap::Assign(TPersistent* source) {
   auto* other = dynamic_cast<TBitmap*>(source);
   if (!other || other == this) return;
   Recreate(0, 0, other->pixelFormat_);
   Recreate(other->width_, other->height_, other->pixelFormat_);
   if (bitmap_) BitBlt(dc_, 0, 0, width_, height_, other->dc_, 0, 0, SRCCOPY);
+  monochrome_ = other->monochrome_;
   SetTransparent(other->Transparent());
   Changed();
 }
@@ -152,6 +172,7 @@ bool TBitmap::LoadFromFile(const AnsiString& fileName) {
 
 bool TBitmap::SaveToFile(const AnsiString& fileName) {
   if (Empty()) return false;
+  if (monochrome_) MakeBlackAndWhite();
   int stride = Stride(width_, kSaveBitsPerPixel);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -182,6 +203,7 @@ bool TBitmap::SaveToFile(const AnsiString& fileName) {
 void TBitmap::Draw(TCanvas* canvas, const TRect& r) {
   HDC dc = canvas ? canvas->Handle() : nullptr;
   if (!dc || Empty()) return;
+  if (monochrome_) MakeBlackAndWhite();
   if (!Transparent()) {
     StretchBlt(dc, r.Left, r.Top, r.Width(), r.Height(), dc_, 0, 0, width_, height_, SRCCOPY);
     return;

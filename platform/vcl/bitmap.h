@@ -24,6 +24,11 @@ class TBitmap : public TGraphic {
   void SetSize(int width, int height);
   TPixelFormat PixelFormat() const { return pixelFormat_; }
   void SetPixelFormat(TPixelFormat format);
+  // Black and white. Turning it on makes every pixel that is not white black;
+  // what is drawn on the bitmap later is made black and white the same way
+  // when the bitmap is drawn elsewhere or saved.
+  bool Monochrome() const { return monochrome_; }
+  void SetMonochrome(bool monochrome);
 
   // .bmp files.
   bool LoadFromFile(const AnsiString& fileName) override;
@@ -41,9 +46,11 @@ class TBitmap : public TGraphic {
  private:
   class BitmapCanvas;
   void Recreate(int width, int height, TPixelFormat format);
+  void MakeBlackAndWhite();
   int width_ = 0;
   int height_ = 0;
   TPixelFormat pixelFormat_ = pfDevice;
+  bool monochrome_ = false;
   HBITMAP bitmap_ = nullptr;
   BYTE* bits_ = nullptr;
   HDC dc_ = nullptr;

@@ -33,6 +33,8 @@ class TComboBox : public TTypingControl {
   TNotifyEvent OnDropDown;
 
  protected:
+  // Only a combo box the user types into has an edit field.
+  int LineCount() override { return style_ == csDropDownList ? 0 : 1; }
   QWidget* CreateWidget(QWidget* parent) override;
   void WidgetCreated() override;
   AnsiString GetText() const override;

@@ -4,6 +4,8 @@
 // GBK bytes, as for TEdit.
 #pragma once
 
+#include <algorithm>
+
 #include "platform/vcl/strings.h"
 #include "platform/vcl/typing_control.h"
 
@@ -39,6 +41,7 @@ class TMemo : public TTypingControl {
   void StoreText(const AnsiString& text) override;
   bool ForwardsKey(WORD key) const override;
   bool WantsKey(WORD key) const override;
+  int LineCount() override { return std::max(Lines()->Count(), 1); }
 
  private:
   class MemoLines;

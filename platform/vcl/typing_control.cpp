@@ -1,6 +1,10 @@
 #include "platform/vcl/typing_control.h"
 
 void TTypingControl::DefaultHandler(TMessage& message) {
+  if (message.Msg == EM_GETLINECOUNT) {
+    message.Result = LineCount();
+    return;
+  }
   if (message.Msg != WM_CHAR) {
     TWidgetControl::DefaultHandler(message);
     return;

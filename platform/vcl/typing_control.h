@@ -15,9 +15,12 @@ class TTypingControl : public TWidgetControl {
 
   TNotifyEvent OnChange;
 
+  // Answers EM_GETLINECOUNT with LineCount, as edit fields do.
   void DefaultHandler(TMessage& message) override;
 
  protected:
+  // Lines of text the control holds: 1 for a one-line field.
+  virtual int LineCount() { return 1; }
   void TextChanged() override {}
   // Runs OnChange.
   virtual void Change();

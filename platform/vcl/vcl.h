@@ -54,3 +54,5 @@
 #include "platform/vcl/paint_box.h"
 #include "platform/vcl/static_text.h"
 #include "platform/vcl/radio_group.h"
+#include "platform/vcl/month_calendar.h"
+#include "platform/vcl/date_time_picker.h"
