@@ -6,8 +6,9 @@
 // size changed. The cursor over the bar is crHSplit for a bar aligned left or
 // right, crVSplit for top or bottom.
 //
-// Aligned controls line up in the order they joined the parent, so the
-// neighbour must join before its splitter.
+// A new splitter is a 3 x 100 bar aligned left; one aligned top or bottom
+// needs its Height set to its thickness. Aligned controls line up in the
+// order they joined the parent, so the neighbour must join before its splitter.
 #pragma once
 
 #include "platform/vcl/wincontrol.h"
