@@ -10,7 +10,7 @@ namespace {
 constexpr int kMaxYear = 9999;
 constexpr double kMsPerDay = 86400000.0;
 // Days from 1 January of year 1 to 30 December 1899, the day numbered 0.
-constexpr long kDaysBeforeEpoch = 693594;
+constexpr long kDaysBeforeEpoch = 693593;
 
 long DaysBeforeYear(long year) {
   long y = year - 1;
@@ -59,7 +59,7 @@ void DecodeDate(TDateTime value, WORD& year, WORD& month, WORD& day) {
   double v = value.Val();
   if (!std::isfinite(v)) return;
   double whole = std::floor(v);
-  if (whole < 1.0 - kDaysBeforeEpoch || whole > static_cast<double>(DaysBeforeYear(kMaxYear + 1) - kDaysBeforeEpoch - 1))
+  if (whole < -static_cast<double>(kDaysBeforeEpoch) || whole > static_cast<double>(DaysBeforeYear(kMaxYear + 1) - kDaysBeforeEpoch - 1))
     return;
   long days = static_cast<long>(whole) + kDaysBeforeEpoch;  // days since 1 January of year 1
   long y = days / 366 + 1;
