@@ -71,7 +71,7 @@ TEST_F(EditHost, TypedTextKeysAndTextMessages) {
   EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
   drive::KeyPress(edit, VK_END);
   drive::KeyPress(edit, VK_LEFT);
-  drive::KeyPress(edit, VK_BACK);   // deletes the 4
+  drive::KeyPress(edit, VK_BACK);    // deletes the 4
   drive::KeyPress(edit, VK_DELETE);  // deletes the 5
   EXPECT_TRUE(drive::PumpUntil([&] { return TextOf(edit) == "123"; }, kPumpMs)) << TextOf(edit);
   SendMessageA(edit, EM_SETSEL, 0, -1);
@@ -111,8 +111,10 @@ TEST_F(EditHost, FontAndMarginsPlaceTheText) {
 WNDPROC gClassProc = nullptr;
 LRESULT CALLBACK DateFilter(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CHAR) {
-    if (wParam == ',' || wParam == '.' || wParam == '/' || wParam == '\\') wParam = '-';
-    else if (wParam != 8 && (wParam < '0' || wParam > '9') && wParam != '-') return 0;
+    if (wParam == ',' || wParam == '.' || wParam == '/' || wParam == '\\')
+      wParam = '-';
+    else if (wParam != 8 && (wParam < '0' || wParam > '9') && wParam != '-')
+      return 0;
   }
   return CallWindowProcA(gClassProc, hwnd, msg, wParam, lParam);
 }

@@ -28,8 +28,8 @@ TEST(VclDateTime, EncodeAndDecodeAgreeOverTheCalendar) {
     int weekday;
   };
   const Case cases[] = {
-      {1899, 12, 30, 0, 7}, {1900, 1, 1, 2, 2}, {2000, 2, 29, 36585, 3}, {2004, 1, 15, 38001, 5}, {1, 1, 1, -693593, 2},
-      {9999, 12, 31, 2958465, 6},
+      {1899, 12, 30, 0, 7},    {1900, 1, 1, 2, 2},    {2000, 2, 29, 36585, 3},
+      {2004, 1, 15, 38001, 5}, {1, 1, 1, -693593, 2}, {9999, 12, 31, 2958465, 6},
   };
   for (const Case& c : cases) {
     TDateTime t = EncodeDate(c.y, c.m, c.d);
@@ -105,8 +105,10 @@ TEST_F(OnASetClock, TheCalendarOpensOnTodayAndFollowsClicksKeysAndTheWheel) {
       {0, 120, "2004-2-29"},      {0, 120, "2004-1-29"},
   };
   for (const Step& s : steps) {
-    if (s.key) drive::KeyPress(hwnd, s.key);
-    else drive::Wheel(hwnd, 10, 10, s.wheel);
+    if (s.key)
+      drive::KeyPress(hwnd, s.key);
+    else
+      drive::Wheel(hwnd, 10, 10, s.wheel);
     EXPECT_TRUE(drive::PumpUntil([&] { return Ymd(cal->Date()) == s.after; }, kPumpMs))
         << s.key << " " << s.wheel << " gave " << Ymd(cal->Date());
   }
@@ -162,26 +164,28 @@ TEST(VclDateTimePicker, FieldsAreSteppedAndTypedByTheUser) {
   HWND date = form.DatePicker->Handle();
   TRect month = form.DatePicker->FieldRect(1);
   drive::Click(date, (month.Left + month.Right) / 2, 10);
-  EXPECT_TRUE(drive::PumpUntil([&] { return form.DatePicker->SelectedField() == 1 && form.DatePicker->Focused(); },
-                               kPumpMs));
+  EXPECT_TRUE(
+      drive::PumpUntil([&] { return form.DatePicker->SelectedField() == 1 && form.DatePicker->Focused(); }, kPumpMs));
   struct Step {
-    int key;             // a virtual key, or 0 to type `typed`
+    int key;  // a virtual key, or 0 to type `typed`
     const char* typed;
     const char* after;
   };
   const Step steps[] = {
-      {VK_UP, nullptr, "2004-2-29"},   // 31 February is cut back to the 29th
+      {VK_UP, nullptr, "2004-2-29"},  // 31 February is cut back to the 29th
       {VK_DOWN, nullptr, "2004-1-29"},
       {VK_DOWN, nullptr, "2004-12-29"},  // wraps within the field
-      {0, "3", "2004-3-29"},          // a month of 3 cannot take a second digit: on to the day
+      {0, "3", "2004-3-29"},             // a month of 3 cannot take a second digit: on to the day
       {0, "7", "2004-3-7"},
       {VK_LEFT, nullptr, "2004-3-7"},
       {VK_LEFT, nullptr, "2004-3-7"},
       {0, "1999", "1999-3-7"},
   };
   for (const Step& s : steps) {
-    if (s.key) drive::KeyPress(date, s.key);
-    else drive::TypeText(date, s.typed);
+    if (s.key)
+      drive::KeyPress(date, s.key);
+    else
+      drive::TypeText(date, s.typed);
     EXPECT_TRUE(drive::PumpUntil([&] { return form.DatePicker->Text() == s.after; }, kPumpMs))
         << (s.typed ? s.typed : "key") << " gave " << form.DatePicker->Text().c_str();
   }

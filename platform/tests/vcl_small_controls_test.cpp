@@ -58,7 +58,7 @@ TEST(VclSplitter, DraggingResizesTheNeighbourWithinMinSize) {
   };
   const Case cases[] = {
       {form.Splitter1, form.Board, 40, 140},
-      {form.Splitter1, form.Board, -200, 30},         // MinSize
+      {form.Splitter1, form.Board, -200, 30},            // MinSize
       {form.Splitter1, form.Board, 1000, 400 - 3 - 30},  // leaves MinSize to the page
       {form.Splitter2, form.Bottom, 20, 70},
   };

@@ -96,10 +96,13 @@ TEST_F(VclPages, ClickingATabAsksOnChangingThenChangesThePage) {
     };
     form.PageControl1->OnChange = [&](TObject*) { events.push_back("change"); };
     for (TTabSheet* sheet : form.Sheets)
-      sheet->OnShow = [&events](TObject* s) { events.push_back("show " + std::to_string(static_cast<TComponent*>(s)->Tag)); };
+      sheet->OnShow = [&events](TObject* s) {
+        events.push_back("show " + std::to_string(static_cast<TComponent*>(s)->Tag));
+      };
     ClickTab(form.PageControl1, c.tab);
-    drive::PumpUntil([&] { return events.size() >= c.events.size() && form.PageControl1->ActivePageIndex() == c.activeAfter; },
-                     kPumpMs);
+    drive::PumpUntil(
+        [&] { return events.size() >= c.events.size() && form.PageControl1->ActivePageIndex() == c.activeAfter; },
+        kPumpMs);
     drive::PumpFor(20);
     EXPECT_EQ(events, c.events) << "tab " << c.tab;
     EXPECT_EQ(form.PageControl1->ActivePageIndex(), c.activeAfter) << "tab " << c.tab;

@@ -109,11 +109,9 @@ TEST_F(VclToolBar, ClicksToggleCheckButtonsAndGroupsKeepOneDown) {
     bool dayDown, weekDown, linesDown;
   };
   const Case cases[] = {
-      {form.Week, false, true, false},
-      {form.Week, false, true, false},  // a group without AllowAllUp keeps its button down
-      {form.Lines, false, true, true},
-      {form.Lines, false, true, false},
-      {form.Back, false, true, false},
+      {form.Week, false, true, false}, {form.Week, false, true, false},  // a group without AllowAllUp keeps its button
+                                                                         // down
+      {form.Lines, false, true, true}, {form.Lines, false, true, false}, {form.Back, false, true, false},
   };
   int clicks = 0;
   for (TToolButton* b : {form.Back, form.Day, form.Week, form.Lines}) b->OnClick = [&](TObject*) { ++clicks; };
@@ -170,7 +168,7 @@ TEST_F(VclToolBar, CustomDrawSeesEachButtonsStateAndMayDrawItAlone) {
   EXPECT_EQ(stateOf(form.Week), TCustomDrawState{0});
   EXPECT_EQ(stateOf(form.Lines) & cdsSelected, TCustomDrawState{cdsSelected});
   drive::WindowImage shot = drive::GrabWindow(form.Bar->Handle());
-  EXPECT_EQ(shot.Pixel(form.Lines->Left() + 2, 12), RGB(255, 255, 0));   // drawn by the handler alone
+  EXPECT_EQ(shot.Pixel(form.Lines->Left() + 2, 12), RGB(255, 255, 0));  // drawn by the handler alone
   EXPECT_EQ(shot.Pixel(form.Week->Left() + 2, 12), RGB(0, 0, 128));     // the handler's background
   // Week's picture (blue square) sits centred: (23 - 8) / 2 + 2 .. + 6.
   EXPECT_EQ(shot.Pixel(form.Week->Left() + 7 + 3, (22 - 8) / 2 + 3), RGB(0, 0, 255));
@@ -212,7 +210,8 @@ TEST(VclSpeedButton, AGroupKeepsAtMostOneDownAndAllowAllUpRaisesIt) {
   form.Show();
   drive::PumpFor(20);
   std::vector<int> clicked;
-  for (TSpeedButton* b : form.Tools) b->OnClick = [&](TObject* s) { clicked.push_back(static_cast<TComponent*>(s)->Tag); };
+  for (TSpeedButton* b : form.Tools)
+    b->OnClick = [&](TObject* s) { clicked.push_back(static_cast<TComponent*>(s)->Tag); };
   struct Case {
     int tool;
     int x;  // apart from the last click's point, so no two clicks make a double click

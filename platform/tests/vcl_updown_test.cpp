@@ -56,14 +56,14 @@ TEST_F(VclUpDown, EachClickStepsWithinTheRange) {
   const Case cases[] = {
       {0, 1000, 1, false, "5", kUpperY, "6", btNext},
       {0, 1000, 1, false, "5", kLowerY, "4", btPrev},
-      {0, 1000, 1, false, "0", kLowerY, "0", btPrev},      // stops at Min
+      {0, 1000, 1, false, "0", kLowerY, "0", btPrev},  // stops at Min
       {0, 1000, 1, false, "1000", kUpperY, "1000", btNext},
       {0, 1000, 1, false, "2000", kUpperY, "1000", btNext},  // typed past Max
       {0, 1000, 10, false, "995", kUpperY, "1000", btNext},
-      {0, 5, 1, true, "5", kUpperY, "0", btNext},          // wraps to Min
+      {0, 5, 1, true, "5", kUpperY, "0", btNext},  // wraps to Min
       {0, 5, 1, true, "0", kLowerY, "5", btPrev},
-      {0, 1000, 1, false, "abc", kUpperY, "1", btNext},    // not a number: the stored position
-      {10, 0, 1, false, "5", kUpperY, "4", btNext},        // a reversed range steps down
+      {0, 1000, 1, false, "abc", kUpperY, "1", btNext},  // not a number: the stored position
+      {10, 0, 1, false, "5", kUpperY, "4", btNext},      // a reversed range steps down
   };
   for (const Case& c : cases) {
     form.UpDown1->SetMin(c.min);

@@ -59,7 +59,8 @@ void DecodeDate(TDateTime value, WORD& year, WORD& month, WORD& day) {
   double v = value.Val();
   if (!std::isfinite(v)) return;
   double whole = std::floor(v);
-  if (whole < -static_cast<double>(kDaysBeforeEpoch) || whole > static_cast<double>(DaysBeforeYear(kMaxYear + 1) - kDaysBeforeEpoch - 1))
+  if (whole < -static_cast<double>(kDaysBeforeEpoch) ||
+      whole > static_cast<double>(DaysBeforeYear(kMaxYear + 1) - kDaysBeforeEpoch - 1))
     return;
   long days = static_cast<long>(whole) + kDaysBeforeEpoch;  // days since 1 January of year 1
   long y = days / 366 + 1;

@@ -55,8 +55,10 @@ void TDateTimePicker::SetTime(TDateTime time) {
 
 void TDateTimePicker::Fields(int values[3]) const {
   WORD a, b, c, ms;
-  if (kind_ == dtkDate) DecodeDate(value_, a, b, c);
-  else DecodeTime(value_, a, b, c, ms);
+  if (kind_ == dtkDate)
+    DecodeDate(value_, a, b, c);
+  else
+    DecodeTime(value_, a, b, c, ms);
   values[0] = a;
   values[1] = b;
   values[2] = c;
@@ -153,8 +155,12 @@ void TDateTimePicker::DefaultHandler(TMessage& message) {
     Fields(values);
     int lo = Lowest(field_), hi = Highest(field_, values), v = values[field_];
     switch (message.WParam) {
-      case VK_LEFT: Select(field_ == 0 ? kFields - 1 : field_ - 1); return;
-      case VK_RIGHT: Select((field_ + 1) % kFields); return;
+      case VK_LEFT:
+        Select(field_ == 0 ? kFields - 1 : field_ - 1);
+        return;
+      case VK_RIGHT:
+        Select((field_ + 1) % kFields);
+        return;
       case VK_UP:
         typed_.clear();
         Store(field_, v >= hi ? lo : v + 1);

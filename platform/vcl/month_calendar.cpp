@@ -62,9 +62,7 @@ double TMonthCalendar::GridStart() const {
 
 TRect TMonthCalendar::PrevButton() { return Rect(2, 2, 2 + kButtonWidth, Measure().header - 2); }
 
-TRect TMonthCalendar::NextButton() {
-  return Rect(Width() - 2 - kButtonWidth, 2, Width() - 2, Measure().header - 2);
-}
+TRect TMonthCalendar::NextButton() { return Rect(Width() - 2 - kButtonWidth, 2, Width() - 2, Measure().header - 2); }
 
 TRect TMonthCalendar::TodayLine() {
   Layout l = Measure();
@@ -129,14 +127,30 @@ void TMonthCalendar::DefaultHandler(TMessage& message) {
     WORD y, m, d;
     DecodeDate(date_, y, m, d);
     switch (message.WParam) {
-      case VK_LEFT: SetDate(date_ - 1); return;
-      case VK_RIGHT: SetDate(date_ + 1); return;
-      case VK_UP: SetDate(date_ - kDays); return;
-      case VK_DOWN: SetDate(date_ + kDays); return;
-      case VK_PRIOR: MoveMonths(-1); return;
-      case VK_NEXT: MoveMonths(1); return;
-      case VK_HOME: SetDate(date_ - (d - 1)); return;
-      case VK_END: SetDate(date_ + (DaysInAMonth(y, m) - d)); return;
+      case VK_LEFT:
+        SetDate(date_ - 1);
+        return;
+      case VK_RIGHT:
+        SetDate(date_ + 1);
+        return;
+      case VK_UP:
+        SetDate(date_ - kDays);
+        return;
+      case VK_DOWN:
+        SetDate(date_ + kDays);
+        return;
+      case VK_PRIOR:
+        MoveMonths(-1);
+        return;
+      case VK_NEXT:
+        MoveMonths(1);
+        return;
+      case VK_HOME:
+        SetDate(date_ - (d - 1));
+        return;
+      case VK_END:
+        SetDate(date_ + (DaysInAMonth(y, m) - d));
+        return;
     }
   }
   TCustomControl::DefaultHandler(message);
@@ -156,7 +170,8 @@ void TMonthCalendar::Paint() {
     Frame3D(canvas, &edge, clBtnHighlight, clBtnShadow, 1);
     bool left = button.Left < Width() / 2;
     int cx = (button.Left + button.Right) / 2, cy = (button.Top + button.Bottom) / 2;
-    TPoint arrow[3] = {{left ? cx - 2 : cx + 2, cy}, {left ? cx + 2 : cx - 2, cy - 4}, {left ? cx + 2 : cx - 2, cy + 4}};
+    TPoint arrow[3] = {
+        {left ? cx - 2 : cx + 2, cy}, {left ? cx + 2 : cx - 2, cy - 4}, {left ? cx + 2 : cx - 2, cy + 4}};
     canvas->Pen()->SetColor(clWindowText);
     canvas->Brush()->SetColor(clWindowText);
     canvas->Polygon(arrow, 3);
@@ -192,8 +207,9 @@ void TMonthCalendar::Paint() {
       FrameRect(dc, &r, frame);
       DeleteObject(frame);
     }
-    TColor color = m != month ? clGrayText : selected && Focused() ? TColor{kSystemColorFlag | COLOR_HIGHLIGHTTEXT}
-                                                                   : Font()->Color();
+    TColor color = m != month              ? clGrayText
+                   : selected && Focused() ? TColor{kSystemColorFlag | COLOR_HIGHLIGHTTEXT}
+                                           : Font()->Color();
     SetTextColor(dc, ColorToRGB(color));
     std::snprintf(text, sizeof text, "%d", d);
     RECT r = cell.ToRECT();

@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int kButtonIndent = 8;
-constexpr int kSideRoom = 10;    // left indent plus the frame on the right
-constexpr int kBottomRoom = 5;   // below the last row
+constexpr int kSideRoom = 10;   // left indent plus the frame on the right
+constexpr int kBottomRoom = 5;  // below the last row
 
 }  // namespace
 

@@ -24,8 +24,10 @@ void TSpeedButton::SetFlat(bool flat) {
 }
 
 void TSpeedButton::SetGlyph(TBitmap* glyph) {
-  if (glyph) glyph_->Assign(glyph);
-  else glyph_->SetSize(0, 0);
+  if (glyph)
+    glyph_->Assign(glyph);
+  else
+    glyph_->SetSize(0, 0);
   glyph_->SetTransparent(true);
   Invalidate();
 }

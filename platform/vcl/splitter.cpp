@@ -27,11 +27,20 @@ TControl* TSplitter::Neighbour() const {
     if (c == this || !c->Visible() || c->Align() != Align()) continue;
     bool touches = false;
     switch (Align()) {
-      case alLeft: touches = c->Left() + c->Width() == Left(); break;
-      case alRight: touches = c->Left() == Left() + Width(); break;
-      case alTop: touches = c->Top() + c->Height() == Top(); break;
-      case alBottom: touches = c->Top() == Top() + Height(); break;
-      default: break;
+      case alLeft:
+        touches = c->Left() + c->Width() == Left();
+        break;
+      case alRight:
+        touches = c->Left() == Left() + Width();
+        break;
+      case alTop:
+        touches = c->Top() + c->Height() == Top();
+        break;
+      case alBottom:
+        touches = c->Top() == Top() + Height();
+        break;
+      default:
+        break;
     }
     if (touches) return c;
   }
@@ -68,8 +77,10 @@ void TSplitter::Dispatch(TMessage& message) {
         int largest = std::max(current + FreeSpace() - MinSize, MinSize);
         int size = std::clamp(startSize_ + (grows ? mouse - startMouse_ : startMouse_ - mouse), MinSize, largest);
         if (size != current) {
-          if (Horizontal()) dragged_->SetWidth(size);
-          else dragged_->SetHeight(size);
+          if (Horizontal())
+            dragged_->SetWidth(size);
+          else
+            dragged_->SetHeight(size);
           if (Parent()) Parent()->Update();
         }
       }

@@ -112,8 +112,10 @@ void TTabSet::Dispatch(TMessage& message) {
         TRect r = ScrollButton(which);
         if (p.x < r.Left || p.x >= r.Right || p.y < r.Top || p.y >= r.Bottom) continue;
         onButtons = true;
-        if (which == 0) SetFirstIndex(firstIndex_ - 1);
-        else if (LastVisible() < tabs_.Count() - 1) SetFirstIndex(firstIndex_ + 1);
+        if (which == 0)
+          SetFirstIndex(firstIndex_ - 1);
+        else if (LastVisible() < tabs_.Count() - 1)
+          SetFirstIndex(firstIndex_ + 1);
       }
     }
     if (!onButtons) {

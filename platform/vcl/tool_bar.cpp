@@ -99,9 +99,7 @@ void TToolButton::Dispatch(TMessage& message) {
   TGraphicControl::Dispatch(message);
 }
 
-TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) {
-  SetBounds(0, 0, kDefaultBarWidth, kDefaultBarHeight);
-}
+TToolBar::TToolBar(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, kDefaultBarWidth, kDefaultBarHeight); }
 
 TToolBar::~TToolBar() {
   for (TToolButton* b : buttons_) b->toolBar_ = nullptr;

@@ -27,11 +27,24 @@ class TToolButton;
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsSeparator, tbsDivider };
 enum TCustomDrawStage { cdPrePaint, cdPostPaint, cdPreErase, cdPostErase };
 enum TCustomDrawStateFlag : unsigned {
-  cdsSelected = 1, cdsGrayed = 2, cdsDisabled = 4, cdsChecked = 8, cdsFocused = 16, cdsDefault = 32, cdsHot = 64,
-  cdsMarked = 128, cdsIndeterminate = 256
+  cdsSelected = 1,
+  cdsGrayed = 2,
+  cdsDisabled = 4,
+  cdsChecked = 8,
+  cdsFocused = 16,
+  cdsDefault = 32,
+  cdsHot = 64,
+  cdsMarked = 128,
+  cdsIndeterminate = 256
 };
 using TCustomDrawState = unsigned;
-enum TTBCustomDrawFlag : unsigned { tbNoEdges = 1, tbHiliteHotTrack = 2, tbNoOffset = 4, tbNoMark = 8, tbNoEtchedEffect = 16 };
+enum TTBCustomDrawFlag : unsigned {
+  tbNoEdges = 1,
+  tbHiliteHotTrack = 2,
+  tbNoOffset = 4,
+  tbNoMark = 8,
+  tbNoEtchedEffect = 16
+};
 using TTBCustomDrawFlags = unsigned;
 using TTBAdvancedCustomDrawEvent =
     std::function<void(TToolBar* Sender, const TRect& ARect, TCustomDrawStage Stage, bool& DefaultDraw)>;

@@ -67,5 +67,5 @@ BOOL ImageList_Remove(HIMAGELIST list, int index);
 // them. Blend colours are accepted and not applied. width/height 0 draw the
 // whole picture, less only the part of it.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
-BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int width, int height,
-                      COLORREF background, COLORREF foreground, UINT style);
+BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int width, int height, COLORREF background,
+                      COLORREF foreground, UINT style);

@@ -40,7 +40,9 @@ std::string TextOf(HWND hwnd) {
 }
 
 // Stores the text without going through the (possibly replaced) window procedure.
-void StoreText(HWND hwnd, const std::string& text) { DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+void StoreText(HWND hwnd, const std::string& text) {
+  DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
 // Character boundaries: the offset of the character before / after `at`.
 int PrevBoundary(const std::string& s, int at) {
@@ -204,18 +206,25 @@ void KeyDown(HWND hwnd, EditState* st, WORD key) {
     case VK_RIGHT:
       caret = (!shift && st->caret != st->anchor) ? SelEnd(*st) : NextBoundary(text, st->caret);
       break;
-    case VK_HOME: caret = 0; break;
-    case VK_END: caret = static_cast<int>(text.size()); break;
+    case VK_HOME:
+      caret = 0;
+      break;
+    case VK_END:
+      caret = static_cast<int>(text.size());
+      break;
     case VK_DELETE:
       if (readOnly) return;
       if (shift) CopySelection(hwnd, *st);
       if (st->caret == st->anchor) st->anchor = NextBoundary(text, st->caret);
       return ReplaceSelection(hwnd, st, std::string());
     case VK_INSERT:
-      if (control) CopySelection(hwnd, *st);
-      else if (shift && !readOnly) Paste(hwnd, st);
+      if (control)
+        CopySelection(hwnd, *st);
+      else if (shift && !readOnly)
+        Paste(hwnd, st);
       return;
-    default: return;
+    default:
+      return;
   }
   st->caret = caret;
   if (!shift) st->anchor = caret;
@@ -310,15 +319,20 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       st->font = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(st->font);
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(st->font);
     case EM_SETMARGINS:
       if (wParam & EC_LEFTMARGIN) st->leftMargin = LOWORD(lParam) == EC_USEFONTINFO ? kDefaultMargin : LOWORD(lParam);
       if (wParam & EC_RIGHTMARGIN) st->rightMargin = HIWORD(lParam) == EC_USEFONTINFO ? kDefaultMargin : HIWORD(lParam);
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case EM_GETMARGINS: return MAKELONG(static_cast<WORD>(st->leftMargin), static_cast<WORD>(st->rightMargin));
-    case EM_GETLINECOUNT: return 1;
-    case EM_LIMITTEXT: st->limit = wParam == 0 ? kLargestLimit : static_cast<int>(std::min<WPARAM>(wParam, kLargestLimit)); return 0;
+    case EM_GETMARGINS:
+      return MAKELONG(static_cast<WORD>(st->leftMargin), static_cast<WORD>(st->rightMargin));
+    case EM_GETLINECOUNT:
+      return 1;
+    case EM_LIMITTEXT:
+      st->limit = wParam == 0 ? kLargestLimit : static_cast<int>(std::min<WPARAM>(wParam, kLargestLimit));
+      return 0;
     case EM_GETSEL: {
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelStart(*st));
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelEnd(*st));
@@ -337,9 +351,15 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       Changed(hwnd, st);
       return 0;
     }
-    case WM_CHAR: TypeChar(hwnd, st, static_cast<BYTE>(wParam)); return 0;
-    case WM_KEYDOWN: KeyDown(hwnd, st, static_cast<WORD>(wParam)); return 0;
-    case WM_COPY: CopySelection(hwnd, *st); return 0;
+    case WM_CHAR:
+      TypeChar(hwnd, st, static_cast<BYTE>(wParam));
+      return 0;
+    case WM_KEYDOWN:
+      KeyDown(hwnd, st, static_cast<WORD>(wParam));
+      return 0;
+    case WM_COPY:
+      CopySelection(hwnd, *st);
+      return 0;
     case WM_CUT:
     case WM_CLEAR:
       if (GetWindowLongA(hwnd, GWL_STYLE) & ES_READONLY) return 0;
@@ -371,8 +391,11 @@ LRESULT CALLBACK EditWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, *st); return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      Paint(hwnd, *st);
+      return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
