@@ -6,7 +6,7 @@
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/panel.h"
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 
@@ -200,9 +200,7 @@ void TDateTimePicker::Paint() {
   Frame3D(canvas, &r, cl3DDkShadow, clBtnFace, 1);
   HDC dc = canvas->Handle();
   if (!dc) return;
-  SelectObject(dc, Font()->Handle());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  PrepareControlText(dc, this);
   AnsiString text = Text();
   int textHeight = TextExtentIn(Font(), text).cy;
   int y = (Height() - textHeight) / 2;

@@ -6,7 +6,7 @@
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/panel.h"
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 

@@ -63,25 +63,7 @@ void TSpeedButton::Dispatch(TMessage& message) {
   // A quick second press is a press of its own, except on a down button of a
   // group, where it is a double click.
   if (message.Msg == WM_LBUTTONDBLCLK && !(groupIndex_ != 0 && down_)) message.Msg = WM_LBUTTONDOWN;
-  int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
-  bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
-  switch (message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      pressed_ = over_ = true;
-      Invalidate();
-      break;
-    case WM_MOUSEMOVE:
-      if (pressed_ && inside != over_) {
-        over_ = inside;
-        Invalidate();
-      }
-      break;
-    case WM_LBUTTONUP:
-      pressed_ = false;
-      Invalidate();
-      break;
-  }
+  if (press_.Follow(message, Width(), Height())) Invalidate();
   TGraphicControl::Dispatch(message);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/vcl/bitmap.h"
+#include "platform/vcl/button_press.h"
 #include "platform/vcl/wincontrol.h"
 
 class TSpeedButton : public TGraphicControl {
@@ -26,7 +27,7 @@ class TSpeedButton : public TGraphicControl {
   bool Down() const { return down_; }
   void SetDown(bool down);
   // Pressed by the mouse and still under it.
-  bool Pressed() const { return pressed_ && over_; }
+  bool Pressed() const { return press_.Shown(); }
 
   void Click() override;
 
@@ -39,6 +40,5 @@ class TSpeedButton : public TGraphicControl {
   std::unique_ptr<TBitmap> glyph_;
   int groupIndex_ = 0;
   bool down_ = false;
-  bool pressed_ = false;
-  bool over_ = false;
+  ButtonPress press_;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/panel.h"
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 
@@ -52,9 +52,7 @@ void TStaticText::Paint() {
   if (borderStyle_ == sbsSunken) Frame3D(canvas, &r, clBtnShadow, clBtnHighlight, 1);
   HDC dc = canvas->Handle();
   if (!dc) return;
-  SelectObject(dc, Font()->Handle());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  PrepareControlText(dc, this);
   UINT flags = DT_SINGLELINE | (alignment_ == taCenter ? DT_CENTER : alignment_ == taRightJustify ? DT_RIGHT : DT_LEFT);
   RECT rect = r.ToRECT();
   AnsiString text = Caption();

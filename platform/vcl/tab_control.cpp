@@ -4,7 +4,7 @@
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/panel.h"
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 
@@ -116,9 +116,7 @@ void TCustomTabControl::PaintTab(int index, bool selected) {
   canvas->LineTo(r.Right - 2, r.Bottom);
   HDC dc = canvas->Handle();
   if (!dc) return;
-  SelectObject(dc, Font()->Handle());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  PrepareControlText(dc, this);
   RECT text = r.ToRECT();
   DrawTextA(dc, TabCaption(index).c_str(), TabCaption(index).Length(), &text,
             DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);

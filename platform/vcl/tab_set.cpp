@@ -4,7 +4,7 @@
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/panel.h"
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 namespace {
 
@@ -142,9 +142,7 @@ void TTabSet::PaintTab(int index, bool selected) {
   }
   HDC dc = canvas->Handle();
   if (!dc) return;
-  SelectObject(dc, Font()->Handle());
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(Enabled() ? Font()->Color() : clGrayText));
+  PrepareControlText(dc, this);
   RECT text = r.ToRECT();
   const AnsiString caption = tabs_.Get(index);
   DrawTextA(dc, caption.c_str(), caption.Length(), &text, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);

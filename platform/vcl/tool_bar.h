@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/vcl/button_press.h"
 #include "platform/vcl/image_list.h"
 #include "platform/vcl/wincontrol.h"
 
@@ -68,7 +69,7 @@ class TToolButton : public TGraphicControl {
   bool Grouped = false;
   bool AllowAllUp = false;
   // Pressed by the mouse and still under it.
-  bool Pressed() const { return pressed_ && over_; }
+  bool Pressed() const { return press_.Shown(); }
 
   void Click() override;
 
@@ -84,8 +85,7 @@ class TToolButton : public TGraphicControl {
   int imageIndex_ = -1;
   TToolButtonStyle style_ = tbsButton;
   bool down_ = false;
-  bool pressed_ = false;
-  bool over_ = false;
+  ButtonPress press_;
 };
 
 class TToolBar : public TCustomControl {

@@ -157,6 +157,8 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
   if (TForm* form = GetParentForm(Parent())) form->ControlDestroyed(this);
+  // Leave the parent while still a TWinControl, so its tab order lets go too.
+  if (Parent()) Parent()->RemoveControl(this);
   if (handle_) Registry().erase(handle_);
   DestroyComponents();
   while (!controls_.empty()) delete controls_.back();

@@ -1,4 +1,4 @@
-#include "platform/vcl/text_extent.h"
+#include "platform/vcl/control_text.h"
 
 SIZE TextExtentIn(TFont* font, const AnsiString& text) {
   SIZE size{0, 0};
@@ -14,4 +14,10 @@ SIZE TextExtentIn(TFont* font, const AnsiString& text) {
   }
   DeleteDC(dc);
   return size;
+}
+
+void PrepareControlText(HDC dc, TControl* control) {
+  SelectObject(dc, control->Font()->Handle());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, ColorToRGB(control->Enabled() ? control->Font()->Color() : clGrayText));
 }
