@@ -136,6 +136,10 @@ TEST(VclLineCount, TextFieldsAnswerAsEditsDo) {
   memo->Lines()->Add("一");
   memo->Lines()->Add("二");
   memo->Lines()->Add("三");
+  auto* rich = new TRichEdit(&form);
+  rich->SetParent(&form);
+  rich->Lines()->Add("甲");
+  rich->Lines()->Add("乙");
   auto* list = new TComboBox(&form);
   list->SetParent(&form);
   list->SetStyle(csDropDownList);
@@ -143,6 +147,7 @@ TEST(VclLineCount, TextFieldsAnswerAsEditsDo) {
   button->SetParent(&form);
   EXPECT_EQ(SendMessageA(edit->Handle(), EM_GETLINECOUNT, 0, 0), 1);
   EXPECT_EQ(SendMessageA(memo->Handle(), EM_GETLINECOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(rich->Handle(), EM_GETLINECOUNT, 0, 0), 2);
   EXPECT_EQ(SendMessageA(list->Handle(), EM_GETLINECOUNT, 0, 0), 0);
   EXPECT_EQ(SendMessageA(button->Handle(), EM_GETLINECOUNT, 0, 0), 0);
 }

@@ -10,6 +10,8 @@
 // EN_LINK first.
 #pragma once
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -63,6 +65,7 @@ class TRichEdit : public TTypingControl {
   void StoreText(const AnsiString& text) override;
   bool ForwardsKey(WORD key) const override;
   bool WantsKey(WORD key) const override;
+  int LineCount() override { return std::max(Lines()->Count(), 1); }
 
  private:
   class RichLines;
