@@ -56,3 +56,6 @@
 #include "platform/vcl/radio_group.h"
 #include "platform/vcl/month_calendar.h"
 #include "platform/vcl/date_time_picker.h"
+#include "platform/vcl/scrollbar.h"
+#include "platform/vcl/grid.h"
+#include "platform/vcl/string_grid.h"

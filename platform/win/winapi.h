@@ -13,6 +13,7 @@
 #include "platform/win/window.h"
 #include "platform/win/paint.h"
 #include "platform/win/messages.h"
+#include "platform/win/scroll.h"
 #include "platform/win/rect.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
