@@ -33,7 +33,7 @@ class TScrollBar : public TCustomControl {
   // the position up to Max - PageSize + 1.
   int PageSize() const { return pageSize_; }
   void SetMin(int min) { SetParams(position_, min, std::max(max_, min)); }
-  void SetMax(int max) { SetParams(position_, std::min(min_, max), max); }
+  void SetMax(int max) { SetParams(position_, min_, max); }
   void SetPosition(int position) { SetParams(position, min_, max_); }
   void SetPageSize(int pageSize);
   // A maximum below the minimum becomes the minimum; the position is kept within both.
