@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/qt_image.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -216,6 +217,9 @@ WindowImage CopyImage(const QImage& source) {
     std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], image.constScanLine(y),
                 static_cast<size_t>(out.width) * sizeof(uint32_t));
   return out;
+WindowImage GrabWindow(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? ToWindowImage(w->backing) : WindowImage{};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/testing/qt_image.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
@@ -12,6 +13,11 @@ bool SaveWindowShotPng(HWND hwnd, const char* path) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !path) return false;
   return w->widget->grab().save(QString::fromLocal8Bit(path), "PNG");
+}
+
+WindowImage GrabWindowShot(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? ToWindowImage(w->widget->grab().toImage()) : WindowImage{};
 }
 
 }  // namespace platform::testing

@@ -2,10 +2,12 @@
 // of standard controls included, saved as PNG for people to look at.
 #pragma once
 
-#include "platform/win/types.h"
+#include "platform/testing/driver.h"
 
 namespace platform::testing {
 
 bool SaveWindowShotPng(HWND hwnd, const char* path);
+// The same picture, to read pixels of controls that Qt widgets show.
+WindowImage GrabWindowShot(HWND hwnd);
 
 }  // namespace platform::testing

@@ -1,5 +1,5 @@
 // Painting the grid: lines, then each cell in view, filled and drawn.
-#include "platform/vcl/canvas.h"
+#include "platform/vcl/canvas_font.h"
 #include "platform/vcl/grid.h"
 #include "platform/vcl/grid_axis.h"
 #include "platform/vcl/scrollbar.h"
@@ -9,11 +9,6 @@ using platform::vcl::PlacedCell;
 namespace {
 
 constexpr TColor clHighlightText = kSystemColorFlag | COLOR_HIGHLIGHTTEXT;
-
-bool SameFont(TFont* a, TFont* b) {
-  return a->Name() == b->Name() && a->Height() == b->Height() && a->Style() == b->Style() &&
-         a->Color() == b->Color() && a->Charset() == b->Charset();
-}
 
 void FillSolid(HDC dc, const RECT& r, TColor color) {
   HBRUSH brush = CreateSolidBrush(ColorToRGB(color));
@@ -36,7 +31,7 @@ void TDrawGrid::Paint() {
   TCanvas* canvas = Canvas();
   HDC dc = canvas->Handle();
   if (!dc) return;
-  if (!SameFont(canvas->Font(), Font())) canvas->Font()->Assign(Font());
+  platform::vcl::UseFont(canvas, Font());
   int width = AreaWidth(), height = AreaHeight();
   if (vbar_ && vbar_->Visible() && hbar_ && hbar_->Visible())
     FillSolid(dc, RECT{width, height, ClientWidth(), ClientHeight()}, clBtnFace);

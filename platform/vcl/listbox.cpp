@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 
+#include "platform/vcl/canvas.h"
 #include "platform/vcl/qt_bridge.h"
 
 using platform::vcl::ToQt;
@@ -44,7 +45,7 @@ void ReportScrolling(TControl* control, QScrollBar* bar, UINT msg) {
 
 }  // namespace
 
-TListBox::TListBox(TComponent* owner) : TWidgetControl(owner) {
+TListBox::TListBox(TComponent* owner) : TWidgetControl(owner), canvas_(std::make_unique<TCanvas>()) {
   SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
   clickOnRelease_ = false;
   items_.OnInserted = [this](int index, const AnsiString& s) {
@@ -82,6 +83,7 @@ void TListBox::WidgetCreated() {
   list->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   for (int i = 0; i < items_.Count(); ++i) list->addItem(ToQt(items_[i]));
   list->setCurrentRow(itemIndex_);
+  ApplyLayout();
 }
 
 int TListBox::ItemIndex() const {
@@ -153,6 +155,7 @@ void TListBox::SetTopIndex(int index) {
 }
 
 int TListBox::ItemHeight() const {
+  if (style_ != lbStandard) return itemHeight_;
   QWidget* w = Widget();
   if (!w || Count() == 0) return kDefaultItemHeight;
   return List(w)->visualItemRect(List(w)->item(0)).height();
@@ -170,11 +173,13 @@ int TListBox::ItemAtPos(TPoint p) const {
 bool TListBox::ForwardsKey(WORD key) const {
   switch (key) {
     case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_SPACE: return true;
+    case VK_LEFT: case VK_RIGHT: return columns_ > 0;
   }
   return false;
 }
 
 void TListBox::DefaultHandler(TMessage& message) {
+  if (Scroll(message)) return;
   int before = ItemIndex();
   TWidgetControl::DefaultHandler(message);
   switch (message.Msg) {

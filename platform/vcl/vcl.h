@@ -59,3 +59,5 @@
 #include "platform/vcl/scrollbar.h"
 #include "platform/vcl/grid.h"
 #include "platform/vcl/string_grid.h"
+#include "platform/vcl/checklistbox.h"
+#include "platform/vcl/treeview.h"

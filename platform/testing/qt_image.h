@@ -1,0 +1,12 @@
+// A Qt image as the tests read it. Internal to the test helpers.
+#pragma once
+
+#include <QImage>
+
+#include "platform/testing/driver.h"
+
+namespace platform::testing {
+
+WindowImage ToWindowImage(const QImage& image);
+
+}  // namespace platform::testing
