@@ -114,6 +114,13 @@ TEST_F(VclGrid, CellsSitWhereTheLinesAndScrollingPutThem) {
   form.Grid->MouseToCell(-1, 10, col, row);
   EXPECT_EQ(col, -1);
   EXPECT_EQ(row, -1);
+
+  // Without fixed columns an unscrolled grid starts at column 0, which is current.
+  form.Grid->SetFixedCols(0);
+  EXPECT_EQ(form.Grid->LeftCol(), 0);
+  EXPECT_EQ(form.Grid->Col(), 0);
+  EXPECT_EQ(form.Grid->CellRect(0, 1).Left, 0);
+  EXPECT_EQ(form.Grid->CellRect(0, 1).Right, kColWidth);
 }
 
 TEST_F(VclGrid, KeysMoveTheCurrentCellAndScrollItIntoView) {

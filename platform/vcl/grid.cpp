@@ -79,9 +79,12 @@ void TDrawGrid::SetRowCount(int count) { SetCount(*rows_, count); }
 void TDrawGrid::SetFixed(GridAxis& axis, int count) {
   count = std::clamp(count, 0, axis.Count() - 1);
   if (count == axis.fixed) return;
+  // A grid not scrolled stays so: its first scrolled cell (and the current
+  // cell when it is that one) follows the fixed count.
+  int oldFixed = axis.fixed;
   axis.fixed = count;
-  axis.current = std::max(axis.current, count);
-  int first = std::max(axis.first, count);
+  axis.current = axis.current == oldFixed ? count : std::max(axis.current, count);
+  int first = axis.first == oldFixed ? count : std::max(axis.first, count);
   Changed();
   SetFirst(axis, first);
 }
