@@ -349,4 +349,37 @@ TEST_F(VclGrid, TheEditorWritesCellsAndPassesKeysToTheGridFirst) {
   EXPECT_EQ(GetFocus(), grid());
 }
 
+TEST_F(VclGrid, AnAlwaysShownEditorFollowsTheCurrentCell) {
+  std::vector<WORD> keys;
+  form.Grid->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  form.Grid->SetCells(1, 1, "CTRL+F4");
+  form.Grid->SetCells(2, 1, "F8");
+  form.Grid->SetOptions(form.Grid->Options() | goEditing | goAlwaysShowEditor | goTabs);
+  form.Button1->SetFocus();
+  form.Grid->SetFocus();
+  ASSERT_TRUE(drive::PumpUntil([&] { return form.Grid->EditorMode() && GetFocus() != grid(); }, kPumpMs));
+  auto* editor = dynamic_cast<TEdit*>(TWinControl::FromHandle(GetFocus()));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text(), "CTRL+F4");
+  TRect cell = form.Grid->CellRect(1, 1);
+  EXPECT_EQ(std::vector<long>({editor->Left(), editor->Top(), editor->Width()}),
+            std::vector<long>({cell.Left, cell.Top, cell.Width()}));
+
+  drive::KeyPress(GetFocus(), VK_TAB);
+  drive::PumpUntil([&] { return form.Grid->Col() == 2; }, kPumpMs);
+  EXPECT_EQ(editor->Text(), "F8");
+  drive::TypeText(GetFocus(), "F9");  // the loaded text is selected: typing replaces it
+  drive::PumpUntil([&] { return form.Grid->Cells(2, 1) == "F9"; }, kPumpMs);
+  EXPECT_EQ(form.Grid->Cells(2, 1), "F9");
+  drive::KeyPress(GetFocus(), VK_RETURN);
+  drive::PumpFor(20);
+  EXPECT_TRUE(form.Grid->EditorMode());
+  EXPECT_EQ(keys.back(), VK_RETURN);
+
+  form.Grid->SetTopRow(10);  // the current cell scrolls away: so does the editor
+  drive::PumpFor(20);
+  EXPECT_FALSE(editor->Visible());
+  EXPECT_EQ(GetFocus(), grid());
+}
+
 }  // namespace
