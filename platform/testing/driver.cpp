@@ -204,34 +204,14 @@ COLORREF WindowImage::Pixel(int x, int y) const {
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-namespace {
-
-WindowImage CopyImage(const QImage& source) {
-  WindowImage out;
-  if (source.isNull()) return out;
-  QImage image = source.convertToFormat(QImage::Format_ARGB32);
-  out.width = image.width();
-  out.height = image.height();
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    std::memcpy(&out.pixels[static_cast<size_t>(y) * out.width], image.constScanLine(y),
-                static_cast<size_t>(out.width) * sizeof(uint32_t));
-  return out;
 WindowImage GrabWindow(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
   return w ? ToWindowImage(w->backing) : WindowImage{};
 }
 
-}  // namespace
-
-WindowImage GrabWindow(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  return w ? CopyImage(w->backing) : WindowImage{};
-}
-
 WindowImage GrabWindowFrame(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
-  return w && w->frame ? CopyImage(w->ncImage) : WindowImage{};
+  return w && w->frame ? ToWindowImage(w->ncImage) : WindowImage{};
 }
 
 bool SaveWindowPng(HWND hwnd, const char* path) {
