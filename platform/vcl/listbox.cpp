@@ -1,7 +1,6 @@
 #include "platform/vcl/listbox.h"
 
 #include <QListWidget>
-#include <QScrollBar>
 
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/qt_bridge.h"
@@ -15,33 +14,6 @@ constexpr int kDefaultHeight = 97;
 constexpr int kDefaultItemHeight = 16;
 
 QListWidget* List(QWidget* w) { return static_cast<QListWidget*>(w); }
-
-WORD ScrollCode(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
-    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
-    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
-    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
-    case QAbstractSlider::SliderToMinimum: return SB_TOP;
-    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
-    default: return SB_THUMBTRACK;
-  }
-}
-
-// Reports the moves of bar to the control as msg.
-void ReportScrolling(TControl* control, QScrollBar* bar, UINT msg) {
-  auto report = [control, msg](WORD code, int position) {
-    platform::vcl::RunHandler(control, [&] {
-      control->Perform(msg, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
-    });
-  };
-  QObject::connect(bar, &QAbstractSlider::actionTriggered,
-                   [bar, report](int action) { report(ScrollCode(action), bar->sliderPosition()); });
-  QObject::connect(bar, &QAbstractSlider::sliderReleased, [bar, report] {
-    report(SB_THUMBPOSITION, bar->value());
-    report(SB_ENDSCROLL, 0);
-  });
-}
 
 }  // namespace
 
@@ -72,10 +44,7 @@ TListBox::TListBox(TComponent* owner) : TWidgetControl(owner), canvas_(std::make
 }
 
 QWidget* TListBox::CreateWidget(QWidget* parent) {
-  auto* list = new QListWidget(parent);
-  ReportScrolling(this, list->verticalScrollBar(), WM_VSCROLL);
-  ReportScrolling(this, list->horizontalScrollBar(), WM_HSCROLL);
-  return list;
+  return new QListWidget(parent);
 }
 
 void TListBox::WidgetCreated() {
