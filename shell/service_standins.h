@@ -1,0 +1,48 @@
+// Stand-ins for services of the quote lists and of order placement that the
+// shell calls before those parts exist: the shared drag source, the quote
+// board, the alarm engine and the quick-order bar. Each does nothing; the
+// owning parts replace them.
+#pragma once
+
+#include "marketdata/stkptr.h"
+#include "platform/win/winapi.h"
+
+// The one drag source every quote list uses, reference-counted.
+class CReportViewDropSource {
+ public:
+  CReportViewDropSource() = default;
+  void AddRef() { ++references_; }
+  // Deletes the object when the last reference goes.
+  void Release();
+
+ private:
+  int references_ = 1;
+};
+extern CReportViewDropSource* gDragSource;
+
+class TAlarm {
+ public:
+  TAlarm() = default;
+  void CheckQuote(STKPTR, const void* /*quote*/) {}
+  void Load() {}
+  void Save() {}
+  void OnTimer() {}
+};
+extern TAlarm* gAlarm;
+
+class EQuickDeal {
+ public:
+  EQuickDeal(UINT /*message*/, HANDLE /*images*/, int /*width*/, int /*height*/) {}
+  bool Create(HWND /*parent*/) { return true; }
+  void OnSize(int /*width*/, int /*height*/) {}
+};
+
+// The quote board of the main frame: block shown, layout and repaints.
+struct QuoteBoard {
+  int blockId = -1;
+  int columns = 2;
+  bool visible = false;
+  void Arrange() {}
+  void MeasureCell() {}
+  void RepaintItem(STKPTR) {}
+};
