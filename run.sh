@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Sets up what the build needs, builds the program and the test server, lays
+# out the installation tree (build/root, or $KESTRIX_ROOT), starts the test
+# server on loopback on free ports, points the tree's server list and test
+# account at it, runs the program, and stops the server when the program ends.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install_packages.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver
+
+root=${KESTRIX_ROOT:-build/root}
+mkdir -p "$root/bin" "$root/cfg" "$root/data"
+# Defaults only where the tree has none: the user's changes stay.
+for f in install/cfg/*; do
+  [ -e "$root/cfg/$(basename "$f")" ] || cp "$f" "$root/cfg/"
+done
+cp build/kestrix "$root/bin/kestrix"
+
+log=$(mktemp)
+build/tools/testserver/kestrix-testserver 0 0 > "$log" &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+for _ in $(seq 200); do
+  grep -q "listening on" "$log" && break
+  kill -0 "$server" 2>/dev/null || { echo "the test server did not start" >&2; exit 1; }
+  sleep 0.05
+done
+line=$(grep "listening on" "$log") || { echo "the test server did not report its ports" >&2; exit 1; }
+data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")
+realtime_port=$(sed -E 's/.*real-time on 127\.0\.0\.1:([0-9]+).*/\1/' <<< "$line")
+
+# The server list names the test server on the ports it took. The account
+# goes into the program folder's SERVER.INI under a newer version, so that
+# the program moves it into the user's own file at the login.
+LC_ALL=C sed -E -e "s/^(svrport0|Port|Port1)=.*/\1=$data_port/" -e "s/^Port2=.*/Port2=$realtime_port/" \
+  install/bin/server.ini > "$root/bin/server.ini"
+printf 'Version=2\r\nUserName=trader\r\nPassword=secret\r\nSavePass=1\r\n' >> "$root/bin/server.ini"
+
+(cd "$root/bin" && ./kestrix)
