@@ -3,6 +3,7 @@
 #include "platform/vcl/exception.h"
 #include "platform/vcl/form.h"
 #include "platform/vcl/picture.h"
+#include "platform/win/gui_application.h"
 
 TApplication* Application = new TApplication;
 
@@ -34,6 +35,8 @@ AnsiString ProgramTitle() {
 }  // namespace
 
 TApplication::TApplication() : TComponent(nullptr) {}
+
+void TApplication::Initialize() { platform::NeedGuiApplication(); }
 
 TApplication::~TApplication() = default;
 

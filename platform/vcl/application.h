@@ -19,7 +19,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  void Initialize() {}
+  // Creates the host's application object when there is none yet.
+  void Initialize();
   // Makes a form owned by the application; the first one becomes MainForm.
   template <typename Form>
   void CreateForm(Form*& reference) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/win/gdi_object.h"
+#include "platform/win/gui_application.h"
 #include "platform/win/text.h"
 
 namespace gdi = platform::gdi;
@@ -131,27 +132,13 @@ TEXTMETRICA Metrics(const LOGFONTA& log, const QFontMetrics& m, int pixelSize) {
   return tm;
 }
 
-// Fonts need Qt's GUI application. Programs and tests create it before any
-// drawing; a tool that measures text first (a benchmark) gets one here, on the
-// offscreen platform when no display is named.
-void NeedGuiApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "kestrix";
-  static char* argv[] = {name, nullptr};
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
-      !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  new QApplication(argc, argv);
-}
-
 }  // namespace
 
 namespace platform::gdi {
 
 const Font::Face& Font::face() {
   std::call_once(built_, [this] {
-    NeedGuiApplication();
+    platform::NeedGuiApplication();
     int pixelSize = PixelSize(log);
     face_ = std::make_unique<Face>(BaseFont(log, pixelSize));
     face_->tm = Metrics(log, face_->metrics, pixelSize);

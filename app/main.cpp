@@ -1,0 +1,14 @@
+// kestrix: module start-up (settings object, indicator engine), the entry,
+// module exit.
+#include "formula/index_engine.h"
+#include "marketdata/util_data.h"
+#include "shell/program_entry.h"
+
+int main() {
+  UtilDataModuleInit();
+  IndexEngineStartup();
+  const int result = ProgramEntry(ProgramEntryServices());
+  IndexEngineShutdown();
+  UtilDataModuleExit();
+  return result;
+}

@@ -1,0 +1,182 @@
+#include "shell/main_frame.h"
+
+#include "feed/normal_clnt.h"
+#include "feed/quote_change_ring.h"
+#include "feed/realdata_clnt.h"
+#include "feed/realtime_records.h"
+#include "feed/reply_sinks.h"
+#include "feed/request_operations.h"
+#include "marketdata/block_group.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
+#include "marketdata/data_io.h"
+#include "marketdata/theme.h"
+#include "shell/advice_hook.h"
+#include "shell/block_catalogue.h"
+#include "shell/multi_view_main.h"
+#include "shell/page_messages.h"
+
+TMFrame* gMainFrame = nullptr;
+LoginRunner gLoginRunner;
+
+namespace {
+
+TMultiViewChild* ViewWithTag(DWORD tag) {
+  TMultiViewMain* page = gMainFrame ? gMainFrame->Page() : nullptr;
+  if (!page) return nullptr;
+  for (TMultiViewChild* view : page->Views())
+    if (view->RequestTag == tag) return view;
+  return nullptr;
+}
+
+bool FrameMarketRight(int market, int cls) {
+  return gMainFrame && gMainFrame->Rights().HasMarketRight(static_cast<unsigned>(market), static_cast<unsigned>(cls));
+}
+
+bool FrameNewsRight(DWORD type) { return gMainFrame && gMainFrame->Rights().HasNewsRight(type); }
+
+void SortDataReady(DWORD requester, int number, DWORD extra) {
+  if (TMultiViewChild* view = ViewWithTag(requester))
+    PostMessageA(view->Handle(), WM_SORT_DATA_READY, static_cast<WPARAM>(number), static_cast<LPARAM>(extra));
+}
+
+void RepaintFastChange(DWORD requester) {
+  if (TMultiViewChild* view = ViewWithTag(requester)) view->Invalidate();
+}
+
+void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_cast<DWORD>(messageClass)); }
+
+}  // namespace
+
+TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
+  gMainFrame = this;
+  BuildComponents();
+  ReadSkinColors();
+  rights_.LoadNewsTypes();
+  InstallHooks();
+  OnShow = [this](TObject*) { FormShow(); };
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+  OnCreate = [this](TObject*) { FormCreate(); };
+  Created();
+}
+
+TMFrame::~TMFrame() {
+  delete page_;
+  page_ = nullptr;
+  delete gRealDataClnt;
+  gRealDataClnt = nullptr;
+  if (gNormalClnt) gNormalClnt->Close();
+  delete gNormalClnt;
+  gNormalClnt = nullptr;
+  delete gAlarm;
+  gAlarm = nullptr;
+  delete gBlockGroup;
+  gBlockGroup = nullptr;
+  store_.reset();
+  RemoveHooks();
+  if (gMainFrame == this) gMainFrame = nullptr;
+}
+
+void TMFrame::BuildComponents() {
+  SetCaption(Application->Title);
+  SetBounds(0, 0, 1024, 720);
+  Panel9 = new TPanel(this);
+  Panel9->SetParent(this);
+  Panel9->SetAlign(alTop);
+  Panel9->SetHeight(0);
+  Panel4 = new TPanel(this);
+  Panel4->SetParent(this);
+  Panel4->SetAlign(alBottom);
+  Panel4->SetHeight(0);
+  Panel7 = new TPanel(this);
+  Panel7->SetParent(this);
+  Panel7->SetAlign(alBottom);
+  Panel7->SetHeight(0);
+  ClientArea = new TPanel(this);
+  ClientArea->SetParent(this);
+  ClientArea->SetAlign(alClient);
+  ClientArea->SetBevelOuter(bvNone);
+  ClientArea->SetCaption("");
+  Timer1 = new TTimer(this);
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(1000);
+  Timer1->OnTimer = [](TObject*) {};
+}
+
+void TMFrame::ReadSkinColors() {
+  constexpr char kSkinIni[] = ".\\skin\\default\\skin.ini";
+  skinBackground_ = GetPrivateProfileIntA("Color", "Background", 0xFFFFFF, kSkinIni);
+  skinHotBackground_ = GetPrivateProfileIntA("Color", "HotBackground", 0xC6FDD7, kSkinIni);
+  skinBorder_ = GetPrivateProfileIntA("Color", "Border", 0xBFBFBF, kSkinIni);
+  skinCtrlBorder_ = GetPrivateProfileIntA("Color", "CtrlBorder", 0, kSkinIni);
+}
+
+void TMFrame::InstallHooks() {
+  gMainFrameWnd = Handle();
+  gReplySinks.hasMarketRight = FrameMarketRight;
+  gReplySinks.sortDataReady = SortDataReady;
+  gReplySinks.repaintFastChange = RepaintFastChange;
+  gReplySinks.showNote = [](const char*) {};
+  gNewsRightCheck = FrameNewsRight;
+  gRealtimeMessageRequest = RequestMessagesOfClass;
+  gAdviceMerge = MergeAdviceIntoCache;
+  gAutoSavePage = [] { return gMainFrame && gMainFrame->autoSavePage_; };
+}
+
+void TMFrame::RemoveHooks() {
+  if (gMainFrameWnd == Handle()) gMainFrameWnd = nullptr;
+  gReplySinks = ReplySinks{};
+  gNewsRightCheck = nullptr;
+  gRealtimeMessageRequest = nullptr;
+  gAdviceMerge = nullptr;
+  gAutoSavePage = nullptr;
+}
+
+void TMFrame::FormShow() {
+  if (quitting_ || page_) return;
+  page_ = new TMultiViewMain(ClientArea, kPageOpenFile, nullptr);
+  page_->FormCreate();
+  page_->LayoutAll();
+  PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
+}
+
+void TMFrame::FormClose(TCloseAction& action) {
+  // The entry destroys the frame once the loop has ended.
+  action = caHide;
+}
+
+void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
+  if (!page_) return;
+  const std::vector<TMultiViewChild*> views = page_->Views();
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    TMultiViewChild* view = *it;
+    if (page_->HasView(view) && view->Loaded && view->Attr.kind != VIEW_KIND_NONE) view->Notify(code, instrument, a, b);
+  }
+}
+
+void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
+  if (wParam != kQuoteUpdateInstrument || !lParam) return;
+  const auto* entry = reinterpret_cast<const _ztapp_pkg_*>(lParam);
+  NotifyViews(0, entry->instrument.Packed(), static_cast<int>(entry->mask), 0);
+  DataAgentsOnQuote(entry->instrument, entry->mask);
+  if (quoteBoard_.visible) quoteBoard_.RepaintItem(entry->instrument);
+}
+
+void TMFrame::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_QUOTE_UPDATE:
+      OnQuoteUpdate(message.WParam, message.LParam);
+      return;
+    case WM_DATA_ARRIVED:
+      DataAgentsOnArrival(message.WParam, message.LParam);
+      return;
+    case WM_AFTER_SHOW:
+      if (gNormalClnt) RequestSystemMessages();
+      return;
+    case WM_REBUILD_SUBSCRIPTION:
+      return;
+    default:
+      break;
+  }
+  TForm::WndProc(message);
+}

@@ -1,0 +1,3 @@
+#include "shell/modal_flag.h"
+
+BYTE gInModal = 0;
