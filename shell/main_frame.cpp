@@ -135,6 +135,9 @@ void TMFrame::RemoveHooks() {
 void TMFrame::FormShow() {
   if (quitting_ || page_) return;
   page_ = new TMultiViewMain(ClientArea, kPageOpenFile, nullptr);
+  ClientArea->OnResize = [this](TObject*) {
+    if (page_) page_->FitToParent();
+  };
   page_->FormCreate();
   page_->LayoutAll();
   PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);

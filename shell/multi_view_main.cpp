@@ -55,7 +55,7 @@ TMultiViewMain::TMultiViewMain(TWinControl* owner, int openMode, const char* pag
   Font()->SetHeight(-12);
   pageFile_ = openMode == kPageDefault ? kDefaultPageName : (pageFile ? pageFile : "");
   SetParent(owner);
-  SetAlign(alClient);
+  FitToParent();
   overlay_ = new TTranspWnd(this);
 }
 
@@ -550,4 +550,8 @@ void TMultiViewMain::WndProc(TMessage& message) {
       break;
   }
   TForm::WndProc(message);
+}
+
+void TMultiViewMain::FitToParent() {
+  if (TWinControl* parent = Parent()) SetBounds(0, 0, parent->ClientWidth(), parent->ClientHeight());
 }

@@ -64,6 +64,8 @@ class TMultiViewMain : public TForm, private LayoutSink {
   // one reached is not an F10 view.
   int ShowInLinkedViews(const ViewRecord& record, bool maximise);
   void LayoutAll();
+  // Takes the whole client area of the window it lies in.
+  void FitToParent();
   // Builds the page from a page file; a file that cannot be used gives one
   // quote-list cell and the page file "Default".
   void LoadPageFile(const char* path);
