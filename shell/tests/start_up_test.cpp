@@ -1,0 +1,180 @@
+// The program's start through the login dialog against the test server:
+// connected, connected without live data, offline and quit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "feed/login_dialog.h"
+#include "feed/normal_clnt.h"
+#include "feed/realdata_clnt.h"
+#include "feed/request_hooks.h"
+#include "feed/request_queue.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+#include "shell/main_frame.h"
+#include "shell/multi_view_main.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/login_server.h"
+#include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/server.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+constexpr UINT kStepMs = 30;
+
+// One action on the login dialog, run from a timer while it is modal.
+std::function<void(TClientRight&)>* gDialogAction = nullptr;
+
+void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR, DWORD) {
+  auto* dialog = dynamic_cast<TClientRight*>(Screen->ActiveForm());
+  if (!dialog || !gDialogAction || !*gDialogAction || !dialog->Button1->Enabled()) return;
+  auto action = std::move(*gDialogAction);
+  *gDialogAction = nullptr;
+  action(*dialog);
+}
+
+void ClickOn(TWinControl* control) {
+  drive::Click(control->Handle(), 5, 5);
+  drive::PumpFor(20);
+}
+
+void TypeInto(TEdit* edit, const char* text) {
+  edit->SetFocus();
+  edit->SelectAll();
+  drive::TypeText(edit->Handle(), text);
+  drive::PumpFor(20);
+}
+
+// Saves a picture for people when KX_SHOT_DIR names a folder.
+void Shot(HWND hwnd, const char* name) {
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    platform::testing::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
+}
+
+class StartUpTest : public kxtest::InstallationTree {
+ protected:
+  void SetUp() override {
+    InstallationTree::SetUp();
+    login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
+    login->Install(server);
+    data = std::make_unique<testserver::DataService>(login->universe(), testserver::DataOptions{});
+    data->Install(server);
+    ASSERT_TRUE(server.Start(0));
+    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), testserver::RealtimeOptions{});
+    ASSERT_TRUE(realtime->Start(0));
+    kxtest::WriteBytes(".\\version.txt", "100", 3);
+    WriteServerIni(server.port(), realtime->port());
+    WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
+  }
+  void TearDown() override {
+    delete frame;
+    frame = nullptr;
+    gDialogAction = nullptr;
+    gReqQueue.ResetRequestQueue();
+    RemoveRequestClient();
+    realtime->Stop();
+    server.Stop();
+    InstallationTree::TearDown();
+  }
+  static void WriteServerIni(int port, int realtimePort) {
+    const std::string p = std::to_string(port);
+    for (auto [section, key, value] : {std::tuple{"RIGHT", "company0", std::string("本地测试服务器")},
+                                       {"RIGHT", "svraddr0", std::string("127.0.0.1")},
+                                       {"RIGHT", "svrport0", p},
+                                       {"RIGHT", "lastindex", std::string("0")},
+                                       {"Server", "NOJH", std::string("1")},
+                                       {"Server", "dsAddr", std::string("127.0.0.1")},
+                                       {"Server", "Port1", p},
+                                       {"Server", "Port2", std::to_string(realtimePort)}})
+      WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
+  }
+  // Creates the frame, answering the login dialog with `action`, then shows it.
+  void Start(std::function<void(TClientRight&)> action) {
+    gDialogAction = &action;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kStepMs, ActOnDialog);
+    frame = new TMFrame(nullptr);
+    KillTimer(nullptr, timer);
+    gDialogAction = nullptr;
+    frame->Show();
+    drive::PumpUntil([&] { return !frame->Page() || !frame->Page()->Views().empty(); }, kBoundMs);
+    drive::PumpUntil([&] {
+      return !frame->Page() || frame->Page()->Views().front()->Loaded;
+    }, kBoundMs);
+    drive::PumpFor(50);
+  }
+  static void LogIn(TClientRight& dialog) {
+    Shot(dialog.Handle(), "login-dialog.png");
+    TypeInto(dialog.Edit1, "trader");
+    TypeInto(dialog.Edit2, "secret");
+    ClickOn(dialog.Button1);
+  }
+
+  testserver::Server server;
+  std::unique_ptr<testserver::LoginService> login;
+  std::unique_ptr<testserver::DataService> data;
+  std::unique_ptr<testserver::RealtimeFeed> realtime;
+  TMFrame* frame = nullptr;
+};
+
+TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
+  Start(LogIn);
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+  ASSERT_NE(frame->Page(), nullptr);
+  EXPECT_NE(gNormalClnt, nullptr);
+  EXPECT_NE(gRealDataClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectAttempts);
+  EXPECT_EQ(gMainFrameWnd, frame->Handle());
+  EXPECT_EQ(frame->Page()->Views().size(), 1u);
+  EXPECT_EQ(frame->Page()->PageFile(), "Default");
+  EXPECT_TRUE(frame->Rights().HasMarketRight(0, 0));
+  Shot(frame->Handle(), "main-window.png");
+}
+
+TEST_F(StartUpTest, ARealTimeLinkThatCannotConnectLeavesTheProgramWithoutLiveData) {
+  realtime->Stop();
+  Start(LogIn);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "连接服务器失败，无法取得即时数据。  ");
+  EXPECT_EQ(boxes[0].caption, "网络错误");
+  EXPECT_EQ(gRealDataClnt, nullptr);
+  EXPECT_NE(gNormalClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), -1);
+  EXPECT_NE(frame->Page(), nullptr);
+}
+
+TEST_F(StartUpTest, OfflineBrowsingWarnsAndShowsThePageFromLocalData) {
+  const std::vector<uint8_t> markets = login->universe().MarketFile();
+  kxtest::WriteBytes("..\\cfg\\mkinfo.cfg", markets.data(), markets.size());
+  const auto& universe = login->universe().markets();
+  for (size_t m = 0; m < universe.size(); ++m) {
+    const std::string folder = "..\\data\\" + universe[m].directory;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::vector<uint8_t> names = login->universe().NameTable(m);
+    kxtest::WriteBytes(folder + "\\nametbl." + universe[m].extension, names.data(), names.size());
+  }
+  Start([](TClientRight& dialog) { ClickOn(dialog.Button3); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "脱机浏览时不会显示即时数据。  ");
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(gNormalClnt, nullptr);
+  EXPECT_FALSE(frame->Quitting());
+  EXPECT_NE(frame->Page(), nullptr);
+}
+
+TEST_F(StartUpTest, QuittingTheDialogClosesTheFrameWithoutAPage) {
+  Start([](TClientRight& dialog) { ClickOn(dialog.Button2); });
+  EXPECT_TRUE(frame->Quitting());
+  EXPECT_EQ(frame->Page(), nullptr);
+  EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindowVisible(frame->Handle()); }, kBoundMs));
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
