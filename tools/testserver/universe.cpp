@@ -1,5 +1,6 @@
 #include "tools/testserver/universe.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -226,6 +227,31 @@ std::vector<uint8_t> Universe::NameTable(size_t market) const {
     Put<uint16_t>(out, at + kRecordIndexAt, static_cast<uint16_t>(i));
   }
   return out;
+}
+
+}  // namespace testserver
+
+namespace testserver {
+
+Universe::Universe(uint32_t seed, size_t markets, size_t instruments) : Universe(seed) {
+  const std::vector<Market> generated = markets_;
+  markets_.clear();
+  for (size_t m = 0; m < markets; ++m) {
+    Market market = generated[m % generated.size()];
+    if (m >= generated.size()) {
+      const std::string number = std::to_string(m);
+      market.name += number;
+      market.directory += number;
+    }
+    market.instruments.resize(std::min(market.instruments.size(), instruments));
+    for (size_t i = market.instruments.size(); i < instruments; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "X%05zu", i % 100000);
+      market.instruments.push_back({0, code, std::string("合约") + (code + 1), 1, 0});
+    }
+    market.capacity = CapacityFor(market);
+    markets_.push_back(std::move(market));
+  }
 }
 
 }  // namespace testserver

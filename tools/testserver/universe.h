@@ -61,6 +61,10 @@ class Universe {
  public:
   // The seed picks the contract months listed and the first of them.
   explicit Universe(uint32_t seed);
+  // Scaled: `markets` markets (the generated ones repeated, names and folders
+  // numbered) of `instruments` instruments each (the generated ones, then
+  // numbered codes of class 0, or the first that many).
+  Universe(uint32_t seed, size_t markets, size_t instruments);
 
   const std::vector<Market>& markets() const { return markets_; }
   const std::vector<TimeZone>& zones() const { return zones_; }
