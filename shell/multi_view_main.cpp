@@ -45,6 +45,13 @@ bool NavigatingKind(int kind) { return kind == VIEW_KIND_TREND || kind == VIEW_K
 
 bool HorizontalEdge(int edge) { return edge == kEdgeLeft || edge == kEdgeRight; }
 
+// The view's box shows `to` in place of `from` (maximise and restore).
+void SwapBoxCommand(TMultiViewChild* view, int from, int to) {
+  if (!view->CmdBox || view->CmdBox->Command(0) != from) return;
+  view->CmdBox->SetCommand(0, to);
+  view->CmdBox->Refresh();
+}
+
 }  // namespace
 
 TMultiViewMain::TMultiViewMain(TWinControl* owner, int openMode, const char* pageFile)
@@ -250,17 +257,11 @@ void TMultiViewMain::MaximizeView(TMultiViewChild* view, bool on) {
     if (view == maximised_) return;
     if (TMultiViewChild* previous = maximised_) {
       previous->Maximised = false;
-      if (previous->CmdBox && previous->CmdBox->Command(0) == kCmdRestore) {
-        previous->CmdBox->SetCommand(0, kCmdMaximize);
-        previous->CmdBox->Refresh();
-      }
+      SwapBoxCommand(previous, kCmdRestore, kCmdMaximize);
     }
     maximised_ = view;
     view->Maximised = true;
-    if (view->CmdBox && view->CmdBox->Command(0) == kCmdMaximize) {
-      view->CmdBox->SetCommand(0, kCmdRestore);
-      view->CmdBox->Refresh();
-    }
+    SwapBoxCommand(view, kCmdMaximize, kCmdRestore);
     for (TMultiViewChild* v : views_)
       if (v != view) v->SetVisible(false);
     view->SetBounds(kViewInset, kViewInset, ClientWidth() - kViewShrink, ClientHeight() - kViewShrink);
@@ -269,10 +270,7 @@ void TMultiViewMain::MaximizeView(TMultiViewChild* view, bool on) {
     if (view != active_) view->Activate();
   } else {
     if (view != maximised_) return;
-    if (view->CmdBox && view->CmdBox->Command(0) == kCmdRestore) {
-      view->CmdBox->SetCommand(0, kCmdMaximize);
-      view->CmdBox->Refresh();
-    }
+    SwapBoxCommand(view, kCmdRestore, kCmdMaximize);
     view->Maximised = false;
     maximised_ = nullptr;
     for (TMultiViewChild* v : views_) v->SetVisible(true);
@@ -302,10 +300,7 @@ TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& node, const ViewRecord& rec
     old->Maximised = false;
     maximised_ = fresh;
     fresh->Maximised = true;
-    if (fresh->CmdBox) {
-      fresh->CmdBox->SetCommand(0, kCmdRestore);
-      fresh->CmdBox->Refresh();
-    }
+    SwapBoxCommand(fresh, kCmdMaximize, kCmdRestore);
     LayoutAll();
   } else {
     tree_.LayoutNode(node, true, true, *this);
