@@ -17,6 +17,8 @@ for f in install/cfg/*; do
   [ -e "$root/cfg/$(basename "$f")" ] || cp "$f" "$root/cfg/"
 done
 cp build/kestrix "$root/bin/kestrix"
+# The version the program reports at login; the test server offers the same.
+cp install/bin/version.txt "$root/bin/version.txt"
 
 log=$(mktemp)
 build/tools/testserver/kestrix-testserver 0 0 > "$log" &
