@@ -180,6 +180,9 @@ TEST_F(NormalClntTest, EveryRouteReachesTheServer) {
     pong.body = Text("pong");
     server.AddScript(testserver::Script().Expect(kPing).Send(pong));
     Open(c.route);
+    // Answers that come in pieces may be slow on a loaded machine; only the
+    // failure table needs the short step.
+    client->SetHandshakeTimeout(kPatienceMs);
     // With the relay the caller's destination does not matter.
     int port = c.route.greenWay ? 1 : server.port();
     ASSERT_EQ(client->OpenLink(c.route.host.c_str(), port), kLinkConnected) << client->ErrorText();
