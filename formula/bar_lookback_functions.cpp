@@ -1,5 +1,6 @@
 // Functions that evaluate their arguments at other bars by moving the
 // current bar of a copy of the context.
+#include "formula/call_site.h"
 #include "formula/function_args.h"
 #include "formula/function_procs.h"
 
@@ -31,18 +32,76 @@ double FnLongCross(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
   return Eval(first, ctx) >= Eval(b, ctx) ? 1 : 0;
 }
 
+namespace {
+
+// The bar of the last (BARSLAST) or first (BARSSINCE) earlier bar where X
+// held, as known at `lastBar`, for the last few bars.
+struct Found {
+  bool any = false;
+  DWORD bar = 0;
+};
+
+class SinceState : public CallSiteState {
+ public:
+  Found found;
+  void Set(DWORD bar) {
+    lastBar = bar;
+    history_.Record(bar, found);
+  }
+  bool Rewind(DWORD bar) {
+    const Found* at = history_.At(bar);
+    if (!at) return false;
+    found = *at;
+    lastBar = bar;
+    history_.TruncateAfter(bar);
+    return true;
+  }
+
+ private:
+  BarHistory<Found> history_;
+};
+
+// Brings the call site's finding to the current bar: from its state by
+// looking at X on the bar before, or by `scan` over the earlier bars.
+template <class Scan>
+Found Since(const CALCCTX& ctx, const CZtIndexFunctionParam* first, bool keepFirst, Scan scan) {
+  SinceState* state = SiteState<SinceState>(first);
+  const DWORD i = ctx.current;
+  Found found;
+  if (state && (Continues(*state, ctx) || (MayResume(*state, ctx, i) && state->Rewind(i - 1)))) {
+    found = state->found;
+    if (!(keepFirst && found.any) && EvalAtBar(first, ctx, i - 1) != 0) found = {true, i - 1};
+  } else {
+    found = scan();
+  }
+  if (state) {
+    state->found = found;
+    state->Set(i);
+    state->calcId = ctx.calcId;
+  }
+  return found;
+}
+
+}  // namespace
+
 // Bars since the last earlier bar where X held; i when none did.
 double FnBarsLast(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  for (DWORD j = ctx.current; j-- > 0;) {
-    if (EvalAtBar(first, ctx, j) != 0) return ctx.current - j;
-  }
-  return ctx.current;
+  const Found found = Since(ctx, first, false, [&]() -> Found {
+    for (DWORD j = ctx.current; j-- > 0;) {
+      if (EvalAtBar(first, ctx, j) != 0) return {true, j};
+    }
+    return {};
+  });
+  return found.any ? ctx.current - found.bar : ctx.current;
 }
 
 // Bars since the first earlier bar where X held; 0 when none did.
 double FnBarsSince(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  for (DWORD j = 0; j < ctx.current; ++j) {
-    if (EvalAtBar(first, ctx, j) != 0) return ctx.current - j;
-  }
-  return 0;
+  const Found found = Since(ctx, first, true, [&]() -> Found {
+    for (DWORD j = 0; j < ctx.current; ++j) {
+      if (EvalAtBar(first, ctx, j) != 0) return {true, j};
+    }
+    return {};
+  });
+  return found.any ? ctx.current - found.bar : 0;
 }

@@ -21,6 +21,12 @@ struct CALCCTX {
   CZtIndex* indicator;
   // Identity of the computation pass; functions with caches key on it.
   uint64_t calcId;
+  // Set in update-only passes: a function whose call site kept its state at
+  // a bar before `resumeBefore` may take it up from there when that state was
+  // left by a pass whose id is at least `resumeIdsFrom` (the previous
+  // calculation of the same series). 0 elsewhere.
+  uint64_t resumeIdsFrom;
+  DWORD resumeBefore;
 };
 
 // The next computation pass's id: every pass (one output over one range, one

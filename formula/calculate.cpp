@@ -14,6 +14,10 @@ DWORD RoundUpToStep(DWORD bars) {
 
 void SetCalcErrorReporter(CalcErrorReporter reporter) { gCalcErrorReporter = reporter; }
 
+void ReportCalcError(const char* message) {
+  if (gCalcErrorReporter) gCalcErrorReporter(message);
+}
+
 void CZtIndex::Calculate(HWND window, int agentKind, DWORD period, const STKNAME* series, const BARDATA* bars,
                          DWORD barCount, bool includeChain, bool updateOnly) {
   for (CZtIndex* index = this; index; index = includeChain ? index->next : nullptr) {
@@ -31,6 +35,9 @@ bool CZtIndex::CalculateOne(HWND window, int agentKind, DWORD period, const STKN
   }
   instrument = series;
   const DWORD first = updateOnly && calculatedBars > kRestartBars ? calculatedBars - kRestartBars : 0;
+  resumeIdsFrom_ = calcIdsFrom_;
+  resumeBefore_ = updateOnly ? first : 0;
+  calcIdsFrom_ = PeekCalcId();
   calculatedBars = 0;
   if (!series) return false;
 
@@ -56,4 +63,8 @@ bool CZtIndex::CalculateOne(HWND window, int agentKind, DWORD period, const STKN
   }
   for (const auto& drawing : drawings_) drawing->Compute(this, bars, first, count, divisor);
   return true;
+}
+
+CALCCTX CZtIndex::PassContext(const BARDATA* bars, DWORD first, DWORD count, DWORD priceDivisor) {
+  return CALCCTX{bars, first + count, first, priceDivisor, this, TakeCalcId(), resumeIdsFrom_, resumeBefore_};
 }

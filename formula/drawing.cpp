@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/guarded_heap.h"
+#include "formula/indicator.h"
 #include "formula/value_array.h"
 
 CZtIndexDraw::~CZtIndexDraw() {
@@ -78,7 +79,7 @@ void CZtIndexDraw::ComputePass(CZtIndexExpression* expression, int slot, bool ma
   if (slot < 0 ? !mask_ || (first + count + 7) / 8 > maskBytes_ : !values_[slot] || first + count > valueCapacity_) {
     return;
   }
-  CALCCTX ctx{bars, first + count, first, priceDivisor, indicator, TakeCalcId()};
+  CALCCTX ctx = indicator->PassContext(bars, first, count, priceDivisor);
   for (DWORD i = first; i < first + count; ++i) {
     if (maskedOnly && !MaskBit(i)) continue;
     ctx.current = i;

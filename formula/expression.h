@@ -113,9 +113,16 @@ class CZtIndexExpression {
   mutable std::vector<double> stack_;
 };
 
-// One argument of a call: an expression and the argument after it.
+class CallSiteState;
+
+// One argument of a call: an expression and the argument after it. The
+// first argument of a call also holds the state the function keeps for that
+// call site (call_site.h).
 struct CZtIndexFunctionParam : CZtIndexExpression {
+  CZtIndexFunctionParam();
+  ~CZtIndexFunctionParam() override;
   const CZtIndexFunctionParam* next = nullptr;
+  mutable std::unique_ptr<CallSiteState> site;
 };
 
 // One call of a built-in function.

@@ -45,6 +45,8 @@ struct CZtIndexRefLine {
 // indicator has succeeded.
 using CalcErrorReporter = void (*)(const char* message);
 void SetCalcErrorReporter(CalcErrorReporter reporter);
+// Tells the installed reporter, if any, a failure met while computing values.
+void ReportCalcError(const char* message);
 
 class CZtIndex {
  public:
@@ -126,6 +128,10 @@ class CZtIndex {
   void Calculate(HWND window, int agentKind, DWORD period, const STKNAME* instrument, const BARDATA* bars,
                  DWORD barCount, bool includeChain, bool updateOnly);
 
+  // The context of one computation pass over bars first .. first + count - 1
+  // of the calculation under way, with the next calculation id.
+  CALCCTX PassContext(const BARDATA* bars, DWORD first, DWORD count, DWORD priceDivisor);
+
   const char* FormulaText() const { return formula_ ? formula_ : ""; }
   const char* HelpText() const { return help_ ? help_ : ""; }
 
@@ -160,6 +166,11 @@ class CZtIndex {
   int errorPosition_ = 0;
   int errorLength_ = 0;
   bool calcErrorReported_ = false;
+  // The first calculation id of the last calculation, and what the passes
+  // of the calculation under way may resume from (CALCCTX).
+  uint64_t calcIdsFrom_ = 0;
+  uint64_t resumeIdsFrom_ = 0;
+  DWORD resumeBefore_ = 0;
 };
 
 // Pane geometry used by the painting.

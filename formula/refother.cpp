@@ -47,7 +47,7 @@ double CZtIndexRefother::Evaluate(const CALCCTX& ctx) const {
   const int bar = FindBarAtOrBefore(bars, count, ctx.bars[ctx.current].time);
   if (bar < 0) return 0;
   const CALCCTX other{bars, static_cast<DWORD>(count), static_cast<DWORD>(bar),
-                      instrument_.priceDivisor ? instrument_.priceDivisor : 1, ctx.indicator, TakeCalcId()};
+                      instrument_.priceDivisor ? instrument_.priceDivisor : 1, ctx.indicator, TakeCalcId(), 0, 0};
   return field_(other, nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/guarded_heap.h"
+#include "formula/indicator.h"
 #include "formula/value_array.h"
 
 bool IsRecordStyle(BYTE style) { return (style >= kStyleKStick && style <= kStylePointFigure) || style >= 12; }
@@ -76,7 +77,7 @@ void CZtIndexVariable::Compute(CZtIndex* indicator, const BARDATA* bars, DWORD f
     std::memset(values + first, 0, sizeof(double) * count);
     return;
   }
-  CALCCTX ctx{bars, first + count, first, priceDivisor, indicator, TakeCalcId()};
+  CALCCTX ctx = indicator->PassContext(bars, first, count, priceDivisor);
   for (DWORD i = first; i < first + count; ++i) {
     ctx.current = i;
     values[i] = expression->Evaluate(ctx);

@@ -1,97 +1,98 @@
-// Window and statistics functions over the last N bars, evaluated afresh at
-// every bar (the window's values are not kept from one bar to the next).
+// Window and statistics functions over the last N bars. Each call site keeps
+// its window from one bar to the next (window_state.h); without a usable
+// state the window is evaluated afresh.
 #include <cmath>
+#include <vector>
 
 #include "formula/function_args.h"
 #include "formula/function_procs.h"
+#include "formula/window_state.h"
 
 namespace {
 
-// The first bar of the window at the current bar; false when N < 0. N = 0
-// (and 0 <= N < 1) is the whole series so far.
-bool WindowStart(const CALCCTX& ctx, const CZtIndexFunctionParam* first, DWORD& start) {
+// X at bars a..i, in that order.
+std::vector<double> ValuesOver(const CZtIndexFunctionParam* x, const CALCCTX& ctx, DWORD a, DWORD i) {
+  std::vector<double> values;
+  values.reserve(i - a + 1);
+  for (DWORD j = a; j <= i; ++j) values.push_back(EvalAtBar(x, ctx, j));
+  return values;
+}
+
+// The window length at the current bar: N truncated, saturating; false when
+// N < 0, which makes the result 0.
+bool Length(const CALCCTX& ctx, const CZtIndexFunctionParam* first, int32_t& k) {
   const double n = Eval(ArgAt(first, 1), ctx);
-  if (!(n >= 0)) return false;
-  const DWORD k = static_cast<DWORD>(TruncateToInt(n));
-  start = k == 0 || k > ctx.current ? 0 : ctx.current - k + 1;
+  if (n < 0) return false;
+  k = TruncateToInt(n);
   return true;
 }
 
-template <typename Fold>
-double FoldWindow(const CALCCTX& ctx, const CZtIndexFunctionParam* first, Fold fold) {
-  DWORD start = 0;
-  if (!WindowStart(ctx, first, start)) return 0;
-  double result = 0;
-  for (DWORD j = start; j <= ctx.current; ++j) fold(result, EvalAtBar(first, ctx, j), j == start);
+// Runs the call site's state (continuing, taken up again, or started
+// afresh), or computes the window afresh without one. Start and Afresh take
+// X over the window.
+template <class State, class Start, class Afresh>
+double RunWindow(const CALCCTX& ctx, const CZtIndexFunctionParam* first, int32_t k, Start start, Afresh afresh) {
+  const DWORD i = ctx.current;
+  State* state = SiteState<State>(first);
+  double result;
+  if (state && state->Length() == k &&
+      (Continues(*state, ctx) || (MayResume(*state, ctx, i) && state->Rewind(i - 1)))) {
+    result = state->Step(Eval(first, ctx));
+  } else {
+    const std::vector<double> x = ValuesOver(first, ctx, WindowStart(k, i), i);
+    result = state ? start(*state, x) : afresh(x);
+  }
+  if (!state) return result;
+  state->calcId = ctx.calcId;
+  if (state->broken) result = afresh(ValuesOver(first, ctx, WindowStart(k, i), i));
   return result;
 }
 
-struct Moments {
-  double count = 0;
-  double sum = 0;
-  double squares = 0;
-};
-
-// false when N < 0.
-bool WindowMoments(const CALCCTX& ctx, const CZtIndexFunctionParam* first, Moments& m, DWORD& start) {
-  if (!WindowStart(ctx, first, start)) return false;
-  for (DWORD j = start; j <= ctx.current; ++j) {
-    const double x = EvalAtBar(first, ctx, j);
-    m.count += 1;
-    m.sum += x;
-    m.squares += x * x;
-  }
-  return true;
+double Window(const CALCCTX& ctx, const CZtIndexFunctionParam* first, WindowFold fold) {
+  int32_t k = 0;
+  if (!Length(ctx, first, k)) return 0;
+  return RunWindow<WindowState>(
+      ctx, first, k,
+      [&](WindowState& s, const std::vector<double>& x) {
+        return s.Start(fold, k, ctx.current, x.data(), static_cast<DWORD>(x.size()));
+      },
+      [&](const std::vector<double>& x) { return FoldWindow(fold, x.data(), static_cast<DWORD>(x.size())); });
 }
 
-double Variance(const CALCCTX& ctx, const CZtIndexFunctionParam* first, bool sample) {
-  Moments m;
-  DWORD start = 0;
-  if (!WindowMoments(ctx, first, m, start)) return 0;
-  const double w = m.count;
-  if (sample) return w <= 1 ? 0 : (w * m.squares - m.sum * m.sum) / (w * (w - 1));
-  return (w * m.squares - m.sum * m.sum) / (w * w);
-}
-
-// Σ f(x - mean) over the window, in two passes.
-template <typename Deviation>
-double Deviations(const CALCCTX& ctx, const CZtIndexFunctionParam* first, Deviation deviation, bool average) {
-  Moments m;
-  DWORD start = 0;
-  if (!WindowMoments(ctx, first, m, start)) return 0;
-  const double mean = m.sum / m.count;
-  double total = 0;
-  for (DWORD j = start; j <= ctx.current; ++j) total += deviation(EvalAtBar(first, ctx, j) - mean);
-  return average ? total / m.count : total;
+double Statistic(const CALCCTX& ctx, const CZtIndexFunctionParam* first, StatKind kind) {
+  int32_t k = 0;
+  if (!Length(ctx, first, k)) return 0;
+  return RunWindow<StatState>(
+      ctx, first, k,
+      [&](StatState& s, const std::vector<double>& x) {
+        return s.Start(kind, k, ctx.current, x.data(), static_cast<DWORD>(x.size()));
+      },
+      [&](const std::vector<double>& x) { return StatWindow(kind, x.data(), static_cast<DWORD>(x.size())); });
 }
 
 }  // namespace
 
 double FnLlv(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return FoldWindow(ctx, first, [](double& r, double x, bool start) { if (start || x < r) r = x; });
+  return Window(ctx, first, WindowFold::kLowest);
 }
 double FnHhv(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return FoldWindow(ctx, first, [](double& r, double x, bool start) { if (start || x > r) r = x; });
+  return Window(ctx, first, WindowFold::kHighest);
 }
-double FnSum(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return FoldWindow(ctx, first, [](double& r, double x, bool) { r += x; });
-}
+double FnSum(const CALCCTX& ctx, const CZtIndexFunctionParam* first) { return Window(ctx, first, WindowFold::kSum); }
 double FnCount(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return FoldWindow(ctx, first, [](double& r, double x, bool) { r += x != 0 ? 1 : 0; });
+  return Window(ctx, first, WindowFold::kCount);
 }
-double FnMa(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  Moments m;
-  DWORD start = 0;
-  return WindowMoments(ctx, first, m, start) ? m.sum / m.count : 0;
-}
+double FnMa(const CALCCTX& ctx, const CZtIndexFunctionParam* first) { return Window(ctx, first, WindowFold::kMean); }
 double FnAveDev(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return Deviations(ctx, first, [](double d) { return std::fabs(d); }, true);
+  return Statistic(ctx, first, StatKind::kAveDev);
 }
 double FnDevSq(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
-  return Deviations(ctx, first, [](double d) { return d * d; }, false);
+  return Statistic(ctx, first, StatKind::kDevSq);
 }
-double FnVar(const CALCCTX& ctx, const CZtIndexFunctionParam* first) { return Variance(ctx, first, true); }
-double FnVarP(const CALCCTX& ctx, const CZtIndexFunctionParam* first) { return Variance(ctx, first, false); }
+double FnVar(const CALCCTX& ctx, const CZtIndexFunctionParam* first) { return Statistic(ctx, first, StatKind::kVar); }
+double FnVarP(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
+  return Statistic(ctx, first, StatKind::kVarP);
+}
 double FnStd(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
   const double v = FnVar(ctx, first);
   return v > 0 ? std::sqrt(v) : 0;

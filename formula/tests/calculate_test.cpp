@@ -104,7 +104,7 @@ TEST_F(CalculateTest, WholeSeriesIndicatorsAreSkippedInUpdateOnlyModeButTheChain
   const std::vector<BARDATA> bars = WalkBars(20);
   auto* first = new CZtIndex;
   CZtIndex chain;
-  ASSERT_TRUE(chain.Compile("A:CURRENTTIME+ZIG(3,5);"));
+  ASSERT_TRUE(chain.Compile("A:CURRENTTIME+ZIG(3,5)*0;"));
   ASSERT_TRUE(first->Compile("B:CURRENTTIME;"));
   chain.next = first;
   gSecond = 1;

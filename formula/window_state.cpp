@@ -1,0 +1,281 @@
+#include "formula/window_state.h"
+
+#include <cmath>
+
+namespace {
+
+bool Lowest(WindowFold fold) { return fold == WindowFold::kLowest; }
+bool Extreme(WindowFold fold) { return fold == WindowFold::kLowest || fold == WindowFold::kHighest; }
+
+// The extreme, sum or count of x[0..w-1] as a fresh scan gives it: the first
+// value found wins ties, a later one replaces it only when strictly better.
+double Accumulate(WindowFold fold, const double* x, DWORD w) {
+  if (w == 0) return 0;
+  double acc = fold == WindowFold::kLowest || fold == WindowFold::kHighest ? x[0] : 0;
+  for (DWORD j = 0; j < w; ++j) {
+    switch (fold) {
+      case WindowFold::kLowest:
+        if (x[j] < acc) acc = x[j];
+        break;
+      case WindowFold::kHighest:
+        if (x[j] > acc) acc = x[j];
+        break;
+      case WindowFold::kCount:
+        acc += x[j] != 0 ? 1 : 0;
+        break;
+      default:
+        acc += x[j];
+        break;
+    }
+  }
+  return acc;
+}
+
+// Sums in window order; the deviations need a second pass, which `each`
+// gives by calling its argument once per value, oldest first.
+template <typename ForEach>
+double Statistic(StatKind kind, DWORD w, ForEach each, bool haveSums, double sum, double squares) {
+  const double n = w;
+  if (kind == StatKind::kVar || kind == StatKind::kVarP) {
+    if (!haveSums) {
+      sum = 0;
+      squares = 0;
+      each([&](double x) {
+        sum += x;
+        squares += x * x;
+      });
+    }
+    if (kind == StatKind::kVar) return w <= 1 ? 0 : (n * squares - sum * sum) / (n * (n - 1));
+    return (n * squares - sum * sum) / (n * n);
+  }
+  if (!haveSums) {
+    sum = 0;
+    each([&](double x) { sum += x; });
+  }
+  const double mean = sum / n;
+  double total = 0;
+  if (kind == StatKind::kAveDev) {
+    each([&](double x) { total += std::fabs(x - mean); });
+    return total / n;
+  }
+  each([&](double x) { total += (x - mean) * (x - mean); });
+  return total;
+}
+
+}  // namespace
+
+double FoldWindow(WindowFold fold, const double* x, DWORD w) {
+  const double acc = Accumulate(fold, x, w);
+  return fold == WindowFold::kMean && w != 0 ? acc / static_cast<double>(w) : acc;
+}
+
+double StatWindow(StatKind kind, const double* x, DWORD w) {
+  if (w == 0) return 0;
+  return Statistic(
+      kind, w,
+      [&](auto f) {
+        for (DWORD j = 0; j < w; ++j) f(x[j]);
+      },
+      false, 0, 0);
+}
+
+bool WindowState::Keep(DWORD bar, double v) {
+  if (values_.Empty()) valuesFirst_ = bar;
+  if (!values_.PushBack(v)) broken = true;
+  return !broken;
+}
+
+void WindowState::Candidate(DWORD bar, double v) {
+  while (!queue_.Empty() && queue_.Front() < windowFirst_) queue_.PopFront();
+  if (std::isnan(v)) return;
+  const bool lowest = Lowest(fold_);
+  while (!queue_.Empty()) {
+    const double back = ValueAt(queue_.Back());
+    if (lowest ? !(v < back) : !(v > back)) break;
+    queue_.PopBack();
+  }
+  if (!queue_.PushBack(bar)) broken = true;
+}
+
+double WindowState::Result(DWORD i) const {
+  switch (fold_) {
+    case WindowFold::kLowest:
+    case WindowFold::kHighest: {
+      // A scan keeps its first value when that is NaN, since nothing
+      // compares better than NaN; the queue holds no NaN.
+      const double first = ValueAt(windowFirst_);
+      if (std::isnan(first) || queue_.Empty()) return first;
+      return ValueAt(queue_.Front());
+    }
+    case WindowFold::kMean:
+      return acc_ / static_cast<double>(i - windowFirst_ + 1);
+    default:
+      return acc_;
+  }
+}
+
+// Keeps kDepth bars before the window, for Rewind.
+void WindowState::Trim(DWORD) {
+  const DWORD keepFrom = windowFirst_ > BarHistory<double>::kDepth ? windowFirst_ - BarHistory<double>::kDepth : 0;
+  if (keepFrom > valuesFirst_) {
+    const DWORD n = keepFrom - valuesFirst_;
+    values_.PopFront(n);
+    valuesFirst_ += n;
+  }
+}
+
+double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w) {
+  fold_ = fold;
+  k_ = k;
+  broken = false;
+  values_.Clear();
+  queue_.Clear();
+  accHistory_.Clear();
+  lastBar = i;
+  acc_ = Accumulate(fold, x, w);
+  if (k != 0) {
+    windowFirst_ = i + 1 - w;
+    for (DWORD j = 0; j < w; ++j) {
+      const DWORD bar = windowFirst_ + j;
+      const double v = fold == WindowFold::kCount ? (x[j] != 0 ? 1 : 0) : x[j];
+      Keep(bar, v);
+      if (Extreme(fold)) Candidate(bar, v);
+    }
+  }
+  accHistory_.Record(i, acc_);
+  if (k == 0) return fold == WindowFold::kMean ? acc_ / (static_cast<double>(i) + 1) : acc_;
+  return broken ? FoldWindow(fold, x, w) : Result(i);
+}
+
+double WindowState::Step(double x) {
+  const DWORD i = lastBar + 1;
+  lastBar = i;
+  const double v = fold_ == WindowFold::kCount ? (x != 0 ? 1 : 0) : x;
+  if (k_ == 0) {
+    switch (fold_) {
+      case WindowFold::kLowest:
+        if (v < acc_) acc_ = v;
+        break;
+      case WindowFold::kHighest:
+        if (v > acc_) acc_ = v;
+        break;
+      default:
+        acc_ += v;
+        break;
+    }
+    accHistory_.Record(i, acc_);
+    return fold_ == WindowFold::kMean ? acc_ / (static_cast<double>(i) + 1) : acc_;
+  }
+  const DWORD a = WindowStart(k_, i);
+  if (!Keep(i, v)) return 0;
+  if (Extreme(fold_)) {
+    windowFirst_ = a;
+    Candidate(i, v);
+  } else {
+    // The leaving value first, then the entering one.
+    for (; windowFirst_ < a; ++windowFirst_) acc_ -= ValueAt(windowFirst_);
+    acc_ += v;
+  }
+  accHistory_.Record(i, acc_);
+  Trim(i);
+  return Result(i);
+}
+
+bool WindowState::Rewind(DWORD bar) {
+  const double* acc = accHistory_.At(bar);
+  if (!acc || broken) return false;
+  if (k_ != 0) {
+    const DWORD a = WindowStart(k_, bar);
+    const DWORD end = valuesFirst_ + values_.Size();
+    if (a < valuesFirst_ || bar >= end) return false;
+    values_.PopBack(end - 1 - bar);
+    windowFirst_ = a;
+    if (Extreme(fold_)) {
+      queue_.Clear();
+      for (DWORD b = a; b <= bar; ++b) Candidate(b, ValueAt(b));
+    }
+  }
+  acc_ = *acc;
+  lastBar = bar;
+  accHistory_.TruncateAfter(bar);
+  return !broken;
+}
+
+bool StatState::KeepsValues() const { return k_ != 0 || kind_ == StatKind::kAveDev || kind_ == StatKind::kDevSq; }
+
+bool StatState::Keep(DWORD bar, double v) {
+  if (values_.Empty()) valuesFirst_ = bar;
+  if (!values_.PushBack(v)) broken = true;
+  return !broken;
+}
+
+double StatState::Result(DWORD i) const {
+  const DWORD a = WindowStart(k_, i);
+  const DWORD w = i - a + 1;
+  return Statistic(
+      kind_, w,
+      [&](auto f) {
+        values_.Pieces(a - valuesFirst_, w, [&](const double* p, DWORD n) {
+          for (DWORD j = 0; j < n; ++j) f(p[j]);
+        });
+      },
+      a == 0, sum_, squares_);
+}
+
+double StatState::Start(StatKind kind, int32_t k, DWORD i, const double* x, DWORD w) {
+  kind_ = kind;
+  k_ = k;
+  broken = false;
+  values_.Clear();
+  sumHistory_.Clear();
+  lastBar = i;
+  sum_ = 0;
+  squares_ = 0;
+  if (w == i + 1) {
+    for (DWORD j = 0; j < w; ++j) {
+      sum_ += x[j];
+      squares_ += x[j] * x[j];
+    }
+  }
+  if (KeepsValues()) {
+    for (DWORD j = 0; j < w; ++j) Keep(i + 1 - w + j, x[j]);
+  }
+  sumHistory_.Record(i, {sum_, squares_});
+  return StatWindow(kind, x, w);
+}
+
+double StatState::Step(double x) {
+  const DWORD i = lastBar + 1;
+  lastBar = i;
+  const DWORD a = WindowStart(k_, i);
+  if (a == 0) {
+    sum_ += x;
+    squares_ += x * x;
+  }
+  sumHistory_.Record(i, {sum_, squares_});
+  if (KeepsValues()) {
+    if (!Keep(i, x)) return 0;
+    const DWORD keepFrom = a > BarHistory<double>::kDepth ? a - BarHistory<double>::kDepth : 0;
+    if (keepFrom > valuesFirst_) {
+      values_.PopFront(keepFrom - valuesFirst_);
+      valuesFirst_ = keepFrom;
+    }
+  }
+  return Result(i);
+}
+
+bool StatState::Rewind(DWORD bar) {
+  const std::pair<double, double>* sums = sumHistory_.At(bar);
+  if (!sums || broken) return false;
+  if (KeepsValues()) {
+    const DWORD a = WindowStart(k_, bar);
+    const DWORD end = valuesFirst_ + values_.Size();
+    if (a < valuesFirst_ || bar >= end) return false;
+    values_.PopBack(end - 1 - bar);
+  }
+  sum_ = sums->first;
+  squares_ = sums->second;
+  lastBar = bar;
+  sumHistory_.TruncateAfter(bar);
+  return true;
+}
