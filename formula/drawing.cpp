@@ -80,6 +80,7 @@ void CZtIndexDraw::ComputePass(CZtIndexExpression* expression, int slot, bool ma
     return;
   }
   CALCCTX ctx = indicator->PassContext(bars, first, count, priceDivisor);
+  if (slot >= 0 && !maskedOnly && expression->EvaluateColumns(ctx, count, values_[slot] + first)) return;
   for (DWORD i = first; i < first + count; ++i) {
     if (maskedOnly && !MaskBit(i)) continue;
     ctx.current = i;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/guarded_heap.h"
+#include "formula/column_plan.h"
 #include "formula/function_table.h"
 #include "formula/indicator.h"
 #include "formula/refother.h"
@@ -19,6 +20,8 @@ void CZtIndexExpression::Clear() {
   calls_.clear();
   references_.clear();
   program_.clear();
+  columns_.reset();
+  columnsTried_ = false;
 }
 
 bool CZtIndexExpression::ReserveTokens(int tokens) {
@@ -35,6 +38,8 @@ bool CZtIndexExpression::ReserveTokens(int tokens) {
 void CZtIndexExpression::SetTokenCount(int count) {
   tokenCount_ = count < 0 ? 0 : (count > tokenCapacity_ ? tokenCapacity_ : count);
   BuildProgram();
+  columns_.reset();
+  columnsTried_ = false;
 }
 
 int CZtIndexExpression::AddFunction(std::unique_ptr<CZtIndexFunction> call) {
@@ -164,6 +169,16 @@ double CZtIndexExpression::Evaluate(const CALCCTX& ctx) const {
     stack[depth++] = value;
   }
   return stack[0];
+}
+
+bool CZtIndexExpression::EvaluateColumns(const CALCCTX& ctx, DWORD count, double* out) const {
+  if (!columnsTried_) {
+    columns_ = ColumnPlan::Build(*this);
+    columnsTried_ = true;
+  }
+  if (!columns_) return false;
+  columns_->Compute(ctx, count, out);
+  return true;
 }
 
 void CZtIndexExpression::BindReferences(HWND window, int agentKind, DWORD period) {

@@ -9,6 +9,7 @@
 #include "formula/calc_context.h"
 #include "marketdata/stkptr.h"
 
+class ColumnPlan;
 class CZtIndexFunction;
 class CZtIndexRefother;
 
@@ -83,6 +84,11 @@ class CZtIndexExpression {
   // of "/" whose right is 0, or the right of AND / OR that the left decides.
   // Allocates nothing; one expression is never evaluated re-entrantly.
   double Evaluate(const CALCCTX& ctx) const;
+  // out[0 .. count) = the values at bars ctx.current .. ctx.current + count
+  // - 1, in order, a block of bars at a time: the same values and states as
+  // Evaluate bar by bar (column_plan.h). False, computing nothing, when the
+  // expression can only be evaluated bar by bar.
+  bool EvaluateColumns(const CALCCTX& ctx, DWORD count, double* out) const;
 
   // Binds every reference here and in the arguments of the calls, at any
   // depth, to (window, agent kind, period).
@@ -111,6 +117,9 @@ class CZtIndexExpression {
   std::vector<Step> program_;
   // Scratch of Evaluate.
   mutable std::vector<double> stack_;
+  // Made at the first EvaluateColumns after the tokens were set.
+  mutable std::unique_ptr<ColumnPlan> columns_;
+  mutable bool columnsTried_ = false;
 };
 
 class CallSiteState;

@@ -78,6 +78,7 @@ void CZtIndexVariable::Compute(CZtIndex* indicator, const BARDATA* bars, DWORD f
     return;
   }
   CALCCTX ctx = indicator->PassContext(bars, first, count, priceDivisor);
+  if (expression->EvaluateColumns(ctx, count, values + first)) return;
   for (DWORD i = first; i < first + count; ++i) {
     ctx.current = i;
     values[i] = expression->Evaluate(ctx);
