@@ -12,8 +12,12 @@ class BarExtreme {
   BarExtreme(DWORD BARDATA::*field, bool highest) : field_(field), highest_(highest) {}
 
   void Reset() { fresh_ = true; }
+  // Windows of at most this many bars are scanned.
+  static constexpr DWORD kScanLimit = 32;
+
   // The extreme over bars lo..hi (lo <= hi).
   DWORD Query(const BARDATA* bars, DWORD lo, DWORD hi) {
+    if (hi - lo < kScanLimit) return Scan(bars, lo, hi);
     if (fresh_ || bars != bars_ || lo < lo_ || hi + 1 < next_) {
       queue_.Clear();
       bars_ = bars;

@@ -7,7 +7,7 @@
 #include "formula/expression.h"
 
 // Bars per Fill call.
-constexpr DWORD kColumnBlock = 256;
+constexpr DWORD kColumnBlock = 1024;
 
 class ColumnNode {
  public:

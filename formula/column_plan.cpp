@@ -77,15 +77,20 @@ class ParamNode : public ConstNode {
 class OutputNode : public ColumnNode {
  public:
   explicit OutputNode(int index) : index_(index) {}
-  void Begin(CALCCTX& ctx, DWORD) override { output_ = ctx.indicator ? ctx.indicator->GetVariable(index_) : nullptr; }
+  void Begin(CALCCTX& ctx, DWORD) override {
+    const CZtIndexVariable* output = ctx.indicator ? ctx.indicator->GetVariable(index_) : nullptr;
+    values_ = output && !IsRecordStyle(output->drawStyle) ? static_cast<const double*>(output->Values()) : nullptr;
+    capacity_ = values_ ? output->ValueCapacity() : 0;
+  }
   void Fill(CALCCTX&, DWORD start, DWORD n, double* out) override {
-    for (DWORD j = 0; j < n; ++j) out[j] = output_ ? output_->GetValue(start + j) : 0;
+    for (DWORD j = 0; j < n; ++j) out[j] = start + j < capacity_ ? values_[start + j] : 0;
   }
   bool EagerSafe() const override { return true; }
 
  private:
   int index_;
-  const CZtIndexVariable* output_ = nullptr;
+  const double* values_ = nullptr;
+  DWORD capacity_ = 0;
 };
 
 class FieldNode : public ColumnNode {

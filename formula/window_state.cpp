@@ -101,6 +101,16 @@ double WindowState::Result(DWORD i) const {
   switch (fold_) {
     case WindowFold::kLowest:
     case WindowFold::kHighest: {
+      if (!Queued()) {
+        double best = ValueAt(windowFirst_);
+        const bool lowest = fold_ == WindowFold::kLowest;
+        values_.Pieces(windowFirst_ - valuesFirst_, i - windowFirst_ + 1, [&](const double* p, DWORD n) {
+          for (DWORD j = 0; j < n; ++j) {
+            if (lowest ? p[j] < best : p[j] > best) best = p[j];
+          }
+        });
+        return best;
+      }
       // A scan keeps its first value when that is NaN, since nothing
       // compares better than NaN; the queue holds no NaN.
       const double first = ValueAt(windowFirst_);
@@ -139,7 +149,7 @@ double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, 
       const DWORD bar = windowFirst_ + j;
       const double v = fold == WindowFold::kCount ? (x[j] != 0 ? 1 : 0) : x[j];
       Keep(bar, v);
-      if (Extreme(fold)) Candidate(bar, v);
+      if (Queued()) Candidate(bar, v);
     }
   }
   accHistory_.Record(i, acc_);
@@ -170,7 +180,7 @@ double WindowState::Step(double x) {
   if (!Keep(i, v)) return 0;
   if (Extreme(fold_)) {
     windowFirst_ = a;
-    Candidate(i, v);
+    if (Queued()) Candidate(i, v);
   } else {
     // The leaving value first, then the entering one.
     for (; windowFirst_ < a; ++windowFirst_) acc_ -= ValueAt(windowFirst_);
@@ -179,6 +189,48 @@ double WindowState::Step(double x) {
   accHistory_.Record(i, acc_);
   Trim(i);
   return Result(i);
+}
+
+void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom) {
+  if (k_ == 0 || Queued() || fold_ == WindowFold::kCount || n == 0) {
+    for (DWORD j = 0; j < n; ++j) out[j] = Step(x[j]);
+    return;
+  }
+  // The values of the block are read from x, the earlier ones from the ring.
+  const DWORD i0 = lastBar + 1;
+  auto value = [&](DWORD bar) { return bar >= i0 ? x[bar - i0] : ValueAt(bar); };
+  const bool lowest = fold_ == WindowFold::kLowest;
+  for (DWORD j = 0; j < n; ++j) {
+    const DWORD i = i0 + j;
+    const DWORD a = WindowStart(k_, i);
+    if (Extreme(fold_)) {
+      DWORD b = a;
+      double best = value(b);
+      for (++b; b < i0 && b <= i; ++b) {
+        const double v = ValueAt(b);
+        if (lowest ? v < best : v > best) best = v;
+      }
+      const double* p = x + (b - i0);
+      const DWORD rest = i + 1 - b;
+      if (lowest) {
+        for (DWORD c = 0; c < rest; ++c) best = p[c] < best ? p[c] : best;
+      } else {
+        for (DWORD c = 0; c < rest; ++c) best = p[c] > best ? p[c] : best;
+      }
+      out[j] = best;
+      windowFirst_ = a;
+    } else {
+      for (; windowFirst_ < a; ++windowFirst_) acc_ -= value(windowFirst_);
+      acc_ += x[j];
+      out[j] = fold_ == WindowFold::kMean ? acc_ / static_cast<double>(i - windowFirst_ + 1) : acc_;
+    }
+    if (i >= recordFrom) accHistory_.Record(i, acc_);
+  }
+  for (DWORD j = 0; j < n; ++j) {
+    if (!Keep(i0 + j, x[j])) return;
+  }
+  lastBar = i0 + n - 1;
+  Trim(lastBar);
 }
 
 bool WindowState::Rewind(DWORD bar) {
@@ -190,7 +242,7 @@ bool WindowState::Rewind(DWORD bar) {
     if (a < valuesFirst_ || bar >= end) return false;
     values_.PopBack(end - 1 - bar);
     windowFirst_ = a;
-    if (Extreme(fold_)) {
+    if (Queued()) {
       queue_.Clear();
       for (DWORD b = a; b <= bar; ++b) Candidate(b, ValueAt(b));
     }

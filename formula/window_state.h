@@ -30,11 +30,18 @@ double StatWindow(StatKind kind, const double* x, DWORD w);
 
 class WindowState : public CallSiteState {
  public:
+  // LLV / HHV over at most this many bars scan their window, which is
+  // cheaper than keeping the queue.
+  static constexpr int32_t kScanLimit = 32;
+
   // Starts afresh at bar i: x holds X at bars WindowStart(k, i)..i. Returns
   // the result at bar i. False in `ok` when memory ran out.
   double Start(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w);
   // The result at bar lastBar + 1 with X = x there.
   double Step(double x);
+  // Step for each of x[0..n), results in out; the bars from `recordFrom` on
+  // are kept for Rewind.
+  void StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom);
   // Back to the state at `bar`; false when it is not kept.
   bool Rewind(DWORD bar);
   int32_t Length() const { return k_; }
@@ -46,6 +53,7 @@ class WindowState : public CallSiteState {
   void Candidate(DWORD bar, double v);
   double Result(DWORD i) const;
   void Trim(DWORD i);
+  bool Queued() const { return (fold_ == WindowFold::kLowest || fold_ == WindowFold::kHighest) && k_ > kScanLimit; }
 
   WindowFold fold_ = WindowFold::kSum;
   int32_t k_ = 0;
