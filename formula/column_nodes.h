@@ -60,6 +60,11 @@ struct CallNodeBuilder {
 NodePtr BuildStatefulCall(const CZtIndexExpression& owner, const FORMULA_TOKEN& token,
                           const CZtIndexFunction& call, const CallNodeBuilder& builder);
 
+// Fills two recursions (SMA, DMA, EMA nodes) side by side in one loop;
+// false, filling nothing, when a or b is not such a node stepping on.
+bool FillRecursionPair(CALCCTX& ctx, ColumnNode& a, ColumnNode& b, DWORD start, DWORD n, double* outA,
+                       double* outB);
+
 // An argument made of numbers, parameters and operators only: one value per
 // pass.
 bool IsConstantArgument(const CZtIndexExpression* argument);

@@ -164,8 +164,10 @@ void BinaryNode::Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) {
     for (DWORD j = 0; j < n; ++j) out[j] = r[j] == 0 ? 0 : left.ValueAt(ctx, start + j) / r[j];
     return;
   }
-  left_->Fill(ctx, start, n, l);
-  right_->Fill(ctx, start, n, r);
+  if (!FillRecursionPair(ctx, *left_, *right_, start, n, l, r)) {
+    left_->Fill(ctx, start, n, l);
+    right_->Fill(ctx, start, n, r);
+  }
   switch (op_) {
     case kOpMultiply:
       for (DWORD j = 0; j < n; ++j) out[j] = l[j] * r[j];

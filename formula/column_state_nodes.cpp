@@ -73,12 +73,57 @@ class RecurNode : public StateNode {
   }
   bool EagerSafe() const override { return x_->EagerSafe() && (!weight_ || weight_->EagerSafe()); }
 
+ public:
+  // Both nodes step on from their states: their recursions run in one loop,
+  // so that the processor overlaps the two chains of dependent steps.
+  static bool FillPair(CALCCTX& ctx, RecurNode& a, RecurNode& b, DWORD start, DWORD n, double* outA, double* outB) {
+    if (!a.Steady() || !b.Steady()) return false;
+    a.Inputs(ctx, start, n);
+    b.Inputs(ctx, start, n);
+    double ya = a.state_->y;
+    double yb = b.state_->y;
+    const double* xa = a.xs_.data();
+    const double* xb = b.xs_.data();
+    const double* wa = a.ws_.data();
+    const double* wb = b.ws_.data();
+    if (a.kind_ == kEma && b.kind_ == kEma) {
+      for (DWORD j = 0; j < n; ++j) {
+        outA[j] = ya = EmaStep(xa[j], ya, TruncateToInt(wa[j]));
+        outB[j] = yb = EmaStep(xb[j], yb, TruncateToInt(wb[j]));
+      }
+    } else if (a.kind_ == kSma && b.kind_ == kSma) {
+      for (DWORD j = 0; j < n; ++j) {
+        outA[j] = ya = SmaStep(xa[j], ya, a.k_, a.m_);
+        outB[j] = yb = SmaStep(xb[j], yb, b.k_, b.m_);
+      }
+    } else {
+      for (DWORD j = 0; j < n; ++j) {
+        outA[j] = ya = a.StepOne(xa[j], wa[j], ya);
+        outB[j] = yb = b.StepOne(xb[j], wb[j], yb);
+      }
+    }
+    a.Finish(ctx, start, n, outA, ya);
+    b.Finish(ctx, start, n, outB, yb);
+    return true;
+  }
+
  private:
+  bool Steady() const { return !perBar_ && !zero_ && started_; }
+  void Inputs(CALCCTX& ctx, DWORD start, DWORD n) {
+    x_->Fill(ctx, start, n, xs_.data());
+    if (weight_) weight_->Fill(ctx, start, n, ws_.data());
+  }
+  double StepOne(double x, double w, double y) const {
+    switch (kind_) {
+      case kSma: return SmaStep(x, y, k_, m_);
+      case kEma: return EmaStep(x, y, TruncateToInt(w));
+      default: return DmaWeightApplies(w) ? DmaStep(x, y, w) : y;
+    }
+  }
   void Run(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
-    double* x = xs_.data();
-    double* w = ws_.data();
-    x_->Fill(ctx, start, n, x);
-    if (weight_) weight_->Fill(ctx, start, n, w);
+    Inputs(ctx, start, n);
+    const double* x = xs_.data();
+    const double* w = ws_.data();
     double y = state_->y;
     DWORD j = 0;
     if (!started_) {
@@ -98,7 +143,10 @@ class RecurNode : public StateNode {
         for (; j < n; ++j) out[j] = y = DmaWeightApplies(w[j]) ? DmaStep(x[j], y, w[j]) : y;
         break;
     }
-    // The history for taking the recursion up again covers the last bars.
+    Finish(ctx, start, n, out, y);
+  }
+  // The history for taking the recursion up again covers the last bars.
+  void Finish(const CALCCTX& ctx, DWORD start, DWORD n, const double* out, double y) {
     const DWORD end = start + n;
     const DWORD kept = BarHistory<double>::kDepth;
     const DWORD from = ctx.barCount > kept ? ctx.barCount - kept : 0;
@@ -251,7 +299,7 @@ class ZigNode : public StateNode {
   }
   void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
     if (perBar_) return fallback_.Fill(ctx, start, n, out);
-    for (DWORD j = 0; j < n; ++j) out[j] = state_->ValueAt(start + j, ctx.priceDivisor);
+    state_->Values(start, n, ctx.priceDivisor, out);
     if (start + n >= ctx.barCount) {
       first_->site.reset();
       perBar_ = true;
@@ -264,6 +312,17 @@ class ZigNode : public StateNode {
 
   ZigState* state_ = nullptr;
 };
+
+}  // namespace
+
+bool FillRecursionPair(CALCCTX& ctx, ColumnNode& a, ColumnNode& b, DWORD start, DWORD n, double* outA,
+                       double* outB) {
+  auto* ra = dynamic_cast<RecurNode*>(&a);
+  auto* rb = dynamic_cast<RecurNode*>(&b);
+  return ra && rb && RecurNode::FillPair(ctx, *ra, *rb, start, n, outA, outB);
+}
+
+namespace {
 
 bool Constant(const CZtIndexFunction& call, int from) {
   for (int i = from; i < call.ArgumentCount(); ++i) {

@@ -67,7 +67,6 @@ double FnZig(const CALCCTX& ctx, const CZtIndexFunctionParam* first) {
     state = SiteState<ZigState>(first);
     if (!state) return OutOfMemory(ctx);
     state->calcId = ctx.calcId;
-    state->lastBar = ctx.current;
   }
   if (!state->Built()) {
     const DWORD kind = ZigKind(Eval(first, ctx));

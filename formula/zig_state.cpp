@@ -1,12 +1,16 @@
 #include "formula/zig_state.h"
 
+#include <cstring>
+
 #include "foundation/guarded_heap.h"
 #include "formula/function_args.h"
 
 namespace {
 
-DWORD Field(const BARDATA& bar, DWORD k, bool peak) {
-  switch (k) {
+// The price of a bar as a peak or as a trough for price kind K.
+template <DWORD K>
+DWORD PointPrice(const BARDATA& bar, bool peak) {
+  switch (K) {
     case 0: return bar.open;
     case 1: return bar.high;
     case 2: return bar.low;
@@ -15,54 +19,72 @@ DWORD Field(const BARDATA& bar, DWORD k, bool peak) {
   }
 }
 
-// One pass of the turning-point rules; `sink` receives Append(bar, price)
-// and MoveLast(bar, price). A relative change from a price of 0 has no
-// value and is never a reversal.
-template <class Sink>
-void FindPoints(const BARDATA* bars, DWORD n, DWORD k, double t, Sink& sink) {
-  if (n < 3) {
-    for (DWORD j = 0; j < n; ++j) sink.Append(j, Field(bars[j], k == 4 ? 3 : k, true));
-    return;
-  }
-  const bool firstIsPeak = k == 4 && bars[1].close < bars[0].close;
-  sink.Append(0, Field(bars[0], k, firstIsPeak));
-  sink.Append(1, Field(bars[1], k, !firstIsPeak));
+// The turning-point rules over a series of at least 3 bars; `sink`
+// receives Append(bar, price) and MoveLast(bar, price). A relative change
+// from a price of 0 has no value and is never a reversal.
+template <DWORD K, class Sink>
+void FindPoints(const BARDATA* bars, DWORD n, double t, Sink& sink) {
+  const auto Field = [](const BARDATA& bar, bool peak) { return PointPrice<K>(bar, peak); };
+  const bool firstIsPeak = K == 4 && bars[1].close < bars[0].close;
+  sink.Append(0, Field(bars[0], firstIsPeak));
+  sink.Append(1, Field(bars[1], !firstIsPeak));
   DWORD prev = 0;
   DWORD last = 1;
   for (DWORD j = 2; j < n; ++j) {
     const bool rising = bars[prev].close <= bars[last].close;
-    const double from = Field(bars[last], k, rising);
-    const double to = Field(bars[j], k, !rising);
+    const double from = Field(bars[last], rising);
+    const double to = Field(bars[j], !rising);
     const double change = from == 0 ? 0 : (rising ? from - to : to - from) / from;
     if (from != 0 && change >= t) {
-      sink.Append(j, Field(bars[j], k, !rising));
+      sink.Append(j, Field(bars[j], !rising));
       prev = last;
       last = j;
       continue;
     }
-    const DWORD beyond = Field(bars[j], k, rising);
-    const DWORD current = Field(bars[last], k, rising);
+    const DWORD beyond = Field(bars[j], rising);
+    const DWORD current = Field(bars[last], rising);
     if (rising ? beyond >= current : beyond <= current) {
       sink.MoveLast(j, beyond);
       last = j;
     } else if (j == n - 1) {
-      sink.Append(j, Field(bars[j], k, !rising));
+      sink.Append(j, Field(bars[j], !rising));
     }
   }
 }
 
-struct Counter {
+// Points appended to a heap array that doubles when full.
+struct Writer {
+  ZigPoint* points = nullptr;
   DWORD count = 0;
-  void Append(DWORD, DWORD) { ++count; }
-  void MoveLast(DWORD, DWORD) {}
+  DWORD capacity = 0;
+  bool failed = false;
+  void Append(DWORD bar, DWORD price) {
+    if (count == capacity && !Grow()) return;
+    points[count++] = {bar, price};
+  }
+  void MoveLast(DWORD bar, DWORD price) {
+    if (count != 0) points[count - 1] = {bar, price};
+  }
+  bool Grow() {
+    const DWORD more = capacity ? capacity * 2 : 64;
+    auto* grown = more > capacity ? static_cast<ZigPoint*>(MemAlloc(sizeof(ZigPoint) * static_cast<SIZE_T>(more)))
+                                  : nullptr;
+    if (!grown) {
+      failed = true;
+      return false;
+    }
+    if (count != 0) std::memcpy(grown, points, sizeof(ZigPoint) * count);
+    MemFree(points);
+    points = grown;
+    capacity = more;
+    return true;
+  }
 };
 
-struct Writer {
-  ZigPoint* points;
-  DWORD count = 0;
-  void Append(DWORD bar, DWORD price) { points[count++] = {bar, price}; }
-  void MoveLast(DWORD bar, DWORD price) { points[count - 1] = {bar, price}; }
-};
+template <DWORD K>
+void Find(const BARDATA* bars, DWORD n, double t, Writer& writer) {
+  FindPoints<K>(bars, n, t, writer);
+}
 
 }  // namespace
 
@@ -74,16 +96,28 @@ DWORD ZigKind(double k) {
 ZigState::~ZigState() { MemFree(points_); }
 
 bool ZigState::Build(const BARDATA* bars, DWORD n, DWORD k, double t) {
-  if (count_ == 0) {
-    Counter counter;
-    FindPoints(bars, n, k, t, counter);
-    count_ = counter.count;
+  Writer writer;
+  if (n < 3) {
+    // Every bar is a point, with the close for kind 4.
+    for (DWORD j = 0; j < n; ++j) {
+      writer.Append(j, k == 0 ? bars[j].open : k == 1 ? bars[j].high : k == 2 ? bars[j].low : bars[j].close);
+    }
+  } else {
+    switch (k) {
+      case 0: Find<0>(bars, n, t, writer); break;
+      case 1: Find<1>(bars, n, t, writer); break;
+      case 2: Find<2>(bars, n, t, writer); break;
+      case 4: Find<4>(bars, n, t, writer); break;
+      default: Find<3>(bars, n, t, writer); break;
+    }
   }
-  if (count_ == 0) return false;
-  points_ = static_cast<ZigPoint*>(MemAlloc(sizeof(ZigPoint) * static_cast<SIZE_T>(count_)));
-  if (!points_) return false;
-  Writer writer{points_};
-  FindPoints(bars, n, k, t, writer);
+  if (writer.failed || writer.count == 0) {
+    MemFree(writer.points);
+    return false;
+  }
+  MemFree(points_);
+  points_ = writer.points;
+  count_ = writer.count;
   cursor_ = 0;
   return true;
 }
@@ -100,4 +134,8 @@ double ZigState::ValueAt(DWORD i, DWORD divisor) {
   const double pa = a.price;
   const double pb = b.price;
   return (pa + static_cast<double>(i - a.bar) * (pb - pa) / static_cast<double>(b.bar - a.bar)) / d;
+}
+
+void ZigState::Values(DWORD start, DWORD n, DWORD divisor, double* out) {
+  for (DWORD j = 0; j < n; ++j) out[j] = ValueAt(start + j, divisor);
 }
