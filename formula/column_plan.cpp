@@ -83,7 +83,9 @@ class OutputNode : public ColumnNode {
     capacity_ = values_ ? output->ValueCapacity() : 0;
   }
   void Fill(CALCCTX&, DWORD start, DWORD n, double* out) override {
-    for (DWORD j = 0; j < n; ++j) out[j] = start + j < capacity_ ? values_[start + j] : 0;
+    const DWORD held = start >= capacity_ ? 0 : (capacity_ - start < n ? capacity_ - start : n);
+    for (DWORD j = 0; j < held; ++j) out[j] = values_[start + j];
+    for (DWORD j = held; j < n; ++j) out[j] = 0;
   }
   bool EagerSafe() const override { return true; }
 

@@ -39,8 +39,8 @@ class StateNode : public ColumnNode {
   Block scratch_;
 };
 
-// SMA, DMA, EMA. SMA's N and M are one value per pass; EMA's N and DMA's A
-// are columns.
+// SMA, DMA, EMA. SMA's N and M are one value per pass; EMA's N is one value
+// per pass or a column (no weight node), DMA's A a column.
 class RecurNode : public StateNode {
  public:
   enum Kind { kSma, kDma, kEma };
@@ -52,6 +52,7 @@ class RecurNode : public StateNode {
     state_ = SiteState<RecurState>(first_);
     perBar_ = !state_;
     if (perBar_) return;
+    if (kind_ == kEma && !weight_) k_ = TruncateToInt(ConstantValue(ArgAt(first_, 1), ctx, bar));
     if (kind_ == kSma) {
       m_ = ConstantValue(ArgAt(first_, 2), ctx, bar);
       zero_ = !SmaWeights(ConstantValue(ArgAt(first_, 1), ctx, bar), m_, k_);
@@ -86,10 +87,10 @@ class RecurNode : public StateNode {
     const double* xb = b.xs_.data();
     const double* wa = a.ws_.data();
     const double* wb = b.ws_.data();
-    if (a.kind_ == kEma && b.kind_ == kEma) {
+    if (a.kind_ == kEma && b.kind_ == kEma && !a.weight_ && !b.weight_) {
       for (DWORD j = 0; j < n; ++j) {
-        outA[j] = ya = EmaStep(xa[j], ya, TruncateToInt(wa[j]));
-        outB[j] = yb = EmaStep(xb[j], yb, TruncateToInt(wb[j]));
+        outA[j] = ya = EmaStep(xa[j], ya, a.k_);
+        outB[j] = yb = EmaStep(xb[j], yb, b.k_);
       }
     } else if (a.kind_ == kSma && b.kind_ == kSma) {
       for (DWORD j = 0; j < n; ++j) {
@@ -116,7 +117,7 @@ class RecurNode : public StateNode {
   double StepOne(double x, double w, double y) const {
     switch (kind_) {
       case kSma: return SmaStep(x, y, k_, m_);
-      case kEma: return EmaStep(x, y, TruncateToInt(w));
+      case kEma: return EmaStep(x, y, weight_ ? TruncateToInt(w) : k_);
       default: return DmaWeightApplies(w) ? DmaStep(x, y, w) : y;
     }
   }
@@ -137,7 +138,11 @@ class RecurNode : public StateNode {
         for (; j < n; ++j) out[j] = y = SmaStep(x[j], y, k_, m_);
         break;
       case kEma:
-        for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, TruncateToInt(w[j]));
+        if (weight_) {
+          for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, TruncateToInt(w[j]));
+        } else {
+          for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, k_);
+        }
         break;
       case kDma:
         for (; j < n; ++j) out[j] = y = DmaWeightApplies(w[j]) ? DmaStep(x[j], y, w[j]) : y;
@@ -339,6 +344,9 @@ NodePtr BuildStatefulCall(const CZtIndexExpression& owner, const FORMULA_TOKEN& 
   const CZtIndexFunctionParam* first = call.FirstArgument();
   if (!first) return nullptr;
   auto arg = [&](int i) { return builder.build(*call.ArgumentAt(i)); };
+  if (proc == FnEma && Constant(call, 1)) {
+    return std::make_unique<RecurNode>(owner, token, call, RecurNode::kEma, arg(0), nullptr);
+  }
   if (proc == FnEma || proc == FnDma) {
     // EMA reads N from bar 1 on, DMA reads X only where A applies: both are
     // read at every bar here.
