@@ -30,7 +30,7 @@ void FindPoints(const BARDATA* bars, DWORD n, double t, Sink& sink) {
   sink.Append(1, Field(bars[1], !firstIsPeak));
   DWORD prev = 0;
   DWORD last = 1;
-  for (DWORD j = 2; j < n; ++j) {
+  for (DWORD j = 2; j < n && !sink.failed; ++j) {
     const bool rising = bars[prev].close <= bars[last].close;
     const double from = Field(bars[last], rising);
     const double to = Field(bars[j], !rising);
