@@ -122,7 +122,11 @@ TEST_F(StateProperties, BlocksAndBarByBarAgreeBitForBit) {
   CZtIndex probe;
   ASSERT_TRUE(probe.Compile(BarByBar("C").c_str()));
   const CZtIndexExpression& e = *probe.GetVariable(0)->expression;
-  ASSERT_EQ(e.TokenAt(e.TokenCount() - 3).index, kOutputUnderWork) << "the bar-by-bar form reads its own output";
+  bool readsItself = false;
+  for (int i = 0; i < e.TokenCount(); ++i) {
+    readsItself = readsItself || (e.TokenAt(i).kind == kTokenOutput && e.TokenAt(i).index == kOutputUnderWork);
+  }
+  ASSERT_TRUE(readsItself) << "the bar-by-bar form reads its own output";
   for (const char* formula : kFormulas) {
     EXPECT_EQ(Calculated(Blocks(formula), bars_), Calculated(BarByBar(formula), bars_)) << formula;
   }
