@@ -3,7 +3,6 @@
 // state left by either can be taken up by the other. A node without a state
 // (states off, memory exhausted) evaluates its call bar by bar instead.
 #include <cmath>
-#include <type_traits>
 
 #include "formula/column_nodes.h"
 #include "formula/function_args.h"
@@ -213,12 +212,8 @@ class WindowNode : public StateNode {
       started_ = true;
       j = 1;
     }
-    if constexpr (std::is_same_v<State, WindowState>) {
-      const DWORD kept = BarHistory<double>::kDepth;
-      state_->StepBlock(x + j, n - j, out + j, ctx.barCount > kept ? ctx.barCount - kept : 0);
-    } else {
-      for (; j < n; ++j) out[j] = state_->Step(x[j]);
-    }
+    const DWORD kept = BarHistory<double>::kDepth;
+    state_->StepBlock(x + j, n - j, out + j, ctx.barCount > kept ? ctx.barCount - kept : 0);
     state_->calcId = ctx.calcId;
     if (state_->broken) {
       // Out of memory for the window: this block again, bar by bar.

@@ -316,6 +316,46 @@ double StatState::Step(double x) {
   return Result(i);
 }
 
+void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom) {
+  if (k_ == 0 || n == 0) {
+    for (DWORD j = 0; j < n; ++j) out[j] = Step(x[j]);
+    return;
+  }
+  // The values of the block are read from x, the earlier ones from the ring.
+  const DWORD i0 = lastBar + 1;
+  for (DWORD j = 0; j < n; ++j) {
+    const DWORD i = i0 + j;
+    const DWORD a = WindowStart(k_, i);
+    if (a == 0) {
+      sum_ += x[j];
+      squares_ += x[j] * x[j];
+    }
+    if (i >= recordFrom) sumHistory_.Record(i, {sum_, squares_});
+    const DWORD inBlock = a >= i0 ? a - i0 : 0;
+    out[j] = Statistic(
+        kind_, i - a + 1,
+        [&](auto f) {
+          if (a < i0) {
+            values_.Pieces(a - valuesFirst_, i0 - a, [&](const double* p, DWORD m) {
+              for (DWORD c = 0; c < m; ++c) f(p[c]);
+            });
+          }
+          for (DWORD c = inBlock; c <= j; ++c) f(x[c]);
+        },
+        a == 0, sum_, squares_);
+  }
+  for (DWORD j = 0; j < n; ++j) {
+    if (!Keep(i0 + j, x[j])) return;
+  }
+  lastBar = i0 + n - 1;
+  const DWORD a = WindowStart(k_, lastBar);
+  const DWORD keepFrom = a > BarHistory<double>::kDepth ? a - BarHistory<double>::kDepth : 0;
+  if (keepFrom > valuesFirst_) {
+    values_.PopFront(keepFrom - valuesFirst_);
+    valuesFirst_ = keepFrom;
+  }
+}
+
 bool StatState::Rewind(DWORD bar) {
   const std::pair<double, double>* sums = sumHistory_.At(bar);
   if (!sums || broken) return false;

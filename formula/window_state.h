@@ -69,6 +69,8 @@ class StatState : public CallSiteState {
  public:
   double Start(StatKind kind, int32_t k, DWORD i, const double* x, DWORD w);
   double Step(double x);
+  // As WindowState::StepBlock.
+  void StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom);
   bool Rewind(DWORD bar);
   int32_t Length() const { return k_; }
   StatKind Kind() const { return kind_; }
