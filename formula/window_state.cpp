@@ -31,6 +31,14 @@ double Accumulate(WindowFold fold, const double* x, DWORD w) {
   return acc;
 }
 
+// VAR (sample) or VARP (population) of w values from their sum and the sum
+// of their squares.
+inline double Variance(StatKind kind, DWORD w, double sum, double squares) {
+  const double n = w;
+  if (kind == StatKind::kVar) return w <= 1 ? 0 : (n * squares - sum * sum) / (n * (n - 1));
+  return (n * squares - sum * sum) / (n * n);
+}
+
 // Sums in window order; the deviations need a second pass, which `each`
 // gives by calling its argument once per value, oldest first.
 template <typename ForEach>
@@ -45,8 +53,7 @@ double Statistic(StatKind kind, DWORD w, ForEach each, bool haveSums, double sum
         squares += x * x;
       });
     }
-    if (kind == StatKind::kVar) return w <= 1 ? 0 : (n * squares - sum * sum) / (n * (n - 1));
-    return (n * squares - sum * sum) / (n * n);
+    return Variance(kind, w, sum, squares);
   }
   if (!haveSums) {
     sum = 0;
@@ -323,9 +330,37 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
   }
   // The values of the block are read from x, the earlier ones from the ring.
   const DWORD i0 = lastBar + 1;
+  const DWORD k = static_cast<DWORD>(k_);
+  const bool variance = kind_ == StatKind::kVar || kind_ == StatKind::kVarP;
   for (DWORD j = 0; j < n; ++j) {
     const DWORD i = i0 + j;
     const DWORD a = WindowStart(k_, i);
+    // Four full windows inside the block at once: four independent chains
+    // of additions, each in its window's order.
+    if (variance && a > 0 && a >= i0 && j + 4 <= n) {
+      const double* p = x + (a - i0);
+      double s0 = 0, s1 = 0, s2 = 0, s3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+      for (DWORD c = 0; c < k; ++c) {
+        const double x0 = p[c], x1 = p[c + 1], x2 = p[c + 2], x3 = p[c + 3];
+        s0 += x0;
+        q0 += x0 * x0;
+        s1 += x1;
+        q1 += x1 * x1;
+        s2 += x2;
+        q2 += x2 * x2;
+        s3 += x3;
+        q3 += x3 * x3;
+      }
+      out[j] = Variance(kind_, k, s0, q0);
+      out[j + 1] = Variance(kind_, k, s1, q1);
+      out[j + 2] = Variance(kind_, k, s2, q2);
+      out[j + 3] = Variance(kind_, k, s3, q3);
+      for (DWORD b = i; b < i + 4; ++b) {
+        if (b >= recordFrom) sumHistory_.Record(b, {sum_, squares_});
+      }
+      j += 3;
+      continue;
+    }
     if (a == 0) {
       sum_ += x[j];
       squares_ += x[j] * x[j];
