@@ -18,10 +18,13 @@ using indicators::kIndicators;
 
 constexpr DWORD kBars = 1000000;
 constexpr DWORD kAppends = 1000;
+// Update-only runs start here so that their appends cross one growth of the
+// value arrays (at 489 * 2048 bars).
+constexpr DWORD kUpdateFrom = 1000500;
 
 const std::vector<BARDATA>& Series() {
   static const std::vector<BARDATA> series =
-      indicators::MakeSeries(indicators::SeriesKind::kRandomWalk, static_cast<int>(kBars + kAppends));
+      indicators::MakeSeries(indicators::SeriesKind::kRandomWalk, static_cast<int>(kUpdateFrom + kAppends));
   return series;
 }
 
@@ -77,10 +80,10 @@ void Loop(benchmark::State& state, const Indicator* indicator) {
 void UpdateOnly(benchmark::State& state, const Indicator* indicator) {
   CZtIndex index;
   index.Compile(indicator->formula);
-  index.Calculate(nullptr, 0, 0, &Instrument(), Series().data(), kBars, false, false);
-  DWORD n = kBars;
+  index.Calculate(nullptr, 0, 0, &Instrument(), Series().data(), kUpdateFrom, false, false);
+  DWORD n = kUpdateFrom;
   for (auto _ : state) {
-    if (n == kBars + kAppends) n = kBars;
+    if (n == kUpdateFrom + kAppends) n = kUpdateFrom;
     index.Calculate(nullptr, 0, 0, &Instrument(), Series().data(), ++n, false, true);
   }
 }

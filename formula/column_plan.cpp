@@ -1,5 +1,6 @@
 #include "formula/column_plan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "formula/column_nodes.h"
@@ -112,11 +113,54 @@ class FieldNode : public ColumnNode {
     }
   }
   bool EagerSafe() const override { return true; }
+  DWORD BARDATA::*Price() const { return kind_ == kPrice ? price_ : nullptr; }
 
  private:
   Kind kind_;
   DWORD BARDATA::*price_;
 };
+
+// A price column read by several nodes of one plan is converted once per
+// block: the first reader fills it, the others copy it.
+struct SharedColumn {
+  FieldNode node;
+  Block values;
+  uint64_t calcId = 0;
+  DWORD start = 0;
+  DWORD count = 0;
+};
+
+class SharedFieldNode : public ColumnNode {
+ public:
+  explicit SharedFieldNode(SharedColumn& column) : column_(column) {}
+  void Begin(CALCCTX&, DWORD) override {}
+  void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
+    SharedColumn& c = column_;
+    if (c.calcId != ctx.calcId || c.start != start || c.count != n) {
+      c.node.Fill(ctx, start, n, c.values.data());
+      c.calcId = ctx.calcId;
+      c.start = start;
+      c.count = n;
+    }
+    std::copy(c.values.v.begin(), c.values.v.begin() + n, out);
+  }
+  bool EagerSafe() const override { return true; }
+
+ private:
+  SharedColumn& column_;
+};
+
+// The shared price columns of the plan being built.
+std::vector<std::unique_ptr<SharedColumn>>* gSharedColumns = nullptr;
+
+NodePtr PriceNode(DWORD BARDATA::*price) {
+  if (!gSharedColumns) return std::make_unique<FieldNode>(FieldNode::kPrice, price);
+  for (const auto& column : *gSharedColumns) {
+    if (column->node.Price() == price) return std::make_unique<SharedFieldNode>(*column);
+  }
+  gSharedColumns->push_back(std::make_unique<SharedColumn>(SharedColumn{FieldNode(FieldNode::kPrice, price), {}}));
+  return std::make_unique<SharedFieldNode>(*gSharedColumns->back());
+}
 
 // An operator; a leaf operand that the bar-by-bar evaluation may skip and
 // that is not safe to compute everywhere is a TokenNode asked per bar.
@@ -340,7 +384,9 @@ NodePtr BuildCall(const CZtIndexExpression& owner, const FORMULA_TOKEN& token) {
                  {FnSettle, FieldNode::kPrice, &BARDATA::settlement}, {FnVol, FieldNode::kVolume, nullptr},
                  {FnAmount, FieldNode::kAmount, nullptr}};
   for (const auto& f : kFields) {
-    if (f.proc == proc) return std::make_unique<FieldNode>(f.kind, f.price);
+    if (f.proc != proc) continue;
+    if (f.kind == FieldNode::kPrice) return PriceNode(f.price);
+    return std::make_unique<FieldNode>(f.kind, f.price);
   }
   // REF reads X at bar 0 once where the bar-by-bar call reads it at every bar
   // up to N: the same only for X that may be computed at any bar.
@@ -435,12 +481,20 @@ double ConstantValue(const CZtIndexExpression* argument, CALCCTX& ctx, DWORD bar
   return argument->Evaluate(ctx);
 }
 
-ColumnPlan::ColumnPlan(std::unique_ptr<ColumnNode> root) : root_(std::move(root)) {}
+struct ColumnPlan::Shared {
+  std::vector<std::unique_ptr<SharedColumn>> columns;
+};
+
+ColumnPlan::ColumnPlan() : shared_(std::make_unique<Shared>()) {}
 ColumnPlan::~ColumnPlan() = default;
 
 std::unique_ptr<ColumnPlan> ColumnPlan::Build(const CZtIndexExpression& expression) {
   if (ReadsOutputUnderWork(expression)) return nullptr;
-  return std::unique_ptr<ColumnPlan>(new ColumnPlan(BuildExpression(expression)));
+  std::unique_ptr<ColumnPlan> plan(new ColumnPlan);
+  gSharedColumns = &plan->shared_->columns;
+  plan->root_ = BuildExpression(expression);
+  gSharedColumns = nullptr;
+  return plan;
 }
 
 void ColumnPlan::Compute(const CALCCTX& context, DWORD count, double* values) {

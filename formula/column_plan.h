@@ -28,6 +28,9 @@ class ColumnPlan {
   void Compute(const CALCCTX& ctx, DWORD count, double* values);
 
  private:
-  explicit ColumnPlan(std::unique_ptr<ColumnNode> root);
+  struct Shared;
+  ColumnPlan();
+  // Columns that several nodes read; declared first, destroyed last.
+  std::unique_ptr<Shared> shared_;
   std::unique_ptr<ColumnNode> root_;
 };
