@@ -32,9 +32,22 @@ class StateNode : public ColumnNode {
   }
   virtual void Run(CALCCTX& ctx, DWORD start, DWORD n, double* out) = 0;
 
+ public:
+  // Bar by bar without a state; 0 where the arguments make the result 0.
+  void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
+    if (perBar_) return fallback_.Fill(ctx, start, n, out);
+    if (zero_) {
+      for (DWORD j = 0; j < n; ++j) out[j] = 0;
+      return;
+    }
+    Run(ctx, start, n, out);
+  }
+
+ protected:
   const CZtIndexFunctionParam* first_;
   TokenNode fallback_;
   bool perBar_ = false;
+  bool zero_ = false;
   Block scratch_;
 };
 
@@ -62,14 +75,6 @@ class RecurNode : public StateNode {
     x_->Begin(ctx, from);
     if (weight_) weight_->Begin(ctx, from);
     if (!started_) WarmUp(ctx, bar);
-  }
-  void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
-    if (perBar_) return fallback_.Fill(ctx, start, n, out);
-    if (zero_) {
-      for (DWORD j = 0; j < n; ++j) out[j] = 0;
-      return;
-    }
-    Run(ctx, start, n, out);
   }
   bool EagerSafe() const override { return x_->EagerSafe() && (!weight_ || weight_->EagerSafe()); }
 
@@ -166,7 +171,6 @@ class RecurNode : public StateNode {
   RecurState* state_ = nullptr;
   int32_t k_ = 0;
   double m_ = 0;
-  bool zero_ = false;
   bool started_ = false;
   Block xs_;
   Block ws_;
@@ -191,14 +195,6 @@ class WindowNode : public StateNode {
     started_ = bar > 0 && state_->Length() == k_ && MayResume(*state_, ctx, bar) && state_->Rewind(bar - 1);
     x_->Begin(ctx, started_ ? bar : 0);
     if (!started_) WarmUp(ctx, bar);
-  }
-  void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
-    if (perBar_) return fallback_.Fill(ctx, start, n, out);
-    if (zero_) {
-      for (DWORD j = 0; j < n; ++j) out[j] = 0;
-      return;
-    }
-    Run(ctx, start, n, out);
   }
   bool EagerSafe() const override { return eagerSafe_ && x_->EagerSafe(); }
 
@@ -232,7 +228,6 @@ class WindowNode : public StateNode {
   bool eagerSafe_;
   State* state_ = nullptr;
   int32_t k_ = 0;
-  bool zero_ = false;
   bool started_ = false;
   Block xs_;
 };
@@ -273,7 +268,6 @@ class SarNode : public StateNode {
   bool zeto_;
   SarState* state_ = nullptr;
   SarArgs args_{};
-  bool zero_ = false;
   bool fromState_ = false;
 };
 

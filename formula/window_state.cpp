@@ -131,15 +131,18 @@ double WindowState::Result(DWORD i) const {
   }
 }
 
-// Keeps kDepth bars before the window, for Rewind.
-void WindowState::Trim(DWORD) {
-  const DWORD keepFrom = windowFirst_ > BarHistory<double>::kDepth ? windowFirst_ - BarHistory<double>::kDepth : 0;
-  if (keepFrom > valuesFirst_) {
-    const DWORD n = keepFrom - valuesFirst_;
-    values_.PopFront(n);
-    valuesFirst_ += n;
+// Forgets the values before kDepth bars ahead of the window's first bar,
+// which Rewind never needs.
+static void TrimValues(GrowRing<double>& values, DWORD& valuesFirst, DWORD windowFirst) {
+  const DWORD keepFrom = windowFirst > BarHistory<double>::kDepth ? windowFirst - BarHistory<double>::kDepth : 0;
+  if (keepFrom > valuesFirst) {
+    values.PopFront(keepFrom - valuesFirst);
+    valuesFirst = keepFrom;
   }
 }
+
+void WindowState::Trim(DWORD) { TrimValues(values_, valuesFirst_, windowFirst_); }
+void StatState::Trim(DWORD windowFirst) { TrimValues(values_, valuesFirst_, windowFirst); }
 
 double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w) {
   fold_ = fold;
@@ -314,11 +317,7 @@ double StatState::Step(double x) {
   sumHistory_.Record(i, {sum_, squares_});
   if (KeepsValues()) {
     if (!Keep(i, x)) return 0;
-    const DWORD keepFrom = a > BarHistory<double>::kDepth ? a - BarHistory<double>::kDepth : 0;
-    if (keepFrom > valuesFirst_) {
-      values_.PopFront(keepFrom - valuesFirst_);
-      valuesFirst_ = keepFrom;
-    }
+    Trim(a);
   }
   return Result(i);
 }
@@ -383,12 +382,7 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
     if (!Keep(i0 + j, x[j])) return;
   }
   lastBar = i0 + n - 1;
-  const DWORD a = WindowStart(k_, lastBar);
-  const DWORD keepFrom = a > BarHistory<double>::kDepth ? a - BarHistory<double>::kDepth : 0;
-  if (keepFrom > valuesFirst_) {
-    values_.PopFront(keepFrom - valuesFirst_);
-    valuesFirst_ = keepFrom;
-  }
+  Trim(WindowStart(k_, lastBar));
 }
 
 bool StatState::Rewind(DWORD bar) {

@@ -78,6 +78,7 @@ class StatState : public CallSiteState {
  private:
   bool KeepsValues() const;
   bool Keep(DWORD bar, double v);
+  void Trim(DWORD windowFirst);
   double Result(DWORD i) const;
 
   StatKind kind_ = StatKind::kVar;
