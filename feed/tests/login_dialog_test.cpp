@@ -326,13 +326,13 @@ TEST_F(LoginDialogTest, EnterInTheAccountEditsMovesOnInsteadOfLoggingIn) {
   DialogScript script({
       [&] {
         dialog.Edit1->SetFocus();
-        drive::PumpFor(kSettleMs);
+        EXPECT_TRUE(drive::PumpUntilIdle());
         EXPECT_STREQ(dialog.Label6->Caption().c_str(), "请输入行情用户名及密码（不是交易客户号和交易密码）");
         drive::KeyPress(dialog.Edit1->Handle(), VK_RETURN);
-        drive::PumpFor(kSettleMs);
+        EXPECT_TRUE(drive::PumpUntilIdle());
         EXPECT_TRUE(dialog.Edit2->Focused());
         drive::KeyPress(dialog.Edit2->Handle(), VK_RETURN);
-        drive::PumpFor(kSettleMs);
+        EXPECT_TRUE(drive::PumpUntilIdle());
         EXPECT_FALSE(dialog.Edit2->Focused());
         EXPECT_STREQ(dialog.Label6->Caption().c_str(), "");
       },

@@ -102,20 +102,18 @@ class DialogScript {
   DWORD start_ = 0;
 };
 
-// Input is handled once the loop runs: each action lets it run a little, so
-// that the next action sees its effect.
-constexpr int kSettleMs = 20;
-
+// Input is handled once the loop runs: each action runs it until what the
+// action queued is handled, so that the next action sees its effect.
 inline void ClickOn(TWinControl* control) {
   drive::Click(control->Handle(), 5, 5);
-  drive::PumpFor(kSettleMs);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 inline void TypeInto(TEdit* edit, const char* text) {
   edit->SetFocus();
   edit->SelectAll();
   drive::TypeText(edit->Handle(), text);
-  drive::PumpFor(kSettleMs);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 // The modal form on top, as the class a step expects.

@@ -310,7 +310,7 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
     client->Close();
   }
   // Failures while connecting are the caller's to report, not lost links.
-  platform::testing::PumpFor(50);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
   EXPECT_TRUE(frame.lost.empty());
 }
 

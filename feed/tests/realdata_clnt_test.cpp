@@ -191,12 +191,12 @@ TEST_F(RealDataClntTest, ReadsALongServerAddressAndFailsQuietly) {
   Connect();
   client.reset();
   feed->Stop();
-  platform::testing::PumpFor(50);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
   frame->messages.clear();
   client = std::make_unique<TRealDataClnt>();
   EXPECT_EQ(client->ConnectAndLogin(), 0);
   EXPECT_EQ(client->Handle(), INVALID_SOCKET);
-  platform::testing::PumpFor(50);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
   EXPECT_TRUE(frame->messages.empty());
 }
 

@@ -191,7 +191,7 @@ TEST_F(RealtimeRecordsTest, ClockSetsEveryMarketTimeAndTellsTheFrame) {
   EXPECT_EQ(west->clockMinute, 21 * 60);
   EXPECT_EQ(futures->marketTime, MakePackTime(2026, 12, 10, 13, 0));
   ASSERT_TRUE(platform::testing::PumpUntil([&] { return !frame->Of(WM_QUOTE_UPDATE).empty(); }, 5000));
-  platform::testing::PumpFor(50);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
   const auto posted = frame->Of(WM_QUOTE_UPDATE);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].wParam, kQuoteUpdateClock);

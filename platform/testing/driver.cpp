@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include "platform/testing/qt_image.h"
 #include "platform/win/input_internal.h"
+#include "platform/win/message_queue.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
@@ -29,9 +31,9 @@ QWidget* WidgetOf(HWND hwnd) {
 
 Qt::KeyboardModifiers HeldModifiers() {
   Qt::KeyboardModifiers m;
-  if (GetKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
-  if (GetKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
-  if (GetKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
+  if (GetAsyncKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
   return m;
 }
 
@@ -71,21 +73,45 @@ Qt::MouseButton QtButton(Button b) {
 
 Qt::MouseButtons HeldButtons() {
   Qt::MouseButtons held;
-  if (GetKeyState(VK_LBUTTON) < 0) held |= Qt::LeftButton;
-  if (GetKeyState(VK_RBUTTON) < 0) held |= Qt::RightButton;
-  if (GetKeyState(VK_MBUTTON) < 0) held |= Qt::MiddleButton;
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) held |= Qt::LeftButton;
+  if (GetAsyncKeyState(VK_RBUTTON) < 0) held |= Qt::RightButton;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) held |= Qt::MiddleButton;
   return held;
 }
 
+// The widget that has the mouse while a button is held (the host's implicit grab).
+QPointer<QWidget> gMouseGrab;
+
+// The widget real input at a screen point would reach: the deepest visible
+// widget of hwnd's top-level window there, or hwnd's own widget when the
+// point lies outside it.
+QWidget* WidgetUnder(HWND hwnd, QPoint global) {
+  if (gMouseGrab) return gMouseGrab;
+  QWidget* own = WidgetOf(hwnd);
+  if (!own) return nullptr;
+  QWidget* top = own->window();
+  QPoint inTop = top->mapFromGlobal(global);
+  if (!top->rect().contains(inTop)) return own;
+  QWidget* child = top->childAt(inTop);
+  return child ? child : top;
+}
+
+QPoint ScreenPoint(HWND hwnd, int x, int y) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? ClientOrigin(w) + QPoint(x, y) : QPoint(x, y);
+}
+
 void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button) {
-  QWidget* widget = WidgetOf(hwnd);
+  QPoint global = ScreenPoint(hwnd, x, y);
+  QWidget* widget = WidgetUnder(hwnd, global);
   if (!widget) return;
-  QPointF local(x, y);
-  QPointF global = widget->mapToGlobal(local);
+  QPointF local = widget->mapFromGlobal(QPointF(global));
   Qt::MouseButtons held = HeldButtons();
   if (type == QEvent::MouseButtonPress) held |= button;
   if (type == QEvent::MouseButtonRelease) held &= ~button;
-  QMouseEvent e(type, local, global, button, held, HeldModifiers());
+  if (type == QEvent::MouseButtonPress) gMouseGrab = widget;
+  if (held == Qt::NoButton) gMouseGrab = nullptr;
+  QMouseEvent e(type, local, QPointF(global), button, held, HeldModifiers());
   QCoreApplication::sendEvent(widget, &e);
 }
 
@@ -112,6 +138,47 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+}
+
+bool PumpUntilIdle(int timeoutMs) {
+  return PumpUntil([] { return !MessagesWaiting(); }, timeoutMs);
+}
+
+namespace {
+
+bool NothingToPaint(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !IsWindowVisible(hwnd)) return true;
+  if (!w->update.isEmpty() || w->internalPaint || w->ncPaintNeeded) return false;
+  for (HWND child : w->children)
+    if (!NothingToPaint(child)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PumpUntilPainted(HWND hwnd, int timeoutMs) {
+  return PumpUntil([hwnd] { return !MessagesWaiting() && NothingToPaint(hwnd); }, timeoutMs);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+bool SendFromOtherThreadWaiting() { return SendsWaiting(); }
+
+bool PumpUntilTimerTicked(int ms) {
+  static bool ticked;
+  ticked = false;
+  UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(ms), [](HWND, UINT, UINT_PTR, DWORD) { ticked = true; });
+  bool done = PumpUntil([] { return ticked; }, ms + kPumpTimeoutMs);
+  KillTimer(nullptr, id);
+  return done;
 }
 
 void PumpFor(int ms) {
@@ -147,11 +214,11 @@ void Click(HWND hwnd, int x, int y, Button button, unsigned modifiers) {
 }
 
 void Wheel(HWND hwnd, int x, int y, int delta) {
-  QWidget* widget = WidgetOf(hwnd);
+  QPoint global = ScreenPoint(hwnd, x, y);
+  QWidget* widget = WidgetUnder(hwnd, global);
   if (!widget) return;
-  QPointF local(x, y);
-  QWheelEvent e(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), HeldButtons(), HeldModifiers(),
-                Qt::NoScrollPhase, false);
+  QWheelEvent e(widget->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta), HeldButtons(),
+                HeldModifiers(), Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(widget, &e);
 }
 

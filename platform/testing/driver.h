@@ -15,6 +15,25 @@ namespace platform::testing {
 // until done() is true or timeoutMs passed; returns done(). A WM_QUIT seen on
 // the way is put back for the caller's own loop.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs);
+// A bound for PumpUntil that only a hung program reaches.
+constexpr int kPumpTimeoutMs = 5000;
+// Pumps until no posted or input message waits: what the driver queued, and
+// what handling it posted, has been handled. False when that did not happen
+// within timeoutMs (a window that keeps posting to itself).
+bool PumpUntilIdle(int timeoutMs = kPumpTimeoutMs);
+// Pumps until hwnd and its descendants have nothing left to paint (and no
+// message waits that could ask for more).
+bool PumpUntilPainted(HWND hwnd, int timeoutMs = kPumpTimeoutMs);
+// Waits without running the loop until done() or timeoutMs; returns done().
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+// A SendMessage from another thread waits for the GUI thread.
+bool SendFromOtherThreadWaiting();
+// Pumps until a timer of ms milliseconds, set now, has ticked: long enough for
+// any timer of a shorter period to have ticked too, however loaded the
+// machine. For checking that a stopped timer stays quiet.
+bool PumpUntilTimerTicked(int ms);
+// Runs the loop for a fixed time: only for checking that something does not
+// happen; to wait for something, pump until it has.
 void PumpFor(int ms);
 // Runs a loop of Qt's own (as a native dialog's exec does), where no
 // GetMessage pumps, until done() or timeoutMs; returns done().
@@ -24,8 +43,10 @@ bool RunNativeLoopUntil(const std::function<bool()>& done, int timeoutMs);
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 enum class Button { kLeft, kRight, kMiddle };
-// Client coordinates of hwnd. The events go to hwnd's widget; capture and hit
-// testing then decide which window gets the message, as for real input.
+// Client coordinates of hwnd. The events go where the host would send them:
+// to the widget under the point (a child window, a standard control's
+// widget), or while a button is held to the one that saw it pressed; capture
+// and hit testing then decide which window gets the message.
 void MouseMove(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y, Button button = Button::kLeft);
 void MouseUp(HWND hwnd, int x, int y, Button button = Button::kLeft);

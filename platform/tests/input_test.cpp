@@ -72,19 +72,19 @@ class InputTest : public ::testing::Test {
     a_ = Make("KxInput", 100, 50);
     b_ = Make("KxInput", 300, 50);
     SetFocus(a_);
-    drv::PumpFor(5);
+    drv::PumpUntilIdle();
     gSeen.clear();
   }
   void TearDown() override {
     DestroyWindow(a_);
     DestroyWindow(b_);
-    drv::PumpFor(5);
+    drv::PumpUntilIdle();
   }
   static HWND Make(const char* cls, int x, int y) {
     return CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, x, y, 120, 80, nullptr, nullptr, nullptr, nullptr);
   }
   // Runs the loop until what is queued has been handled.
-  static void Settle() { drv::PumpFor(20); }
+  static void Settle() { EXPECT_TRUE(drv::PumpUntilIdle()); }
   static std::vector<Seen> Of(HWND hwnd, std::initializer_list<UINT> msgs) {
     std::vector<Seen> out;
     for (const Seen& s : gSeen)
@@ -174,26 +174,66 @@ TEST_F(InputTest, KeyStateTogglesAndRepeats) {
   EXPECT_EQ(GetKeyState(VK_NUMLOCK) & 1, 1);
   int caps = GetKeyState(VK_CAPITAL) & 1;
   drv::KeyPress(a_, VK_CAPITAL);
+  Settle();
   EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, caps ^ 1);
   drv::KeyPress(a_, 'Q');
   Settle();
   EXPECT_EQ(Chars(a_), caps ? "q" : "Q");
   drv::KeyPress(a_, VK_CAPITAL);
-  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, caps);
   Settle();
+  EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, caps);
 
   gSeen.clear();
   drv::KeyDown(a_, 'R');
-  EXPECT_LT(GetKeyState('R'), 0);
   EXPECT_LT(GetAsyncKeyState('R'), 0);
   drv::KeyDown(a_, 'R');
   drv::KeyUp(a_, 'R');
-  EXPECT_GE(GetKeyState('R'), 0);
+  EXPECT_GE(GetAsyncKeyState('R'), 0);
   Settle();
+  EXPECT_GE(GetKeyState('R'), 0);
   auto downs = Of(a_, {WM_KEYDOWN});
   ASSERT_EQ(downs.size(), 2u);
   EXPECT_FALSE(downs[0].lParam & kWasDown);
   EXPECT_TRUE(downs[1].lParam & kWasDown);
+}
+
+// Keys typed ahead of the loop: each message sees the keys as they were when
+// it was made, not as they are by the time it is handled.
+std::vector<std::pair<UINT, bool>> gCtrlSeen;  // message, Ctrl down per GetKeyState
+
+LRESULT CALLBACK CtrlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_LBUTTONDOWN || msg == WM_USER)
+    gCtrlSeen.push_back({msg, GetKeyState(VK_CONTROL) < 0});
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(InputTest, KeyStateIsTheOneOfTheMessageBeingHandled) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CtrlProc;
+  wc.lpszClassName = "KxCtrlState";
+  RegisterClassA(&wc);
+  HWND w = Make("KxCtrlState", 500, 300);
+  SetFocus(w);
+  Settle();
+  gCtrlSeen.clear();
+  drv::KeyPress(w, 'C', drv::kControl);
+  drv::Click(w, 5, 5);
+  // A posted Ctrl key-down is no key the user holds.
+  PostMessageA(w, WM_KEYDOWN, VK_CONTROL, 0);
+  PostMessageA(w, WM_USER, 0, 0);
+  Settle();
+  const std::vector<std::pair<UINT, bool>> expected = {
+      {WM_KEYDOWN, false},  // the posted key-down: nothing is held
+      {WM_USER, false},
+      {WM_KEYDOWN, true},   // Ctrl
+      {WM_KEYDOWN, true},   // C
+      {WM_KEYUP, true},     // C
+      {WM_KEYUP, false},    // Ctrl
+      {WM_LBUTTONDOWN, false},
+  };
+  EXPECT_EQ(gCtrlSeen, expected);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  DestroyWindow(w);
 }
 
 TEST_F(InputTest, KeysGoToTheFocusWindowAndFocusMessagesPair) {

@@ -62,7 +62,7 @@ class MessagesTest : public ::testing::Test {
   void SetUp() override {
     hwnd_ = CreateWindowExA(0, "KxMessagesTest", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hwnd_);
-    platform::testing::PumpFor(10);
+    ASSERT_TRUE(platform::testing::PumpUntilIdle());
     gSeen.clear();
     gEndLoop = false;
   }
@@ -81,17 +81,14 @@ TEST_F(MessagesTest, SameThreadSendIsImmediatePostsKeepTheirOrder) {
 }
 
 TEST_F(MessagesTest, SendFromAnotherThreadComesBeforeWaitingPosts) {
-  std::atomic<bool> sending{false};
   LRESULT result = 0;
   std::thread worker([&] {
     PostMessageA(hwnd_, kMsgA, 0, 0);
     PostMessageA(hwnd_, kMsgB, 0, 0);
-    sending = true;
     result = SendMessageA(hwnd_, kMsgC, 0, 0);
   });
-  while (!sending) std::this_thread::yield();
-  // Let the worker reach its blocking send before the GUI thread pumps.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The worker's send waits before the GUI thread pumps.
+  ASSERT_TRUE(platform::testing::WaitUntil([] { return platform::testing::SendFromOtherThreadWaiting(); }, 2000));
   ASSERT_TRUE(PumpUntil([] { return gSeen.size() == 3; }, 2000));
   worker.join();
   EXPECT_EQ(result, 42);
@@ -102,7 +99,9 @@ TEST_F(MessagesTest, SendFromAnotherThreadComesBeforeWaitingPosts) {
 TEST_F(MessagesTest, PaintAndTimerWaitUntilTheQueueIsEmpty) {
   ShowWindow(hwnd_, SW_SHOWNA);
   SetTimer(hwnd_, 1, 10, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  // The timer is due before anything is posted.
+  MSG due;
+  ASSERT_TRUE(platform::testing::WaitUntil([&] { return PeekMessageA(&due, hwnd_, WM_TIMER, WM_TIMER, PM_NOREMOVE); }, 2000));
   PostMessageA(hwnd_, kMsgA, 0, 0);
   PostMessageA(hwnd_, kMsgB, 0, 0);
   ASSERT_TRUE(PumpUntil([] { return gSeen.size() >= 4; }, 2000));

@@ -118,7 +118,7 @@ TEST(SampleWindow, PaintsTakesInputTicksAndAsksBeforeClosing) {
   drv::Click(hwnd, 100, 60);
   drv::TypeText(hwnd, "IF行情");
   ASSERT_TRUE(drv::PumpUntil([&] { return panel.typed() == "IF行情"; }, 3000));
-  drv::PumpFor(30);
+  ASSERT_TRUE(drv::PumpUntilPainted(hwnd));
   auto image = drv::GrabWindow(hwnd);
   EXPECT_EQ(image.Pixel(100, 60), TickerPanel::kMarker);
   EXPECT_EQ(image.Pixel(105, 65), TickerPanel::kMarker);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::testing::PumpFor;
+using platform::testing::PumpUntilTimerTicked;
 using platform::testing::PumpUntil;
 
 std::vector<UINT_PTR> gTicks;  // ids of WM_TIMER messages and TIMERPROC calls
@@ -51,7 +51,7 @@ TEST_F(TimersTest, WindowTimerTicksWithItsIdUntilKilled) {
   EXPECT_EQ(gTicks, (std::vector<UINT_PTR>(gTicks.size(), 7)));
   ASSERT_TRUE(KillTimer(hwnd_, 7));
   gTicks.clear();
-  PumpFor(60);
+  ASSERT_TRUE(PumpUntilTimerTicked(60));
   EXPECT_TRUE(gTicks.empty());
   EXPECT_FALSE(KillTimer(hwnd_, 7));
 }
@@ -104,7 +104,7 @@ TEST_F(TimersTest, DestroyingTheWindowKillsItsTimers) {
   SetTimer(hwnd_, 4, 10, nullptr);
   DestroyWindow(hwnd_);
   EXPECT_FALSE(KillTimer(hwnd_, 4));
-  PumpFor(40);
+  ASSERT_TRUE(PumpUntilTimerTicked(40));
   EXPECT_TRUE(gTicks.empty());
   EXPECT_EQ(SetTimer(hwnd_, 5, 10, nullptr), 0u);
 }

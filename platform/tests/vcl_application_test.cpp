@@ -66,7 +66,7 @@ TEST(VclTimer, TicksWhileEnabledAndShowsItsExceptions) {
   EXPECT_TRUE(drive::PumpUntil([&] { return ticks >= 3; }, kPumpMs));
   timer->SetEnabled(false);
   int stopped = ticks;
-  drive::PumpFor(30);
+  ASSERT_TRUE(drive::PumpUntilTimerTicked(30));
   EXPECT_EQ(ticks, stopped);
   EXPECT_EQ(boxes, std::vector<std::string>{"tick."});
   platform::SetMessageBoxResponder([](const char* text, const char* caption, UINT) {

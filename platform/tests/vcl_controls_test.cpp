@@ -94,7 +94,7 @@ class VclShownForm : public ::testing::Test {
  protected:
   VclShownForm() : form(nullptr) {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   SettingsForm form;
 };
@@ -122,7 +122,7 @@ TEST_F(VclShownForm, InputAtTheEditsWidgetTakesTheWindowsPath) {
   std::vector<char> pressed;
   form.Edit1->OnKeyPress = [&](TObject*, char& key) { pressed.push_back(key); };
   drive::ComposeInFocusWidget("服");
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.Edit1->Text(), "");
   drive::TypeIntoFocusWidget("a服务");
   EXPECT_TRUE(drive::PumpUntil([&] { return pressed.size() == 5; }, kPumpMs));
@@ -203,7 +203,7 @@ TEST_F(VclShownForm, AnEditableComboBoxTakesTypingUpToMaxLength) {
   drive::TypeText(form.ComboBox1->Handle(), "网通x");
   drive::TypeIntoFocusWidget("y");
   EXPECT_TRUE(drive::PumpUntil([&] { return changes == 2; }, kPumpMs));
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.ComboBox1->Text(), "网通");
   EXPECT_EQ(changes, 2);  // the letters beyond MaxLength change nothing
 }
@@ -235,7 +235,7 @@ TEST_F(VclShownForm, KeyPreviewLetsTheFormSeeKeysFirst) {
 }
 
 TEST_F(VclShownForm, LabelsImagesAndPanelsPaintOnTheForm) {
-  drive::PumpFor(50);
+  EXPECT_TRUE(drive::PumpUntilPainted(form.Handle()));
   drive::WindowImage shot = drive::GrabWindow(form.Handle());
   COLORREF face = ColorToRGB(clBtnFace);
   // Some pixel of the label's text differs from the face colour.
@@ -260,7 +260,7 @@ TEST_F(VclShownForm, ClicksOnControlsWithoutWindowsReachThem) {
   drive::Click(form.Handle(), form.Label1->Left() + 1, form.Label1->Top() + 1);
   drive::Click(form.Handle(), 5, 220);  // on the form itself
   EXPECT_TRUE(drive::PumpUntil([&] { return clicked.size() == 2; }, kPumpMs));
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(clicked, (std::vector<TObject*>{form.Image1, form.Label1}));
   EXPECT_EQ(imageX, 3);
 }
@@ -283,7 +283,7 @@ TEST_F(VclShownForm, AScreenshotOfTheFormIsSaved) {
   form.Edit2->SetPasswordChar('*');
   form.Edit2->SetText("secret");
   form.Memo1->Lines()->Add("服务器列表");
-  drive::PumpFor(50);
+  EXPECT_TRUE(drive::PumpUntilPainted(form.Handle()));
   std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   std::string path = (folder / "vcl_settings_form.png").string();
   EXPECT_TRUE(platform::testing::SaveWindowShotPng(form.Handle(), path.c_str()));

@@ -276,7 +276,7 @@ TEST_F(WindowTest, PaintingErasesThenPaintsTheUpdateRegion) {
   order.clear();
   InvalidateRect(top, nullptr, TRUE);
   ValidateRect(top, nullptr);
-  platform::testing::PumpFor(30);
+  EXPECT_TRUE(platform::testing::PumpUntilIdle());
   EXPECT_TRUE(order.empty());
   DestroyWindow(top);
 }

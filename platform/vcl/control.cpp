@@ -2,11 +2,13 @@
 
 #include "platform/vcl/form.h"
 #include "platform/vcl/hint.h"
-#include "platform/vcl/key_state.h"
 #include "platform/vcl/wincontrol.h"
 
 TShiftState KeyShiftState() {
-  TShiftState s = platform::vcl::HeldModifierKeys();
+  TShiftState s = 0;
+  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
   if (GetKeyState(VK_LBUTTON) < 0) s |= ssLeft;
   if (GetKeyState(VK_RBUTTON) < 0) s |= ssRight;
   if (GetKeyState(VK_MBUTTON) < 0) s |= ssMiddle;

@@ -29,8 +29,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
 using TShiftState = unsigned;
-// Shift, Ctrl and Alt as held with the key message being handled, and the
-// mouse buttons held now.
+// Keys and buttons held as of the input message being handled (GetKeyState).
 TShiftState KeyShiftState();
 
 // Cursor shapes.

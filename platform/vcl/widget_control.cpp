@@ -176,6 +176,8 @@ void TWidgetControl::AdoptWidgetParts() {
   for (QWidget* part : parts) {
     if (part->window() != widget->window()) continue;  // drop-down lists are windows of their own
     part->setFocusPolicy(Qt::NoFocus);
+    // Qt drops moves without a button before the filter unless the widget tracks the mouse.
+    part->setMouseTracking(true);
     part->removeEventFilter(hosted_->filter.get());
     part->installEventFilter(hosted_->filter.get());
   }

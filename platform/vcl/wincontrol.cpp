@@ -6,7 +6,6 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/form.h"
-#include "platform/vcl/key_state.h"
 
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -135,7 +134,6 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     }
   }
   if (!control) return DefWindowProcA(hwnd, msg, wParam, lParam);
-  if (msg >= WM_KEYDOWN && msg <= WM_SYSKEYUP) platform::vcl::NoteKeyMessage(msg, wParam);
   TMessage message{msg, wParam, lParam, 0};
   try {
     control->WndProc(message);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <array>
 #include <string>
 
 #include "platform/win/types.h"
@@ -25,6 +26,15 @@ void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& te
 void TextInput(HWND host, const std::string& gbk);
 // Key state of mouse buttons and other keys without messages.
 void SetKeyDown(int vk, bool down);
+
+// The key state table: down bit 0x80, toggle bit 0x01 per virtual key.
+using KeyStateTable = std::array<BYTE, 256>;
+// The state as input arrives (GetAsyncKeyState); each queued input message
+// carries a copy of it.
+const KeyStateTable& LiveKeyState();
+// An input message was taken from the queue: GetKeyState answers the state
+// it carried until the next one is taken.
+void KeyStateRetrieved(const KeyStateTable& state);
 
 enum class MouseButton { kNone, kLeft, kRight, kMiddle };
 enum class MouseAction { kMove, kDown, kUp };

@@ -89,14 +89,25 @@ constexpr LPARAM kContextBit = 1 << 29;
 constexpr LPARAM kPreviousStateBit = 1 << 30;
 constexpr LPARAM kTransitionBit = static_cast<LPARAM>(1u << 31);
 
-std::array<BYTE, 256>& KeyState() {
-  static std::array<BYTE, 256> state = [] {
-    std::array<BYTE, 256> s{};
+KeyStateTable& KeyState() {
+  static KeyStateTable state = [] {
+    KeyStateTable s{};
     s[VK_NUMLOCK] = kToggleBit;  // keypad digits type digits unless told otherwise
     return s;
   }();
   return state;
 }
+
+// The state the last input message taken from the queue carried.
+KeyStateTable& RetrievedKeyState() {
+  static KeyStateTable state = KeyState();
+  return state;
+}
+
+// What GetKeyState answers. While input waits in the queue, the state the
+// last input message taken out carried; with none waiting, nothing has
+// happened to the keys that the program has not seen, so the live state.
+const KeyStateTable& MessageKeyState() { return InputWaiting() ? RetrievedKeyState() : KeyState(); }
 
 bool Down(int vk) { return KeyState()[vk & 0xFF] & kDownBit; }
 
@@ -197,6 +208,10 @@ bool IsExtendedKey(int vk, bool keypad) {
 
 void SetKeyDown(int vk, bool down) { SetDown(vk, down); }
 
+const KeyStateTable& LiveKeyState() { return KeyState(); }
+
+void KeyStateRetrieved(const KeyStateTable& state) { RetrievedKeyState() = state; }
+
 void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text) {
   vk &= 0xFF;
   bool wasDown = Down(vk);
@@ -258,7 +273,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 SHORT GetKeyState(int vk) {
-  BYTE s = platform::KeyState()[vk & 0xFF];
+  BYTE s = platform::MessageKeyState()[vk & 0xFF];
   return static_cast<SHORT>(((s & platform::kDownBit) ? 0x8000 : 0) | (s & platform::kToggleBit));
 }
 
@@ -268,7 +283,8 @@ SHORT GetAsyncKeyState(int vk) {
 
 BOOL GetKeyboardState(BYTE* state256) {
   if (!state256) return FALSE;
-  std::copy(platform::KeyState().begin(), platform::KeyState().end(), state256);
+  const platform::KeyStateTable& table = platform::MessageKeyState();
+  std::copy(table.begin(), table.end(), state256);
   return TRUE;
 }
 

@@ -63,13 +63,14 @@ QPoint Clip(QPoint p) {
 
 LPARAM PackPoint(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 
+// The buttons and keys held as the input arrives.
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
-  if (GetKeyState(VK_LBUTTON) < 0) flags |= MK_LBUTTON;
-  if (GetKeyState(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
-  if (GetKeyState(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
-  if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
-  if (GetKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) flags |= MK_LBUTTON;
+  if (GetAsyncKeyState(VK_RBUTTON) < 0) flags |= MK_RBUTTON;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) flags |= MK_MBUTTON;
+  if (GetAsyncKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
+  if (GetAsyncKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
   return flags;
 }
 
@@ -266,7 +267,7 @@ void BeginHostDrag(HWND hwnd, int hit) {
   MouseState& s = State();
   HWND root = RootOf(hwnd);
   Window* w = FindWindowRecord(root);
-  if (!w || GetKeyState(VK_LBUTTON) >= 0 || w->maximized) return;
+  if (!w || GetAsyncKeyState(VK_LBUTTON) >= 0 || w->maximized) return;
   if (hit != HTCAPTION && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return;
   SendMessageA(root, WM_ENTERSIZEMOVE, 0, 0);
   if (!(w = FindWindowRecord(root))) return;

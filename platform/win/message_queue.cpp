@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/win/input.h"
+#include "platform/win/input_internal.h"
 #include "platform/win/window_system.h"
 
 namespace platform {
@@ -23,6 +24,12 @@ struct PendingSend {
   bool done = false;
 };
 
+// An input message with the key state as it was when the message was made.
+struct InputMessage {
+  MSG msg;
+  KeyStateTable keys;
+};
+
 struct Queue {
   std::mutex lock;  // guards posted, sends, quit*
   std::condition_variable sendDone;
@@ -30,7 +37,7 @@ struct Queue {
   std::deque<PendingSend*> sends;
   bool quitPending = false;
   int quitCode = 0;
-  std::deque<MSG> input;  // GUI thread only
+  std::deque<InputMessage> input;  // GUI thread only
   std::atomic<bool> dispatchScheduled{false};
   // Qt loop levels at which a GetMessage/PeekMessage is pumping right now.
   std::vector<int> pumpLevels;
@@ -75,7 +82,15 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
     std::lock_guard<std::mutex> guard(q.lock);
     if (TakeFrom(q.posted, filter, min, max, remove, out)) return true;
   }
-  if (TakeFrom(q.input, filter, min, max, remove, out)) return true;
+  for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+    if (!Passes(it->msg, filter, min, max)) continue;
+    *out = it->msg;
+    if (remove) {
+      KeyStateRetrieved(it->keys);
+      q.input.erase(it);
+    }
+    return true;
+  }
   {
     std::lock_guard<std::mutex> guard(q.lock);
     if (withQuit && q.quitPending) {
@@ -141,14 +156,28 @@ DWORD MessageClockMs() {
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Queue& q = TheQueue();
   MSG m{hwnd, msg, wParam, lParam, MessageClockMs(), CursorPoint()};
-  if (msg == WM_MOUSEMOVE && !q.input.empty() && q.input.back().message == WM_MOUSEMOVE &&
-      q.input.back().hwnd == hwnd && q.input.back().wParam == wParam) {
-    q.input.back() = m;
+  if (msg == WM_MOUSEMOVE && !q.input.empty() && q.input.back().msg.message == WM_MOUSEMOVE &&
+      q.input.back().msg.hwnd == hwnd && q.input.back().msg.wParam == wParam) {
+    q.input.back() = InputMessage{m, LiveKeyState()};
   } else {
-    q.input.push_back(m);
+    q.input.push_back(InputMessage{m, LiveKeyState()});
   }
   RequestDispatch();
   return m;
+}
+
+bool InputWaiting() { return !TheQueue().input.empty(); }
+
+bool SendsWaiting() {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  return !q.sends.empty();
+}
+
+bool MessagesWaiting() {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  return !q.input.empty() || !q.posted.empty() || !q.sends.empty();
 }
 
 void RequestDispatch() {
@@ -195,7 +224,7 @@ void ServiceIncomingSends() {
 
 void DiscardMessagesFor(HWND hwnd) {
   Queue& q = TheQueue();
-  std::erase_if(q.input, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+  std::erase_if(q.input, [hwnd](const InputMessage& m) { return m.msg.hwnd == hwnd; });
   std::lock_guard<std::mutex> guard(q.lock);
   std::erase_if(q.posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }

@@ -24,6 +24,12 @@ DWORD MessageClockMs();
 // message as queued (time and cursor position stamped).
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// True while input messages wait in the queue (GUI thread).
+bool InputWaiting();
+// True while posted or input messages, or sends from other threads, wait.
+bool MessagesWaiting();
+bool SendsWaiting();
+
 void RequestDispatch();
 
 // Runs call on the GUI thread and returns its result: directly there, else
