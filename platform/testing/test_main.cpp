@@ -1,5 +1,6 @@
 // The main of every test program: Qt's offscreen platform, one application
-// object, no message box ever waiting for a person, and a desktop of its own.
+// object, no message box or menu ever waiting for a person, and a desktop of
+// its own.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -7,8 +8,22 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+
+namespace {
+
+QtMessageHandler gStandardHandler = nullptr;
+
+// The offscreen platform says so each time a menu opens; nothing to see.
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(u"This plugin does not support")) return;
+  if (gStandardHandler) gStandardHandler(type, context, text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  gStandardHandler = qInstallMessageHandler(QuietMessages);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Windows of test programs running side by side never meet; the programs a
   // test starts inherit the folder and share its desktop.
@@ -19,6 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     platform::testing::ExpectNoMessageBox();
+    platform::testing::ExpectNoMenu();
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;

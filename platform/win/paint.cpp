@@ -97,7 +97,7 @@ void SyncBackingImage(Window* w) {
     w->ncImage.fill(Qt::white);
     w->ncPaintNeeded = true;
   }
-  QSize size = w->widget->size().expandedTo(QSize(0, 0));
+  QSize size = ClientSize(w);
   if (w->backing.size() == size) return;
   QImage old = w->backing;
   w->backing = QImage(size, QImage::Format_RGB32);
@@ -213,7 +213,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   if (!ps || !ps->hdc) return FALSE;
   bool known;
-  if (Window* w = platform::CloseDC(ps->hdc, &known)) w->widget->update(platform::ToQRect(ps->rcPaint));
+  if (Window* w = platform::CloseDC(ps->hdc, &known))
+    w->widget->update(platform::ToQRect(ps->rcPaint).translated(0, platform::MenuBarHeight(w)));
   return known ? TRUE : FALSE;
 }
 

@@ -535,7 +535,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return HTNOWHERE;
       QPoint client = QPoint(x, y) - platform::ClientOrigin(w);
-      return QRect(QPoint(0, 0), w->widget->size()).contains(client) ? HTCLIENT : HTBORDER;
+      if (client.y() < 0 && client.y() >= -platform::MenuBarHeight(w)) return HTMENU;
+      return QRect(QPoint(0, 0), platform::ClientSize(w)).contains(client) ? HTCLIENT : HTBORDER;
     }
     case WM_NCPAINT:
       platform::PaintDefaultFrame(hwnd);

@@ -66,16 +66,22 @@ QMargins ChildBorder(DWORD style, DWORD exStyle) {
   return QMargins(width, width, width, width);
 }
 
-QPoint ClientOrigin(const Window* w) { return w->widget->mapToGlobal(QPoint(0, 0)); }
+int MenuBarHeight(const Window* w) { return w->menuBar ? w->menuBar->height() : 0; }
+
+QSize ClientSize(const Window* w) {
+  return (w->widget->size() - QSize(0, MenuBarHeight(w))).expandedTo(QSize(0, 0));
+}
+
+QPoint ClientOrigin(const Window* w) { return w->widget->mapToGlobal(QPoint(0, MenuBarHeight(w))); }
 
 QPoint ClientPosition(const Window* w) {
-  if (!w->parent) return w->widget->geometry().topLeft();
+  if (!w->parent) return w->widget->geometry().topLeft() + QPoint(0, MenuBarHeight(w));
   return OuterWidget(w)->pos() + QPoint(w->border.left(), w->border.top());
 }
 
 void ReportGeometry(Window* w) {
   HWND hwnd = w->handle;
-  QSize size = w->widget->size();
+  QSize size = ClientSize(w);
   QPoint pos = ClientPosition(w);
   if (size != w->reportedSize) {
     w->reportedSize = size;
@@ -108,7 +114,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *rect = RECT{0, 0, w->widget->width(), w->widget->height()};
+  QSize size = platform::ClientSize(w);
+  *rect = RECT{0, 0, size.width(), size.height()};
   return TRUE;
 }
 

@@ -53,6 +53,10 @@ struct Window {
   bool ncPaintNeeded = false;
   bool maximized = false;
   bool minimized = false;
+  // A top-level window's menu bar lies over the top of its widget, above the
+  // client area (SetMenu).
+  HMENU menu = nullptr;
+  QWidget* menuBar = nullptr;
 
   QImage backing;  // the client area's pixels
   QRegion update;  // waiting for WM_PAINT
@@ -106,6 +110,10 @@ QMargins ChildBorder(DWORD style, DWORD exStyle);
 
 // Screen position of a window's client origin.
 QPoint ClientOrigin(const Window* window);
+// Height of the menu bar over a top-level window's client area (0 without one).
+int MenuBarHeight(const Window* window);
+// The client area's size: the widget's, less the menu bar.
+QSize ClientSize(const Window* window);
 
 // Client position as WM_MOVE reports it: screen coordinates for a top-level
 // window, the parent's client coordinates for a child.

@@ -92,11 +92,13 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   Window* w = FindWindowRecord(hwnd());
   if (!w) return;
   QPainter painter(this);
-  for (const QRect& r : e->region()) painter.drawImage(r, w->backing, r);
+  QPoint origin(0, MenuBarHeight(w));
+  for (const QRect& r : e->region()) painter.drawImage(r, w->backing, r.translated(-origin));
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
   if (Window* w = FindWindowRecord(hwnd())) {
+    if (w->menuBar) w->menuBar->resize(width(), w->menuBar->height());
     SyncBackingImage(w);
     if (!w->applyingGeometry) ReportGeometry(w);
   }

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+namespace drv = platform::testing;
+
+struct Seen {
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> gSeen;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITMENUPOPUP || msg == WM_COMMAND || msg == WM_SIZE || msg == WM_LBUTTONDOWN)
+    gSeen.push_back({msg, wParam, lParam});
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+std::vector<Seen> Of(UINT msg) {
+  std::vector<Seen> out;
+  for (const Seen& s : gSeen)
+    if (s.msg == msg) out.push_back(s);
+  return out;
+}
+
+// Rows of the image that hold more than one colour: painted text or marks.
+int InkedRows(const drv::WindowImage& image) {
+  int rows = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 1; x < image.width; ++x) {
+      if (image.pixels[static_cast<size_t>(y) * image.width + x] != image.pixels[static_cast<size_t>(y) * image.width]) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "KxMenuTest";
+    RegisterClassA(&wc);
+  }
+  void SetUp() override {
+    owner_ = CreateWindowExA(0, "KxMenuTest", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner_);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    gSeen.clear();
+  }
+  void TearDown() override { DestroyWindow(owner_); }
+
+  // 打开 / separator / 删除 (grayed) / 联动 (checked) / 周期 > (日线 radio checked, 周线 radio) / 属性 (default)
+  static HMENU SampleMenu(HMENU* periods) {
+    HMENU menu = CreatePopupMenu();
+    *periods = CreatePopupMenu();
+    AppendMenuA(*periods, MF_STRING | MFT_RADIOCHECK | MF_CHECKED, 10, "日线");
+    AppendMenuA(*periods, MF_STRING | MFT_RADIOCHECK, 11, "周线");
+    AppendMenuA(menu, MF_STRING, 1, "打开(&O)\tCtrl+O");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, 2, "删除");
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 3, "联动(&S)");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(*periods), "周期");
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STRING | MIIM_STATE | MIIM_DATA;
+    info.wID = 4;
+    info.fState = MFS_DEFAULT;
+    info.dwItemData = 77;
+    info.dwTypeData = const_cast<char*>("属性(&O)");
+    InsertMenuItemA(menu, 99, TRUE, &info);  // past the end: appended
+    return menu;
+  }
+
+  HWND owner_ = nullptr;
+};
+
+TEST_F(MenuTest, TrackingReturnsTheChosenCommand) {
+  struct Case {
+    std::vector<std::string> path;
+    UINT id;
+  };
+  const Case cases[] = {
+      {{"打开(&O)\tCtrl+O"}, 1}, {{"周期", "周线"}, 11}, {{"属性(&O)"}, 4},
+      {{"删除"}, 0},  // grayed: clicking it does nothing
+      {{}, 0},        // dismissed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.empty() ? "(dismissed)" : c.path.back());
+    HMENU periods;
+    HMENU menu = SampleMenu(&periods);
+    gSeen.clear();
+    drv::AnswerNextMenu(c.path);
+    EXPECT_EQ(static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner_, nullptr)), c.id);
+    EXPECT_TRUE(Of(WM_COMMAND).empty());
+    // The owner hears of each menu before it opens.
+    auto inits = Of(WM_INITMENUPOPUP);
+    ASSERT_GE(inits.size(), 1u);
+    EXPECT_EQ(inits[0].wParam, reinterpret_cast<WPARAM>(menu));
+    if (c.path.size() == 2) {
+      ASSERT_EQ(inits.size(), 2u);
+      EXPECT_EQ(inits[1].wParam, reinterpret_cast<WPARAM>(periods));
+      EXPECT_EQ(LOWORD(inits[1].lParam), 4);  // its position in the parent
+    }
+    EXPECT_TRUE(DestroyMenu(menu));
+    EXPECT_FALSE(IsMenu(periods));  // destroyed with its parent
+  }
+}
+
+TEST_F(MenuTest, TheMenuShowsItsItemsStates) {
+  HMENU periods;
+  HMENU menu = SampleMenu(&periods);
+  drv::AnswerNextMenu({"周期", "日线"});
+  ASSERT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner_, nullptr), 10);
+  auto shown = drv::LastMenusShown();
+  ASSERT_EQ(shown.size(), 2u);
+  struct Expected {
+    const char* caption;
+    bool separator, enabled, checked, radio, isDefault, submenu;
+  };
+  const Expected top[] = {
+      {"打开(&O)\tCtrl+O", false, true, false, false, false, false},
+      {"", true, true, false, false, false, false},
+      {"删除", false, false, false, false, false, false},
+      {"联动(&S)", false, true, true, false, false, false},
+      {"周期", false, true, false, false, false, true},
+      {"属性(&O)", false, true, false, false, true, false},
+  };
+  ASSERT_EQ(shown[0].items.size(), std::size(top));
+  for (size_t i = 0; i < std::size(top); ++i) {
+    SCOPED_TRACE(i);
+    const drv::ShownMenuItem& item = shown[0].items[i];
+    EXPECT_EQ(item.caption, top[i].caption);
+    EXPECT_EQ(item.separator, top[i].separator);
+    EXPECT_EQ(item.enabled, top[i].enabled);
+    EXPECT_EQ(item.checked, top[i].checked);
+    EXPECT_EQ(item.radio, top[i].radio);
+    EXPECT_EQ(item.isDefault, top[i].isDefault);
+    EXPECT_EQ(item.submenu, top[i].submenu);
+  }
+  ASSERT_EQ(shown[1].items.size(), 2u);
+  EXPECT_TRUE(shown[1].items[0].radio && shown[1].items[0].checked);
+  EXPECT_TRUE(shown[1].items[1].radio && !shown[1].items[1].checked);
+  // Text is painted on five item rows and a separator line between.
+  EXPECT_GT(shown[0].image.height, 5 * 10);
+  EXPECT_GE(InkedRows(shown[0].image), 5 * 5);
+  DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, WithoutReturnCommandTheOwnerGetsWmCommand) {
+  HMENU periods;
+  HMENU menu = SampleMenu(&periods);
+  drv::AnswerNextMenu({"联动(&S)"});
+  EXPECT_TRUE(TrackPopupMenu(menu, 0, 150, 150, 0, owner_, nullptr));
+  ASSERT_TRUE(drv::PumpUntil([] { return !Of(WM_COMMAND).empty(); }, drv::kPumpTimeoutMs));
+  EXPECT_EQ(Of(WM_COMMAND)[0].wParam, 3u);
+  EXPECT_EQ(Of(WM_COMMAND)[0].lParam, 0);
+  DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, ItemsAreInsertedByPositionOrCommandWithBoundedText) {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "一");
+  AppendMenuA(menu, MF_STRING, 3, "三");
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_ID | MIIM_STRING;
+  info.wID = 2;
+  info.dwTypeData = const_cast<char*>("二二");
+  info.cch = 3;  // cuts inside the second character: only the first stays
+  ASSERT_TRUE(InsertMenuItemA(menu, 3, FALSE, &info));  // before command 3
+  info.wID = 0;
+  info.cch = 0;
+  info.dwTypeData = const_cast<char*>("零");
+  ASSERT_TRUE(InsertMenuItemA(menu, 0, TRUE, &info));
+  EXPECT_EQ(GetMenuItemCount(menu), 4);
+  const UINT ids[] = {0, 1, 2, 3};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(GetMenuItemID(menu, i), ids[i]);
+  drv::AnswerNextMenu({});
+  TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner_, nullptr);
+  ASSERT_EQ(drv::LastMenusShown().size(), 1u);
+  EXPECT_EQ(drv::LastMenusShown()[0].items[2].caption, "二");
+
+  info.cbSize = 0;
+  EXPECT_FALSE(InsertMenuItemA(menu, 0, TRUE, &info));
+  EXPECT_FALSE(AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "self"));
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(DestroyMenu(menu));
+  EXPECT_EQ(GetMenuItemCount(menu), -1);
+  EXPECT_FALSE(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, owner_, nullptr));
+}
+
+TEST_F(MenuTest, AMenuBarTakesAStripAboveTheClientArea) {
+  RECT before;
+  GetClientRect(owner_, &before);
+  POINT originBefore{0, 0};
+  ClientToScreen(owner_, &originBefore);
+  HMENU bar = CreateMenu();
+  HMENU control = CreatePopupMenu();
+  AppendMenuA(control, MF_STRING, 21, "添加行(&A)");
+  AppendMenuA(control, MF_STRING, 22, "关闭(&C)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(control), "控制(&C)");
+  AppendMenuA(bar, MF_STRING, 23, "帮助(&H)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  EXPECT_EQ(GetMenu(owner_), bar);
+  RECT after;
+  GetClientRect(owner_, &after);
+  const int strip = before.bottom - after.bottom;
+  EXPECT_GE(strip, GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(after.right, before.right);
+  POINT origin{0, 0};
+  ClientToScreen(owner_, &origin);
+  EXPECT_EQ(origin.y, originBefore.y + strip);
+  ASSERT_FALSE(Of(WM_SIZE).empty());
+  EXPECT_EQ(HIWORD(Of(WM_SIZE).back().lParam), after.bottom);
+
+  // Client coordinates start below the bar, for input and for painting.
+  drv::Click(owner_, 7, 9);
+  ASSERT_TRUE(drv::PumpUntil([] { return !Of(WM_LBUTTONDOWN).empty(); }, drv::kPumpTimeoutMs));
+  EXPECT_EQ(GET_X_LPARAM(Of(WM_LBUTTONDOWN)[0].lParam), 7);
+  EXPECT_EQ(GET_Y_LPARAM(Of(WM_LBUTTONDOWN)[0].lParam), 9);
+
+  gSeen.clear();
+  ASSERT_TRUE(drv::ChooseFromMenuBar(owner_, {"控制(&C)", "关闭(&C)"}));
+  ASSERT_TRUE(drv::PumpUntil([] { return !Of(WM_COMMAND).empty(); }, drv::kPumpTimeoutMs));
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 22);
+  ASSERT_FALSE(Of(WM_INITMENUPOPUP).empty());
+  EXPECT_EQ(Of(WM_INITMENUPOPUP)[0].wParam, reinterpret_cast<WPARAM>(control));
+
+  gSeen.clear();
+  ASSERT_TRUE(drv::ClickMenuBarItem(owner_, "帮助(&H)"));
+  ASSERT_TRUE(drv::PumpUntil([] { return !Of(WM_COMMAND).empty(); }, drv::kPumpTimeoutMs));
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 23);
+  EXPECT_FALSE(drv::ClickMenuBarItem(owner_, "无此项"));
+
+  ASSERT_TRUE(SetMenu(owner_, nullptr));
+  GetClientRect(owner_, &after);
+  EXPECT_EQ(after.bottom, before.bottom);
+  DestroyMenu(bar);
+}
+
+}  // namespace
