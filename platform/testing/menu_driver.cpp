@@ -61,6 +61,8 @@ ShownMenu Describe(QMenu* menu) {
     item.radio = a->actionGroup() != nullptr;
     item.isDefault = menu->defaultAction() == a;
     item.submenu = a->menu() != nullptr;
+    QRect r = menu->actionGeometry(a);
+    item.rect = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
     shown.items.push_back(std::move(item));
   }
   shown.image = ImageOf(menu);

@@ -34,6 +34,7 @@ struct ShownMenuItem {
   bool radio = false;
   bool isDefault = false;
   bool submenu = false;
+  RECT rect{};  // where the item lies in the menu's image
 };
 struct ShownMenu {
   std::vector<ShownMenuItem> items;

@@ -43,6 +43,8 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+// MousePos in the control's client coordinates, or (-1, -1) from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 class TControl : public TComponent {
  public:
@@ -101,6 +103,7 @@ class TControl : public TComponent {
   AnsiString Hint;
   bool ShowHint = false;
   TPopupMenu* PopupMenu = nullptr;
+  TContextPopupEvent OnContextPopup;
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -126,6 +129,11 @@ class TControl : public TComponent {
   virtual void WndProc(TMessage& message);
   virtual void Dispatch(TMessage& message);
   virtual void DefaultHandler(TMessage& message);
+
+  // The context menu asked for at a screen point (WM_CONTEXTMENU): first
+  // OnContextPopup, then PopupMenu when it pops up by itself. True when one
+  // of them took it; otherwise the parent is asked.
+  bool ContextMenu(TPoint screen);
 
   // OnClick, as a click of the user does.
   virtual void Click();

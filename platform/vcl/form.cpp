@@ -3,6 +3,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/checkbox.h"
 #include "platform/vcl/exception.h"
+#include "platform/vcl/menus.h"
 #include "platform/vcl/screen.h"
 #include "platform/vcl/window_frame.h"
 
@@ -22,6 +23,7 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
+  if (menu_) menu_->AttachTo(nullptr);
   Screen->RemoveForm(this);
   if (Application->MainForm == this) Application->MainForm = nullptr;
 }
@@ -41,12 +43,14 @@ TRect TForm::FrameInsets() const {
     case bsSizeToolWin: caption = caption * 3 / 4; break;
     default: break;
   }
-  return TRect{frame, caption + frame, frame, frame};
+  return TRect{frame, caption + frame + MenuStrip(), frame, frame};
 }
 
+// The window holds the menu bar above the client area.
 TRect TForm::WindowBounds() const {
   TRect f = FrameInsets();
-  return Bounds(left_ + f.Left, top_ + f.Top, ClientWidth(), ClientHeight());
+  int strip = MenuStrip();
+  return Bounds(left_ + f.Left, top_ + f.Top - strip, ClientWidth(), ClientHeight() + strip);
 }
 
 void TForm::CreateParams(DWORD* style, DWORD* exStyle) {
@@ -77,7 +81,10 @@ void TForm::CreateParams(DWORD* style, DWORD* exStyle) {
   if (!Enabled()) *style |= WS_DISABLED;
 }
 
-void TForm::CreateWnd() { ApplySizeLimits(); }
+void TForm::CreateWnd() {
+  ApplySizeLimits();
+  if (menu_) menu_->AttachTo(this);
+}
 
 void TForm::ApplySizeLimits() {
   if (!HandleAllocated()) return;
@@ -299,9 +306,22 @@ bool TForm::DialogKey(WORD key, TShiftState shift) {
 
 void TForm::Dispatch(TMessage& message) {
   switch (message.Msg) {
+    case CM_ACTIVATE:
+      if (OnActivate) OnActivate(this);
+      return;
+    case CM_DEACTIVATE:
+      if (OnDeactivate) OnDeactivate(this);
+      return;
+    case CM_MENUCHANGED:
+      if (menu_) menu_->Rebuild();
+      return;
+    case WM_COMMAND:
+    case WM_INITMENUPOPUP:
+      if (TMenuItem::DispatchMenuMessage(message.Msg, message.WParam, message.LParam)) return;
+      break;
     case WM_ACTIVATE:
       if (LOWORD(message.WParam) != WA_INACTIVE) {
-        if (OnActivate) OnActivate(this);
+        Perform(CM_ACTIVATE, 0, 0);
         TWinControl* focus = activeControl_ && activeControl_->CanFocus() ? activeControl_
                                                                            : FindNextControl(nullptr, true, true);
         if (focus) {
@@ -309,8 +329,8 @@ void TForm::Dispatch(TMessage& message) {
         } else if (GetFocus() != Handle()) {
           ::SetFocus(Handle());
         }
-      } else if (OnDeactivate) {
-        OnDeactivate(this);
+      } else {
+        Perform(CM_DEACTIVATE, 0, 0);
       }
       message.Result = 0;
       return;

@@ -30,6 +30,13 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 class TIcon;
+class TMainMenu;
+
+// Component messages a form handles: its activation and deactivation
+// (OnActivate, OnDeactivate), sent as it becomes or stops being the active
+// form or MDI child; others may post them to a form as well.
+constexpr UINT CM_ACTIVATE = 0xB000;
+constexpr UINT CM_DEACTIVATE = 0xB001;
 
 class TForm : public TCustomControl {
  public:
@@ -47,6 +54,9 @@ class TForm : public TCustomControl {
   // Applied each time the form is shown.
   TPosition Position = poDesigned;
   bool KeyPreview = false;
+  // The menu bar: a strip of the form's height above the client area.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
 
   TWinControl* ActiveControl() const { return activeControl_; }
   // Focuses control when the form is active, else when it next becomes active.
@@ -99,12 +109,15 @@ class TForm : public TCustomControl {
   void Activated(bool active);
   void CloseModal();
   bool sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
+  // Height of the menu bar strip (0 without a menu).
+  int MenuStrip() const;
 
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
   TFormStyle formStyle_ = fsNormal;
   TWindowState windowState_ = wsNormal;
   TWinControl* activeControl_ = nullptr;
+  TMainMenu* menu_ = nullptr;
   bool modal_ = false;
   bool created_ = false;
 };

@@ -61,3 +61,5 @@
 #include "platform/vcl/string_grid.h"
 #include "platform/vcl/checklistbox.h"
 #include "platform/vcl/treeview.h"
+#include "platform/vcl/menus.h"
+#include "platform/vcl/actions.h"

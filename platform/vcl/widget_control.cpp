@@ -338,11 +338,13 @@ void TWidgetControl::DefaultHandler(TMessage& message) {
       if (FocusOnClick() && !Focused() && CanFocus()) SetFocus();
       [[fallthrough]];
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
     case WM_MOUSEMOVE:
       ForwardMouse(message);
       message.Result = 0;
       return;
+    case WM_RBUTTONUP:
+      ForwardMouse(message);
+      break;  // and on to the window: the context menu
   }
   TWinControl::DefaultHandler(message);
 }

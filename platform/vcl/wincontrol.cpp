@@ -447,9 +447,24 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_DESTROY:
       DestroyWnd();
       break;
+    case WM_CONTEXTMENU: {
+      TPoint screen{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+      TControl* graphic = screen.x == -1 && screen.y == -1 ? nullptr : GraphicControlAt(ScreenToClient(screen));
+      if ((graphic && graphic->ContextMenu(screen)) || ContextMenu(screen)) {
+        message.Result = 1;
+        return;
+      }
+      break;
+    }
     default:
       if (IsMouseMessage(msg)) {
-        if (!RouteToGraphicControl(message)) TControl::Dispatch(message);
+        // The window's own handling follows, as for any message to it (a
+        // right button released asks for the context menu).
+        if (RouteToGraphicControl(message)) {
+          DefaultHandler(message);
+        } else {
+          TControl::Dispatch(message);
+        }
         return;
       }
   }

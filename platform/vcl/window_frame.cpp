@@ -7,6 +7,11 @@
 
 namespace platform::vcl {
 
+int MenuBarHeight(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w ? platform::MenuBarHeight(w) : 0;
+}
+
 void ApplyFrame(HWND hwnd, const FrameLook& look, int width, int height) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || w->parent) return;

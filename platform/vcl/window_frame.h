@@ -15,5 +15,7 @@ struct FrameLook {
 
 // Applies look to the window; width and height are the client size to fix.
 void ApplyFrame(HWND hwnd, const FrameLook& look, int width, int height);
+// Height of the window's menu bar; 0 without one.
+int MenuBarHeight(HWND hwnd);
 
 }  // namespace platform::vcl

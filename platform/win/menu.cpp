@@ -129,6 +129,21 @@ BOOL InsertMenuItemA(HMENU menu, UINT position, BOOL byPosition, LPCMENUITEMINFO
   return TRUE;
 }
 
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags) {
+  std::shared_ptr<platform::MenuRecord> record = platform::MenuOrError(menu);
+  if (!record) return FALSE;
+  int at = (flags & MF_BYPOSITION) ? (item < record->items.size() ? static_cast<int>(item) : -1)
+                                   : platform::PositionOf(*record, item);
+  if (at < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  HMENU submenu = record->items[static_cast<size_t>(at)].submenu;
+  record->items.erase(record->items.begin() + at);
+  if (submenu) DestroyMenu(submenu);
+  return TRUE;
+}
+
 int GetMenuItemCount(HMENU menu) {
   std::shared_ptr<platform::MenuRecord> record = platform::MenuOrError(menu);
   return record ? static_cast<int>(record->items.size()) : -1;

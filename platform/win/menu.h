@@ -76,6 +76,9 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idOrSubmenu, LPCSTR text);
 // Inserts before the item at position `item` (byPosition) or with command id
 // `item`; a position past the end appends.
 BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info);
+// Removes the item at position `item` (MF_BYPOSITION) or with command id
+// `item`, destroying the submenu it holds.
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
 UINT GetMenuItemID(HMENU menu, int position);

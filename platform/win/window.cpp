@@ -8,6 +8,7 @@
 #include "platform/win/desktop_client.h"
 #include "platform/win/input.h"
 #include "platform/win/input_internal.h"
+#include "platform/win/menu.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
@@ -550,6 +551,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return MA_ACTIVATE;
     case WM_MOUSEWHEEL:
+      if (w->parent) return SendMessageA(w->parent, msg, wParam, lParam);
+      return 0;
+    case WM_RBUTTONUP: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(hwnd, &screen);
+      SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                   MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
       if (w->parent) return SendMessageA(w->parent, msg, wParam, lParam);
       return 0;
     case WM_NCLBUTTONDOWN:
