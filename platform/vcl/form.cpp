@@ -46,11 +46,24 @@ TRect TForm::FrameInsets() const {
   return TRect{frame, caption + frame + MenuStrip(), frame, frame};
 }
 
-// The window holds the menu bar above the client area.
+// A window is made with the client area and the menu bar above it; an
+// existing window is placed by its outer rectangle, whatever the host's frame
+// and the menu bar add around the client area.
 TRect TForm::WindowBounds() const {
   TRect f = FrameInsets();
-  int strip = MenuStrip();
-  return Bounds(left_ + f.Left, top_ + f.Top - strip, ClientWidth(), ClientHeight() + strip);
+  TRect client = Bounds(left_ + f.Left, top_ + f.Top, ClientWidth(), ClientHeight());
+  if (!HandleAllocated()) {
+    client.Top -= MenuStrip();
+    return client;
+  }
+  HWND hwnd = const_cast<TForm*>(this)->Handle();
+  RECT outer, inner;
+  POINT origin{0, 0};
+  ::GetWindowRect(hwnd, &outer);
+  ::GetClientRect(hwnd, &inner);
+  ::ClientToScreen(hwnd, &origin);
+  return TRect{client.Left - (origin.x - outer.left), client.Top - (origin.y - outer.top),
+               client.Right + (outer.right - origin.x - inner.right), client.Bottom + (outer.bottom - origin.y - inner.bottom)};
 }
 
 void TForm::CreateParams(DWORD* style, DWORD* exStyle) {

@@ -28,6 +28,8 @@ QString Utf16Of(const std::string& gbk) {
   return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }
 
+}  // namespace
+
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
@@ -35,6 +37,8 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   if (exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   return flags;
 }
+
+namespace {
 
 QRect DefaultGeometry(int x, int y, int width, int height) {
   QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -165,17 +169,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   platform::SyncBackingImage(w);
 
-  if (!child) {
-    MINMAXINFO info{};
-    info.ptMinTrackSize = POINT{0, 0};
-    info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    platform::CallWindowProcedure(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    if ((w = FindWindowRecord(hwnd))) {
-      w->widget->setMinimumSize(std::max<LONG>(info.ptMinTrackSize.x, 0), std::max<LONG>(info.ptMinTrackSize.y, 0));
-      w->widget->setMaximumSize(std::clamp<LONG>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
-                                std::clamp<LONG>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
-    }
-  }
+  if (!child) platform::ApplySizeLimits(w);
 
   CREATESTRUCTA cs{param, instance, menu, parent, geometry.height(), geometry.width(), geometry.y(), geometry.x(),
                    static_cast<LONG>(style), windowName, className, exStyle};
@@ -301,6 +295,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       case SW_MAXIMIZE:
         w->maximized = true;
         w->minimized = false;
+        platform::ApplySizeLimits(w);
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         w->widget->showMaximized();
         break;
@@ -313,6 +308,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         break;
       case SW_RESTORE:
       case SW_SHOWNORMAL:
+        // Held to one size, it could not go back to its own.
+        w->widget->setMinimumSize(0, 0);
+        w->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         w->maximized = w->minimized = false;
         w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
         w->widget->showNormal();
@@ -411,10 +409,12 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       // Visibility and enabling change through ShowWindow and EnableWindow only.
       DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
       w->style = (w->style & keep) | (static_cast<DWORD>(value) & ~keep);
+      if (!w->parent) platform::ApplyTopLevelStyle(w);
       break;
     }
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
+      if (!w->parent) platform::ApplyTopLevelStyle(w);
       break;
     case GWL_USERDATA:
       w->userData = value;

@@ -213,6 +213,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     QRect target = frame.marginsRemoved(margins);
     target.setSize(target.size().expandedTo(QSize(0, 0)));
     w->applyingGeometry = true;
+    // The program's own placement is not held to the limits of user sizing.
+    if (!w->parent) {
+      w->widget->setMinimumSize(0, 0);
+      w->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     if (w->frame) {
       w->frame->setGeometry(frame);
       w->widget->setGeometry(QRect(QPoint(w->border.left(), w->border.top()), target.size()));
@@ -225,6 +230,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     w->applyingGeometry = false;
     platform::SyncBackingImage(w);
+    if (!w->parent) platform::ApplySizeLimits(w);
+    if (!(w = FindWindowRecord(hwnd))) return FALSE;
   }
   if (!(flags & SWP_NOZORDER)) {
     if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {

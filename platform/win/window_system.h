@@ -129,6 +129,15 @@ bool EraseBackground(HWND hwnd, HDC dc);
 // later does nothing.
 void CloseWindowDCs(HWND hwnd);
 
+// The host window flags for a top-level window of these styles.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle);
+// Gives a top-level window's widget the look its styles ask for now (frame,
+// caption, stacking); a window shown stays shown in its state.
+void ApplyTopLevelStyle(Window* window);
+// Asks a top-level window for its size limits (WM_GETMINMAXINFO) and holds
+// its widget to them; without WS_THICKFRAME the user cannot resize it.
+void ApplySizeLimits(Window* window);
+
 // DefWindowProc's WM_NCPAINT: the edges the border styles ask for.
 void PaintDefaultFrame(HWND hwnd);
 
