@@ -265,6 +265,11 @@ void ExpectNoMessageBox() {
   });
 }
 
+bool HasHostFrame(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  return w && !w->parent && !(w->widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
 COLORREF WindowImage::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return CLR_INVALID;
   uint32_t p = pixels[static_cast<size_t>(y) * width + x];

@@ -66,6 +66,9 @@ void TypeText(HWND hwnd, const char* gbk);
 // (the state every test program starts in).
 void ExpectNoMessageBox();
 
+// Whether the host draws a frame (title bar, borders) around a top-level window.
+bool HasHostFrame(HWND hwnd);
+
 // A copy of a window's backing image.
 struct WindowImage {
   int width = 0;

@@ -24,6 +24,7 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 
 TForm::~TForm() {
   if (menu_) menu_->AttachTo(nullptr);
+  if (TForm* frame = MDIFrame(); frame && frame != this) frame->MDIChildGone(this);
   Screen->RemoveForm(this);
   if (Application->MainForm == this) Application->MainForm = nullptr;
 }
@@ -35,6 +36,7 @@ void TForm::Created() {
 }
 
 TRect TForm::FrameInsets() const {
+  if (formStyle_ == fsMDIChild) return TRect{};
   int caption = GetSystemMetrics(SM_CYCAPTION);
   int frame = sizeable() ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
   switch (borderStyle_) {
@@ -67,6 +69,11 @@ TRect TForm::WindowBounds() const {
 }
 
 void TForm::CreateParams(DWORD* style, DWORD* exStyle) {
+  if (formStyle_ == fsMDIChild) {
+    *style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (Enabled() ? 0 : WS_DISABLED);
+    *exStyle = 0;
+    return;
+  }
   *exStyle = formStyle_ == fsStayOnTop ? WS_EX_TOPMOST : 0;
   switch (borderStyle_) {
     case bsNone: *style = WS_POPUP; break;
@@ -96,6 +103,7 @@ void TForm::CreateParams(DWORD* style, DWORD* exStyle) {
 
 void TForm::CreateWnd() {
   ApplySizeLimits();
+  if (formStyle_ == fsMDIForm) ClientHandle();
   if (menu_) menu_->AttachTo(this);
 }
 
@@ -135,6 +143,10 @@ void TForm::SetFormStyle(TFormStyle style) {
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
+  if (formStyle_ == fsMDIChild) {
+    if (TForm* frame = MDIFrame(); frame && Visible()) frame->FitMaximizedChildren();
+    return;
+  }
   if (!HandleAllocated() || !Visible()) return;
   ShowWindow(Handle(), state == wsMaximized ? SW_MAXIMIZE : state == wsMinimized ? SW_MINIMIZE : SW_RESTORE);
 }
@@ -187,6 +199,8 @@ void TForm::ApplyPosition() {
 void TForm::VisibleChanged() {
   if (!Visible()) {
     if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    if (formStyle_ == fsMDIChild)
+      if (TForm* frame = MDIFrame()) frame->MDIChildGone(this);
     if (OnHide) OnHide(this);
     return;
   }
@@ -198,6 +212,12 @@ void TForm::VisibleChanged() {
   ApplyPosition();
   int command = windowState_ == wsMaximized ? SW_SHOWMAXIMIZED : windowState_ == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOW;
   ShowWindow(hwnd, command);
+  if (formStyle_ == fsMDIChild) {
+    if (TForm* frame = MDIFrame()) {
+      frame->FitMaximizedChildren();
+      frame->MDIActivate(this);
+    }
+  }
 }
 
 void TForm::Show() {
@@ -328,6 +348,10 @@ void TForm::Dispatch(TMessage& message) {
     case CM_MENUCHANGED:
       if (menu_) menu_->Rebuild();
       return;
+    case WM_MDIACTIVATE:
+      if (HandleAllocated() && reinterpret_cast<HWND>(message.LParam) == Handle()) Perform(CM_ACTIVATE, 0, 0);
+      if (HandleAllocated() && reinterpret_cast<HWND>(message.WParam) == Handle()) Perform(CM_DEACTIVATE, 0, 0);
+      break;
     case WM_COMMAND:
     case WM_INITMENUPOPUP:
       if (TMenuItem::DispatchMenuMessage(message.Msg, message.WParam, message.LParam)) return;

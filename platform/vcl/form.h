@@ -3,6 +3,12 @@
 // border style gives, as on the desktop the forms were laid out for; the
 // window itself is the client area.
 //
+// An fsMDIForm frame has a client window (ClientHandle) that fills the client
+// area its aligned controls leave; fsMDIChild forms are child windows of the
+// main form's client window, without a frame; a maximised one fills it. The
+// frame keeps one of them active: it gets WM_MDIACTIVATE and OnActivate, the
+// one before it OnDeactivate.
+//
 // ShowModal runs a message loop until ModalResult is set (by a button with a
 // ModalResult, by Close, or by the form's own code); then OnCloseQuery and
 // OnClose decide, and the form is hidden and the result returned. Enter
@@ -54,6 +60,16 @@ class TForm : public TCustomControl {
   // Applied each time the form is shown.
   TPosition Position = poDesigned;
   bool KeyPreview = false;
+  // fsMDIForm: the window the MDI children lie in (made with the form's window).
+  HWND ClientHandle();
+  int MDIChildCount() const;
+  TForm* MDIChildren(int index) const;
+  TForm* ActiveMDIChild() const { return activeMDIChild_; }
+  // child becomes the frame's active MDI child (null: none).
+  void MDIActivate(TForm* child);
+  // The MDI frame fsMDIChild forms live in: the main form, when it is an fsMDIForm.
+  static TForm* MDIFrame();
+
   // The menu bar: a strip of the form's height above the client area.
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
@@ -95,6 +111,7 @@ class TForm : public TCustomControl {
 
  protected:
   void CreateParams(DWORD* style, DWORD* exStyle) override;
+  HWND ParentWindowHandle() override;
   void CreateWnd() override;
   TRect WindowBounds() const override;
   TRect FrameInsets() const override;
@@ -111,6 +128,10 @@ class TForm : public TCustomControl {
   bool sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
   // Height of the menu bar strip (0 without a menu).
   int MenuStrip() const;
+  // Maximised MDI children fill the client window.
+  void FitMaximizedChildren();
+  void MDIChildGone(TForm* child);
+  friend class TMDIClient;
 
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
@@ -118,6 +139,8 @@ class TForm : public TCustomControl {
   TWindowState windowState_ = wsNormal;
   TWinControl* activeControl_ = nullptr;
   TMainMenu* menu_ = nullptr;
+  TWinControl* mdiClient_ = nullptr;
+  TForm* activeMDIChild_ = nullptr;
   bool modal_ = false;
   bool created_ = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/mdi_activation.h"
 
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -189,7 +190,7 @@ void TWinControl::CreateHandle() {
   CreateParams(&style, &exStyle);
   TRect b = WindowBounds();
   CreateWindowExA(exStyle, kWindowClass, GetText().c_str(), style, b.Left, b.Top, b.Width(), b.Height(),
-                  Parent() ? Parent()->handle_ : nullptr, nullptr, nullptr, this);
+                  ParentWindowHandle(), nullptr, nullptr, this);
   if (!handle_) return;
   CreateWnd();
   for (TControl* c : std::vector<TControl*>(controls_))
@@ -458,6 +459,7 @@ void TWinControl::Dispatch(TMessage& message) {
     }
     default:
       if (IsMouseMessage(msg)) {
+        if (IsButtonDown(msg)) platform::vcl::MDIChildClicked(this);
         // The window's own handling follows, as for any message to it (a
         // right button released asks for the context menu).
         if (RouteToGraphicControl(message)) {

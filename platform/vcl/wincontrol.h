@@ -83,6 +83,8 @@ class TWinControl : public TControl {
   virtual void DestroyWnd() {}
   // Where the window goes when made: parent client coordinates for a child, screen for a form.
   virtual TRect WindowBounds() const;
+  // The window the control's window is made in: its parent's, or none.
+  virtual HWND ParentWindowHandle() { return Parent() ? Parent()->Handle() : nullptr; }
   // WM_PAINT fills the window with Color, calls this, then paints the
   // children without windows.
   virtual void PaintWindow(HDC) {}

@@ -163,6 +163,22 @@ bool IsDoubleClick(HWND target, MouseButton button, QPoint p) {
   return dbl;
 }
 
+// The frame rectangle resized by the user, held to the window's limits as it
+// gives them now (WM_GETMINMAXINFO); the edge being dragged gives way.
+QRect WithinSizeLimits(HWND hwnd, QRect f, int hit) {
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+  info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  int width = std::clamp<int>(f.width(), info.ptMinTrackSize.x, std::max(info.ptMinTrackSize.x, info.ptMaxTrackSize.x));
+  int height = std::clamp<int>(f.height(), info.ptMinTrackSize.y, std::max(info.ptMinTrackSize.y, info.ptMaxTrackSize.y));
+  bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+  bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+  if (left) f.setLeft(f.right() + 1 - width); else f.setWidth(width);
+  if (top) f.setTop(f.bottom() + 1 - height); else f.setHeight(height);
+  return f;
+}
+
 void DragTo(QPoint p) {
   MouseState& s = State();
   Window* w = FindWindowRecord(s.drag.hwnd);
@@ -180,6 +196,7 @@ void DragTo(QPoint p) {
     case HTBOTTOMLEFT: f.setBottomLeft(f.bottomLeft() + d); break;
     case HTBOTTOMRIGHT: f.setBottomRight(f.bottomRight() + d); break;
   }
+  if (s.drag.hit != HTCAPTION) f = WithinSizeLimits(s.drag.hwnd, f, s.drag.hit);
   MoveWindow(s.drag.hwnd, f.left(), f.top(), f.width(), f.height(), TRUE);
 }
 
@@ -269,6 +286,8 @@ void BeginHostDrag(HWND hwnd, int hit) {
   Window* w = FindWindowRecord(root);
   if (!w || GetAsyncKeyState(VK_LBUTTON) >= 0 || w->maximized) return;
   if (hit != HTCAPTION && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return;
+  // Only a sizing frame lets the user resize.
+  if (hit != HTCAPTION && !(w->style & WS_THICKFRAME)) return;
   SendMessageA(root, WM_ENTERSIZEMOVE, 0, 0);
   if (!(w = FindWindowRecord(root))) return;
   s.drag = Drag{root, hit, s.cursor, w->widget->frameGeometry()};

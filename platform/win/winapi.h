@@ -18,6 +18,7 @@
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
 #include "platform/win/menu.h"
+#include "platform/win/mdi.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/winsock.h"
 #include "platform/win/process.h"

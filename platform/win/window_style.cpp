@@ -49,9 +49,11 @@ void ApplySizeLimits(Window* w) {
     widget->setFixedSize(widget->size());
     return;
   }
-  widget->setMinimumSize(std::max<LONG>(info.ptMinTrackSize.x, 0), std::max<LONG>(info.ptMinTrackSize.y, 0));
-  widget->setMaximumSize(std::clamp<LONG>(info.ptMaxTrackSize.x, 0, QWIDGETSIZE_MAX),
-                         std::clamp<LONG>(info.ptMaxTrackSize.y, 0, QWIDGETSIZE_MAX));
+  // The limits are of the whole window; the widget is that less the host's frame.
+  QSize frame = widget->frameGeometry().size() - widget->size();
+  auto limit = [](LONG value, int less) { return std::clamp<LONG>(value - less, 0, QWIDGETSIZE_MAX); };
+  widget->setMinimumSize(limit(info.ptMinTrackSize.x, frame.width()), limit(info.ptMinTrackSize.y, frame.height()));
+  widget->setMaximumSize(limit(info.ptMaxTrackSize.x, frame.width()), limit(info.ptMaxTrackSize.y, frame.height()));
 }
 
 }  // namespace platform
