@@ -1,6 +1,6 @@
 #include "platform/testing/driver.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -119,6 +119,34 @@ void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton butto
 constexpr char kShiftedChars[] = "~!@#$%^&*()_+{}|:\"<>?";
 
 }  // namespace
+
+namespace {
+
+QtMessageHandler gStandardHandler = nullptr;
+
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(u"This plugin does not support")) return;
+  if (gStandardHandler) gStandardHandler(type, context, text);
+}
+
+}  // namespace
+
+void QuietHostNotices() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  gStandardHandler = qInstallMessageHandler(QuietMessages);
+}
+
+void EnsureApplication() {
+  QuietHostNotices();
+  if (QCoreApplication::instance()) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "kestrix";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
 
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

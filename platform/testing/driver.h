@@ -11,6 +11,13 @@
 
 namespace platform::testing {
 
+// Makes Qt's application object (offscreen) when there is none yet, for
+// programs without the test main, such as the benchmarks.
+void EnsureApplication();
+// Leaves out the offscreen host's notices that it cannot raise windows or
+// grab the keyboard (each menu that opens gives them).
+void QuietHostNotices();
+
 // Runs a Win32-style loop (PeekMessage, TranslateMessage, DispatchMessage)
 // until done() is true or timeoutMs passed; returns done(). A WM_QUIT seen on
 // the way is put back for the caller's own loop.

@@ -10,20 +10,8 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 
-namespace {
-
-QtMessageHandler gStandardHandler = nullptr;
-
-// The offscreen platform says so each time a menu opens; nothing to see.
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.startsWith(u"This plugin does not support")) return;
-  if (gStandardHandler) gStandardHandler(type, context, text);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  gStandardHandler = qInstallMessageHandler(QuietMessages);
+  platform::testing::QuietHostNotices();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // Windows of test programs running side by side never meet; the programs a
   // test starts inherit the folder and share its desktop.
