@@ -6,17 +6,11 @@
 #include "platform/win/menu_tracking.h"
 #include "platform/win/messages.h"
 #include "platform/win/paint.h"
-#include "platform/win/text.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
 namespace platform {
 namespace {
-
-QString ToQt(const std::string& gbk) {
-  std::u16string u = GbkToUtf16(gbk);
-  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
-}
 
 // Runs the bar item at `position` of hwnd's menu: opens its submenu below it,
 // or posts its command.
@@ -53,7 +47,7 @@ void FillBar(Window* w) {
   for (size_t i = 0; i < bar->items.size(); ++i) {
     const MenuItemRecord& item = bar->items[i];
     if (item.type & MFT_SEPARATOR) continue;
-    QAction* action = qbar->addAction(ToQt(item.text));
+    QAction* action = qbar->addAction(MenuText(item.text));
     action->setEnabled(!(item.state & MFS_GRAYED));
     int position = static_cast<int>(i);
     // The submenu opens from the loop, not inside the bar's own mouse handling.

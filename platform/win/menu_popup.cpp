@@ -18,11 +18,6 @@ MenuShownHook& ShownHook() {
   return *hook;
 }
 
-QString ToQt(const std::string& gbk) {
-  std::u16string u = GbkToUtf16(gbk);
-  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
-}
-
 // The QMenu tree of one tracking; submenus are filled again as they open, so
 // that an owner answering WM_INITMENUPOPUP can change them first.
 class MenuBuilder {
@@ -51,7 +46,7 @@ class MenuBuilder {
         radios = nullptr;
         continue;
       }
-      QAction* action = qmenu->addAction(ToQt(item.text));
+      QAction* action = qmenu->addAction(MenuText(item.text));
       action->setData(QVariant::fromValue<uint>(item.id));
       action->setEnabled(!(item.state & MFS_GRAYED));
       bool radio = item.type & MFT_RADIOCHECK;
@@ -80,6 +75,11 @@ class MenuBuilder {
 };
 
 }  // namespace
+
+QString MenuText(const std::string& gbk) {
+  std::u16string u = GbkToUtf16(gbk);
+  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
 
 void SetMenuShownHook(MenuShownHook hook) { ShownHook() = std::move(hook); }
 

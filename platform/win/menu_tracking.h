@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <functional>
+#include <string>
 
 #include "platform/win/menu.h"
 
@@ -13,6 +15,9 @@ namespace platform {
 // Shows menu at `at` (screen) for owner and runs the menu loop; the chosen
 // item's id, or 0. notify: WM_INITMENUPOPUP to the owner before each menu opens.
 UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify);
+
+// A menu item's GBK text as Qt shows it.
+QString MenuText(const std::string& gbk);
 
 // Called with every tracked menu once it is on the screen, inside its menu
 // loop. Tests install one that answers menus as a user would; without one a
