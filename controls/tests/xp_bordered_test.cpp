@@ -106,21 +106,21 @@ TEST_F(XPBorderedTest, APriceEditTakesOnlyWhatKeepsItAPrice) {
   HWND hwnd = edit->Handle();
   for (const char* keys : {"1", "2", ".", "5", ".", "3", "-", "a"}) {
     drive::TypeText(hwnd, keys);
-    drive::PumpFor(5);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   EXPECT_EQ(edit->Text(), "12.53");
   drive::TypeIntoFocusWidget("价");  // an input method's commit
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(edit->Text(), "12.53");
 
   SetClipboard("abc");
   drive::KeyPress(hwnd, VK_END);
   drive::KeyPress(hwnd, 'V', drive::kControl);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(edit->Text(), "12.53");
   SetClipboard("7");
   drive::KeyPress(hwnd, 'V', drive::kControl);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(edit->Text(), "12.537");
   drive::DropText(hwnd, 90, 10, "1.5");
   EXPECT_EQ(edit->Text(), "12.537");
@@ -132,7 +132,7 @@ TEST_F(XPBorderedTest, APriceEditTakesOnlyWhatKeepsItAPrice) {
   edit->SetSelStart(2);
   edit->SetSelLength(1);
   drive::TypeText(hwnd, ".");
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(edit->Text(), "12.5");
   EXPECT_EQ(edit->SelLength(), 0);
 

@@ -119,7 +119,7 @@ TEST_F(XPBoxTest, FocusShowsAroundTheCaptionAndEnterAndExitFireOncePerChange) {
   radio->SetFocus();
   ASSERT_TRUE(drive::PumpUntil([&] { return radio->Focused(); }, kPumpMs));
   box->Repaint();
-  drive::PumpFor(5);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(events, (std::vector<std::string>{"enter", "exit"}));
   ExpectFace(box->Handle(), kW, 17, [&](HDC dc) {
     for (int y = 0; y < 17; ++y)

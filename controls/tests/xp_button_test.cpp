@@ -84,13 +84,13 @@ TEST_F(XPButtonTest, EnterAndExitFireOncePerFocusChangeNotFromPainting) {
   ExpectFace(hwnd, kW, kH, Face(ButtonFace::kNormal, true), kCaption);
   for (int i = 0; i < 3; ++i) {
     button->Repaint();
-    drive::PumpFor(5);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   drive::KeyPress(hwnd, VK_TAB);
   ASSERT_TRUE(drive::PumpUntil([&] { return first->Focused(); }, kPumpMs));
   ExpectFace(hwnd, kW, kH, Face(ButtonFace::kNormal, false), kCaption);
   button->Repaint();
-  drive::PumpFor(5);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(events, (std::vector<std::string>{"enter", "exit"}));
 }
 
@@ -106,7 +106,7 @@ TEST_F(XPButtonTest, OnDrawCaptionTakesOverTheCaptionWhenThereIsRoom) {
   low->OnDrawCaption = button->OnDrawCaption;
   Show();
   ASSERT_TRUE(drive::PumpUntil([&] { return !asked.empty(); }, kPumpMs));
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   for (const RECT& r : asked) {
     EXPECT_EQ(r.left, 4);
     EXPECT_EQ(r.right, kW - 4);

@@ -74,9 +74,9 @@ TEST_F(ZTPageTabTest, ClickingTheCutOffTabScrollsItIntoViewAndTheSliverBack) {
   // Right of the last laid-out tab nothing is hit.
   tabs->ClearTitle();
   AddTitles(1);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::Click(tabs->Handle(), 150, 10);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(tabs->ActiveTab(), 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(ZTPageTabTest, TitleCountsAndOddSizes) {
   tabs->AddTitle("a");  // paints the active tab at once
   tabs->Repaint();
   drive::Click(tabs->Handle(), 100, 0);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   // With no slope the active tab is ButtonColor in its middle, lighter at its edges.
   TRect r = flat->TabRect(0);
   ASSERT_TRUE(drive::PumpUntil([&] { return drive::GrabWindow(flat->Handle()).Pixel(r.Left + 1, 12) == kSilver; },

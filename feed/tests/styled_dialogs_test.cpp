@@ -28,7 +28,7 @@ bool HotUnderThePointer(TWinControl* button) {
 }
 
 void SaveShot(TForm* form, const char* path) {
-  drive::PumpFor(kSettleMs);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_TRUE(drive::SaveWindowShotPng(form->Handle(), path)) << path;
 }
 

@@ -242,11 +242,11 @@ void Click(HWND hwnd, int x, int y, Button button, unsigned modifiers) {
 }
 
 void Wheel(HWND hwnd, int x, int y, int delta) {
-  QPoint global = ScreenPoint(hwnd, x, y);
-  QWidget* widget = WidgetUnder(hwnd, global);
+  QWidget* widget = WidgetOf(hwnd);
   if (!widget) return;
-  QWheelEvent e(widget->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), QPoint(0, delta), HeldButtons(),
-                HeldModifiers(), Qt::NoScrollPhase, false);
+  QPointF local(x, y);
+  QWheelEvent e(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), HeldButtons(), HeldModifiers(),
+                Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(widget, &e);
 }
 

@@ -50,10 +50,11 @@ bool RunNativeLoopUntil(const std::function<bool()>& done, int timeoutMs);
 enum Modifier : unsigned { kNoModifier = 0, kShift = 1, kControl = 2, kAlt = 4 };
 
 enum class Button { kLeft, kRight, kMiddle };
-// Client coordinates of hwnd. The events go where the host would send them:
-// to the widget under the point (a child window, a standard control's
-// widget), or while a button is held to the one that saw it pressed; capture
-// and hit testing then decide which window gets the message.
+// Client coordinates of hwnd. Mouse moves and buttons go where the host
+// would send them: to the widget under the point (a child window, a standard
+// control's widget), or while a button is held to the one that saw it
+// pressed; capture and hit testing then decide which window gets the
+// message. The wheel goes to hwnd's own widget.
 void MouseMove(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y, Button button = Button::kLeft);
 void MouseUp(HWND hwnd, int x, int y, Button button = Button::kLeft);

@@ -27,7 +27,7 @@ class CursorTest : public ::testing::Test {
     hwnd_ = CreateWindowExA(0, "KxCursorTest", nullptr, WS_OVERLAPPED | WS_VISIBLE, 50, 50, 120, 90, nullptr,
                             nullptr, nullptr, nullptr);
     drv::MouseMove(hwnd_, 10, 10);
-    drv::PumpFor(5);
+    EXPECT_TRUE(drv::PumpUntilIdle());
   }
   void TearDown() override { DestroyWindow(hwnd_); }
   HWND hwnd_ = nullptr;
@@ -71,7 +71,7 @@ TEST_F(CursorTest, LeaveTrackingReportsWhenTheMouseLeavesTheProgram) {
   drv::MouseLeaveProgram(hwnd_);
   ASSERT_TRUE(drv::PumpUntil([] { return gLeaves == 1; }, 2000));
   drv::MouseLeaveProgram(hwnd_);
-  drv::PumpFor(5);
+  EXPECT_TRUE(drv::PumpUntilIdle());
   EXPECT_EQ(gLeaves, 1);
 }
 

@@ -28,7 +28,7 @@ class EditHost : public ::testing::Test {
     form.SetClientWidth(200);
     form.SetClientHeight(60);
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   ~EditHost() override {
     if (IsWindow(edit)) DestroyWindow(edit);
@@ -42,7 +42,7 @@ class EditHost : public ::testing::Test {
   void Type(const char* text, size_t expectedLength) {
     drive::TypeText(edit, text);
     drive::PumpUntil([&] { return TextOf(edit).size() >= expectedLength; }, kPumpMs);
-    drive::PumpFor(10);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   TForm form;
   HWND edit = nullptr;

@@ -144,7 +144,7 @@ class OleDragTest : public ::testing::Test {
     target_ = new Target;
     ASSERT_EQ(RegisterDragDrop(targetFrame_, target_), S_OK);
     gResult = DragResult{};
-    drv::PumpFor(5);
+    EXPECT_TRUE(drv::PumpUntilIdle());
   }
   void TearDown() override {
     EXPECT_EQ(RevokeDragDrop(targetFrame_), S_OK);

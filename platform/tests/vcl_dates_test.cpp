@@ -83,7 +83,7 @@ TEST_F(OnASetClock, TheCalendarOpensOnTodayAndFollowsClicksKeysAndTheWheel) {
   EXPECT_EQ(cal->Date().Val(), Date().Val());
   cal->SetDate(EncodeDate(2004, 1, 15));
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   HWND hwnd = cal->Handle();
   int clicks = 0;
   cal->OnClick = [&](TObject*) { ++clicks; };
@@ -122,7 +122,7 @@ TEST_F(OnASetClock, TheSelectedDayIsHighlightedAndTodayFramed) {
   CalendarForm form(nullptr);
   TMonthCalendar* cal = form.MonthCalendar1;
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   cal->SetFocus();
   cal->SetDate(Date().Val() + 3);
   drive::PumpUntil([&] { return cal->Focused(); }, kPumpMs);
@@ -158,7 +158,7 @@ TEST(VclDateTimePicker, FieldsAreSteppedAndTypedByTheUser) {
   EXPECT_EQ(form.DatePicker->Text(), "2004-1-31");
   EXPECT_EQ(form.TimePicker->Text(), "9:05:00");
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   int changes = 0;
   form.DatePicker->OnChange = [&](TObject*) { ++changes; };
   HWND date = form.DatePicker->Handle();
@@ -189,7 +189,7 @@ TEST(VclDateTimePicker, FieldsAreSteppedAndTypedByTheUser) {
     EXPECT_TRUE(drive::PumpUntil([&] { return form.DatePicker->Text() == s.after; }, kPumpMs))
         << (s.typed ? s.typed : "key") << " gave " << form.DatePicker->Text().c_str();
   }
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(changes, 6);
   // The time of day stays when the date changes, and the other way round.
   WORD h, m, sec, ms;

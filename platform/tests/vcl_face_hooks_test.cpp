@@ -107,7 +107,7 @@ class FaceHookForm : public ::testing::Test {
   }
   void Show() {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   TForm form;
 };
@@ -199,7 +199,7 @@ TEST_F(FaceHookForm, EveryInsertionIsCheckedOnTheTextItWouldMake) {
     SetClipboardData(CF_TEXT, memory);
     CloseClipboard();
     drive::KeyPress(edit->Handle(), 'V', drive::kControl);
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   EXPECT_EQ(edit->Text(), "1234");
 

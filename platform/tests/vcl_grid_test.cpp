@@ -48,7 +48,7 @@ class VclGrid : public ::testing::Test {
   VclGrid() : form(nullptr) {
     form.Show();
     form.Grid->SetFocus();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   HWND grid() { return form.Grid->Handle(); }
   // A point inside cell (col, row) as shown now.
@@ -59,7 +59,7 @@ class VclGrid : public ::testing::Test {
   void ClickCell(int col, int row) {
     TPoint p = Inside(col, row);
     drive::Click(grid(), p.x, p.y);
-    drive::PumpFor(10);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   template <typename Control>
   Control* ChildOf(TWinControl* parent) {
@@ -149,7 +149,7 @@ TEST_F(VclGrid, KeysMoveTheCurrentCellAndScrollItIntoView) {
     form.Grid->SetTopRow(1);
     form.Grid->SetLeftCol(1);
     drive::KeyPress(grid(), c.vk, c.modifiers);
-    drive::PumpFor(10);
+    EXPECT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(std::vector<int>({form.Grid->Col(), form.Grid->Row(), form.Grid->LeftCol(), form.Grid->TopRow()}),
               std::vector<int>({c.col, c.row, c.left, c.top}))
         << "key " << c.vk << " from " << c.fromCol << "," << c.fromRow;
@@ -178,14 +178,14 @@ TEST_F(VclGrid, ClicksAndTheWheelSelectAsOnSelectCellAllows) {
 
   TPoint p = Inside(2, 5);
   drive::Wheel(grid(), p.x, p.y, -WHEEL_DELTA);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.Grid->Row(), 3);  // row 4 refused: the wheel stops there
   form.Grid->OnSelectCell = nullptr;
   drive::Wheel(grid(), p.x, p.y, -2 * WHEEL_DELTA);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.Grid->Row(), 5);
   drive::Wheel(grid(), p.x, p.y, WHEEL_DELTA);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.Grid->Row(), 4);
   EXPECT_EQ(topLeftChanges, 0);
 
@@ -216,7 +216,7 @@ TEST_F(VclGrid, OwnerDrawingPaintsTheCellsInViewWithTheirState) {
   form.Grid->SetRow(3);
   form.Grid->Invalidate();
   ASSERT_TRUE(drive::PumpUntil([&] { return drawn.size() >= 5u * 10; }, kPumpMs));
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   for (const Drawn& d : drawn) EXPECT_LE(d.row, 9) << "row " << d.row << " is out of view";
   auto stateOf = [&](int col, int row) {
     for (const Drawn& d : drawn)
@@ -246,7 +246,7 @@ TEST_F(VclGrid, DefaultDrawingShowsTextFixedColourAndTheHighlight) {
   form.Grid->SetRow(2);
   form.Grid->SetCol(2);
   form.Button1->SetFocus();  // the unfocused current cell shows the highlight
-  drive::PumpFor(50);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::WindowImage image = drive::GrabWindow(grid());
   TRect header = form.Grid->CellRect(1, 0), current = form.Grid->CellRect(2, 2), other = form.Grid->CellRect(3, 3);
   EXPECT_EQ(image.Pixel(header.Right - 3, header.Bottom - 3), ColorToRGB(clTeal));
@@ -263,7 +263,7 @@ TEST_F(VclGrid, ScrollBarsShowWhenNeededAndScrollTheGrid) {
   int topLeftChanges = 0;
   form.Grid->OnTopLeftChanged = [&](TObject*) { ++topLeftChanges; };
   form.Grid->SetScrollBars(ssVertical);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   TScrollBar* bar = ChildOf<TScrollBar>(form.Grid);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Kind(), sbVertical);
@@ -281,7 +281,7 @@ TEST_F(VclGrid, ScrollBarsShowWhenNeededAndScrollTheGrid) {
   EXPECT_EQ(bar->Position(), 10);
 
   form.Grid->SetRowCount(5);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(ChildOf<TScrollBar>(form.Grid), nullptr);  // everything fits again
   EXPECT_EQ(form.Grid->TopRow(), 1);
 }
@@ -298,14 +298,14 @@ TEST_F(VclGrid, HeaderDragsSizeAndMoveColumns) {
   drive::MouseDown(grid(), 91, 10);
   drive::MouseMove(grid(), 121, 10);
   drive::MouseUp(grid(), 121, 10);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(form.Grid->ColWidths(1), 70);
 
   TPoint from = Inside(1, 0), to = Inside(3, 0);
   drive::MouseDown(grid(), from.x, from.y);
   drive::MouseMove(grid(), to.x, to.y);
   drive::MouseUp(grid(), to.x, to.y);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   ASSERT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
   EXPECT_EQ(form.Grid->Cells(1, 0), "B");
   EXPECT_EQ(form.Grid->Cells(3, 0), "A");
@@ -372,12 +372,12 @@ TEST_F(VclGrid, AnAlwaysShownEditorFollowsTheCurrentCell) {
   drive::PumpUntil([&] { return form.Grid->Cells(2, 1) == "F9"; }, kPumpMs);
   EXPECT_EQ(form.Grid->Cells(2, 1), "F9");
   drive::KeyPress(GetFocus(), VK_RETURN);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_TRUE(form.Grid->EditorMode());
   EXPECT_EQ(keys.back(), VK_RETURN);
 
   form.Grid->SetTopRow(10);  // the current cell scrolls away: so does the editor
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_FALSE(editor->Visible());
   EXPECT_EQ(GetFocus(), grid());
 }

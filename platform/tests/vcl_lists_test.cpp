@@ -46,7 +46,7 @@ class VclLists : public ::testing::Test {
   }
   void Show() {
     form.Show();
-    drive::PumpFor(30);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   TForm form;
 };
@@ -237,7 +237,7 @@ TEST_F(VclLists, TreeNodesCarryTextAndDataAndReportTheSelection) {
   tree->Items()->Clear();
   EXPECT_EQ(tree->Items()->Count(), 0);
   EXPECT_EQ(tree->Selected(), nullptr);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 }  // namespace

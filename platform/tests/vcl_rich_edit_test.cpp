@@ -86,7 +86,7 @@ class RichEditOnForm : public ::testing::Test {
  protected:
   RichEditOnForm() {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void Write(const char* name, const std::string& bytes) { std::ofstream(folder.path() + "/" + name) << bytes; }
 
@@ -293,7 +293,7 @@ TEST(TextControlClipboard, CutCopyPasteAndUndoOnEveryTextControl) {
   rich->SetParent(&form);
   rich->SetTop(120);
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   {
     SCOPED_TRACE("TEdit");
     CheckClipboardCommands(&form, edit);

@@ -43,11 +43,11 @@ class VclScrollBar : public ::testing::Test {
     bar->LargeChange = 10;
     bar->OnScroll = [this](TObject*, TScrollCode code, int& pos) { heard.push_back({code, pos}); };
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void ClickAt(int y) {
     drive::Click(bar->Handle(), kThickness / 2, y);
-    drive::PumpFor(10);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   TForm form;
   TScrollBar* bar;
@@ -85,13 +85,13 @@ TEST_F(VclScrollBar, DraggingTheThumbTracksAndEndsWithThePosition) {
   int thumbMiddle = kThickness + 8;
   // Each step is handled before the next, as a person's hand is slower than the loop.
   drive::MouseDown(bar->Handle(), kThickness / 2, thumbMiddle);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::MouseMove(bar->Handle(), kThickness / 2, thumbMiddle + 74);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::MouseMove(bar->Handle(), kThickness / 2, thumbMiddle + 400);  // beyond the end: the last position
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::MouseUp(bar->Handle(), kThickness / 2, thumbMiddle + 400);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   ASSERT_EQ(heard.size(), 4u);
   EXPECT_EQ(heard[0].code, scTrack);
   EXPECT_NEAR(heard[0].pos, 45, 1);
@@ -130,16 +130,16 @@ TEST_F(VclScrollBar, HoldingAnArrowRepeats) {
   drive::MouseDown(bar->Handle(), kThickness / 2, kLength - 2);
   EXPECT_TRUE(drive::PumpUntil([&] { return bar->Position() >= 4; }, 5000));
   drive::MouseUp(bar->Handle(), kThickness / 2, kLength - 2);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   int stopped = bar->Position();
-  drive::PumpFor(150);
+  EXPECT_TRUE(drive::PumpUntilTimerTicked(150));
   EXPECT_EQ(bar->Position(), stopped);
   EXPECT_EQ(heard.back().code, scEndScroll);
 }
 
 TEST_F(VclScrollBar, TheThumbIsDrawnWhereThePositionIs) {
   bar->SetPosition(90);
-  drive::PumpFor(30);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::WindowImage image = drive::GrabWindow(bar->Handle());
   COLORREF face = ColorToRGB(clBtnFace), track = ColorToRGB(kSystemColorFlag | COLOR_SCROLLBAR);
   EXPECT_EQ(image.Pixel(kThickness / 2, kLength - kThickness - 8), face);  // the thumb at the end

@@ -45,7 +45,7 @@ class SplitForm : public TForm {
 TEST(VclSplitter, DraggingResizesTheNeighbourWithinMinSize) {
   SplitForm form(nullptr);
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   ASSERT_EQ(form.Splitter1->Neighbour(), form.Board);
   ASSERT_EQ(form.Splitter2->Neighbour(), form.Bottom);
   EXPECT_EQ(form.Splitter1->Cursor(), crHSplit);
@@ -102,16 +102,18 @@ TEST(VclPaintBoxAndStaticText, TheyDrawWhereTheyAre) {
   text->SetCaption("指标测试通过");
   EXPECT_GT(text->Width(), 40);  // AutoSize
   form.Show();
-  drive::PumpFor(20);
+  auto redText = [text] {
+    drive::WindowImage label = drive::GrabWindow(text->Handle());
+    for (int x = 0; x < label.width; ++x)
+      for (int y = 0; y < label.height; ++y)
+        if (label.Pixel(x, y) == RGB(255, 0, 0)) return true;
+    return false;
+  };
+  EXPECT_TRUE(drive::PumpUntil(redText, drive::kPumpTimeoutMs));
   form.Update();
   drive::WindowImage shot = drive::GrabWindow(form.Handle());
   EXPECT_EQ(shot.Pixel(25, 15), RGB(0, 0, 255));
   EXPECT_EQ(shot.Pixel(35, 25), RGB(255, 255, 255));
-  drive::WindowImage label = drive::GrabWindow(text->Handle());
-  bool red = false;
-  for (int x = 0; x < label.width; ++x)
-    for (int y = 0; y < label.height; ++y) red = red || label.Pixel(x, y) == RGB(255, 0, 0);
-  EXPECT_TRUE(red);
 }
 
 TEST(VclRadioGroup, OneItemIsCheckedAndEachChoiceIsReported) {
@@ -127,7 +129,7 @@ TEST(VclRadioGroup, OneItemIsCheckedAndEachChoiceIsReported) {
   group->OnClick = [&](TObject*) { reported.push_back(group->ItemIndex()); };
   group->SetItemIndex(3);
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   TRadioButton* second = group->Buttons(1);
   ASSERT_NE(second, nullptr);
   EXPECT_LT(group->Buttons(0)->Top(), second->Top());

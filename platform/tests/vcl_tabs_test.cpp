@@ -51,7 +51,7 @@ class VclPages : public ::testing::Test {
   VclPages() : form(nullptr) {}
   void Show() {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void ClickTab(TCustomTabControl* control, int tab) {
     TPoint p = Middle(control->TabRect(tab));
@@ -103,7 +103,7 @@ TEST_F(VclPages, ClickingATabAsksOnChangingThenChangesThePage) {
     drive::PumpUntil(
         [&] { return events.size() >= c.events.size() && form.PageControl1->ActivePageIndex() == c.activeAfter; },
         kPumpMs);
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(events, c.events) << "tab " << c.tab;
     EXPECT_EQ(form.PageControl1->ActivePageIndex(), c.activeAfter) << "tab " << c.tab;
   }
@@ -133,7 +133,7 @@ TEST_F(VclPages, ArrowKeysStepThroughTheTabsOfTheFocusedControl) {
   drive::KeyPress(form.TabControl1->Handle(), VK_RIGHT);
   drive::KeyPress(form.TabControl1->Handle(), VK_RIGHT);  // stays on the last tab
   EXPECT_TRUE(drive::PumpUntil([&] { return form.TabControl1->TabIndex() == 2; }, kPumpMs));
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(changes, 2);
   form.TabControl1->SetTabIndex(0);  // in code: no event
   EXPECT_EQ(changes, 2);
@@ -147,7 +147,7 @@ TEST_F(VclPages, TheSelectedTabJoinsItsPageAndOthersSitLower) {
   Show();
   form.PageControl1->SetActivePage(form.Sheets[1]);
   form.PageControl1->Update();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::WindowImage shot = drive::GrabWindow(form.PageControl1->Handle());
   TRect selected = form.PageControl1->TabRect(1);
   TRect other = form.PageControl1->TabRect(0);
@@ -182,7 +182,7 @@ class VclTabSet : public ::testing::Test {
  protected:
   VclTabSet() : form(nullptr) {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void ClickTab(int index) {
     TPoint p = Middle(form.Tabs->ItemRect(index));
@@ -206,7 +206,7 @@ TEST_F(VclTabSet, OnChangeHearsOfEveryChoiceAndMayRefuseIt) {
   EXPECT_TRUE(drive::PumpUntil([&] { return asked.size() == 3; }, kPumpMs));
   EXPECT_EQ(form.Tabs->TabIndex(), 2);
   ClickTab(2);  // the selected tab: no question
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(asked, (std::vector<int>{0, 2, 1}));
   // Detached, the index moves silently.
   form.Tabs->OnChange = nullptr;

@@ -87,7 +87,7 @@ class VclToolBar : public ::testing::Test {
  protected:
   VclToolBar() : form(nullptr) {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void ClickButton(TToolButton* b) {
     drive::Click(form.Bar->Handle(), b->Left() + b->Width() / 2, b->Top() + b->Height() / 2);
@@ -208,7 +208,7 @@ class PaletteForm : public TForm {
 TEST(VclSpeedButton, AGroupKeepsAtMostOneDownAndAllowAllUpRaisesIt) {
   PaletteForm form(nullptr);
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   std::vector<int> clicked;
   for (TSpeedButton* b : form.Tools)
     b->OnClick = [&](TObject* s) { clicked.push_back(static_cast<TComponent*>(s)->Tag); };
@@ -238,7 +238,7 @@ TEST(VclSpeedButton, FlatButtonsShowAnEdgeOnlyWhileDownAndTheGlyphShiftsWhenPres
   PaletteForm form(nullptr);
   form.SetColor(clWhite);
   form.Show();
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   HWND hwnd = form.Handle();
   COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
   EXPECT_EQ(drive::GrabWindow(hwnd).Pixel(0, 0), RGB(255, 255, 255));

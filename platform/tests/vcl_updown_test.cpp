@@ -37,7 +37,7 @@ class VclUpDown : public ::testing::Test {
  protected:
   VclUpDown() : form(nullptr) {
     form.Show();
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   HWND Spin() { return form.UpDown1->Handle(); }
   static constexpr int kUpperY = 4, kLowerY = 16, kX = 8;
@@ -116,7 +116,7 @@ TEST_F(VclUpDown, HoldingTheButtonRepeatsUntilItIsReleased) {
   EXPECT_EQ(held.Pixel(0, 0), GetSysColor(COLOR_BTNSHADOW));
   EXPECT_EQ(held.Pixel(0, 10), GetSysColor(COLOR_BTNHIGHLIGHT));
   drive::MouseUp(Spin(), kX, kUpperY);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   int released = form.UpDown1->Position();
   // Long enough for several repeats, had the release not stopped them.
   static bool waited;

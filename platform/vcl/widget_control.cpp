@@ -77,6 +77,16 @@ class InputFilter : public QObject {
   QPointer<QWidget> host_;
 };
 
+// A key the widget is handed and does not take goes on to its parent, the
+// window's own widget, which would queue it as a new key message: the
+// window has already had it, so it ends there.
+class HandedKeyEnd : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return gDelivering && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease);
+  }
+};
+
 Qt::KeyboardModifiers HeldModifiers() {
   TShiftState held = KeyShiftState();
   Qt::KeyboardModifiers m;
@@ -133,6 +143,7 @@ struct TWidgetControl::Hosted {
   QPointer<QWidget> widget;
   QPointer<QWidget> pressTarget;
   std::unique_ptr<InputFilter> filter;
+  std::unique_ptr<HandedKeyEnd> handedKeyEnd;
   std::unique_ptr<platform::vcl::WidgetFace> face;
 };
 
@@ -156,6 +167,8 @@ void TWidgetControl::CreateWnd() {
   QWidget* widget = CreateWidget(host);
   hosted_->widget = widget;
   hosted_->filter = std::make_unique<InputFilter>(host);
+  hosted_->handedKeyEnd = std::make_unique<HandedKeyEnd>();
+  host->installEventFilter(hosted_->handedKeyEnd.get());
   TRect frame = FrameInsets();
   if (frame.Left || frame.Top || frame.Right || frame.Bottom) DropOwnFrame(widget);
   widget->setGeometry(0, 0, ClientWidth(), ClientHeight());
