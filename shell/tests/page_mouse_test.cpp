@@ -53,7 +53,7 @@ class PageMouseTest : public kxtest::InstallationTree {
         if (!view->Loaded) return false;
       return true;
     }, kBoundMs);
-    drive::PumpFor(20);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   void Post(UINT message, TMultiViewChild* view) {
     PostMessageA(page->Handle(), message, 0, reinterpret_cast<LPARAM>(view));
@@ -126,6 +126,8 @@ TEST_F(PageMouseTest, ADoubleClickOnACloseGlyphClosesOneCell) {
   TMultiViewChild* closing = page->Views()[2];
   const int commands[] = {kCmdClose};
   TMVCmdBox box(closing, commands, 1);
+  // Over the view's own box, where the clicks land.
+  SetWindowPos(box.Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   drive::Click(box.Handle(), 5, 5);
   drive::Click(box.Handle(), 5, 5);
   // The box is gone with its view after the first close: the second click
@@ -154,10 +156,10 @@ TEST_F(PageMouseTest, ABoundaryDragShowsLinesOnTheOverlayAndMovesTheBoundaryOnRe
   const HWND hwnd = page->Handle();
   drive::MouseMove(hwnd, 199, 100);
   drive::MouseDown(hwnd, 199, 100);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   ASSERT_TRUE(page->Dragging());
   drive::MouseMove(hwnd, 150, 100);
-  drive::PumpFor(10);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   const drive::WindowImage during = drive::GrabWindow(page->Overlay()->Handle());
   EXPECT_TRUE(IsWindowVisible(page->Overlay()->Handle()));
   const COLORREF underneath = during.Pixel(120, 100);

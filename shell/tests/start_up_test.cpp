@@ -43,14 +43,14 @@ void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR, DWORD) {
 
 void ClickOn(TWinControl* control) {
   drive::Click(control->Handle(), 5, 5);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 void TypeInto(TEdit* edit, const char* text) {
   edit->SetFocus();
   edit->SelectAll();
   drive::TypeText(edit->Handle(), text);
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 // Saves a picture for people when KX_SHOT_DIR names a folder.
@@ -108,7 +108,7 @@ class StartUpTest : public kxtest::InstallationTree {
     drive::PumpUntil([&] {
       return !frame->Page() || frame->Page()->Views().front()->Loaded;
     }, kBoundMs);
-    drive::PumpFor(50);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   static void LogIn(TClientRight& dialog) {
     Shot(dialog.Handle(), "login-dialog.png");
