@@ -9,6 +9,7 @@
 CZtIndexDraw::~CZtIndexDraw() {
   MemFree(mask_);
   for (double* values : values_) MemFree(values);
+  if (picture) DeleteObject(picture);
 }
 
 bool CZtIndexDraw::KeepsMask(int kind) {

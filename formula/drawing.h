@@ -7,6 +7,9 @@
 #include "formula/expression.h"
 
 class CZtIndex;
+class EDibBitmap;
+struct IndexPaneView;
+struct PaneMapping;
 
 // Kinds (6 and 11 are not used).
 constexpr int kDrawText = 1;
@@ -52,6 +55,13 @@ class CZtIndexDraw {
   void BindReferences(HWND window, int agentKind, DWORD period);
   bool RefersToInstrument(const STKPTR& instrument) const;
 
+  // One background drawing (DRAWBKBMP, DRAWGBK) over the pane.
+  void PaintBackground(HDC dc, const IndexPaneView& view, CZtIndex* indicator, DWORD priceDivisor);
+  // This drawing at one visible chart bar; the previous chart and indicator
+  // bars are -1 when there are none.
+  void PaintAtBar(EDibBitmap* surface, const PaneMapping& map, int chartBar, int previousChartBar, int indicatorBar,
+                  int previousIndicatorBar);
+
   int kind = 0;
   DWORD flags = 0;
   std::unique_ptr<CZtIndexExpression> condition;
@@ -63,6 +73,8 @@ class CZtIndexDraw {
   // DRAWTEXT text or picture name; DRAWICON keeps its number in the first
   // four bytes.
   char text[kDrawTextSize] = {};
+  // The picture of DRAWBMP, DRAWBKBMP and DRAWICON, loaded on first paint.
+  HBITMAP picture = nullptr;
 
  private:
   // One pass of `expression` over the bars, under its own calculation id,

@@ -48,6 +48,9 @@ void SetCalcErrorReporter(CalcErrorReporter reporter);
 // Tells the installed reporter, if any, a failure met while computing values.
 void ReportCalcError(const char* message);
 
+class EDibBitmap;
+struct IndexPaneView;
+
 class CZtIndex {
  public:
   static constexpr int kNameSize = 16;
@@ -131,6 +134,24 @@ class CZtIndex {
   // The context of one computation pass over bars first .. first + count - 1
   // of the calculation under way, with the next calculation id.
   CALCCTX PassContext(const BARDATA* bars, DWORD first, DWORD count, DWORD priceDivisor);
+
+  // Painting into a chart pane, called per pane in this order. The view's
+  // first visible bar is valid and its visible count positive.
+  // Background drawings (DRAWBKBMP, DRAWGBK) decided at the last visible bar.
+  void PaintDrawings(HDC dc, const IndexPaneView& view, bool includeChain);
+  // The value range the visible bars need (with includeChain, the chain's
+  // too); false, with both 0, when there is none.
+  bool GetValueRange(const IndexPaneView& view, double& minimum, double& maximum, bool reversed,
+                     bool includeChain) const;
+  // Value labels in `scale` and dotted grid rows across `pane`. Percent mode 1
+  // labels the distance from `percentBase` in percent.
+  void PaintScale(EDibBitmap* surface, const RECT& pane, const RECT& scale, double minimum, double maximum,
+                  double percentBase, int percentMode, bool rightAligned, bool reversed) const;
+  // Outputs, markers, selection marks and drawings, over [minimum, maximum].
+  void Paint(EDibBitmap* surface, const IndexPaneView& view, double minimum, double maximum, bool reversed,
+             bool includeChain, bool antialiasPermitted);
+  // Whether the point lies on one of the painted outputs.
+  bool HitTest(POINT point, const IndexPaneView& view, double minimum, double maximum, bool reversed) const;
 
   const char* FormulaText() const { return formula_ ? formula_ : ""; }
   const char* HelpText() const { return help_ ? help_ : ""; }

@@ -55,5 +55,7 @@ const char* const kNoSuchField = "语法错误，指定的数据类型不存在�
 const char* const kFieldNotReferable = "语法错误，数据类型不可引用。";
 
 const char* const kCalcOutOfMemory = "内存不足，无法计算指标。  ";
+const char* const kHundredMillionUnit = "亿";
+const char* const kTenThousandUnit = "万";
 
 }  // namespace formula_msg

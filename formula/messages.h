@@ -56,5 +56,8 @@ extern const char* const kNoSuchField;
 extern const char* const kFieldNotReferable;
 
 extern const char* const kCalcOutOfMemory;
+// Units of large scale labels.
+extern const char* const kHundredMillionUnit;
+extern const char* const kTenThousandUnit;
 
 }  // namespace formula_msg

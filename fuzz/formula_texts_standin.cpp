@@ -53,6 +53,8 @@ const char* const kNoReferenceField = "no reference field";
 const char* const kNoSuchField = "no such field";
 const char* const kFieldNotReferable = "field not referable";
 const char* const kCalcOutOfMemory = "out of memory while calculating";
+const char* const kHundredMillionUnit = "e8";
+const char* const kTenThousandUnit = "e4";
 
 }  // namespace formula_msg
 
