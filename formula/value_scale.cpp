@@ -7,7 +7,7 @@
 
 #include "foundation/axis_step.h"
 #include "foundation/count_decimals.h"
-#include "formula/indicator.h"
+#include "formula/value_scale.h"
 #include "formula/messages.h"
 #include "formula/paint_tools.h"
 #include "formula/pane_view.h"
@@ -24,11 +24,10 @@ constexpr int kMaxLabelDecimals = 15;
 constexpr double kHundredMillion = 1e8;
 constexpr double kTenThousand = 1e4;
 
+// Collects the ticks of one range.
 class ScaleWriter {
  public:
-  ScaleWriter(EDibBitmap* surface, const RECT& pane, const RECT& scale, double minimum, double maximum, bool rightAligned,
-              bool reversed)
-      : surface_(surface), dc_(surface->GetDC()), pane_(pane), scale_(scale), rightAligned_(rightAligned) {
+  ScaleWriter(const RECT& pane, double minimum, double maximum, bool reversed) : pane_(pane) {
     map_.pane = pane;
     map_.minimum = minimum;
     map_.scale = PlotHeight(pane) / (maximum - minimum);
@@ -46,25 +45,13 @@ class ScaleWriter {
     return map_.reversed ? y - pane_.top > kEdgeDistance : pane_.bottom - y > kEdgeDistance;
   }
 
-  void Tick(double value, const char* label, int rowEntry) {
-    const int y = Y(value);
-    DrawDottedRow(surface_, pane_.left + 1, pane_.right, y, ThemeColor(rowEntry));
-    const int length = static_cast<int>(std::strlen(label));
-    SIZE size{};
-    GetTextExtentPoint32A(dc_, label, length, &size);
-    const int x = rightAligned_ ? scale_.right - kLabelInset - size.cx : scale_.left + kLabelInset;
-    int top = y - size.cy / 2;
-    if (top + size.cy >= scale_.bottom) top = scale_.bottom - size.cy - 1;
-    TextOutA(dc_, x, top, label, length);
-  }
+  void Tick(double value, const char* label, int rowEntry) { ticks_.push_back({value, Y(value), label, rowEntry}); }
+  std::vector<ScaleTick> Take() { return std::move(ticks_); }
 
  private:
-  EDibBitmap* surface_;
-  HDC dc_;
   RECT pane_;
-  RECT scale_;
-  bool rightAligned_;
   PaneMapping map_;
+  std::vector<ScaleTick> ticks_;
 };
 
 // "%.<decimals>f" of the value; with units, multiples of 10,000 and of
@@ -173,32 +160,50 @@ void PaintPercent(ScaleWriter& writer, double minimum, double maximum, double ba
 
 }  // namespace
 
-void CZtIndex::PaintScale(EDibBitmap* surface, const RECT& pane, const RECT& scale, double minimum, double maximum,
-                          double percentBase, int percentMode, bool rightAligned, bool reversed) const {
+std::vector<ScaleTick> ComputeScaleTicks(const CZtIndex& index, const RECT& pane, double minimum, double maximum,
+                                         double percentBase, int percentMode, bool reversed) {
   const int plotHeight = PlotHeight(pane);
-  if (!surface || !surface->GetDC() || plotHeight < 1) return;
-  if (!std::isfinite(minimum) || !std::isfinite(maximum) || !(maximum > minimum)) return;
+  if (plotHeight < 1 || !std::isfinite(minimum) || !std::isfinite(maximum) || !(maximum > minimum)) return {};
   const bool percent = percentMode == 1;
-  if (percent && !(percentBase > 0 && std::isfinite(percentBase))) return;
-
-  HDC dc = surface->GetDC();
-  ScopedSelect font(dc, CreatePaneFont());
-  const COLORREF oldColor = SetTextColor(dc, ThemeColor(kPaneTextEntry));
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  ScaleWriter writer(surface, pane, scale, minimum, maximum, rightAligned, reversed);
+  if (percent && !(percentBase > 0 && std::isfinite(percentBase))) return {};
+  ScaleWriter writer(pane, minimum, maximum, reversed);
   if (percent) {
     PaintPercent(writer, minimum, maximum, percentBase);
-  } else if (refLineCount > 0) {
-    for (int i = 0; i < refLineCount; ++i) {
+  } else if (index.refLineCount > 0) {
+    for (int i = 0; i < index.refLineCount; ++i) {
+      const CZtIndexRefLine& line = index.refLines[i];
       char label[64];
-      FormatTick(refLines[i].value, static_cast<int>(std::min<DWORD>(refLines[i].decimals, kMaxLabelDecimals)), true,
-                 label, sizeof label);
-      writer.Tick(refLines[i].value, label, kBaseRowEntry);
+      FormatTick(line.value, static_cast<int>(std::min<DWORD>(line.decimals, kMaxLabelDecimals)), true, label,
+                 sizeof label);
+      writer.Tick(line.value, label, kBaseRowEntry);
     }
   } else if (maximum > 0 && minimum < 0) {
     PaintAcrossZero(writer, minimum, maximum);
   } else {
     PaintOneSide(writer, minimum, maximum, plotHeight);
+  }
+  return writer.Take();
+}
+
+void CZtIndex::PaintScale(EDibBitmap* surface, const RECT& pane, const RECT& scale, double minimum, double maximum,
+                          double percentBase, int percentMode, bool rightAligned, bool reversed) const {
+  HDC dc = surface ? surface->GetDC() : nullptr;
+  if (!dc) return;
+  const std::vector<ScaleTick> ticks =
+      ComputeScaleTicks(*this, pane, minimum, maximum, percentBase, percentMode, reversed);
+  if (ticks.empty()) return;
+  ScopedSelect font(dc, CreatePaneFont());
+  const COLORREF oldColor = SetTextColor(dc, ThemeColor(kPaneTextEntry));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  for (const ScaleTick& tick : ticks) {
+    DrawDottedRow(surface, pane.left + 1, pane.right, tick.y, ThemeColor(tick.rowEntry));
+    const int length = static_cast<int>(tick.label.size());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, tick.label.c_str(), length, &size);
+    const int x = rightAligned ? scale.right - kLabelInset - size.cx : scale.left + kLabelInset;
+    int top = tick.y - size.cy / 2;
+    if (top + size.cy >= scale.bottom) top = scale.bottom - size.cy - 1;
+    TextOutA(dc, x, top, tick.label.c_str(), length);
   }
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldColor);
