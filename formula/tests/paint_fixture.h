@@ -108,8 +108,8 @@ class PaneFixture : public testing::Test {
   }
 
   void Clear(COLORREF color = kBackground) {
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) SetDibPixel(&surface, x, y, color);
+    for (int y = 0; y < surface.GetHeight(); ++y) {
+      for (int x = 0; x < surface.GetWidth(); ++x) SetDibPixel(&surface, x, y, color);
     }
   }
 
@@ -121,7 +121,8 @@ class PaneFixture : public testing::Test {
 
   // The pixels of `color` inside [left, right) x [top, bottom), default the
   // whole surface.
-  Pixels PixelsOf(COLORREF color, RECT region = RECT{0, 0, kWidth, kHeight}) const {
+  Pixels PixelsOf(COLORREF color, RECT region = RECT{0, 0, 0, 0}) const {
+    if (IsRectEmpty(&region)) region = RECT{0, 0, surface.GetWidth(), surface.GetHeight()};
     Pixels pixels;
     for (int y = region.top; y < region.bottom; ++y) {
       for (int x = region.left; x < region.right; ++x) {
@@ -132,7 +133,8 @@ class PaneFixture : public testing::Test {
   }
 
   // Pixels that are not the background.
-  Pixels Ink(RECT region = RECT{0, 0, kWidth, kHeight}) const {
+  Pixels Ink(RECT region = RECT{0, 0, 0, 0}) const {
+    if (IsRectEmpty(&region)) region = RECT{0, 0, surface.GetWidth(), surface.GetHeight()};
     Pixels pixels;
     for (int y = region.top; y < region.bottom; ++y) {
       for (int x = region.left; x < region.right; ++x) {
@@ -148,7 +150,8 @@ class PaneFixture : public testing::Test {
     const std::string path = std::string("paint_") + info->test_suite_name() + "_" + info->name() + ".bmp";
     BITMAPFILEHEADER head{0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
     head.bfSize = head.bfOffBits + static_cast<DWORD>(surface.GetImageSize());
-    BITMAPINFOHEADER infoHeader{sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFOHEADER infoHeader{
+        sizeof(BITMAPINFOHEADER), surface.GetWidth(), surface.GetHeight(), 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     const int file = FileOpen(path.c_str(), "wb");
     if (file < 0) return;
     FileWrite(file, &head, sizeof head, 1);
