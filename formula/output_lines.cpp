@@ -1,4 +1,6 @@
 // Line and dot outputs.
+#include <vector>
+
 #include "foundation/aa_line.h"
 #include "formula/output_painter.h"
 #include "formula/paint_tools.h"
@@ -9,29 +11,37 @@ void PaintLineOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   const COLORREF color = OutputColor(output);
   const bool smooth = paint.antialias && output.lineThick == 1;
   ScopedSelect pen(paint.dc, smooth ? nullptr : CreatePen(PS_SOLID, output.lineThick, color));
+  // Pen joins of a run go out as one polyline.
+  std::vector<POINT> run;
+  const auto endRun = [&] {
+    if (run.size() > 1) Polyline(paint.dc, run.data(), static_cast<int>(run.size()));
+    run.clear();
+  };
   bool inRun = false;
   POINT last{};
   for (int d = paint.visible.first; d < paint.visible.end; ++d) {
     double value = 0;
     if (!FiniteValue(output, paint.visible.At(d), value)) {
       inRun = false;
+      endRun();
       continue;
     }
     const POINT p{paint.map.CenterX(d), paint.map.Y(value)};
     paint.marks.Offer(p.x, p.y);
     if (!inRun) {
       SetDibPixel(paint.surface, p.x, p.y, color);
-      MoveToEx(paint.dc, p.x, p.y, nullptr);
+      if (!smooth) run.push_back(p);
       inRun = true;
     } else if (p.x != last.x || p.y != last.y) {
       if (smooth) {
         DrawLineAntialiased(paint.surface, last.x, last.y, p.x, p.y, color);
       } else {
-        LineTo(paint.dc, p.x, p.y);
+        run.push_back(p);
       }
     }
     last = p;
   }
+  endRun();
 }
 
 void PaintDotOutput(const OutputPaint& paint, const CZtIndexVariable& output) {

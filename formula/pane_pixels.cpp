@@ -13,7 +13,14 @@ void FillPixelColumn(EDibBitmap* surface, int x, int y0, int y1, COLORREF color)
   if (!surface || x < 0 || x >= surface->GetWidth()) return;
   const int from = std::max(std::min(y0, y1), 0);
   const int to = std::min(std::max(y0, y1), surface->GetHeight() - 1);
-  for (int y = from; y <= to; ++y) SetDibPixel(surface, x, y, color);
+  if (from > to) return;
+  // Rows are stored bottom-up: each row further down lies one stride lower.
+  BYTE* p = surface->GetBits() + surface->PixelOffset(x, from);
+  for (int y = from; y <= to; ++y, p -= surface->GetStride()) {
+    p[0] = GetBValue(color);
+    p[1] = GetGValue(color);
+    p[2] = GetRValue(color);
+  }
 }
 
 void FillPixelRow(EDibBitmap* surface, int x0, int x1, int y, COLORREF color) {
