@@ -187,13 +187,7 @@ void PaintBody(EDibBitmap* surface, int left, int top, int right, int bottom, CO
   } else if (left == right) {
     PenLine(dc, left, top, left, bottom);
   } else {
-    HBRUSH brush = CreateSolidBrush(color);
-    if (filled) {
-      FillCornerRect(dc, left, top, right, bottom, brush);
-    } else {
-      FrameCornerRect(dc, left, top, right, bottom, brush);
-    }
-    DeleteObject(brush);
+    PaintCornerRect(dc, left, top, right, bottom, color, filled);
   }
 }
 

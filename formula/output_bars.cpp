@@ -23,17 +23,6 @@ int PriceY(const OutputPaint& paint, DWORD price) {
 }
 int PriceY(const OutputPaint& paint, int32_t price) { return paint.map.Y(static_cast<double>(price) / paint.divisor); }
 
-// A rectangle between the corners (left, y1) and (right, y2).
-void CornerBody(HDC dc, int left, int y1, int right, int y2, COLORREF color, bool filled) {
-  HBRUSH brush = CreateSolidBrush(color);
-  if (filled) {
-    FillCornerRect(dc, left, y1, right, y2, brush);
-  } else {
-    FrameCornerRect(dc, left, y1, right, y2, brush);
-  }
-  DeleteObject(brush);
-}
-
 void PaintCandle(const OutputPaint& paint, const BARDATA& bar, int left, int right, COLORREF color, bool falling) {
   const int yOpen = PriceY(paint, bar.open);
   const int yClose = PriceY(paint, bar.close);
@@ -56,7 +45,7 @@ void PaintCandle(const OutputPaint& paint, const BARDATA& bar, int left, int rig
     if (left == right) {
       PenLine(paint.dc, left, top, left, bottom);
     } else {
-      CornerBody(paint.dc, left, top, right, bottom, color, falling || GetKLineMode() == 0);
+      PaintCornerRect(paint.dc, left, top, right, bottom, color, falling || GetKLineMode() == 0);
     }
   }
   const int mid = HalfDown(left + right);
@@ -99,7 +88,7 @@ void PaintTowerPart(const OutputPaint& paint, int left, int right, int upperY, i
   } else if (left == right) {
     PenLine(paint.dc, left, upperY, left, lowerY);
   } else {
-    CornerBody(paint.dc, left, upperY, right, lowerY, color, filled);
+    PaintCornerRect(paint.dc, left, upperY, right, lowerY, color, filled);
   }
 }
 

@@ -47,13 +47,7 @@ void PaintVolStickOutput(const OutputPaint& paint, const CZtIndexVariable& outpu
       if (left == right) {
         PenLine(paint.dc, left, top, left, bottom);
       } else {
-        HBRUSH brush = CreateSolidBrush(color);
-        if (falling || GetKLineMode() == 0) {
-          FillCornerRect(paint.dc, left, top, right, bottom, brush);
-        } else {
-          FrameCornerRect(paint.dc, left, top, right, bottom, brush);
-        }
-        DeleteObject(brush);
+        PaintCornerRect(paint.dc, left, top, right, bottom, color, falling || GetKLineMode() == 0);
       }
     } else {
       const int row = std::max(bottom - 1, plotTop);

@@ -1,5 +1,6 @@
 #include "formula/paint_tools.h"
 
+#include "formula/indicator.h"
 #include "marketdata/theme.h"
 
 HFONT CreatePaneFont() {
@@ -27,4 +28,14 @@ void InvertDibPixel(EDibBitmap* surface, int x, int y) {
 void PenLine(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
+}
+
+void PaintCornerRect(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, bool filled) {
+  HBRUSH brush = CreateSolidBrush(color);
+  if (filled) {
+    FillCornerRect(dc, x1, y1, x2, y2, brush);
+  } else {
+    FrameCornerRect(dc, x1, y1, x2, y2, brush);
+  }
+  DeleteObject(brush);
 }

@@ -43,5 +43,8 @@ COLORREF ThemeColor(int entry);
 void DrawDottedRow(EDibBitmap* surface, int from, int to, int y, COLORREF color);
 // Inverts a single pixel (exclusive-or with white); outside the surface nothing.
 void InvertDibPixel(EDibBitmap* surface, int x, int y);
+// The rectangle between two corners (FillCornerRect, FrameCornerRect) in a
+// solid colour, filled or framed.
+void PaintCornerRect(HDC dc, int x1, int y1, int x2, int y2, COLORREF color, bool filled);
 // A width-1 line from (x0, y0) to (x1, y1), the end left out, in the DC's pen.
 void PenLine(HDC dc, int x0, int y0, int x1, int y1);
