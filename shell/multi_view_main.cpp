@@ -105,15 +105,6 @@ void TMultiViewMain::FormCreate() {
   LoadPageFile(path);
 }
 
-void TMultiViewMain::LoadPageFile(const char*) {
-  // Page files are not read yet: every page starts as the one-cell page "Default".
-  pageFile_ = kDefaultPageName;
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_REPORT, &record.attr);
-  AddView(tree_.root(), record, 1.0f, kSplitLeft);
-  if (!views_.empty()) views_.front()->Activate();
-}
-
 bool TMultiViewMain::HasView(const TMultiViewChild* view) const {
   return view && std::find(views_.begin(), views_.end(), view) != views_.end();
 }
@@ -282,7 +273,7 @@ void TMultiViewMain::MaximizeView(TMultiViewChild* view, bool on) {
 TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& node, const ViewRecord& record, bool store) {
   TMultiViewChild* old = node.view;
   if (!old) return nullptr;
-  if (store && old->CellData) old->CellData->linked = old->Linked ? 1 : 0;
+  if (store) StoreViewState(old);
   // A kind outside the table gets a quote list with its defaults.
   TMultiViewChild* fresh = ValidKind(record.attr.kind)
                                ? CreateViewForKind(this, &record, old->CellData, old->History)

@@ -10,6 +10,7 @@
 
 #include "platform/vcl/vcl.h"
 #include "shell/multi_view_child.h"
+#include "shell/page_save.h"
 #include "shell/page_tree.h"
 
 class TTranspWnd;
@@ -69,6 +70,11 @@ class TMultiViewMain : public TForm, private LayoutSink {
   // Builds the page from a page file; a file that cannot be used gives one
   // quote-list cell and the page file "Default".
   void LoadPageFile(const char* path);
+  // Saves the page by type (kSavePage, kSavePageAs, kSavePageIfOwnFile).
+  SavePageResult SavePage(int type);
+  // Copies the view's current state into its cell data before the view is
+  // saved or replaced.
+  void StoreViewState(TMultiViewChild* view);
   // Paints the page at once and every other view from the last to the first.
   void PaintPendingAndOthers(TMultiViewChild* loading);
 
