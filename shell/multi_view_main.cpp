@@ -26,21 +26,6 @@ constexpr int kSplitMinWidth = 200;
 constexpr int kViewInset = 2;
 constexpr int kViewShrink = 5;
 
-bool ValidKind(int kind) {
-  switch (kind) {
-    case VIEW_KIND_TREND:
-    case VIEW_KIND_KLINE:
-    case VIEW_KIND_RANKING:
-    case VIEW_KIND_REPORT:
-    case VIEW_KIND_NEWS:
-    case VIEW_KIND_F10:
-    case VIEW_KIND_NOTES:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool NavigatingKind(int kind) { return kind == VIEW_KIND_TREND || kind == VIEW_KIND_KLINE || kind == VIEW_KIND_F10; }
 
 bool HorizontalEdge(int edge) { return edge == kEdgeLeft || edge == kEdgeRight; }
@@ -275,7 +260,7 @@ TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& node, const ViewRecord& rec
   if (!old) return nullptr;
   if (store) StoreViewState(old);
   // A kind outside the table gets a quote list with its defaults.
-  TMultiViewChild* fresh = ValidKind(record.attr.kind)
+  TMultiViewChild* fresh = IsViewKind(record.attr.kind)
                                ? CreateViewForKind(this, &record, old->CellData, old->History)
                                : CreateViewOfKind(VIEW_KIND_REPORT, this, nullptr, old->CellData, old->History);
   fresh->Linked = old->Linked;

@@ -10,25 +10,10 @@
 
 namespace {
 
-bool InViewTable(int kind) {
-  switch (kind) {
-    case VIEW_KIND_TREND:
-    case VIEW_KIND_KLINE:
-    case VIEW_KIND_RANKING:
-    case VIEW_KIND_REPORT:
-    case VIEW_KIND_NEWS:
-    case VIEW_KIND_F10:
-    case VIEW_KIND_NOTES:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The view of a leaf: of its record's kind with its cell data; a blank cell,
 // which makes its own defaults, for a record of no kind in the view table.
 TMultiViewChild* CreateLeafView(TMultiViewMain& page, const PageLeaf* leaf) {
-  if (!leaf || !InViewTable(leaf->attr.kind)) return CreateViewForKind(&page, nullptr, nullptr, nullptr);
+  if (!leaf || !IsViewKind(leaf->attr.kind)) return CreateViewForKind(&page, nullptr, nullptr, nullptr);
   ViewRecord record;
   record.attr = leaf->attr;
   return CreateViewForKind(&page, &record, new MVCDATA_12(leaf->cell), nullptr);

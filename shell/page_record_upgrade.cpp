@@ -29,16 +29,22 @@ void CopyBlockIds(const DWORD (&stored)[kOldBlockTabs], WORD (&ids)[kMaxBlockTab
   for (int i = 0; i < kOldBlockTabs; ++i) ids[i] = static_cast<WORD>(stored[i] & 0xFFFF);
 }
 
+// The quote-list layout, which the view record and the cell data both keep.
+template <typename Old, typename Current>
+void CopyQuoteListFields(const Old& old, Current& current) {
+  current.columnCount = old.columnCount;
+  current.fixedColumns = old.fixedColumns;
+  current.sortColumn = old.sortColumn;
+  std::memcpy(current.columnIds, old.columnIds, sizeof current.columnIds);
+  current.blockTabCount = old.blockTabCount;
+  current.currentBlock = old.currentBlock;
+  CopyBlockIds(old.blockIds, current.blockIds);
+}
+
 void FromViewAttr10(const VIEW_ATTR_10& old, int version, VIEW_ATTR_12& attr) {
   attr.kind = old.kind;
   attr.instrument = StoredInstrument(old.instrument);
-  attr.columnCount = old.columnCount;
-  attr.fixedColumns = old.fixedColumns;
-  attr.sortColumn = old.sortColumn;
-  std::memcpy(attr.columnIds, old.columnIds, sizeof attr.columnIds);
-  attr.blockTabCount = old.blockTabCount;
-  attr.currentBlock = old.currentBlock;
-  CopyBlockIds(old.blockIds, attr.blockIds);
+  CopyQuoteListFields(old, attr);
   attr.paneCount = old.paneCount;
   std::memcpy(attr.paneIndicators, old.paneIndicators, sizeof attr.paneIndicators);
   attr.period = old.period;
@@ -61,13 +67,7 @@ void RederiveOverlayClasses(MVCDATA_12& cell) {
 }
 
 void FromCellData10(const MVCDATA_10& old, MVCDATA_12& cell) {
-  cell.blockTabCount = old.blockTabCount;
-  cell.currentBlock = old.currentBlock;
-  CopyBlockIds(old.blockIds, cell.blockIds);
-  cell.columnCount = old.columnCount;
-  cell.fixedColumns = old.fixedColumns;
-  cell.sortColumn = old.sortColumn;
-  std::memcpy(cell.columnIds, old.columnIds, sizeof cell.columnIds);
+  CopyQuoteListFields(old, cell);
   cell.trendPaneCount = old.trendPaneCount;
   cell.klinePaneCount = old.klinePaneCount;
   std::memcpy(cell.paneIndicators, old.paneIndicators, sizeof cell.paneIndicators);

@@ -28,6 +28,21 @@ void VIEW_ATTR_12::SetNavigationPosition(int position) {
   std::memcpy(reinterpret_cast<BYTE*>(this) + kNavigationPositionAt, &position, sizeof position);
 }
 
+bool IsViewKind(int kind) {
+  switch (kind) {
+    case VIEW_KIND_TREND:
+    case VIEW_KIND_KLINE:
+    case VIEW_KIND_RANKING:
+    case VIEW_KIND_REPORT:
+    case VIEW_KIND_NEWS:
+    case VIEW_KIND_F10:
+    case VIEW_KIND_NOTES:
+      return true;
+    default:
+      return false;
+  }
+}
+
 DWORD ReadDisplayOptions() {
   return static_cast<DWORD>(GetPrivateProfileIntA("UI", "Property", 0, UserFile(kDefUiIni).path));
 }

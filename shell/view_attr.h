@@ -21,6 +21,9 @@ constexpr short VIEW_KIND_NEWS = 0x2003;
 constexpr short VIEW_KIND_F10 = 0x2004;
 constexpr short VIEW_KIND_NOTES = 0x2005;
 
+// A kind of the view table (kind 0, the blank cell, is none).
+bool IsViewKind(int kind);
+
 // Display options, [UI] Property of %sdefui.ini.
 constexpr DWORD kOptionTicksBottomUp = 0x001;
 constexpr DWORD kOptionInfoPanelLeft = 0x004;
