@@ -16,6 +16,21 @@ class TXPMemo : public TBordered<TMemo> {
   using TBordered<TMemo>::TBordered;
 };
 
+class TXPRichEdit : public TBordered<TRichEdit> {
+ public:
+  using TBordered<TRichEdit>::TBordered;
+};
+
+class TXPTreeView : public TBordered<TTreeView> {
+ public:
+  using TBordered<TTreeView>::TBordered;
+};
+
+class TXPCheckListBox : public TBordered<TCheckListBox> {
+ public:
+  using TBordered<TCheckListBox>::TBordered;
+};
+
 using TScrollNotifyEvent = std::function<void(TObject* Sender, unsigned uSBCode, unsigned uPos)>;
 
 // OnHScroll and OnVScroll run after the list box handled WM_HSCROLL or

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "controls/tests/face_canvas.h"
 #include "platform/testing/driver.h"
@@ -38,36 +39,45 @@ class StyledForm : public ::testing::Test {
   TEdit* first;
 };
 
-// True once every pixel of the control's window outside skip matches the
-// face drawn by draw(dc) on a canvas of its size.
-inline bool ShowsFace(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw, RECT skip = {}) {
+// Rectangles of a control's window whose pixels a comparison leaves out (text).
+using Skips = std::vector<RECT>;
+
+inline bool Skipped(const Skips& skips, int x, int y) {
+  for (const RECT& r : skips)
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  return false;
+}
+
+// The first pixel of the control's window outside skips that differs from
+// the face drawn by draw(dc) on a canvas of its size; x = -1 when none does.
+inline POINT FirstDifference(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw,
+                             const Skips& skips) {
   FaceCanvas expected(width, height);
   draw(expected.dc());
   drive::WindowImage shown = drive::GrabWindow(hwnd);
-  if (shown.width != width || shown.height != height) return false;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) continue;
-      if (shown.Pixel(x, y) != expected.At(x, y)) return false;
-    }
-  }
-  return true;
+  if (shown.width != width || shown.height != height) return POINT{0, 0};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (!Skipped(skips, x, y) && shown.Pixel(x, y) != expected.At(x, y)) return POINT{x, y};
+  return POINT{-1, -1};
+}
+
+inline bool ShowsFace(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw, RECT skip = {}) {
+  return FirstDifference(hwnd, width, height, draw, Skips{skip}).x < 0;
 }
 
 // Pumps until the control shows the face; on failure names the first pixel that differs.
-inline void ExpectFace(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw, RECT skip = {}) {
-  if (drive::PumpUntil([&] { return ShowsFace(hwnd, width, height, draw, skip); }, kPumpMs)) return;
+inline void ExpectFace(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw, const Skips& skips) {
+  if (drive::PumpUntil([&] { return FirstDifference(hwnd, width, height, draw, skips).x < 0; }, kPumpMs)) return;
+  POINT p = FirstDifference(hwnd, width, height, draw, skips);
   FaceCanvas expected(width, height);
   draw(expected.dc());
-  drive::WindowImage shown = drive::GrabWindow(hwnd);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (!(x >= skip.left && x < skip.right && y >= skip.top && y < skip.bottom) &&
-          shown.Pixel(x, y) != expected.At(x, y)) {
-        ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << shown.Pixel(x, y) << ", expected "
-                      << expected.At(x, y);
-        return;
-      }
+  ADD_FAILURE() << "pixel " << p.x << "," << p.y << " is " << std::hex << drive::GrabWindow(hwnd).Pixel(p.x, p.y)
+                << ", expected " << expected.At(p.x, p.y);
+}
+
+inline void ExpectFace(HWND hwnd, int width, int height, const std::function<void(HDC)>& draw, RECT skip = {}) {
+  ExpectFace(hwnd, width, height, draw, Skips{skip});
 }
 
 // True when some pixel inside r differs from the colour at its top-left

@@ -257,9 +257,16 @@ int TDrawGrid::Scrollable(const GridAxis& axis, int extent) const {
   return std::max(axis.MaxFirst(extent), axis.first);
 }
 
+int TDrawGrid::LineAfter(bool columns, bool) const {
+  TGridOptions lines = columns ? goFixedVertLine | goVertLine : goFixedHorzLine | goHorzLine;
+  return options_ & lines ? gridLineWidth_ : 0;
+}
+
 void TDrawGrid::Changed() {
-  cols_->line = options_ & (goFixedVertLine | goVertLine) ? gridLineWidth_ : 0;
-  rows_->line = options_ & (goFixedHorzLine | goHorzLine) ? gridLineWidth_ : 0;
+  cols_->fixedLine = LineAfter(true, true);
+  cols_->line = LineAfter(true, false);
+  rows_->fixedLine = LineAfter(false, true);
+  rows_->line = LineAfter(false, false);
   Layout();
   Invalidate();
 }

@@ -157,6 +157,15 @@ class TDrawGrid : public TCustomControl {
   virtual void ColumnMoved(int from, int to);
   // The counts changed; the data of cells beyond them goes.
   virtual void SizeChanged() {}
+  // The pixels each cell takes after its size for its grid line, along the
+  // columns (vertical lines) or the rows, after a fixed or a scrolled cell:
+  // GridLineWidth where a line option of the direction is on. Clicks, sizing
+  // and scrolling measure the cells by it. A grid that draws its own lines
+  // overrides it and calls Changed from its constructor.
+  virtual int LineAfter(bool columns, bool fixedCell) const;
+  // The layout changed: cells are measured again, the scroll bars follow and
+  // the grid repaints.
+  void Changed();
   // Moves a column with its width; the others shift by one.
   void MoveColumn(int from, int to);
   void InvalidateCell(int col, int row);
@@ -183,7 +192,6 @@ class TDrawGrid : public TCustomControl {
   void SetFirst(Axis& axis, int first);
   // One change of the top-left corner, however many of its parts moved.
   void SetTopLeft(int left, int top);
-  void Changed();
   void Layout();
   void UpdateScrollBar(TScrollBar*& bar, bool shown, const Axis& axis, int extent, bool vertical);
   void BarScrolled(bool vertical, int code, int& pos);

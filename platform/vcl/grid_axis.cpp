@@ -6,7 +6,7 @@ namespace platform::vcl {
 
 int GridAxis::FixedExtent() const {
   int pos = 0;
-  for (int i = 0; i < fixed && i < Count(); ++i) pos += Size(i) + line;
+  for (int i = 0; i < fixed && i < Count(); ++i) pos += Size(i) + fixedLine;
   return pos;
 }
 
@@ -14,7 +14,7 @@ int GridAxis::Start(int i, int extent) const {
   if (i < 0 || i >= Count()) return -1;
   int pos = 0;
   if (i < fixed) {
-    for (int j = 0; j < i; ++j) pos += Size(j) + line;
+    for (int j = 0; j < i; ++j) pos += Size(j) + fixedLine;
     return pos < extent ? pos : -1;
   }
   if (i < first) return -1;
@@ -27,7 +27,7 @@ int GridAxis::IndexAt(int pos, int extent) const {
   if (pos < 0 || pos >= extent) return -1;
   int at = 0;
   for (int i = 0; i < fixed && i < Count(); ++i) {
-    at += Size(i) + line;
+    at += Size(i) + fixedLine;
     if (pos < at) return i;
   }
   for (int i = first; i < Count() && at < extent; ++i) {
@@ -71,7 +71,7 @@ std::vector<PlacedCell> GridAxis::InView(int extent) const {
   int pos = 0;
   for (int i = 0; i < fixed && i < Count() && pos < extent; ++i) {
     placed.push_back(PlacedCell{i, pos});
-    pos += Size(i) + line;
+    pos += Size(i) + fixedLine;
   }
   for (int i = first; i < Count() && pos < extent; ++i) {
     placed.push_back(PlacedCell{i, pos});

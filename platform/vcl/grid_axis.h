@@ -3,7 +3,8 @@
 //
 // Along the axis come the fixed cells from index 0, then the scrolled cells
 // from `first` on; the scrolled cells before `first` are out of view. Each
-// cell takes its size plus `line` pixels (the grid line after it).
+// cell takes its size plus the pixels of the grid line after it: `fixedLine`
+// after a fixed cell, `line` after a scrolled one.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +24,11 @@ struct GridAxis {
   int first = 0;    // the first scrolled cell shown (LeftCol, TopRow)
   int current = 0;  // the current cell (Col, Row)
   int line = 0;
+  int fixedLine = 0;
 
   int Count() const { return static_cast<int>(sizes.size()); }
   int Size(int i) const { return i >= 0 && i < Count() ? sizes[static_cast<size_t>(i)] : 0; }
+  int LineAfter(int i) const { return i < fixed ? fixedLine : line; }
   // The pixels the fixed cells take, their lines included.
   int FixedExtent() const;
   // Where cell i starts in an area `extent` long, or -1 when it is not in view.

@@ -151,7 +151,7 @@ int TDrawGrid::SizingColumnAt(int x, int y) const {
     int start = cols_->Start(col, width);
     if (start < 0) continue;
     int edge = start + cols_->Size(col);
-    if (x >= edge - kSizingSlack && x <= edge + cols_->line + kSizingSlack) return col;
+    if (x >= edge - kSizingSlack && x <= edge + cols_->LineAfter(col) + kSizingSlack) return col;
     if (start > x + kSizingSlack) break;
   }
   return -1;

@@ -56,24 +56,24 @@ void TDrawGrid::PaintLines(HDC dc, const std::vector<PlacedCell>& cols, const st
   auto reach = [](const Axis& axis, const std::vector<PlacedCell>& placed, int limit) {
     if (placed.empty()) return 0;
     const PlacedCell& last = placed.back();
-    return std::min(last.start + axis.Size(last.index) + axis.line, limit);
+    return std::min(last.start + axis.Size(last.index) + axis.LineAfter(last.index), limit);
   };
   int right = reach(*cols_, cols, width), bottom = reach(*rows_, rows, height);
   TColor plain = ColorToRGB(Color()) == ColorToRGB(clSilver) ? clGray : clSilver;
   auto lines = [&](const Axis& axis, const std::vector<PlacedCell>& placed, bool vertical, TGridOptions fixedOption,
                    TGridOptions option) {
-    if (axis.line <= 0) return;
     const Axis& other = vertical ? *rows_ : *cols_;
     int across = vertical ? bottom : right, fixedAcross = std::min(other.FixedExtent(), across);
     for (const PlacedCell& cell : placed) {
-      int at = cell.start + axis.Size(cell.index);
+      int at = cell.start + axis.Size(cell.index), line = axis.LineAfter(cell.index);
+      if (line <= 0) continue;
       bool fixedCell = cell.index < axis.fixed;
       int parts[3] = {0, fixedAcross, across};
       for (int part = 0; part < 2; ++part) {
         bool fixedPart = fixedCell || part == 0;
         if (parts[part] >= parts[part + 1] || !(options_ & (fixedPart ? fixedOption : option))) continue;
-        RECT r = vertical ? RECT{at, parts[part], at + axis.line, parts[part + 1]}
-                          : RECT{parts[part], at, parts[part + 1], at + axis.line};
+        RECT r = vertical ? RECT{at, parts[part], at + line, parts[part + 1]}
+                          : RECT{parts[part], at, parts[part + 1], at + line};
         FillSolid(dc, r, fixedPart ? clBlack : plain);
       }
     }
