@@ -28,7 +28,7 @@ LRESULT CALLBACK EditProcNew(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
-TXPDateTimePicker::TXPDateTimePicker(TComponent* owner) : TCustomControl(owner) {}
+TXPDateTimePicker::TXPDateTimePicker(TComponent* owner) : TCustomControl(owner) { TabStop = true; }
 
 TXPDateTimePicker::~TXPDateTimePicker() {
   // The window goes with the base class; the font would outlive it.

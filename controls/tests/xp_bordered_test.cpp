@@ -3,8 +3,10 @@
 #include "controls/combo_button_face.h"
 #include "controls/tests/styled_form.h"
 #include "controls/xp_combo_box.h"
+#include "controls/xp_date_time_picker.h"
 #include "controls/xp_edits.h"
 #include "controls/xp_price_edit.h"
+#include "controls/xp_string_grid.h"
 #include "platform/testing/widget_input.h"
 
 #include <cstring>
@@ -41,9 +43,15 @@ using XPBorderedTest = StyledForm;
 TEST_F(XPBorderedTest, BorderedControlsWearAOnePixelFlatFrame) {
   std::vector<TWinControl*> controls = {Place<TXPEdit>(10, 10, 120, 21), Place<TXPMemo>(10, 40, 120, 60),
                                         Place<TXPListBox>(140, 10, 120, 90), Place<TXPComboBox>(10, 110, 105, 22),
-                                        Place<TXPPriceEdit>(140, 110, 80, 21)};
+                                        Place<TXPPriceEdit>(140, 110, 80, 21),
+                                        Place<TXPRichEdit>(10, 140, 120, 60),
+                                        Place<TXPTreeView>(140, 140, 120, 60),
+                                        Place<TXPCheckListBox>(270, 140, 120, 60),
+                                        Place<TXPStringGrid>(10, 210, 200, 70),
+                                        Place<TXPDateTimePicker>(220, 210, 80, 21)};
   Show();
-  for (TWinControl* c : controls) EXPECT_TRUE(drive::PumpUntil([&] { return Framed(c); }, kPumpMs));
+  for (TWinControl* c : controls)
+    EXPECT_TRUE(drive::PumpUntil([&] { return Framed(c); }, kPumpMs)) << c->Left() << "," << c->Top();
   EXPECT_EQ(controls[0]->ClientWidth(), 118);
 }
 
