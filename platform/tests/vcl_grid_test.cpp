@@ -123,6 +123,48 @@ TEST_F(VclGrid, CellsSitWhereTheLinesAndScrollingPutThem) {
   EXPECT_EQ(form.Grid->CellRect(0, 1).Right, kColWidth);
 }
 
+// A grid that draws its own lines: fixed cells take no line, scrolled cells
+// one whatever the options say.
+class OwnLinesGrid : public TStringGrid {
+ public:
+  explicit OwnLinesGrid(TComponent* owner) : TStringGrid(owner) { Changed(); }
+
+ protected:
+  int LineAfter(bool, bool fixedCell) const override { return fixedCell ? 0 : 1; }
+};
+
+TEST_F(VclGrid, AGridMeasuresCellsByTheLinesItSays) {
+  auto* own = new OwnLinesGrid(&form);
+  own->SetParent(&form);
+  own->SetBorderStyle(bsNone);
+  own->SetScrollBars(ssNone);
+  own->SetOptions(0);
+  own->SetDefaultColWidth(kColWidth);
+  own->SetDefaultRowHeight(kRowHeight);
+  own->SetFixedRows(2);
+  own->SetBounds(10, 220, 300, 75);
+  struct Case {
+    int col, row;
+    TRect expected;
+  };
+  const Case cases[] = {{0, 0, Rect(0, 0, 50, 20)},     {0, 1, Rect(0, 20, 50, 40)},
+                        {1, 2, Rect(50, 40, 100, 60)},  {2, 3, Rect(101, 61, 151, 81)}};
+  for (const Case& c : cases) {
+    TRect r = own->CellRect(c.col, c.row);
+    EXPECT_EQ(std::vector<long>({r.Left, r.Top, r.Right, r.Bottom}),
+              std::vector<long>({c.expected.Left, c.expected.Top, c.expected.Right, c.expected.Bottom}))
+        << c.col << "," << c.row;
+  }
+  int col, row;
+  own->MouseToCell(100, 60, col, row);  // the line after cell (1, 2)
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, 2);
+  own->MouseToCell(101, 61, col, row);
+  EXPECT_EQ(col, 2);
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(own->VisibleRowCount(), 1);  // rows 2 (40-60) whole, 3 (61-81) cut off at 75
+}
+
 TEST_F(VclGrid, KeysMoveTheCurrentCellAndScrollItIntoView) {
   struct Case {
     int vk;
