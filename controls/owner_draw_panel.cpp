@@ -1,5 +1,7 @@
 #include "controls/owner_draw_panel.h"
 
+#include "controls/self_painting.h"
+
 TOwnerDrawPanel::TOwnerDrawPanel(TComponent* owner) : TPanel(owner) {}
 
 void TOwnerDrawPanel::OnPaint(HDC dc) {
@@ -8,25 +10,13 @@ void TOwnerDrawPanel::OnPaint(HDC dc) {
     OnDraw(this, dc, r);
     return;
   }
-  HBRUSH brush = CreateSolidBrush(ColorToRGB(Color()));
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  FillSolid(dc, r, ColorToRGB(Color()));
 }
 
 void TOwnerDrawPanel::WndProc(TMessage& message) {
+  if (HandlePaintMessage(this, message, [this](HDC dc) { OnPaint(dc); })) return;
   int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
   switch (message.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(Handle(), &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(Handle(), &ps);
-      message.Result = 0;
-      return;
-    }
-    case WM_ERASEBKGND:
-      message.Result = 1;
-      return;
     case WM_SETCURSOR:
       if (OnSetCursor) {
         bool handled = false;

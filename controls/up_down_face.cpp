@@ -1,5 +1,6 @@
 #include "controls/up_down_face.h"
 
+#include "controls/self_painting.h"
 #include "controls/xp_palette.h"
 
 namespace {
@@ -14,10 +15,7 @@ class Face {
  public:
   Face(HDC dc, bool vertical) : dc_(dc), vertical_(vertical) {}
   void Fill(int left, int top, int right, int bottom, COLORREF colour) {
-    RECT r = vertical_ ? RECT{left, top, right, bottom} : RECT{top, left, bottom, right};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc_, &r, brush);
-    DeleteObject(brush);
+    FillSolid(dc_, vertical_ ? RECT{left, top, right, bottom} : RECT{top, left, bottom, right}, colour);
   }
   // A rectangle with a one-pixel outline, right and bottom exclusive.
   void Box(int left, int top, int right, int bottom, COLORREF fill, COLORREF outline) {

@@ -4,18 +4,13 @@
 #include <vector>
 
 #include "controls/font_from.h"
+#include "controls/self_painting.h"
 
 namespace {
 
 constexpr COLORREF kGridLine = RGB(192, 192, 192);
 constexpr COLORREF kSelectedText = RGB(255, 255, 255);
 constexpr int kTextInset = 3;
-
-void Fill(HDC dc, RECT r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
 
 // A cell along one direction: its index, where it starts and its size.
 struct Span {
@@ -62,31 +57,19 @@ TXPStringGrid::TXPStringGrid(TComponent* owner) : TBordered<TStringGrid>(owner) 
 int TXPStringGrid::LineAfter(bool, bool fixedCell) const { return fixedCell ? 0 : 1; }
 
 void TXPStringGrid::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(Handle(), &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(Handle(), &ps);
-      message.Result = 0;
-      return;
-    }
-    case WM_ERASEBKGND:
-      message.Result = 1;
-      return;
-  }
+  if (HandlePaintMessage(this, message, [this](HDC dc) { OnPaint(dc); })) return;
   TBordered<TStringGrid>::WndProc(message);
 }
 
 void TXPStringGrid::OnPaint(HDC dc) {
   int w = ClientWidth(), h = ClientHeight();
-  Fill(dc, RECT{0, 0, w, h}, ColorToRGB(Color()));
+  FillSolid(dc, RECT{0, 0, w, h}, ColorToRGB(Color()));
   std::vector<Span> cols = Spans(FixedCols(), LeftCol(), ColCount(), w, &TDrawGrid::ColWidths, this);
   std::vector<Span> rows = Spans(FixedRows(), TopRow(), RowCount(), h, &TDrawGrid::RowHeights, this);
   int right = std::min(End(cols), w), bottom = std::min(End(rows), h);
   COLORREF fixedColour = ColorToRGB(FixedColor());
-  if (FixedRows() > 0) Fill(dc, RECT{0, 0, right, FixedExtent(rows)}, fixedColour);
-  if (FixedCols() > 0) Fill(dc, RECT{0, 0, FixedExtent(cols), bottom}, fixedColour);
+  if (FixedRows() > 0) FillSolid(dc, RECT{0, 0, right, FixedExtent(rows)}, fixedColour);
+  if (FixedCols() > 0) FillSolid(dc, RECT{0, 0, FixedExtent(cols), bottom}, fixedColour);
 
   HBRUSH line = CreateSolidBrush(kGridLine);
   for (const Span& row : rows) {
@@ -111,7 +94,7 @@ void TXPStringGrid::OnPaint(HDC dc) {
   for (const Span& row : rows) {
     for (const Span& col : cols) {
       bool current = !row.fixed && !col.fixed && row.index == Row() && (col.index == Col() || rowSelect);
-      if (current) Fill(dc, RECT{col.start + 1, row.start + 1, col.start + col.size + 1, row.start + row.size + 1},
+      if (current) FillSolid(dc, RECT{col.start + 1, row.start + 1, col.start + col.size + 1, row.start + row.size + 1},
                         highlight);
       AnsiString text = Cells(col.index, row.index);
       if (text.IsEmpty()) continue;

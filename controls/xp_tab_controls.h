@@ -5,6 +5,7 @@
 // also remembers the tab last pressed.
 #pragma once
 
+#include "controls/self_painting.h"
 #include "controls/xp_palette.h"
 #include "controls/xp_tab_face.h"
 #include "platform/vcl/vcl.h"
@@ -15,19 +16,7 @@ class TXPTabbed : public Base {
   explicit TXPTabbed(TComponent* owner) : Base(owner) { this->SetColor(clWhite); }
 
   void WndProc(TMessage& message) override {
-    switch (message.Msg) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC dc = BeginPaint(this->Handle(), &ps);
-        if (dc) OnPaint(dc);
-        EndPaint(this->Handle(), &ps);
-        message.Result = 0;
-        return;
-      }
-      case WM_ERASEBKGND:
-        message.Result = 1;
-        return;
-    }
+    if (HandlePaintMessage(this, message, [this](HDC dc) { OnPaint(dc); })) return;
     Base::WndProc(message);
   }
 

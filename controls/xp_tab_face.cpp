@@ -1,5 +1,7 @@
 #include "controls/xp_tab_face.h"
 
+#include "controls/self_painting.h"
+
 namespace {
 
 constexpr COLORREF kPageFrame = RGB(145, 155, 156);   // also the selected tab's sides
@@ -9,12 +11,6 @@ constexpr COLORREF kYellow = RGB(255, 199, 60);
 constexpr COLORREF kTabCorner = RGB(227, 233, 236);
 constexpr COLORREF kLitCorner = RGB(249, 185, 56);   // selected tab and the tab under the pointer
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-void Fill(HDC dc, RECT r, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
 
 // A pen of its own colour for as long as it lives; LineTo leaves out the end point.
 class Pen {
@@ -53,7 +49,7 @@ void Caption(HDC dc, const XPTabsLook& look, int i, int x, int y) {
 
 void DrawPageFrame(HDC dc, const XPTabsLook& look, int s) {
   int w = look.width, h = look.height;
-  Fill(dc, RECT{0, 0, w, s}, look.parent);
+  FillSolid(dc, RECT{0, 0, w, s}, look.parent);
   HBRUSH frame = CreateSolidBrush(kPageFrame);
   RECT page{0, s, w - 2, h - 2};
   FrameRect(dc, &page, frame);
@@ -68,13 +64,13 @@ void DrawPageFrame(HDC dc, const XPTabsLook& look, int s) {
     inner.Line(w - 2, s, w - 2, h - 1);
     inner.Line(0, h - 2, w - 1, h - 2);
   }
-  Fill(dc, RECT{1, s + 1, w - 3, h - 3}, kWhite);
+  FillSolid(dc, RECT{1, s + 1, w - 3, h - 3}, kWhite);
 }
 
 void DrawTab(HDC dc, const XPTabsLook& look, int i) {
   RECT r = look.tabs[static_cast<size_t>(i)];
   int l = r.left, t = r.top, rt = r.right, b = r.bottom;
-  Fill(dc, RECT{l + 1, t + 2, rt - 2, b}, kWhite);
+  FillSolid(dc, RECT{l + 1, t + 2, rt - 2, b}, kWhite);
   bool lit = look.pointer.x >= l && look.pointer.x < rt && look.pointer.y >= t && look.pointer.y < b;
   CornerColours corners{};
   if (!lit) {
@@ -113,7 +109,7 @@ void DrawTab(HDC dc, const XPTabsLook& look, int i) {
 void DrawSelectedTab(HDC dc, const XPTabsLook& look, int i) {
   RECT r = look.tabs[static_cast<size_t>(i)];
   int a = r.left - 2, u = r.top - 1, rt = r.right, b = r.bottom;
-  Fill(dc, RECT{a + 1, u + 3, rt, b + 1}, kWhite);
+  FillSolid(dc, RECT{a + 1, u + 3, rt, b + 1}, kWhite);
   {
     Pen side(dc, kPageFrame);
     side.Line(a, b - 1, a, u + 2);
@@ -147,7 +143,7 @@ COLORREF ShadeColour(COLORREF parent, COLORREF target, int n, int d) {
 
 void DrawXPTabs(HDC dc, const XPTabsLook& look) {
   if (look.tabs.empty()) {
-    Fill(dc, RECT{0, 0, look.width, look.height}, look.parent);
+    FillSolid(dc, RECT{0, 0, look.width, look.height}, look.parent);
     return;
   }
   DrawPageFrame(dc, look, look.tabs[0].bottom);

@@ -1,5 +1,7 @@
 #include "controls/xp_up_down.h"
 
+#include "controls/self_painting.h"
+
 TXPUpDown::TXPUpDown(TComponent* owner) : TUpDown(owner) {}
 
 UpDownState TXPUpDown::StateAt(int x, int y, bool pressed) const {
@@ -39,19 +41,9 @@ void TXPUpDown::OnPaint(HDC dc) { DrawUpDownFace(dc, Width(), Height(), Orientat
 
 void TXPUpDown::WndProc(TMessage& message) {
   if (message.Msg == WM_LBUTTONDBLCLK) message.Msg = WM_LBUTTONDOWN;
+  if (HandlePaintMessage(this, message, [this](HDC dc) { OnPaint(dc); })) return;
   int x = GET_X_LPARAM(message.LParam), y = GET_Y_LPARAM(message.LParam);
   switch (message.Msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps{};
-      HDC dc = BeginPaint(Handle(), &ps);
-      if (dc) OnPaint(dc);
-      EndPaint(Handle(), &ps);
-      message.Result = 0;
-      return;
-    }
-    case WM_ERASEBKGND:
-      message.Result = 1;
-      return;
     case WM_MOUSEMOVE: OnMouseMove(message.WParam, x, y); break;
     case WM_LBUTTONDOWN: OnLButtonDown(x, y); break;
     case WM_LBUTTONUP: OnLButtonUp(x, y); break;
