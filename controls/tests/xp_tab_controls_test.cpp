@@ -127,7 +127,7 @@ TEST_F(XPTabControlTest, RemembersTheTabLastPressed) {
   EXPECT_EQ(tabs->fGetTabClicking(), 2);
   drive::Click(hwnd, third.Right + 20, third.Top + 3);  // beside the tabs
   drive::Click(hwnd, 100, 80);                          // on the page
-  drive::PumpFor(20);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(tabs->fGetTabClicking(), 2);
   ExpectTabs(tabs, POINT{100, 80});
 }
