@@ -76,6 +76,14 @@ class CZtIndex {
   void Assign(const CZtIndex& source);
   void AssignAndCompile(const CZtIndex& source);
   void SetHelpText(const char* text);
+  // Sets the formula text without compiling (a definition kept as written).
+  void SetFormulaText(const char* text);
+
+  // Parameter values per chart period from %siparam.dat: Load sets the
+  // current values (the chained indicators first) for period slot `slot`;
+  // Save writes them, slot 0 standing for every period.
+  void LoadParamValues(BYTE slot);
+  void SaveParamValues(BYTE slot);
 
   // Compiles the formula text; on failure the indicator is cleared and holds
   // the first error. The formula text is kept as given.

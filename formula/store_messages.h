@@ -1,0 +1,21 @@
+// The texts of the indicator store, its files and its dialogs (GBK).
+#pragma once
+
+namespace store_msg {
+
+extern const char* const kCaptionError;
+extern const char* const kCaptionHint;
+extern const char* const kCaptionConfirm;
+extern const char* const kCaptionWarning;
+
+extern const char* const kSystemStoreUnreadable;
+extern const char* const kSystemStoreBad;
+extern const char* const kUserStoreUnreadable;
+extern const char* const kSomeNotImported;
+extern const char* const kSaveOpenFailed;
+extern const char* const kSaveWriteFailed;
+// "%s": the path of the copy.
+extern const char* const kStoreBackedUp;
+extern const char* const kIndexUndefined;
+
+}  // namespace store_msg
