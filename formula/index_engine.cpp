@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "formula/formula_clock.h"
+#include "formula/index_manager.h"
 #include "formula/market_data_source.h"
 
 namespace {
@@ -26,6 +27,7 @@ void IndexEngineStartup() {
 void IndexEngineShutdown() {
   if (!gStarted) return;
   gStarted = false;
+  gIndexManager.Clear();
   SetFormulaDataSource(nullptr);
   SetFormulaClock(nullptr);
 }

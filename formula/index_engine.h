@@ -7,5 +7,6 @@
 // pseudo-random generator with the current time. Does nothing when it has
 // run already.
 void IndexEngineStartup();
-// Undoes IndexEngineStartup when it ran.
+// Undoes IndexEngineStartup when it ran; waits for a running store save
+// and empties the indicator store.
 void IndexEngineShutdown();

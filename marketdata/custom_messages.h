@@ -18,6 +18,12 @@ constexpr UINT WM_INSTRUMENT_DROP = WM_USER + 1528;
 constexpr UINT WM_CHART_DATA = WM_USER + 1535;
 constexpr UINT WM_OUTSIDE_HANDSHAKE = WM_USER + 1540;
 constexpr UINT WM_QUICK_DEAL = WM_USER + 1541;
+// An indicator of the store changed or is being deleted; the charts reload
+// or let go of it. lParam a 16-byte indicator name: with wParam
+// kIndicatorNameOwned a heap copy (new char[16]) that the receiver frees
+// with delete[], else valid during the call only (sent).
+constexpr UINT WM_INDICATOR_CHANGED = WM_USER + 1101;
+constexpr WPARAM kIndicatorNameOwned = 1;
 constexpr UINT WM_DATA_ARRIVED = WM_USER + 1600;
 constexpr UINT WM_REBUILD_SUBSCRIPTION = WM_USER + 1602;
 
