@@ -16,4 +16,12 @@ const char* const kSaveWriteFailed = "保存指标时出现错误：无法写入
 const char* const kStoreBackedUp = "指标配置文件未能完整读取，保存前已将原文件备份为 %s 。  ";
 const char* const kIndexUndefined = "指标未定义";
 
+const char* const kImportFailed = "导入时出现错误，可能是文件格式不正确。  ";
+const char* const kImportBadMagic = "指标导出文件格式不正确。  ";
+const char* const kImportBadVersion = "指标导出文件版本太新，无法识别。请下载使用最新版本的行情软件。  ";
+const char* const kImportOverwrite = "指标 %s 已存在，是否覆盖？  ";
+const char* const kImportDone = "共导入 %d 个指标。  ";
+const char* const kCaptionImportDone = "导入完毕";
+const char* const kExportWriteFailed = "导出指标时出现错误：写入文件失败。  ";
+
 }  // namespace store_msg

@@ -18,4 +18,14 @@ extern const char* const kSaveWriteFailed;
 extern const char* const kStoreBackedUp;
 extern const char* const kIndexUndefined;
 
+extern const char* const kImportFailed;
+extern const char* const kImportBadMagic;
+extern const char* const kImportBadVersion;
+// "%s": the indicator's name.
+extern const char* const kImportOverwrite;
+// "%d": the number of indicators.
+extern const char* const kImportDone;
+extern const char* const kCaptionImportDone;
+extern const char* const kExportWriteFailed;
+
 }  // namespace store_msg
