@@ -160,6 +160,95 @@ TEST_F(OutputPaint, SelectionMarksInvertEveryTwelfthBarAtSixPixels) {
   EXPECT_EQ(PixelsOf(kxtest::kWhite).size(), 62u);
 }
 
+// Rows [top, bottom) of a tower's up and down part at one bar; an empty
+// span is a part the state does not have.
+struct TowerRows {
+  int upTop, upBottom, downTop, downBottom;
+};
+
+// Each part over the slots (left + pitch * i .. that + width - 1) at these
+// rows; the up parts framed when asked.
+Pixels TowerPixels(const std::vector<TowerRows>& rows, bool up, int left, int pitch, int width, bool framed) {
+  Pixels pixels;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int x = left + pitch * static_cast<int>(i);
+    const int top = up ? rows[i].upTop : rows[i].downTop;
+    const int bottom = up ? rows[i].upBottom : rows[i].downBottom;
+    const bool frame = framed && up && bottom - top > 1 && width > 1;
+    for (const auto& p : frame ? FramePixels(x, top, x + width, bottom) : RectPixels(x, top, x + width, bottom)) {
+      pixels.insert(p);
+    }
+  }
+  return pixels;
+}
+
+TEST_F(OutputPaint, TowerPartsOnBothAxesInEitherModeAndInZeroWidthSlots) {
+  // Prices in tenths: the first bar opens at 40 and the closes run through
+  // every tower state, with a one-row up part (bar 7) and one-row down parts
+  // (bars 10 and 11).
+  const std::vector<DWORD> closes{50, 60, 55, 45, 35, 40, 50, 50, 60, 20, 20, 70};
+  std::vector<DWORD> tenths;
+  for (DWORD c : closes) tenths.push_back(c * 10);
+  UseBars(kxtest::MakeBars(tenths, {400}));
+  view.visibleCount = 12;
+  instrument.priceDivisor = 10;
+  Build("A:C,TOWERSTICK;");
+  const auto* towers = static_cast<const TOWERREC*>(index.GetVariable(0)->Values());
+  std::vector<int> states;
+  for (size_t i = 0; i < closes.size(); ++i) states.push_back(towers[i].state);
+  ASSERT_EQ(states, (std::vector<int>{1, 1, 2, 3, 4, 5, 6, 2, 1, 3, 5, 6}));
+
+  // Normal axis, value v at row 117 - v: an up part from the row of its
+  // upper price to the row above its lower price, a down part one row further.
+  const std::vector<TowerRows> normal{{67, 77, 0, 0},  {57, 67, 0, 0},  {57, 62, 0, 0},  {57, 62, 62, 73},
+                                      {0, 0, 72, 83},  {0, 0, 77, 83},  {67, 77, 77, 83}, {67, 68, 0, 0},
+                                      {57, 67, 0, 0},  {57, 67, 67, 98}, {0, 0, 97, 98},  {47, 97, 97, 98}};
+  // Reversed axis, value v at row 17 + v: the same prices from the other side.
+  const std::vector<TowerRows> reversed{{58, 68, 0, 0},  {68, 78, 0, 0},  {73, 78, 0, 0},  {73, 78, 62, 73},
+                                        {0, 0, 52, 63},  {0, 0, 52, 58},  {58, 68, 52, 58}, {67, 68, 0, 0},
+                                        {68, 78, 0, 0},  {68, 78, 37, 68}, {0, 0, 37, 38},  {38, 88, 37, 38}};
+  const struct {
+    int mode;
+    bool reversed;
+    double barWidth, gap;
+    const std::vector<TowerRows>& rows;
+    int left, pitch, width;
+  } cases[] = {{0, false, 6, 2, normal, 2, 8, 6},
+               {1, false, 6, 2, normal, 2, 8, 6},
+               {0, true, 6, 2, reversed, 2, 8, 6},
+               {1, true, 6, 2, reversed, 2, 8, 6},
+               // Slots 0.5 wide every 4 pixels from x 3: columns 3 + 4i.
+               {1, false, 0.5, 3.5, normal, 3, 4, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " reversed " << c.reversed << " width " << c.barWidth);
+    view.barWidth = c.barWidth;
+    view.gap = c.gap;
+    SetKLineMode(c.mode);
+    Clear();
+    PaintRange(0, 100, c.reversed);
+    const Pixels rising = TowerPixels(c.rows, true, c.left, c.pitch, c.width, c.mode != 0);
+    const Pixels falling = TowerPixels(c.rows, false, c.left, c.pitch, c.width, false);
+    EXPECT_EQ(PixelsOf(kxtest::kRising), rising) << kxtest::Describe(PixelsOf(kxtest::kRising));
+    EXPECT_EQ(PixelsOf(kxtest::kFalling), falling) << kxtest::Describe(PixelsOf(kxtest::kFalling));
+    Pixels both = rising;
+    both.insert(falling.begin(), falling.end());
+    EXPECT_EQ(Ink(), both);
+  }
+
+  // An output colour replaces both.
+  index.Clear();
+  view.barWidth = 6;
+  view.gap = 2;
+  SetKLineMode(0);
+  Clear();
+  Build("A:C,TOWERSTICK,COLORRED;");
+  PaintRange(0, 100);
+  Pixels all = TowerPixels(normal, true, 2, 8, 6, false);
+  for (const auto& p : TowerPixels(normal, false, 2, 8, 6, false)) all.insert(p);
+  EXPECT_EQ(PixelsOf(kRed), all);
+  EXPECT_EQ(Ink(), all);
+}
+
 TEST_F(OutputPaint, BadValuesAndGeometryStayInsideTheSurface) {
   Build("A:LN(C-C),COLORRED;B:ASIN(2),COLORRED,CIRCLEDOT;D:C*POW(10,306),COLORRED;E:0-POW(10,308)*10,VOLSTICK;"
         "STICKLINE(1,C,POW(10,308)*10,POW(10,308),0);DRAWKLINE(H,O,LN(C-C),C);FILLRGN(1,ASIN(2),C);"
