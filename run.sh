@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 
 tools/install_packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver
+cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver system_store
 
 root=${KESTRIX_ROOT:-build/root}
 mkdir -p "$root/bin" "$root/cfg" "$root/data"
@@ -17,6 +17,8 @@ for f in install/cfg/*; do
   [ -e "$root/cfg/$(basename "$f")" ] || cp "$f" "$root/cfg/"
 done
 cp build/kestrix "$root/bin/kestrix"
+# The system indicators and their help page, as the build made them.
+cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"
 # The version the program reports at login; the test server offers the same.
 cp install/bin/version.txt "$root/bin/version.txt"
 

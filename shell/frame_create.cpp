@@ -4,6 +4,7 @@
 #include "feed/login_dialog.h"
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
+#include "formula/index_manager.h"
 #include "feed/request_operations.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_io.h"
@@ -79,6 +80,7 @@ int TMFrame::RunLogin(BYTE relogin) {
 }
 
 void TMFrame::FormCreate() {
+  gIndexManager.Load();
   gNewsIndex.Load();
   char temp[MAX_PATH];
   const DWORD tempLength = GetTempPathA(sizeof temp, temp);
@@ -87,6 +89,7 @@ void TMFrame::FormCreate() {
   char letters[kIndicatorLetters + 1] = {};
   GetPrivateProfileStringA("AppTitle", "Title1", "", letters, sizeof letters, "..\\cfg\\Setting.ini");
   for (int i = 0; i < kIndicatorLetters; ++i) indicatorLetters_[i][0] = letters[i];
+  MenuItem94->SetChecked(true);
   SetWindowState(wsMaximized);
   sortTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "SortTime", 30, kProgramSettingIni));
   pageTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "PageTime", 15, kProgramSettingIni));
@@ -96,9 +99,16 @@ void TMFrame::FormCreate() {
   if (RunLogin(0) == 0) return;
 
   if (!gBlockGroup) gBlockGroup = new TBlockGroup;
+  BuildTradingMenu();
+  BuildBlockMenu();
+  BuildCustomBlockMenu();
+  HideToolGroups();
   Timer1->SetEnabled(true);
   ConnectRealtime();
+  BuildColorMenu();
+  BuildZoneMenu();
   ApplyUserParameters();
+  BuildWebMenu();
   quickDeal_ = std::make_unique<EQuickDeal>(WM_QUICK_DEAL, nullptr, 0, 0);
   quickDeal_->Create(Panel4->Handle());
   if (!gAlarm) gAlarm = new TAlarm;
@@ -134,13 +144,16 @@ void TMFrame::ConnectRealtime() {
 }
 
 void TMFrame::ApplyUserParameters() {
-  tickFirst_ = ReadUserParameter("TickFirst", 1) != 0;
-  trendFirst_ = ReadUserParameter("TrendFirst", 1) != 0;
-  reportGridding_ = ReadUserParameter("ReportGridding", 0) != 0;
-  toolBar_ = ReadUserParameter("ToolBar", 1) != 0;
-  statusBar_ = ReadUserParameter("StatusBar", 1) != 0;
-  autoSavePage_ = ReadUserParameter("AutoSavePage", 1) != 0;
+  T1->SetChecked(ReadUserParameter("TickFirst", 1) != 0);
+  MenuItem94->SetChecked(ReadUserParameter("TrendFirst", 1) != 0);
+  N51->SetChecked(ReadUserParameter("ReportGridding", 0) != 0);
+  MenuItem100->SetChecked(ReadUserParameter("ToolBar", 1) != 0);
+  ToolBar1->SetVisible(MenuItem100->Checked());
+  MenuItem103->SetChecked(ReadUserParameter("StatusBar", 1) != 0);
+  N17->SetChecked(ReadUserParameter("AutoSavePage", 1) != 0);
   quoteBoard_.visible = ReadUserParameter("QuoteBoard", 0) != 0;
+  Q1->SetChecked(quoteBoard_.visible);
+  QuoteBoardButton->SetDown(quoteBoard_.visible);
   quoteBoard_.columns = ReadUserParameter("QuoteCol", 2);
   if (quoteBoard_.columns < kMinQuoteColumns) quoteBoard_.columns = kMinQuoteColumns;
   char block[kBlockNameSize] = {};

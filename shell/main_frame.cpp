@@ -92,11 +92,9 @@ void TMFrame::BuildComponents() {
   Panel7->SetParent(this);
   Panel7->SetAlign(alBottom);
   Panel7->SetHeight(0);
-  ClientArea = new TPanel(this);
-  ClientArea->SetParent(this);
-  ClientArea->SetAlign(alClient);
-  ClientArea->SetBevelOuter(bvNone);
-  ClientArea->SetCaption("");
+  SetFormStyle(fsMDIForm);
+  BuildMainMenu();
+  BuildToolBar();
   Timer1 = new TTimer(this);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1000);
@@ -120,7 +118,7 @@ void TMFrame::InstallHooks() {
   gNewsRightCheck = FrameNewsRight;
   gRealtimeMessageRequest = RequestMessagesOfClass;
   gAdviceMerge = MergeAdviceIntoCache;
-  gAutoSavePage = [] { return gMainFrame && gMainFrame->autoSavePage_; };
+  gAutoSavePage = [] { return gMainFrame && gMainFrame->N17->Checked(); };
 }
 
 void TMFrame::RemoveHooks() {
@@ -134,11 +132,9 @@ void TMFrame::RemoveHooks() {
 
 void TMFrame::FormShow() {
   if (quitting_ || page_) return;
-  page_ = new TMultiViewMain(ClientArea, kPageOpenFile, nullptr);
-  ClientArea->OnResize = [this](TObject*) {
-    if (page_) page_->FitToParent();
-  };
+  page_ = new TMultiViewMain(this, kPageOpenFile, nullptr);
   page_->FormCreate();
+  page_->Show();
   page_->LayoutAll();
   PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/vcl/vcl.h"
 #include "shell/service_standins.h"
@@ -50,11 +51,52 @@ class TMFrame : public TForm {
   TPanel* Panel9;   // host of the menu bar
   TPanel* Panel4;   // host of the quick-order bar
   TPanel* Panel7;
-  TPanel* ClientArea;  // where the page lies
   TTimer* Timer1;   // the one-second heartbeat
+
+  // The menu bar and the items the frame's own code reaches; handlers of the
+  // fixed items are attached by the command code.
+  TMainMenu* MainMenu1;
+  TMenuItem* N1;           // "系统"
+  TMenuItem* MenuItem94;   // "走势图优先(&M)"
+  TMenuItem* T1;           // "闪电图优先(&T)"
+  TMenuItem* N51;          // "报价网格(&G)"
+  TMenuItem* MenuItem100;  // "工具栏(&O)"
+  TMenuItem* MenuItem103;  // "状态栏(&S)"
+  TMenuItem* Q1;           // "报价排(&Q)"
+  TMenuItem* N9;           // "页面"
+  TMenuItem* N17;          // "自动保存页面(&A)"
+  TMenuItem* MenuItem117;  // "分析"
+  TMenuItem* N2;           // "板块"
+  TMenuItem* N25;          // the web links
+  TMenuItem* N50;          // "手机行情"
+  TMenuItem* MenuItem143;  // "工具"
+  TMenuItem* N33;          // "显示风格(&S)"
+  TMenuItem* N49;          // "时区设定(&Z)"
+  TMenuItem* MenuItem142;  // "交易"
+
+  TToolBar* ToolBar1;
+  TImageList* ImageList1;
+  TToolButton* LineBtn;       // "画线工具 Alt+F12"
+  TToolButton* ToolButton17;  // "闪电手"
+  TToolButton* QuoteBoardButton;
+  // The fourteen chart-period buttons, tagged with their period codes.
+  std::vector<TToolButton*> PeriodButtons;
+
+  // Run-time menus, built after the login and again when their data change.
+  void BuildTradingMenu();
+  void BuildCustomBlockMenu();
+  // Handlers of run-time items (stand-ins until the command code fills them).
+  std::function<void(TMenuItem*)> NClick, ColorClick, ReferZoneClick, WebClick, MenuItem142Click;
 
  private:
   void BuildComponents();
+  void BuildMainMenu();
+  void BuildToolBar();
+  void BuildBlockMenu();
+  void BuildColorMenu();
+  void BuildZoneMenu();
+  void BuildWebMenu();
+  void HideToolGroups();
   void ReadSkinColors();
   void ConnectRealtime();
   void ApplyUserParameters();
@@ -86,8 +128,6 @@ class TMFrame : public TForm {
   int statusClock_ = 0;
   char tempFolder_[kTempFolderSize] = {};
   int sortTime_ = 30, pageTime_ = 15, refreshTime_ = 30;
-  bool tickFirst_ = true, trendFirst_ = true, reportGridding_ = false, toolBar_ = true, statusBar_ = true,
-       autoSavePage_ = true;
 };
 
 // The frame while it exists, else null.

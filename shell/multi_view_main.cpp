@@ -46,8 +46,15 @@ TMultiViewMain::TMultiViewMain(TWinControl* owner, int openMode, const char* pag
   Font()->SetName("Tahoma");
   Font()->SetHeight(-12);
   pageFile_ = openMode == kPageDefault ? kDefaultPageName : (pageFile ? pageFile : "");
-  SetParent(owner);
-  FitToParent();
+  // In the program's MDI frame the page is its one maximised child;
+  // elsewhere a child window filling its owner.
+  if (TForm::MDIFrame() && TForm::MDIFrame() == owner) {
+    SetFormStyle(fsMDIChild);
+    SetWindowState(wsMaximized);
+  } else {
+    SetParent(owner);
+    FitToParent();
+  }
   overlay_ = new TTranspWnd(this);
 }
 
@@ -59,6 +66,7 @@ TMultiViewMain::~TMultiViewMain() {
 
 void TMultiViewMain::CreateParams(DWORD* style, DWORD* exStyle) {
   TForm::CreateParams(style, exStyle);
+  if (FormStyle() == fsMDIChild) return;
   *style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
   *exStyle = 0;
 }

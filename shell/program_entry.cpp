@@ -5,6 +5,7 @@
 
 #include "marketdata/data_paths.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/ole.h"
 #include "shell/main_frame.h"
 #include "shell/service_standins.h"
 
@@ -149,6 +150,7 @@ int ProgramEntry(const EntryServices& services) {
   if (HandOverToUpdater(programPath, services)) return 0;
   WarnAboutDiskSpace(services);
 
+  OleInitialize(nullptr);
   if (!gDragSource) gDragSource = new CReportViewDropSource;
   char title[kAppTitleSize];
   ReadAppTitle(title);
@@ -163,5 +165,6 @@ int ProgramEntry(const EntryServices& services) {
   if (services.runMainFrame) services.runMainFrame();
   if (gDragSource) gDragSource->Release();
   gDragSource = nullptr;
+  OleUninitialize();
   return 0;
 }

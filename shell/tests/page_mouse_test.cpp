@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "marketdata/tests/installation_tree.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
 #include "shell/multi_view_main.h"
 #include "shell/mv_cmd_box.h"
 #include "shell/page_messages.h"
@@ -95,6 +97,41 @@ TEST_F(PageMouseTest, SplitsRefuseSmallCellsAndClosesLeaveTheLastCell) {
   EXPECT_EQ(Cell(second).bottom, 150);
   Post(WM_PAGE_CLOSE_VIEW, second);
   EXPECT_EQ(page->Views().size(), 1u) << "the last cell stays";
+}
+
+TEST_F(PageMouseTest, TheCellPopupSplitsAndClosesTheCellClickedOn) {
+  struct Choice {
+    size_t clicked;  // the view right-clicked, by its place in the view list
+    std::vector<std::string> path;
+    size_t views;
+    RECT firstCell;  // left, top, width, height
+  };
+  const Choice choices[] = {
+      {0, {"切分窗口(&D)", "横切(&H)"}, 2, {0, 0, 400, 150}},
+      {0, {"切分窗口(&D)", "竖切(&V)"}, 3, {0, 0, 200, 150}},
+      {2, {"关闭窗口      Ctrl+F4"}, 2, {0, 0, 400, 150}},
+      {0, {}, 2, {0, 0, 400, 150}},
+  };
+  OpenPage(400, 300);
+  TMultiViewChild* first = page->Views()[0];
+  for (const Choice& choice : choices) {
+    drive::AnswerNextMenu(choice.path);
+    const int answered = drive::MenusAnswered();
+    drive::Click(page->Views().at(choice.clicked)->Handle(), 50, 50, drive::Button::kRight);
+    ASSERT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs));
+    Settle();
+    EXPECT_EQ(page->Views().size(), choice.views) << choice.path.size();
+    EXPECT_EQ(page->Views()[0], first);
+    const RECT cell = Cell(first);
+    EXPECT_EQ(cell.right, choice.firstCell.right);
+    EXPECT_EQ(cell.bottom, choice.firstCell.bottom);
+  }
+  // The zoom item stays hidden; the menu showed the content submenu first.
+  const std::vector<drive::ShownMenu> shown = drive::LastMenusShown();
+  ASSERT_FALSE(shown.empty());
+  std::vector<std::string> captions;
+  for (const drive::ShownMenuItem& item : shown[0].items) captions.push_back(item.caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"变换画面(&P)", "", "切分窗口(&D)", "关闭窗口      Ctrl+F4"}));
 }
 
 TEST_F(PageMouseTest, TheCommandBoxMaximisesAndRestoresWithItsGlyph) {

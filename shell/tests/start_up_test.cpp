@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,12 +14,15 @@
 #include "feed/realdata_clnt.h"
 #include "feed/request_hooks.h"
 #include "feed/request_queue.h"
+#include "formula/index_manager.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/tests/installation_tree.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/main_frame.h"
 #include "shell/multi_view_main.h"
+#include "shell/user_files.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
@@ -73,10 +78,18 @@ class StartUpTest : public kxtest::InstallationTree {
     kxtest::WriteBytes(".\\version.txt", "100", 3);
     WriteServerIni(server.port(), realtime->port());
     WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
+    WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
+    WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");
+    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
   }
   void TearDown() override {
     delete frame;
     frame = nullptr;
+    Application->MainForm = nullptr;
+    gIndexManager.Clear();
     gDialogAction = nullptr;
     gReqQueue.ResetRequestQueue();
     RemoveRequestClient();
@@ -103,6 +116,7 @@ class StartUpTest : public kxtest::InstallationTree {
     frame = new TMFrame(nullptr);
     KillTimer(nullptr, timer);
     gDialogAction = nullptr;
+    Application->MainForm = frame;
     frame->Show();
     drive::PumpUntil([&] { return !frame->Page() || !frame->Page()->Views().empty(); }, kBoundMs);
     drive::PumpUntil([&] {
@@ -135,7 +149,47 @@ TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
   EXPECT_EQ(frame->Page()->Views().size(), 1u);
   EXPECT_EQ(frame->Page()->PageFile(), "Default");
   EXPECT_TRUE(frame->Rights().HasMarketRight(0, 0));
+  EXPECT_NE(gIndexManager.FirstGroup(), nullptr) << "the system indicators are loaded";
+  // The page is the frame's one maximised MDI child, filling its client window.
+  TMultiViewMain* page = frame->Page();
+  EXPECT_EQ(page->FormStyle(), fsMDIChild);
+  EXPECT_EQ(frame->ActiveMDIChild(), page);
+  RECT client{};
+  GetClientRect(frame->ClientHandle(), &client);
+  EXPECT_GT(client.bottom, 0);
+  EXPECT_EQ(page->Width(), client.right);
+  EXPECT_EQ(page->Height(), client.bottom);
   Shot(frame->Handle(), "main-window.png");
+}
+
+TEST_F(StartUpTest, TheMenuBarCarriesTheMenusBuiltAtLogin) {
+  Start(LogIn);
+  std::vector<std::pair<std::string, int>> chosen;
+  auto record = [&](TMenuItem* item) { chosen.push_back({item->Caption().c_str(), item->Tag}); };
+  frame->MenuItem142Click = record;
+  frame->WebClick = record;
+  frame->ColorClick = record;
+  struct Case {
+    std::vector<std::string> path;
+    std::pair<std::string, int> expected;
+  };
+  const Case cases[] = {
+      {{"交易", "交易设置(&S)"}, {"交易设置(&S)", 100}},
+      {{"网站", "行情中心"}, {"行情中心", 0}},
+      {{"工具", "显示风格(&S)", "经典风格"}, {"经典风格", 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), c.path)) << c.path[0];
+    EXPECT_TRUE(drive::PumpUntil([&] { return !chosen.empty(); }, kBoundMs));
+    ASSERT_EQ(chosen.size(), 1u) << c.path[0];
+    EXPECT_EQ(chosen[0], c.expected);
+    chosen.clear();
+  }
+  EXPECT_TRUE(frame->MenuItem94->Checked());
+  EXPECT_TRUE(frame->N17->Checked());
+  EXPECT_FALSE(frame->N2->Visible()) << "the block menu waits for a quote list";
+  EXPECT_GT(frame->N2->Count(), 2);
+  EXPECT_FALSE(frame->N50->Visible()) << "no phone-quote address";
 }
 
 TEST_F(StartUpTest, ARealTimeLinkThatCannotConnectLeavesTheProgramWithoutLiveData) {
