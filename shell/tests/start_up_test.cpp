@@ -185,6 +185,13 @@ TEST_F(StartUpTest, TheMenuBarCarriesTheMenusBuiltAtLogin) {
     EXPECT_EQ(chosen[0], c.expected);
     chosen.clear();
   }
+  ASSERT_NE(GetMenu(frame->Handle()), nullptr);
+  EXPECT_EQ(GetMenu(frame->Handle()), frame->MainMenu1->Handle());
+  RECT window{}, client{};
+  GetWindowRect(frame->Handle(), &window);
+  POINT origin{0, 0};
+  ClientToScreen(frame->Handle(), &origin);
+  EXPECT_GE(origin.y - window.top, GetSystemMetrics(SM_CYMENU)) << "the bar takes a strip above the tool bar";
   EXPECT_TRUE(frame->MenuItem94->Checked());
   EXPECT_TRUE(frame->N17->Checked());
   EXPECT_FALSE(frame->N2->Visible()) << "the block menu waits for a quote list";
