@@ -55,8 +55,10 @@ inline int RunScripted(std::vector<std::function<void()>> steps, std::function<i
   return script.Run(&around);
 }
 
-// Clicks the item of a list, as the user selects it.
+// Clicks the item of a list, scrolled into view, as the user selects it.
 inline void ClickItem(TListBox* list, int index) {
+  list->SetTopIndex(index);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   const TRect r = list->ItemRect(index);
   drive::Click(list->Handle(), r.Left + 20, (r.Top + r.Bottom) / 2);
   EXPECT_TRUE(drive::PumpUntilIdle());
