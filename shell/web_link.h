@@ -1,7 +1,7 @@
 // The maker's web pages, opened in the web browser.
 #pragma once
 
-constexpr char kMakerWebAddress[] = "http://www.zetocorp.com";
+constexpr char kMakerWebAddress[] = "http://www.kestrix.example";
 
 // Starts the browser on `address`; a browser that cannot be started is
 // reported to the user ("无法启动浏览器。  "). False then.

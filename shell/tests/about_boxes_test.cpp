@@ -90,8 +90,8 @@ TEST_F(AboutBoxesTest, LinksOpenInTheBrowser) {
     drive::Click(box.Handle(), link->Left() + 3, link->Top() + 5);
     ASSERT_TRUE(drive::PumpUntilIdle());
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"http://www.zetocorp.com/helponline/updatelog.htm#v20000123",
-                                              "http://www.zetocorp.com"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://www.kestrix.example/helponline/updatelog.htm#v20000123",
+                                              "http://www.kestrix.example"}));
   EXPECT_TRUE(boxes.empty());
   starts = false;
   box.Label8Click();
