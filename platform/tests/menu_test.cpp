@@ -251,4 +251,43 @@ TEST_F(MenuTest, AMenuBarTakesAStripAboveTheClientArea) {
   DestroyMenu(bar);
 }
 
+// Child windows share the window's widget with the bar: a child at client 0,0
+// lies below the bar on screen, whether it was made before or after the bar,
+// and moves back up when the bar goes.
+TEST_F(MenuTest, ChildrenStayBelowTheMenuBar) {
+  auto screenTop = [](HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return r.top;
+  };
+  auto clientTop = [this] {
+    POINT origin{0, 0};
+    ClientToScreen(owner_, &origin);
+    return origin.y;
+  };
+  HWND before = CreateWindowExA(0, "KxMenuTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner_, nullptr, nullptr,
+                                nullptr);
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 31, "文件(&F)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  HWND after = CreateWindowExA(0, "KxMenuTest", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 30, 50, 20, owner_,
+                               nullptr, nullptr, nullptr);
+  EXPECT_EQ(screenTop(before), clientTop());
+  EXPECT_EQ(screenTop(after), clientTop() + 30);
+  SetWindowPos(before, nullptr, 0, 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_EQ(screenTop(before), clientTop() + 5);
+  RECT placed;
+  GetWindowRect(before, &placed);
+  POINT inParent{placed.left, placed.top};
+  ScreenToClient(owner_, &inParent);
+  EXPECT_EQ(inParent.y, 5);
+
+  ASSERT_TRUE(SetMenu(owner_, nullptr));
+  EXPECT_EQ(screenTop(before), clientTop() + 5);
+  EXPECT_EQ(screenTop(after), clientTop() + 30);
+  DestroyWindow(before);
+  DestroyWindow(after);
+  DestroyMenu(bar);
+}
+
 }  // namespace

@@ -60,6 +60,7 @@ void FillBar(Window* w) {
   qbar->setFixedHeight(height);
   qbar->setGeometry(0, 0, w->widget->width(), height);
   qbar->show();
+  qbar->raise();
 }
 
 }  // namespace
@@ -75,10 +76,12 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     return FALSE;
   }
   w->menu = menu;
+  const int oldHeight = platform::MenuBarHeight(w);
   if (!menu) {
     if (w->menuBar) {
       delete w->menuBar;
       w->menuBar = nullptr;
+      platform::ShiftChildren(w, -oldHeight);
       platform::BarChanged(w);
     }
     return TRUE;
@@ -89,6 +92,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     w->menuBar = qbar;
   }
   platform::FillBar(w);
+  platform::ShiftChildren(w, platform::MenuBarHeight(w) - oldHeight);
   platform::BarChanged(w);
   return TRUE;
 }
@@ -103,6 +107,9 @@ BOOL DrawMenuBar(HWND hwnd) {
   if (!w || !w->menuBar) return FALSE;
   int height = platform::MenuBarHeight(w);
   platform::FillBar(w);
-  if (platform::MenuBarHeight(w) != height) platform::BarChanged(w);
+  if (platform::MenuBarHeight(w) != height) {
+    platform::ShiftChildren(w, platform::MenuBarHeight(w) - height);
+    platform::BarChanged(w);
+  }
   return TRUE;
 }

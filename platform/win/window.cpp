@@ -161,11 +161,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle));
     platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
   }
+  const QPoint childArea = child ? platform::ChildAreaOffset(parentRecord) : QPoint();
   if (w->frame) {
-    w->frame->setGeometry(geometry);
+    w->frame->setGeometry(geometry.translated(childArea));
     w->widget->setGeometry(geometry.marginsRemoved(w->border).translated(-geometry.topLeft()));
   } else {
-    w->widget->setGeometry(geometry);
+    w->widget->setGeometry(geometry.translated(childArea));
   }
   platform::SyncBackingImage(w);
 

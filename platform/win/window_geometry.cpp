@@ -68,6 +68,15 @@ QMargins ChildBorder(DWORD style, DWORD exStyle) {
 
 int MenuBarHeight(const Window* w) { return w->menuBar ? w->menuBar->height() : 0; }
 
+QPoint ChildAreaOffset(const Window* parent) { return QPoint(0, parent ? MenuBarHeight(parent) : 0); }
+
+void ShiftChildren(Window* parent, int dy) {
+  if (!dy) return;
+  for (HWND child : parent->children) {
+    if (Window* c = FindWindowRecord(child)) OuterWidget(c)->move(OuterWidget(c)->pos() + QPoint(0, dy));
+  }
+}
+
 QSize ClientSize(const Window* w) {
   return (w->widget->size() - QSize(0, MenuBarHeight(w))).expandedTo(QSize(0, 0));
 }
@@ -76,7 +85,8 @@ QPoint ClientOrigin(const Window* w) { return w->widget->mapToGlobal(QPoint(0, M
 
 QPoint ClientPosition(const Window* w) {
   if (!w->parent) return w->widget->geometry().topLeft() + QPoint(0, MenuBarHeight(w));
-  return OuterWidget(w)->pos() + QPoint(w->border.left(), w->border.top());
+  return OuterWidget(w)->pos() - ChildAreaOffset(FindWindowRecord(w->parent)) +
+         QPoint(w->border.left(), w->border.top());
 }
 
 void ReportGeometry(Window* w) {
@@ -204,7 +214,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 
   if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
     QRect client = w->widget->geometry();
-    QRect frame = w->parent ? platform::OuterWidget(w)->geometry() : w->widget->frameGeometry();
+    const QPoint childArea = platform::ChildAreaOffset(FindWindowRecord(w->parent));
+    QRect frame = w->parent ? platform::OuterWidget(w)->geometry().translated(-childArea) : w->widget->frameGeometry();
     QMargins margins = w->parent ? w->border
                                  : QMargins(client.left() - frame.left(), client.top() - frame.top(),
                                             frame.right() - client.right(), frame.bottom() - client.bottom());
@@ -219,10 +230,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       w->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     if (w->frame) {
-      w->frame->setGeometry(frame);
+      w->frame->setGeometry(frame.translated(childArea));
       w->widget->setGeometry(QRect(QPoint(w->border.left(), w->border.top()), target.size()));
     } else if (w->parent) {
-      w->widget->setGeometry(target);
+      w->widget->setGeometry(target.translated(childArea));
     } else {
       // A top-level widget moves by its frame and sizes by its client area.
       w->widget->move(frame.topLeft());
@@ -289,7 +300,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
     w->style = (w->style | WS_CHILD) & ~WS_POPUP;
     p->children.insert(p->children.begin(), hwnd);
     outer->setParent(p->widget, Qt::Widget);
-    outer->move(screenPos - platform::ClientOrigin(p));
+    outer->move(p->widget->mapFromGlobal(screenPos));
   } else {
     w->parent = nullptr;
     w->style &= ~WS_CHILD;

@@ -112,6 +112,11 @@ QMargins ChildBorder(DWORD style, DWORD exStyle);
 QPoint ClientOrigin(const Window* window);
 // Height of the menu bar over a top-level window's client area (0 without one).
 int MenuBarHeight(const Window* window);
+// Where a child's client coordinate 0,0 of `parent` lies in the parent's
+// widget: below the menu bar, which shares the widget with the children.
+QPoint ChildAreaOffset(const Window* parent);
+// Moves the children of a window whose menu bar changed height by `dy`.
+void ShiftChildren(Window* parent, int dy);
 // The client area's size: the widget's, less the menu bar.
 QSize ClientSize(const Window* window);
 
