@@ -122,6 +122,9 @@ void TIndexEditorDlg::BuildTexts() {
   TabControl1->Tabs()->Add("指标公式");
   TabControl1->Tabs()->Add("用法说明");
   TabControl1->OnChange = [this](TObject*) { TabControl1Change(); };
+  // Made first, so that the formula edit lies above it.
+  Memo1 = PlaceControl<TXPMemo>(this, this, 8, kHeaderHeight + 24, 634, 100);
+  Memo1->SetScrollBars(ssVertical);
   RichEdit1 = PlaceControl<TXPRichEdit>(this, this, 8, kHeaderHeight + 24, 634, 100);
   RichEdit1->PlainText = true;
   RichEdit1->SetWordWrap(false);
@@ -129,8 +132,6 @@ void TIndexEditorDlg::BuildTexts() {
   RichEdit1->Font()->SetName("Fixedsys");
   RichEdit1->Font()->SetCharset(GB2312_CHARSET);
   RichEdit1->Font()->SetHeight(-16);
-  Memo1 = PlaceControl<TXPMemo>(this, this, 8, kHeaderHeight + 24, 634, 100);
-  Memo1->SetScrollBars(ssVertical);
 }
 
 void TIndexEditorDlg::BuildButtons() {

@@ -53,8 +53,6 @@ TIndexManagerDlg::TIndexManagerDlg(int pickMode, TComponent* owner) : TForm(owne
   TabControl1 = PlaceControl<TXPTabControl>(this, this, 8, 8, 300, 24);
   for (const char* tab : {"分组", "全部", "自编"}) TabControl1->Tabs()->Add(tab);
   TabControl1->OnChange = [this](TObject*) { TabControl1Change(); };
-  TreeView1 = PlaceControl<TXPTreeView>(this, this, 8, 32, 300, 280);
-  TreeView1->OnChange = [this](TObject*, TTreeNode*) { ShowHelpOfSelection(); };
   TListBox** lists[] = {reinterpret_cast<TListBox**>(&ListBox1), reinterpret_cast<TListBox**>(&ListBox2)};
   for (TListBox** list : lists) {
     auto* box = PlaceControl<TXPListBox>(this, this, 8, 32, 300, 280);
@@ -63,6 +61,9 @@ TIndexManagerDlg::TIndexManagerDlg(int pickMode, TComponent* owner) : TForm(owne
     box->OnClick = [this](TObject*) { ShowHelpOfSelection(); };
     *list = box;
   }
+  // Made after the lists, so that the groups tab's tree lies above them.
+  TreeView1 = PlaceControl<TXPTreeView>(this, this, 8, 32, 300, 280);
+  TreeView1->OnChange = [this](TObject*, TTreeNode*) { ShowHelpOfSelection(); };
   Memo1 = PlaceControl<TXPMemo>(this, this, 8, 320, 404, 92);
   Memo1->SetReadOnly(true);
   Memo1->SetScrollBars(ssVertical);

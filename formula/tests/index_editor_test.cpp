@@ -2,6 +2,8 @@
 // selection, inserting templates and colours, help, and OK's name checks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "formula/editor_templates.h"
 #include "formula/index_editor_dlg.h"
 #include "formula/index_function_dlg.h"
@@ -9,6 +11,7 @@
 #include "formula/tests/modal_steps.h"
 #include "formula/tests/store_fixture.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
 
 namespace {
 
@@ -75,6 +78,20 @@ TEST_F(IndexEditor, ACompileErrorIsSelectedByCharacter) {
   dialog.RichEdit1->SetText("");
   EXPECT_FALSE(dialog.TestFormula());
   EXPECT_EQ(Result(), "指标公式不能为空。");
+  if (const char* dir = std::getenv("KX_SHOT_DIR")) {
+    dialog.Edit1->SetText("MYMA");
+    dialog.Edit2->SetText("均线示例");
+    dialog.StringGrid1->SetCells(1, 1, "N");
+    dialog.StringGrid1->SetCells(2, 1, "1");
+    dialog.StringGrid1->SetCells(3, 1, "100");
+    dialog.StringGrid1->SetCells(4, 1, "5");
+    dialog.RichEdit1->SetText("中文:C;\r\nY:MA(C,N)+NOSUCH;");
+    dialog.Show();
+    dialog.TestFormula();
+    EXPECT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    EXPECT_TRUE(drive::SaveWindowShotPng(dialog.Handle(), (std::string(dir) + "/index_editor.png").c_str()));
+    dialog.Hide();
+  }
 }
 
 TEST_F(IndexEditor, PickingMaInsertsItsTemplateAtTheCaretAsOneUndoableEdit) {

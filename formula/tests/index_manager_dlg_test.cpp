@@ -13,6 +13,7 @@
 #include "formula/tests/modal_steps.h"
 #include "formula/tests/store_fixture.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(IndexManagerDlg, CancelAfterAChangeStillSavesTheStore) {
                       if (!dialog || !gIndexManager.FindGroup("新组")) return false;
                       if (const char* dir = std::getenv("KX_SHOT_DIR")) {
                         EXPECT_TRUE(drive::PumpUntilPainted(dialog->Handle()));
-                        EXPECT_TRUE(drive::SaveWindowPng(dialog->Handle(),
+                        EXPECT_TRUE(drive::SaveWindowShotPng(dialog->Handle(),
                                                          (std::string(dir) + "/index_manager.png").c_str()));
                       }
                       dialog->Button5->Click();
