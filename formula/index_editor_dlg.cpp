@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/place_control.h"
+#include "formula/dialog_buttons.h"
 #include "formula/dialog_values.h"
 #include "formula/editor_templates.h"
 #include "formula/gbk_cut.h"
@@ -143,12 +144,10 @@ void TIndexEditorDlg::BuildButtons() {
   Button5->OnClick = [this](TObject*) { Button5Click(); };
   Button6 = MakeButton(this, "帮助(&H)", 272, 0);
   Button6->OnClick = [this](TObject*) { Button6Click(); };
-  Button1 = MakeButton(this, "确定", 470, 0);
-  Button1->SetDefault(true);
+  const OkCancelButtons buttons = PlaceOkCancel(this, 470, 560, 0, 80, false);
+  Button1 = buttons.ok;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = MakeButton(this, "取消", 560, 0);
-  Button2->Cancel = true;
-  Button2->ModalResult = mrCancel;
+  Button2 = buttons.cancel;
 }
 
 void TIndexEditorDlg::BuildPopupMenu() {

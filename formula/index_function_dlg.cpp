@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/place_control.h"
+#include "formula/dialog_buttons.h"
 #include "formula/gbk_cut.h"
 
 namespace {
@@ -47,14 +48,9 @@ TIndexFunctionDlg::TIndexFunctionDlg(TComponent* owner) : TForm(owner) {
   Memo1 = PlaceControl<TXPMemo>(this, this, 8, 222, 421, 94);
   Memo1->SetReadOnly(true);
   Memo1->SetScrollBars(ssVertical);
-  Button1 = PlaceControl<TXPButton>(this, this, 264, 324, 75, 25);
-  Button1->SetCaption("确定");
-  Button1->SetDefault(true);
-  Button1->ModalResult = mrOk;
-  Button2 = PlaceControl<TXPButton>(this, this, 354, 324, 75, 25);
-  Button2->SetCaption("取消");
-  Button2->Cancel = true;
-  Button2->ModalResult = mrCancel;
+  const OkCancelButtons buttons = PlaceOkCancel(this, 264, 354, 324, 75, true);
+  Button1 = buttons.ok;
+  Button2 = buttons.cancel;
   ListBox1->SetItemIndex(0);
   ListBox1Click();
   Created();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/place_control.h"
+#include "formula/dialog_buttons.h"
 #include "formula/dialog_values.h"
 
 const char* const gPeriodNames[15] = {"即时", "1分",  "3分",  "任意分", "5分",   "15分",  "30分",  "60分",
@@ -47,14 +48,10 @@ TIndexParamDlg::TIndexParamDlg(TComponent* owner, CZtIndex* index, BYTE slot)
   Memo1 = PlaceControl<TXPMemo>(this, this, 10, 0, 350, 80);
   Memo1->SetReadOnly(true);
   Memo1->SetScrollBars(ssVertical);
-  Button1 = PlaceControl<TXPButton>(this, this, 100, 0, 75, 25);
-  Button1->SetCaption("确定");
-  Button1->SetDefault(true);
+  const OkCancelButtons buttons = PlaceOkCancel(this, 100, 190, 0, 75, false);
+  Button1 = buttons.ok;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = PlaceControl<TXPButton>(this, this, 190, 0, 75, 25);
-  Button2->SetCaption("取消");
-  Button2->Cancel = true;
-  Button2->ModalResult = mrCancel;
+  Button2 = buttons.cancel;
   Button3 = PlaceControl<TXPButton>(this, this, 280, 0, 80, 25);
   Button3->SetCaption("恢复默认值");
   Button3->OnClick = [this](TObject*) { Button3Click(); };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/place_control.h"
+#include "formula/dialog_buttons.h"
 #include "formula/dialog_values.h"
 
 namespace {
@@ -79,14 +80,10 @@ TIndexRefLineDlg::TIndexRefLineDlg(TComponent* owner, CZtIndex* index) : TForm(o
       if (key == VK_RETURN || key == VK_ESCAPE) PostMessageA(Handle(), WM_KEYDOWN, key, 0);
     };
   }
-  Button1 = PlaceControl<TXPButton>(this, this, 75, 198, 75, 25);
-  Button1->SetCaption("确定");
-  Button1->SetDefault(true);
+  const OkCancelButtons buttons = PlaceOkCancel(this, 75, 170, 198, 75, false);
+  Button1 = buttons.ok;
   Button1->OnClick = [this](TObject*) { Button1Click(); };
-  Button2 = PlaceControl<TXPButton>(this, this, 170, 198, 75, 25);
-  Button2->SetCaption("取消");
-  Button2->Cancel = true;
-  Button2->ModalResult = mrCancel;
+  Button2 = buttons.cancel;
   Created();
 }
 

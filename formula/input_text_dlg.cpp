@@ -1,6 +1,7 @@
 #include "formula/input_text_dlg.h"
 
 #include "foundation/place_control.h"
+#include "formula/dialog_buttons.h"
 
 TInputTextDlg::TInputTextDlg(TComponent* owner) : TForm(owner) {
   SetBorderStyle(bsDialog);
@@ -13,14 +14,9 @@ TInputTextDlg::TInputTextDlg(TComponent* owner) : TForm(owner) {
   CheckBox1 = PlaceControl<TXPCheckBox>(this, this, 12, 58, 276, 17);
   CheckBox1->SetCaption("全部");
   CheckBox1->SetChecked(true);
-  Button1 = PlaceControl<TXPButton>(this, this, 120, 80, 80, 25);
-  Button1->SetCaption("确定");
-  Button1->SetDefault(true);
-  Button1->ModalResult = mrOk;
-  Button2 = PlaceControl<TXPButton>(this, this, 208, 80, 80, 25);
-  Button2->SetCaption("取消");
-  Button2->Cancel = true;
-  Button2->ModalResult = mrCancel;
+  const OkCancelButtons buttons = PlaceOkCancel(this, 120, 208, 80, 80, true);
+  Button1 = buttons.ok;
+  Button2 = buttons.cancel;
   OnShow = [this](TObject*) { Edit1->SetFocus(); };
   SetActiveControl(Edit1);
   Created();
