@@ -1,0 +1,41 @@
+// The one way the frame's commands reach into a view: a view class that
+// carries out such commands also derives from ViewCommandTarget; a view that
+// does not (or a command it does not know) ignores them.
+#pragma once
+
+#include "platform/win/winapi.h"
+
+// The executor asks the quote list to sort by a column: wParam the column.
+constexpr UINT WM_REPORT_SORT = WM_USER + 1508;
+constexpr WPARAM kSortColumnChange = 11;  // "幅度%"
+
+enum ViewCommand : int {
+  kCmdToggleTickMode = 1,   // intraday chart: minute trend <-> ticks
+  kCmdSubView,              // arg: the command code (28-31, 77-80)
+  kCmdChangePeriod,         // K-line chart, arg: period code (3 and 12 ask for N)
+  kCmdSelectIndicator,      // K-line chart, arg: const char* name; the choice is stored
+  kCmdAddBlockTab,          // quote list: the user adds a block tab
+  kCmdCloseBlockTab,        // quote list: close the current block tab
+  kCmdSelectBlockTab,       // quote list, arg: tab index
+  kCmdDropLastBlockTab,     // quote list: remove the last tab and its entry
+  kCmdAppendBlockTab,       // quote list, arg: const char* tab text; the record's last entry is its block
+  kCmdAddToBlock,           // quote list or chart, arg: block id
+  kCmdOverlay,              // K-line chart commands
+  kCmdSpread,
+  kCmdDrawingTools,
+  kCmdAdjustForward,
+  kCmdAdjustBackward,
+  kCmdIndicatorManager,
+  kCmdReverseAxis,
+  kCmdNewsList,             // news view: back to its list
+  kCmdSelectedInstrument,   // ranking, arg: STKPTR* out; 0 when no row is selected
+  kCmdRowInstruments,       // quote list, arg: std::vector<STKPTR>* out; returns the grid row
+  kCmdBusy,                 // chart: 1 while it must not page
+};
+
+class ViewCommandTarget {
+ public:
+  virtual ~ViewCommandTarget() = default;
+  // 0 when the command is unknown to the view.
+  virtual int RunViewCommand(int command, LPARAM arg) = 0;
+};
