@@ -176,6 +176,7 @@
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
+#define SC_SCREENSAVE 0xF140
 
 // PeekMessage.
 #define PM_NOREMOVE 0x0000
