@@ -51,13 +51,17 @@ bool RecordForActiveInstrument(CommandView& active, int kind, bool fromHistory, 
   if (!fromRecord && !SetViewAttrDefaults(kind, &record.attr)) return false;
   record.attr.instrument = active.Attr().instrument;
   if (fromHistory) record.attr.currentBlock = active.Attr().currentBlock;
-  record.navigation = nullptr;
-  const int activeKind = active.Kind();
-  if (IsChart(activeKind) || activeKind == VIEW_KIND_F10) {
-    record.navigation = active.Navigation();
-    record.attr.SetNavigationPosition(active.Attr().NavigationPosition());
-  } else if (activeKind == VIEW_KIND_REPORT) {
-    TakeRowNavigation(active, record);
-  }
+  PassNavigation(active, record);
   return true;
+}
+
+void PassNavigation(CommandView& from, ViewRecord& record) {
+  record.navigation = nullptr;
+  const int kind = from.Kind();
+  if (IsChart(kind) || kind == VIEW_KIND_F10) {
+    record.navigation = from.Navigation();
+    record.attr.SetNavigationPosition(from.Attr().NavigationPosition());
+  } else if (kind == VIEW_KIND_REPORT) {
+    TakeRowNavigation(from, record);
+  }
 }

@@ -21,5 +21,8 @@ void ApplyTickFirst(CommandContext& context, CommandView* chart, bool found);
 // with the navigation list the active view passes on. False when there is
 // no active view or the defaults of the kind cannot be had.
 bool RecordForActiveInstrument(CommandView& active, int kind, bool fromHistory, ViewRecord& record);
+// The navigation list a view passes on: a chart's or F10 view's own, a
+// quote list's rows; none from other kinds.
+void PassNavigation(CommandView& from, ViewRecord& record);
 // A quote list's rows as a new navigation list, position the selected row.
 void TakeRowNavigation(CommandView& list, ViewRecord& record);

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "marketdata/block_group.h"
 #include "marketdata/cycle_order.h"
 #include "marketdata/markets.h"
 #include "shell/block_catalogue.h"
 #include "shell/command_bring_up.h"
 #include "shell/page_messages.h"
 #include "shell/view_defaults.h"
-#include "marketdata/block_group.h"
 
 namespace {
 
@@ -240,12 +240,7 @@ void ShowChartPeriod(CommandContext& context, int period) {
   record.attr.instrument = active->Attr().instrument;
   record.attr.currentBlock = active->Attr().currentBlock;
   if (period != kPeriodNMinutes && period != kPeriodNDays) record.attr.period = static_cast<BYTE>(period);
-  if (active->Kind() == VIEW_KIND_TREND || active->Kind() == VIEW_KIND_F10) {
-    record.navigation = active->Navigation();
-    record.attr.SetNavigationPosition(active->Attr().NavigationPosition());
-  } else if (active->Kind() == VIEW_KIND_REPORT) {
-    TakeRowNavigation(*active, record);
-  }
+  PassNavigation(*active, record);
   CommandView* chart =
       BringUp(context, VIEW_KIND_KLINE, false, record,
               {.send = true, .a = static_cast<int>(record.attr.currentBlock), .withRecord = true});
