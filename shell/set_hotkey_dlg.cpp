@@ -8,7 +8,7 @@
 #include "foundation/place_control.h"
 #include "marketdata/hotkey_table.h"
 #include "shell/hotkey_edit.h"
-#include "shell/modal_flag.h"
+#include "shell/modal_showing.h"
 
 namespace {
 
@@ -148,12 +148,8 @@ void TSetHotkeyDlg::XPButton1Click() {
 }
 
 bool RunHotkeyEditor(TComponent* owner) {
-  auto* dialog = new TSetHotkeyDlg(owner);
-  gInModal = 1;
-  const int result = dialog->ShowModal();
-  gInModal = 0;
-  delete dialog;
-  return result == mrOk;
+  TSetHotkeyDlg dialog(owner);
+  return ShowModalFlagged(dialog) == mrOk;
 }
 
 Thotkeydlg::Thotkeydlg(TComponent* owner, std::function<void()> openEditor)
