@@ -13,6 +13,8 @@
 #include "marketdata/theme.h"
 #include "shell/advice_hook.h"
 #include "shell/block_catalogue.h"
+#include "shell/frame_links.h"
+#include "shell/frame_status_bar.h"
 #include "shell/multi_view_main.h"
 #include "shell/page_messages.h"
 
@@ -52,6 +54,11 @@ TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   gMainFrame = this;
   BuildComponents();
   ReadSkinColors();
+  links_ = std::make_unique<FrameLinks>(*this, reconnect_);
+  statusPanels_ = std::make_unique<FrameStatusBar>(*this, Panel7, skinBackground_, skinBorder_);
+  SetPageTitle("▲ 默认页面");
+  Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+  OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
   rights_.LoadNewsTypes();
   InstallHooks();
   OnShow = [this](TObject*) { FormShow(); };
@@ -139,43 +146,7 @@ void TMFrame::FormShow() {
   PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
 }
 
-void TMFrame::FormClose(TCloseAction& action) {
-  // The entry destroys the frame once the loop has ended.
-  action = caHide;
-}
-
-void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
-  if (!page_) return;
-  const std::vector<TMultiViewChild*> views = page_->Views();
-  for (auto it = views.rbegin(); it != views.rend(); ++it) {
-    TMultiViewChild* view = *it;
-    if (page_->HasView(view) && view->Loaded && view->Attr.kind != VIEW_KIND_NONE) view->Notify(code, instrument, a, b);
-  }
-}
-
-void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
-  if (wParam != kQuoteUpdateInstrument || !lParam) return;
-  const auto* entry = reinterpret_cast<const _ztapp_pkg_*>(lParam);
-  NotifyViews(0, entry->instrument.Packed(), static_cast<int>(entry->mask), 0);
-  DataAgentsOnQuote(entry->instrument, entry->mask);
-  if (quoteBoard_.visible) quoteBoard_.RepaintItem(entry->instrument);
-}
-
 void TMFrame::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case WM_QUOTE_UPDATE:
-      OnQuoteUpdate(message.WParam, message.LParam);
-      return;
-    case WM_DATA_ARRIVED:
-      DataAgentsOnArrival(message.WParam, message.LParam);
-      return;
-    case WM_AFTER_SHOW:
-      if (gNormalClnt) RequestSystemMessages();
-      return;
-    case WM_REBUILD_SUBSCRIPTION:
-      return;
-    default:
-      break;
-  }
+  if (HubMessage(message)) return;
   TForm::WndProc(message);
 }

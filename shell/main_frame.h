@@ -15,6 +15,8 @@
 class TDataIO;
 class TMultiViewMain;
 class TMFrame;
+class FrameLinks;
+class FrameStatusBar;
 
 // Shows the login dialog and returns its result (kLoginConnected,
 // kLoginQuit, kLoginOffline); a test or a benchmark puts its own in place.
@@ -88,7 +90,37 @@ class TMFrame : public TForm {
   // Handlers of run-time items (stand-ins until the command code fills them).
   std::function<void(TMenuItem*)> NClick, ColorClick, ReferZoneClick, WebClick, MenuItem142Click;
 
+  // Message hub, links, subscription, status bar and shut-down: shell/frame_hub.cpp,
+  // frame_links.cpp, frame_subscription.cpp, frame_status_bar.cpp, frame_shutdown.cpp.
+  void Timer1Timer();
+  void Reconnect();
+  void C1Click();
+  void RebuildSubscription(BYTE newKeys);
+  void FormCloseQuery(bool& canClose);
+  void SetStatusClock(int minutes);
+  void SetPageTitle(const char* title);
+  FrameLinks& Links() { return *links_; }
+  FrameStatusBar& StatusPanels() { return *statusPanels_; }
+  HWND OutsideWindow() const { return outsideWindow_; }
+  HWND TradeWindow() const { return tradeWindow_; }
+
  private:
+  friend class FrameLinks;
+  friend class FrameStatusBar;
+  bool HubMessage(TMessage& message);
+  void OnDataArrived(WPARAM wParam, LPARAM lParam);
+  void OnStatusMessage(LPARAM lParam);
+  void AttachOutsideProgram(HWND window);
+  void QuickDeal(WPARAM cell, LPARAM lots);
+  void ReloadAfterConnect();
+  void ConnectionLost(WPARAM wParam, LPARAM lParam);
+  std::unique_ptr<FrameLinks> links_;
+  std::unique_ptr<FrameStatusBar> statusPanels_;
+  HWND outsideWindow_ = nullptr;
+  HWND tradeWindow_ = nullptr;
+  int previousClock_ = 0;
+  bool alarmsOn_ = true;  // "预警开关(&O)"
+
   void BuildComponents();
   void BuildMainMenu();
   void BuildToolBar();

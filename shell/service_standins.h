@@ -27,6 +27,8 @@ class TAlarm {
   void Load() {}
   void Save() {}
   void OnTimer() {}
+  // A new day: every alarm's trigger bits and run-time state cleared.
+  void NewDay() {}
 };
 extern TAlarm* gAlarm;
 

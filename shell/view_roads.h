@@ -1,0 +1,35 @@
+// ViewRoads: what the frame's message roads, the heartbeat and the
+// subscription rebuild ask of a view beyond its Notify. A content view
+// derives from it beside its form class and overrides what its kind does;
+// the frame finds it with dynamic_cast, so a view without it is skipped.
+#pragma once
+
+#include "foundation/earray.h"
+#include "marketdata/stkptr.h"
+
+class ViewRoads {
+ public:
+  virtual ~ViewRoads() = default;
+  // News views: the list again, one text again (by file name), one pushed
+  // line at the top, and the type the view is filtered on (0 none).
+  virtual void RefillNewsList() {}
+  virtual void ReloadNewsText(const char* /*fileName*/) {}
+  virtual void InsertNewsLine(const char* /*line*/, DWORD /*newsId*/) {}
+  virtual DWORD NewsTypeFilter() const { return 0; }
+  // Notes views: list `number` again, when it is theirs.
+  virtual void ReloadNotes(DWORD /*number*/) {}
+  // F10 views: their section again.
+  virtual void ReloadSection() {}
+  // Quote lists: repaint the grid; re-sort after a reconnection, true when
+  // that asked the server for a ranking; the visible rows whose information
+  // record has not arrived; forget a deleted block's tab.
+  virtual void RepaintGrid() {}
+  virtual bool ResortAfterReconnect() { return false; }
+  virtual void CollectRowsNeedingData(EArray<STKMS>& /*list*/) {}
+  virtual void RemoveBlockTab(int /*blockId*/) {}
+  // Charts: the day starts again; the information panel repaints; a new
+  // K-line layout after a property change.
+  virtual void ResetDay() {}
+  virtual void RepaintInfoPanel() {}
+  virtual void ApplyChartProperties() {}
+};
