@@ -377,6 +377,7 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     case WM_AFTER_SHOW:
       if (gNormalClnt) RequestSystemMessages();
+      RebuildSubscription(1);
       return true;
     case WM_CONNECTION_LOST:
       ConnectionLost(w, l);

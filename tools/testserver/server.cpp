@@ -173,6 +173,14 @@ void Server::Drop(size_t index) {
   links_.erase(links_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void Server::CloseLinks() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLinks_ = true;
+  }
+  wake_.Wake();
+}
+
 void Server::Loop() {
   using Clock = Link::Clock;
   std::vector<pollfd> fds;
@@ -199,9 +207,12 @@ void Server::Loop() {
       fds.push_back({link->fd(), events, 0});
     }
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+    bool closeLinks;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
+      closeLinks = closeLinks_;
+      closeLinks_ = false;
     }
     size_t polled = links_.size();
     if (fds[1].revents & POLLIN) Accept();
@@ -213,6 +224,7 @@ void Server::Loop() {
     for (size_t i = 0; i < links_.size(); ++i) {
       Link& link = *links_[i];
       Advance(link, now);
+      if (closeLinks && i < polled) link.Close();
       if (!gone[i]) gone[i] = !link.Flush(now) || link.Finished();
     }
     for (size_t i = links_.size(); i-- > 0;) {

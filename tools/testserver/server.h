@@ -43,6 +43,8 @@ class Server {
   uint16_t port() const { return port_; }
   // Closes every link and the listener and joins the loop; returns promptly.
   void Stop();
+  // Closes every open link once its output is written; the listener stays.
+  void CloseLinks();
 
   // Waits until every script added so far was run to its end (or cut short by
   // the peer). False when the time-out passed first.
@@ -73,6 +75,7 @@ class Server {
   int unfinishedScripts_ = 0;
   std::vector<std::string> failures_;
   bool stopping_ = false;
+  bool closeLinks_ = false;
 };
 
 }  // namespace testserver
