@@ -44,8 +44,9 @@ TOwnerDrawPanel* MakeDrawn(TWinControl* parent, TAlign align, int width) {
   return panel;
 }
 
+// `height` is the cell height, as the boxes were measured for.
 HFONT MakeFont(int height, int weight, const char* face) {
-  return CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  return CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                      DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
