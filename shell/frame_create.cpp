@@ -14,6 +14,7 @@
 #include "shell/block_catalogue.h"
 #include "shell/main_frame.h"
 #include "shell/modal_flag.h"
+#include "shell/page_views.h"
 #include "shell/user_files.h"
 #include "shell/window_position.h"
 
@@ -133,14 +134,7 @@ void TMFrame::ConnectRealtime() {
     return;
   }
   reconnect_ = kReconnectAttempts;
-  for (int m = 0; m < gMarketCount; ++m) {
-    TMarketData* market = MarketAt(m);
-    if (!market) continue;
-    for (int c = 0; c < market->description.classCount; ++c) {
-      market->ResetClassQuotes(c);
-      market->ResetClassExtra(c);
-    }
-  }
+  ResetClassQuotesOfMarket(-1);
 }
 
 void TMFrame::ApplyUserParameters() {

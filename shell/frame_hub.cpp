@@ -24,6 +24,7 @@
 #include "shell/news_line.h"
 #include "shell/open_view_request.h"
 #include "shell/page_messages.h"
+#include "shell/page_views.h"
 #include "shell/quick_order.h"
 #include "shell/user_files.h"
 #include "shell/view_roads.h"
@@ -60,40 +61,11 @@ enum : WORD {
 
 bool gRestoredOnce = false;
 
-bool IsChart(const TMultiViewChild& view) {
-  return view.Attr.kind == VIEW_KIND_TREND || view.Attr.kind == VIEW_KIND_KLINE;
-}
-
 bool Matches(const TMultiViewChild& view, const STKPTR& key) {
   return view.Attr.instrument.market == key.market && view.Attr.instrument.index == key.index;
 }
 
-template <typename Visit>
-void ForViews(TMultiViewMain* page, Visit visit) {
-  if (!page) return;
-  const std::vector<TMultiViewChild*> views = page->Views();
-  for (auto it = views.rbegin(); it != views.rend(); ++it)
-    if (page->HasView(*it)) visit(**it);
-}
-
-template <typename Visit>
-void ForRoads(TMultiViewMain* page, short kind, Visit visit) {
-  ForViews(page, [&](TMultiViewChild& view) {
-    if (view.Attr.kind != kind) return;
-    if (auto* roads = dynamic_cast<ViewRoads*>(&view)) visit(view, *roads);
-  });
-}
-
 int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
-
-void ResetMarketQuotes(int m) {
-  TMarketData* market = MarketAt(m);
-  if (!market) return;
-  for (int c = 0; c < market->description.classCount; ++c) {
-    market->ResetClassQuotes(c);
-    market->ResetClassExtra(c);
-  }
-}
 
 }  // namespace
 
@@ -123,7 +95,7 @@ void TMFrame::SetPageTitle(const char* title) {
 void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
   if (wParam == kQuoteSettingsReload) {
     LoadMaxDataRecords();
-    ForViews(page_, [](TMultiViewChild& view) { view.Invalidate(); });
+    ForPageViews(page_, [](TMultiViewChild& view) { view.Invalidate(); });
     NotifyViews(kHeartbeatNotice, STKPTR(0, 0, 0).Packed(), kBeatRefresh, 0);
     return;
   }
@@ -184,7 +156,7 @@ void TMFrame::OnStatusMessage(LPARAM lParam) {
   const DWORD type = item.typeAndRead >> 1;
   char line[kNewsLineSize];
   FormatNewsLine(item, line);
-  ForRoads(page_, VIEW_KIND_NEWS, [&](TMultiViewChild&, ViewRoads& roads) {
+  ForPageRoads(page_, VIEW_KIND_NEWS, [&](TMultiViewChild&, ViewRoads& roads) {
     if (roads.NewsTypeFilter() == 0 || roads.NewsTypeFilter() == type) roads.InsertNewsLine(line, item.id);
   });
 }
@@ -237,17 +209,17 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
                                    UserFile(kUserSettingIni).path);
       }
       if (gAlarm) gAlarm->Save();
-      ResetMarketQuotes(0);
-      ResetMarketQuotes(1);
+      ResetClassQuotesOfMarket(0);
+      ResetClassQuotesOfMarket(1);
       if (gBlockGroup) gBlockGroup->RebuildBlocks();
       LookUpIndexInstruments();
       ReloadAgentsOfClass(255, 255);
-      ForViews(page_, [](TMultiViewChild& view) {
+      ForPageViews(page_, [](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_REPORT)
           view.Notify(kBlockChanged, STKPTR(0, 0, 0).Packed(), static_cast<int>(view.Attr.currentBlock), 0);
       });
-      ForViews(page_, [](TMultiViewChild& view) {
-        if (!IsChart(view) || view.Attr.instrument.market != 1) return;
+      ForPageViews(page_, [](TMultiViewChild& view) {
+        if (!IsChartView(view) || view.Attr.instrument.market != 1) return;
         if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->ResetDay();
       });
       if (quoteBoard_.visible) {
@@ -262,32 +234,32 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       return;
     }
     case kArrivedHistory:
-      ForRoads(page_, VIEW_KIND_REPORT, [](TMultiViewChild&, ViewRoads& roads) { roads.RepaintGrid(); });
-      ForViews(page_, [](TMultiViewChild& view) {
-        if (IsChart(view)) view.Notify(kHistoryArrived, view.Attr.instrument.Packed(), 0, 0);
+      ForPageRoads(page_, VIEW_KIND_REPORT, [](TMultiViewChild&, ViewRoads& roads) { roads.RepaintGrid(); });
+      ForPageViews(page_, [](TMultiViewChild& view) {
+        if (IsChartView(view)) view.Notify(kHistoryArrived, view.Attr.instrument.Packed(), 0, 0);
       });
       return;
     case kArrivedNews:
       if (sub == 0) {
-        ForRoads(page_, VIEW_KIND_NEWS, [](TMultiViewChild&, ViewRoads& roads) { roads.RefillNewsList(); });
+        ForPageRoads(page_, VIEW_KIND_NEWS, [](TMultiViewChild&, ViewRoads& roads) { roads.RefillNewsList(); });
       } else if (sub == 2) {
         char name[16];
         std::snprintf(name, sizeof name, "%08u.txt", static_cast<unsigned>(lParam));
-        ForRoads(page_, VIEW_KIND_NEWS, [&](TMultiViewChild&, ViewRoads& roads) { roads.ReloadNewsText(name); });
+        ForPageRoads(page_, VIEW_KIND_NEWS, [&](TMultiViewChild&, ViewRoads& roads) { roads.ReloadNewsText(name); });
       }
       return;
     case kArrivedNotes:
       if (sub == 0)
-        ForRoads(page_, VIEW_KIND_NOTES,
+        ForPageRoads(page_, VIEW_KIND_NOTES,
                  [&](TMultiViewChild&, ViewRoads& roads) { roads.ReloadNotes(static_cast<DWORD>(lParam)); });
       return;
     case kArrived18:
-      ForViews(page_, [&](TMultiViewChild& view) {
+      ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_KLINE) view.Notify(kKind18Arrived, key.Packed(), 0, 0);
       });
       return;
     case kArrivedF10:
-      ForRoads(page_, VIEW_KIND_F10, [&](TMultiViewChild& view, ViewRoads& roads) {
+      ForPageRoads(page_, VIEW_KIND_F10, [&](TMultiViewChild& view, ViewRoads& roads) {
         if (Matches(view, key)) roads.ReloadSection();
       });
       return;
@@ -296,33 +268,33 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       DWORD record[2];
       std::memcpy(record, reinterpret_cast<const void*>(lParam), sizeof record);
       const STKPTR instrument = STKPTR::FromPacked(record[0]);
-      ForViews(page_, [&](TMultiViewChild& view) {
+      ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_TREND)
           view.Notify(kTicksArrived, instrument.Packed(), static_cast<int>(record[1]), 0);
       });
       return;
     }
     case kArrivedAdvice:
-      ForViews(page_, [&](TMultiViewChild& view) {
+      ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_KLINE) view.Notify(kAdviceNotice, key.Packed(), 0, 0);
       });
       return;
     case kArrivedInfo: {
       const short kindShown = sub == 1 ? VIEW_KIND_F10 : sub == 2 ? VIEW_KIND_KLINE : VIEW_KIND_TREND;
-      ForViews(page_, [&](TMultiViewChild& view) {
+      ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == kindShown && Matches(view, key)) view.Notify(kInfoArrived, key.Packed(), 0, 0);
       });
       return;
     }
     case kArrivedInfoText:
       if (sub == 1)
-        ForViews(page_, [&](TMultiViewChild& view) {
+        ForPageViews(page_, [&](TMultiViewChild& view) {
           if (view.Attr.kind == VIEW_KIND_F10 && Matches(view, key)) view.Notify(kInfoArrived, key.Packed(), 1, 0);
         });
       return;
     case kArrivedInfoPanel:
-      ForViews(page_, [&](TMultiViewChild& view) {
-        if (!IsChart(view) || !Matches(view, key)) return;
+      ForPageViews(page_, [&](TMultiViewChild& view) {
+        if (!IsChartView(view) || !Matches(view, key)) return;
         if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->RepaintInfoPanel();
       });
       return;
@@ -355,7 +327,7 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     case WM_INDICATOR_CHANGED:
     case WM_INDICATOR_RECALC:
-      ForViews(page_, [&](TMultiViewChild& view) {
+      ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_KLINE) SendMessageA(view.Handle(), message.Msg, w, l);
       });
       return true;
@@ -363,14 +335,14 @@ bool TMFrame::HubMessage(TMessage& message) {
       if (l == 0 || l == 1) {
         LoadThemeColors(gCurrentTheme);
         LoadThemeFonts(gCurrentTheme);
-        ForViews(page_, [](TMultiViewChild& view) { view.ApplyColors(); });
+        ForPageViews(page_, [](TMultiViewChild& view) { view.ApplyColors(); });
         if (statusPanels_) statusPanels_->RepaintPageName();
         if (page_) page_->Invalidate();
         quoteBoard_.MeasureCell();
         quoteBoard_.Arrange();
         RebuildSubscription(1);
       } else if (l != 3) {
-        ForViews(page_, [](TMultiViewChild& view) {
+        ForPageViews(page_, [](TMultiViewChild& view) {
           if (view.Attr.kind == VIEW_KIND_KLINE) view.ApplyColors();
         });
       }
@@ -403,8 +375,8 @@ bool TMFrame::HubMessage(TMessage& message) {
       if (!page_ || !page_->HasView(sender) || !sender->Linked) return true;
       const DWORD instrument = sender->Attr.instrument.Packed();
       const int block = static_cast<int>(sender->Attr.currentBlock);
-      ForViews(page_, [&](TMultiViewChild& view) {
-        if (&view != sender && IsChart(view) && view.Linked) view.Notify(kShowInstrument, instrument, block, 0);
+      ForPageViews(page_, [&](TMultiViewChild& view) {
+        if (&view != sender && IsChartView(view) && view.Linked) view.Notify(kShowInstrument, instrument, block, 0);
       });
       return true;
     }
@@ -427,11 +399,11 @@ bool TMFrame::HubMessage(TMessage& message) {
         quoteBoard_.Arrange();
         RebuildSubscription(1);
       }
-      ForRoads(page_, VIEW_KIND_REPORT, [&](TMultiViewChild&, ViewRoads& roads) { roads.RemoveBlockTab(block); });
+      ForPageRoads(page_, VIEW_KIND_REPORT, [&](TMultiViewChild&, ViewRoads& roads) { roads.RemoveBlockTab(block); });
       return true;
     }
     case WM_CHART_PROPS_CHANGED:
-      ForRoads(page_, VIEW_KIND_KLINE, [](TMultiViewChild&, ViewRoads& roads) { roads.ApplyChartProperties(); });
+      ForPageRoads(page_, VIEW_KIND_KLINE, [](TMultiViewChild&, ViewRoads& roads) { roads.ApplyChartProperties(); });
       return true;
     case WM_TRADE_FLAG_SET:
       tradeWindow_ = reinterpret_cast<HWND>(w);

@@ -12,8 +12,7 @@
 #include "marketdata/program_clock.h"
 #include "shell/frame_status_bar.h"
 #include "shell/main_frame.h"
-#include "shell/multi_view_main.h"
-#include "shell/view_roads.h"
+#include "shell/page_views.h"
 
 namespace {
 
@@ -33,10 +32,6 @@ void DestroyRealtimeClient() {
   gRealDataClnt = nullptr;
 }
 
-bool IsChart(const TMultiViewChild* view) {
-  return view->Attr.kind == VIEW_KIND_TREND || view->Attr.kind == VIEW_KIND_KLINE;
-}
-
 // Quote-list sort columns that are sorted locally or not at all.
 bool IsLocalSortColumn(DWORD column) {
   switch (column) {
@@ -47,24 +42,27 @@ bool IsLocalSortColumn(DWORD column) {
   }
 }
 
-template <typename Visit>
-void ForViews(TMultiViewMain* page, Visit visit) {
-  if (!page) return;
-  const std::vector<TMultiViewChild*> views = page->Views();
-  for (auto it = views.rbegin(); it != views.rend(); ++it)
-    if (page->HasView(*it)) visit(**it);
-}
-
 void RefillNewsViews(TMultiViewMain* page) {
   gNewsIndex.fetching = 1;
   RequestNewsList(false, 0);
-  ForViews(page, [](TMultiViewChild& view) {
+  ForPageViews(page, [](TMultiViewChild& view) {
     if (auto* roads = dynamic_cast<ViewRoads*>(&view); roads && view.Attr.kind == VIEW_KIND_NEWS)
       roads->RefillNewsList();
   });
 }
 
 }  // namespace
+
+void ResetClassQuotesOfMarket(int market) {
+  for (int m = market < 0 ? 0 : market; m < (market < 0 ? gMarketCount : market + 1); ++m) {
+    TMarketData* data = MarketAt(m);
+    if (!data) continue;
+    for (int c = 0; c < data->description.classCount; ++c) {
+      data->ResetClassQuotes(c);
+      data->ResetClassExtra(c);
+    }
+  }
+}
 
 int GetClientMask() { return (gNormalClnt ? 1 : 0) | (gRealDataClnt ? 2 : 0); }
 
@@ -98,8 +96,8 @@ void FrameLinks::AskToReconnect() { PostMessageA(frame_.Handle(), WM_CONNECTION_
 void FrameLinks::NotifyViews(int a) { frame_.NotifyViews(kHeartbeatNotice, STKPTR(0, 0, 0).Packed(), a, 0); }
 void FrameLinks::ChartTick() {
   const DWORD placeholder = STKPTR(0, 0, 0).Packed();
-  ForViews(frame_.page_, [placeholder](TMultiViewChild& view) {
-    if (IsChart(&view)) view.Notify(kHeartbeatNotice, placeholder, kBeatChartTick, 0);
+  ForPageViews(frame_.page_, [placeholder](TMultiViewChild& view) {
+    if (IsChartView(view)) view.Notify(kHeartbeatNotice, placeholder, kBeatChartTick, 0);
   });
 }
 bool FrameLinks::CheckTradingDay() { return ::CheckTradingDay(*this); }
@@ -119,15 +117,15 @@ void FrameLinks::SetRollDate(int market, int cls, PACKTIME date) { MarketAt(mark
 void FrameLinks::ResetClass(int market, int cls) { MarketAt(market)->ResetClass(cls); }
 void FrameLinks::MarketRolled(int) {
   frame_.RebuildSubscription(1);
-  ForViews(frame_.page_, [](TMultiViewChild& view) {
+  ForPageViews(frame_.page_, [](TMultiViewChild& view) {
     if (auto* roads = dynamic_cast<ViewRoads*>(&view); roads && view.Attr.kind == VIEW_KIND_REPORT) roads->RepaintGrid();
   });
 }
 void FrameLinks::ClassRolled(int market, int cls) {
   ReloadAgentsOfClass(market, cls);
   gReqQueue.MarkTradingDayChange();
-  ForViews(frame_.page_, [market, cls](TMultiViewChild& view) {
-    if (!IsChart(&view) || view.Attr.instrument.market != market || view.Attr.instrument.cls != cls) return;
+  ForPageViews(frame_.page_, [market, cls](TMultiViewChild& view) {
+    if (!IsChartView(view) || view.Attr.instrument.market != market || view.Attr.instrument.cls != cls) return;
     if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->ResetDay();
   });
 }
@@ -175,22 +173,15 @@ void TMFrame::Reconnect() {
 
 void TMFrame::ReloadAfterConnect() {
   reconnect_ = kReconnectArmed;
-  for (int m = 0; m < gMarketCount; ++m) {
-    TMarketData* market = MarketAt(m);
-    if (!market) continue;
-    for (int c = 0; c < market->description.classCount; ++c) {
-      market->ResetClassQuotes(c);
-      market->ResetClassExtra(c);
-    }
-  }
+  ResetClassQuotesOfMarket(-1);
   ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
   bool resorted = false;
-  ForViews(page_, [&resorted](TMultiViewChild& view) {
+  ForPageViews(page_, [&resorted](TMultiViewChild& view) {
     auto* roads = dynamic_cast<ViewRoads*>(&view);
     if (!roads) return;
     if (view.Attr.kind == VIEW_KIND_REPORT && !IsLocalSortColumn(view.Attr.sortColumn))
       resorted = roads->ResortAfterReconnect() || resorted;
-    else if (IsChart(&view))
+    else if (IsChartView(view))
       roads->ResetDay();
   });
   if (!resorted) RebuildSubscription(1);

@@ -24,18 +24,9 @@ constexpr char kNewsStripKey[] = "NewsStrip";
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-TPanel* MakePanel(TWinControl* parent, TAlign align, int width) {
-  auto* panel = new TPanel(parent);
-  panel->SetParent(parent);
-  panel->SetBevelOuter(bvNone);
-  panel->SetCaption("");
-  panel->SetAlign(align);
-  if (align != alClient) panel->SetWidth(width);
-  return panel;
-}
-
-TOwnerDrawPanel* MakeDrawn(TWinControl* parent, TAlign align, int width) {
-  auto* panel = new TOwnerDrawPanel(parent);
+template <typename Panel = TPanel>
+Panel* MakePanel(TWinControl* parent, TAlign align, int width) {
+  auto* panel = new Panel(parent);
   panel->SetParent(parent);
   panel->SetBevelOuter(bvNone);
   panel->SetCaption("");
@@ -77,11 +68,11 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
   host->SetBevelOuter(bvNone);
   Panel2 = MakePanel(host, alLeft, kPictureWidth);
   Panel6 = MakePanel(host, alRight, kClockWidth);
-  Panel5 = MakeDrawn(host, alRight, kIndicatorWidth);
+  Panel5 = MakePanel<TOwnerDrawPanel>(host, alRight, kIndicatorWidth);
   Panel3 = MakePanel(host, alRight, kPageNameWidth);
   Panel1 = MakePanel(host, alClient, 0);
-  StatusBox2 = MakeDrawn(Panel3, alClient, 0);
-  StatusBox5 = MakeDrawn(Panel6, alClient, 0);
+  StatusBox2 = MakePanel<TOwnerDrawPanel>(Panel3, alClient, 0);
+  StatusBox5 = MakePanel<TOwnerDrawPanel>(Panel6, alClient, 0);
   PopupMenu2 = new TPopupMenu(host);
   Panel5->Hint = kLinkDownHint;
   Panel5->ShowHint = true;

@@ -9,14 +9,10 @@
 #include <string>
 
 #include "controls/owner_draw_panel.h"
-#include "feed/login_dialog.h"
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
-#include "feed/request_hooks.h"
-#include "feed/request_queue.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
-#include "marketdata/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/frame_links.h"
@@ -24,28 +20,14 @@
 #include "shell/main_frame.h"
 #include "shell/multi_view_main.h"
 #include "shell/user_files.h"
-#include "tools/testserver/data_answers.h"
-#include "tools/testserver/login_server.h"
-#include "tools/testserver/realtime_feed.h"
-#include "tools/testserver/server.h"
+#include "shell/tests/frame_server_fixture.h"
 
 namespace {
 
 namespace drive = platform::testing;
 
 constexpr int kBoundMs = 20000;
-constexpr UINT kStepMs = 30;
 constexpr char kReconnectQuestion[] = "网络故障，与服务器的连接已断开。是否重新连接？  ";
-
-std::function<void(TClientRight&)>* gDialogAction = nullptr;
-
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR, DWORD) {
-  auto* dialog = dynamic_cast<TClientRight*>(Screen->ActiveForm());
-  if (!dialog || !gDialogAction || !*gDialogAction || !dialog->Button1->Enabled()) return;
-  auto action = std::move(*gDialogAction);
-  *gDialogAction = nullptr;
-  action(*dialog);
-}
 
 void LogIn(TClientRight& dialog) {
   for (auto [edit, text] : {std::pair{dialog.Edit1, "trader"}, {dialog.Edit2, "secret"}}) {
@@ -56,36 +38,11 @@ void LogIn(TClientRight& dialog) {
   drive::Click(dialog.Button1->Handle(), 5, 5);
 }
 
-class FrameLinksTest : public kxtest::InstallationTree {
+class FrameLinksTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
-    login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
-    login->Install(server);
-    data = std::make_unique<testserver::DataService>(login->universe(), testserver::DataOptions{});
-    data->Install(server);
-    ASSERT_TRUE(server.Start(0));
-    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), testserver::RealtimeOptions{});
-    ASSERT_TRUE(realtime->Start(0));
-    kxtest::WriteBytes(".\\version.txt", "100", 3);
-    const std::string p = std::to_string(server.port());
-    for (auto [section, key, value] : {std::tuple{"RIGHT", "company0", std::string("本地测试服务器")},
-                                       {"RIGHT", "svraddr0", std::string("127.0.0.1")},
-                                       {"RIGHT", "svrport0", p},
-                                       {"RIGHT", "lastindex", std::string("0")},
-                                       {"Server", "NOJH", std::string("1")},
-                                       {"Server", "dsAddr", std::string("127.0.0.1")},
-                                       {"Server", "Port1", p},
-                                       {"Server", "Port2", std::to_string(realtime->port())}})
-      WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
-    WritePrivateProfileStringA("AppTitle", "Title1", "期货", "..\\cfg\\Setting.ini");
-
-    std::function<void(TClientRight&)> action = LogIn;
-    gDialogAction = &action;
-    const UINT_PTR timer = SetTimer(nullptr, 0, kStepMs, ActOnDialog);
-    frame = new TMFrame(nullptr);
-    KillTimer(nullptr, timer);
-    gDialogAction = nullptr;
+    FrameServerTest::SetUp();
+    CreateFrame(LogIn);
     ASSERT_NE(gRealDataClnt, nullptr);
     // The test drives the heartbeat itself.
     frame->Timer1->SetEnabled(false);
@@ -93,15 +50,6 @@ class FrameLinksTest : public kxtest::InstallationTree {
     ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
     ASSERT_TRUE(drive::PumpUntil([&] { return !realtime->Subscriptions().empty(); }, kBoundMs));
     boxes.clear();
-  }
-  void TearDown() override {
-    delete frame;
-    frame = nullptr;
-    gReqQueue.ResetRequestQueue();
-    RemoveRequestClient();
-    realtime->Stop();
-    server.Stop();
-    InstallationTree::TearDown();
   }
   void LoseBothLinks() {
     server.CloseLinks();
@@ -113,12 +61,6 @@ class FrameLinksTest : public kxtest::InstallationTree {
     for (const auto& box : boxes) n += box.text == kReconnectQuestion;
     return n;
   }
-
-  testserver::Server server;
-  std::unique_ptr<testserver::LoginService> login;
-  std::unique_ptr<testserver::DataService> data;
-  std::unique_ptr<testserver::RealtimeFeed> realtime;
-  TMFrame* frame = nullptr;
 };
 
 TEST_F(FrameLinksTest, ClosedLinksComeBackOnTheNextTickAndTheListIsSentAgain) {

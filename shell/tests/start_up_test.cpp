@@ -27,24 +27,13 @@
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/server.h"
+#include "shell/tests/frame_server_fixture.h"
 
 namespace {
 
 namespace drive = platform::testing;
 
 constexpr int kBoundMs = 20000;
-constexpr UINT kStepMs = 30;
-
-// One action on the login dialog, run from a timer while it is modal.
-std::function<void(TClientRight&)>* gDialogAction = nullptr;
-
-void CALLBACK ActOnDialog(HWND, UINT, UINT_PTR, DWORD) {
-  auto* dialog = dynamic_cast<TClientRight*>(Screen->ActiveForm());
-  if (!dialog || !gDialogAction || !*gDialogAction || !dialog->Button1->Enabled()) return;
-  auto action = std::move(*gDialogAction);
-  *gDialogAction = nullptr;
-  action(*dialog);
-}
 
 void ClickOn(TWinControl* control) {
   drive::Click(control->Handle(), 5, 5);
@@ -64,59 +53,17 @@ void Shot(HWND hwnd, const char* name) {
     platform::testing::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
 }
 
-class StartUpTest : public kxtest::InstallationTree {
+class StartUpTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
-    login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
-    login->Install(server);
-    data = std::make_unique<testserver::DataService>(login->universe(), testserver::DataOptions{});
-    data->Install(server);
-    ASSERT_TRUE(server.Start(0));
-    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), testserver::RealtimeOptions{});
-    ASSERT_TRUE(realtime->Start(0));
-    kxtest::WriteBytes(".\\version.txt", "100", 3);
-    WriteServerIni(server.port(), realtime->port());
+    FrameServerTest::SetUp();
     WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
     WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
     WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-  }
-  void TearDown() override {
-    delete frame;
-    frame = nullptr;
-    Application->MainForm = nullptr;
-    gIndexManager.Clear();
-    gDialogAction = nullptr;
-    gReqQueue.ResetRequestQueue();
-    RemoveRequestClient();
-    realtime->Stop();
-    server.Stop();
-    InstallationTree::TearDown();
-  }
-  static void WriteServerIni(int port, int realtimePort) {
-    const std::string p = std::to_string(port);
-    for (auto [section, key, value] : {std::tuple{"RIGHT", "company0", std::string("本地测试服务器")},
-                                       {"RIGHT", "svraddr0", std::string("127.0.0.1")},
-                                       {"RIGHT", "svrport0", p},
-                                       {"RIGHT", "lastindex", std::string("0")},
-                                       {"Server", "NOJH", std::string("1")},
-                                       {"Server", "dsAddr", std::string("127.0.0.1")},
-                                       {"Server", "Port1", p},
-                                       {"Server", "Port2", std::to_string(realtimePort)}})
-      WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
   }
   // Creates the frame, answering the login dialog with `action`, then shows it.
   void Start(std::function<void(TClientRight&)> action) {
-    gDialogAction = &action;
-    const UINT_PTR timer = SetTimer(nullptr, 0, kStepMs, ActOnDialog);
-    frame = new TMFrame(nullptr);
-    KillTimer(nullptr, timer);
-    gDialogAction = nullptr;
-    Application->MainForm = frame;
+    CreateFrame(std::move(action));
     frame->Show();
     drive::PumpUntil([&] { return !frame->Page() || !frame->Page()->Views().empty(); }, kBoundMs);
     drive::PumpUntil([&] {
@@ -130,12 +77,6 @@ class StartUpTest : public kxtest::InstallationTree {
     TypeInto(dialog.Edit2, "secret");
     ClickOn(dialog.Button1);
   }
-
-  testserver::Server server;
-  std::unique_ptr<testserver::LoginService> login;
-  std::unique_ptr<testserver::DataService> data;
-  std::unique_ptr<testserver::RealtimeFeed> realtime;
-  TMFrame* frame = nullptr;
 };
 
 TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
