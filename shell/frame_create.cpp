@@ -110,6 +110,7 @@ void TMFrame::FormCreate() {
   BuildZoneMenu();
   ApplyUserParameters();
   BuildWebMenu();
+  InstallCommandHooks();
   quickDeal_ = std::make_unique<EQuickDeal>(WM_QUICK_DEAL, nullptr, 0, 0);
   quickDeal_->Create(Panel4->Handle());
   if (!gAlarm) gAlarm = new TAlarm;

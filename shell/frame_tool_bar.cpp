@@ -28,6 +28,29 @@ constexpr ButtonSpec kCommandButtons[] = {
     {"闪电手", tbsCheck, false, 0},           {"帮助", tbsButton, false, 0},
     {"全屏", tbsButton, false, 0},            {"报价排", tbsCheck, true, 0},
 };
+// The form's names of the command buttons, in order.
+constexpr const char* kCommandButtonNames[] = {
+    "ToolButton1",
+    "ToolButton2",
+    "ToolButton3",
+    "ToolButton4",
+    "ToolButton5",
+    "ToolButton14",
+    "ToolButton9",
+    "ToolButton6",
+    "ToolButton7",
+    "ToolButton15",
+    "ToolButton23",
+    "ToolButton22",
+    "LineBtn",
+    "ToolButton19",
+    "ToolButton13",
+    "ToolButton18",
+    "ToolButton17",
+    "ToolButton11",
+    "ToolButton8",
+    "QuoteBoardButton",
+};
 constexpr int kLineButton = 12;
 constexpr int kQuickDealButton = 16;
 constexpr int kQuoteBoardButton = 19;
@@ -80,6 +103,7 @@ void TMFrame::BuildToolBar() {
   ToolBar1->SetImages(ImageList1);
   std::vector<TToolButton*> buttons;
   for (const ButtonSpec& spec : kCommandButtons) buttons.push_back(AddButton(ToolBar1, ImageList1, spec));
+  for (size_t i = 0; i < buttons.size(); ++i) named_[kCommandButtonNames[i]] = buttons[i];
   LineBtn = buttons[kLineButton];
   ToolButton17 = buttons[kQuickDealButton];
   QuoteBoardButton = buttons[kQuoteBoardButton];

@@ -15,8 +15,12 @@
 #include "shell/block_catalogue.h"
 #include "shell/frame_links.h"
 #include "shell/frame_status_bar.h"
+#include "shell/frame_commands.h"
+#include "shell/smart_kb.h"
+#include "shell/set_hotkey_dlg.h"
 #include "shell/multi_view_main.h"
 #include "shell/page_messages.h"
+#include "shell/page_save.h"
 
 TMFrame* gMainFrame = nullptr;
 LoginRunner gLoginRunner;
@@ -53,6 +57,8 @@ void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_c
 TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   gMainFrame = this;
   BuildComponents();
+  AttachHandlers();
+  UpdateHotkeyCaptions();
   ReadSkinColors();
   links_ = std::make_unique<FrameLinks>(*this, reconnect_);
   statusPanels_ = std::make_unique<FrameStatusBar>(*this, Panel7, skinBackground_, skinBorder_);
@@ -136,6 +142,13 @@ void TMFrame::RemoveHooks() {
   gRealtimeMessageRequest = nullptr;
   gAdviceMerge = nullptr;
   gAutoSavePage = nullptr;
+  if (gRebuildPageMenu) {
+    gRebuildPageMenu = nullptr;
+    gChoosePageName = nullptr;
+    Application->OnMessage = nullptr;
+  }
+  delete hotkeySummary_;
+  hotkeySummary_ = nullptr;
 }
 
 void TMFrame::FormShow() {

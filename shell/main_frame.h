@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/vcl/vcl.h"
@@ -17,6 +19,9 @@ class TMultiViewMain;
 class TMFrame;
 class FrameLinks;
 class FrameStatusBar;
+class FrameCommands;
+class TSmartKB;
+class Thotkeydlg;
 
 // Shows the login dialog and returns its result (kLoginConnected,
 // kLoginQuit, kLoginOffline); a test or a benchmark puts its own in place.
@@ -103,6 +108,25 @@ class TMFrame : public TForm {
   FrameStatusBar& StatusPanels() { return *statusPanels_; }
   HWND OutsideWindow() const { return outsideWindow_; }
   HWND TradeWindow() const { return tradeWindow_; }
+  // Commands, hot keys, the keyboard wizard and the fixed menu items.
+  // A menu item or tool button of the form by its name ("N53", "LineBtn"); null when none.
+  TMenuItem* MenuItem(const char* name) const;
+  TToolButton* ToolButton(const char* name) const;
+  bool ExecuteCommand(int code);
+  void ShowChartPeriod(int period);
+  void UpdateHotkeyCaptions();
+  void ShowToolGroup(bool visible, int group);
+  // Page menu: selected tag -1 from the last-page file, -2 none.
+  void BuildPageMenu(int selectedTag);
+  // Opens the item's page; without an item the wizard's page number.
+  void OpenPageClick(TMenuItem* item);
+  void AppMessage(MSG& msg, bool& handled);
+  TSmartKB* SmartKB() const { return smartKB_; }
+  bool FullScreen() const { return full_.on; }
+  int IndexTicker(int market) const { return market == 0 ? indexInstrument1_ : market == 1 ? indexInstrument2_ : -1; }
+  void RunFrameHandler(int handler);
+  TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
+  TPopupMenu* PopupMenu1 = nullptr;     // the frame's popup: full screen, tool bar, status bar
 
  private:
   friend class FrameLinks;
@@ -138,6 +162,21 @@ class TMFrame : public TForm {
   void FormClose(TCloseAction& action);
   void InstallHooks();
   void RemoveHooks();
+  void AttachHandlers();
+  void ToggleFullScreen();
+  void NewPage(int mode);
+  bool SaveCurrentFirst();
+  void SavePageClick(bool as);
+  void StepPage(bool backward);
+  void ShowWizardResult();
+  void InstallCommandHooks();
+
+  std::map<std::string, TComponent*> named_;
+  std::unique_ptr<FrameCommands> commands_;
+  TSmartKB* smartKB_ = nullptr;
+  Thotkeydlg* hotkeySummary_ = nullptr;
+  int wizardPage_ = 0;
+  struct { bool on = false; TWindowState state = wsNormal; int left = 0, top = 0, width = 0, height = 0; LONG style = 0; } full_;
 
   BYTE pageCycling_ = 0;
   BYTE quitting_ = 0;
