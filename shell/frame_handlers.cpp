@@ -20,6 +20,7 @@
 #include "shell/right_box.h"
 #include "shell/set_hotkey_dlg.h"
 #include "shell/shell_box.h"
+#include "shell/smart_kb.h"
 #include "shell/user_files.h"
 
 namespace {
@@ -36,6 +37,7 @@ void Toggle(TMenuItem* item) { item->SetChecked(!item->Checked()); }
 
 void TMFrame::AttachHandlers() {
   commands_ = std::make_unique<FrameCommands>(*this);
+  AttachMenuOpening();
   auto on = [this](const char* name, std::function<void()> handler) {
     if (TMenuItem* item = MenuItem(name)) {
       item->OnClick = [handler](TObject*) { handler(); };
@@ -276,5 +278,6 @@ void TMFrame::InstallCommandHooks() {
     if (gMainFrame) gMainFrame->BuildPageMenu(tag);
   };
   gChoosePageName = ChoosePageNameInManager;
+  if (!smartKB_) smartKB_ = new TSmartKB(this);
   Application->OnMessage = [this](MSG& msg, bool& handled) { AppMessage(msg, handled); };
 }

@@ -170,6 +170,8 @@ class TMFrame : public TForm {
   void StepPage(bool backward);
   void ShowWizardResult();
   void InstallCommandHooks();
+  void AttachMenuOpening();
+  void RefreshIndex(TMenuItem* item);
 
   std::map<std::string, TComponent*> named_;
   std::unique_ptr<FrameCommands> commands_;

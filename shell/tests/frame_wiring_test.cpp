@@ -2,6 +2,7 @@
 // them: through the menu bar and typed keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -116,6 +117,7 @@ TEST_F(FrameWiringTest, MenuItemsOpenTheirDialogs) {
       {{"分析", std::string(frame->MenuItem("N81")->Caption().c_str())}, "指标管理"},
   };
   frame->MenuItem117->SetVisible(true);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   for (const Case& c : cases) {
     const std::vector<std::string> seen =
         WhileModal([&] { ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), c.path)) << c.path[1]; }, CloseIt);
@@ -165,6 +167,25 @@ TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
   drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
   EXPECT_TRUE(AppPumpUntil([&] { return frame->FullScreen(); }, kBoundMs)) << "Ctrl+P: full screen";
   EXPECT_TRUE(frame->MenuItem("MenuItem95")->Checked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
+  frame->MenuItem117->SetVisible(true);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  CZtIndexGroup* group = gIndexManager.FirstGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->first, nullptr);
+  char caption[128];
+  std::snprintf(caption, sizeof caption, "%-16.16s%.111s", group->first->name, group->first->description);
+  EXPECT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"分析", "选择指标(&I)", group->name, caption}))
+      << "the indicator list is built from the store";
+  EXPECT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"系统", "连接主站(&C)"})) << "no server clients";
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
 }
 
 }  // namespace
