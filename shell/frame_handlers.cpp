@@ -278,6 +278,14 @@ void TMFrame::InstallCommandHooks() {
     if (gMainFrame) gMainFrame->BuildPageMenu(tag);
   };
   gChoosePageName = ChoosePageNameInManager;
+  gViewActivated = [](TMultiViewChild* view) {
+    if (!gMainFrame || !view) return;
+    const int kind = view->Attr.kind;
+    gMainFrame->ToolButton("ToolButton22")->SetVisible(kind == VIEW_KIND_TREND || kind == VIEW_KIND_KLINE);
+    gMainFrame->ShowToolGroup(kind == VIEW_KIND_KLINE, 0);
+    gMainFrame->ShowToolGroup(kind == VIEW_KIND_KLINE, 2);
+    gMainFrame->ShowToolGroup(kind == VIEW_KIND_REPORT, 3);
+  };
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   Application->OnMessage = [this](MSG& msg, bool& handled) { AppMessage(msg, handled); };
 }

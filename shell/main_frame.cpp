@@ -145,6 +145,7 @@ void TMFrame::RemoveHooks() {
   if (gRebuildPageMenu) {
     gRebuildPageMenu = nullptr;
     gChoosePageName = nullptr;
+    gViewActivated = nullptr;
     Application->OnMessage = nullptr;
   }
   delete hotkeySummary_;
