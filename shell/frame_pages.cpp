@@ -7,6 +7,7 @@
 #include "shell/multi_view_main.h"
 #include "shell/page_file_names.h"
 #include "shell/page_index.h"
+#include "shell/page_stepping.h"
 #include "shell/shell_box.h"
 #include "shell/user_files.h"
 
@@ -133,11 +134,7 @@ void TMFrame::StepPage(bool backward) {
   const char* open = page_ ? page_->PageFile().c_str() : "";
   for (int i = 0; open[0] && i < gPageCount; ++i)
     if (_stricmp(gPageIndex[i].path, open) == 0) n = i;
-  if (!backward) {
-    wizardPage_ = (n == -1 || n == gPageCount - 1) ? 1 : n + 2;
-  } else {
-    wizardPage_ = (n <= 0) ? gPageCount : n;
-  }
+  wizardPage_ = StepPageTag(n, gPageCount, backward);
   ToolBar1->Repaint();
   OpenPageClick(nullptr);
 }

@@ -17,6 +17,8 @@
 #include "platform/testing/menu_driver.h"
 #include "shell/main_frame.h"
 #include "shell/multi_view_main.h"
+#include "shell/page_index.h"
+#include "shell/page_stepping.h"
 #include "shell/smart_kb.h"
 
 namespace {
@@ -186,6 +188,44 @@ TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
   EXPECT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"系统", "连接主站(&C)"})) << "no server clients";
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageStepping, WrapsAroundAndNeverReachesTheDefaultPage) {
+  struct Case {
+    int openRow, rows;
+    bool backward;
+    int tag;
+  };
+  const Case cases[] = {
+      {-1, 3, false, 1},  // the default page, or a page not listed: the first
+      {0, 3, false, 2},   {2, 3, false, 1},  // from the last to the first
+      {-1, 3, true, 3},   {0, 3, true, 3},   // from the first to the last
+      {2, 3, true, 2},    {0, 1, false, 1},  {0, 0, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StepPageTag(c.openRow, c.rows, c.backward), c.tag) << c.openRow << " of " << c.rows << " " << c.backward;
+}
+
+TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
+  gPageCount = 1;
+  gPageIndex[0] = CPageData{};
+  std::snprintf(gPageIndex[0].name, sizeof gPageIndex[0].name, "%s", "早盘");
+  std::snprintf(gPageIndex[0].path, sizeof gPageIndex[0].path, "%s", "..\\cfg\\ztpage9.ppg");
+  frame->BuildPageMenu(-1);
+  ASSERT_EQ(frame->ImportPageMenu->Count(), 3);
+  EXPECT_TRUE(frame->ImportPageMenu->Items(0)->Checked()) << "no last page: the default page";
+  const std::string open = frame->Page()->PageFile().c_str();
+  ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"页面", "导入页面(&I)", "早盘"}));
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  EXPECT_EQ(boxes.back().caption, "提示");
+  EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
+  EXPECT_EQ(gPageCount, 0);
+  EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), open) << "the open page stays";
 }
 
 }  // namespace
