@@ -52,6 +52,8 @@ void TMFrame::AttachHandlers() {
   };
 
   // 系统
+  on("C1", [this] { C1Click(); });
+  on("ToolButton13", [this] { C1Click(); });
   on("MenuItem94", [this] { Toggle(MenuItem94); });
   on("T1", [this] { Toggle(T1); });
   on("N51", [this] {
@@ -72,6 +74,8 @@ void TMFrame::AttachHandlers() {
   auto statusBar = [this] {
     Toggle(MenuItem103);
     MenuItem("N7")->SetChecked(MenuItem103->Checked());
+    Panel7->SetVisible(MenuItem103->Checked());
+    if (MenuItem103->Checked()) Panel7->SetAlign(alBottom);
     WriteUserFlag("StatusBar", MenuItem103->Checked());
   };
   on("MenuItem103", statusBar);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/frame_status_bar.h"
 #include "shell/main_frame.h"
 #include "shell/multi_view_main.h"
 #include "shell/page_file_names.h"
@@ -42,23 +43,33 @@ int LastPageTag() {
 }  // namespace
 
 void TMFrame::BuildPageMenu(int selectedTag) {
+  TMenuItem* popup = statusPanels_ ? statusPanels_->PopupMenu2->Items() : nullptr;
   ImportPageMenu->Clear();
+  if (popup) popup->Clear();
   if (selectedTag == -1) selectedTag = LastPageTag();
-  auto add = [this](const char* caption, int tag, bool checked) {
+  auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked) {
     auto* item = new TMenuItem(this);
     item->SetCaption(caption);
     item->Tag = tag;
     item->SetChecked(checked);
     if (tag >= 0) item->OnClick = [this, item](TObject*) { OpenPageClick(item); };
-    ImportPageMenu->Add(item);
+    parent->Add(item);
   };
-  add("默认页面(&D)", 0, selectedTag == 0);
-  if (selectedTag == 0) std::snprintf(pageTitle_, sizeof pageTitle_, "▲ 默认页面");
-  add("-", -1, false);
+  for (TMenuItem* parent : {ImportPageMenu, popup}) {
+    if (!parent) continue;
+    add(parent, "默认页面(&D)", 0, selectedTag == 0);
+    add(parent, "-", -1, false);
+  }
+  if (selectedTag == 0) SetPageTitle("▲ 默认页面");
   for (int i = 0; i < gPageCount; ++i) {
     if (!gPageIndex[i].path[0]) continue;
-    add(gPageIndex[i].name, i + 1, selectedTag == i + 1);
-    if (selectedTag == i + 1) std::snprintf(pageTitle_, sizeof pageTitle_, "▲%.28s", gPageIndex[i].name);
+    for (TMenuItem* parent : {ImportPageMenu, popup})
+      if (parent) add(parent, gPageIndex[i].name, i + 1, selectedTag == i + 1);
+    if (selectedTag == i + 1) {
+      char title[sizeof pageTitle_];
+      std::snprintf(title, sizeof title, "▲%.28s", gPageIndex[i].name);
+      SetPageTitle(title);
+    }
   }
 }
 
