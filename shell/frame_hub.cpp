@@ -1,7 +1,6 @@
 // The main frame's message hub: the roads by which quotes, data arrivals,
 // news and connection notices reach the views, and the frame's own messages.
 #include <cstring>
-#include <strings.h>
 
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
@@ -9,6 +8,7 @@
 #include "feed/quote_change_ring.h"
 #include "feed/request_hooks.h"
 #include "feed/request_operations.h"
+#include "formula/indicator_changed.h"
 #include "marketdata/block_group.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
@@ -325,7 +325,16 @@ bool TMFrame::HubMessage(TMessage& message) {
     case WM_QUOTE_UPDATE:
       OnQuoteUpdate(w, l);
       return true;
-    case WM_INDICATOR_CHANGED:
+    case WM_INDICATOR_CHANGED: {
+      // The posted name is the frame's to free: views get a copy valid during the send.
+      char name[16];
+      TakeIndicatorChangedName(w, l, name);
+      ForPageViews(page_, [&](TMultiViewChild& view) {
+        if (view.Attr.kind == VIEW_KIND_KLINE)
+          SendMessageA(view.Handle(), message.Msg, 0, reinterpret_cast<LPARAM>(name));
+      });
+      return true;
+    }
     case WM_INDICATOR_RECALC:
       ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_KLINE) SendMessageA(view.Handle(), message.Msg, w, l);
