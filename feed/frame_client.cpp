@@ -14,6 +14,11 @@ TFrameClnt::TFrameClnt(bool realtimeLink, LPARAM lostLinkParam)
 
 TFrameClnt::~TFrameClnt() { TFrameClnt::OnClose(0); }
 
+void TFrameClnt::Close() {
+  ESock::Close();
+  writeNotify_ = false;
+}
+
 int TFrameClnt::RearmSelect() {
   if (!AsyncSelect(kLinkEvents)) {
     OnClose(0);

@@ -62,6 +62,9 @@ class TFrameClnt : public ESock, private CFrameSink {
   // How long the blocking reads wait for a byte (kBlockingReadTimeoutMs).
   void SetBlockingReadTimeout(DWORD ms) { blockingReadTimeoutMs_ = ms; }
 
+  // Closes the socket; the next link is blocking until its own RearmSelect.
+  void Close() override;
+
   void OnRead(int error) override;
   void OnWrite(int error) override;
   // When a socket is open: closes it, empties both buffers, forgets the frame

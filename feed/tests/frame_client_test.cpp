@@ -174,6 +174,21 @@ TEST_F(FrameClientTest, BlockingHeaderReadRefusesAnInvalidHeader) {
   EXPECT_EQ(client->ReadHeaderBlocking(), 0);
 }
 
+TEST_F(FrameClientTest, ALinkAfterAnAsynchronousOneStartsBlocking) {
+  Connect(Script());
+  ASSERT_EQ(client->RearmSelect(), 1);
+  client->OnClose(0);
+  EXPECT_FALSE(client->WriteNotify());
+
+  // The answer comes late: a read on a socket left asynchronous would fail at once.
+  Connect(Script().Expect(5).Stall(300ms).Send(Plain(6, Pattern(20, 4))));
+  ASSERT_EQ(client->SendRequestFrame(5, nullptr, 0), kInfoHeadSize);
+  EXPECT_FALSE(client->WriteNotify());
+  ASSERT_EQ(client->ReadHeaderBlocking(), 1);
+  EXPECT_EQ(client->Head().type, 6);
+  EXPECT_EQ(client->ReadBodyBlocking(), 20);
+}
+
 // A peer that reads only when told, so that the client's sends meet a full socket.
 class FrameSendTest : public ::testing::Test {
  protected:

@@ -341,7 +341,7 @@ TEST_F(LoginTest, KeepAliveIsAnEmptyFrame) {
   Start({}, false);
   LogIn();
   EXPECT_EQ(client->SendKeepAlive(), 1);
-  for (int i = 0; i < 500 && service->Received().size() < 2; ++i) Sleep(10);
+  EXPECT_TRUE(PumpUntil([&] { return service->Received().size() >= 2; }, 5000));
   const auto received = service->Received();
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(received[1].type, testserver::kTypeKeepAlive);
@@ -383,7 +383,7 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   EXPECT_EQ(gReqQueue.InFlightCount(), 0);
   EXPECT_EQ(gReqQueue.WaitingCount(), 1);
   EXPECT_FALSE(nameTableAsked());
-  ASSERT_EQ(client->ConnectAndLogin(nullptr, false), 0);
+  ASSERT_EQ(client->ConnectAndLogin(nullptr, false), 0) << client->ErrorText();
   EXPECT_EQ(gReqQueue.WaitingCount(), 1);
   ASSERT_EQ(OpenRequestTraffic(*client), 1);
   EXPECT_TRUE(PumpUntil(nameTableAsked, 5000));
