@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,36 @@ TEST_F(RichEditOnForm, LinksFollowTheTextAsItIsLoaded) {
   form.RichEdit1->Clear();
   form.ClickBody(30, 14);
   EXPECT_TRUE(form.notices.empty());
+}
+
+// A caret placed from OnChange when the text is cleared belongs to the
+// document: text added in front of it later carries it along.
+TEST_F(RichEditOnForm, ACaretPlacedWhileClearingFollowsTheText) {
+  TRichEdit* edit = form.RichEdit1;
+  edit->SetReadOnly(false);
+  form.TurnOnLinks();
+  const std::pair<const char*, std::function<void()>> clears[] = {
+      {"Clear", [&] { edit->Clear(); }},
+      {"Lines()->Clear", [&] { edit->Lines()->Clear(); }},
+      {"loading rich text", [&] {
+         Write("empty.rtf", "{\\rtf1 }");
+         ASSERT_TRUE(edit->Lines()->LoadFromFile(".\\empty.rtf"));
+       }},
+  };
+  for (const auto& [name, clear] : clears) {
+    edit->SetText("see www.example.cn");
+    int placed = 0;
+    edit->OnChange = [&](TObject*) {
+      if (!edit->Text().IsEmpty()) return;
+      edit->SetSelStart(0);
+      ++placed;
+    };
+    clear();
+    edit->OnChange = nullptr;
+    EXPECT_GT(placed, 0) << name;
+    edit->Lines()->Add("abc");
+    EXPECT_EQ(edit->SelStart(), 3) << name;
+  }
 }
 
 TEST(LinkDetection, FindsAddressesAndLeavesOutTrailingPunctuation) {

@@ -145,7 +145,7 @@ AnsiString TRichEdit::GetText() const { return ProgramText(document_->toPlainTex
 
 void TRichEdit::StoreText(const AnsiString& text) { document_->setPlainText(QtText(text)); }
 
-void TRichEdit::Clear() { document_->clear(); }
+void TRichEdit::Clear() { platform::vcl::ClearDocument(document_.get()); }
 
 void TRichEdit::LoadBytes(const AnsiString& bytes) {
   if (!PlainText && platform::vcl::ReadRtf(bytes.str(), document_.get())) return;

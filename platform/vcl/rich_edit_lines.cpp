@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/rtf_reader.h"
 
 using platform::vcl::FromQt;
 using platform::vcl::ToQt;
@@ -69,4 +70,4 @@ void TRichEdit::RichLines::Delete(int index) {
   cursor.removeSelectedText();
 }
 
-void TRichEdit::RichLines::Clear() { document_->clear(); }
+void TRichEdit::RichLines::Clear() { platform::vcl::ClearDocument(document_); }

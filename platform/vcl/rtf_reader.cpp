@@ -369,6 +369,13 @@ class Reader {
 
 }  // namespace
 
+void ClearDocument(QTextDocument* document) {
+  QTextCursor change(document);
+  change.beginEditBlock();
+  document->clear();
+  change.endEditBlock();
+}
+
 bool LooksLikeRtf(const std::string& bytes) { return bytes.compare(0, sizeof kRtfSignature - 1, kRtfSignature) == 0; }
 
 bool ReadRtf(const std::string& bytes, QTextDocument* document) {
@@ -377,7 +384,7 @@ bool ReadRtf(const std::string& bytes, QTextDocument* document) {
   // the real one alone.
   QTextDocument scratch;
   if (!Reader(bytes, &scratch).Run()) return false;
-  document->clear();
+  ClearDocument(document);
   return Reader(bytes, document).Run();
 }
 

@@ -11,6 +11,12 @@ class QTextDocument;
 
 namespace platform::vcl {
 
+// Empties the document, like QTextDocument::clear, but tells listeners only
+// once it is done: clear() itself signals a change while it holds the
+// document's cursors aside, and a cursor that a listener makes or drops then
+// is lost or left dangling.
+void ClearDocument(QTextDocument* document);
+
 // True when bytes start as rich text does ("{\rtf").
 bool LooksLikeRtf(const std::string& bytes);
 
