@@ -1,6 +1,7 @@
 // The login dialog driven like a user, with fake login steps and no account library.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "feed/add_server_form.h"
@@ -92,25 +93,23 @@ TEST_F(LoginDialogTest, ANetworkFailureRetriesOnTheOtherNetworkAndTheLoaderEndsC
   EXPECT_FALSE(dialog.LoaderRunning());
 }
 
-// Sets the event well after the dialog started closing: longer than any
-// fixed wait a close might give the loader before giving up on it.
-DWORD WINAPI SetEventLater(LPVOID event) {
-  Sleep(1500);
-  SetEvent(static_cast<HANDLE>(event));
-  return 0;
-}
-
 TEST_F(LoginDialogTest, QuittingWhileTheLoaderRunsWaitsForItAndCreatesNoClient) {
   WriteServers(kThree);
   FakeLogin login;
   login.answers = {0};
   LoginSteps steps = login.Steps();
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  int sent = 0;
-  bool finished = false;
+  // The loader goes on reporting for this many reports after the quit click,
+  // a few milliseconds apart: longer than any fixed wait a close might give
+  // it before giving up on it, however slowly the machine runs.
+  constexpr int kReportsAfterQuit = 300;
+  std::atomic<int> sent{0};
+  std::atomic<int> sentAtQuit{-1};
+  std::atomic<bool> finished{false};
   steps.loadMarketData = [&](HWND dialog, bool) {
-    // Keeps reporting to the dialog until the test lets it finish.
-    while (WaitForSingleObject(release, 5) == WAIT_TIMEOUT && sent < 2000) {
+    for (;;) {
+      int quitAt = sentAtQuit.load();
+      if ((quitAt >= 0 && sent - quitAt >= kReportsAfterQuit) || sent >= 10 * kReportsAfterQuit) break;
+      Sleep(5);
       SendMessageA(dialog, WM_LOGIN_SYNC, 10, sent % 10);
       ++sent;
     }
@@ -122,16 +121,14 @@ TEST_F(LoginDialogTest, QuittingWhileTheLoaderRunsWaitsForItAndCreatesNoClient) 
                        [&] {
                          EXPECT_TRUE(dialog.LoaderRunning());
                          EXPECT_FALSE(dialog.Button1->Enabled());
-                         HANDLE later = CreateThread(nullptr, 0, SetEventLater, release, 0, nullptr);
-                         CloseHandle(later);
+                         sentAtQuit = sent.load();
                          ClickOn(dialog.Button2);
                        }});
   EXPECT_EQ(script.Run(&dialog), kLoginQuit);
   EXPECT_FALSE(dialog.LoaderRunning());
   EXPECT_TRUE(finished);
-  EXPECT_GT(sent, 100);
+  EXPECT_GE(sent - sentAtQuit, kReportsAfterQuit);
   EXPECT_TRUE(login.quoteClients.empty());
-  CloseHandle(release);
 }
 
 TEST_F(LoginDialogTest, OfflineBrowsingAndQuitEndTheDialogWithTheirResults) {
