@@ -1,9 +1,10 @@
 // The main of every test program: Qt's offscreen platform, one application
-// object, no message box or menu ever waiting for a person, and a desktop of
-// its own.
+// object, no message box or menu ever waiting for a person, and a desktop and
+// a temporary folder of its own.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,15 @@
 int main(int argc, char** argv) {
   platform::testing::QuietHostNotices();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // Windows of test programs running side by side never meet; the programs a
-  // test starts inherit the folder and share its desktop.
+  // Windows and temporary files of test programs running side by side never
+  // meet; the programs a test starts inherit the folders and share them.
   char runtime[] = "/tmp/kestrix-test-XXXXXX";
-  if (mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
+  if (mkdtemp(runtime)) {
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    std::string temp = std::string(runtime) + "/tmp";
+    std::error_code failed;
+    if (std::filesystem::create_directory(temp, failed)) setenv("TMPDIR", temp.c_str(), 1);
+  }
   int result;
   {
     QApplication app(argc, argv);
