@@ -21,6 +21,11 @@ cp build/kestrix "$root/bin/kestrix"
 cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"
 # The version the program reports at login; the test server offers the same.
 cp install/bin/version.txt "$root/bin/version.txt"
+# The default skin, where the tree has none: a changed skin stays.
+mkdir -p "$root/bin/skin/default"
+for f in install/bin/skin/default/*; do
+  [ -e "$root/bin/skin/default/$(basename "$f")" ] || cp "$f" "$root/bin/skin/default/"
+done
 
 log=$(mktemp)
 build/tools/testserver/kestrix-testserver 0 0 > "$log" &
