@@ -39,6 +39,9 @@ constexpr int kHistoryArrived = 17;
 constexpr int kKind18Arrived = 18;
 constexpr int kTicksArrived = 19;
 constexpr int kShowInstrument = 1;
+constexpr int kDefaultZoomLevel = 16;
+// WM_DISPLAY_CHANGED lParam: 0 and 1 a new colour scheme, 3 a new zoom level.
+constexpr LPARAM kDisplayZoom = 3;
 constexpr int kFirstMinTrack[2] = {640, 480};
 constexpr int kLaterMinTrack[2] = {250, 275};
 // UTC+8 hours of a clock value in minutes since midnight UTC.
@@ -57,6 +60,8 @@ enum : WORD {
   kArrivedInfo = 40,
   kArrivedInfoText = 41,
   kArrivedInfoPanel = 102,
+  kArrivedSystemMessages = 203,
+  kArrivedPopupMessage = 204,
 };
 
 bool gRestoredOnce = false;
@@ -292,6 +297,10 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
           if (view.Attr.kind == VIEW_KIND_F10 && Matches(view, key)) view.Notify(kInfoArrived, key.Packed(), 1, 0);
         });
       return;
+    case kArrivedSystemMessages:
+      // The same window the "系统消息(&S)" item opens.
+      if (TMenuItem* item = MenuItem("N52")) item->Click();
+      return;
     case kArrivedInfoPanel:
       ForPageViews(page_, [&](TMultiViewChild& view) {
         if (!IsChartView(view) || !Matches(view, key)) return;
@@ -301,6 +310,18 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
     default:
       return;
   }
+}
+
+void TMFrame::Dispatch(TMessage& message) {
+  TMultiViewChild* active = page_ ? page_->ActiveView() : nullptr;
+  HWND view = active && active->HandleAllocated() ? active->Handle() : nullptr;
+  if (message.Msg == WM_ACTIVATE) {
+    if (view) PostMessageA(view, LOWORD(message.WParam) == WA_INACTIVE ? CM_DEACTIVATE : CM_ACTIVATE, 0, 0);
+  } else if (message.Msg == WM_NCMOUSEMOVE) {
+    if (view) PostMessageA(view, message.Msg, message.WParam, message.LParam);
+    return;
+  }
+  TForm::Dispatch(message);
 }
 
 bool TMFrame::HubMessage(TMessage& message) {
@@ -350,7 +371,11 @@ bool TMFrame::HubMessage(TMessage& message) {
         quoteBoard_.MeasureCell();
         quoteBoard_.Arrange();
         RebuildSubscription(1);
-      } else if (l != 3) {
+      } else if (l == kDisplayZoom) {
+        const int level = static_cast<int>(
+            GetPrivateProfileIntA("Parameter", "ZoomLevel", kDefaultZoomLevel, UserFile(kUserSettingIni).path));
+        ForPageRoads(page_, VIEW_KIND_KLINE, [&](TMultiViewChild&, ViewRoads& roads) { roads.SetZoomLevel(level); });
+      } else {
         ForPageViews(page_, [](TMultiViewChild& view) {
           if (view.Attr.kind == VIEW_KIND_KLINE) view.ApplyColors();
         });
@@ -362,6 +387,9 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     case WM_CONNECTION_LOST:
       ConnectionLost(w, l);
+      return true;
+    case WM_SHOW_ALARMS:
+      if (gAlarm) gAlarm->ShowTriggered();
       return true;
     case WM_SHOW_OUTSIDE_WINDOW:
       if (outsideWindow_ && IsWindow(outsideWindow_)) {

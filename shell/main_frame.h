@@ -43,6 +43,8 @@ class TMFrame : public TForm {
   // 1 go on, 0 stop (the login was abandoned or the data could not be loaded).
   int RunLogin(BYTE relogin);
   void WndProc(TMessage& message) override;
+  // Activation and non-client mouse moves reach the active view too.
+  void Dispatch(TMessage& message) override;
 
   // The data store, once the login created it.
   std::unique_ptr<TDataIO>& DataStore() { return store_; }

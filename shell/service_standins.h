@@ -20,15 +20,20 @@ class CReportViewDropSource {
 };
 extern CReportViewDropSource* gDragSource;
 
+// Virtual so that a test can watch what the frame asks of the engine.
 class TAlarm {
  public:
   TAlarm() = default;
-  void CheckQuote(STKPTR, const void* /*quote*/) {}
-  void Load() {}
-  void Save() {}
-  void OnTimer() {}
+  virtual ~TAlarm() = default;
+  virtual void CheckQuote(STKPTR, const void* /*quote*/) {}
+  virtual void Load() {}
+  virtual void Save() {}
+  virtual void OnTimer() {}
   // A new day: every alarm's trigger bits and run-time state cleared.
-  void NewDay() {}
+  virtual void NewDay() {}
+  // The triggered-alarm window made or refreshed and shown; the alarm
+  // settings grid refreshed when that dialog is open.
+  virtual void ShowTriggered() {}
 };
 extern TAlarm* gAlarm;
 

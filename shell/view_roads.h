@@ -32,4 +32,6 @@ class ViewRoads {
   virtual void ResetDay() {}
   virtual void RepaintInfoPanel() {}
   virtual void ApplyChartProperties() {}
+  // K-line views: the zoom level the options set (SETTING.INI ZoomLevel).
+  virtual void SetZoomLevel(int /*level*/) {}
 };
