@@ -17,6 +17,10 @@
 #include "shell/main_frame.h"
 #include "shell/multi_view_child.h"
 #include "shell/multi_view_main.h"
+#include "shell/user_files.h"
+#include "shell/view_defaults.h"
+#include "shell/view_registry.h"
+#include "shell/view_roads.h"
 
 namespace {
 
@@ -30,6 +34,24 @@ struct AlarmCalls {
 };
 
 AlarmCalls gCalls;
+
+// A K-line view that keeps the zoom level the frame gives it (-1 none yet).
+class ZoomView : public TMultiViewChild, public ViewRoads {
+ public:
+  ZoomView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record)
+      Attr = record->attr;
+    else
+      SetViewAttrDefaults(VIEW_KIND_KLINE, &Attr);
+  }
+  void SetZoomLevel(int level) override { zoom = level; }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new ZoomView(page, record, cellData, history);
+  }
+  int zoom = -1;
+};
 
 class WatchedAlarm : public TAlarm {
  public:
@@ -63,6 +85,7 @@ class FrameHubTest : public kxtest::InstallationTree {
     gAlarm = new WatchedAlarm;
   }
   void TearDown() override {
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
     delete frame;
     frame = nullptr;
     Application->MainForm = nullptr;
@@ -126,6 +149,32 @@ TEST_F(FrameHubTest, TheActiveViewHearsTheFrameActivateAndDeactivate) {
   EXPECT_TRUE(drive::PumpUntil([&] { return heard.size() >= 2; }, kBoundMs));
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(heard, (std::vector<std::string>{"deactivate", "activate"}));
+}
+
+TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  TMultiViewChild* active = frame->Page()->ActiveView();
+  ASSERT_NE(active, nullptr);
+  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*active->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* setting;  // null: no ZoomLevel key
+    LPARAM change;
+    int zoom;
+  };
+  const Case cases[] = {
+      {nullptr, 3, 16},
+      {"24", 3, 24},
+      {"30", 2, 24},
+      {"30", 3, 30},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileStringA("Parameter", "ZoomLevel", c.setting, UserFile(kUserSettingIni).path);
+    SendMessageA(frame->Handle(), WM_DISPLAY_CHANGED, 0, c.change);
+    EXPECT_EQ(view->zoom, c.zoom) << (c.setting ? c.setting : "none") << " " << c.change;
+  }
 }
 
 }  // namespace
