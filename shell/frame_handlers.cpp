@@ -9,6 +9,7 @@
 #include "marketdata/custom_messages.h"
 #include "shell/page_index.h"
 #include "shell/capture_dlg.h"
+#include "shell/quote_option_dlg.h"
 #include "shell/command_executor.h"
 #include "shell/cycle_order_dialog.h"
 #include "shell/frame_commands.h"
@@ -144,6 +145,7 @@ void TMFrame::AttachHandlers() {
 
   // 工具
   on("Y1", [] { RunCycleOrderDialog(); });
+  on("O2", [this] { RunDefaultOptions(Handle()); });
   on("N35", [this] {
     if (RunHotkeyEditor(this)) UpdateHotkeyCaptions();
   });
