@@ -1,5 +1,10 @@
+#include "feed/normal_clnt.h"
 #include "shell/about_box.h"
 #include "shell/frame_commands.h"
 
-// The login keeps no expiry date yet, so the box shows none.
-void ShowUserInfo(int clientMask, const char* userName) { RunUserInfoBox(clientMask, userName, 0); }
+// The expiry is the account date the login server gave the request client,
+// as YYMMDD; without a client the box shows the user as not logged in.
+void ShowUserInfo(int clientMask, const char* userName) {
+  const int expiry = gNormalClnt ? static_cast<int>(gNormalClnt->Rights().accountDate) : 0;
+  RunUserInfoBox(clientMask, userName, expiry);
+}

@@ -90,6 +90,8 @@ TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
   EXPECT_EQ(frame->Page()->Views().size(), 1u);
   EXPECT_EQ(frame->Page()->PageFile(), "Default");
   EXPECT_TRUE(frame->Rights().HasMarketRight(0, 0));
+  // What "用户信息" shows as the expiry: the server's account date as YYMMDD.
+  EXPECT_EQ(gNormalClnt->Rights().accountDate, 261212u);
   EXPECT_NE(gIndexManager.FirstGroup(), nullptr) << "the system indicators are loaded";
   // The page is the frame's one maximised MDI child, filling its client window.
   TMultiViewMain* page = frame->Page();
