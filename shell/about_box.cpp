@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kBuiltInTitle[] = "Kestrix 期货行情分析系统";
 constexpr char kBuiltInCompany[] = "Zetocorp";
-constexpr char kBuiltInTelephone[] = "服务热线: 400-820-0000";
+constexpr char kBuiltInTelephone[] = "服务热线: 000-000-0000";
 constexpr int kUserInfoValueSize = 512;
 constexpr int kServerAddressSize = 16;
 constexpr int kHeaderHeight = 54;

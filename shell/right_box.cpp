@@ -61,7 +61,7 @@ Trighrbox::Trighrbox(TComponent* owner) : TForm(owner) {
   Label4 = MakeLabel(this, 24, 172, "2003-2009");
   Bevel1 = PlaceControl<TPanel>(this, this, 24, 194, kBoxWidth - 48, 2);
   Bevel1->SetBevelOuter(bvLowered);
-  Label5 = MakeLabel(this, 24, 204, "服务热线: 400-820-0000");
+  Label5 = MakeLabel(this, 24, 204, "服务热线: 000-000-0000");
   Label6 = MakeLabel(this, 24, 224, "网址:");
   Label8 = MakeLabel(this, 64, 224, kMakerWebAddress);
   MakeLink(Label8);

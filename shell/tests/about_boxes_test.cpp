@@ -21,7 +21,7 @@ TEST_F(AboutBoxesTest, UserInfoTexts) {
     std::vector<std::string> texts;  // Label1, 3, 5, 10, 9, 7, 8
     bool enabled;
   } cases[] = {
-      {nullptr, 0, 91231, {"Kestrix 期货行情分析系统", "Zetocorp", "服务热线: 400-820-0000", "", "未登录", "－", "－"}, false},
+      {nullptr, 0, 91231, {"Kestrix 期货行情分析系统", "Zetocorp", "服务热线: 000-000-0000", "", "未登录", "－", "－"}, false},
       {"a#b", 3, 91231, {"Title", "Firm", "a", "b", "10.1.2.3", "trader", "2009年12月31日"}, true},
       {"a#b#c", 1, 100101, {"Title", "Firm", "a", "b#c", "10.1.2.3", "trader", "2010年01月01日"}, true},
       {"plain", 0, 91231, {"Title", "Firm", "plain", "", "未登录", "－", "－"}, false},
