@@ -9,14 +9,14 @@ namespace {
 constexpr int kImageSize = 16;
 constexpr int kButtonSize = 23;
 
-struct ButtonSpec {
+struct ButtonDefinition {
   const char* hint;
   TToolButtonStyle style;
   bool visible;
   int tag;
 };
 
-constexpr ButtonSpec kCommandButtons[] = {
+constexpr ButtonDefinition kCommandButtons[] = {
     {"后退 ESC", tbsButton, true, 0},         {"走势图", tbsButton, true, 0},
     {"K线图", tbsButton, true, 0},            {"起始页", tbsButton, true, 0},
     {"新闻 F9", tbsButton, false, 0},         {"背景资料 F10", tbsButton, false, 0},
@@ -56,7 +56,7 @@ constexpr int kQuickDealButton = 16;
 constexpr int kQuoteBoardButton = 19;
 
 // The period buttons: hint and period code.
-constexpr ButtonSpec kPeriodButtons[] = {
+constexpr ButtonDefinition kPeriodButtons[] = {
     {"日线", tbsCheck, true, 8},     {"周线", tbsCheck, true, 9},      {"月线", tbsCheck, true, 10},
     {"季线", tbsCheck, true, 11},    {"任意天", tbsCheck, true, 12},   {"1分钟", tbsCheck, true, 1},
     {"3分钟", tbsCheck, true, 2},    {"5分钟", tbsCheck, true, 4},     {"15分钟", tbsCheck, true, 5},
@@ -78,15 +78,15 @@ int AddPicture(TImageList* images, const char* hint) {
   return images->AddMasked(&picture, clWhite);
 }
 
-TToolButton* AddButton(TToolBar* bar, TImageList* images, const ButtonSpec& spec) {
+TToolButton* AddButton(TToolBar* bar, TImageList* images, const ButtonDefinition& definition) {
   auto* button = new TToolButton(bar);
   button->SetParent(bar);
-  button->Hint = spec.hint;
+  button->Hint = definition.hint;
   button->ShowHint = true;
-  button->SetStyle(spec.style);
-  button->Tag = spec.tag;
-  button->SetImageIndex(AddPicture(images, spec.hint));
-  button->SetVisible(spec.visible);
+  button->SetStyle(definition.style);
+  button->Tag = definition.tag;
+  button->SetImageIndex(AddPicture(images, definition.hint));
+  button->SetVisible(definition.visible);
   return button;
 }
 
@@ -102,13 +102,13 @@ void TMFrame::BuildToolBar() {
   ToolBar1->SetButtonHeight(kButtonSize);
   ToolBar1->SetImages(ImageList1);
   std::vector<TToolButton*> buttons;
-  for (const ButtonSpec& spec : kCommandButtons) buttons.push_back(AddButton(ToolBar1, ImageList1, spec));
+  for (const ButtonDefinition& definition : kCommandButtons) buttons.push_back(AddButton(ToolBar1, ImageList1, definition));
   for (size_t i = 0; i < buttons.size(); ++i) named_[kCommandButtonNames[i]] = buttons[i];
   LineBtn = buttons[kLineButton];
   ToolButton17 = buttons[kQuickDealButton];
   QuoteBoardButton = buttons[kQuoteBoardButton];
-  for (const ButtonSpec& spec : kPeriodButtons) {
-    TToolButton* button = AddButton(ToolBar1, ImageList1, spec);
+  for (const ButtonDefinition& definition : kPeriodButtons) {
+    TToolButton* button = AddButton(ToolBar1, ImageList1, definition);
     button->Grouped = true;
     PeriodButtons.push_back(button);
   }

@@ -38,11 +38,11 @@ void TMultiViewChild::BuildMenu() {
   MVCPM1->OnPopup = [this](TObject*) { MVCPM1Popup(); };
   TMenuItem* submenu = nullptr;
   for (size_t i = 0; i < std::size(kCellMenu); ++i) {
-    const CellMenuItem& spec = kCellMenu[i];
+    const CellMenuItem& entry = kCellMenu[i];
     auto* item = new TMenuItem(this);
-    item->SetCaption(spec.caption);
-    if (spec.click) item->OnClick = [this, click = spec.click](TObject*) { (this->*click)(); };
-    if (spec.level == 0) {
+    item->SetCaption(entry.caption);
+    if (entry.click) item->OnClick = [this, click = entry.click](TObject*) { (this->*click)(); };
+    if (entry.level == 0) {
       MVCPM1->Items()->Add(item);
       submenu = item;
     } else {

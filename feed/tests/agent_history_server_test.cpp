@@ -21,19 +21,10 @@
 
 namespace {
 
+using kxtest::ArrivalFrame;
+
 constexpr int kPatienceMs = 10000;
 constexpr int kMetals = 0;
-
-// The main frame's part of the chart road: arrivals go to the data agents.
-class ArrivalFrame : public EWnd {
- public:
-  ArrivalFrame() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
-  ~ArrivalFrame() override { Destroy(); }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_DATA_ARRIVED) DataAgentsOnArrival(wParam, lParam);
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-};
 
 // A chart that records what its agent tells it.
 class ChartWindow : public EWnd {

@@ -14,7 +14,9 @@
 #include "feed/reply_sinks.h"
 #include "feed/request_hooks.h"
 #include "feed/request_queue.h"
+#include "foundation/ewnd.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
 #include "marketdata/data_io.h"
 #include "marketdata/tests/installation_tree.h"
 #include "tools/testserver/data_answers.h"
@@ -23,6 +25,17 @@
 #include "tools/testserver/universe.h"
 
 namespace kxtest {
+
+// The main frame's part of the chart road: arrivals go to the data agents.
+class ArrivalFrame : public EWnd {
+ public:
+  ArrivalFrame() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
+  ~ArrivalFrame() override { Destroy(); }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_DATA_ARRIVED) DataAgentsOnArrival(wParam, lParam);
+    return EWnd::WindowProc(msg, wParam, lParam);
+  }
+};
 
 template <typename Frame>
 class DataServerTree : public InstallationTree {

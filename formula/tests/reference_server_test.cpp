@@ -17,21 +17,12 @@
 
 namespace {
 
+using kxtest::ArrivalFrame;
+
 constexpr int kPatienceMs = 10000;
 // The gold market of the generated universe, and its first instrument
 // (code "AUTD", price divisor 100), which a plain code finds.
 constexpr int kGold = 4;
-
-// The main frame's part of the chart road: arrivals go to the data agents.
-class ArrivalFrame : public EWnd {
- public:
-  ArrivalFrame() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
-  ~ArrivalFrame() override { Destroy(); }
-  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == WM_DATA_ARRIVED) DataAgentsOnArrival(wParam, lParam);
-    return EWnd::WindowProc(msg, wParam, lParam);
-  }
-};
 
 // A chart that recalculates its indicator on every notice of its agents.
 class ChartWindow : public EWnd {
