@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <strings.h>
 
 #include "shell/frame_messages.h"
 #include "shell/indicator_lookup.h"
@@ -27,7 +26,7 @@ int FakeKind(const char* name) {
                                                    {"MA", kChartKindOverlay},    {"VOL", kChartKindSub},
                                                    {"MACD", kChartKindSub}};
   for (const auto& [known, kind] : kinds)
-    if (strcasecmp(known.c_str(), name) == 0) return kind;
+    if (_stricmp(known.c_str(), name) == 0) return kind;
   return -1;
 }
 
