@@ -39,6 +39,7 @@ void Toggle(TMenuItem* item) { item->SetChecked(!item->Checked()); }
 void TMFrame::AttachHandlers() {
   commands_ = std::make_unique<FrameCommands>(*this);
   AttachMenuOpening();
+  AttachRuntimeMenus();
   auto on = [this](const char* name, std::function<void()> handler) {
     if (TMenuItem* item = MenuItem(name)) {
       item->OnClick = [handler](TObject*) { handler(); };

@@ -96,6 +96,14 @@ class TMFrame : public TForm {
   void BuildCustomBlockMenu();
   // Handlers of run-time items (stand-ins until the command code fills them).
   std::function<void(TMenuItem*)> NClick, ColorClick, ReferZoneClick, WebClick, MenuItem142Click;
+  // Those handlers, "显示风格" (the next colour scheme), "手机行情" and the
+  // trading-program dialog: shell/frame_runtime_menus.cpp.
+  void AttachRuntimeMenus();
+  // Makes `theme` current and redraws the page, its views and the quote board in it.
+  void ApplyColorScheme(int theme);
+  void ToolButton15Click();
+  void N50Click();
+  void N30Click();
 
   // Message hub, links, subscription, status bar and shut-down: shell/frame_hub.cpp,
   // frame_links.cpp, frame_subscription.cpp, frame_status_bar.cpp, frame_shutdown.cpp.

@@ -3,6 +3,14 @@
 CReportViewDropSource* gDragSource = nullptr;
 TAlarm* gAlarm = nullptr;
 
+namespace {
+
+bool EditConsignStandIn(TComponent*) { return false; }
+
+}  // namespace
+
+bool (*gRunEditConsignDlg)(TComponent* owner) = EditConsignStandIn;
+
 void CReportViewDropSource::Release() {
   if (--references_ == 0) delete this;
 }

@@ -1,7 +1,7 @@
 // Stand-ins for services of the quote lists and of order placement that the
 // shell calls before those parts exist: the shared drag source, the quote
-// board, the alarm engine and the quick-order bar. Each does nothing; the
-// owning parts replace them.
+// board, the alarm engine, the quick-order bar and the trading-program
+// dialog. Each does nothing; the owning parts replace them.
 #pragma once
 
 #include "marketdata/stkptr.h"
@@ -36,6 +36,12 @@ class TAlarm {
   virtual void ShowTriggered() {}
 };
 extern TAlarm* gAlarm;
+
+class TComponent;
+// The trading-program list dialog over ..\CFG\TRADING.INI [CONSIGN], shown
+// modally over `owner`; true when the program list changed. Order placement
+// puts its dialog here; the stand-in shows nothing and changes nothing.
+extern bool (*gRunEditConsignDlg)(TComponent* owner);
 
 class EQuickDeal {
  public:
