@@ -8,12 +8,11 @@
 #include "marketdata/time_zones.h"
 #include "shell/main_frame.h"
 #include "shell/menu_model.h"
+#include "shell/trading_programs.h"
 #include "shell/user_files.h"
 
 namespace {
 
-constexpr int kTradingPrograms = 4;
-constexpr int kTradingSettingsTag = 100;
 constexpr int kProgramNameSize = 64;
 constexpr int kSchemeNameSize = 512;
 constexpr int kWebMenuNameSize = 64;
@@ -251,7 +250,7 @@ void TMFrame::BuildCustomBlockMenu() {
 void TMFrame::BuildTradingMenu() {
   MenuItem142->Clear();
   bool any = false;
-  for (int i = 0; i < kTradingPrograms; ++i) {
+  for (int i = 0; i < kTradingProgramSlots; ++i) {
     char key[16];
     std::snprintf(key, sizeof key, "Name%d", i);
     char name[kProgramNameSize];
@@ -261,7 +260,7 @@ void TMFrame::BuildTradingMenu() {
     any = true;
   }
   if (any) AddItem(this, MenuItem142, "-");
-  Attach(AddItem(this, MenuItem142, "交易设置(&S)", kTradingSettingsTag), MenuItem142Click);
+  Attach(AddItem(this, MenuItem142, "交易设置(&S)", kTradingSettingsItemTag), MenuItem142Click);
   if (GetModuleHandleA("VUDezurudEvi.dll")) ToolButton17->SetVisible(false);
 }
 
