@@ -176,6 +176,19 @@ TEST_F(VclToolBar, CustomDrawSeesEachButtonsStateAndMayDrawItAlone) {
   EXPECT_TRUE(drive::PumpUntil([&] { return form.Lines->Down(); }, kPumpMs));
 }
 
+TEST_F(VclToolBar, TheHintOfAButtonGoesWhenTheMouseLeavesTheBar) {
+  form.Back->Hint = "后退 ESC";
+  std::vector<std::string> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint().c_str()); };
+  drive::MouseMove(form.Bar->Handle(), form.Back->Left() + 5, 5);
+  EXPECT_TRUE(drive::PumpUntil([&] { return hints.size() == 1; }, kPumpMs));
+  // Where the mouse goes now no control of ours sees it: only the bar hears that it left.
+  PostMessageA(form.Bar->Handle(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_TRUE(drive::PumpUntil([&] { return hints.size() == 2; }, kPumpMs));
+  Application->OnHint = nullptr;
+  EXPECT_EQ(hints, (std::vector<std::string>{"后退 ESC", ""}));
+}
+
 class PaletteForm : public TForm {
  public:
   explicit PaletteForm(TComponent* owner) : TForm(owner) {

@@ -5,6 +5,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/wincontrol.h"
 
 namespace platform::vcl {
 namespace {
@@ -39,6 +40,13 @@ void ControlGone(TControl* control) {
   if (control != gUnderMouse) return;
   gUnderMouse = nullptr;
   QToolTip::hideText();
+}
+
+void MouseLeftWindow(TControl* control) {
+  if (!gUnderMouse || (gUnderMouse != control && gUnderMouse->Parent() != control)) return;
+  gUnderMouse = nullptr;
+  QToolTip::hideText();
+  Application->SetHint("");
 }
 
 }  // namespace platform::vcl

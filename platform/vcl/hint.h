@@ -10,5 +10,9 @@ namespace platform::vcl {
 void MouseOverControl(TControl* control);
 // The control goes away: its tooltip with it.
 void ControlGone(TControl* control);
+// The mouse left the window of `control` (a window that asked to hear of
+// it): when the mouse was over it or one of its windowless controls, the
+// application's hint empties and the tooltip goes.
+void MouseLeftWindow(TControl* control);
 
 }  // namespace platform::vcl

@@ -6,6 +6,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/canvas.h"
 #include "platform/vcl/form.h"
+#include "platform/vcl/hint.h"
 #include "platform/vcl/mdi_activation.h"
 
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -447,6 +448,9 @@ void TWinControl::Dispatch(TMessage& message) {
       break;
     case WM_DESTROY:
       DestroyWnd();
+      break;
+    case WM_MOUSELEAVE:
+      platform::vcl::MouseLeftWindow(this);
       break;
     case WM_CONTEXTMENU: {
       TPoint screen{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
