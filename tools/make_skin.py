@@ -6,6 +6,7 @@ import sys
 
 HEIGHT = 26
 BUTTON = 16
+TOOLBAR_HEIGHT = 27  # the frame's tool bar: 23-pixel buttons and 4 pixels
 
 
 def write_bmp(path, width, height, pixel):
@@ -45,6 +46,30 @@ def right_top(x, y):
     return shade(y, top, bottom)
 
 
+def toolbar_shade(y, top, bottom):
+    t = y / (TOOLBAR_HEIGHT - 1)
+    return tuple(int(a + t * (b - a)) for a, b in zip(top, bottom))
+
+
+TOOLBAR_LIGHT = ((252, 253, 255), (222, 232, 246))
+TOOLBAR_DEEP = ((214, 228, 248), (168, 192, 226))
+
+
+def tool_left(x, y):
+    # A grip of dots at the left, then the light end of the bar.
+    if x in (3, 4) and 5 <= y < TOOLBAR_HEIGHT - 5 and y % 3 == 0:
+        return (120, 140, 170)
+    return toolbar_shade(y, *TOOLBAR_LIGHT)
+
+
+def tool_right(x, y):
+    # The deep end of the bar, darkening a little toward the right edge.
+    t = x / 47
+    top = tuple(int(a + t * (b - a)) for a, b in zip(TOOLBAR_DEEP[0], (196, 214, 240)))
+    bottom = tuple(int(a + t * (b - a)) for a, b in zip(TOOLBAR_DEEP[1], (150, 176, 214)))
+    return toolbar_shade(y, top, bottom)
+
+
 def button(mark):
     def pixel(x, y):
         if x in (0, BUTTON - 1) or y in (0, BUTTON - 1):
@@ -69,6 +94,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     write_bmp(os.path.join(out, "lefttop.bmp"), 60, HEIGHT, left_top)
     write_bmp(os.path.join(out, "righttop.bmp"), 120, HEIGHT, right_top)
+    write_bmp(os.path.join(out, "tbleft.bmp"), 12, TOOLBAR_HEIGHT, tool_left)
+    write_bmp(os.path.join(out, "tbright.bmp"), 48, TOOLBAR_HEIGHT, tool_right)
     for name, mark in MARKS.items():
         write_bmp(os.path.join(out, name), BUTTON, BUTTON, button(mark))
 
