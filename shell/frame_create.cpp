@@ -105,6 +105,7 @@ void TMFrame::FormCreate() {
   BuildCustomBlockMenu();
   HideToolGroups();
   Timer1->SetEnabled(true);
+  Application->OnHint = [this](TObject* sender) { ShowHint(sender); };
   ConnectRealtime();
   BuildColorMenu();
   BuildZoneMenu();

@@ -38,6 +38,7 @@ void Toggle(TMenuItem* item) { item->SetChecked(!item->Checked()); }
 
 void TMFrame::AttachHandlers() {
   commands_ = std::make_unique<FrameCommands>(*this);
+  OnResize = [this](TObject*) { FormResize(); };
   AttachMenuOpening();
   AttachRuntimeMenus();
   auto on = [this](const char* name, std::function<void()> handler) {
@@ -296,3 +297,6 @@ void TMFrame::InstallCommandHooks() {
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   Application->OnMessage = [this](MSG& msg, bool& handled) { AppMessage(msg, handled); };
 }
+
+// The tool bar's background is anchored at both ends, so all of it changes with the width.
+void TMFrame::FormResize() { ToolBar1->Invalidate(); }

@@ -1,11 +1,14 @@
-// The frame's tool bar: its buttons with their hints and pictures. Clicks
-// are attached by the command code.
+// The frame's tool bar: its buttons with their hints and pictures, drawn on
+// the skin's background. Clicks are attached by the command code.
 #include <string>
 
 #include "shell/main_frame.h"
+#include "shell/tool_bar_skin.h"
 
 namespace {
 
+constexpr char kLeftSkin[] = ".\\skin\\default\\tbleft.bmp";
+constexpr char kRightSkin[] = ".\\skin\\default\\tbright.bmp";
 constexpr int kImageSize = 16;
 constexpr int kButtonSize = 23;
 
@@ -81,8 +84,9 @@ int AddPicture(TImageList* images, const char* hint) {
 TToolButton* AddButton(TToolBar* bar, TImageList* images, const ButtonDefinition& definition) {
   auto* button = new TToolButton(bar);
   button->SetParent(bar);
+  // The hint shows in the frame's own tooltip (TMFrame::ShowHint), not in one of the button's.
   button->Hint = definition.hint;
-  button->ShowHint = true;
+  button->ShowHint = false;
   button->SetStyle(definition.style);
   button->Tag = definition.tag;
   button->SetImageIndex(AddPicture(images, definition.hint));
@@ -95,6 +99,14 @@ TToolButton* AddButton(TToolBar* bar, TImageList* images, const ButtonDefinition
 void TMFrame::BuildToolBar() {
   ImageList1 = new TImageList(this);
   ToolBar1 = new TToolBar(this);
+  toolbarBackground_ = std::make_unique<ToolBarBackground>(kLeftSkin, kRightSkin);
+  ToolBar1->OnAdvancedCustomDraw = [this](TToolBar*, const TRect& rect, TCustomDrawStage stage, bool&) {
+    ToolBar1AdvancedCustomDraw(rect, stage);
+  };
+  ToolBar1->OnAdvancedCustomDrawButton = [this](TToolBar*, TToolButton* button, TCustomDrawState state,
+                                                TCustomDrawStage stage, TTBCustomDrawFlags&, bool& defaultDraw) {
+    ToolBar1AdvancedCustomDrawButton(button, state, stage, defaultDraw);
+  };
   ToolBar1->SetParent(this);
   ToolBar1->SetAlign(alTop);
   ToolBar1->SetHeight(kButtonSize + 4);
@@ -112,4 +124,16 @@ void TMFrame::BuildToolBar() {
     button->Grouped = true;
     PeriodButtons.push_back(button);
   }
+}
+
+void TMFrame::ToolBar1AdvancedCustomDraw(const TRect& rect, TCustomDrawStage stage) {
+  if (stage == cdPrePaint && toolbarBackground_) toolbarBackground_->PaintTo(ToolBar1->Canvas(), rect);
+}
+
+void TMFrame::ToolBar1AdvancedCustomDrawButton(TToolButton* button, TCustomDrawState state, TCustomDrawStage stage,
+                                               bool& defaultDraw) {
+  if (stage != cdPrePaint) return;
+  defaultDraw = false;
+  DrawSkinnedButton(ToolBar1, button, state, static_cast<TColor>(skinHotBackground_),
+                    static_cast<TColor>(skinCtrlBorder_));
 }

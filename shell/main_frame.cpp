@@ -11,6 +11,7 @@
 #include "marketdata/data_agent.h"
 #include "marketdata/data_io.h"
 #include "marketdata/theme.h"
+#include "foundation/etooltip.h"
 #include "shell/advice_hook.h"
 #include "shell/block_catalogue.h"
 #include "shell/frame_links.h"
@@ -21,6 +22,7 @@
 #include "shell/multi_view_main.h"
 #include "shell/page_messages.h"
 #include "shell/page_save.h"
+#include "shell/tool_bar_skin.h"
 
 TMFrame* gMainFrame = nullptr;
 LoginRunner gLoginRunner;
@@ -88,6 +90,8 @@ TMFrame::~TMFrame() {
   gBlockGroup = nullptr;
   store_.reset();
   RemoveHooks();
+  Application->OnHint = nullptr;
+  toolTip_.reset();
   if (gMainFrame == this) gMainFrame = nullptr;
 }
 

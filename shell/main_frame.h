@@ -14,6 +14,7 @@
 #include "shell/service_standins.h"
 #include "shell/user_rights.h"
 
+class EToolTip;
 class TDataIO;
 class TMultiViewMain;
 class TMFrame;
@@ -22,6 +23,7 @@ class FrameStatusBar;
 class FrameCommands;
 class TSmartKB;
 class Thotkeydlg;
+class ToolBarBackground;
 
 // Shows the login dialog and returns its result (kLoginConnected,
 // kLoginQuit, kLoginOffline); a test or a benchmark puts its own in place.
@@ -136,6 +138,10 @@ class TMFrame : public TForm {
   int IndexTicker(int market) const { return market == 0 ? indexInstrument1_ : market == 1 ? indexInstrument2_ : -1; }
   void RunFrameHandler(int handler);
   TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
+  // The application's hint handler: the hint in the frame's tooltip by the cursor.
+  void ShowHint(TObject* Sender);
+  void FormResize();
+  EToolTip* HintTip() const { return toolTip_.get(); }
   TPopupMenu* PopupMenu1 = nullptr;     // the frame's popup: full screen, tool bar, status bar
 
  private:
@@ -158,6 +164,9 @@ class TMFrame : public TForm {
   void BuildComponents();
   void BuildMainMenu();
   void BuildToolBar();
+  void ToolBar1AdvancedCustomDraw(const TRect& rect, TCustomDrawStage stage);
+  void ToolBar1AdvancedCustomDrawButton(TToolButton* button, TCustomDrawState state, TCustomDrawStage stage,
+                                        bool& defaultDraw);
   void BuildBlockMenu();
   void BuildColorMenu();
   void BuildZoneMenu();
@@ -204,6 +213,9 @@ class TMFrame : public TForm {
   QuoteBoard quoteBoard_;
   std::unique_ptr<TDataIO> store_;
   std::unique_ptr<EQuickDeal> quickDeal_;
+  // The tool bar's skin background, made again only when the bar's size changes.
+  std::unique_ptr<ToolBarBackground> toolbarBackground_;
+  std::unique_ptr<EToolTip> toolTip_;  // made by the first hint
   TMultiViewMain* page_ = nullptr;
   RightsTable rights_;
   char userName_[32] = {};

@@ -11,6 +11,7 @@
 
 #include "feed/login_dialog.h"
 #include "formula/index_manager.h"
+#include "foundation/etooltip.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/tests/installation_tree.h"
 #include "platform/testing/driver.h"
@@ -226,6 +227,24 @@ TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
   EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
   EXPECT_EQ(gPageCount, 0);
   EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), open) << "the open page stays";
+}
+
+TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUntilTheMouseMovesOff) {
+  TToolButton* chart = frame->ToolButton("ToolButton2");
+  ASSERT_TRUE(chart);
+  auto tipShown = [&] { return frame->HintTip() && IsWindowVisible(frame->HintTip()->Handle()); };
+  drive::MouseMove(frame->ToolBar1->Handle(), chart->Left() + 5, chart->Top() + 5);
+  ASSERT_TRUE(AppPumpUntil(tipShown, kBoundMs));
+  EXPECT_EQ(std::string(Application->Hint().c_str()), "走势图");
+  RECT tip{};
+  GetWindowRect(frame->HintTip()->Handle(), &tip);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(tip.left, cursor.x);
+  EXPECT_EQ(tip.top, cursor.y + 21);
+  EXPECT_GT(tip.right - tip.left, 5);
+  drive::MouseMove(ActiveViewHandle(), 40, 40);
+  EXPECT_TRUE(AppPumpUntil([&] { return !tipShown(); }, kBoundMs));
 }
 
 }  // namespace
