@@ -74,8 +74,8 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
   StatusBox2 = MakePanel<TOwnerDrawPanel>(Panel3, alClient, 0);
   StatusBox5 = MakePanel<TOwnerDrawPanel>(Panel6, alClient, 0);
   PopupMenu2 = new TPopupMenu(host);
+  // The link state shows in the frame's own hint tooltip (TMFrame::ShowHint).
   Panel5->Hint = kLinkDownHint;
-  Panel5->ShowHint = true;
   Panel5->OnDraw = [this](TObject*, HDC dc, RECT& r) { Panel5Draw(dc, r); };
   StatusBox5->OnDraw = [this](TObject*, HDC dc, RECT& r) { StatusBox5Paint(dc, r); };
   StatusBox2->OnDraw = [this](TObject*, HDC dc, RECT& r) { StatusBox2Paint(dc, r); };

@@ -56,9 +56,9 @@ TOOLBAR_DEEP = ((214, 228, 248), (168, 192, 226))
 
 
 def tool_left(x, y):
-    # A grip of dots at the left, then the light end of the bar.
-    if x in (3, 4) and 5 <= y < TOOLBAR_HEIGHT - 5 and y % 3 == 0:
-        return (120, 140, 170)
+    # A highlight down the left edge, then the light end of the bar.
+    if x == 0:
+        return (255, 255, 255)
     return toolbar_shade(y, *TOOLBAR_LIGHT)
 
 
