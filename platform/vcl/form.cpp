@@ -141,6 +141,13 @@ void TForm::SetFormStyle(TFormStyle style) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+TWindowState TForm::WindowState() const {
+  if (formStyle_ == fsMDIChild || !HandleAllocated() || !Visible()) return windowState_;
+  HWND hwnd = const_cast<TForm*>(this)->Handle();
+  if (!IsWindowVisible(hwnd)) return windowState_;
+  return IsIconic(hwnd) ? wsMinimized : IsZoomed(hwnd) ? wsMaximized : wsNormal;
+}
+
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
   if (formStyle_ == fsMDIChild) {

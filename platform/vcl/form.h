@@ -55,7 +55,9 @@ class TForm : public TCustomControl {
   void SetBorderIcons(TBorderIcons icons);
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle style);
-  TWindowState WindowState() const { return windowState_; }
+  // Once the form's window is shown, the state the window is in, however it
+  // got there (SetWindowState, the user, WM_SYSCOMMAND); else the one set.
+  TWindowState WindowState() const;
   void SetWindowState(TWindowState state);
   // Applied each time the form is shown.
   TPosition Position = poDesigned;
