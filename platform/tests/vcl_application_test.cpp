@@ -178,6 +178,39 @@ TEST(VclForms, AFixedSizeDialogGrowsWhenTheProgramSaysSo) {
   EXPECT_EQ(form.ClientHeight(), 360);
 }
 
+TEST(VclForms, SystemCommandsChangeTheWindowStateTheFormReports) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  form.Show();
+  ASSERT_EQ(form.WindowState(), wsNormal);
+  const struct {
+    WPARAM command;
+    TWindowState state;
+  } steps[] = {{SC_MAXIMIZE, wsMaximized}, {SC_RESTORE, wsNormal}, {SC_MINIMIZE, wsMinimized}, {SC_RESTORE, wsNormal}};
+  for (const auto& step : steps) {
+    PostMessageA(form.Handle(), WM_SYSCOMMAND, step.command, 0);
+    EXPECT_TRUE(drive::PumpUntil([&] { return form.WindowState() == step.state; }, kPumpMs)) << std::hex << step.command;
+    EXPECT_EQ(IsZoomed(form.Handle()) != 0, step.state == wsMaximized);
+  }
+  PostMessageA(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(drive::PumpUntil([&] { return !form.Visible(); }, kPumpMs)) << "closed, so hidden";
+}
+
+TEST(VclForms, AFormWhoseCaptionIsTakenAwayHasNoFrameAndKeepsItsButtonsOff) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  form.Show();
+  ASSERT_TRUE(drive::HasHostFrame(form.Handle()));
+  const LONG style = GetWindowLongA(form.Handle(), GWL_STYLE);
+  SetWindowLongA(form.Handle(), GWL_STYLE, style & ~WS_CAPTION);
+  EXPECT_FALSE(drive::HasHostFrame(form.Handle()));
+  form.SetBounds(20, 20, 320, 220);  // the form library applies its frame look again
+  EXPECT_FALSE(drive::HasHostFrame(form.Handle()));
+  EXPECT_TRUE(IsWindowVisible(form.Handle()));
+  SetWindowLongA(form.Handle(), GWL_STYLE, style);
+  EXPECT_TRUE(drive::HasHostFrame(form.Handle()));
+}
+
 TEST(VclForms, OnPaintAndDrawingOutsidePaintingShowOnTheWindow) {
   TForm form(nullptr);
   form.SetBorderStyle(bsNone);

@@ -23,6 +23,8 @@ void ApplyFrame(HWND hwnd, const FrameLook& look, int width, int height) {
     widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   Qt::WindowFlags flags = widget->windowFlags();
+  // A window whose caption was taken away has no title bar to put buttons on.
+  if (flags & Qt::FramelessWindowHint) return;
   Qt::WindowFlags wanted = flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   wanted.setFlag(Qt::WindowSystemMenuHint, look.systemMenu);
   wanted.setFlag(Qt::WindowCloseButtonHint, look.systemMenu);

@@ -12,12 +12,17 @@ void ApplyTopLevelStyle(Window* w) {
   QWidget* widget = w->widget;
   // A window whose caption was taken away shows no frame, whatever it was made as.
   Qt::WindowFlags wanted = TopLevelFlags(w->style, w->exStyle);
-  if ((w->style & WS_CAPTION) != WS_CAPTION) wanted |= Qt::FramelessWindowHint;
-  // Flags the form library sets for the title-bar buttons are kept.
+  // Flags the form library sets for the title-bar buttons are kept while there
+  // is a title bar; a frameless window has none (and Qt would bring the frame
+  // back for the buttons).
   constexpr Qt::WindowFlags kButtons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                        Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                                        Qt::WindowMaximizeButtonHint;
-  wanted |= widget->windowFlags() & kButtons;
+  if ((w->style & WS_CAPTION) != WS_CAPTION) {
+    wanted |= Qt::FramelessWindowHint;
+  } else {
+    wanted |= widget->windowFlags() & kButtons;
+  }
   if (wanted != widget->windowFlags()) {
     bool shown = widget->isVisible();
     QRect geometry = widget->geometry();
