@@ -133,3 +133,29 @@ TEST_F(WindowStyleTest, MaximizingAsksForTheLimitsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frameless window restored from maximised and placed over the whole screen
+// at once, before the restore has come back from the host (as a frame going
+// to full-screen display does): the placement comes last and holds.
+TEST_F(WindowStyleTest, APlacementRightAfterARestoreHolds) {
+  SetWindowLongA(hwnd_, GWL_STYLE, GetWindowLongA(hwnd_, GWL_STYLE) & ~WS_CAPTION);
+  ShowWindow(hwnd_, SW_MAXIMIZE);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  RECT maximised;
+  GetWindowRect(hwnd_, &maximised);
+  ShowWindow(hwnd_, SW_RESTORE);
+  SetWindowPos(hwnd_, nullptr, maximised.left, maximised.top, maximised.right - maximised.left,
+               maximised.bottom - maximised.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  RECT placed;
+  GetWindowRect(hwnd_, &placed);
+  EXPECT_EQ(placed.left, maximised.left);
+  EXPECT_EQ(placed.top, maximised.top);
+  EXPECT_EQ(placed.right, maximised.right);
+  EXPECT_EQ(placed.bottom, maximised.bottom);
+  EXPECT_FALSE(IsZoomed(hwnd_));
+}
+
+}  // namespace

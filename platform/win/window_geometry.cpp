@@ -1,6 +1,7 @@
 // Window geometry, coordinates, Z order and the window tree.
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/win/desktop_client.h"
 #include "platform/win/messages.h"
@@ -236,8 +237,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       w->widget->setGeometry(target.translated(childArea));
     } else {
       // A top-level widget moves by its frame and sizes by its client area.
+      const QRect before = w->widget->geometry();
       w->widget->move(frame.topLeft());
       w->widget->resize(target.size());
+      // A widget that believes it is there already may have a state change on
+      // its way from the host (a restore just asked for): the host is told the
+      // placement all the same, so that it comes after that change.
+      if (w->widget->geometry() == before && !w->maximized && !w->minimized && w->widget->windowHandle())
+        w->widget->windowHandle()->setGeometry(before);
     }
     w->applyingGeometry = false;
     platform::SyncBackingImage(w);
