@@ -79,8 +79,16 @@ EMenuBar::~EMenuBar() {
 
 void EMenuBar::SetCaption(const char* text) {
   snprintf(caption_, sizeof caption_, "%s", text ? text : "");
+  const int length = static_cast<int>(strlen(caption_));
+  for (int i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(caption_[i]) < 0x81) continue;
+    if (i + 1 >= length) caption_[i] = 0;
+    ++i;
+  }
   if (Handle()) RedrawWindow();
 }
+
+int EMenuBar::SkinHeight() const { return BitmapSize(leftTop_).cy; }
 
 int EMenuBar::ButtonWidth() const { return BitmapSize(minimize_).cx; }
 int EMenuBar::RightTopWidth() const { return BitmapSize(rightTop_).cx; }

@@ -19,7 +19,7 @@ class EMenuBar : public EWnd {
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-  // At most 63 characters.
+  // At most 63 bytes; a double-byte character the cut would split is left out.
   void SetCaption(const char* text);
   const char* Caption() const { return caption_; }
   void Layout();
@@ -36,6 +36,8 @@ class EMenuBar : public EWnd {
   RECT ItemRect(int index) const { return rects_.GetData()[index]; }
   // How many times the kept background was drawn anew.
   int BackgroundDraws() const { return backgroundDraws_; }
+  // The height the skin is drawn for: the left-top bitmap's; 0 without it.
+  int SkinHeight() const;
 
  private:
   void OnMouseMove(int x, int y, WPARAM keys);

@@ -213,4 +213,27 @@ TEST_F(MenuBarTest, DraggingMovesTheFrameUnlessMaximized) {
   }
 }
 
+TEST(MenuBarCaption, IsCutToSixtyThreeBytesWithoutSplittingACharacter) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const std::string wide = "期";  // two bytes
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {repeat("a", 70), repeat("a", 63)},
+      {"a" + repeat(wide, 31), "a" + repeat(wide, 31)},
+      {repeat(wide, 32), repeat(wide, 31)},  // the 32nd character would end half-way
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EMenuBar bar(nullptr);
+    bar.SetCaption(c.text.c_str());
+    EXPECT_EQ(std::string(bar.Caption()), c.kept) << c.text.size();
+  }
+}
+
 }  // namespace
