@@ -110,8 +110,10 @@ void TMFrame::FormCreate() {
   BuildColorMenu();
   BuildZoneMenu();
   ApplyUserParameters();
+  SetMenuBarCaption();
   BuildWebMenu();
   InstallCommandHooks();
+  CreateMenuBarWindow();
   quickDeal_ = std::make_unique<EQuickDeal>(WM_QUICK_DEAL, nullptr, 0, 0);
   quickDeal_->Create(Panel4->Handle());
   if (!gAlarm) gAlarm = new TAlarm;

@@ -243,11 +243,15 @@ void TMFrame::ShowToolGroup(bool visible, int group) {
     case 0:
       LineBtn->SetVisible(visible);
       MenuItem117->SetVisible(visible);
+      RelayoutMenuBar();
       break;
     case 2:
       for (TToolButton* button : PeriodButtons) button->SetVisible(visible);
       break;
-    case 3: N2->SetVisible(visible); break;
+    case 3:
+      N2->SetVisible(visible);
+      RelayoutMenuBar();
+      break;
     default: break;
   }
 }
@@ -267,7 +271,10 @@ void TMFrame::ToggleFullScreen() {
     full_.height = Height();
     full_.style = GetWindowLongA(Handle(), GWL_STYLE);
     if (full_.style & WS_THICKFRAME) SetWindowLongA(Handle(), GWL_STYLE, full_.style & ~WS_THICKFRAME);
-    SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    // On the window itself: the restore may not have reached the form's bounds
+    // yet, and a maximised frame already holds the screen's size there.
+    SetWindowPos(Handle(), nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetForegroundWindow(Handle());
   } else {
     full_.on = false;

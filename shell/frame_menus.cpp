@@ -234,7 +234,6 @@ void TMFrame::BuildMainMenu() {
   PopupMenu1 = new TPopupMenu(this);
   for (const FixedItem& fixed : kFramePopup) named_[fixed.name] = AddItem(this, PopupMenu1->Items(), fixed.caption);
   PopupMenu = PopupMenu1;
-  SetMenu(MainMenu1);
 }
 
 void TMFrame::BuildBlockMenu() { AddNodes(this, N2, ::BuildBlockMenu(), NClick); }

@@ -119,6 +119,7 @@ void TMFrame::FormClose(TCloseAction& action) {
   store_.reset();
   delete gBlockGroup;
   gBlockGroup = nullptr;
+  DestroyMenuBarWindow();
   // The entry destroys the frame once the loop has ended.
   action = caHide;
 }

@@ -17,6 +17,7 @@
 #include "shell/frame_links.h"
 #include "shell/frame_status_bar.h"
 #include "shell/frame_commands.h"
+#include "shell/menu_bar.h"
 #include "shell/smart_kb.h"
 #include "shell/set_hotkey_dlg.h"
 #include "shell/multi_view_main.h"
@@ -59,6 +60,7 @@ void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_c
 TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   gMainFrame = this;
   BuildComponents();
+  BuildMenuBar();
   AttachHandlers();
   UpdateHotkeyCaptions();
   ReadSkinColors();

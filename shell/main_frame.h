@@ -24,6 +24,7 @@ class FrameCommands;
 class TSmartKB;
 class Thotkeydlg;
 class ToolBarBackground;
+class EMenuBar;
 
 // Shows the login dialog and returns its result (kLoginConnected,
 // kLoginQuit, kLoginOffline); a test or a benchmark puts its own in place.
@@ -60,6 +61,9 @@ class TMFrame : public TForm {
   void NotifyViews(int code, DWORD instrument, int a, LPARAM b);
 
   TPanel* Panel9;   // host of the menu bar
+  // The skinned menu bar over MainMenu1; its window exists from the end of FormCreate to the close.
+  EMenuBar* MenuBar() const { return menuBar_.get(); }
+  void Panel9Resize();
   TPanel* Panel4;   // host of the quick-order bar
   TPanel* Panel7;
   TTimer* Timer1;   // the one-second heartbeat
@@ -137,12 +141,18 @@ class TMFrame : public TForm {
   bool FullScreen() const { return full_.on; }
   int IndexTicker(int market) const { return market == 0 ? indexInstrument1_ : market == 1 ? indexInstrument2_ : -1; }
   void RunFrameHandler(int handler);
+  // After top-level items were shown or hidden.
+  void RelayoutMenuBar();
   TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
   // The application's hint handler: the hint in the frame's tooltip by the cursor.
   void ShowHint(TObject* Sender);
   void FormResize();
   EToolTip* HintTip() const { return toolTip_.get(); }
   TPopupMenu* PopupMenu1 = nullptr;     // the frame's popup: full screen, tool bar, status bar
+
+ protected:
+  void CreateWnd() override;
+  TRect FrameInsets() const override;
 
  private:
   friend class FrameLinks;
@@ -162,6 +172,10 @@ class TMFrame : public TForm {
   bool alarmsOn_ = true;  // "预警开关(&O)"
 
   void BuildComponents();
+  void BuildMenuBar();
+  void SetMenuBarCaption();
+  void CreateMenuBarWindow();
+  void DestroyMenuBarWindow();
   void BuildMainMenu();
   void BuildToolBar();
   void ToolBar1AdvancedCustomDraw(const TRect& rect, TCustomDrawStage stage);
@@ -212,6 +226,7 @@ class TMFrame : public TForm {
   char pageTitle_[31] = {};
   QuoteBoard quoteBoard_;
   std::unique_ptr<TDataIO> store_;
+  std::unique_ptr<EMenuBar> menuBar_;
   std::unique_ptr<EQuickDeal> quickDeal_;
   // The tool bar's skin background, made again only when the bar's size changes.
   std::unique_ptr<ToolBarBackground> toolbarBackground_;

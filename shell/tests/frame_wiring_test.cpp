@@ -21,6 +21,7 @@
 #include "shell/page_index.h"
 #include "shell/page_stepping.h"
 #include "shell/smart_kb.h"
+#include "shell/tests/frame_menu_bar_driver.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ namespace drive = platform::testing;
 
 constexpr int kBoundMs = 20000;
 constexpr UINT kStepMs = 30;
+constexpr char kBarCaption[] = "期货行情分析";
 
 // What to do with the next modal form, run from a timer while it is up.
 std::function<bool(TForm&)>* gModalAction = nullptr;
@@ -65,6 +67,7 @@ class FrameWiringTest : public kxtest::InstallationTree {
     ASSERT_FALSE(bytes.empty());
     kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
     LoadHotKeys();
+    WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI");
     gLoginRunner = [](TMFrame&, BYTE) { return kLoginConnected; };
     frame = new TMFrame(nullptr);
     Application->MainForm = frame;
@@ -119,11 +122,11 @@ TEST_F(FrameWiringTest, MenuItemsOpenTheirDialogs) {
       {{"帮助", "用户信息(&U)"}, "用户信息"},
       {{"分析", std::string(frame->MenuItem("N81")->Caption().c_str())}, "指标管理"},
   };
-  frame->MenuItem117->SetVisible(true);
+  frame->ShowToolGroup(true, 0);
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   for (const Case& c : cases) {
     const std::vector<std::string> seen =
-        WhileModal([&] { ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), c.path)) << c.path[1]; }, CloseIt);
+        WhileModal([&] { ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, c.path)) << c.path[1]; }, CloseIt);
     ASSERT_EQ(seen.size(), 1u) << c.path[1];
     EXPECT_EQ(seen[0], c.caption);
   }
@@ -145,7 +148,7 @@ TEST_F(FrameWiringTest, ATypedDigitOpensTheWizardWithIt) {
 }
 
 TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
-  ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"页面", "新建页面(&N)"}));
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "新建页面(&N)"}));
   ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && frame->Page()->PageFile().IsEmpty(); }, kBoundMs));
   EXPECT_TRUE(drive::PumpUntilIdle());
   WhileModal([&] { drive::TypeText(ActiveViewHandle(), "."); },
@@ -177,16 +180,16 @@ TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
 namespace {
 
 TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
-  frame->MenuItem117->SetVisible(true);
+  frame->ShowToolGroup(true, 0);
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   CZtIndexGroup* group = gIndexManager.FirstGroup();
   ASSERT_NE(group, nullptr);
   ASSERT_NE(group->first, nullptr);
   char caption[128];
   std::snprintf(caption, sizeof caption, "%-16.16s%.111s", group->first->name, group->first->description);
-  EXPECT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"分析", "选择指标(&I)", group->name, caption}))
+  EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"分析", "选择指标(&I)", group->name, caption}))
       << "the indicator list is built from the store";
-  EXPECT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"系统", "连接主站(&C)"})) << "no server clients";
+  EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"系统", "连接主站(&C)"})) << "no server clients";
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
 }
@@ -220,7 +223,7 @@ TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
   ASSERT_EQ(frame->ImportPageMenu->Count(), 3);
   EXPECT_TRUE(frame->ImportPageMenu->Items(0)->Checked()) << "no last page: the default page";
   const std::string open = frame->Page()->PageFile().c_str();
-  ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), {"页面", "导入页面(&I)", "早盘"}));
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", "早盘"}));
   ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
   EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
   EXPECT_EQ(boxes.back().caption, "提示");
@@ -245,6 +248,79 @@ TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUnt
   EXPECT_GT(tip.right - tip.left, 5);
   drive::MouseMove(ActiveViewHandle(), 40, 40);
   EXPECT_TRUE(AppPumpUntil([&] { return !tipShown(); }, kBoundMs));
+}
+
+}  // namespace
+
+namespace {
+
+bool Reddish(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 120 && GetBValue(c) < 120; }
+
+TEST_F(FrameWiringTest, TheSkinnedBarFillsItsPanelAndFollowsTheMenusAndTheFrame) {
+  EMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->Handle(), nullptr);
+  EXPECT_EQ(GetParent(bar->Handle()), frame->Panel9->Handle());
+  EXPECT_EQ(frame->Panel9->Height(), 26) << "no skin here: the shipped skin's height";
+  RECT panel{}, strip{};
+  GetClientRect(frame->Panel9->Handle(), &panel);
+  GetClientRect(bar->Handle(), &strip);
+  EXPECT_EQ(strip.right, panel.right);
+  EXPECT_EQ(strip.bottom, panel.bottom);
+
+  // The analysis menu comes and goes with its tool group.
+  RECT item{};
+  for (bool visible : {true, false, true}) {
+    frame->ShowToolGroup(visible, 0);
+    EXPECT_EQ(shelltest::FrameMenuBarItemRect(*frame, "分析", item), visible);
+  }
+  RECT after{};
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "新闻", item) ||
+              shelltest::FrameMenuBarItemRect(*frame, "网站", item));
+  frame->ShowToolGroup(false, 0);
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "网站", after));
+  frame->ShowToolGroup(true, 0);
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "网站", item));
+  EXPECT_LT(after.left, item.left) << "the items after it move left while it is hidden";
+
+  // The caption of the settings is drawn in the free space right of the items.
+  EXPECT_EQ(std::string(bar->Caption()), kBarCaption);
+  ASSERT_TRUE(drive::PumpUntilPainted(frame->Handle()));
+  const drive::WindowImage image = drive::GrabWindow(bar->Handle());
+  const int from = bar->ItemRect(bar->ShownItems() - 1).right;
+  int red = 0;
+  for (int x = from; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y) red += Reddish(image.Pixel(x, y));
+  EXPECT_GT(red, 0) << "the caption shows";
+
+  // A double click on the free bar restores the maximised frame, and maximises it again.
+  ASSERT_TRUE(IsZoomed(frame->Handle()));
+  const int x = bar->ClientWidth() - 20;
+  for (TWindowState state : {wsNormal, wsMaximized}) {
+    drive::Click(bar->Handle(), x, 10);
+    drive::Click(bar->Handle(), x, 10);
+    EXPECT_TRUE(AppPumpUntil([&] { return frame->WindowState() == state; }, kBoundMs)) << state;
+    EXPECT_EQ(IsZoomed(frame->Handle()) != 0, state == wsMaximized);
+  }
+
+  // Full-screen display covers the screen exactly: no frame is left around the window.
+  drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return frame->FullScreen(); }, kBoundMs));
+  RECT window{};
+  GetWindowRect(frame->Handle(), &window);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.top, 0);
+  EXPECT_EQ(window.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(window.bottom, GetSystemMetrics(SM_CYSCREEN));
+  drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return !frame->FullScreen(); }, kBoundMs));
+  EXPECT_TRUE(AppPumpUntil([&] { return IsZoomed(frame->Handle()) != 0; }, kBoundMs)) << "maximised as before";
+
+  // The close button asks the close question (the answer here refuses).
+  drive::Click(bar->Handle(), bar->ClientWidth() - 1, 10);
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "对默认页面所作的修改不会被保存，是否另存当前页面？  ");
+  EXPECT_TRUE(frame->Visible());
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "shell/main_frame.h"
 #include "shell/multi_view_main.h"
 #include "shell/user_files.h"
+#include "shell/tests/frame_menu_bar_driver.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
@@ -122,19 +123,16 @@ TEST_F(StartUpTest, TheMenuBarCarriesTheMenusBuiltAtLogin) {
       {{"工具", "显示风格(&S)", "经典风格"}, {"经典风格", 0}},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(drive::ChooseFromMenuBar(frame->Handle(), c.path)) << c.path[0];
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, c.path)) << c.path[0];
     EXPECT_TRUE(drive::PumpUntil([&] { return !chosen.empty(); }, kBoundMs));
     ASSERT_EQ(chosen.size(), 1u) << c.path[0];
     EXPECT_EQ(chosen[0], c.expected);
     chosen.clear();
   }
-  ASSERT_NE(GetMenu(frame->Handle()), nullptr);
-  EXPECT_EQ(GetMenu(frame->Handle()), frame->MainMenu1->Handle());
-  RECT window{}, client{};
-  GetWindowRect(frame->Handle(), &window);
-  POINT origin{0, 0};
-  ClientToScreen(frame->Handle(), &origin);
-  EXPECT_GE(origin.y - window.top, GetSystemMetrics(SM_CYMENU)) << "the bar takes a strip above the tool bar";
+  EXPECT_EQ(GetMenu(frame->Handle()), nullptr) << "the skinned bar in place of the plain one";
+  EXPECT_FALSE(drive::HasHostFrame(frame->Handle())) << "the bar carries the title and the window buttons";
+  EXPECT_EQ(frame->Panel9->Top(), 0);
+  EXPECT_EQ(frame->ToolBar1->Top(), frame->Panel9->Height()) << "the tool bar lies below the bar";
   EXPECT_TRUE(frame->MenuItem94->Checked());
   EXPECT_TRUE(frame->N17->Checked());
   EXPECT_FALSE(frame->N2->Visible()) << "the block menu waits for a quote list";
