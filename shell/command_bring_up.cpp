@@ -17,7 +17,7 @@ CommandView* BringUp(CommandContext& context, int kind, bool any, const ViewReco
   if (notice.send)
     view->Notify(1, record.attr.instrument.Packed(), notice.a,
                  notice.withRecord ? reinterpret_cast<LPARAM>(&record) : 0);
-  view->Activate();
+  if (notice.activate) view->Activate();
   CommandView* maximised = context.page.MaximisedView();
   if (maximised && maximised != view) context.page.Post(WM_PAGE_MAXIMIZE_VIEW, 0, view);
   return view;

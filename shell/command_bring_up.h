@@ -8,6 +8,7 @@ struct BringUpNotice {
   bool send = false;  // notify the found view with code 1
   int a = 0;
   bool withRecord = false;  // b = the record
+  bool activate = true;     // a found view becomes the active one
 };
 
 // The view shown, found or new; null when the page has no view to replace.

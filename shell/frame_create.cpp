@@ -12,6 +12,7 @@
 #include "marketdata/markets.h"
 #include "marketdata/news_index.h"
 #include "shell/block_catalogue.h"
+#include "shell/frame_links.h"
 #include "shell/main_frame.h"
 #include "shell/modal_flag.h"
 #include "shell/page_views.h"
@@ -95,6 +96,7 @@ void TMFrame::FormCreate() {
   sortTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "SortTime", 30, kProgramSettingIni));
   pageTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "PageTime", 15, kProgramSettingIni));
   refreshTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "RefreshTime", 30, kProgramSettingIni));
+  links_->Beat().SetIntervals({sortTime_, pageTime_, refreshTime_});
 
   page_ = nullptr;
   if (RunLogin(0) == 0) return;

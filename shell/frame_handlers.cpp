@@ -117,7 +117,6 @@ void TMFrame::AttachHandlers() {
   on("N14", [this] {
     if (!page_ || !page_->ActiveView() || page_->ActiveView()->Attr.kind != VIEW_KIND_REPORT) ExecuteCommand(38);
   });
-  on("TICK1", [this] { ShowChartPeriod(0); });
   TMenuItem* periods = MenuItem("N20");
   for (int i = 0; i < periods->Count(); ++i) {
     TMenuItem* item = periods->Items(i);
@@ -134,8 +133,6 @@ void TMFrame::AttachHandlers() {
   command("N65", 67);
   command("A1", 68);
   command("CtrlR1", 73);
-  command("N42", 70);
-  command("N43", 71);
   on("N81", [this] { RunIndexManagerDlg(this); });
 
   // 新闻
@@ -151,7 +148,6 @@ void TMFrame::AttachHandlers() {
   on("N35", [this] {
     if (RunHotkeyEditor(this)) UpdateHotkeyCaptions();
   });
-  command("N55", 58);
 
   // 帮助
   on("MenuItem170", [this] {
@@ -198,6 +194,7 @@ void TMFrame::AttachHandlers() {
   on("ToolButton17", [this] { Panel4->SetVisible(ToolButton17->Down()); });
   on("ToolButton11", summary);
   on("ToolButton8", [this] { ToggleFullScreen(); });
+  AttachToolHandlers();
 }
 
 bool TMFrame::ExecuteCommand(int code) {
@@ -215,13 +212,16 @@ void TMFrame::ShowChartPeriod(int period) {
 void TMFrame::RunFrameHandler(int handler) {
   switch (static_cast<FrameHandler>(handler)) {
     case FrameHandler::kPeriodOrder: RunCycleOrderDialog(); break;
+    case FrameHandler::kQuoteCycling: N55Click(); break;
+    case FrameHandler::kRefresh: N22Click(); break;
+    case FrameHandler::kInfoWindow: ToolButton22Click(); break;
+    case FrameHandler::kAlarmSettings: S1Click(); break;
     case FrameHandler::kFullScreen: ToggleFullScreen(); break;
     case FrameHandler::kPageStep: StepPage(GetKeyState(VK_SHIFT) < 0); break;
     case FrameHandler::kQuit: Close(); break;
     case FrameHandler::kTrading:
       if (MenuItem142Click) MenuItem142Click(nullptr);
       break;
-    default: break;  // their windows are not part of the program yet
   }
 }
 

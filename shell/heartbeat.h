@@ -69,6 +69,7 @@ class Heartbeat {
   Heartbeat(HeartbeatHost& host, int& reconnectCounter) : host_(host), reconnect_(reconnectCounter) {}
 
   void SetIntervals(const HeartbeatIntervals& intervals) { intervals_ = intervals; }
+  const HeartbeatIntervals& Intervals() const { return intervals_; }
   // One tick; `pageCycling` while quote cycling is on.
   void Tick(bool pageCycling);
   DWORD Ticks() const { return ticks_; }

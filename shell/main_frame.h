@@ -143,6 +143,10 @@ class TMFrame : public TForm {
   void RunFrameHandler(int handler);
   // After top-level items were shown or hidden.
   void RelayoutMenuBar();
+  // The drawing-tool items of "画线工具      Alt+F12" (tool code in the tag),
+  // "螺历" apart; only while the active view is a K-line chart.
+  void LineClick(TMenuItem* item);
+  void Line28Click(TMenuItem* item);
   TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
   // The application's hint handler: the hint in the frame's tooltip by the cursor.
   void ShowHint(TObject* Sender);
@@ -205,6 +209,15 @@ class TMFrame : public TForm {
   void InstallCommandHooks();
   void AttachMenuOpening();
   void RefreshIndex(TMenuItem* item);
+  // The tools', help's, alarms' and charts' items: shell/frame_tool_handlers.cpp.
+  void AttachToolHandlers();
+  void N55Click();
+  void N22Click();
+  void ToolButton22Click();
+  void S1Click();
+  void AskToEnableAlarms();
+  void LineBtnClick();
+  int lineTool_ = -1;  // the drawing tool selected in the box; -1 none
 
   std::map<std::string, TComponent*> named_;
   std::unique_ptr<FrameCommands> commands_;

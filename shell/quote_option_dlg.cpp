@@ -14,6 +14,7 @@
 #include "shell/frame_messages.h"
 #include "shell/indicator_lookup.h"
 #include "shell/modal_showing.h"
+#include "shell/outside_programs.h"
 #include "shell/shell_box.h"
 #include "shell/user_files.h"
 #include "shell/view_attr.h"
@@ -344,21 +345,7 @@ void TQuoteOptionDlg::XPButton5Click() {
   XPEdit2->SetText(kDefaultSubGraph);
 }
 
-void TQuoteOptionDlg::XPButton6Click() {
-  char command[128];
-  std::snprintf(command, sizeof command, ".\\usertool.exe HWND:%d MSG:%d THEME:%d",
-                static_cast<int>(reinterpret_cast<intptr_t>(FrameWindow)), static_cast<int>(WM_DISPLAY_CHANGED),
-                gCurrentTheme);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ShellBox("启动配置程序失败。  ", "错误", MB_OK | MB_ICONSTOP);
-    return;
-  }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
+void TQuoteOptionDlg::XPButton6Click() { StartThemeTool(FrameWindow); }
 
 bool TQuoteOptionDlg::ChartVisible(TControl* control) const { return GroupBox1->Visible() && control->Visible(); }
 

@@ -2,6 +2,10 @@
 
 CReportViewDropSource* gDragSource = nullptr;
 TAlarm* gAlarm = nullptr;
+std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
+std::function<void(TComponent*)> gRunBlockEditor;
+std::function<HWND(TComponent*)> gOpenOnlineSupport;
+LineToolBox* gLineToolBox = nullptr;
 
 namespace {
 

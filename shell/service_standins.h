@@ -1,8 +1,11 @@
 // Stand-ins for services of the quote lists and of order placement that the
 // shell calls before those parts exist: the shared drag source, the quote
-// board, the alarm engine, the quick-order bar and the trading-program
-// dialog. Each does nothing; the owning parts replace them.
+// board, the alarm engine, the quick-order bar, the trading-program dialog
+// and the windows of later parts that the frame's menus open. Each does
+// nothing; the owning parts replace them.
 #pragma once
+
+#include <functional>
 
 #include "marketdata/stkptr.h"
 #include "platform/win/winapi.h"
@@ -34,6 +37,9 @@ class TAlarm {
   // The triggered-alarm window made or refreshed and shown; the alarm
   // settings grid refreshed when that dialog is open.
   virtual void ShowTriggered() {}
+  // The alarm-list dialog (made once, owned by the frame) shown with its
+  // grid refreshed.
+  virtual void ShowAlarmList() {}
 };
 extern TAlarm* gAlarm;
 
@@ -42,6 +48,29 @@ class TComponent;
 // modally over `owner`; true when the program list changed. Order placement
 // puts its dialog here; the stand-in shows nothing and changes nothing.
 extern bool (*gRunEditConsignDlg)(TComponent* owner);
+
+// The message window of a mode ('a' the system messages, 'c' the
+// disclaimer): an open one freed, a new one owned by `owner` shown in front
+// with the caption. Unset: nothing opens.
+extern std::function<void(TComponent* owner, char mode, const char* caption)> gShowSysMsgWindow;
+// The block editor, modal, over the user blocks (origins 3 to 3, mode 1).
+extern std::function<void(TComponent* owner)> gRunBlockEditor;
+// The online-support window made (owned by `owner`) and shown; its window,
+// which the frame then titles, or null.
+extern std::function<HWND(TComponent* owner)> gOpenOnlineSupport;
+
+// The drawing-tool box of K-line charts in the frame's left panel.
+class LineToolBox {
+ public:
+  virtual ~LineToolBox() = default;
+  // The panel and the box shown or hidden (made on first showing).
+  virtual void SetShown(bool /*shown*/) {}
+  // The button of tool `code` raised or pressed; -1 is no tool.
+  virtual void ReleaseToolButton(int /*code*/) {}
+  virtual void PressToolButton(int /*code*/) {}
+  virtual void SetSpiralCalendar(bool /*on*/) {}
+};
+extern LineToolBox* gLineToolBox;
 
 class EQuickDeal {
  public:

@@ -31,6 +31,18 @@ enum ViewCommand : int {
   kCmdSelectedInstrument,   // ranking, arg: STKPTR* out; 0 when no row is selected
   kCmdRowInstruments,       // quote list, arg: std::vector<STKPTR>* out; returns the grid row
   kCmdBusy,                 // chart: 1 while it must not page
+  kCmdReloadData,           // chart: its data asked for again
+  kCmdInfoWindow,           // chart: its information panel on or off
+  kCmdColumnEditor,         // quote list: its column editor
+  kCmdOverlayAxis,          // K-line chart, arg: 0 relative, 1 absolute
+  kCmdValueAxis,            // K-line chart, arg: 0 values, 1 percent, 2 logarithmic
+  kCmdReverseSubChart,      // K-line chart commands
+  kCmdIndicatorParams,
+  kCmdReferenceLine,
+  kCmdSetAdjustment,        // K-line chart, arg: 0 none, 1 forward, 2 backward
+  kCmdDeleteAllLines,
+  kCmdSpiralCalendar,       // K-line chart, arg: 1 on, 0 off; the chart repaints
+  kCmdDrawingToolsShown,    // K-line chart, arg: the frame's drawing-tool box is shown
 };
 
 class ViewCommandTarget {
