@@ -19,6 +19,10 @@ namespace {
 constexpr char kOnlineSupportTitle[] = " 在线技术支持 ";
 constexpr int kDeleteAllLinesTool = 19;
 
+bool IsChartKind(CommandView* view) {
+  return view && (view->Kind() == VIEW_KIND_TREND || view->Kind() == VIEW_KIND_KLINE);
+}
+
 }  // namespace
 
 void TMFrame::AttachToolHandlers() {
@@ -147,13 +151,13 @@ void TMFrame::N55Click() {
 }
 
 void TMFrame::N22Click() {
-  if (CommandView* active = commands_->ActiveView()) active->Run(kCmdReloadData);
+  CommandView* active = commands_->ActiveView();
+  if (IsChartKind(active)) active->Run(kCmdReloadData);
 }
 
 void TMFrame::ToolButton22Click() {
   CommandView* active = commands_->ActiveView();
-  if (active && (active->Kind() == VIEW_KIND_TREND || active->Kind() == VIEW_KIND_KLINE))
-    active->Run(kCmdInfoWindow);
+  if (IsChartKind(active)) active->Run(kCmdInfoWindow);
 }
 
 void TMFrame::LineBtnClick() {
