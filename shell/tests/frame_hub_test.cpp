@@ -15,6 +15,7 @@
 #include "platform/testing/driver.h"
 #include "shell/frame_messages.h"
 #include "shell/main_frame.h"
+#include "shell/tests/connected_frame.h"
 #include "shell/multi_view_child.h"
 #include "shell/multi_view_main.h"
 #include "shell/user_files.h"
@@ -69,17 +70,8 @@ class FrameHubTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
     InstallationTree::SetUp();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-    gLoginRunner = [](TMFrame&, BYTE) { return kLoginConnected; };
-    frame = new TMFrame(nullptr);
-    Application->MainForm = frame;
-    frame->Timer1->SetEnabled(false);
-    frame->Show();
-    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
-    EXPECT_TRUE(drive::PumpUntilIdle());
+    kxtest::InstallSystemStore();
+    kxtest::OpenConnectedFrame(frame, kBoundMs, false);
     // The frame deletes the engine at its end.
     delete gAlarm;
     gAlarm = new WatchedAlarm;

@@ -13,6 +13,7 @@
 #include "platform/testing/driver.h"
 #include "shell/block_menu_click.h"
 #include "shell/main_frame.h"
+#include "shell/tests/connected_frame.h"
 #include "shell/modal_flag.h"
 #include "shell/multi_view_main.h"
 #include "shell/user_files.h"
@@ -102,15 +103,9 @@ class RuntimeMenus : public kxtest::InstallationTree {
     gRunEditConsignDlg = RecordConsignDialog;
     gConsignDialogs = 0;
     gDialogChangesList = false;
-    gLoginRunner = [](TMFrame&, BYTE) { return kLoginConnected; };
-    frame = new TMFrame(nullptr);
-    Application->MainForm = frame;
-    frame->Show();
-    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
-    EXPECT_TRUE(drive::PumpUntilIdle());
-    // No indicator store is installed here, which start-up reports; the boxes
-    // that matter are those of the menus.
-    boxes.clear();
+    kxtest::InstallSystemStore();
+    kxtest::OpenConnectedFrame(frame, kBoundMs);
+    EXPECT_TRUE(boxes.empty());
   }
   void TearDown() override {
     delete frame;

@@ -19,6 +19,7 @@
 #include "marketdata/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "shell/main_frame.h"
+#include "shell/tests/connected_frame.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
@@ -60,10 +61,7 @@ class FrameServerTest : public InstallationTree {
                                        {"Server", "Port1", p},
                                        {"Server", "Port2", std::to_string(realtime->port())}})
       WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    InstallSystemStore();
   }
   void TearDown() override {
     delete frame;

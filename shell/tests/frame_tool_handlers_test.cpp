@@ -16,6 +16,7 @@
 #include "platform/win/shell.h"
 #include "shell/frame_links.h"
 #include "shell/main_frame.h"
+#include "shell/tests/connected_frame.h"
 #include "shell/multi_view_main.h"
 #include "shell/outside_programs.h"
 #include "shell/quote_cycling.h"
@@ -64,21 +65,12 @@ class FrameToolHandlersTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    kxtest::InstallSystemStore();
     platform::SetShellOpenResponder([this](const std::string& target) {
       opened.push_back(target);
       return openerStarts;
     });
-    gLoginRunner = [](TMFrame&, BYTE) { return kLoginConnected; };
-    frame = new TMFrame(nullptr);
-    Application->MainForm = frame;
-    frame->Timer1->SetEnabled(false);
-    frame->Show();
-    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
-    EXPECT_TRUE(drive::PumpUntilIdle());
+    kxtest::OpenConnectedFrame(frame, kBoundMs, false);
     delete gAlarm;  // the frame deletes the engine at its end
     gAlarm = new WatchedAlarm;
     gAlarmCalls = {};

@@ -17,6 +17,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "shell/main_frame.h"
+#include "shell/tests/connected_frame.h"
 #include "shell/multi_view_main.h"
 #include "shell/page_index.h"
 #include "shell/page_stepping.h"
@@ -62,18 +63,10 @@ class FrameWiringTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
     InstallationTree::SetUp();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    kxtest::WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    kxtest::InstallSystemStore();
     LoadHotKeys();
     WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI");
-    gLoginRunner = [](TMFrame&, BYTE) { return kLoginConnected; };
-    frame = new TMFrame(nullptr);
-    Application->MainForm = frame;
-    frame->Show();
-    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
-    EXPECT_TRUE(drive::PumpUntilIdle());
+    kxtest::OpenConnectedFrame(frame, kBoundMs);
     EXPECT_TRUE(boxes.empty());
     timer = SetTimer(nullptr, 0, kStepMs, ActOnModal);
   }
