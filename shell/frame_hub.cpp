@@ -363,14 +363,7 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     case WM_DISPLAY_CHANGED:
       if (l == 0 || l == 1) {
-        LoadThemeColors(gCurrentTheme);
-        LoadThemeFonts(gCurrentTheme);
-        ForPageViews(page_, [](TMultiViewChild& view) { view.ApplyColors(); });
-        if (statusPanels_) statusPanels_->RepaintPageName();
-        if (page_) page_->Invalidate();
-        quoteBoard_.MeasureCell();
-        quoteBoard_.Arrange();
-        RebuildSubscription(1);
+        ApplyColorScheme(gCurrentTheme);
       } else if (l == kDisplayZoom) {
         const int level = static_cast<int>(
             GetPrivateProfileIntA("Parameter", "ZoomLevel", kDefaultZoomLevel, UserFile(kUserSettingIni).path));
