@@ -152,6 +152,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
       host = w->frame;
     }
     w->widget = new platform::WindowWidget(hwnd, host, Qt::Widget);
+    // Qt shows a child it was never told to hide along with its parent: until
+    // ShowWindow, the window stays hidden however its parent is shown.
+    platform::OuterWidget(w)->hide();
     // A new child goes to the bottom of its siblings, as dialog controls stack in creation order.
     parentRecord->children.push_back(hwnd);
     platform::OuterWidget(w)->lower();

@@ -320,8 +320,13 @@ HWND SetParent(HWND hwnd, HWND newParent) {
   } else {
     w->widget->RaiseInStack();
   }
-  // Reparenting hides a widget.
-  if (shown) outer->show();
+  // Reparenting hides a widget, but one never hidden explicitly would show
+  // again with a parent not shown yet.
+  if (shown) {
+    outer->show();
+  } else {
+    outer->hide();
+  }
   return old;
 }
 
