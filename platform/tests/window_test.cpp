@@ -158,6 +158,58 @@ TEST_F(WindowTest, TreeZOrderAndVisibility) {
   EXPECT_FALSE(IsWindow(owned));
 }
 
+// A window not shown yet is off the screen when its parent shows, however it
+// came under that parent: a click at its place reaches the parent, until
+// ShowWindow puts it there.
+TEST_F(WindowTest, AChildNotShownStaysOffTheScreenWithItsParentShown) {
+  enum class Made { kChild, kBorderedChild, kTopLevelReparented, kShownThenHidden };
+  const struct {
+    const char* name;
+    Made made;
+  } kCases[] = {
+      {"child", Made::kChild},
+      {"bordered child", Made::kBorderedChild},
+      {"top-level window made a child", Made::kTopLevelReparented},
+      {"child shown and hidden before its parent shows", Made::kShownThenHidden},
+  };
+  gWatched = {WM_LBUTTONDOWN};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    gSeen.clear();
+    HWND top = Top(0, 0, 200, 100);
+    HWND child = nullptr;
+    switch (c.made) {
+      case Made::kChild:
+        child = CreateWindowExA(0, kClass, "", WS_CHILD, 20, 20, 60, 40, top, nullptr, nullptr, nullptr);
+        break;
+      case Made::kBorderedChild:
+        child = CreateWindowExA(0, kClass, "", WS_CHILD | WS_BORDER, 20, 20, 60, 40, top, nullptr, nullptr, nullptr);
+        break;
+      case Made::kTopLevelReparented:
+        child = Top(20, 20, 60, 40);
+        SetParent(child, top);
+        MoveWindow(child, 20, 20, 60, 40, FALSE);
+        break;
+      case Made::kShownThenHidden:
+        child = Child(top, 20, 20, 60, 40);
+        ShowWindow(child, SW_HIDE);
+        break;
+    }
+    ASSERT_NE(child, nullptr);
+    ShowWindow(top, SW_SHOWNA);
+    platform::testing::Click(top, 50, 40);
+    ASSERT_TRUE(PumpUntil([&] { return !gSeen.empty(); }, 2000));
+    EXPECT_EQ(gSeen.front().hwnd, top);
+
+    gSeen.clear();
+    ShowWindow(child, SW_SHOWNA);
+    platform::testing::Click(top, 50, 40);
+    ASSERT_TRUE(PumpUntil([&] { return !gSeen.empty(); }, 2000));
+    EXPECT_EQ(gSeen.front().hwnd, child);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(WindowTest, WindowLongsAndSubclassing) {
   HWND top = Top();
   SetWindowLongPtrA(top, GWLP_USERDATA, 0x1234);
