@@ -261,6 +261,27 @@ TEST_F(InputTest, KeysGoToTheFocusWindowAndFocusMessagesPair) {
   ASSERT_FALSE(Of(b_, {WM_ACTIVATE}).empty());
   EXPECT_EQ(LOWORD(Of(b_, {WM_ACTIVATE})[0].wParam), WA_ACTIVE);
   EXPECT_EQ(Of(child, {WM_KILLFOCUS}).size(), 1u);
+
+  // The host still delivers keys to the window it last activated while the
+  // new one comes up; they belong to the focus window all the same, as typing
+  // ahead into a window that has just opened must not lose keys.
+  gSeen.clear();
+  drv::KeyPress(a_, 'U');
+  Settle();
+  EXPECT_EQ(Chars(b_), "u");
+  EXPECT_TRUE(Chars(a_).empty());
+  EXPECT_TRUE(Chars(child).empty());
+
+  // Typed ahead: keys still waiting in the queue when the focus moves go to
+  // the new focus window.
+  gSeen.clear();
+  SetFocus(child);
+  drv::KeyPress(a_, 'C');
+  SetFocus(b_);
+  drv::KeyPress(a_, 'U');
+  Settle();
+  EXPECT_EQ(Chars(b_), "cu");
+  EXPECT_TRUE(Chars(child).empty());
 }
 
 TEST_F(InputTest, ClicksCarryButtonsModifiersAndClientCoordinates) {

@@ -144,13 +144,16 @@ std::deque<PendingText>& PendingTexts() {
   return *texts;
 }
 
+// Not by window: a queued key follows the focus.
 bool SameKeyMessage(const MSG& a, const MSG& b) {
-  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
+  return a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam && a.time == b.time;
 }
 
+// Keys belong to the focus window whichever of our windows the host handed
+// them to: the host's idea of the active window lags behind SetFocus, and a
+// key typed while a new window comes up would otherwise go to the old one.
 HWND KeyTarget(HWND host) {
-  HWND focus = GetFocus();
-  if (focus && (!host || RootOf(focus) == RootOf(host))) return focus;
+  if (HWND focus = GetFocus()) return focus;
   return FindWindowRecord(host) ? host : nullptr;
 }
 

@@ -82,7 +82,12 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
     std::lock_guard<std::mutex> guard(q.lock);
     if (TakeFrom(q.posted, filter, min, max, remove, out)) return true;
   }
+  // A key goes to the window that has the focus when it is taken from the
+  // queue, not when it was typed: keys typed ahead of a window that opens
+  // reach it.
+  HWND focus = GetFocus();
   for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+    if (focus && it->msg.message >= WM_KEYFIRST && it->msg.message <= WM_KEYLAST) it->msg.hwnd = focus;
     if (!Passes(it->msg, filter, min, max)) continue;
     *out = it->msg;
     if (remove) {

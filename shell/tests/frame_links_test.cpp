@@ -34,6 +34,7 @@ void LogIn(TClientRight& dialog) {
     edit->SetFocus();
     edit->SelectAll();
     drive::TypeText(edit->Handle(), text);
+    drive::PumpUntilIdle();  // typed keys go where the focus is when they are handled
   }
   drive::Click(dialog.Button1->Handle(), 5, 5);
 }
