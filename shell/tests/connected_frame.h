@@ -10,6 +10,7 @@
 #include <string>
 
 #include "feed/login_dialog.h"
+#include "formula/index_manager.h"
 #include "marketdata/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "shell/main_frame.h"
@@ -37,6 +38,15 @@ inline void OpenConnectedFrame(TMFrame*& frame, int boundMs, bool heartbeat = tr
   TMFrame* shown = frame;
   ASSERT_TRUE(platform::testing::PumpUntil([&] { return shown->Page() && !shown->Page()->Views().empty(); }, boundMs));
   EXPECT_TRUE(platform::testing::PumpUntilIdle());
+}
+
+// Deletes the frame and what OpenConnectedFrame and the frame left behind.
+inline void CloseConnectedFrame(TMFrame*& frame) {
+  delete frame;
+  frame = nullptr;
+  Application->MainForm = nullptr;
+  gLoginRunner = nullptr;
+  gIndexManager.Clear();
 }
 
 }  // namespace kxtest

@@ -78,11 +78,7 @@ class FrameHubTest : public kxtest::InstallationTree {
   }
   void TearDown() override {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
-    delete frame;
-    frame = nullptr;
-    Application->MainForm = nullptr;
-    gLoginRunner = nullptr;
-    gIndexManager.Clear();
+    kxtest::CloseConnectedFrame(frame);
     InstallationTree::TearDown();
   }
   TMFrame* frame = nullptr;

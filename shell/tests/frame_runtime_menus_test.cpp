@@ -108,10 +108,7 @@ class RuntimeMenus : public kxtest::InstallationTree {
     EXPECT_TRUE(boxes.empty());
   }
   void TearDown() override {
-    delete frame;
-    frame = nullptr;
-    Application->MainForm = nullptr;
-    gLoginRunner = nullptr;
+    kxtest::CloseConnectedFrame(frame);
     gRunEditConsignDlg = nullptr;
     platform::SetShellOpenResponder({});
     for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_TREND, VIEW_KIND_KLINE}) RegisterViewKind(kind, nullptr);

@@ -80,11 +80,7 @@ class FrameToolHandlersTest : public DialogTest {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
     RegisterViewKind(VIEW_KIND_REPORT, nullptr);
     gOpenOnlineSupport = nullptr;
-    delete frame;
-    frame = nullptr;
-    Application->MainForm = nullptr;
-    gLoginRunner = nullptr;
-    gIndexManager.Clear();
+    kxtest::CloseConnectedFrame(frame);
     platform::SetShellOpenResponder({});
     DialogTest::TearDown();
   }

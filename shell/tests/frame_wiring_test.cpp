@@ -73,11 +73,7 @@ class FrameWiringTest : public kxtest::InstallationTree {
   void TearDown() override {
     KillTimer(nullptr, timer);
     gModalAction = nullptr;
-    delete frame;
-    frame = nullptr;
-    Application->MainForm = nullptr;
-    gLoginRunner = nullptr;
-    gIndexManager.Clear();
+    kxtest::CloseConnectedFrame(frame);
     InstallationTree::TearDown();
   }
   // Runs `open`, then acts on the modal form that comes up; the captions seen.
