@@ -4,6 +4,8 @@
 // the focus window or the window under the cursor (or the capture window).
 #pragma once
 
+#include <functional>
+
 #include "platform/win/types.h"
 
 // Virtual-key codes. Letters and digits are their upper-case ASCII codes.
@@ -195,3 +197,26 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
 void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInfo);
 
 #define LoadCursor LoadCursorA
+
+namespace platform {
+
+// The sizing frame of a top-level window the host shows without a frame of its
+// own: one with WS_THICKFRAME but not the whole WS_CAPTION, neither maximised
+// nor minimised (`restored`). The host gives such a window no border to resize
+// it by, so DefWindowProc's WM_NCHITTEST answers the band `border` wide inside
+// the window's outer edge (GetSystemMetrics(SM_CXFRAME), SM_CYFRAME) with the
+// sizing codes, HTLEFT to HTBOTTOMRIGHT, even where a child covers it. A
+// corner takes the band of one edge within kSizingCornerReach of the other.
+// HTNOWHERE elsewhere and for every other window.
+constexpr int kSizingCornerReach = 16;
+int SizingFrameHit(DWORD style, bool restored, const RECT& window, POINT point, SIZE border);
+
+// While installed, the user's resizing of a top-level window by a sizing code
+// (HTLEFT to HTBOTTOMRIGHT, from WM_NCLBUTTONDOWN) is handed to the responder
+// instead of the host's interactive resize. It answers whether the resize was
+// taken; if not, the window follows the mouse until the button is released,
+// as it does when the host cannot resize. Pass an empty function to remove it.
+using SizingResponder = std::function<bool(HWND window, int hitTest)>;
+void SetSizingResponder(SizingResponder responder);
+
+}  // namespace platform

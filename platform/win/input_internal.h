@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <qnamespace.h>
 #include <array>
 #include <string>
 
@@ -43,9 +44,16 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
 void WheelInput(HWND host, QPoint screen, int delta);
 // The mouse left host's widget.
 void MouseLeft(HWND host);
+// The host's shape for a standard cursor (LoadCursorA(nullptr, IDC_...));
+// the arrow for any other.
+Qt::CursorShape HostCursorShape(HCURSOR cursor);
 // DefWindowProc's WM_NCLBUTTONDOWN: moves the top-level window with the mouse
 // for HTCAPTION, resizes it for the border codes, until the button is released.
 void BeginHostDrag(HWND hwnd, int hitTest);
+// The sizing code of a top-level window's own sizing frame at a screen point
+// (SizingFrameHit with the window's style, state and rectangle and the
+// system's frame width); HTNOWHERE for a child window.
+int SizingFrameHitOf(HWND hwnd, QPoint screen);
 
 // Called as a window goes away: capture, tracking and dragging forget it, and
 // focus and activation move off it (with WM_KILLFOCUS and WM_ACTIVATE).

@@ -18,6 +18,23 @@
 #include "platform/win/window_widget.h"
 
 namespace platform {
+
+Qt::CursorShape HostCursorShape(HCURSOR cursor) {
+  struct Shape {
+    LPCSTR id;
+    Qt::CursorShape shape;
+  };
+  static const Shape kShapes[] = {
+      {IDC_IBEAM, Qt::IBeamCursor},         {IDC_WAIT, Qt::WaitCursor},         {IDC_CROSS, Qt::CrossCursor},
+      {IDC_UPARROW, Qt::UpArrowCursor},     {IDC_SIZENWSE, Qt::SizeFDiagCursor}, {IDC_SIZENESW, Qt::SizeBDiagCursor},
+      {IDC_SIZEWE, Qt::SizeHorCursor},      {IDC_SIZENS, Qt::SizeVerCursor},    {IDC_SIZEALL, Qt::SizeAllCursor},
+      {IDC_NO, Qt::ForbiddenCursor},        {IDC_HAND, Qt::PointingHandCursor}, {IDC_APPSTARTING, Qt::BusyCursor},
+  };
+  for (const Shape& s : kShapes)
+    if (reinterpret_cast<HCURSOR>(const_cast<char*>(s.id)) == cursor) return s.shape;
+  return Qt::ArrowCursor;
+}
+
 namespace {
 
 // TrackMouseEvent's HOVER_DEFAULT.
@@ -39,6 +56,13 @@ struct LastClick {
 
 struct MouseState {
   QPoint cursor;
+  // The window whose widget the mouse is over. It differs from `under` where
+  // the message goes to another window than the one under the mouse (a
+  // sizing frame over a child, HTTRANSPARENT): the cursor must show there.
+  HWND over = nullptr;
+  // The host took a resize on a press; the release of that press goes to the
+  // host, and should it reach us, it is no click of any window's.
+  bool hostSizing = false;
   bool clipped = false;
   QRect clip;
   HWND capture = nullptr;
@@ -89,32 +113,22 @@ UINT ButtonMessage(MouseButton b, MouseAction a, bool dbl) {
   return dbl ? base + 2 : base;
 }
 
-Qt::CursorShape ShapeOf(HCURSOR cursor) {
-  struct Shape {
-    LPCSTR id;
-    Qt::CursorShape shape;
-  };
-  static const Shape kShapes[] = {
-      {IDC_IBEAM, Qt::IBeamCursor},         {IDC_WAIT, Qt::WaitCursor},         {IDC_CROSS, Qt::CrossCursor},
-      {IDC_UPARROW, Qt::UpArrowCursor},     {IDC_SIZENWSE, Qt::SizeFDiagCursor}, {IDC_SIZENESW, Qt::SizeBDiagCursor},
-      {IDC_SIZEWE, Qt::SizeHorCursor},      {IDC_SIZENS, Qt::SizeVerCursor},    {IDC_SIZEALL, Qt::SizeAllCursor},
-      {IDC_NO, Qt::ForbiddenCursor},        {IDC_HAND, Qt::PointingHandCursor}, {IDC_APPSTARTING, Qt::BusyCursor},
-  };
-  for (const Shape& s : kShapes)
-    if (reinterpret_cast<HCURSOR>(const_cast<char*>(s.id)) == cursor) return s.shape;
-  return Qt::ArrowCursor;
-}
-
-void ApplyCursor() {
+void ApplyCursorTo(Window* w) {
   MouseState& s = State();
-  Window* w = FindWindowRecord(s.capture ? s.capture : s.under);
-  if (!w) return;
   QCursor drawn;
   if (s.showCount >= 0 && ProgramCursor(s.shape, &drawn)) {
     w->widget->setCursor(drawn);
     return;
   }
-  w->widget->setCursor(s.showCount < 0 || !s.shape ? Qt::BlankCursor : ShapeOf(s.shape));
+  w->widget->setCursor(s.showCount < 0 || !s.shape ? Qt::BlankCursor : HostCursorShape(s.shape));
+}
+
+void ApplyCursor() {
+  MouseState& s = State();
+  HWND target = s.capture ? s.capture : s.under;
+  if (Window* w = FindWindowRecord(target)) ApplyCursorTo(w);
+  if (s.capture || s.over == target) return;
+  if (Window* w = FindWindowRecord(s.over)) ApplyCursorTo(w);
 }
 
 void Leave(HWND hwnd) {
@@ -179,6 +193,52 @@ QRect WithinSizeLimits(HWND hwnd, QRect f, int hit) {
   return f;
 }
 
+bool IsSizingHit(LRESULT hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
+
+// A sizing frame drawn by the platform lies over the window's children: the
+// top-level window answers for it first, and keeps the press when it answers
+// with a sizing code.
+LRESULT SizingFrameOverChild(HWND root, QPoint p) {
+  if (SizingFrameHitOf(root, p) == HTNOWHERE) return HTNOWHERE;
+  LRESULT hit = SendMessageA(root, WM_NCHITTEST, 0, PackPoint(p));
+  return IsSizingHit(hit) ? hit : HTNOWHERE;
+}
+
+Qt::Edges EdgesOf(int hit) {
+  switch (hit) {
+    case HTLEFT: return Qt::LeftEdge;
+    case HTRIGHT: return Qt::RightEdge;
+    case HTTOP: return Qt::TopEdge;
+    case HTBOTTOM: return Qt::BottomEdge;
+    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+  }
+}
+
+SizingResponder& Responder() {
+  static auto* responder = new SizingResponder;
+  return *responder;
+}
+
+// Hands the user's resizing to the host, which follows the mouse with the
+// window manager's own feedback; false when it cannot.
+bool HostResizes(Window* w, int hit) {
+  bool taken = false;
+  if (Responder()) {
+    taken = Responder()(w->handle, hit);
+  } else if (QWindow* window = w->widget->windowHandle()) {
+    taken = window->startSystemResize(EdgesOf(hit));
+  }
+  if (taken) {
+    State().hostSizing = true;
+    SetKeyDown(VK_LBUTTON, false);
+  }
+  return taken;
+}
+
 void DragTo(QPoint p) {
   MouseState& s = State();
   Window* w = FindWindowRecord(s.drag.hwnd);
@@ -202,6 +262,46 @@ void DragTo(QPoint p) {
 
 }  // namespace
 
+int SizingFrameHit(DWORD style, bool restored, const RECT& window, POINT point, SIZE border) {
+  if (!restored || !(style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_CAPTION) return HTNOWHERE;
+  if (point.x < window.left || point.x >= window.right || point.y < window.top || point.y >= window.bottom)
+    return HTNOWHERE;
+  // Per axis: which side the point is nearer (-1 the low one, 1 the high
+  // one), and whether it lies in that side's band or only within corner reach.
+  struct Side {
+    int toward = 0;
+    bool inBand = false;
+  };
+  auto side = [](LONG pos, LONG low, LONG high, LONG band) {
+    LONG fromLow = pos - low, fromHigh = high - 1 - pos;
+    LONG nearest = std::min(fromLow, fromHigh);
+    Side s;
+    if (nearest < std::max<LONG>(band, kSizingCornerReach)) s.toward = fromLow <= fromHigh ? -1 : 1;
+    s.inBand = nearest < band;
+    return s;
+  };
+  Side h = side(point.x, window.left, window.right, border.cx);
+  Side v = side(point.y, window.top, window.bottom, border.cy);
+  if (!h.inBand && !v.inBand) return HTNOWHERE;
+  static constexpr int kCodes[3][3] = {
+      {HTTOPLEFT, HTTOP, HTTOPRIGHT},
+      {HTLEFT, HTNOWHERE, HTRIGHT},
+      {HTBOTTOMLEFT, HTBOTTOM, HTBOTTOMRIGHT},
+  };
+  return kCodes[v.toward + 1][h.toward + 1];
+}
+
+void SetSizingResponder(SizingResponder responder) { Responder() = std::move(responder); }
+
+int SizingFrameHitOf(HWND hwnd, QPoint screen) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->parent || !(w->style & WS_VISIBLE)) return HTNOWHERE;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return SizingFrameHit(w->style, !w->maximized && !w->minimized, r, POINT{screen.x(), screen.y()},
+                        SIZE{GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME)});
+}
+
 QPoint CursorScreenPos() { return State().cursor; }
 
 void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action) {
@@ -210,6 +310,10 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
   s.cursor = p;
   if (action != MouseAction::kMove && ButtonKey(button)) SetKeyDown(ButtonKey(button), action == MouseAction::kDown);
   if (DragLoopTakesMouse(p)) return;
+  if (s.hostSizing && action != MouseAction::kMove) {
+    s.hostSizing = false;
+    if (action == MouseAction::kUp && button == MouseButton::kLeft) return;
+  }
   if (s.drag.hwnd) {
     if (action == MouseAction::kMove) DragTo(p);
     if (action == MouseAction::kUp && button == MouseButton::kLeft) {
@@ -225,7 +329,15 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
   if (!FindWindowRecord(target)) return;
   LRESULT hit = HTCLIENT;
   if (!s.capture) {
-    for (;;) {
+    s.over = host;
+    HWND root = RootOf(target);
+    LRESULT frame = root != target ? SizingFrameOverChild(root, p) : HTNOWHERE;
+    if (frame != HTNOWHERE) {
+      if (!FindWindowRecord(root)) return;
+      target = root;
+      hit = frame;
+    }
+    while (frame == HTNOWHERE) {
       hit = SendMessageA(target, WM_NCHITTEST, 0, PackPoint(p));
       Window* w = FindWindowRecord(target);
       if (!w) return;
@@ -274,6 +386,7 @@ void WheelInput(HWND host, QPoint screen, int delta) {
 void MouseLeft(HWND host) {
   MouseState& s = State();
   if (s.capture || s.drag.hwnd) return;
+  if (s.over && (s.over == host || IsChild(host, s.over))) s.over = nullptr;
   if (s.under && (s.under == host || IsChild(host, s.under))) {
     Leave(s.under);
     s.under = nullptr;
@@ -284,10 +397,12 @@ void BeginHostDrag(HWND hwnd, int hit) {
   MouseState& s = State();
   HWND root = RootOf(hwnd);
   Window* w = FindWindowRecord(root);
-  if (!w || GetAsyncKeyState(VK_LBUTTON) >= 0 || w->maximized) return;
-  if (hit != HTCAPTION && (hit < HTLEFT || hit > HTBOTTOMRIGHT)) return;
+  if (!w || GetAsyncKeyState(VK_LBUTTON) >= 0 || w->maximized || w->minimized) return;
+  if (hit != HTCAPTION && !IsSizingHit(hit)) return;
   // Only a sizing frame lets the user resize.
   if (hit != HTCAPTION && !(w->style & WS_THICKFRAME)) return;
+  if (hit != HTCAPTION && HostResizes(w, hit)) return;
+  if (!(w = FindWindowRecord(root))) return;
   SendMessageA(root, WM_ENTERSIZEMOVE, 0, 0);
   if (!(w = FindWindowRecord(root))) return;
   s.drag = Drag{root, hit, s.cursor, w->widget->frameGeometry()};
@@ -297,6 +412,7 @@ void ForgetWindowInput(HWND hwnd) {
   MouseState& s = State();
   if (s.capture == hwnd || IsChild(hwnd, s.capture)) s.capture = nullptr;
   if (s.under == hwnd || IsChild(hwnd, s.under)) s.under = nullptr;
+  if (s.over == hwnd || IsChild(hwnd, s.over)) s.over = nullptr;
   if (s.drag.hwnd == hwnd) s.drag = Drag{};
   if (s.lastClick.hwnd == hwnd) s.lastClick = LastClick{};
 }

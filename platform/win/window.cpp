@@ -486,8 +486,27 @@ void SetText(Window* w, const char* text) {
   if (!w->parent) w->widget->setWindowTitle(Utf16Of(w->text));
 }
 
+// The cursor over a sizing code of WM_NCHITTEST; null for other codes.
+LPCSTR SizingCursor(int hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return IDC_SIZENESW;
+    default: return nullptr;
+  }
+}
+
 LRESULT DefaultSetCursor(HWND hwnd, Window* w, WPARAM wParam, LPARAM lParam) {
   if (w->parent && SendMessageA(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+  if (LPCSTR sizing = SizingCursor(LOWORD(lParam))) {
+    SetCursor(LoadCursorA(nullptr, sizing));
+    return TRUE;
+  }
   if (LOWORD(lParam) == HTCLIENT && w->windowClass->cursor) {
     SetCursor(w->windowClass->cursor);
     return TRUE;
@@ -539,6 +558,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       GetWindowRect(hwnd, &r);
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
       if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return HTNOWHERE;
+      if (int frame = platform::SizingFrameHitOf(hwnd, QPoint(x, y)); frame != HTNOWHERE) return frame;
       QPoint client = QPoint(x, y) - platform::ClientOrigin(w);
       if (client.y() < 0 && client.y() >= -platform::MenuBarHeight(w)) return HTMENU;
       return QRect(QPoint(0, 0), platform::ClientSize(w)).contains(client) ? HTCLIENT : HTBORDER;
