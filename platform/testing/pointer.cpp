@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "platform/win/input.h"
+#include "platform/win/input_internal.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
@@ -26,6 +28,13 @@ PointerShape ShownPointer(HWND hwnd) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) shape.image.pixels.push_back(image.pixel(x, y));
   return shape;
+}
+
+bool ShowsStandardPointer(HWND hwnd, LPCSTR id) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return false;
+  QCursor cursor = w->widget->cursor();
+  return cursor.shape() != Qt::BitmapCursor && cursor.shape() == HostCursorShape(LoadCursorA(nullptr, id));
 }
 
 void MouseLeaveProgram(HWND hwnd) {

@@ -13,6 +13,8 @@ struct PointerShape {
   WindowImage image;   // empty for a standard shape
 };
 PointerShape ShownPointer(HWND hwnd);
+// Whether the pointer over hwnd is the standard cursor `id` (IDC_...).
+bool ShowsStandardPointer(HWND hwnd, LPCSTR id);
 
 // The mouse leaves hwnd's widget for no window of the program.
 void MouseLeaveProgram(HWND hwnd);
