@@ -49,6 +49,9 @@ void TMFrame::Panel9Resize() {
   if (!menuBar_ || !menuBar_->Handle()) return;
   SetWindowPos(menuBar_->Handle(), nullptr, 0, 0, Panel9->ClientWidth(), Panel9->ClientHeight(),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The bar's class does not redraw on resizing, and its window buttons and
+  // caption hang from the right edge: all of it is drawn again.
+  InvalidateRect(menuBar_->Handle(), nullptr, FALSE);
 }
 
 void TMFrame::RelayoutMenuBar() {

@@ -286,10 +286,14 @@ TEST_F(FrameWiringTest, TheSkinnedBarFillsItsPanelAndFollowsTheMenusAndTheFrame)
   ASSERT_TRUE(IsZoomed(frame->Handle()));
   const int x = bar->ClientWidth() - 20;
   for (TWindowState state : {wsNormal, wsMaximized}) {
+    const int draws = bar->BackgroundDraws();
     drive::Click(bar->Handle(), x, 10);
     drive::Click(bar->Handle(), x, 10);
     EXPECT_TRUE(AppPumpUntil([&] { return frame->WindowState() == state; }, kBoundMs)) << state;
     EXPECT_EQ(IsZoomed(frame->Handle()) != 0, state == wsMaximized);
+    // Narrower or wider, the whole bar is drawn again for its new width (the
+    // window buttons and the caption move with the right edge).
+    EXPECT_TRUE(AppPumpUntil([&] { return bar->BackgroundDraws() > draws; }, kBoundMs)) << state;
   }
 
   // Full-screen display covers the screen exactly: no frame is left around the window.
