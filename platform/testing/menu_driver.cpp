@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,13 @@
 namespace platform::testing {
 namespace {
 
-std::deque<std::vector<std::string>>& Answers() {
-  static auto* answers = new std::deque<std::vector<std::string>>;
+struct MenuAnswer {
+  std::vector<std::string> path;
+  std::function<void()> whileShown;
+};
+
+std::deque<MenuAnswer>& Answers() {
+  static auto* answers = new std::deque<MenuAnswer>;
   return *answers;
 }
 
@@ -108,8 +114,10 @@ void Answer(QMenu* root) {
     Dismiss({root});
     return;
   }
-  std::vector<std::string> path = std::move(Answers().front());
+  MenuAnswer answer = std::move(Answers().front());
   Answers().pop_front();
+  if (answer.whileShown) answer.whileShown();
+  std::vector<std::string> path = std::move(answer.path);
   std::vector<QPointer<QMenu>> open{root};
   QMenu* menu = root;
   for (size_t level = 0; level < path.size(); ++level) {
@@ -148,7 +156,9 @@ QMenuBar* BarOf(HWND hwnd) {
 
 }  // namespace
 
-void AnswerNextMenu(std::vector<std::string> captions) { Answers().push_back(std::move(captions)); }
+void AnswerNextMenu(std::vector<std::string> captions, std::function<void()> whileShown) {
+  Answers().push_back(MenuAnswer{std::move(captions), std::move(whileShown)});
+}
 
 bool ClickMenuBarItem(HWND hwnd, const std::string& caption) {
   QMenuBar* bar = BarOf(hwnd);

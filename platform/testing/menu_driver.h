@@ -4,6 +4,7 @@
 // the keyboard and clicks the item, or presses Esc.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace platform::testing {
 // dismisses the menu. A caption that is not there fails the test and
 // dismisses the menu; choosing a grayed item does nothing, as for the user,
 // and the menu is then dismissed.
-void AnswerNextMenu(std::vector<std::string> captions);
+// `whileShown` runs first, with the menu on the screen and its loop running.
+void AnswerNextMenu(std::vector<std::string> captions, std::function<void()> whileShown = {});
 
 // Clicks the item with this caption on the menu bar of hwnd's top-level
 // window. False when the window has no such item.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+#include "platform/testing/pointer.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -437,6 +439,28 @@ TEST_F(InputTest, TrackingReportsHoverAndLeaveOnce) {
   Settle();
   EXPECT_EQ(Of(a_, {WM_MOUSELEAVE}).size(), 1u);
   EXPECT_EQ(Of(a_, {WM_MOUSEHOVER}).size(), 1u);
+}
+
+TEST_F(InputTest, APopupMenuHoldsTheMouseLikeACapture) {
+  drv::MouseMove(a_, 3, 3);
+  Settle();
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, a_, 0};
+  ASSERT_TRUE(TrackMouseEvent(&track));
+  // The host takes the pointer from the window under it as the menu opens;
+  // the window keeps its hover state (a menu bar its hot item) meanwhile.
+  drv::AnswerNextMenu({}, [this] { drv::MouseLeaveProgram(a_); });
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 1, "x");
+  POINT at{3, 3};
+  ClientToScreen(a_, &at);
+  TrackPopupMenu(popup, TPM_RETURNCMD, at.x, at.y, 0, a_, nullptr);
+  DestroyMenu(popup);
+  Settle();
+  EXPECT_TRUE(Of(a_, {WM_MOUSELEAVE}).empty());
+  // Once the menu is gone, moving away leaves the window as usual.
+  drv::MouseMove(b_, 3, 3);
+  Settle();
+  EXPECT_EQ(Of(a_, {WM_MOUSELEAVE}).size(), 1u);
 }
 
 TEST_F(InputTest, CursorPositionHonoursTheClip) {

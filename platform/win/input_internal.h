@@ -44,6 +44,9 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
 void WheelInput(HWND host, QPoint screen, int delta);
 // The mouse left host's widget.
 void MouseLeft(HWND host);
+// While a popup menu runs its loop it holds the mouse as a capture would: the
+// window under the mouse is not left because the menu took the pointer.
+void SetMenuHoldsMouse(bool holds);
 // The host's shape for a standard cursor (LoadCursorA(nullptr, IDC_...));
 // the arrow for any other.
 Qt::CursorShape HostCursorShape(HCURSOR cursor);

@@ -63,6 +63,7 @@ struct MouseState {
   // The host took a resize on a press; the release of that press goes to the
   // host, and should it reach us, it is no click of any window's.
   bool hostSizing = false;
+  int menuLoops = 0;  // popup menus running their loops
   bool clipped = false;
   QRect clip;
   HWND capture = nullptr;
@@ -383,9 +384,11 @@ void WheelInput(HWND host, QPoint screen, int delta) {
                     PackPoint(State().cursor));
 }
 
+void SetMenuHoldsMouse(bool holds) { State().menuLoops += holds ? 1 : -1; }
+
 void MouseLeft(HWND host) {
   MouseState& s = State();
-  if (s.capture || s.drag.hwnd) return;
+  if (s.capture || s.drag.hwnd || s.menuLoops > 0) return;
   if (s.over && (s.over == host || IsChild(host, s.over))) s.over = nullptr;
   if (s.under && (s.under == host || IsChild(host, s.under))) {
     Leave(s.under);

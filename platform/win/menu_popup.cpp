@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "platform/win/input_internal.h"
 #include "platform/win/menu_table.h"
 #include "platform/win/menu_tracking.h"
 #include "platform/win/messages.h"
@@ -92,7 +93,9 @@ UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify) {
   QTimer::singleShot(0, &qmenu, [&qmenu] {
     if (ShownHook() && qmenu.isVisible()) ShownHook()(&qmenu);
   });
+  SetMenuHoldsMouse(true);
   QAction* chosen = qmenu.exec(at);
+  SetMenuHoldsMouse(false);
   return chosen ? chosen->data().toUInt() : 0;
 }
 
