@@ -1,4 +1,4 @@
-// The frame's pure pieces: subscription ordering, quick orders, pushed news
+// The frame's decisions apart from its windows: subscription ordering, quick orders, pushed news
 // lines, the status clock and letters, and the close question.
 #include <gtest/gtest.h>
 
