@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/vcl/qt_bridge.h"
+#include "platform/vcl/typed_commands.h"
 
 using platform::vcl::FromQt;
 using platform::vcl::GbkLength;
@@ -21,8 +22,6 @@ constexpr int kDefaultHeight = 21;
 // Qt's own limit is out of the way: the byte limit is ours.
 constexpr int kUnlimitedChars = 1 << 30;
 
-// Control characters an edit acts on.
-constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
 
 // The longest prefix of gbk of at most room bytes that does not split a character.
 AnsiString Fit(const AnsiString& gbk, int room) {
@@ -193,18 +192,13 @@ void TEdit::DefaultHandler(TMessage& message) {
 }
 
 void TEdit::Type(const std::string& typed) {
-  QLineEdit* edit = LineEdit(Widget());
   if (IsControlCharacter(typed)) {
-    switch (typed[0]) {
-      case kBackspace:
-        if (!readOnly_) edit->backspace();
-        return;
-      case kCtrlA: edit->selectAll(); return;
-      case kCtrlC: CopyToClipboard(); return;
-      case kCtrlV: PasteFromClipboard(); return;
-      case kCtrlX: CutToClipboard(); return;
-      case kCtrlZ: Undo(); return;
-    }
+    platform::vcl::TypeControlCharacter(
+        *this, typed[0], false, false,
+        [this] {
+          if (!readOnly_) LineEdit(Widget())->backspace();
+        },
+        [](const char*) {});
     return;
   }
   Insert(AnsiString(typed));

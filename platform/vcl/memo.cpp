@@ -6,6 +6,7 @@
 
 #include "platform/vcl/qt_bridge.h"
 #include "platform/vcl/text_area.h"
+#include "platform/vcl/typed_commands.h"
 
 using platform::vcl::FromQt;
 using platform::vcl::GbkLength;
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kDefaultWidth = 185;
 constexpr int kDefaultHeight = 89;
-constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
 
 QPlainTextEdit* Editor(QWidget* w) { return static_cast<QPlainTextEdit*>(w); }
 
@@ -139,24 +139,13 @@ bool TMemo::WantsKey(WORD key) const {
 }
 
 void TMemo::Type(const std::string& typed) {
-  QPlainTextEdit* editor = Editor(Widget());
   if (IsControlCharacter(typed)) {
-    switch (typed[0]) {
-      case kBackspace:
-        if (!readOnly_) editor->textCursor().deletePreviousChar();
-        return;
-      case kCtrlA: editor->selectAll(); return;
-      case kCtrlC: CopyToClipboard(); return;
-      case kCtrlV: PasteFromClipboard(); return;
-      case kCtrlX: CutToClipboard(); return;
-      case kCtrlZ: Undo(); return;
-      case '\r':
-        if (WantReturns) Insert("\n");
-        return;
-      case '\t':
-        if (WantTabs) Insert("\t");
-        return;
-    }
+    platform::vcl::TypeControlCharacter(
+        *this, typed[0], WantReturns, WantTabs,
+        [this] {
+          if (!readOnly_) Editor(Widget())->textCursor().deletePreviousChar();
+        },
+        [this](const char* text) { Insert(text); });
     return;
   }
   Insert(AnsiString(typed));

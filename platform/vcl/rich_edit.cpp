@@ -12,6 +12,7 @@
 #include "platform/vcl/link_detection.h"
 #include "platform/vcl/qt_bridge.h"
 #include "platform/vcl/text_area.h"
+#include "platform/vcl/typed_commands.h"
 #include "platform/vcl/rich_edit_lines.h"
 #include "platform/vcl/rtf_reader.h"
 #include "platform/win/text.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kDefaultWidth = 185;
 constexpr int kDefaultHeight = 89;
-constexpr BYTE kCtrlA = 0x01, kCtrlC = 0x03, kBackspace = 0x08, kCtrlV = 0x16, kCtrlX = 0x18, kCtrlZ = 0x1A;
 constexpr QChar kParagraphBreak(0x2029);
 
 QTextEdit* Editor(QWidget* w) { return static_cast<QTextEdit*>(w); }
@@ -259,22 +259,12 @@ bool TRichEdit::WantsKey(WORD key) const {
 
 void TRichEdit::Type(const std::string& typed) {
   if (IsControlCharacter(typed)) {
-    switch (typed[0]) {
-      case kBackspace:
-        if (!readOnly_) Editor(Widget())->textCursor().deletePreviousChar();
-        return;
-      case kCtrlA: SelectAll(); return;
-      case kCtrlC: CopyToClipboard(); return;
-      case kCtrlV: PasteFromClipboard(); return;
-      case kCtrlX: CutToClipboard(); return;
-      case kCtrlZ: Undo(); return;
-      case '\r':
-        if (WantReturns) Insert("\n");
-        return;
-      case '\t':
-        if (WantTabs) Insert("\t");
-        return;
-    }
+    platform::vcl::TypeControlCharacter(
+        *this, typed[0], WantReturns, WantTabs,
+        [this] {
+          if (!readOnly_) Editor(Widget())->textCursor().deletePreviousChar();
+        },
+        [this](const char* text) { Insert(text); });
     return;
   }
   Insert(AnsiString(typed));
