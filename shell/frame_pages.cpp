@@ -107,8 +107,10 @@ void TMFrame::OpenPageClick(TMenuItem* item) {
     if (tag > gPageCount) return;
     char name[kPageNameSize];
     if (CheckPageFile(gPageIndex[tag - 1].path, name) != PageFileCheck::kValid) {
-      if (ImportPageMenu->Items(tag + 1)) ImportPageMenu->Delete(tag + 1);
+      // The menu is made again from the index as it is now: rows without a
+      // file have no item, so an item's position need not be its tag + 1.
       LoadPageIndex();
+      BuildPageMenu(-1);
       ShellBox(kPageMissing, "提示", MB_OK | MB_ICONERROR);
       return;
     }

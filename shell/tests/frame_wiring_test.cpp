@@ -219,6 +219,21 @@ TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
   EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
   EXPECT_EQ(gPageCount, 0);
   EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), open) << "the open page stays";
+
+  // A row without a file has no item: the missing page's item is not at the
+  // position its tag gives, and it still goes.
+  gPageCount = 2;
+  gPageIndex[0] = CPageData{};
+  gPageIndex[1] = CPageData{};
+  std::snprintf(gPageIndex[1].name, sizeof gPageIndex[1].name, "%s", "午盘");
+  std::snprintf(gPageIndex[1].path, sizeof gPageIndex[1].path, "%s", "..\\cfg\\ztpage8.ppg");
+  frame->BuildPageMenu(-1);
+  ASSERT_EQ(frame->ImportPageMenu->Count(), 3);
+  boxes.clear();
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", "午盘"}));
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
 }
 
 TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUntilTheMouseMovesOff) {
