@@ -85,10 +85,9 @@ bool TMFrame::SaveCurrentFirst() {
   return true;
 }
 
-void TMFrame::NewPage(int mode) {
-  if (!SaveCurrentFirst()) return;
+void TMFrame::ReplacePage(int mode, const char* path) {
   TMultiViewMain* old = page_;
-  page_ = new TMultiViewMain(this, mode, nullptr);
+  page_ = new TMultiViewMain(this, mode, path);
   if (old) {
     old->Perform(WM_CLOSE, 0, 0);
     delete old;
@@ -96,6 +95,11 @@ void TMFrame::NewPage(int mode) {
   page_->FormCreate();
   page_->Show();
   page_->LayoutAll();
+}
+
+void TMFrame::NewPage(int mode) {
+  if (!SaveCurrentFirst()) return;
+  ReplacePage(mode, nullptr);
   BuildPageMenu(mode == kPageNew ? -2 : -1);
 }
 
@@ -117,15 +121,7 @@ void TMFrame::OpenPageClick(TMenuItem* item) {
     path = gPageIndex[tag - 1].path;
   }
   const std::string file = path ? path : "";
-  TMultiViewMain* old = page_;
-  page_ = new TMultiViewMain(this, path ? kPageOpenFile : kPageDefault, path ? file.c_str() : nullptr);
-  if (old) {
-    old->Perform(WM_CLOSE, 0, 0);
-    delete old;
-  }
-  page_->FormCreate();
-  page_->Show();
-  page_->LayoutAll();
+  ReplacePage(path ? kPageOpenFile : kPageDefault, path ? file.c_str() : nullptr);
   BuildPageMenu(tag);
   WriteLastPage(path ? page_->PageFile().c_str() : kDefaultName);
 }

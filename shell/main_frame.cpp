@@ -160,10 +160,7 @@ void TMFrame::RemoveHooks() {
 
 void TMFrame::FormShow() {
   if (quitting_ || page_) return;
-  page_ = new TMultiViewMain(this, kPageOpenFile, nullptr);
-  page_->FormCreate();
-  page_->Show();
-  page_->LayoutAll();
+  ReplacePage(kPageOpenFile, nullptr);
   PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
 }
 

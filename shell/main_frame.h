@@ -201,6 +201,8 @@ class TMFrame : public TForm {
   void RemoveHooks();
   void AttachHandlers();
   void ToggleFullScreen();
+  // A new page container made the frame's page; an old one is closed and freed.
+  void ReplacePage(int mode, const char* path);
   void NewPage(int mode);
   bool SaveCurrentFirst();
   void SavePageClick(bool as);
