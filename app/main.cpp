@@ -1,8 +1,8 @@
 // kestrix: module start-up (settings object, indicator engine), the entry,
 // module exit.
-#include "formula/index_engine.h"
+#include "formula/evaluation/index_engine.h"
 #include "marketdata/util_data.h"
-#include "shell/program_entry.h"
+#include "shell/entry/program_entry.h"
 
 int main() {
   UtilDataModuleInit();

@@ -9,7 +9,7 @@
 
 #include "bench/indicators/loops.h"
 #include "bench/indicators/series.h"
-#include "formula/indicator.h"
+#include "formula/language/indicator.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "foundation/edib_bitmap.h"
-#include "formula/indicator.h"
-#include "formula/pane_view.h"
+#include "formula/language/indicator.h"
+#include "formula/paint/pane_view.h"
 
 namespace {
 

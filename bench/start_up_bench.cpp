@@ -15,8 +15,8 @@
 #include "marketdata/util_data.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
-#include "shell/main_frame.h"
-#include "shell/multi_view_main.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
 #include "tools/testserver/universe.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "marketdata/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/temp_dir.h"
-#include "shell/smart_kb_search.h"
-#include "shell/tests/wizard_markets.h"
+#include "shell/commands/smart_kb_search.h"
+#include "shell/commands/tests/wizard_markets.h"
 #include "tools/testserver/universe.h"
 
 namespace {

@@ -12,10 +12,12 @@ function(kx_library name)
   kx_tests(${name} ${name})
 endfunction()
 
-# kx_tests(DIR LIBS...): one test program per DIR/tests/*.cpp, registered with CTest.
-# Each file is its own program so that a test of one area never waits on another's build.
+# kx_tests(DIR LIBS...): one test program per DIR/tests/*.cpp and DIR/<folder>/tests/*.cpp,
+# registered with CTest. Each file is its own program so that a test of one area never waits
+# on another's build.
 function(kx_tests dir)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp
+       ${CMAKE_SOURCE_DIR}/${dir}/*/tests/*.cpp)
   string(REPLACE "/" "_" prefix ${dir})
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)

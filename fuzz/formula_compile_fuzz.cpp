@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formula/indicator.h"
+#include "formula/language/indicator.h"
 
 namespace {
 

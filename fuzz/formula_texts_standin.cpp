@@ -1,7 +1,7 @@
 // ASCII stand-ins for the formula library's GBK texts (the error messages and
 // the help texts), which clang cannot compile to GBK.
-#include "formula/function_table.h"
-#include "formula/messages.h"
+#include "formula/language/function_table.h"
+#include "formula/language/messages.h"
 
 namespace formula_msg {
 

@@ -2,7 +2,7 @@
 // what was read writes back into a store that reads whole.
 #include <cstdlib>
 
-#include "formula/index_store_file.h"
+#include "formula/store/index_store_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CZtIndexGroup* groups = nullptr;

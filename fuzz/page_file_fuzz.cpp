@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/page_file_reader.h"
+#include "shell/page/file_reader.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "bench/indicators/loops.h"
 #include "bench/indicators/series.h"
-#include "formula/indicator.h"
+#include "formula/language/indicator.h"
 
 namespace {
 

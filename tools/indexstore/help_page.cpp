@@ -1,6 +1,6 @@
 #include "tools/indexstore/help_page.h"
 
-#include "formula/function_table.h"
+#include "formula/language/function_table.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <vector>
 
-#include "formula/des_enc.h"
-#include "formula/index_store_file.h"
+#include "formula/store/des_enc.h"
+#include "formula/store/index_store_file.h"
 #include "tools/indexstore/help_page.h"
 #include "tools/indexstore/store_source.h"
 

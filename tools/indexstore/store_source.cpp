@@ -5,8 +5,8 @@
 #include <memory>
 #include <sstream>
 
-#include "formula/gbk_cut.h"
-#include "formula/index_record.h"
+#include "formula/language/gbk_cut.h"
+#include "formula/store/index_record.h"
 #include "platform/win/text.h"
 
 namespace {

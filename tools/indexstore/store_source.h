@@ -1,12 +1,12 @@
 // The readable source of the system indicator store (UTF-8 text, see
-// formula/indicators/system_store.txt): groups of indicators with every
+// formula/store/indicators/system_store.txt): groups of indicators with every
 // field of a store entry.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "formula/index_group.h"
+#include "formula/store/index_group.h"
 
 struct SourceError {
   int line = 0;

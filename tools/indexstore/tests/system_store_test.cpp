@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "formula/index_manager.h"
-#include "formula/tests/formula_fixture.h"
+#include "formula/store/index_manager.h"
+#include "formula/evaluation/tests/formula_fixture.h"
 #include "marketdata/data_paths.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/indexstore/store_source.h"

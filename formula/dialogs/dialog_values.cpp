@@ -1,0 +1,31 @@
+#include "formula/dialogs/dialog_values.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formula/language/formula_text.h"
+
+std::string FormatDialogValue(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+double LeadingNumber(const char* text) { return std::atof(text); }
+
+bool IsValidParamName(const char* name) {
+  const char* end = name + std::strlen(name);
+  if (name == end || IsAsciiDigit(static_cast<BYTE>(*name))) return false;
+  for (const char* p = name; p < end;) {
+    const BYTE b = static_cast<BYTE>(*p);
+    if (IsDoubleByteAt(p, end)) {
+      p += 2;
+    } else if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || IsAsciiDigit(b)) {
+      ++p;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,210 @@
+// The indicator editor: parameter rows, formula tests and their error
+// selection, inserting templates and colours, help, and OK's name checks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "formula/dialogs/editor_templates.h"
+#include "formula/dialogs/index_editor_dlg.h"
+#include "formula/dialogs/index_function_dlg.h"
+#include "formula/store/index_manager.h"
+#include "formula/dialogs/tests/modal_steps.h"
+#include "formula/store/tests/store_fixture.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::ModalSteps;
+using kxtest::Top;
+
+class IndexEditor : public kxtest::StoreTree {
+ protected:
+  void SetRow(int row, const char* name, const char* minimum, const char* maximum, const char* fallback) {
+    const char* cells[] = {name, minimum, maximum, fallback};
+    for (int col = 1; col <= 4; ++col) dialog.StringGrid1->SetCells(col, row, cells[col - 1]);
+  }
+  std::string Result() const { return dialog.StaticText1->Caption().c_str(); }
+  TIndexEditorDlg dialog{nullptr};
+};
+
+TEST_F(IndexEditor, ParameterRowsAreCheckedAndCompacted) {
+  const struct {
+    std::vector<std::vector<const char*>> rows;  // row number, name, min, max, default
+    const char* result;
+    std::vector<const char*> namesAfter;
+  } cases[] = {
+      {{{"1", "N1", "1", "100", "5"}, {"3", "周期", "0.5", "2", "1.5"}}, "测试通过。", {"N1", "周期", ""}},
+      {{{"1", "N1", "1", "100", "5"}, {"2", "1N", "1", "100", "5"}},
+       "参数 2 名称错误。参数名称只能由字母、汉字、数字和下划线组成，并且首字符不能为数字。  ", {"N1", "1N"}},
+      {{{"1", "N", "1", "9", "5"}, {"2", "n", "1", "9", "5"}}, "参数 2 名称与已有参数重复，请使用其它名称。  ", {}},
+      {{{"1", "N", "10", "5", "7"}}, "错误。参数 1 的最小值必须小于等于最大值。  ", {}},
+      {{{"1", "N", "1", "10", "20"}}, "错误。参数 1 的缺省值必须介于最小值与最大值之间。  ", {}},
+  };
+  for (const auto& c : cases) {
+    for (int row = 1; row <= kMaxParams; ++row) SetRow(row, "", "", "", "");
+    for (const auto& r : c.rows) SetRow(std::atoi(r[0]), r[1], r[2], r[3], r[4]);
+    dialog.RichEdit1->SetText("X:C;");
+    dialog.TestFormula();
+    EXPECT_EQ(Result(), c.result);
+    for (size_t i = 0; i < c.namesAfter.size(); ++i)
+      EXPECT_EQ(dialog.StringGrid1->Cells(1, static_cast<int>(i) + 1), c.namesAfter[i]) << c.result;
+  }
+  EXPECT_EQ(dialog.WorkingIndex().paramCount, 0);
+  SetRow(1, "", "", "", "");
+  SetRow(2, "", "", "", "");
+  SetRow(3, "M", "1", "2.50", "2");
+  ASSERT_TRUE(dialog.TestFormula());
+  EXPECT_EQ(dialog.StringGrid1->Cells(3, 1), "2.5");
+  EXPECT_EQ(dialog.WorkingIndex().params[0].current, 2.0);
+}
+
+TEST_F(IndexEditor, ACompileErrorIsSelectedByCharacter) {
+  const struct {
+    const char* formula;
+    const char* selected;
+  } cases[] = {
+      {"X:NOSUCH(C);", "NOSUCH"},
+      {"中文:C;\r\n长线:NOSUCH(C);", "NOSUCH"},
+      {"{注释}\r\n\r\n周期:=5;\r\nY:MA(C,周期)+NOSUCH;", "NOSUCH"},
+  };
+  for (const auto& c : cases) {
+    dialog.RichEdit1->SetText(c.formula);
+    EXPECT_FALSE(dialog.TestFormula()) << c.formula;
+    EXPECT_EQ(dialog.RichEdit1->SelText(), c.selected) << c.formula;
+    EXPECT_EQ(Result(), dialog.WorkingIndex().ErrorMessage());
+  }
+  dialog.RichEdit1->SetText("");
+  EXPECT_FALSE(dialog.TestFormula());
+  EXPECT_EQ(Result(), "指标公式不能为空。");
+  if (const char* dir = std::getenv("KX_SHOT_DIR")) {
+    dialog.Edit1->SetText("MYMA");
+    dialog.Edit2->SetText("均线示例");
+    dialog.StringGrid1->SetCells(1, 1, "N");
+    dialog.StringGrid1->SetCells(2, 1, "1");
+    dialog.StringGrid1->SetCells(3, 1, "100");
+    dialog.StringGrid1->SetCells(4, 1, "5");
+    dialog.RichEdit1->SetText("中文:C;\r\nY:MA(C,N)+NOSUCH;");
+    dialog.Show();
+    dialog.TestFormula();
+    EXPECT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    EXPECT_TRUE(drive::SaveWindowShotPng(dialog.Handle(), (std::string(dir) + "/index_editor.png").c_str()));
+    dialog.Hide();
+  }
+}
+
+TEST_F(IndexEditor, PickingMaInsertsItsTemplateAtTheCaretAsOneUndoableEdit) {
+  dialog.RichEdit1->SetText("X:;");
+  dialog.RichEdit1->SetSelStart(2);
+  ModalSteps steps({[] {
+    auto* picker = Top<TIndexFunctionDlg>();
+    if (!picker) return false;
+    int at = 0;
+    while (at < picker->ListBox2->Count() && std::strncmp(picker->ListBox2->Items()->Get(at).c_str(), "MA ", 3) != 0)
+      ++at;
+    picker->ListBox2->SetItemIndex(at);
+    picker->ListBox2Click();
+    EXPECT_STREQ(picker->SelectedFunc.name, "MA");
+    picker->ModalResult = mrOk;
+    return true;
+  }});
+  steps.Run([&] {
+    dialog.Button4Click();
+    return 0;
+  });
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:MA(,);");
+  EXPECT_EQ(dialog.RichEdit1->SelStart(), 5);
+  dialog.RichEdit1->Undo();
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:;");
+}
+
+TEST_F(IndexEditor, TemplatesAndColoursTypeTheirText) {
+  const struct {
+    const char* name;
+    const char* text;
+    int caretBack;
+  } cases[] = {
+      {"DRAWTEXT", "DRAWTEXT(,,'')", 5}, {"COLORSTICK", ",COLORSTICK", 0}, {"AND", " AND ", 0},
+      {"\"\"", "\"$\"", 2},               {"REFLINE", "REFLINE:;", 1},      {"C", "C", 0},
+      {"REF", "REF(,)", 2},               {"IF", "IF(,,)", 3},              {"ABS", "ABS()", 1},
+  };
+  for (const auto& c : cases) {
+    FUNCDEF row{};
+    if (!FindFuncDef(c.name, row))
+      for (const FUNCDEF& k : gKeywordHelp)
+        if (std::strcmp(k.name, c.name) == 0) row = k;
+    const InsertTemplate t = TemplateFor(row);
+    EXPECT_EQ(t.text, c.text);
+    EXPECT_EQ(t.caretBack, c.caretBack) << c.name;
+  }
+  platform::SetColorDialogResponder([](COLORREF* color) {
+    *color = RGB(0x12, 0x34, 0xAB);
+    return true;
+  });
+  dialog.RichEdit1->SetText("X:C");
+  dialog.RichEdit1->SetSelStart(3);
+  dialog.Button5Click();
+  platform::SetColorDialogResponder(nullptr);
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORAB3412");
+}
+
+TEST_F(IndexEditor, HelpOpensTheLocalPageOrSaysTheBrowserFailed) {
+  std::vector<std::string> opened;
+  bool starts = true;
+  platform::SetShellOpenResponder([&](const std::string& target) {
+    opened.push_back(target);
+    return starts;
+  });
+  std::filesystem::create_directories(Host("cfg"));
+  std::FILE* page = std::fopen(Host("cfg/formula_help.htm").c_str(), "w");
+  std::fclose(page);
+  dialog.Button6Click();
+  starts = false;
+  dialog.Button6Click();
+  platform::SetShellOpenResponder(nullptr);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_NE(opened[0].find("formula_help.htm"), std::string::npos);
+  EXPECT_EQ(boxes, std::vector<std::string>{"错误|无法启动浏览器。  "});
+}
+
+TEST_F(IndexEditor, OkChecksTheNewNameThenCopiesTheControls) {
+  auto* group = new CZtIndexGroup("G");
+  auto* taken = new CZtIndex;
+  std::strcpy(taken->name, "MACD");
+  group->AddIndex(taken);
+  gIndexManager.AddGroup(group);
+  dialog.RichEdit1->SetText("X:C;");
+  const struct {
+    const char* name;
+    const char* box;
+  } cases[] = {{"", "错误|请指定指标的名称。  "}, {"macd", "错误|指标名称已被占用，请使用其它名称。  "}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    dialog.Edit1->SetText(c.name);
+    dialog.Button1Click();
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(dialog.ModalResult, mrNone);
+  }
+  dialog.Edit1->SetText("NEW");
+  dialog.CheckBox1->SetChecked(true);
+  dialog.CheckBox1Click();
+  dialog.Edit3->SetText("pw");
+  dialog.RadioButton2->SetChecked(true);
+  dialog.RadioButton1Click();
+  dialog.CheckBox2->SetChecked(true);
+  dialog.RadioButton3->SetChecked(true);
+  dialog.RadioButton1Click();
+  EXPECT_FALSE(dialog.CheckBox2->Visible());
+  EXPECT_FALSE(dialog.CheckBox2->Checked());
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  const CZtIndex& made = dialog.WorkingIndex();
+  EXPECT_STREQ(made.name, "NEW");
+  EXPECT_STREQ(made.password, "pw");
+  EXPECT_EQ(made.flags & (kIndexKindMask | kIndexHasPassword | kIndexRelativeOverlay), 2u | kIndexHasPassword);
+  gIndexManager.RemoveGroup(group);
+  delete group;
+}
+
+}  // namespace

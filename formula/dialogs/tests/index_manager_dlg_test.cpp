@@ -1,0 +1,228 @@
+// The indicator manager dialog over gIndexManager: groups, deletion,
+// passwords, import and export, and saving after Cancel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "formula/store/export_file.h"
+#include "formula/dialogs/index_editor_dlg.h"
+#include "formula/store/index_import.h"
+#include "formula/dialogs/index_manager_dlg.h"
+#include "formula/dialogs/input_text_dlg.h"
+#include "formula/dialogs/tests/modal_steps.h"
+#include "formula/store/tests/store_fixture.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::ModalSteps;
+using kxtest::Top;
+
+class IndexManagerDlg : public kxtest::StoreTree {
+ protected:
+  IndexManagerDlg() {
+    AddGroup("趋势", {{"MA", ""}, {"MACD", ""}, {"EXPMA", ""}});
+    AddGroup("量", {{"K", ""}, {"VOL", ""}, {"OBV", ""}});
+  }
+  ~IndexManagerDlg() override {
+    gIndexManager.Clear();
+    platform::SetFileDialogResponder(nullptr);
+  }
+  static void AddGroup(const char* name, std::vector<std::pair<const char*, const char*>> indexes) {
+    auto* group = new CZtIndexGroup(name);
+    for (const auto& [indexName, password] : indexes) {
+      auto* index = new CZtIndex;
+      index->Compile("X:C;");
+      std::strcpy(index->name, indexName);
+      std::strcpy(index->password, password);
+      if (*password) index->flags |= kIndexHasPassword;
+      group->AddIndex(index);
+    }
+    gIndexManager.AddGroup(group);
+  }
+  static std::vector<std::string> Names(const char* group) {
+    std::vector<std::string> names;
+    for (CZtIndex* index = gIndexManager.FindGroup(group)->first; index; index = index->next)
+      names.push_back(index->name);
+    return names;
+  }
+  static TTreeNode* Node(TIndexManagerDlg& dialog, const char* text) {
+    for (TTreeNode* node = dialog.TreeView1->Items()->GetFirstNode(); node; node = node->GetNext())
+      if (node->Text() == text) return node;
+    return nullptr;
+  }
+  // Answers each password prompt in turn (null cancels), ticking the box
+  // when asked; counts the prompts.
+  ModalSteps::Step Password(const char* entry, bool tick = false) {
+    return [this, entry, tick] {
+      auto* input = Top<TInputTextDlg>();
+      if (!input) return false;
+      ++prompts;
+      input->Edit1->SetText(entry ? entry : "");
+      input->CheckBox1->SetChecked(tick);
+      input->ModalResult = entry ? mrOk : mrCancel;
+      return true;
+    };
+  }
+  void SaveTo(const std::string& hostPath) {
+    platform::SetFileDialogResponder([hostPath](const platform::FileDialogRequest&) {
+      return platform::FileDialogAnswer{hostPath, 0};
+    });
+  }
+  int prompts = 0;
+};
+
+TEST_F(IndexManagerDlg, DeletingAGroupMovesItsIndicatorsIntoOtherWhichStays) {
+  gIndexManager.FindGroup("趋势")->kept.push_back({{1, 2, 3}, 0});
+  TIndexManagerDlg dialog(0, nullptr);
+  answer = IDYES;
+  dialog.TreeView1->SetSelected(Node(dialog, "MACD"));
+  dialog.DeleteGroupClick();
+  EXPECT_EQ(gIndexManager.FindGroup("趋势"), nullptr);
+  CZtIndexGroup* other = gIndexManager.FindGroup("其它");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->next, nullptr);
+  EXPECT_EQ(Names("其它"), (std::vector<std::string>{"MA", "MACD", "EXPMA"}));
+  EXPECT_EQ(other->count, 3u);
+  EXPECT_EQ(other->kept.size(), 1u);
+  EXPECT_EQ(Node(dialog, "MACD")->Parent(), Node(dialog, "其它"));
+  EXPECT_TRUE(dialog.Changed());
+
+  boxes.clear();
+  dialog.TreeView1->SetSelected(Node(dialog, "其它"));
+  dialog.DeleteGroupClick();
+  EXPECT_EQ(boxes, std::vector<std::string>{"错误|分组“其它”不可删除。  "});
+  EXPECT_NE(gIndexManager.FindGroup("其它"), nullptr);
+}
+
+TEST_F(IndexManagerDlg, KAndVolAreUndeletableWhileTheRestOfASelectionGoes) {
+  TIndexManagerDlg dialog(0, nullptr);
+  dialog.Show();  // the list's selection lives in its window
+  dialog.TabControl1->SetTabIndex(1);
+  dialog.TabControl1Change();
+  TListBox* list = dialog.ListBox1;
+  for (int i = 0; i < list->Count(); ++i) {
+    const std::string text = list->Items()->Get(i).c_str();
+    list->SetSelected(i, text.rfind("K ", 0) == 0 || text.rfind("MACD ", 0) == 0 || text.rfind("OBV ", 0) == 0);
+  }
+  answer = IDYES;
+  dialog.Button3Click();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"确认|确实要删除选中的指标吗？  ", "提示|指标 K 不可删除。  "}));
+  EXPECT_EQ(Names("趋势"), (std::vector<std::string>{"MA", "EXPMA"}));
+  EXPECT_EQ(gIndexManager.FindGroup("趋势")->count, 2u);
+  EXPECT_EQ(Names("量"), (std::vector<std::string>{"K", "VOL"}));
+  EXPECT_EQ(list->Count(), 4);
+  EXPECT_EQ(Node(dialog, "OBV"), nullptr);
+}
+
+TEST_F(IndexManagerDlg, AProtectedIndicatorIsEditedOnlyWithItsPassword) {
+  AddGroup("私有", {{"P1", "abc"}});
+  TIndexManagerDlg dialog(0, nullptr);
+  dialog.TreeView1->SetSelected(Node(dialog, "P1"));
+  bool edited = false;
+  ModalSteps steps({Password("wrong"), Password("ABC"), [&] {
+                      auto* editor = Top<TIndexEditorDlg>();
+                      if (!editor) return false;
+                      edited = true;
+                      editor->RichEdit1->SetText("Y:O;");
+                      editor->Button1Click();
+                      return true;
+                    },
+                    Password(nullptr)});
+  steps.Run([&] {
+    dialog.Button2Click();
+    dialog.Button2Click();
+    return 0;
+  });
+  EXPECT_EQ(prompts, 3);
+  EXPECT_TRUE(edited);
+  EXPECT_STREQ(gIndexManager.FindIndex("P1")->FormulaText(), "Y:O;");
+  EXPECT_STREQ(gIndexManager.FindIndex("P1")->password, "abc");
+}
+
+TEST_F(IndexManagerDlg, ExportAsksEachPasswordOnceWhenToldAndImportAsksBeforeOverwriting) {
+  AddGroup("私有", {{"P1", "pw"}, {"P2", "PW"}, {"P3", "pw"}});
+  TIndexManagerDlg dialog(0, nullptr);
+  dialog.TreeView1->SetSelected(Node(dialog, "私有"));
+  SaveTo(Host("bin/mine"));
+  ModalSteps ticked({Password("pw", true)});
+  ticked.Run([&] {
+    dialog.ExportClick();
+    return 0;
+  });
+  EXPECT_EQ(prompts, 1);
+  EXPECT_EQ(boxes, std::vector<std::string>{"提示|共导出 3 个指标。  "});
+  ASSERT_TRUE(std::filesystem::exists(Host("bin/mine.pio")));
+
+  // Renamed in the store, the exported names exist in another letter case.
+  for (const char* name : {"P1", "P2", "P3"}) gIndexManager.FindIndex(name)->name[0] = 'p';
+  boxes.clear();
+  answer = IDNO;
+  platform::SetFileDialogResponder([this](const platform::FileDialogRequest& request) {
+    EXPECT_EQ(request.title, "指标导入");
+    return platform::FileDialogAnswer{Host("bin/mine.pio"), 0};
+  });
+  dialog.ImportClick();
+  ASSERT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes[0], "确认|指标 P1 已存在，是否覆盖？  ");
+  EXPECT_EQ(boxes[3], "导入完毕|共导入 0 个指标。  ");
+  EXPECT_EQ(Names("私有"), (std::vector<std::string>{"p1", "p2", "p3"}));
+}
+
+TEST_F(IndexManagerDlg, ExportingNothingLeavesTheChosenFileAlone) {
+  AddGroup("私有", {{"P1", "pw"}});
+  std::FILE* old = std::fopen(Host("bin/old.pio").c_str(), "w");
+  std::fputs("old", old);
+  std::fclose(old);
+  TIndexManagerDlg dialog(0, nullptr);
+  dialog.TreeView1->SetSelected(Node(dialog, "P1"));
+  SaveTo(Host("bin/old.pio"));
+  answer = IDYES;
+  ModalSteps refused({Password("no"), Password(nullptr)});
+  refused.Run([&] {
+    dialog.ExportClick();
+    return 0;
+  });
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rfind("确认|文件 ", 0), 0u);
+  EXPECT_EQ(boxes[1], "提示|没有导出任何指标。  ");
+  EXPECT_EQ(std::filesystem::file_size(Host("bin/old.pio")), 3u);
+}
+
+TEST_F(IndexManagerDlg, CancelAfterAChangeStillSavesTheStore) {
+  ModalSteps steps({[] {
+                      auto* dialog = Top<TIndexManagerDlg>();
+                      if (!dialog) return false;
+                      dialog->NewGroupClick();
+                      return true;
+                    },
+                    [] {
+                      auto* input = Top<TInputTextDlg>();
+                      if (!input) return false;
+                      input->Edit1->SetText("新组");
+                      input->ModalResult = mrOk;
+                      return true;
+                    },
+                    [] {
+                      auto* dialog = Top<TIndexManagerDlg>();
+                      if (!dialog || !gIndexManager.FindGroup("新组")) return false;
+                      if (const char* dir = std::getenv("KX_SHOT_DIR")) {
+                        EXPECT_TRUE(drive::PumpUntilPainted(dialog->Handle()));
+                        EXPECT_TRUE(drive::SaveWindowShotPng(dialog->Handle(),
+                                                         (std::string(dir) + "/index_manager.png").c_str()));
+                      }
+                      dialog->Button5->Click();
+                      return true;
+                    }});
+  EXPECT_EQ(steps.Run([] { return RunIndexManagerDlg(nullptr); }), mrCancel);
+  gIndexManager.WaitForSave();
+  EXPECT_TRUE(std::filesystem::exists(Host("user/ztindexu.dat")));
+  gIndexManager.Clear();
+  gIndexManager.Load();
+  EXPECT_NE(gIndexManager.FindGroup("新组"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// The parameter dialog's checks and the reference-line dialog's cells.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "formula/dialogs/index_param_dlg.h"
+#include "formula/dialogs/index_refline_dlg.h"
+#include "formula/store/tests/store_fixture.h"
+
+namespace {
+
+class ParamDialogs : public kxtest::StoreTree {
+ protected:
+  ParamDialogs() {
+    std::strcpy(index.name, "KDJ");
+    CZtIndexParam n{"N", 1, 100, 9, 1, 9};
+    CZtIndexParam m{"M", 2, 50, 3, 1, 3};
+    index.AddParam(n);
+    index.AddParam(m);
+  }
+  CZtIndex index;
+};
+
+TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
+  const struct {
+    const char* first;
+    int answer;
+    const char* box;
+    int result;
+    const char* firstAfter;
+  } cases[] = {
+      {"200", IDNO, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrOk, "100"},
+      {"-5", IDNO, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrOk, "1"},
+      {"200", IDYES, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrNone, "200"},
+      {"12abc", IDOK, nullptr, mrOk, "12abc"},
+      {"", IDOK, "错误|参数值不能留空。  ", mrNone, ""},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    answer = c.answer;
+    TIndexParamDlg dialog(nullptr, &index, 8);
+    EXPECT_EQ(dialog.Caption(), "KDJ 指标参数（日线）");
+    EXPECT_EQ(dialog.Edits[0]->Text(), "9");
+    dialog.Edits[0]->SetText(c.first);
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.ModalResult, c.result) << c.first;
+    EXPECT_EQ(dialog.Edits[0]->Text(), c.firstAfter);
+    EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.first;
+  }
+}
+
+TEST_F(ParamDialogs, DefaultsAndTheLayoutWithoutParameters) {
+  index.params[1].current = 7;
+  TIndexParamDlg dialog(nullptr, &index, 0);
+  EXPECT_EQ(dialog.Edits[1]->Text(), "7");
+  EXPECT_FALSE(dialog.Edits[2]->Visible());
+  dialog.Button3Click();
+  EXPECT_EQ(dialog.Edits[1]->Text(), "3");
+  EXPECT_EQ(dialog.Labels[0]->Caption(), "N:");
+
+  CZtIndex bare;
+  std::strcpy(bare.name, "OBV");
+  TIndexParamDlg none(nullptr, &bare, 1);
+  EXPECT_EQ(none.Labels[0]->Caption(), "此指标无需设置参数。");
+  EXPECT_FALSE(none.Memo1->Visible());
+  EXPECT_FALSE(none.Button3->Visible());
+  EXPECT_TRUE(none.Button1->Visible());
+  none.Button1Click();
+  EXPECT_EQ(none.ModalResult, mrOk);
+}
+
+TEST_F(ParamDialogs, ReferenceLineCellsAreReadFromTheirFirstNumber) {
+  index.AddRefLine(80, 0);
+  TIndexRefLineDlg dialog(nullptr, &index);
+  EXPECT_EQ(dialog.StringGrid1->Cells(1, 1), "80");
+  EXPECT_EQ(dialog.StringGrid2->Cells(0, 8), "  16");
+  const char* cells[] = {"  -12.50 %", "abc", "20", "20", "x+3.", "1.2.3"};
+  for (int row = 1; row <= 6; ++row) dialog.StringGrid1->SetCells(1, row, cells[row - 1]);
+  dialog.StringGrid2->SetCells(1, 8, "-");
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  const std::vector<std::pair<double, DWORD>> expected = {{-12.5, 2}, {20, 0}, {3, 0}, {1.2, 1}, {0, 0}};
+  ASSERT_EQ(index.refLineCount, static_cast<int>(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(index.refLines[i].value, expected[i].first) << i;
+    EXPECT_EQ(index.refLines[i].decimals, expected[i].second) << i;
+  }
+}
+
+}  // namespace

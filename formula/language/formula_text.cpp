@@ -1,0 +1,137 @@
+#include "formula/language/formula_text.h"
+
+#include <cstring>
+
+const char* SkipFormulaBlanks(const char* p, const char* end) {
+  while (p < end && IsFormulaBlank(static_cast<BYTE>(*p))) ++p;
+  return p;
+}
+
+const char* SkipBlanksAndComments(const char* p, const char* end) {
+  for (;;) {
+    p = SkipFormulaBlanks(p, end);
+    if (p >= end || *p != '{') return p;
+    const void* close = std::memchr(p, '}', static_cast<size_t>(end - p));
+    if (!close) return end;
+    p = static_cast<const char*>(close) + 1;
+  }
+}
+
+const char* SkipBackBlanksAndComments(const char* p, const char* start) {
+  while (p > start) {
+    const BYTE b = static_cast<BYTE>(p[-1]);
+    if (IsFormulaBlank(b)) {
+      --p;
+      continue;
+    }
+    if (b != '}') return p;
+    const char* open = p - 1;
+    while (open > start && *open != '{') --open;
+    if (*open != '{') return p;
+    p = open;
+  }
+  return p;
+}
+
+int ScanIdentifier(const char* p, const char* end, bool allowDigitStart, bool& badByte) {
+  badByte = false;
+  const char* q = p;
+  while (q < end) {
+    const BYTE b = static_cast<BYTE>(*q);
+    if (IsAsciiUpper(b) || b == '_' || (IsAsciiDigit(b) && (q > p || allowDigitStart))) {
+      ++q;
+    } else if (IsGbkLead(b)) {
+      if (!IsDoubleByteAt(q, end)) {
+        badByte = true;
+        break;
+      }
+      q += 2;
+    } else {
+      break;
+    }
+  }
+  return static_cast<int>(q - p);
+}
+
+bool IsPlainNumber(const char* text, int length) {
+  if (length <= 0 || length >= kMaxNumberLength) return false;
+  int points = 0;
+  int digits = 0;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '.') {
+      ++points;
+    } else if (IsAsciiDigit(static_cast<BYTE>(text[i]))) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return points <= 1 && digits > 0;
+}
+
+double ParsePlainNumber(const char* text, int length) {
+  if (!IsPlainNumber(text, length)) return 0;
+  double whole = 0;
+  double fraction = 0;
+  double scale = 1;
+  bool afterPoint = false;
+  for (int i = 0; i < length; ++i) {
+    if (text[i] == '.') {
+      afterPoint = true;
+    } else if (afterPoint) {
+      scale /= 10;
+      fraction += (text[i] - '0') * scale;
+    } else {
+      whole = whole * 10 + (text[i] - '0');
+    }
+  }
+  return whole + fraction;
+}
+
+int WordBefore(const char* p, const char* start, char* out) {
+  constexpr int kMaxWord = 62;
+  auto isWordByte = [](BYTE b) { return IsAsciiUpper(b) || IsAsciiDigit(b) || b == '_' || b == '.' || b >= 0x80; };
+  const char* q = p;
+  while (q > start && p - q < kMaxWord && isWordByte(static_cast<BYTE>(q[-1]))) --q;
+  if (q == p && p > start) q = p - 1;
+  const int length = static_cast<int>(p - q);
+  std::memcpy(out, q, static_cast<size_t>(length));
+  out[length] = 0;
+  return length;
+}
+
+int CompareNoCase(const char* a, int aLength, const char* b) {
+  auto lower = [](BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; };
+  for (int i = 0;; ++i) {
+    const BYTE ca = i < aLength ? lower(static_cast<BYTE>(a[i])) : 0;
+    const BYTE cb = lower(static_cast<BYTE>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == 0) return 0;
+  }
+}
+
+bool EqualNoCase(const char* a, int aLength, const char* b) {
+  return static_cast<int>(std::strlen(b)) == aLength && CompareNoCase(a, aLength, b) == 0;
+}
+
+void UpperCaseFormula(char* p, char* end) {
+  while (p < end) {
+    if (IsDoubleByteAt(p, end)) {
+      p += 2;
+      continue;
+    }
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 32);
+    ++p;
+  }
+}
+
+bool StartsWith(const char* p, const char* end, const char* keyword, int& length) {
+  length = static_cast<int>(std::strlen(keyword));
+  return end - p >= length && std::memcmp(p, keyword, static_cast<size_t>(length)) == 0;
+}
+
+int AttributeWordLength(const char* p, const char* end) {
+  const char* q = p;
+  while (q < end && *q != ',' && *q != ';' && !IsFormulaBlank(static_cast<BYTE>(*q))) ++q;
+  return static_cast<int>(q - p);
+}

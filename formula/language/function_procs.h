@@ -1,0 +1,100 @@
+// The procedures of the built-in functions, one per FunctionTable row
+// (aliases share one).
+#pragma once
+
+#include "formula/evaluation/calc_context.h"
+
+#define KX_FORMULA_PROC(name) double name(const CALCCTX& ctx, const CZtIndexFunctionParam* first)
+
+// Bar fields and position.
+KX_FORMULA_PROC(FnClose);
+KX_FORMULA_PROC(FnOpen);
+KX_FORMULA_PROC(FnHigh);
+KX_FORMULA_PROC(FnLow);
+KX_FORMULA_PROC(FnSettle);
+KX_FORMULA_PROC(FnVol);
+KX_FORMULA_PROC(FnAmount);
+KX_FORMULA_PROC(FnIsUp);
+KX_FORMULA_PROC(FnIsEqual);
+KX_FORMULA_PROC(FnIsDown);
+KX_FORMULA_PROC(FnIsLastBar);
+KX_FORMULA_PROC(FnBarPos);
+KX_FORMULA_PROC(FnBarStatus);
+KX_FORMULA_PROC(FnBarsCount);
+
+// Date and time.
+KX_FORMULA_PROC(FnDate);
+KX_FORMULA_PROC(FnTime);
+KX_FORMULA_PROC(FnTime0);
+KX_FORMULA_PROC(FnYear);
+KX_FORMULA_PROC(FnMonth);
+KX_FORMULA_PROC(FnDay);
+KX_FORMULA_PROC(FnHour);
+KX_FORMULA_PROC(FnMinute);
+KX_FORMULA_PROC(FnWeekday);
+KX_FORMULA_PROC(FnCurrentDate);
+KX_FORMULA_PROC(FnCurrentTime);
+KX_FORMULA_PROC(FnT0ToTime);
+KX_FORMULA_PROC(FnTimeToT0);
+
+// Arithmetic and mathematics.
+KX_FORMULA_PROC(FnAbs);
+KX_FORMULA_PROC(FnReverse);
+KX_FORMULA_PROC(FnSgn);
+KX_FORMULA_PROC(FnCeiling);
+KX_FORMULA_PROC(FnFloor);
+KX_FORMULA_PROC(FnIntPart);
+KX_FORMULA_PROC(FnFracPart);
+KX_FORMULA_PROC(FnSqrt);
+KX_FORMULA_PROC(FnSin);
+KX_FORMULA_PROC(FnCos);
+KX_FORMULA_PROC(FnTan);
+KX_FORMULA_PROC(FnAsin);
+KX_FORMULA_PROC(FnAcos);
+KX_FORMULA_PROC(FnAtan);
+KX_FORMULA_PROC(FnExp);
+KX_FORMULA_PROC(FnLn);
+KX_FORMULA_PROC(FnLog);
+KX_FORMULA_PROC(FnMod);
+KX_FORMULA_PROC(FnPow);
+KX_FORMULA_PROC(FnMax);
+KX_FORMULA_PROC(FnMin);
+KX_FORMULA_PROC(FnColorRgb);
+
+// Logic.
+KX_FORMULA_PROC(FnNot);
+KX_FORMULA_PROC(FnIf);
+KX_FORMULA_PROC(FnRange);
+KX_FORMULA_PROC(FnBetween);
+
+// Other bars.
+KX_FORMULA_PROC(FnRef);
+KX_FORMULA_PROC(FnCross);
+KX_FORMULA_PROC(FnLongCross);
+KX_FORMULA_PROC(FnBarsLast);
+KX_FORMULA_PROC(FnBarsSince);
+
+// Windows and statistics.
+KX_FORMULA_PROC(FnLlv);
+KX_FORMULA_PROC(FnHhv);
+KX_FORMULA_PROC(FnSum);
+KX_FORMULA_PROC(FnCount);
+KX_FORMULA_PROC(FnMa);
+KX_FORMULA_PROC(FnAveDev);
+KX_FORMULA_PROC(FnDevSq);
+KX_FORMULA_PROC(FnVar);
+KX_FORMULA_PROC(FnVarP);
+KX_FORMULA_PROC(FnStd);
+KX_FORMULA_PROC(FnStdP);
+
+// Recursive and whole-series functions.
+KX_FORMULA_PROC(FnSma);
+KX_FORMULA_PROC(FnDma);
+KX_FORMULA_PROC(FnEma);
+KX_FORMULA_PROC(FnSar);
+KX_FORMULA_PROC(FnSarZeto);
+KX_FORMULA_PROC(FnZig);
+KX_FORMULA_PROC(FnBackSet);
+KX_FORMULA_PROC(FnFilter);
+
+#undef KX_FORMULA_PROC

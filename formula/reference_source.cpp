@@ -1,8 +1,0 @@
-#include "formula/reference_source.h"
-
-namespace {
-FormulaDataSource* gSource = nullptr;
-}
-
-void SetFormulaDataSource(FormulaDataSource* source) { gSource = source; }
-FormulaDataSource* GetFormulaDataSource() { return gSource; }

@@ -1,0 +1,308 @@
+#include "formula/store/index_manager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "formula/store/des_enc.h"
+#include "formula/language/formula_text.h"
+#include "formula/store/index_store_file.h"
+#include "formula/store/store_messages.h"
+#include "foundation/gui_thread.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/replace_file.h"
+
+CZtIndexManager gIndexManager;
+
+namespace {
+
+constexpr UINT kErrorIcon = MB_ICONERROR | MB_TOPMOST;
+constexpr UINT WM_SHOW_STORE_REPORTS = WM_USER + 1;
+constexpr char kReportWindowClass[] = "KxIndexStoreReports";
+constexpr char kBackupSuffix[] = ".bak";
+
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+LRESULT CALLBACK ReportWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SHOW_STORE_REPORTS) {
+    reinterpret_cast<CZtIndexManager*>(lParam)->ShowPendingReports();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Deciphers and parses one store file; `present` tells whether the file
+// exists at all.
+StoreReadResult ReadStoreFile(const char* path, CZtIndexGroup*& groups, bool& deciphered) {
+  groups = nullptr;
+  std::vector<BYTE> enciphered;
+  std::vector<BYTE> plain;
+  deciphered = ReadWholeFile(path, CDesEnc::kMaxFileSize, enciphered) &&
+               CDesEnc(kStoreKey).DecryptBytes(enciphered.data(), enciphered.size(), plain);
+  if (!deciphered) return {};
+  return ParseStore(plain.data(), plain.size(), groups);
+}
+
+}  // namespace
+
+CZtIndexManager::CZtIndexManager() {
+  InitializeCriticalSection(&lock_);
+  InitializeCriticalSection(&state_);
+}
+
+CZtIndexManager::~CZtIndexManager() {
+  JoinSaveThread();
+  delete first_;
+  DeleteCriticalSection(&state_);
+  DeleteCriticalSection(&lock_);
+}
+
+void CZtIndexManager::Clear() {
+  WaitForSave();
+  delete first_;
+  first_ = nullptr;
+}
+
+void CZtIndexManager::Lock() { EnterCriticalSection(&lock_); }
+
+void CZtIndexManager::Unlock() { LeaveCriticalSection(&lock_); }
+
+std::string CZtIndexManager::UserStorePath() const { return std::string(gUserDir) + kUserStoreName; }
+
+int CZtIndexManager::Load() {
+  EnsureReportWindow();
+  const std::string userPath = UserStorePath();
+  // Until the user store is read whole, a save must not replace it unseen.
+  userNeedsBackup_ = FileExists(userPath.c_str());
+  CZtIndexGroup* groups = nullptr;
+  bool deciphered = false;
+  StoreReadResult read = ReadStoreFile(kSystemStorePath, groups, deciphered);
+  if (!deciphered || !read.headerOk) {
+    systemNeedsBackup_ = FileExists(kSystemStorePath);
+    Report(deciphered ? store_msg::kSystemStoreBad : store_msg::kSystemStoreUnreadable, store_msg::kCaptionError,
+           kErrorIcon);
+    return 0;
+  }
+  systemNeedsBackup_ = !read.complete;
+  const int systemFailed = read.failedEntries;
+  if (groups) {
+    CZtIndexGroup* last = groups;
+    while (last->next) last = last->next;
+    last->next = first_;
+    first_ = groups;
+  }
+
+  read = ReadStoreFile(userPath.c_str(), groups, deciphered);
+  if (!deciphered || !read.headerOk) return 0;
+  userNeedsBackup_ = !read.complete;
+  MergeUserGroups(groups);
+  if (systemFailed > 0 || read.failedEntries > 0) {
+    Report(store_msg::kSomeNotImported, store_msg::kCaptionHint, MB_ICONWARNING | MB_TOPMOST);
+  }
+  return 1;
+}
+
+void CZtIndexManager::MergeUserGroups(CZtIndexGroup* groups) {
+  while (CZtIndexGroup* group = groups) {
+    groups = group->next;
+    group->next = nullptr;
+    CZtIndexGroup* existing = FindGroup(group->name);
+    if (!existing) {
+      AddGroup(group);
+      continue;
+    }
+    if (CZtIndex* last = existing->Last()) {
+      last->next = group->first;
+    } else {
+      existing->first = group->first;
+    }
+    existing->count += group->count;
+    for (OpaqueIndexRecord& record : group->kept) existing->kept.push_back(std::move(record));
+    group->first = nullptr;
+    delete group;
+  }
+}
+
+bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsBackup) {
+  if (needsBackup && FileExists(path)) {
+    const std::string backup = std::string(path) + kBackupSuffix;
+    if (!CopyFileA(path, backup.c_str(), FALSE)) {
+      Report(store_msg::kSaveOpenFailed, store_msg::kCaptionError, kErrorIcon);
+      return false;
+    }
+    char text[600];
+    std::snprintf(text, sizeof text, store_msg::kStoreBackedUp, backup.c_str());
+    Report(text, store_msg::kCaptionHint, MB_ICONWARNING | MB_TOPMOST);
+  }
+  needsBackup = false;
+  const std::vector<BYTE> plain = WriteStore(first_, system);
+  const std::vector<BYTE> enciphered = CDesEnc(kStoreKey).EncryptBytes(plain.data(), plain.size());
+  if (!ReplaceFileContents(path, enciphered.data(), enciphered.size())) {
+    Report(store_msg::kSaveWriteFailed, store_msg::kCaptionError, kErrorIcon);
+    return false;
+  }
+  return true;
+}
+
+int CZtIndexManager::Save() {
+  if (!WriteStoreFile(kSystemStorePath, true, systemNeedsBackup_)) return 0;
+  return WriteStoreFile(UserStorePath().c_str(), false, userNeedsBackup_) ? 1 : 0;
+}
+
+DWORD CZtIndexManager::SaveThread(LPVOID parameter) {
+  auto* manager = static_cast<CZtIndexManager*>(parameter);
+  for (;;) {
+    EnterCriticalSection(&manager->lock_);
+    EnterCriticalSection(&manager->state_);
+    manager->pending_ = false;
+    LeaveCriticalSection(&manager->state_);
+    manager->Save();
+    LeaveCriticalSection(&manager->lock_);
+    EnterCriticalSection(&manager->state_);
+    const bool again = manager->pending_;
+    if (!again) manager->running_ = false;
+    LeaveCriticalSection(&manager->state_);
+    if (!again) return 0;
+  }
+}
+
+bool CZtIndexManager::SaveAsync() {
+  EnsureReportWindow();
+  EnterCriticalSection(&state_);
+  pending_ = true;
+  if (!running_) {
+    if (thread_) {
+      // It has left its loop and is about to return.
+      WaitForSingleObject(thread_, INFINITE);
+      CloseHandle(thread_);
+    }
+    thread_ = CreateThread(nullptr, 0, SaveThread, this, 0, nullptr);
+    running_ = thread_ != nullptr;
+    if (!running_) pending_ = false;
+  }
+  const bool started = running_;
+  LeaveCriticalSection(&state_);
+  return started;
+}
+
+void CZtIndexManager::WaitForSave() {
+  JoinSaveThread();
+  ShowPendingReports();
+}
+
+void CZtIndexManager::JoinSaveThread() {
+  EnterCriticalSection(&state_);
+  const HANDLE thread = thread_;
+  thread_ = nullptr;
+  LeaveCriticalSection(&state_);
+  if (thread) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+}
+
+void CZtIndexManager::Report(const std::string& text, const char* caption, UINT icon) {
+  if (IsGuiThread()) {
+    MessageBoxA(nullptr, text.c_str(), caption, MB_OK | icon);
+    return;
+  }
+  EnterCriticalSection(&state_);
+  reports_.push_back({text, caption, icon});
+  const HWND window = reportWindow_;
+  LeaveCriticalSection(&state_);
+  if (window) PostMessageA(window, WM_SHOW_STORE_REPORTS, 0, reinterpret_cast<LPARAM>(this));
+}
+
+void CZtIndexManager::ShowPendingReports() {
+  EnterCriticalSection(&state_);
+  std::vector<PendingReport> reports;
+  reports.swap(reports_);
+  LeaveCriticalSection(&state_);
+  for (const PendingReport& report : reports) {
+    MessageBoxA(nullptr, report.text.c_str(), report.caption, MB_OK | report.icon);
+  }
+}
+
+void CZtIndexManager::EnsureReportWindow() {
+  if (!IsGuiThread() || (reportWindow_ && IsWindow(reportWindow_))) return;
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(nullptr, kReportWindowClass, &wc)) {
+    wc.lpfnWndProc = ReportWindowProc;
+    wc.lpszClassName = kReportWindowClass;
+    RegisterClassA(&wc);
+  }
+  const HWND window = CreateWindowExA(0, kReportWindowClass, "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  EnterCriticalSection(&state_);
+  reportWindow_ = window;
+  LeaveCriticalSection(&state_);
+}
+
+int CZtIndexManager::GetIndex(const char* name, CZtIndex& target) const {
+  const CZtIndex* stored = FindIndex(name);
+  if (!stored) {
+    target.SetError(store_msg::kIndexUndefined, 0, 0);
+    return 0;
+  }
+  target.AssignAndCompile(*stored);
+  return 1;
+}
+
+CZtIndex* CZtIndexManager::FindIndex(const char* name) const {
+  if (!name) return nullptr;
+  const int length = static_cast<int>(strnlen(name, CZtIndex::kNameSize));
+  for (CZtIndexGroup* group = first_; group; group = group->next) {
+    for (CZtIndex* index = group->first; index; index = index->next) {
+      if (EqualNoCase(name, length, index->name)) return index;
+    }
+  }
+  return nullptr;
+}
+
+CZtIndex* CZtIndexManager::IndexAt(int n) const {
+  if (n < 0) return nullptr;
+  for (CZtIndexGroup* group = first_; group; group = group->next) {
+    if (static_cast<DWORD>(n) < group->count) {
+      CZtIndex* index = group->first;
+      while (index && n-- > 0) index = index->next;
+      return index;
+    }
+    n -= static_cast<int>(group->count);
+  }
+  return nullptr;
+}
+
+CZtIndexGroup* CZtIndexManager::FindGroup(const char* name) const {
+  if (!name) return nullptr;
+  const int length = static_cast<int>(strnlen(name, CZtIndexGroup::kNameSize));
+  for (CZtIndexGroup* group = first_; group; group = group->next) {
+    if (EqualNoCase(name, length, group->name)) return group;
+  }
+  return nullptr;
+}
+
+void CZtIndexManager::AddGroup(CZtIndexGroup* group) {
+  group->next = nullptr;
+  CZtIndexGroup** link = &first_;
+  while (*link) link = &(*link)->next;
+  *link = group;
+}
+
+bool CZtIndexManager::RemoveGroup(CZtIndexGroup* group) {
+  for (CZtIndexGroup** link = &first_; *link; link = &(*link)->next) {
+    if (*link == group) {
+      *link = group->next;
+      group->next = nullptr;
+      return true;
+    }
+  }
+  return false;
+}
+
+CZtIndexGroup* CZtIndexManager::GroupOf(const CZtIndex* target) const {
+  for (CZtIndexGroup* group = first_; group; group = group->next) {
+    for (const CZtIndex* index = group->first; index; index = index->next) {
+      if (index == target) return group;
+    }
+  }
+  return nullptr;
+}

@@ -1,0 +1,107 @@
+#include "formula/store/index_params_file.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "formula/store/des_enc.h"
+#include "formula/language/formula_text.h"
+#include "formula/store/index_manager.h"
+#include "formula/language/indicator.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/replace_file.h"
+
+namespace {
+
+constexpr size_t kMaxParamFile = 64u << 20;
+constexpr char kBackupSuffix[] = ".bak";
+
+std::string ParamFilePath() { return std::string(gUserDir) + kParamFileName; }
+
+}  // namespace
+
+bool IsParamFileVersion1(const std::vector<BYTE>& file) {
+  if (file.size() < 4) return false;
+  DWORD version = 0;
+  std::memcpy(&version, file.data(), 4);
+  return version == kParamFileVersion;
+}
+
+long FindParamRecord(const std::vector<BYTE>& file, const char* name, size_t& wholeEnd) {
+  wholeEnd = 4;
+  const int length = static_cast<int>(strnlen(name, 16));
+  for (size_t at = 4; at + kParamRecordSize <= file.size(); at += kParamRecordSize) {
+    wholeEnd = at + kParamRecordSize;
+    char recordName[17] = {};
+    std::memcpy(recordName, file.data() + at, 16);
+    if (EqualNoCase(name, length, recordName)) return static_cast<long>(at);
+  }
+  return -1;
+}
+
+void CZtIndex::LoadParamValues(BYTE slot) {
+  if (next) next->LoadParamValues(slot);
+  if (!name[0] || paramCount == 0 || slot >= kParamSlots) return;
+  std::vector<BYTE> file;
+  if (!ReadWholeFile(ParamFilePath().c_str(), kMaxParamFile, file)) {
+    // No file: the stored definition's values; without one the indicator
+    // keeps its own.
+    if (const CZtIndex* stored = gIndexManager.FindIndex(name)) {
+      for (int p = 0; p < paramCount && p < stored->paramCount; ++p) params[p].current = stored->params[p].current;
+    }
+    return;
+  }
+  size_t wholeEnd = 0;
+  const long at = IsParamFileVersion1(file) ? FindParamRecord(file, name, wholeEnd) : -1;
+  if (at < 0) return;
+  ParamRecord record;
+  std::memcpy(&record, file.data() + at, sizeof record);
+  for (int p = 0; p < paramCount; ++p) {
+    double v = record.values[p][slot];
+    if (!std::isfinite(v)) continue;
+    if (v > params[p].maximum) {
+      v = params[p].maximum;
+    } else if (v < params[p].minimum) {
+      v = params[p].minimum;
+    }
+    params[p].current = v;
+  }
+}
+
+void CZtIndex::SaveParamValues(BYTE slot) {
+  if (!name[0] || paramCount == 0 || slot >= kParamSlots) return;
+  const CZtIndex* stored = gIndexManager.FindIndex(name);
+  ParamRecord record{};
+  std::memcpy(record.name, name, sizeof record.name);
+  for (int p = 0; p < paramCount; ++p) {
+    const double other = stored && p < stored->paramCount ? stored->params[p].current : params[p].current;
+    for (int s = 0; s < kParamSlots; ++s) record.values[p][s] = (slot == 0 || s == slot) ? params[p].current : other;
+  }
+  const std::string path = ParamFilePath();
+  std::vector<BYTE> file;
+  const bool present = ReadWholeFile(path.c_str(), kMaxParamFile, file);
+  if (!present || !IsParamFileVersion1(file)) {
+    // A file of another version is kept aside, not overwritten unseen.
+    if (present && !file.empty()) CopyFileA(path.c_str(), (path + kBackupSuffix).c_str(), FALSE);
+    file.assign(4, 0);
+    const DWORD version = kParamFileVersion;
+    std::memcpy(file.data(), &version, 4);
+  }
+  size_t wholeEnd = 0;
+  const long at = FindParamRecord(file, name, wholeEnd);
+  if (at < 0) {
+    file.resize(wholeEnd);
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&record);
+    file.insert(file.end(), bytes, bytes + sizeof record);
+  } else {
+    ParamRecord existing;
+    std::memcpy(&existing, file.data() + at, sizeof existing);
+    if (slot == 0) {
+      existing = record;
+    } else {
+      for (int p = 0; p < paramCount; ++p) existing.values[p][slot] = params[p].current;
+    }
+    std::memcpy(file.data() + at, &existing, sizeof existing);
+  }
+  ReplaceFileContents(path.c_str(), file.data(), file.size());
+}

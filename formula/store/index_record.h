@@ -1,0 +1,59 @@
+// One indicator entry of the store and export files (INDEXREC after its
+// marker byte): name, password, description, parameters, formula, help
+// text and flags, little-endian, no padding.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formula/language/indicator.h"
+
+// A bounded cursor over bytes read from a file: every read checks what is
+// left, and a short read leaves the cursor failed.
+class ByteReader {
+ public:
+  ByteReader(const BYTE* data, size_t size) : p_(data), end_(data + size) {}
+  bool Read(void* out, size_t n);
+  bool ReadU32(DWORD& out);
+  bool ReadU8(BYTE& out);
+  bool Skip(size_t n);
+  // Points at the next n bytes and moves past them; null when short.
+  const BYTE* Take(size_t n);
+  bool AtEnd() const { return p_ == end_; }
+  const BYTE* Position() const { return p_; }
+
+ private:
+  const BYTE* p_;
+  const BYTE* end_;
+};
+
+void AppendBytes(std::vector<BYTE>& out, const void* bytes, size_t n);
+void AppendU32(std::vector<BYTE>& out, DWORD value);
+
+// The fields of an entry as read, cut to what an indicator keeps.
+struct IndexRecord {
+  static constexpr size_t kMaxDescription = 511;
+  // Longer formula or help texts mark the file as corrupt.
+  static constexpr DWORD kMaxText = 1u << 20;
+
+  char name[CZtIndex::kNameSize] = {};
+  char password[CZtIndex::kPasswordSize] = {};
+  char description[CZtIndex::kDescriptionSize] = {};
+  std::vector<CZtIndexParam> params;  // at most 16, names cut to 31 bytes
+  std::string formula;
+  std::string help;
+  DWORD flags = 0;
+};
+
+// Reads one entry after its marker; false when the bytes end inside it or a
+// length is corrupt (the cursor is then failed).
+bool ReadIndexRecord(ByteReader& in, IndexRecord& out);
+// The indicator's entry after its marker.
+void WriteIndexRecord(std::vector<BYTE>& out, const CZtIndex& index);
+
+// Fills `index` from the record (parameters through AddParam, which drops
+// duplicates) and compiles the formula with the instrument check off; the
+// flags are set after compiling. On a failed compile the fields are set
+// again, so the indicator keeps its definition and holds the error; returns
+// whether it compiled.
+bool BuildIndexFromRecord(const IndexRecord& record, CZtIndex& index);

@@ -1,0 +1,129 @@
+// Parameter values per chart period in %siparam.dat.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "formula/store/index_manager.h"
+#include "formula/store/index_params_file.h"
+#include "formula/store/tests/store_fixture.h"
+
+namespace {
+
+constexpr char kParamPath[] = "..\\user\\iparam.dat";
+
+class ParamValues : public kxtest::StoreTree {
+ protected:
+  ParamValues() {
+    WritePlain(kSystemStorePath, kxtest::StoreBytes().Group("G").Index(Macd(12)).End().bytes);
+    manager_.Load();
+    boxes.clear();
+  }
+  // An indicator "MACD" with parameters SHORT (2-200) and LONG (2-200).
+  static const CZtIndex& Macd(double current) {
+    static CZtIndex index;
+    index.Clear();
+    std::strcpy(index.name, "MACD");
+    index.SetFormulaText("X:C;");
+    for (const char* name : {"SHORT", "LONG"}) {
+      CZtIndexParam p{};
+      std::strcpy(p.name, name);
+      p.minimum = 2;
+      p.maximum = 200;
+      p.defaultValue = p.current = current;
+      index.AddParam(p);
+    }
+    return index;
+  }
+  static ParamRecord Record(const char* name) {
+    std::vector<BYTE> file;
+    EXPECT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+    size_t end = 0;
+    const long at = FindParamRecord(file, name, end);
+    ParamRecord record{};
+    if (at >= 0) std::memcpy(&record, file.data() + at, sizeof record);
+    EXPECT_GE(at, 0) << name;
+    return record;
+  }
+  // The stored definition is found through gIndexManager.
+  CZtIndexManager& manager_ = gIndexManager;
+  ~ParamValues() override { gIndexManager.Clear(); }
+};
+
+TEST_F(ParamValues, SlotSavesKeepOtherSlotsAndLoadsClampAndIgnoreCase) {
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.SaveParamValues(9);
+  ParamRecord record = Record("macd");
+  EXPECT_EQ(record.values[0][9], 30);
+  EXPECT_EQ(record.values[0][8], 12) << "other slots take the stored definition's values";
+
+  chart.params[0].current = 40;
+  chart.SaveParamValues(8);
+  record = Record("MACD");
+  EXPECT_EQ(record.values[0][8], 40);
+  EXPECT_EQ(record.values[0][9], 30);
+  EXPECT_EQ(record.values[0][7], 12);
+
+  CZtIndex lower;
+  lower.Assign(Macd(5));
+  std::strcpy(lower.name, "macd");
+  lower.LoadParamValues(9);
+  EXPECT_EQ(lower.params[0].current, 30);
+
+  chart.params[0].current = 500;  // above the maximum
+  chart.SaveParamValues(0);
+  record = Record("MACD");
+  for (int s = 0; s < kParamSlots; ++s) EXPECT_EQ(record.values[0][s], 500) << s;
+  lower.LoadParamValues(3);
+  EXPECT_EQ(lower.params[0].current, 200);
+}
+
+TEST_F(ParamValues, WithoutAFileTheStoredValuesApplyAndWithoutADefinitionTheOwn) {
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.LoadParamValues(8);
+  EXPECT_EQ(chart.params[0].current, 12);
+
+  CZtIndex orphan;
+  orphan.Assign(Macd(33));
+  std::strcpy(orphan.name, "GONE");
+  orphan.LoadParamValues(8);
+  EXPECT_EQ(orphan.params[0].current, 33);
+  orphan.SaveParamValues(8);
+  EXPECT_EQ(Record("GONE").values[1][2], 33);
+}
+
+TEST_F(ParamValues, AFileOfAnotherVersionIsIgnoredThenKeptAsideAndReplaced) {
+  const BYTE other[8] = {2, 0, 0, 0, 9, 9, 9, 9};
+  ASSERT_TRUE(ReplaceFileContents(kParamPath, other, sizeof other));
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.LoadParamValues(8);
+  EXPECT_EQ(chart.params[0].current, 30);
+  std::vector<BYTE> file;
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+  EXPECT_EQ(file.size(), sizeof other) << "loading deletes nothing";
+
+  chart.SaveParamValues(8);
+  ASSERT_TRUE(ReadWholeFile("..\\user\\iparam.dat.bak", 1 << 20, file));
+  EXPECT_EQ(file, std::vector<BYTE>(other, other + sizeof other));
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+  EXPECT_EQ(file.size(), 4 + kParamRecordSize);
+  EXPECT_TRUE(IsParamFileVersion1(file));
+}
+
+TEST_F(ParamValues, APartialTailIsReplacedByTheAppendedRecord) {
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.SaveParamValues(0);
+  std::vector<BYTE> file;
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+  file.resize(file.size() + 100, 0x41);
+  ASSERT_TRUE(ReplaceFileContents(kParamPath, file.data(), file.size()));
+  std::strcpy(chart.name, "OTHER");
+  chart.SaveParamValues(0);
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+  EXPECT_EQ(file.size(), 4 + 2 * kParamRecordSize);
+}
+
+}  // namespace

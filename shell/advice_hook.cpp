@@ -1,5 +1,0 @@
-#include "shell/advice_hook.h"
-
-#include "feed/advice_merge.h"
-
-void MergeAdviceIntoCache(const char* path, const BYTE* records, int count) { MergeAdviceRecords(path, records, count); }

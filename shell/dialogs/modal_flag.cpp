@@ -1,0 +1,3 @@
+#include "shell/dialogs/modal_flag.h"
+
+BYTE gInModal = 0;

@@ -1,0 +1,140 @@
+// The screen capture driven with the mouse over a known screen: which area a
+// frame saves, the files it writes, and the cases that save nothing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/dialogs/capture_dlg.h"
+#include "shell/dialogs/tests/shell_dialog_fixture.h"
+
+namespace {
+
+using namespace shelltest;
+
+constexpr int kBackdrop = 300;
+
+class CaptureTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    backdrop_ = new TForm(nullptr);
+    backdrop_->SetBorderStyle(bsNone);
+    backdrop_->SetBounds(0, 0, kBackdrop, kBackdrop);
+    backdrop_->SetColor(clRed);
+    backdrop_->Show();
+    ASSERT_TRUE(drive::PumpUntilPainted(backdrop_->Handle()));
+    platform::SetFileDialogResponder([this](const platform::FileDialogRequest& request) {
+      requests.push_back(request);
+      platform::FileDialogAnswer answer;
+      if (!replies.empty()) {
+        answer = replies.front();
+        replies.pop_front();
+      }
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::SetFileDialogResponder({});
+    delete backdrop_;
+    DialogTest::TearDown();
+  }
+
+  // Drags a frame from (ax, ay) to (bx, by), then double-clicks in it.
+  void DragAndSave(TCaptureDlg& dialog, int ax, int ay, int bx, int by) {
+    const HWND w = dialog.Handle();
+    drive::MouseMove(w, ax, ay);  // the info panel leaves the top-left corner
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(dialog.PanelCorner(), 1);
+    drive::MouseDown(w, ax, ay);
+    drive::MouseMove(w, (ax + bx) / 2, (ay + by) / 2);
+    drive::MouseMove(w, bx, by);
+    drive::MouseUp(w, bx, by);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    drive::Click(w, (ax + bx) / 2, (ay + by) / 2);
+    drive::Click(w, (ax + bx) / 2, (ay + by) / 2);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+  }
+
+  std::string Capture(int ax, int ay, int bx, int by) {
+    TCaptureDlg dialog(nullptr);
+    dialog.Show();
+    EXPECT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    DragAndSave(dialog, ax, ay, bx, by);
+    return kxtest::ReadBytes("shot.bmp");
+  }
+
+  std::deque<platform::FileDialogAnswer> replies;
+  std::vector<platform::FileDialogRequest> requests;
+  TForm* backdrop_ = nullptr;
+};
+
+TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {
+  for (auto corners : {std::vector<int>{20, 130, 61, 152}, std::vector<int>{61, 152, 20, 130}}) {
+    DeleteFileA("shot.bmp");
+    requests.clear();
+    replies = {{"shot", 2}};
+    const std::string bytes = Capture(corners[0], corners[1], corners[2], corners[3]);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "保存图片");
+    EXPECT_EQ(requests[0].filterPatterns, (std::vector<std::string>{"*.png", "*.jpg", "*.bmp"}));
+    const int width = 40, height = 21, row = (width * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bytes.size(), 54u + row * height) << corners[0];
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    BITMAPINFOHEADER info;
+    std::memcpy(&info, bytes.data() + 14, sizeof info);
+    EXPECT_EQ(info.biWidth, width);
+    EXPECT_EQ(info.biHeight, height);
+    EXPECT_EQ(info.biBitCount, 24);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const char* p = bytes.data() + 54 + y * row + x * 3;
+        ASSERT_EQ(std::string(p, 3), std::string("\0\0\xff", 3)) << x << "," << y;
+      }
+  }
+}
+
+TEST_F(CaptureTest, FramesThatSaveNothing) {
+  // A click draws no frame; a frame whose lines touch holds no pixel.
+  for (auto corners : {std::vector<int>{40, 140, 40, 140}, std::vector<int>{40, 140, 41, 141}}) {
+    replies = {{"shot", 2}};
+    requests.clear();
+    TCaptureDlg dialog(nullptr);
+    dialog.Show();
+    DragAndSave(dialog, corners[0], corners[1], corners[2], corners[3]);
+    EXPECT_EQ(dialog.HasFrame(), corners[2] != corners[0]);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(dialog.ModalResult, mrNone);
+  }
+  EXPECT_EQ(GetFileAttributesA("shot.bmp"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(CaptureTest, WritesPngAndAsksBeforeOverwriting) {
+  replies = {{"shot.PNG", 0}};
+  Capture(10, 110, 50, 150);
+  EXPECT_EQ(kxtest::ReadBytes("shot.PNG").substr(1, 3), "PNG");
+  EXPECT_EQ(GetFileAttributesA("shot.PNG.png"), INVALID_FILE_ATTRIBUTES);
+
+  kxtest::WriteBytes("shot.bmp", "old", 3);
+  // No asks again; the second dialog is cancelled.
+  answers = {IDNO};
+  replies = {{"shot", 2}, {}};
+  Capture(10, 110, 50, 150);
+  EXPECT_EQ(kxtest::ReadBytes("shot.bmp"), "old");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("已存在，覆盖吗？  "), std::string::npos);
+  answers = {IDYES};
+  replies = {{"shot.bmp", 2}};
+  EXPECT_EQ(Capture(10, 110, 50, 150).substr(0, 2), "BM");
+}
+
+TEST_F(CaptureTest, AnUnwritableFolderIsReported) {
+  for (int type : {0, 2}) {
+    boxes.clear();
+    replies = {{"gone/shot", type}};
+    Capture(10, 110, 50, 150);
+    ASSERT_EQ(boxes.size(), 1u) << type;
+    EXPECT_EQ(boxes[0].text, "无法写入文件，保存图片失败。  ") << type;
+  }
+}
+
+}  // namespace

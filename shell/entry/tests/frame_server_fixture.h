@@ -1,0 +1,95 @@
+// A test installation with the test server (login, data and real-time on
+// loopback) named in .\SERVER.INI, the system indicator store, and the main frame created through the
+// login dialog, which a timer answers with the test's action.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "feed/login_dialog.h"
+#include "feed/request_hooks.h"
+#include "feed/request_queue.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/login_server.h"
+#include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/server.h"
+
+namespace kxtest {
+
+inline std::function<void(TClientRight&)>* gDialogAction = nullptr;
+
+inline void CALLBACK ActOnLoginDialog(HWND, UINT, UINT_PTR, DWORD) {
+  auto* dialog = dynamic_cast<TClientRight*>(Screen->ActiveForm());
+  if (!dialog || !gDialogAction || !*gDialogAction || !dialog->Button1->Enabled()) return;
+  auto action = std::move(*gDialogAction);
+  *gDialogAction = nullptr;
+  action(*dialog);
+}
+
+class FrameServerTest : public InstallationTree {
+ protected:
+  static constexpr UINT kDialogStepMs = 30;
+
+  void SetUp() override {
+    InstallationTree::SetUp();
+    login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
+    login->Install(server);
+    data = std::make_unique<testserver::DataService>(login->universe(), testserver::DataOptions{});
+    data->Install(server);
+    ASSERT_TRUE(server.Start(0));
+    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), testserver::RealtimeOptions{});
+    ASSERT_TRUE(realtime->Start(0));
+    WriteBytes(".\\version.txt", "100", 3);
+    const std::string p = std::to_string(server.port());
+    for (auto [section, key, value] : {std::tuple{"RIGHT", "company0", std::string("本地测试服务器")},
+                                       {"RIGHT", "svraddr0", std::string("127.0.0.1")},
+                                       {"RIGHT", "svrport0", p},
+                                       {"RIGHT", "lastindex", std::string("0")},
+                                       {"Server", "NOJH", std::string("1")},
+                                       {"Server", "dsAddr", std::string("127.0.0.1")},
+                                       {"Server", "Port1", p},
+                                       {"Server", "Port2", std::to_string(realtime->port())}})
+      WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
+    InstallSystemStore();
+  }
+  void TearDown() override {
+    delete frame;
+    frame = nullptr;
+    Application->MainForm = nullptr;
+    gIndexManager.Clear();
+    gDialogAction = nullptr;
+    gReqQueue.ResetRequestQueue();
+    RemoveRequestClient();
+    realtime->Stop();
+    server.Stop();
+    InstallationTree::TearDown();
+  }
+  // Creates the frame, answering the login dialog with `action`.
+  void CreateFrame(std::function<void(TClientRight&)> action) {
+    gDialogAction = &action;
+    const UINT_PTR timer = SetTimer(nullptr, 0, kDialogStepMs, ActOnLoginDialog);
+    frame = new TMFrame(nullptr);
+    KillTimer(nullptr, timer);
+    gDialogAction = nullptr;
+    Application->MainForm = frame;
+  }
+
+  testserver::Server server;
+  std::unique_ptr<testserver::LoginService> login;
+  std::unique_ptr<testserver::DataService> data;
+  std::unique_ptr<testserver::RealtimeFeed> realtime;
+  TMFrame* frame = nullptr;
+};
+
+}  // namespace kxtest

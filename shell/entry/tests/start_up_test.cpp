@@ -1,0 +1,182 @@
+// The program's start through the login dialog against the test server:
+// connected, connected without live data, offline and quit.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "feed/login_dialog.h"
+#include "feed/normal_clnt.h"
+#include "feed/realdata_clnt.h"
+#include "feed/request_hooks.h"
+#include "feed/request_queue.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+#include "platform/testing/window_shot.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/entry/user_files.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/login_server.h"
+#include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/server.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+
+void ClickOn(TWinControl* control) {
+  drive::Click(control->Handle(), 5, 5);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+}
+
+void TypeInto(TEdit* edit, const char* text) {
+  edit->SetFocus();
+  edit->SelectAll();
+  drive::TypeText(edit->Handle(), text);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+}
+
+// Saves a picture for people when KX_SHOT_DIR names a folder.
+void Shot(HWND hwnd, const char* name) {
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    platform::testing::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
+}
+
+class StartUpTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
+    WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
+    WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");
+  }
+  // Creates the frame, answering the login dialog with `action`, then shows it.
+  void Start(std::function<void(TClientRight&)> action) {
+    CreateFrame(std::move(action));
+    frame->Show();
+    drive::PumpUntil([&] { return !frame->Page() || !frame->Page()->Views().empty(); }, kBoundMs);
+    drive::PumpUntil([&] {
+      return !frame->Page() || frame->Page()->Views().front()->Loaded;
+    }, kBoundMs);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static void LogIn(TClientRight& dialog) {
+    Shot(dialog.Handle(), "login-dialog.png");
+    TypeInto(dialog.Edit1, "trader");
+    TypeInto(dialog.Edit2, "secret");
+    ClickOn(dialog.Button1);
+  }
+};
+
+TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
+  Start(LogIn);
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+  ASSERT_NE(frame->Page(), nullptr);
+  EXPECT_NE(gNormalClnt, nullptr);
+  EXPECT_NE(gRealDataClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectAttempts);
+  EXPECT_EQ(gMainFrameWnd, frame->Handle());
+  EXPECT_EQ(frame->Page()->Views().size(), 1u);
+  EXPECT_EQ(frame->Page()->PageFile(), "Default");
+  EXPECT_TRUE(frame->Rights().HasMarketRight(0, 0));
+  // What "用户信息" shows as the expiry: the server's account date as YYMMDD.
+  EXPECT_EQ(gNormalClnt->Rights().accountDate, 261212u);
+  EXPECT_NE(gIndexManager.FirstGroup(), nullptr) << "the system indicators are loaded";
+  // The page is the frame's one maximised MDI child, filling its client window.
+  TMultiViewMain* page = frame->Page();
+  EXPECT_EQ(page->FormStyle(), fsMDIChild);
+  EXPECT_EQ(frame->ActiveMDIChild(), page);
+  RECT client{};
+  GetClientRect(frame->ClientHandle(), &client);
+  EXPECT_GT(client.bottom, 0);
+  EXPECT_EQ(page->Width(), client.right);
+  EXPECT_EQ(page->Height(), client.bottom);
+  Shot(frame->Handle(), "main-window.png");
+}
+
+TEST_F(StartUpTest, TheMenuBarCarriesTheMenusBuiltAtLogin) {
+  Start(LogIn);
+  std::vector<std::pair<std::string, int>> chosen;
+  auto record = [&](TMenuItem* item) { chosen.push_back({item->Caption().c_str(), item->Tag}); };
+  frame->MenuItem142Click = record;
+  frame->WebClick = record;
+  frame->ColorClick = record;
+  struct Case {
+    std::vector<std::string> path;
+    std::pair<std::string, int> expected;
+  };
+  const Case cases[] = {
+      {{"交易", "交易设置(&S)"}, {"交易设置(&S)", 100}},
+      {{"网站", "行情中心"}, {"行情中心", 0}},
+      {{"工具", "显示风格(&S)", "经典风格"}, {"经典风格", 0}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, c.path)) << c.path[0];
+    EXPECT_TRUE(drive::PumpUntil([&] { return !chosen.empty(); }, kBoundMs));
+    ASSERT_EQ(chosen.size(), 1u) << c.path[0];
+    EXPECT_EQ(chosen[0], c.expected);
+    chosen.clear();
+  }
+  EXPECT_EQ(GetMenu(frame->Handle()), nullptr) << "the skinned bar in place of the plain one";
+  EXPECT_FALSE(drive::HasHostFrame(frame->Handle())) << "the bar carries the title and the window buttons";
+  EXPECT_EQ(frame->Panel9->Top(), 0);
+  EXPECT_EQ(frame->ToolBar1->Top(), frame->Panel9->Height()) << "the tool bar lies below the bar";
+  EXPECT_TRUE(frame->MenuItem94->Checked());
+  EXPECT_TRUE(frame->N17->Checked());
+  EXPECT_FALSE(frame->N2->Visible()) << "the block menu waits for a quote list";
+  EXPECT_GT(frame->N2->Count(), 2);
+  EXPECT_FALSE(frame->N50->Visible()) << "no phone-quote address";
+}
+
+TEST_F(StartUpTest, ARealTimeLinkThatCannotConnectLeavesTheProgramWithoutLiveData) {
+  realtime->Stop();
+  Start(LogIn);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "连接服务器失败，无法取得即时数据。  ");
+  EXPECT_EQ(boxes[0].caption, "网络错误");
+  EXPECT_EQ(gRealDataClnt, nullptr);
+  EXPECT_NE(gNormalClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), -1);
+  EXPECT_NE(frame->Page(), nullptr);
+}
+
+TEST_F(StartUpTest, OfflineBrowsingWarnsAndShowsThePageFromLocalData) {
+  const std::vector<uint8_t> markets = login->universe().MarketFile();
+  kxtest::WriteBytes("..\\cfg\\mkinfo.cfg", markets.data(), markets.size());
+  const auto& universe = login->universe().markets();
+  for (size_t m = 0; m < universe.size(); ++m) {
+    const std::string folder = "..\\data\\" + universe[m].directory;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::vector<uint8_t> names = login->universe().NameTable(m);
+    kxtest::WriteBytes(folder + "\\nametbl." + universe[m].extension, names.data(), names.size());
+  }
+  Start([](TClientRight& dialog) { ClickOn(dialog.Button3); });
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "脱机浏览时不会显示即时数据。  ");
+  EXPECT_EQ(boxes[0].caption, "警告");
+  EXPECT_EQ(gNormalClnt, nullptr);
+  EXPECT_FALSE(frame->Quitting());
+  EXPECT_NE(frame->Page(), nullptr);
+}
+
+TEST_F(StartUpTest, QuittingTheDialogClosesTheFrameWithoutAPage) {
+  Start([](TClientRight& dialog) { ClickOn(dialog.Button2); });
+  EXPECT_TRUE(frame->Quitting());
+  EXPECT_EQ(frame->Page(), nullptr);
+  EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindowVisible(frame->Handle()); }, kBoundMs));
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace

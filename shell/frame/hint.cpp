@@ -1,0 +1,18 @@
+// The application's hint, shown in the frame's own tooltip by the cursor.
+#include "foundation/etooltip.h"
+#include "shell/frame/hint_placement.h"
+#include "shell/frame/main_frame.h"
+
+void TMFrame::ShowHint(TObject*) {
+  if (!toolTip_) toolTip_ = std::make_unique<EToolTip>(Handle());
+  char text[kMaxHintBytes + 1];
+  CopyHintText(Application->Hint().c_str(), text);
+  const SIZE size = toolTip_->CalcSize(text);
+  POINT cursor{0, 0};
+  GetCursorPos(&cursor);
+  const TPoint origin = ClientToScreen(TPoint{0, 0});
+  const RECT frame{origin.x, origin.y, origin.x + ClientWidth(), origin.y + ClientHeight()};
+  const POINT screen = PlaceHintTip(cursor, size, frame);
+  const TPoint at = ScreenToClient(TPoint{screen.x, screen.y});
+  toolTip_->Show(POINT{at.x, at.y}, text, nullptr);
+}

@@ -1,0 +1,170 @@
+#include "shell/frame/main_frame.h"
+
+#include "feed/normal_clnt.h"
+#include "feed/quote_change_ring.h"
+#include "feed/realdata_clnt.h"
+#include "feed/realtime_records.h"
+#include "feed/reply_sinks.h"
+#include "feed/request_operations.h"
+#include "marketdata/block_group.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
+#include "marketdata/data_io.h"
+#include "marketdata/theme.h"
+#include "foundation/etooltip.h"
+#include "shell/entry/advice_hook.h"
+#include "shell/entry/block_catalogue.h"
+#include "shell/frame/links.h"
+#include "shell/frame/status_bar.h"
+#include "shell/frame/commands.h"
+#include "shell/menus/menu_bar.h"
+#include "shell/commands/smart_kb.h"
+#include "shell/commands/set_hotkey_dlg.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/messages.h"
+#include "shell/page/save.h"
+#include "shell/menus/tool_bar_skin.h"
+
+TMFrame* gMainFrame = nullptr;
+LoginRunner gLoginRunner;
+
+namespace {
+
+TMultiViewChild* ViewWithTag(DWORD tag) {
+  TMultiViewMain* page = gMainFrame ? gMainFrame->Page() : nullptr;
+  if (!page) return nullptr;
+  for (TMultiViewChild* view : page->Views())
+    if (view->RequestTag == tag) return view;
+  return nullptr;
+}
+
+bool FrameMarketRight(int market, int cls) {
+  return gMainFrame && gMainFrame->Rights().HasMarketRight(static_cast<unsigned>(market), static_cast<unsigned>(cls));
+}
+
+bool FrameNewsRight(DWORD type) { return gMainFrame && gMainFrame->Rights().HasNewsRight(type); }
+
+void SortDataReady(DWORD requester, int number, DWORD extra) {
+  if (TMultiViewChild* view = ViewWithTag(requester))
+    PostMessageA(view->Handle(), WM_SORT_DATA_READY, static_cast<WPARAM>(number), static_cast<LPARAM>(extra));
+}
+
+void RepaintFastChange(DWORD requester) {
+  if (TMultiViewChild* view = ViewWithTag(requester)) view->Invalidate();
+}
+
+void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_cast<DWORD>(messageClass)); }
+
+}  // namespace
+
+TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
+  gMainFrame = this;
+  BuildComponents();
+  BuildMenuBar();
+  AttachHandlers();
+  UpdateHotkeyCaptions();
+  ReadSkinColors();
+  links_ = std::make_unique<FrameLinks>(*this, reconnect_);
+  statusPanels_ = std::make_unique<FrameStatusBar>(*this, Panel7, skinBackground_, skinBorder_);
+  SetPageTitle("▲ 默认页面");
+  links_->ShowSystemClock();
+  Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+  OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
+  rights_.LoadNewsTypes();
+  InstallHooks();
+  OnShow = [this](TObject*) { FormShow(); };
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+  OnCreate = [this](TObject*) { FormCreate(); };
+  Created();
+}
+
+TMFrame::~TMFrame() {
+  delete page_;
+  page_ = nullptr;
+  delete gRealDataClnt;
+  gRealDataClnt = nullptr;
+  if (gNormalClnt) gNormalClnt->Close();
+  delete gNormalClnt;
+  gNormalClnt = nullptr;
+  delete gAlarm;
+  gAlarm = nullptr;
+  delete gBlockGroup;
+  gBlockGroup = nullptr;
+  store_.reset();
+  RemoveHooks();
+  Application->OnHint = nullptr;
+  toolTip_.reset();
+  if (gMainFrame == this) gMainFrame = nullptr;
+}
+
+void TMFrame::BuildComponents() {
+  SetCaption(Application->Title);
+  SetBounds(0, 0, 1024, 720);
+  Panel9 = new TPanel(this);
+  Panel9->SetParent(this);
+  Panel9->SetAlign(alTop);
+  Panel9->SetHeight(0);
+  Panel4 = new TPanel(this);
+  Panel4->SetParent(this);
+  Panel4->SetAlign(alBottom);
+  Panel4->SetHeight(0);
+  Panel7 = new TPanel(this);
+  Panel7->SetParent(this);
+  Panel7->SetAlign(alBottom);
+  Panel7->SetHeight(0);
+  SetFormStyle(fsMDIForm);
+  BuildMainMenu();
+  BuildToolBar();
+  Timer1 = new TTimer(this);
+  Timer1->SetEnabled(false);
+  Timer1->SetInterval(1000);
+  Timer1->OnTimer = [](TObject*) {};
+}
+
+void TMFrame::ReadSkinColors() {
+  constexpr char kSkinIni[] = ".\\skin\\default\\skin.ini";
+  skinBackground_ = GetPrivateProfileIntA("Color", "Background", 0xFFFFFF, kSkinIni);
+  skinHotBackground_ = GetPrivateProfileIntA("Color", "HotBackground", 0xC6FDD7, kSkinIni);
+  skinBorder_ = GetPrivateProfileIntA("Color", "Border", 0xBFBFBF, kSkinIni);
+  skinCtrlBorder_ = GetPrivateProfileIntA("Color", "CtrlBorder", 0, kSkinIni);
+}
+
+void TMFrame::InstallHooks() {
+  gMainFrameWnd = Handle();
+  gReplySinks.hasMarketRight = FrameMarketRight;
+  gReplySinks.sortDataReady = SortDataReady;
+  gReplySinks.repaintFastChange = RepaintFastChange;
+  gReplySinks.showNote = [](const char*) {};
+  gNewsRightCheck = FrameNewsRight;
+  gRealtimeMessageRequest = RequestMessagesOfClass;
+  gAdviceMerge = MergeAdviceIntoCache;
+  gAutoSavePage = [] { return gMainFrame && gMainFrame->N17->Checked(); };
+}
+
+void TMFrame::RemoveHooks() {
+  if (gMainFrameWnd == Handle()) gMainFrameWnd = nullptr;
+  gReplySinks = ReplySinks{};
+  gNewsRightCheck = nullptr;
+  gRealtimeMessageRequest = nullptr;
+  gAdviceMerge = nullptr;
+  gAutoSavePage = nullptr;
+  if (gRebuildPageMenu) {
+    gRebuildPageMenu = nullptr;
+    gChoosePageName = nullptr;
+    gViewActivated = nullptr;
+    Application->OnMessage = nullptr;
+  }
+  delete hotkeySummary_;
+  hotkeySummary_ = nullptr;
+}
+
+void TMFrame::FormShow() {
+  if (quitting_ || page_) return;
+  ReplacePage(kPageOpenFile, nullptr);
+  PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
+}
+
+void TMFrame::WndProc(TMessage& message) {
+  if (HubMessage(message)) return;
+  TForm::WndProc(message);
+}

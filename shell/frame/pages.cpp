@@ -1,0 +1,149 @@
+// The frame's page handling: the page menu built from the page index, and
+// opening, creating, saving and stepping through pages.
+#include <cstdio>
+#include <cstring>
+
+#include "shell/frame/status_bar.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/file_names.h"
+#include "shell/page/index.h"
+#include "shell/page/stepping.h"
+#include "shell/dialogs/shell_box.h"
+#include "shell/entry/user_files.h"
+
+namespace {
+
+constexpr char kLastPage[] = "LASTPAGE.DAT";
+constexpr char kDefaultName[] = "Default";
+constexpr size_t kLastPageSize = 260;
+constexpr size_t kShortestPagePath = 10;
+constexpr char kAskSave[] = "是否保存当前页面？  ";
+constexpr char kBlankView[] = "请先指定空白窗口的内容。  ";
+constexpr char kPageMissing[] = "指定的页面不存在。  ";
+
+bool HasBlankView(TMultiViewMain* page) {
+  for (TMultiViewChild* view : page->Views())
+    if (view->Attr.kind == VIEW_KIND_NONE) return true;
+  return false;
+}
+
+int LastPageTag() {
+  char text[kLastPageSize + 1] = {};
+  FILE* file = std::fopen(UserFile(kLastPage).path, "rb");
+  if (!file) return 0;
+  const size_t got = std::fread(text, 1, kLastPageSize, file);
+  std::fclose(file);
+  if (got < kLastPageSize || std::strlen(text) <= kShortestPagePath) return 0;
+  for (int i = 0; i < gPageCount; ++i)
+    if (_stricmp(gPageIndex[i].path, text) == 0) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+void TMFrame::BuildPageMenu(int selectedTag) {
+  TMenuItem* popup = statusPanels_ ? statusPanels_->PopupMenu2->Items() : nullptr;
+  ImportPageMenu->Clear();
+  if (popup) popup->Clear();
+  if (selectedTag == -1) selectedTag = LastPageTag();
+  auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(caption);
+    item->Tag = tag;
+    item->SetChecked(checked);
+    if (tag >= 0) item->OnClick = [this, item](TObject*) { OpenPageClick(item); };
+    parent->Add(item);
+  };
+  for (TMenuItem* parent : {ImportPageMenu, popup}) {
+    if (!parent) continue;
+    add(parent, "默认页面(&D)", 0, selectedTag == 0);
+    add(parent, "-", -1, false);
+  }
+  if (selectedTag == 0) SetPageTitle("▲ 默认页面");
+  for (int i = 0; i < gPageCount; ++i) {
+    if (!gPageIndex[i].path[0]) continue;
+    for (TMenuItem* parent : {ImportPageMenu, popup})
+      if (parent) add(parent, gPageIndex[i].name, i + 1, selectedTag == i + 1);
+    if (selectedTag == i + 1) {
+      char title[sizeof pageTitle_];
+      std::snprintf(title, sizeof title, "▲%.28s", gPageIndex[i].name);
+      SetPageTitle(title);
+    }
+  }
+}
+
+// False when the user asked to save a page that cannot be saved yet.
+bool TMFrame::SaveCurrentFirst() {
+  if (!page_ || !page_->PageFile().IsEmpty()) return true;
+  if (ShellBox(kAskSave, "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
+  if (HasBlankView(page_)) {
+    ShellBox(kBlankView, "提示", MB_OK | MB_ICONINFORMATION);
+    return false;
+  }
+  page_->SavePage(kSavePage);
+  return true;
+}
+
+void TMFrame::ReplacePage(int mode, const char* path) {
+  TMultiViewMain* old = page_;
+  page_ = new TMultiViewMain(this, mode, path);
+  if (old) {
+    old->Perform(WM_CLOSE, 0, 0);
+    delete old;
+  }
+  page_->FormCreate();
+  page_->Show();
+  page_->LayoutAll();
+}
+
+void TMFrame::NewPage(int mode) {
+  if (!SaveCurrentFirst()) return;
+  ReplacePage(mode, nullptr);
+  BuildPageMenu(mode == kPageNew ? -2 : -1);
+}
+
+void TMFrame::OpenPageClick(TMenuItem* item) {
+  const int tag = item ? item->Tag : wizardPage_;
+  if (!SaveCurrentFirst()) return;
+  const char* path = nullptr;
+  if (tag > 0) {
+    if (tag > gPageCount) return;
+    char name[kPageNameSize];
+    if (CheckPageFile(gPageIndex[tag - 1].path, name) != PageFileCheck::kValid) {
+      // The menu is made again from the index as it is now: rows without a
+      // file have no item, so an item's position need not be its tag + 1.
+      LoadPageIndex();
+      BuildPageMenu(-1);
+      ShellBox(kPageMissing, "提示", MB_OK | MB_ICONERROR);
+      return;
+    }
+    path = gPageIndex[tag - 1].path;
+  }
+  const std::string file = path ? path : "";
+  ReplacePage(path ? kPageOpenFile : kPageDefault, path ? file.c_str() : nullptr);
+  BuildPageMenu(tag);
+  WriteLastPage(path ? page_->PageFile().c_str() : kDefaultName);
+}
+
+void TMFrame::SavePageClick(bool as) {
+  if (!page_) return;
+  if (HasBlankView(page_)) {
+    ShellBox(kBlankView, "提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const bool isDefault = IsDefaultPage(page_->PageFile().c_str()) ||
+                         _stricmp(page_->PageFile().c_str(), kDefaultName) == 0;
+  page_->SavePage(as || isDefault ? kSavePageAs : kSavePage);
+}
+
+void TMFrame::StepPage(bool backward) {
+  if (gPageCount <= 0) return;
+  int n = -1;
+  const char* open = page_ ? page_->PageFile().c_str() : "";
+  for (int i = 0; open[0] && i < gPageCount; ++i)
+    if (_stricmp(gPageIndex[i].path, open) == 0) n = i;
+  wizardPage_ = StepPageTag(n, gPageCount, backward);
+  ToolBar1->Repaint();
+  OpenPageClick(nullptr);
+}

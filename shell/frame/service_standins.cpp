@@ -1,0 +1,20 @@
+#include "shell/frame/service_standins.h"
+
+CReportViewDropSource* gDragSource = nullptr;
+TAlarm* gAlarm = nullptr;
+std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
+std::function<void(TComponent*)> gRunBlockEditor;
+std::function<HWND(TComponent*)> gOpenOnlineSupport;
+LineToolBox* gLineToolBox = nullptr;
+
+namespace {
+
+bool EditConsignStandIn(TComponent*) { return false; }
+
+}  // namespace
+
+bool (*gRunEditConsignDlg)(TComponent* owner) = EditConsignStandIn;
+
+void CReportViewDropSource::Release() {
+  if (--references_ == 0) delete this;
+}

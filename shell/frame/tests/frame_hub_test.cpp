@@ -1,0 +1,168 @@
+// The frame's message hub as the clients and the alarm engine reach it: the
+// new day in China time, the market-table renewal, the alarm window, the
+// system-message arrival, and activation passed on to the active view.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "feed/login_dialog.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
+#include "shell/frame/messages.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "shell/page/multi_view_child.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/entry/user_files.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "shell/view/roads.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+
+struct AlarmCalls {
+  int newDay = 0, save = 0, load = 0, shown = 0;
+  bool operator==(const AlarmCalls&) const = default;
+};
+
+AlarmCalls gCalls;
+
+// A K-line view that keeps the zoom level the frame gives it (-1 none yet).
+class ZoomView : public TMultiViewChild, public ViewRoads {
+ public:
+  ZoomView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record)
+      Attr = record->attr;
+    else
+      SetViewAttrDefaults(VIEW_KIND_KLINE, &Attr);
+  }
+  void SetZoomLevel(int level) override { zoom = level; }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new ZoomView(page, record, cellData, history);
+  }
+  int zoom = -1;
+};
+
+class WatchedAlarm : public TAlarm {
+ public:
+  void NewDay() override { ++gCalls.newDay; }
+  void Save() override { ++gCalls.save; }
+  void Load() override { ++gCalls.load; }
+  void ShowTriggered() override { ++gCalls.shown; }
+};
+
+std::ostream& operator<<(std::ostream& out, const AlarmCalls& c) {
+  return out << "newDay " << c.newDay << " save " << c.save << " load " << c.load << " shown " << c.shown;
+}
+
+class FrameHubTest : public kxtest::InstallationTree {
+ protected:
+  void SetUp() override {
+    InstallationTree::SetUp();
+    kxtest::InstallSystemStore();
+    kxtest::OpenConnectedFrame(frame, kBoundMs, false);
+    // The frame deletes the engine at its end.
+    delete gAlarm;
+    gAlarm = new WatchedAlarm;
+  }
+  void TearDown() override {
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    kxtest::CloseConnectedFrame(frame);
+    InstallationTree::TearDown();
+  }
+  TMFrame* frame = nullptr;
+};
+
+TEST_F(FrameHubTest, AlarmsHearOfTheNewDayTheMarketTablesAndTheTriggeredWindow) {
+  struct Step {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  };
+  const WPARAM kNameTable = WPARAM{6} << 16;
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    AlarmCalls expected;
+  };
+  const Case cases[] = {
+      {"15:59 to 16:00 UTC is midnight in China", {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}}, {1, 0, 0, 0}},
+      {"22:59 to 23:00 UTC is no new day", {{WM_QUOTE_UPDATE, 2, 1379}, {WM_QUOTE_UPDATE, 2, 1380}}, {}},
+      {"the minutes after China midnight reset nothing more",
+       {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}, {WM_QUOTE_UPDATE, 2, 961}},
+       {1, 0, 0, 0}},
+      {"UTC midnight is 08:00 in China", {{WM_QUOTE_UPDATE, 2, 1439}, {WM_QUOTE_UPDATE, 2, 0}}, {}},
+      {"name table of market 0", {{WM_DATA_ARRIVED, kNameTable, 0}}, {}},
+      {"name table of market 1", {{WM_DATA_ARRIVED, kNameTable, 1}}, {0, 1, 1, 0}},
+      {"name table of market 2", {{WM_DATA_ARRIVED, kNameTable, 2}}, {}},
+      {"the engine asks for its window", {{WM_SHOW_ALARMS, 0, 0}}, {0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    gCalls = {};
+    for (const Step& step : c.steps) SendMessageA(frame->Handle(), step.msg, step.w, step.l);
+    EXPECT_EQ(gCalls, c.expected) << c.what;
+  }
+}
+
+TEST_F(FrameHubTest, SystemMessagesArrivingOpenTheSystemMessageItem) {
+  TMenuItem* item = frame->MenuItem("N52");
+  ASSERT_NE(item, nullptr);
+  int clicks = 0;
+  item->OnClick = [&](TObject*) { ++clicks; };
+  SendMessageA(frame->Handle(), WM_DATA_ARRIVED, WPARAM{203} << 16, 0);
+  EXPECT_EQ(clicks, 1);
+  SendMessageA(frame->Handle(), WM_DATA_ARRIVED, WPARAM{202} << 16, 0);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FrameHubTest, TheActiveViewHearsTheFrameActivateAndDeactivate) {
+  TMultiViewChild* view = frame->Page()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> heard;
+  view->OnActivate = [&](TObject*) { heard.push_back("activate"); };
+  view->OnDeactivate = [&](TObject*) { heard.push_back("deactivate"); };
+  SendMessageA(frame->Handle(), WM_ACTIVATE, WA_INACTIVE, 0);
+  SendMessageA(frame->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(drive::PumpUntil([&] { return heard.size() >= 2; }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(heard, (std::vector<std::string>{"deactivate", "activate"}));
+}
+
+TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  TMultiViewChild* active = frame->Page()->ActiveView();
+  ASSERT_NE(active, nullptr);
+  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*active->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* setting;  // null: no ZoomLevel key
+    LPARAM change;
+    int zoom;
+  };
+  const Case cases[] = {
+      {nullptr, 3, 16},
+      {"24", 3, 24},
+      {"30", 2, 24},
+      {"30", 3, 30},
+  };
+  for (const Case& c : cases) {
+    WritePrivateProfileStringA("Parameter", "ZoomLevel", c.setting, UserFile(kUserSettingIni).path);
+    SendMessageA(frame->Handle(), WM_DISPLAY_CHANGED, 0, c.change);
+    EXPECT_EQ(view->zoom, c.zoom) << (c.setting ? c.setting : "none") << " " << c.change;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The frame at work against the test server: lost links come back, a dead
+// server is retried twelve times before the user is asked, the status bar
+// shows the link and the clock, and closing asks and writes the settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controls/owner_draw_panel.h"
+#include "feed/normal_clnt.h"
+#include "feed/realdata_clnt.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/theme.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+#include "shell/frame/links.h"
+#include "shell/frame/status_bar.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/entry/user_files.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+constexpr char kReconnectQuestion[] = "网络故障，与服务器的连接已断开。是否重新连接？  ";
+
+void LogIn(TClientRight& dialog) {
+  for (auto [edit, text] : {std::pair{dialog.Edit1, "trader"}, {dialog.Edit2, "secret"}}) {
+    edit->SetFocus();
+    edit->SelectAll();
+    drive::TypeText(edit->Handle(), text);
+    drive::PumpUntilIdle();  // typed keys go where the focus is when they are handled
+  }
+  drive::Click(dialog.Button1->Handle(), 5, 5);
+}
+
+class FrameLinksTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    CreateFrame(LogIn);
+    ASSERT_NE(gRealDataClnt, nullptr);
+    // The test drives the heartbeat itself.
+    frame->Timer1->SetEnabled(false);
+    frame->Show();
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
+    ASSERT_TRUE(drive::PumpUntil([&] { return !realtime->Subscriptions().empty(); }, kBoundMs));
+    boxes.clear();
+  }
+  void LoseBothLinks() {
+    server.CloseLinks();
+    realtime->CloseLinks();
+    ASSERT_TRUE(drive::PumpUntil([] { return !gNormalClnt && !gRealDataClnt; }, kBoundMs));
+  }
+  int QuestionsAsked() const {
+    int n = 0;
+    for (const auto& box : boxes) n += box.text == kReconnectQuestion;
+    return n;
+  }
+};
+
+TEST_F(FrameLinksTest, ClosedLinksComeBackOnTheNextTickAndTheListIsSentAgain) {
+  frame->Timer1Timer();
+  EXPECT_EQ(frame->StatusPanels().LinkHint(), "已联机");
+  const size_t sent = realtime->Subscriptions().size();
+  LoseBothLinks();
+  frame->Timer1Timer();
+  EXPECT_NE(gNormalClnt, nullptr);
+  EXPECT_NE(gRealDataClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectArmed);
+  EXPECT_TRUE(drive::PumpUntil([&] { return realtime->Subscriptions().size() > sent; }, kBoundMs));
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(FrameLinksTest, AStoppedServerIsTriedTwelveTimesThenTheUserIsAskedOnce) {
+  realtime->Stop();
+  server.Stop();
+  ASSERT_TRUE(drive::PumpUntil([] { return !gNormalClnt && !gRealDataClnt; }, kBoundMs));
+  for (int tick = 0; tick < 60 && frame->ReconnectCounter() != kReconnectOff; ++tick) frame->Timer1Timer();
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectOff);
+  ASSERT_TRUE(drive::PumpUntil([&] { return QuestionsAsked() == 1; }, kBoundMs));
+  // The responder answers neither Yes nor No: nothing reconnects and nothing asks again.
+  for (int tick = 0; tick < 30; ++tick) frame->Timer1Timer();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(QuestionsAsked(), 1);
+  EXPECT_EQ(GetClientMask(), 0);
+}
+
+TEST_F(FrameLinksTest, TheStatusBarShowsThePageAndTheClockInChinaTime) {
+  EXPECT_STREQ(frame->StatusPanels().PageTitle(), "▲ 默认页面");
+  HWND clock = frame->StatusPanels().StatusBox5->Handle();
+  const auto clockAt = [&](int minutes) {
+    SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, minutes);
+    UpdateWindow(clock);
+    return drive::GrabWindow(clock).pixels;
+  };
+  // 0 and 1440 minutes both read 08:00; 960 and 2400 both 00:00.
+  const auto eight = clockAt(0);
+  const auto midnight = clockAt(960);
+  EXPECT_EQ(clockAt(1440), eight);
+  EXPECT_EQ(clockAt(2400), midnight);
+  EXPECT_NE(eight, midnight);
+  int text = 0;
+  for (uint32_t p : eight) text += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == gColorTable[51];
+  EXPECT_GT(text, 10);
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowShotPng(frame->Panel7->Handle(), (std::string(folder) + "/status-bar.png").c_str());
+}
+
+TEST_F(FrameLinksTest, ClosingTheDefaultPageAsksAndACloseWritesTheSettings) {
+  UINT answer = IDCANCEL;
+  platform::SetMessageBoxResponder([&](const char* text, const char* caption, UINT type) {
+    boxes.push_back({text, caption, type});
+    return static_cast<int>(answer);
+  });
+  frame->Close();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "对默认页面所作的修改不会被保存，是否另存当前页面？  ");
+  EXPECT_EQ(boxes[0].caption, "确认");
+  EXPECT_NE(gRealDataClnt, nullptr) << "a refused close leaves everything running";
+
+  answer = IDNO;
+  frame->Close();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(gNormalClnt, nullptr);
+  EXPECT_EQ(gRealDataClnt, nullptr);
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectOff);
+  char position[64] = {};
+  GetPrivateProfileStringA("Parameter", "WndPos", "", position, sizeof position, UserFile(kUserSettingIni).path);
+  EXPECT_NE(position[0], 0);
+  char tickFirst[4] = {};
+  GetPrivateProfileStringA("Parameter", "TickFirst", "", tickFirst, sizeof tickFirst, UserFile(kUserSettingIni).path);
+  EXPECT_STREQ(tickFirst, "1");
+}
+
+}  // namespace

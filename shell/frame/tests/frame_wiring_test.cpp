@@ -1,0 +1,334 @@
+// The frame's menus, hot keys and keyboard wizard reached as a user reaches
+// them: through the menu bar and typed keys.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "feed/login_dialog.h"
+#include "formula/store/index_manager.h"
+#include "foundation/etooltip.h"
+#include "marketdata/hotkey_table.h"
+#include "marketdata/tests/installation_tree.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/index.h"
+#include "shell/page/stepping.h"
+#include "shell/commands/smart_kb.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+constexpr UINT kStepMs = 30;
+constexpr char kBarCaption[] = "期货行情分析";
+
+// What to do with the next modal form, run from a timer while it is up.
+std::function<bool(TForm&)>* gModalAction = nullptr;
+
+// Pumps through the application, so its message hook sees every message,
+// until `done` holds; false after `timeoutMs`.
+bool Waiting() {
+  MSG msg;
+  return PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE) != 0;
+}
+
+bool AppPumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    Application->ProcessMessages();
+    if (done()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+    drive::WaitUntil(Waiting, kStepMs);
+  }
+  return true;
+}
+
+void CALLBACK ActOnModal(HWND, UINT, UINT_PTR, DWORD) {
+  TForm* form = Screen->ActiveForm();
+  if (!form || !gModalAction || !*gModalAction || form == gMainFrame) return;
+  if ((*gModalAction)(*form)) *gModalAction = nullptr;
+}
+
+class FrameWiringTest : public kxtest::InstallationTree {
+ protected:
+  void SetUp() override {
+    InstallationTree::SetUp();
+    kxtest::InstallSystemStore();
+    LoadHotKeys();
+    WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI");
+    kxtest::OpenConnectedFrame(frame, kBoundMs);
+    EXPECT_TRUE(boxes.empty());
+    timer = SetTimer(nullptr, 0, kStepMs, ActOnModal);
+  }
+  void TearDown() override {
+    KillTimer(nullptr, timer);
+    gModalAction = nullptr;
+    kxtest::CloseConnectedFrame(frame);
+    InstallationTree::TearDown();
+  }
+  // Runs `open`, then acts on the modal form that comes up; the captions seen.
+  std::vector<std::string> WhileModal(const std::function<void()>& open, std::function<bool(TForm&)> act) {
+    std::vector<std::string> seen;
+    std::function<bool(TForm&)> action = [&](TForm& form) {
+      seen.push_back(form.Caption().c_str());
+      return act(form);
+    };
+    gModalAction = &action;
+    open();
+    EXPECT_TRUE(AppPumpUntil([&] { return gModalAction == nullptr || !*gModalAction; }, kBoundMs));
+    AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+    gModalAction = nullptr;
+    return seen;
+  }
+  static bool CloseIt(TForm& form) {
+    form.ModalResult = mrCancel;
+    return true;
+  }
+  HWND ActiveViewHandle() { return frame->Page()->ActiveView()->Handle(); }
+
+  TMFrame* frame = nullptr;
+  UINT_PTR timer = 0;
+};
+
+TEST_F(FrameWiringTest, MenuItemsOpenTheirDialogs) {
+  struct Case {
+    std::vector<std::string> path;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {{"页面", "页面管理(&M)"}, "页面管理"},
+      {{"工具", "周期设置(&Y)"}, "周期循环次序"},
+      {{"帮助", "用户信息(&U)"}, "用户信息"},
+      {{"分析", std::string(frame->MenuItem("N81")->Caption().c_str())}, "指标管理"},
+  };
+  frame->ShowToolGroup(true, 0);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  for (const Case& c : cases) {
+    const std::vector<std::string> seen =
+        WhileModal([&] { ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, c.path)) << c.path[1]; }, CloseIt);
+    ASSERT_EQ(seen.size(), 1u) << c.path[1];
+    EXPECT_EQ(seen[0], c.caption);
+  }
+}
+
+TEST_F(FrameWiringTest, ATypedDigitOpensTheWizardWithIt) {
+  std::string text;
+  const std::vector<std::string> seen = WhileModal([&] { drive::TypeText(ActiveViewHandle(), "6"); },
+                                                   [&](TForm& form) {
+                                                     auto* wizard = dynamic_cast<TSmartKB*>(&form);
+                                                     if (!wizard || wizard->Edit1->Text().IsEmpty()) return false;
+                                                     text = wizard->Edit1->Text().c_str();
+                                                     return CloseIt(form);
+                                                   });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back(), "智能键盘");
+  EXPECT_EQ(text, "6");
+  EXPECT_FALSE(frame->SmartKB()->Chosen);
+}
+
+TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "新建页面(&N)"}));
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && frame->Page()->PageFile().IsEmpty(); }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  WhileModal([&] { drive::TypeText(ActiveViewHandle(), "."); },
+             [&](TForm& form) {
+               auto* wizard = dynamic_cast<TSmartKB*>(&form);
+               if (!wizard || wizard->Edit1->Text() != ".") return false;
+               drive::TypeText(wizard->Edit1->Handle(), "0");
+               drive::KeyPress(wizard->Edit1->Handle(), VK_RETURN);
+               return true;
+             });
+  ASSERT_TRUE(AppPumpUntil([&] { return frame->Page() && frame->Page()->PageFile() == "Default"; }, kBoundMs));
+  EXPECT_EQ(frame->SmartKB()->ResultKind, kSmartKBPage);
+  ASSERT_EQ(boxes.size(), 1u) << "the new page is offered for saving first";
+  EXPECT_EQ(boxes[0].text, "是否保存当前页面？  ");
+}
+
+TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
+  int trading = 0;
+  frame->MenuItem142Click = [&](TMenuItem* item) { trading += item == nullptr; };
+  drive::KeyPress(ActiveViewHandle(), VK_F12);
+  EXPECT_TRUE(AppPumpUntil([&] { return trading == 1; }, kBoundMs)) << "F12: the first trading program";
+  drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
+  EXPECT_TRUE(AppPumpUntil([&] { return frame->FullScreen(); }, kBoundMs)) << "Ctrl+P: full screen";
+  EXPECT_TRUE(frame->MenuItem("MenuItem95")->Checked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
+  frame->ShowToolGroup(true, 0);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  CZtIndexGroup* group = gIndexManager.FirstGroup();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(group->first, nullptr);
+  char caption[128];
+  std::snprintf(caption, sizeof caption, "%-16.16s%.111s", group->first->name, group->first->description);
+  EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"分析", "选择指标(&I)", group->name, caption}))
+      << "the indicator list is built from the store";
+  EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"系统", "连接主站(&C)"})) << "no server clients";
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageStepping, WrapsAroundAndNeverReachesTheDefaultPage) {
+  struct Case {
+    int openRow, rows;
+    bool backward;
+    int tag;
+  };
+  const Case cases[] = {
+      {-1, 3, false, 1},  // the default page, or a page not listed: the first
+      {0, 3, false, 2},   {2, 3, false, 1},  // from the last to the first
+      {-1, 3, true, 3},   {0, 3, true, 3},   // from the first to the last
+      {2, 3, true, 2},    {0, 1, false, 1},  {0, 0, false, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StepPageTag(c.openRow, c.rows, c.backward), c.tag) << c.openRow << " of " << c.rows << " " << c.backward;
+}
+
+TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
+  gPageCount = 1;
+  gPageIndex[0] = CPageData{};
+  std::snprintf(gPageIndex[0].name, sizeof gPageIndex[0].name, "%s", "早盘");
+  std::snprintf(gPageIndex[0].path, sizeof gPageIndex[0].path, "%s", "..\\cfg\\ztpage9.ppg");
+  frame->BuildPageMenu(-1);
+  ASSERT_EQ(frame->ImportPageMenu->Count(), 3);
+  EXPECT_TRUE(frame->ImportPageMenu->Items(0)->Checked()) << "no last page: the default page";
+  const std::string open = frame->Page()->PageFile().c_str();
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", "早盘"}));
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  EXPECT_EQ(boxes.back().caption, "提示");
+  EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
+  EXPECT_EQ(gPageCount, 0);
+  EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), open) << "the open page stays";
+
+  // A row without a file has no item: the missing page's item is not at the
+  // position its tag gives, and it still goes.
+  gPageCount = 2;
+  gPageIndex[0] = CPageData{};
+  gPageIndex[1] = CPageData{};
+  std::snprintf(gPageIndex[1].name, sizeof gPageIndex[1].name, "%s", "午盘");
+  std::snprintf(gPageIndex[1].path, sizeof gPageIndex[1].path, "%s", "..\\cfg\\ztpage8.ppg");
+  frame->BuildPageMenu(-1);
+  ASSERT_EQ(frame->ImportPageMenu->Count(), 3);
+  boxes.clear();
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", "午盘"}));
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
+}
+
+TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUntilTheMouseMovesOff) {
+  TToolButton* chart = frame->ToolButton("ToolButton2");
+  ASSERT_TRUE(chart);
+  auto tipShown = [&] { return frame->HintTip() && IsWindowVisible(frame->HintTip()->Handle()); };
+  drive::MouseMove(frame->ToolBar1->Handle(), chart->Left() + 5, chart->Top() + 5);
+  ASSERT_TRUE(AppPumpUntil(tipShown, kBoundMs));
+  EXPECT_EQ(std::string(Application->Hint().c_str()), "走势图");
+  RECT tip{};
+  GetWindowRect(frame->HintTip()->Handle(), &tip);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(tip.left, cursor.x);
+  EXPECT_EQ(tip.top, cursor.y + 21);
+  EXPECT_GT(tip.right - tip.left, 5);
+  drive::MouseMove(ActiveViewHandle(), 40, 40);
+  EXPECT_TRUE(AppPumpUntil([&] { return !tipShown(); }, kBoundMs));
+}
+
+}  // namespace
+
+namespace {
+
+bool Reddish(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) < 120 && GetBValue(c) < 120; }
+
+TEST_F(FrameWiringTest, TheSkinnedBarFillsItsPanelAndFollowsTheMenusAndTheFrame) {
+  EMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->Handle(), nullptr);
+  EXPECT_EQ(GetParent(bar->Handle()), frame->Panel9->Handle());
+  EXPECT_EQ(frame->Panel9->Height(), 26) << "no skin here: the shipped skin's height";
+  RECT panel{}, strip{};
+  GetClientRect(frame->Panel9->Handle(), &panel);
+  GetClientRect(bar->Handle(), &strip);
+  EXPECT_EQ(strip.right, panel.right);
+  EXPECT_EQ(strip.bottom, panel.bottom);
+
+  // The analysis menu comes and goes with its tool group.
+  RECT item{};
+  for (bool visible : {true, false, true}) {
+    frame->ShowToolGroup(visible, 0);
+    EXPECT_EQ(shelltest::FrameMenuBarItemRect(*frame, "分析", item), visible);
+  }
+  RECT after{};
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "新闻", item) ||
+              shelltest::FrameMenuBarItemRect(*frame, "网站", item));
+  frame->ShowToolGroup(false, 0);
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "网站", after));
+  frame->ShowToolGroup(true, 0);
+  ASSERT_TRUE(shelltest::FrameMenuBarItemRect(*frame, "网站", item));
+  EXPECT_LT(after.left, item.left) << "the items after it move left while it is hidden";
+
+  // The caption of the settings is drawn in the free space right of the items.
+  EXPECT_EQ(std::string(bar->Caption()), kBarCaption);
+  ASSERT_TRUE(drive::PumpUntilPainted(frame->Handle()));
+  const drive::WindowImage image = drive::GrabWindow(bar->Handle());
+  const int from = bar->ItemRect(bar->ShownItems() - 1).right;
+  int red = 0;
+  for (int x = from; x < image.width; ++x)
+    for (int y = 0; y < image.height; ++y) red += Reddish(image.Pixel(x, y));
+  EXPECT_GT(red, 0) << "the caption shows";
+
+  // A double click on the free bar restores the maximised frame, and maximises it again.
+  ASSERT_TRUE(IsZoomed(frame->Handle()));
+  const int x = bar->ClientWidth() - 20;
+  for (TWindowState state : {wsNormal, wsMaximized}) {
+    const int draws = bar->BackgroundDraws();
+    drive::Click(bar->Handle(), x, 10);
+    drive::Click(bar->Handle(), x, 10);
+    EXPECT_TRUE(AppPumpUntil([&] { return frame->WindowState() == state; }, kBoundMs)) << state;
+    EXPECT_EQ(IsZoomed(frame->Handle()) != 0, state == wsMaximized);
+    // Narrower or wider, the whole bar is drawn again for its new width (the
+    // window buttons and the caption move with the right edge).
+    EXPECT_TRUE(AppPumpUntil([&] { return bar->BackgroundDraws() > draws; }, kBoundMs)) << state;
+  }
+
+  // Full-screen display covers the screen exactly: no frame is left around the window.
+  drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return frame->FullScreen(); }, kBoundMs));
+  RECT window{};
+  GetWindowRect(frame->Handle(), &window);
+  EXPECT_EQ(window.left, 0);
+  EXPECT_EQ(window.top, 0);
+  EXPECT_EQ(window.right, GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(window.bottom, GetSystemMetrics(SM_CYSCREEN));
+  drive::KeyPress(ActiveViewHandle(), 'P', drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return !frame->FullScreen(); }, kBoundMs));
+  EXPECT_TRUE(AppPumpUntil([&] { return IsZoomed(frame->Handle()) != 0; }, kBoundMs)) << "maximised as before";
+
+  // The close button asks the close question (the answer here refuses).
+  drive::Click(bar->Handle(), bar->ClientWidth() - 1, 10);
+  ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+  EXPECT_EQ(boxes.back().text, "对默认页面所作的修改不会被保存，是否另存当前页面？  ");
+  EXPECT_TRUE(frame->Visible());
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The heartbeat's schedule with a recording host and an injected tick count:
+// keep-alives, reconnection, interval notices and the trading-day roll.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/frame/heartbeat.h"
+#include "shell/frame/trading_day_roll.h"
+
+namespace {
+
+struct Recorder : HeartbeatHost {
+  DWORD now = 100000;
+  bool request = true;
+  bool realtime = true;
+  DWORD lastTraffic = 100000;
+  bool mayReconnect = true;
+  bool reconnectSucceeds = false;
+  bool dayDue = false;
+  int* counter = nullptr;
+  std::vector<std::string> log;
+  DWORD tick = 0;
+
+  void Note(const std::string& what) { log.push_back(std::to_string(tick) + " " + what); }
+  DWORD TickCount() override { return now; }
+  bool HasRequestClient() override { return request; }
+  bool HasRealtimeClient() override { return realtime; }
+  DWORD RealtimeLastTraffic() override { return lastTraffic; }
+  void SendRealtimeKeepAlive() override { Note("rt-alive"); }
+  void SendRequestKeepAlive() override { Note("req-alive"); }
+  void RequestNameTables() override { Note("names"); }
+  void ShowLinkState() override {}
+  void ShowSystemClock() override {}
+  bool MayReconnect() override { return mayReconnect; }
+  void Reconnect() override {
+    Note("reconnect " + std::to_string(*counter));
+    if (reconnectSucceeds) {
+      request = realtime = true;
+      *counter = kReconnectArmed;
+    }
+  }
+  void AskToReconnect() override { Note("ask"); }
+  void NotifyViews(int a) override { Note("notify " + std::to_string(a)); }
+  void ChartTick() override {}
+  bool CheckTradingDay() override { return dayDue; }
+  void AlarmTimer() override {}
+
+  std::vector<std::string> Only(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const auto& line : log)
+      if (line.find(prefix) != std::string::npos) out.push_back(line);
+    return out;
+  }
+};
+
+struct Beat {
+  Recorder host;
+  int counter = kReconnectArmed;
+  Heartbeat beat{host, counter};
+  Beat() { host.counter = &counter; }
+  void RunTo(DWORD tick, bool cycling = false) {
+    while (beat.Ticks() < tick) {
+      host.tick = beat.Ticks() + 1;
+      beat.Tick(cycling);
+    }
+  }
+};
+
+TEST(HeartbeatTest, RealtimeKeepAliveAfterTenSecondsOfSilenceAndOnlyOncePerTick) {
+  struct Case {
+    DWORD silentMs;
+    DWORD tick;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {9999, 56, {}},
+      {10000, 56, {"56 rt-alive"}},
+      {9999, 57, {"57 req-alive", "57 rt-alive"}},
+      {10000, 57, {"57 rt-alive", "57 req-alive"}},
+  };
+  for (const Case& c : cases) {
+    Beat b;
+    b.RunTo(c.tick - 1);
+    b.host.log.clear();
+    b.host.lastTraffic = b.host.now - c.silentMs;
+    b.RunTo(c.tick);
+    EXPECT_EQ(b.host.Only("alive"), c.expected) << c.silentMs << " ms at tick " << c.tick;
+  }
+}
+
+TEST(HeartbeatTest, ALostLinkIsRetriedTwelveTimesThenTheUserIsAsked) {
+  Beat b;
+  b.RunTo(100);
+  b.host.realtime = false;
+  b.RunTo(170);
+  const std::vector<std::string> expected = {
+      "101 reconnect 11", "105 reconnect 10", "110 reconnect 9", "115 reconnect 8", "120 reconnect 7",
+      "125 reconnect 6",  "130 reconnect 5",  "135 reconnect 4", "140 reconnect 3", "145 reconnect 2",
+      "150 reconnect 1",  "155 reconnect 0",  "160 ask"};
+  std::vector<std::string> got = b.host.Only("reconnect");
+  for (const auto& line : b.host.Only("ask")) got.push_back(line);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(b.counter, kReconnectOff);
+}
+
+TEST(HeartbeatTest, ASuccessfulAttemptRearmsAndNothingRunsWhileOffOrWhileAsking) {
+  Beat b;
+  b.host.realtime = false;
+  b.host.reconnectSucceeds = true;
+  b.RunTo(1);
+  EXPECT_EQ(b.counter, kReconnectArmed);
+  EXPECT_TRUE(b.host.realtime);
+
+  Beat asking;
+  asking.host.realtime = false;
+  asking.host.mayReconnect = false;
+  asking.RunTo(30);
+  EXPECT_TRUE(asking.host.Only("reconnect").empty());
+  EXPECT_EQ(asking.counter, kReconnectArmed);
+
+  Beat off;
+  off.counter = kReconnectOff;
+  off.host.realtime = false;
+  off.RunTo(100);
+  EXPECT_TRUE(off.host.Only("reconnect").empty());
+  EXPECT_TRUE(off.host.Only("ask").empty());
+}
+
+TEST(HeartbeatTest, IntervalNotices) {
+  struct Case {
+    HeartbeatIntervals intervals;
+    bool cycling;
+    DWORD ticks;
+    size_t resorts, cycles, refreshes;
+  };
+  const Case cases[] = {
+      {{30, 15, 30}, false, 60, 2, 0, 2},
+      {{0, 15, 30}, false, 5, 5, 0, 0},
+      {{30, 15, 30}, true, 45, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    Beat b;
+    b.beat.SetIntervals(c.intervals);
+    b.RunTo(c.ticks, c.cycling);
+    EXPECT_EQ(b.host.Only("notify 1").size(), c.resorts);
+    EXPECT_EQ(b.host.Only("notify 0").size(), c.cycles);
+    EXPECT_EQ(b.host.Only("notify 2").size(), c.refreshes);
+  }
+}
+
+TEST(HeartbeatTest, TheNameTablesComeBetweenOneAndThreeHundredTicksAfterADueCheck) {
+  Beat b;
+  b.host.dayDue = true;
+  b.RunTo(63);
+  b.host.dayDue = false;
+  const DWORD countdown = b.beat.NameTableCountdown();
+  ASSERT_GE(countdown, 1u);
+  ASSERT_LE(countdown, 300u);
+  b.RunTo(63 + countdown);
+  EXPECT_EQ(b.host.Only("names"), std::vector<std::string>{std::to_string(63 + countdown) + " names"});
+}
+
+// Markets of two classes each; market time a Wednesday unless set.
+struct Markets : RollHost {
+  static constexpr PACKTIME kWednesday = MakePackTime(2026, 12, 9, 16, 0);
+  static constexpr PACKTIME kTuesday = MakePackTime(2026, 12, 8, 9, 0);
+  int markets = 4;
+  bool request = true;
+  std::map<int, PACKTIME> time;
+  std::map<std::pair<int, int>, PACKTIME> roll;
+  std::map<std::pair<int, int>, bool> over;
+  std::vector<std::string> log;
+
+  int MarketCount() override { return markets; }
+  int ClassCount(int) override { return 2; }
+  bool IsClassDayOver(int m, int c) override { return over[{m, c}]; }
+  PACKTIME MarketTime(int m) override { return time.count(m) ? time[m] : kWednesday; }
+  PACKTIME RollDate(int m, int c) override { return roll.count({m, c}) ? roll[{m, c}] : MarketTime(m); }
+  void SetRollDate(int m, int c, PACKTIME date) override { roll[{m, c}] = date; }
+  bool HasRequestClient() override { return request; }
+  void ResetClass(int m, int c) override { log.push_back("reset " + std::to_string(m) + "." + std::to_string(c)); }
+  void MarketRolled(int m) override { log.push_back("market " + std::to_string(m)); }
+  void ClassRolled(int m, int c) override {
+    log.push_back("rolled " + std::to_string(m) + "." + std::to_string(c));
+  }
+};
+
+TEST(TradingDayRollTest, OnlyDueClassesOfWeekdaysRoll) {
+  Markets only3;
+  only3.over[{3, 1}] = true;
+  only3.roll[{3, 1}] = Markets::kTuesday;
+  only3.over[{2, 0}] = true;  // over, but already rolled today
+  EXPECT_FALSE(CheckTradingDay(only3));
+  EXPECT_EQ(only3.log, (std::vector<std::string>{"reset 3.1", "market 3", "rolled 3.1"}));
+  EXPECT_EQ(only3.RollDate(3, 1), Markets::kWednesday);
+  only3.log.clear();
+  EXPECT_FALSE(CheckTradingDay(only3));
+  EXPECT_TRUE(only3.log.empty());
+
+  for (PACKTIME weekend : {MakePackTime(2026, 12, 12, 16, 0), MakePackTime(2026, 12, 13, 16, 0)}) {
+    Markets m;
+    m.time[0] = weekend;
+    m.over[{0, 0}] = true;
+    m.roll[{0, 0}] = Markets::kTuesday;
+    EXPECT_FALSE(CheckTradingDay(m));
+    EXPECT_TRUE(m.log.empty());
+  }
+}
+
+TEST(TradingDayRollTest, TheTriggerIsTakenBeforeTheStampAndNeedsTheRequestClient) {
+  for (bool request : {true, false}) {
+    Markets m;
+    m.request = request;
+    m.over[{0, 0}] = true;
+    m.roll[{0, 0}] = Markets::kTuesday;
+    EXPECT_EQ(CheckTradingDay(m), request);
+    EXPECT_EQ(m.log, (std::vector<std::string>{"reset 0.0", "market 0", "rolled 0.0"}));
+  }
+}
+
+}  // namespace

@@ -1,5 +1,0 @@
-#include "shell/indicator_lookup.h"
-
-IndicatorKindLookup gIndicatorKindLookup = nullptr;
-
-int IndicatorKindOf(const char* name) { return gIndicatorKindLookup ? gIndicatorKindLookup(name) : -1; }

@@ -1,0 +1,79 @@
+// The menus that adjust themselves as they open: "系统", "工具" and "分析"
+// (with the indicator list rebuilt from the indicator store).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "feed/normal_clnt.h"
+#include "feed/realdata_clnt.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/hotkey_table.h"
+#include "shell/commands/executor.h"
+#include "shell/frame/commands.h"
+#include "shell/commands/hotkey_captions.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
+
+namespace {
+
+constexpr int kZoomCommand = 40;
+constexpr int kIndicatorNameWidth = 16;
+constexpr int kIndicatorDescriptionCut = 111;
+
+std::string KeyTextOf(int command) {
+  for (int i = 0; i < kHotKeySlots; ++i) {
+    if (gHotKeyTable[i].number != command) continue;
+    char text[64];
+    GetHotkeyDisplayText(gHotKeyTable[i], text, sizeof text);
+    return text;
+  }
+  return "";
+}
+
+// The indicator's name padded to 16 characters, then its description cut to 111 bytes.
+std::string IndicatorCaption(const CZtIndex& index) {
+  char caption[kIndicatorNameWidth + kIndicatorDescriptionCut + 1];
+  std::snprintf(caption, sizeof caption, "%-16.16s%.111s", index.name, index.description);
+  return caption;
+}
+
+}  // namespace
+
+void TMFrame::AttachMenuOpening() {
+  N1->OnClick = [this](TObject*) {
+    MenuItem("C1")->SetCaption(gNormalClnt && gRealDataClnt ? "断开连接(&D)" : "连接主站(&C)");
+    const bool maximised = page_ && page_->MaximisedView();
+    MenuItem("N54")->SetCaption(
+        ((maximised ? "窗口还原      " : "窗口放大      ") + KeyTextOf(kZoomCommand)).c_str());
+  };
+  MenuItem143->OnClick = [this](TObject*) {
+    TMultiViewChild* active = page_ ? page_->ActiveView() : nullptr;
+    MenuItem("MenuItem145")->SetVisible(active && active->Attr.kind == VIEW_KIND_REPORT);
+  };
+  MenuItem117->OnClick = [this](TObject*) {
+    MenuItem("W1")->SetVisible(false);
+    MenuItem("D1")->SetVisible(false);
+    TMenuItem* list = MenuItem("N18");
+    list->Clear();
+    for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
+      auto* sub = new TMenuItem(this);
+      sub->SetCaption(group->name);
+      list->Add(sub);
+      for (CZtIndex* index = group->first; index; index = index->next) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption(IndicatorCaption(*index).c_str());
+        item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
+        sub->Add(item);
+      }
+    }
+  };
+}
+
+void TMFrame::RefreshIndex(TMenuItem* item) {
+  CommandView* active = commands_ ? commands_->ActiveView() : nullptr;
+  if (!active || active->Kind() != VIEW_KIND_KLINE) return;
+  char name[kIndicatorNameWidth + 1] = {};
+  std::strncpy(name, item->Caption().c_str(), kIndicatorNameWidth);
+  for (int i = kIndicatorNameWidth - 1; i >= 0 && (name[i] == ' ' || name[i] == 0); --i) name[i] = 0;
+  active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(name));
+}

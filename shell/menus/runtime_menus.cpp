@@ -1,0 +1,113 @@
+// The handlers of the menus the frame builds at run time: blocks, colour
+// schemes, time zones, web links and trading programs; with them the tool
+// button that steps through the colour schemes, "手机行情" and the
+// trading-program dialog.
+#include <cstdio>
+#include <cstring>
+
+#include "marketdata/theme.h"
+#include "marketdata/time_zones.h"
+#include "shell/menus/block_menu_click.h"
+#include "shell/view/child_view.h"
+#include "shell/frame/status_bar.h"
+#include "shell/frame/main_frame.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/views.h"
+#include "shell/entry/trading_programs.h"
+#include "shell/entry/user_files.h"
+#include "shell/entry/web_link.h"
+
+namespace {
+
+constexpr int kWebValueSize = 512;
+constexpr int kWapSize = 260;  // at most 259 characters
+
+// Web<n> of [WEB] read again: the address is the text after the first colon.
+void OpenWebLink(int tag) {
+  char key[16];
+  std::snprintf(key, sizeof key, "Web%d", tag + 1);
+  char value[kWebValueSize];
+  GetPrivateProfileStringA("WEB", key, "", value, sizeof value, kProgramSettingIni);
+  const char* colon = std::strchr(value, ':');
+  OpenInBrowser(colon ? colon + 1 : "");
+}
+
+}  // namespace
+
+void TMFrame::AttachRuntimeMenus() {
+  NClick = [this](TMenuItem* item) {
+    if (item) ShowBlockFromMenu(page_, item->Tag);
+  };
+  ColorClick = [this](TMenuItem* item) {
+    if (!item) return;
+    item->SetChecked(true);
+    if (item->Tag != gCurrentTheme) ApplyColorScheme(item->Tag);
+  };
+  ReferZoneClick = [this](TMenuItem* item) {
+    if (!item || item->Tag < 0 || static_cast<DWORD>(item->Tag) >= gTimeZones.count) return;
+    SelectTimeZone(gTimeZones, item->Tag);
+    item->SetChecked(true);
+    ForPageViews(page_, [](TMultiViewChild& view) {
+      if (IsChartView(view)) {
+        view.LoadContent();
+      } else if (view.Attr.kind == VIEW_KIND_REPORT) {
+        RedrawWindow(view.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      }
+    });
+  };
+  WebClick = [](TMenuItem* item) {
+    if (item) OpenWebLink(item->Tag);
+  };
+  MenuItem142Click = [this](TMenuItem* item) {
+    if (!item) {
+      if (!StartFirstTradingProgram()) N30Click();
+    } else if (item->Tag == kTradingSettingsItemTag) {
+      N30Click();
+    } else {
+      StartTradingProgram(item->Tag - 1);
+    }
+  };
+  if (TToolButton* button = ToolButton("ToolButton15")) button->OnClick = [this](TObject*) { ToolButton15Click(); };
+  if (TMenuItem* item = MenuItem("N50")) item->OnClick = [this](TObject*) { N50Click(); };
+  if (TMenuItem* item = MenuItem("N30")) item->OnClick = [this](TObject*) { N30Click(); };
+}
+
+void TMFrame::ApplyColorScheme(int theme) {
+  gCurrentTheme = theme;
+  LoadThemeColors(theme);
+  LoadThemeFonts(theme);
+  RecreateViewFonts();
+  ForPageViews(page_, [](TMultiViewChild& view) { view.ApplyColors(); });
+  if (statusPanels_) statusPanels_->RepaintPageName();
+  if (page_) page_->Invalidate();
+  quoteBoard_.MeasureCell();
+  quoteBoard_.Arrange();
+  RebuildSubscription(1);
+}
+
+void TMFrame::ToolButton15Click() {
+  const int count = N33->Count();
+  if (count < 2) return;
+  const int last = N33->Items(count - 1)->Tag;
+  // A current scheme beyond the menu wraps too, so a scheme without an item
+  // is never loaded.
+  const int next = gCurrentTheme < 0 || gCurrentTheme >= last ? 0 : gCurrentTheme + 1;
+  for (int i = 0; i < count; ++i)
+    if (N33->Items(i)->Tag == next) N33->Items(i)->SetChecked(true);
+  ApplyColorScheme(next);
+}
+
+void TMFrame::N50Click() {
+  char wap[kWapSize];
+  GetPrivateProfileStringA("Web", "Wap", "", wap, sizeof wap, "..\\cfg\\setting.ini");
+  if (wap[0]) OpenInBrowser(wap);
+}
+
+void TMFrame::N30Click() {
+  if (!gRunEditConsignDlg) return;
+  gInModal = 1;
+  const bool changed = gRunEditConsignDlg(this);
+  gInModal = 0;
+  if (changed) BuildTradingMenu();
+}

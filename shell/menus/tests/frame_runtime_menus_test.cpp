@@ -1,0 +1,345 @@
+// The frame's run-time menus at work on a running frame: trading programs,
+// web links, colour schemes, time zones and blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "feed/login_dialog.h"
+#include "marketdata/theme.h"
+#include "marketdata/time_zones.h"
+#include "platform/testing/driver.h"
+#include "shell/menus/block_menu_click.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/entry/user_files.h"
+#include "shell/view/command.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "shell/view/state.h"
+#include "marketdata/tests/installation_tree.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kBoundMs = 20000;
+constexpr int kStoredCurrentBlock = 77;
+
+// A content view that keeps its record and tells what the frame asked of it.
+class FakeView : public TMultiViewChild, public ViewCommandTarget, public CellStateSource {
+ public:
+  FakeView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history, int kind)
+      : TMultiViewChild(page, cellData, history) {
+    if (record) {
+      Attr = record->attr;
+    } else {
+      SetViewAttrDefaults(kind, &Attr);
+    }
+  }
+  void ApplyColors() override {
+    ++colorChanges;
+    TMultiViewChild::ApplyColors();
+  }
+  void LoadContent() override { ++loads; }
+  int RunViewCommand(int command, LPARAM arg) override {
+    commands.emplace_back(command, command == kCmdAppendBlockTab ? 0 : arg);
+    return 1;
+  }
+  void StoreCellState(MVCDATA_12& cellData) override { cellData.currentBlock = kStoredCurrentBlock; }
+
+  template <int kKind>
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new FakeView(page, record, cellData, history, kKind);
+  }
+
+  int colorChanges = 0;
+  int loads = 0;
+  std::vector<std::pair<int, LPARAM>> commands;
+};
+
+int gConsignDialogs = 0;
+BYTE gModalDuringDialog = 0;
+bool gDialogChangesList = false;
+
+bool RecordConsignDialog(TComponent*) {
+  ++gConsignDialogs;
+  gModalDuringDialog = gInModal;
+  if (gDialogChangesList) WritePrivateProfileStringA("CONSIGN", "Name1", "新程序", kTradingIni);
+  return gDialogChangesList;
+}
+
+void WriteProgram(int number, const char* name, const char* path) {
+  const std::string n = std::to_string(number);
+  WritePrivateProfileStringA("CONSIGN", ("Name" + n).c_str(), name, kTradingIni);
+  WritePrivateProfileStringA("CONSIGN", ("Exe" + n).c_str(), path, kTradingIni);
+}
+
+class RuntimeMenus : public kxtest::InstallationTree {
+ protected:
+  void SetUp() override {
+    InstallationTree::SetUp();
+    const UserFile settings(kUserSettingIni);
+    for (const char* scheme : {"Color0", "Color1", "Color2"}) {
+      WritePrivateProfileStringA(scheme, "Name", scheme, settings.path);
+      WritePrivateProfileStringA(scheme, "COLOR01", std::to_string(scheme[5] - '0' + 100).c_str(), settings.path);
+    }
+    gCurrentTheme = 0;
+    gTimeZones.count = 3;
+    for (int n = 0; n < 3; ++n) std::snprintf(gTimeZones.zones[n].name, kZoneNameSize, "zone%d", n);
+    WritePrivateProfileStringA("WEB", "Web1", "行情:http://a.example/x:y", kProgramSettingIni);
+    kxtest::WriteBytes("trade.dat", "x", 1);
+    RegisterViewKind(VIEW_KIND_REPORT, FakeView::Make<VIEW_KIND_REPORT>);
+    RegisterViewKind(VIEW_KIND_TREND, FakeView::Make<VIEW_KIND_TREND>);
+    RegisterViewKind(VIEW_KIND_KLINE, FakeView::Make<VIEW_KIND_KLINE>);
+    platform::SetShellOpenResponder([this](const std::string& target) {
+      opened.push_back(target);
+      return opens;
+    });
+    gRunEditConsignDlg = RecordConsignDialog;
+    gConsignDialogs = 0;
+    gDialogChangesList = false;
+    kxtest::InstallSystemStore();
+    kxtest::OpenConnectedFrame(frame, kBoundMs);
+    EXPECT_TRUE(boxes.empty());
+  }
+  void TearDown() override {
+    kxtest::CloseConnectedFrame(frame);
+    gRunEditConsignDlg = nullptr;
+    platform::SetShellOpenResponder({});
+    for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_TREND, VIEW_KIND_KLINE}) RegisterViewKind(kind, nullptr);
+    InstallationTree::TearDown();
+  }
+
+  FakeView* View(int kind) {
+    for (TMultiViewChild* view : frame->Page()->Views())
+      if (view->Attr.kind == kind) return dynamic_cast<FakeView*>(view);
+    return nullptr;
+  }
+  // Splits the active cell and shows a view of `kind` in the new half.
+  FakeView* AddView(int kind) {
+    TMultiViewMain* page = frame->Page();
+    ViewRecord record;
+    SetViewAttrDefaults(kind, &record.attr);
+    TMultiViewChild* view = page->AddView(*page->ActiveView()->Cell(), record, 0.5f, kSplitRight);
+    page->LayoutAll();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return dynamic_cast<FakeView*>(view);
+  }
+  TMenuItem* ItemTagged(TMenuItem* menu, int tag) {
+    for (int i = 0; i < menu->Count(); ++i)
+      if (menu->Items(i)->Tag == tag) return menu->Items(i);
+    return nullptr;
+  }
+
+  TMFrame* frame = nullptr;
+  std::vector<std::string> opened;
+  bool opens = true;
+};
+
+TEST_F(RuntimeMenus, TradingItemsTellWhyTheirProgramDidNotStart) {
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* message;  // empty: started
+  };
+  const Case cases[] = {
+      {"甲", "", "无法运行下单程序 甲 ，程序路径为空。  "},
+      {"乙", std::string(1020, 'a'), "无法运行下单程序 乙 ，安装路径太深。  "},
+      {"丙", "missing.exe", "无法运行下单程序 丙 。  "},
+      {"丁", ".\\trade.dat", ""},
+  };
+  for (int n = 0; n < 4; ++n) WriteProgram(n, cases[n].name, cases[n].path.c_str());
+  frame->BuildTradingMenu();
+  for (int n = 0; n < 4; ++n) {
+    const Case& c = cases[n];
+    boxes.clear();
+    opened.clear();
+    TMenuItem* item = ItemTagged(frame->MenuItem142, n + 1);
+    ASSERT_NE(item, nullptr) << c.name;
+    item->Click();
+    if (!c.message[0]) {
+      EXPECT_TRUE(boxes.empty()) << c.name;
+      ASSERT_EQ(opened.size(), 1u) << c.name;
+      EXPECT_TRUE(opened[0].ends_with("/bin/trade.dat")) << opened[0];
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.name;
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].type & (MB_ICONERROR | MB_TOPMOST), static_cast<UINT>(MB_ICONERROR | MB_TOPMOST));
+  }
+  EXPECT_EQ(gConsignDialogs, 0);
+}
+
+TEST_F(RuntimeMenus, Command48StartsTheFirstProgramWithNameAndPathElseOpensTheDialog) {
+  WriteProgram(0, "甲", "");
+  WriteProgram(1, "", ".\\other.dat");
+  WriteProgram(2, "丙", ".\\trade.dat");
+  EXPECT_TRUE(frame->ExecuteCommand(48));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].ends_with("/bin/trade.dat")) << opened[0];
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(gConsignDialogs, 0);
+
+  WriteProgram(2, "", "");
+  frame->ExecuteCommand(48);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(gConsignDialogs, 1) << "no program configured: the trading-program dialog";
+  EXPECT_EQ(gModalDuringDialog, 1);
+  EXPECT_EQ(gInModal, 0);
+
+  gDialogChangesList = true;
+  frame->BuildTradingMenu();
+  ItemTagged(frame->MenuItem142, 100)->Click();
+  EXPECT_EQ(gConsignDialogs, 2);
+  ASSERT_NE(ItemTagged(frame->MenuItem142, 2), nullptr) << "a changed list rebuilds the menu";
+  EXPECT_EQ(std::string(ItemTagged(frame->MenuItem142, 2)->Caption().c_str()), "新程序");
+}
+
+TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {
+  ASSERT_GE(frame->N25->Count(), 1);
+  TMenuItem* item = frame->N25->Items(0);
+  item->Click();
+  WritePrivateProfileStringA("WEB", "Web1", "行情:http://b.example", kProgramSettingIni);
+  item->Click();
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://a.example/x:y", "http://b.example"})) << "read again";
+  EXPECT_TRUE(boxes.empty());
+
+  opens = false;
+  item->Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "无法启动浏览器。  ");
+  EXPECT_EQ(boxes[0].caption, "错误");
+
+  opens = true;
+  opened.clear();
+  frame->MenuItem("N50")->Click();
+  EXPECT_TRUE(opened.empty()) << "no Wap address: nothing";
+  WritePrivateProfileStringA("Web", "Wap", "http://wap.example", "..\\cfg\\setting.ini");
+  frame->MenuItem("N50")->Click();
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://wap.example"}));
+}
+
+TEST_F(RuntimeMenus, ColourSchemesReloadTheViewsOnlyOnAChange) {
+  FakeView* list = View(VIEW_KIND_REPORT);
+  ASSERT_NE(list, nullptr);
+  FakeView* chart = AddView(VIEW_KIND_KLINE);
+  ASSERT_EQ(frame->N33->Count(), 3);
+  list->colorChanges = chart->colorChanges = 0;
+
+  frame->N33->Items(0)->Click();
+  EXPECT_EQ(list->colorChanges, 0) << "the current scheme: nothing";
+
+  frame->N33->Items(1)->Click();
+  EXPECT_EQ(gCurrentTheme, 1);
+  EXPECT_EQ(gColorTable[0], 101u);
+  EXPECT_EQ(list->colorChanges, 1);
+  EXPECT_EQ(chart->colorChanges, 1);
+  EXPECT_TRUE(frame->N33->Items(1)->Checked());
+  EXPECT_FALSE(frame->N33->Items(0)->Checked());
+
+  struct Step {
+    int theme;
+    COLORREF color;
+  };
+  TToolButton* next = frame->ToolButton("ToolButton15");
+  for (const Step& step : {Step{2, 102}, Step{0, 100}, Step{1, 101}}) {
+    next->Click();
+    EXPECT_EQ(gCurrentTheme, step.theme);
+    EXPECT_EQ(gColorTable[0], step.color);
+    EXPECT_TRUE(frame->N33->Items(step.theme)->Checked()) << step.theme;
+  }
+  EXPECT_EQ(list->colorChanges, 4);
+
+  gCurrentTheme = 9;
+  next->Click();
+  EXPECT_EQ(gCurrentTheme, 0) << "a current scheme beyond the menu wraps to the first";
+
+  delete frame->N33->Items(2);
+  delete frame->N33->Items(1);
+  const int changes = list->colorChanges;
+  next->Click();
+  EXPECT_EQ(gCurrentTheme, 0) << "one scheme: nothing to step to";
+  EXPECT_EQ(list->colorChanges, changes);
+}
+
+TEST_F(RuntimeMenus, AZoneChoiceIsKeptAndReloadsTheCharts) {
+  FakeView* list = View(VIEW_KIND_REPORT);
+  FakeView* trend = AddView(VIEW_KIND_TREND);
+  FakeView* chart = AddView(VIEW_KIND_KLINE);
+  ASSERT_EQ(frame->N49->Count(), 3);
+  list->loads = trend->loads = chart->loads = 0;
+
+  frame->N49->Items(2)->Click();
+  EXPECT_EQ(gTimeZones.currentZone, 2u);
+  EXPECT_EQ(GetPrivateProfileIntA("Parameter", "TimeZone", -1, UserFile(kUserSettingIni).path), 2u);
+  EXPECT_TRUE(frame->N49->Items(2)->Checked());
+  EXPECT_FALSE(frame->N49->Items(0)->Checked());
+  EXPECT_EQ(trend->loads, 1);
+  EXPECT_EQ(chart->loads, 1);
+  EXPECT_EQ(list->loads, 0);
+}
+
+TEST_F(RuntimeMenus, ABlockGoesToTheQuoteListAsATab) {
+  FakeView* list = View(VIEW_KIND_REPORT);
+  ASSERT_NE(list, nullptr);
+  FakeView* chart = AddView(VIEW_KIND_KLINE);
+  chart->Activate();
+  list->Attr.blockTabCount = 2;
+  list->Attr.blockIds[0] = 10;
+  list->Attr.blockIds[1] = 20;
+
+  ShowBlockFromMenu(frame->Page(), 20);
+  EXPECT_EQ(frame->Page()->ActiveView(), list);
+  EXPECT_EQ(list->commands, (std::vector<std::pair<int, LPARAM>>{{kCmdSelectBlockTab, 1}}));
+
+  list->commands.clear();
+  ShowBlockFromMenu(frame->Page(), 30);
+  EXPECT_EQ(list->commands, (std::vector<std::pair<int, LPARAM>>{{kCmdAppendBlockTab, 0}, {kCmdSelectBlockTab, 2}}));
+  EXPECT_EQ(list->Attr.blockTabCount, 3u);
+  EXPECT_EQ(list->Attr.blockIds[2], 30);
+
+  list->commands.clear();
+  list->Attr.blockTabCount = kMaxBlockTabs;
+  for (int i = 0; i < kMaxBlockTabs; ++i) list->Attr.blockIds[i] = static_cast<WORD>(100 + i);
+  const VIEW_ATTR_12 before = list->Attr;
+  ShowBlockFromMenu(frame->Page(), 999);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kTooManyBlockTabs);
+  EXPECT_EQ(boxes[0].caption, "提示");
+  EXPECT_TRUE(list->commands.empty());
+  EXPECT_EQ(std::memcmp(&before, &list->Attr, sizeof before), 0) << "64 tabs: nothing changes";
+}
+
+TEST_F(RuntimeMenus, WithoutAQuoteListTheActiveCellBecomesOneOfThatBlock) {
+  TMultiViewMain* page = frame->Page();
+  ViewRecord trend;
+  SetViewAttrDefaults(VIEW_KIND_TREND, &trend.attr);
+  page->ReplaceView(*page->ActiveView()->Cell(), trend, true);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(View(VIEW_KIND_REPORT), nullptr);
+  MVCDATA_12* cellData = page->ActiveView()->CellData;
+
+  frame->NClick([&] {
+    auto* item = new TMenuItem(frame);
+    item->Tag = 42;
+    return item;
+  }());
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  FakeView* list = View(VIEW_KIND_REPORT);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(page->ActiveView(), list);
+  EXPECT_EQ(list->CellData, cellData);
+  EXPECT_EQ(list->Attr.blockTabCount, 1u);
+  EXPECT_EQ(list->Attr.blockIds[0], 42);
+  EXPECT_EQ(cellData->blockTabCount, 1u);
+  EXPECT_EQ(cellData->blockIds[0], 42);
+  EXPECT_EQ(cellData->currentBlock, 0u) << "the old view's state is not stored over it";
+}
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include "shell/modal_flag.h"
-
-BYTE gInModal = 0;

@@ -1,0 +1,98 @@
+#include "shell/page/index.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "foundation/file_io.h"
+#include "marketdata/replace_file.h"
+#include "shell/page/file_names.h"
+#include "shell/page/file_reader.h"
+#include "shell/entry/user_files.h"
+
+CPageData gPageIndex[kMaxPageRows];
+int gPageCount = 0;
+
+namespace {
+
+constexpr int kIndexVersionSize = sizeof(DWORD);
+
+bool Listed(const char* path) {
+  for (int row = 0; row < gPageCount; ++row)
+    if (_stricmp(gPageIndex[row].path, path) == 0) return true;
+  return false;
+}
+
+// Appends the file as a row when it is a page file; true when it was added.
+bool AddRow(const char* path) {
+  CPageData row{};
+  if (CheckPageFile(path, row.name) != PageFileCheck::kValid) return false;
+  std::strncpy(row.path, path, kPagePathSize - 1);
+  gPageIndex[gPageCount++] = row;
+  return true;
+}
+
+void ReadIndexFile() {
+  const int file = FileOpen(UserFile(kPageIndexFile).path, "rb");
+  if (file == -1) return;
+  DWORD version = 0;
+  if (FileRead(file, &version, kIndexVersionSize, 1) == kIndexVersionSize && version == kPageIndexVersion) {
+    char path[kPagePathSize];
+    while (gPageCount < kMaxPageRows && FileRead(file, path, kPagePathSize, 1) == kPagePathSize) {
+      path[kPagePathSize - 1] = 0;
+      AddRow(path);
+    }
+  }
+  FileClose(file);
+}
+
+// The scanned pages of one folder; true when any was added.
+bool ScanPages(bool userDirectory) {
+  bool added = false;
+  for (int number = 0; number < kPageNumbers && gPageCount < kMaxPageRows; ++number) {
+    char path[kPagePathSize];
+    if (userDirectory) {
+      UserPagePath(number, path, sizeof path);
+    } else {
+      std::snprintf(path, sizeof path, kProgramPageFormat, number);
+    }
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || Listed(path)) continue;
+    added = AddRow(path) || added;
+  }
+  return added;
+}
+
+}  // namespace
+
+PageFileCheck CheckPageFile(const char* path, char (&name)[kPageNameSize]) {
+  const int file = FileOpen(path, "rb");
+  if (file == -1) return PageFileCheck::kUnreadable;
+  const DWORD size = FileGetSize(file);
+  BYTE header[kPageHeaderSize] = {};
+  const int wanted = size < kPageHeaderSize ? static_cast<int>(size) : kPageHeaderSize;
+  const int got = FileRead(file, header, 1, wanted);
+  FileClose(file);
+  if (got != wanted || !CheckPageHeader(header, size)) return PageFileCheck::kNotPageFile;
+  std::memcpy(name, header + kPageNameAt, kPageNameSize);
+  name[kPageNameSize - 1] = 0;
+  return PageFileCheck::kValid;
+}
+
+void LoadPageIndex() {
+  gPageCount = 0;
+  ReadIndexFile();
+  const bool programAdded = ScanPages(false);
+  const bool userAdded = ScanPages(true);
+  if (programAdded || userAdded) SavePageIndex();
+}
+
+bool SavePageIndex() {
+  std::vector<BYTE> bytes(kIndexVersionSize + static_cast<size_t>(gPageCount) * kPagePathSize, 0);
+  const DWORD version = kPageIndexVersion;
+  std::memcpy(bytes.data(), &version, sizeof version);
+  for (int row = 0; row < gPageCount; ++row) {
+    char* field = reinterpret_cast<char*>(bytes.data()) + kIndexVersionSize + row * kPagePathSize;
+    std::strncpy(field, gPageIndex[row].path, kPagePathSize - 1);
+  }
+  return ReplaceFileContents(UserFile(kPageIndexFile).path, bytes.data(), bytes.size());
+}

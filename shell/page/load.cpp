@@ -1,0 +1,54 @@
+// Opening a page from its file.
+#include <memory>
+
+#include "shell/entry/market_page_lookups.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/file_names.h"
+#include "shell/page/file_open.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+
+namespace {
+
+// The view of a leaf: of its record's kind with its cell data; a blank cell,
+// which makes its own defaults, for a record of no kind in the view table.
+TMultiViewChild* CreateLeafView(TMultiViewMain& page, const PageLeaf* leaf) {
+  if (!leaf || !IsViewKind(leaf->attr.kind)) return CreateViewForKind(&page, nullptr, nullptr, nullptr);
+  ViewRecord record;
+  record.attr = leaf->attr;
+  return CreateViewForKind(&page, &record, new MVCDATA_12(leaf->cell), nullptr);
+}
+
+// The page's node for the file's node, as the next child of `parent`, with
+// its subtree and views. A view finds its cell in the tree, so the node is in
+// place before its view is made.
+void BuildNode(TMultiViewMain& page, const PageFileNode& source, MVNODE* parent) {
+  auto* node = new MVNODE;
+  node->parent = parent;
+  node->split = source.split;
+  node->ratio = source.ratio;
+  (parent->first ? parent->second : parent->first) = node;
+  PageTree::PlaceFromParent(*node);
+  if (source.IsLeaf()) {
+    node->view = CreateLeafView(page, source.leaf.get());
+    return;
+  }
+  BuildNode(page, *source.first, node);
+  BuildNode(page, *source.second, node);
+}
+
+}  // namespace
+
+void TMultiViewMain::LoadPageFile(const char* path) {
+  PageFileContent content;
+  if (path && ReadPageFile(path, MarketPageLookups(), content) == PageFileStatus::kRead) {
+    pageFile_ = path;
+    BuildNode(*this, *content.top, &tree_.root());
+  } else {
+    pageFile_ = kDefaultPageText;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_REPORT, &record.attr);
+    AddView(tree_.root(), record, 1.0f, kSplitLeft);
+  }
+  if (!views_.empty()) views_.front()->Activate();
+}

@@ -1,7 +1,0 @@
-#include "shell/shell_box.h"
-
-#include "marketdata/custom_messages.h"
-
-int ShellBox(const char* text, const char* caption, UINT type) {
-  return MessageBoxA(gMainFrameWnd, text, caption, type | MB_TOPMOST);
-}
