@@ -1,5 +1,6 @@
 #include "formula/language/formula_text.h"
 
+#include <charconv>
 #include <cstring>
 
 const char* SkipFormulaBlanks(const char* p, const char* end) {
@@ -71,21 +72,16 @@ bool IsPlainNumber(const char* text, int length) {
 
 double ParsePlainNumber(const char* text, int length) {
   if (!IsPlainNumber(text, length)) return 0;
-  double whole = 0;
-  double fraction = 0;
-  double scale = 1;
-  bool afterPoint = false;
-  for (int i = 0; i < length; ++i) {
-    if (text[i] == '.') {
-      afterPoint = true;
-    } else if (afterPoint) {
-      scale /= 10;
-      fraction += (text[i] - '0') * scale;
-    } else {
-      whole = whole * 10 + (text[i] - '0');
-    }
-  }
-  return whole + fraction;
+  // The nearest double to the decimal text, whatever the locale; a number
+  // written "5." or ".5" is the same as "5.0" and "0.5".
+  char digits[kMaxNumberLength + 2];
+  int n = 0;
+  if (text[0] == '.') digits[n++] = '0';
+  for (int i = 0; i < length; ++i) digits[n++] = text[i];
+  if (digits[n - 1] == '.') --n;
+  double value = 0;
+  std::from_chars(digits, digits + n, value);
+  return value;
 }
 
 int WordBefore(const char* p, const char* start, char* out) {
@@ -102,11 +98,19 @@ int WordBefore(const char* p, const char* start, char* out) {
 
 int CompareNoCase(const char* a, int aLength, const char* b) {
   auto lower = [](BYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<BYTE>(c + 32) : c; };
+  // The bytes before i are equal, so a trail byte stands at the same place in
+  // both; it is compared as it is, even where it looks like a letter.
+  bool trail = false;
   for (int i = 0;; ++i) {
-    const BYTE ca = i < aLength ? lower(static_cast<BYTE>(a[i])) : 0;
-    const BYTE cb = lower(static_cast<BYTE>(b[i]));
+    BYTE ca = i < aLength ? static_cast<BYTE>(a[i]) : 0;
+    BYTE cb = static_cast<BYTE>(b[i]);
+    if (!trail) {
+      ca = lower(ca);
+      cb = lower(cb);
+    }
     if (ca != cb) return ca < cb ? -1 : 1;
     if (ca == 0) return 0;
+    trail = !trail && IsGbkLead(ca);
   }
 }
 

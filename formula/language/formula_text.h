@@ -33,7 +33,8 @@ inline bool BeginsIdentifier(const char* p, const char* end) {
 
 // Digits with at most one ".", shorter than 32 bytes.
 bool IsPlainNumber(const char* text, int length);
-// Its value; 0 when it is not a plain number.
+// Its value, the double nearest the decimal text; 0 when it is not a plain
+// number.
 double ParsePlainNumber(const char* text, int length);
 constexpr int kMaxNumberLength = 32;
 
@@ -42,8 +43,9 @@ constexpr int kMaxNumberLength = 32;
 // when it is none of those; the length written to `out` (63 bytes).
 int WordBefore(const char* p, const char* start, char* out);
 
-// ASCII case-insensitive comparison as the C library folds (to lower case):
-// <0, 0, >0. `b` is NUL-terminated; `a` has `aLength` bytes.
+// Case-insensitive comparison folding ASCII letters to lower case, as the C
+// library does, but never the trail byte of a double-byte character: <0, 0,
+// >0. `b` is NUL-terminated; `a` has `aLength` bytes.
 int CompareNoCase(const char* a, int aLength, const char* b);
 bool EqualNoCase(const char* a, int aLength, const char* b);
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,83 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueCase{"VAR(IF(BARPOS=1,1,3),2)", 1, 2}, ValueCase{"VARP(IF(BARPOS=1,1,3),2)", 1, 1},
                     ValueCase{"DEVSQ(IF(BARPOS=1,1,3),2)", 1, 2}, ValueCase{"AVEDEV(IF(BARPOS=1,1,3),2)", 1, 1},
                     ValueCase{"STD(C,1)+VAR(C,1)+DEVSQ(C,1)+VARP(C,1)", 4, 0}));
+
+// Literals of 1 to 6 decimals, in an expression and on a reference line, are
+// the double the C library's conversion gives: the one nearest the text.
+TEST(Evaluate, NumberLiteralsAreTheNearestDouble) {
+  std::vector<std::string> literals = {".3", "17.", "1.7", "3.86", "0.1"};
+  int scale = 1;
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    scale *= 10;
+    for (const char* whole : {"0", "3", "987"}) {
+      for (int fraction = 1; fraction < 1000; fraction += 7) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s.%0*d", whole, decimals, fraction % scale);
+        literals.push_back(text);
+      }
+    }
+  }
+  const std::vector<BARDATA> bar = MakeBars({1});
+  std::vector<std::string> wrong;
+  for (const std::string& literal : literals) {
+    const double nearest = std::strtod(literal.c_str(), nullptr);
+    CZtIndex lines;
+    ASSERT_TRUE(lines.Compile(("REFLINE:" + literal + ";C;").c_str())) << literal;
+    if (OutputValues("A:" + literal + ";", bar)[0] != nearest || lines.GetRefLine(0)->value != nearest) {
+      wrong.push_back(literal);
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << literals.size() << ", the first " << wrong[0];
+}
+
+// A literal equals the price it is written as, whatever the divisor.
+TEST(Evaluate, LiteralsMeetPricesAtTheirDivisors) {
+  const struct {
+    DWORD close;
+    DWORD divisor;
+    const char* formula;
+    double value;
+  } cases[] = {
+      {3860, 1000, "C=3.86", 1}, {3860, 1000, "C>3.86", 0},  {17, 10, "C=1.7", 1},
+      {3, 10, "C=0.3", 1},       {15, 100, "C=0.15", 1},      {17, 10000, "C=0.0017", 1},
+      {12345, 100, "C=123.45", 1}, {30, 1, "CEILING(C*1.7)", 51},
+  };
+  for (const auto& c : cases) {
+    CZtIndex index;
+    ASSERT_TRUE(index.Compile(c.formula)) << c.formula;
+    const std::vector<BARDATA> bars = MakeBars({c.close});
+    const STKNAME instrument = kxtest::MakeInstrument(c.divisor);
+    kxtest::CalculateAll(index, bars, false, &instrument);
+    EXPECT_EQ(index.GetVariable(0)->GetValue(0), c.value) << c.formula << " at close " << c.close << "/" << c.divisor;
+  }
+}
+
+// Names that differ only in the trail byte of a double-byte character are
+// two names; ASCII letters still fold.
+TEST(Evaluate, NamesDifferingInATrailByteAreDifferentNames) {
+  // 癮 is B0 61 and 癆 B0 41 in GBK: their trail bytes are "a" and "A".
+  EXPECT_EQ(OutputValues("癮:C;癆:O;癮-癆", SixBars(), 2), (std::vector<double>{2, -1, 0, -1, 1, 0}));
+  EXPECT_EQ(OutputValues("ab:C;AB*2", SixBars(), 1)[0], 20);
+
+  CZtIndex index;
+  CZtIndexParam param{};
+  std::strcpy(param.name, "癮");
+  param.current = 5;
+  ASSERT_TRUE(index.AddParam(param));
+  std::strcpy(param.name, "癆");
+  param.current = 7;
+  ASSERT_TRUE(index.AddParam(param)) << "a second parameter, not the same name again";
+  ASSERT_TRUE(index.Compile("癮*10+癆;")) << index.ErrorMessage();
+  kxtest::CalculateAll(index, SixBars());
+  EXPECT_EQ(index.GetVariable(0)->GetValue(0), 57);
+
+  CZtIndex other;
+  std::strcpy(param.name, "癮");
+  ASSERT_TRUE(other.AddParam(param));
+  EXPECT_TRUE(other.Compile("癆:C;")) << other.ErrorMessage();
+  EXPECT_FALSE(other.Compile("癆;"));
+  EXPECT_STREQ(other.ErrorMessage(), "变量未定义。");
+}
 
 TEST(Evaluate, ReferenceToOwnOutputSeesEarlierBarsOfThisPass) {
   // A counter built on the previous bar's own value.
