@@ -1,5 +1,6 @@
 #include "formula/language/drawing.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "foundation/guarded_heap.h"
@@ -88,7 +89,7 @@ void CZtIndexDraw::ComputePass(CZtIndexExpression* expression, int slot, bool ma
     const double value = expression->Evaluate(ctx);
     if (slot >= 0) {
       values_[slot][i] = value;
-    } else if (value != 0) {
+    } else if (value != 0 && !std::isnan(value)) {
       mask_[i / 8] = static_cast<BYTE>(mask_[i / 8] | 1u << (i % 8));
     } else {
       mask_[i / 8] = static_cast<BYTE>(mask_[i / 8] & ~(1u << (i % 8)));

@@ -44,7 +44,8 @@ class CZtIndexDraw {
   // `capacity` bars; bars 0 .. keep - 1 carried into a new block. False when
   // memory runs out.
   bool SizeArrays(DWORD bars, DWORD capacity, DWORD keep);
-  // Fills the mask and value arrays for bars first .. first + count - 1.
+  // Fills the mask and value arrays for bars first .. first + count - 1. The
+  // condition holds where it is neither 0 nor NaN.
   void Compute(CZtIndex* indicator, const BARDATA* bars, DWORD first, DWORD count, DWORD priceDivisor);
 
   bool MaskBit(DWORD bar) const;

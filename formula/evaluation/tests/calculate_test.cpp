@@ -100,6 +100,22 @@ TEST_F(CalculateTest, ArraysMatchStylesAndKinds) {
   }
 }
 
+// A condition holds where it is neither 0 nor NaN: LN(O-C) is NaN at bar 0
+// (O < C), 0 at bar 1 (O - C = 1), LN 3 at bar 2 and -infinity at bar 3.
+TEST_F(CalculateTest, DrawingConditionsHoldWhereNeitherZeroNorNaN) {
+  const std::vector<BARDATA> bars = kxtest::MakeBars({10, 12, 11, 9}, {8, 13, 14, 9});
+  const bool holds[] = {false, false, true, true};
+  for (const char* drawing : {"DRAWTEXT(LN(O-C),H,'N')", "DRAWICON(LN(O-C),H,1)", "DRAWBMP(LN(O-C),H,'A')",
+                              "DRAWNUMBER(LN(O-C),H,C,2)", "FILLRGN(LN(O-C),H,L)", "STICKLINE(LN(O-C),C,O,1,0)",
+                              "PARTLINE(LN(O-C),C)"}) {
+    CZtIndex index;
+    ASSERT_TRUE(index.Compile((std::string(drawing) + ";").c_str())) << drawing;
+    CalculateAll(index, bars);
+    ASSERT_TRUE(index.GetDraw(0)->Mask()) << drawing;
+    for (DWORD bar = 0; bar < bars.size(); ++bar) EXPECT_EQ(index.GetDraw(0)->MaskBit(bar), holds[bar]) << drawing << " bar " << bar;
+  }
+}
+
 TEST_F(CalculateTest, WholeSeriesIndicatorsAreSkippedInUpdateOnlyModeButTheChainGoesOn) {
   const std::vector<BARDATA> bars = WalkBars(20);
   auto* first = new CZtIndex;

@@ -197,6 +197,18 @@ TEST_F(DrawingPaint, GradientBackgroundIsDecidedAtTheLastVisibleBar) {
   EXPECT_TRUE(Ink().empty());
 }
 
+TEST_F(DrawingPaint, BackgroundConditionThatIsNaNDoesNotHold) {
+  // O - C at the last visible bar: -5 with nine bars visible (LN is NaN
+  // there), 5 with eight.
+  Build("DRAWGBK(LN(O-C),255,16711680,0);");
+  view.visibleCount = 9;
+  index.PaintDrawings(surface.GetDC(), view, false);
+  EXPECT_TRUE(Ink().empty());
+  view.visibleCount = 8;
+  index.PaintDrawings(surface.GetDC(), view, false);
+  EXPECT_FALSE(Ink().empty());
+}
+
 // A 24-bit .bmp of w x h whose pixel (x, y) is colour(x, y).
 template <typename Colour>
 void WriteBitmap(const char* path, int w, int h, Colour colour, int cutBytes = 0) {
