@@ -153,12 +153,14 @@ double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, 
   accHistory_.Clear();
   lastBar = i;
   acc_ = Accumulate(fold, x, w);
+  nans_ = 0;
   if (k != 0) {
     windowFirst_ = i + 1 - w;
     for (DWORD j = 0; j < w; ++j) {
       const DWORD bar = windowFirst_ + j;
       const double v = fold == WindowFold::kCount ? (x[j] != 0 ? 1 : 0) : x[j];
       Keep(bar, v);
+      if (std::isnan(v)) ++nans_;
       if (Queued()) Candidate(bar, v);
     }
   }
@@ -192,9 +194,7 @@ double WindowState::Step(double x) {
     windowFirst_ = a;
     if (Queued()) Candidate(i, v);
   } else {
-    // The leaving value first, then the entering one.
-    for (; windowFirst_ < a; ++windowFirst_) acc_ -= ValueAt(windowFirst_);
-    acc_ += v;
+    Slide(a, i, v, [&](DWORD bar) { return ValueAt(bar); });
   }
   accHistory_.Record(i, acc_);
   Trim(i);
@@ -230,8 +230,7 @@ void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordF
       out[j] = best;
       windowFirst_ = a;
     } else {
-      for (; windowFirst_ < a; ++windowFirst_) acc_ -= value(windowFirst_);
-      acc_ += x[j];
+      Slide(a, i, x[j], value);
       out[j] = fold_ == WindowFold::kMean ? acc_ / static_cast<double>(i - windowFirst_ + 1) : acc_;
     }
     if (i >= recordFrom) accHistory_.Record(i, acc_);
@@ -252,6 +251,10 @@ bool WindowState::Rewind(DWORD bar) {
     if (a < valuesFirst_ || bar >= end) return false;
     values_.PopBack(end - 1 - bar);
     windowFirst_ = a;
+    nans_ = 0;
+    values_.Pieces(a - valuesFirst_, bar - a + 1, [&](const double* p, DWORD n) {
+      for (DWORD j = 0; j < n; ++j) nans_ += std::isnan(p[j]) ? 1 : 0;
+    });
     if (Queued()) {
       queue_.Clear();
       for (DWORD b = a; b <= bar; ++b) Candidate(b, ValueAt(b));

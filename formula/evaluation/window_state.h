@@ -9,6 +9,7 @@
 // step costs constant time (the statistics scan their window).
 #pragma once
 
+#include <cmath>
 #include <utility>
 
 #include "formula/evaluation/call_site.h"
@@ -53,6 +54,29 @@ class WindowState : public CallSiteState {
   void Candidate(DWORD bar, double v);
   double Result(DWORD i) const;
   void Trim(DWORD i);
+  // Moves the window of SUM, COUNT or MA to bars a..i, v entering at bar i:
+  // the leaving values come off the running sum and v goes on. A NaN or an
+  // infinity leaving would leave its mark on the sum for good, so the sum
+  // then starts afresh over the window, unless a NaN is still in it. `value`
+  // gives X at a bar of the window.
+  template <typename Value>
+  void Slide(DWORD a, DWORD i, double v, Value value) {
+    bool restart = false;
+    for (; windowFirst_ < a; ++windowFirst_) {
+      const double leaving = value(windowFirst_);
+      if (!std::isfinite(leaving)) {
+        restart = true;
+        if (std::isnan(leaving)) --nans_;
+      }
+      acc_ -= leaving;
+    }
+    if (std::isnan(v)) ++nans_;
+    acc_ += v;
+    if (!restart || nans_ != 0) return;
+    acc_ = 0;
+    for (DWORD bar = windowFirst_; bar < i; ++bar) acc_ += value(bar);
+    acc_ += v;
+  }
   bool Queued() const { return (fold_ == WindowFold::kLowest || fold_ == WindowFold::kHighest) && k_ > kScanLimit; }
 
   WindowFold fold_ = WindowFold::kSum;
@@ -62,6 +86,7 @@ class WindowState : public CallSiteState {
   DWORD windowFirst_ = 0;
   GrowRing<DWORD> queue_;  // LLV / HHV: bars whose value no later bar beats
   double acc_ = 0;
+  DWORD nans_ = 0;  // NaN values in the window of SUM, COUNT or MA
   BarHistory<double> accHistory_;
 };
 

@@ -209,6 +209,56 @@ TEST_F(StateProperties, WholeSeriesFunctionsWithoutMemoryAreZeroAndSayItOnceAtBa
   SetCalcErrorReporter(nullptr);
 }
 
+// A window holding a NaN gives NaN, and numbers again once the NaN has left
+// it; an infinity leaving does not spoil the sums either. Closes 1 to 8;
+// X is NaN (LN(0-1)), +infinity (0-LN(0)) or -infinity (LN(0)) at bars 1
+// and 2. Blocks and bar by bar, whole series, update-only appends and
+// windows computed afresh all agree. Bar by bar reads its own output through
+// A>A, which is 0 even where A is infinite (A*0 would be NaN there).
+TEST_F(StateProperties, ANaNLeavingARunningWindowLeavesItsSumsBehind) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const struct {
+    const char* formula;
+    std::vector<double> values;
+  } cases[] = {
+      {"SUM(IF(BARPOS=2,LN(0-1),C),3)", {1, nan, nan, nan, 12, 15, 18, 21}},
+      {"MA(IF(BARPOS=2,LN(0-1),C),3)", {1, nan, nan, nan, 4, 5, 6, 7}},
+      {"SUM(IF(BARPOS=2 OR BARPOS=3,LN(0-1),C),3)", {1, nan, nan, nan, nan, 15, 18, 21}},
+      {"SUM(IF(BARPOS=2,LN(0),C),2)", {1, -inf, -inf, 7, 9, 11, 13, 15}},
+      {"SUM(IF(BARPOS=2,0-LN(0),IF(BARPOS=3,LN(0),C)),3)", {1, inf, nan, nan, -inf, 15, 18, 21}},
+      {"MA(IF(BARPOS=3,LN(0-1),C),2)+SUM(IF(BARPOS=2,LN(0-1),C),1)", {2, nan, nan, nan, 9.5, 11.5, 13.5, 15.5}},
+  };
+  const std::vector<BARDATA> bars = MakeBars({1, 2, 3, 4, 5, 6, 7, 8});
+  const DWORD n = static_cast<DWORD>(bars.size());
+  auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    }
+    return true;
+  };
+  auto show = [](const std::vector<double>& v) {
+    std::string text;
+    for (double x : v) text += std::to_string(x) + " ";
+    return text;
+  };
+  for (const auto& c : cases) {
+    for (const std::string& text : {Blocks(c.formula), "A:(" + std::string(c.formula) + ")+(A>A);"}) {
+      const std::vector<double> whole = Calculated(text, bars);
+      EXPECT_TRUE(same(whole, c.values)) << text << ": " << show(whole);
+      CZtIndex updated;
+      ASSERT_TRUE(updated.Compile(text.c_str()));
+      for (DWORD m = 1; m <= n; ++m) updated.Calculate(nullptr, 0, 0, &kxtest::UnitInstrument(), bars.data(), m, false, m > 1);
+      EXPECT_TRUE(same(Values(updated, n), c.values)) << text << " update-only: " << show(Values(updated, n));
+      SetCallSiteStates(false);
+      const std::vector<double> fresh = Calculated(text, bars);
+      SetCallSiteStates(true);
+      EXPECT_TRUE(same(fresh, c.values)) << text << " afresh: " << show(fresh);
+    }
+  }
+}
+
 TEST(BadLengths, ShortSeriesAndWildLengthsFinishAndAgree) {
   const char* const formulas[] = {
       "SUM(C,BARPOS)+LLV(C,BARPOS*1000)",    "MA(C,IF(MOD(BARPOS,2),3,50))+STD(C,IF(C>O,2,99999999999))",
