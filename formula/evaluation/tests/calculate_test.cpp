@@ -112,7 +112,9 @@ TEST_F(CalculateTest, DrawingConditionsHoldWhereNeitherZeroNorNaN) {
     ASSERT_TRUE(index.Compile((std::string(drawing) + ";").c_str())) << drawing;
     CalculateAll(index, bars);
     ASSERT_TRUE(index.GetDraw(0)->Mask()) << drawing;
-    for (DWORD bar = 0; bar < bars.size(); ++bar) EXPECT_EQ(index.GetDraw(0)->MaskBit(bar), holds[bar]) << drawing << " bar " << bar;
+    for (DWORD bar = 0; bar < bars.size(); ++bar) {
+      EXPECT_EQ(index.GetDraw(0)->MaskBit(bar), holds[bar]) << drawing << " bar " << bar;
+    }
   }
 }
 

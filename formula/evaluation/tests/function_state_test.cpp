@@ -249,7 +249,9 @@ TEST_F(StateProperties, ANaNLeavingARunningWindowLeavesItsSumsBehind) {
       EXPECT_TRUE(same(whole, c.values)) << text << ": " << show(whole);
       CZtIndex updated;
       ASSERT_TRUE(updated.Compile(text.c_str()));
-      for (DWORD m = 1; m <= n; ++m) updated.Calculate(nullptr, 0, 0, &kxtest::UnitInstrument(), bars.data(), m, false, m > 1);
+      for (DWORD m = 1; m <= n; ++m) {
+        updated.Calculate(nullptr, 0, 0, &kxtest::UnitInstrument(), bars.data(), m, false, m > 1);
+      }
       EXPECT_TRUE(same(Values(updated, n), c.values)) << text << " update-only: " << show(Values(updated, n));
       SetCallSiteStates(false);
       const std::vector<double> fresh = Calculated(text, bars);
