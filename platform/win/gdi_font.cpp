@@ -142,11 +142,19 @@ const Font::Face& Font::face() {
     int pixelSize = PixelSize(log);
     face_ = std::make_unique<Face>(BaseFont(log, pixelSize));
     face_->tm = Metrics(log, face_->metrics, pixelSize);
+    face_->glyphFace = GlyphFaceFor(face_->font, face_->tm.tmAscent, face_->tm.tmHeight);
   });
   return *face_;
 }
 
+int Font::Face::Width(std::u16string_view text) const {
+  if (GlyphFace* glyphs = Glyphs(); glyphs && GlyphFace::Placeable(text)) return glyphs->Width(text);
+  return Width(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 int Font::Face::Width(const QString& text) const {
+  std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+  if (GlyphFace* glyphs = Glyphs(); glyphs && GlyphFace::Placeable(units)) return glyphs->Width(units);
   // Bounds the memory a stream of distinct texts can take.
   constexpr qsizetype kRemembered = 8192;
   std::lock_guard<std::mutex> guard(widthLock_);

@@ -16,6 +16,7 @@
 
 #include "platform/win/gdi.h"
 #include "platform/win/gdi_raster.h"
+#include "platform/win/glyph_cache.h"
 
 namespace platform::gdi {
 
@@ -58,9 +59,17 @@ struct Font : Object {
     QFont font;
     QFontMetrics metrics;
     TEXTMETRICA tm{};
-    // The advance width of text. Remembered: the same texts are measured on
-    // every repaint, and measuring takes microseconds.
+    // Null when the face is drawn and measured as whole strings.
+    std::shared_ptr<GlyphFace> glyphFace;
+    // The glyph face where it may be used here and now (see glyph_cache.h).
+    GlyphFace* Glyphs() const {
+      return glyphFace && GlyphCacheEnabled() && OnGuiThread() ? glyphFace.get() : nullptr;
+    }
+    // The advance width of text: the sum of its glyphs' advances, or, for
+    // faces without glyphs, remembered: the same texts are measured on every
+    // repaint, and measuring takes microseconds.
     int Width(const QString& text) const;
+    int Width(std::u16string_view text) const;
 
    private:
     mutable std::mutex widthLock_;

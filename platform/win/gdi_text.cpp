@@ -11,7 +11,47 @@ namespace platform::gdi {
 
 QString FromGbk(const char* text, size_t length) {
   if (!text || length == 0) return QString();
-  return QString::fromStdU16String(platform::GbkToUtf16(std::string_view(text, length)));
+  QString units(static_cast<qsizetype>(length), Qt::Uninitialized);
+  size_t used = platform::GbkToUtf16(std::string_view(text, length), reinterpret_cast<char16_t*>(units.data()));
+  units.truncate(static_cast<qsizetype>(used));
+  return units;
+}
+
+void ComposeGlyphs(const Target& target, GlyphFace& face, QPoint at, std::u16string_view text, QRect box,
+                   uint32_t color) {
+  const Surface& s = target.surface;
+  QRect reach = box & target.clip.bounds;
+  if (reach.isEmpty()) return;
+  int x = at.x();
+  for (char16_t c : text) {
+    const Glyph& glyph = face.Get(c);
+    QPoint origin(x + glyph.left, at.y() + glyph.top);
+    x += glyph.advance;
+    QRect area = QRect(origin, QSize(glyph.width, glyph.height)) & reach;
+    if (area.isEmpty()) continue;
+    for (const QRect& r : target.clip.rects) {
+      QRect part = area & r;
+      if (part.isEmpty()) continue;
+      for (int y = part.top(); y <= part.bottom(); ++y) {
+        const uint8_t* coverage = glyph.Row(y - origin.y()) - origin.x();
+        for (int px = part.left(); px <= part.right(); ++px) {
+          unsigned a = coverage[px];
+          if (!a) continue;
+          if (a == 255) {
+            s.Put(px, y, color);
+            continue;
+          }
+          // Partial coverage blends as ComposeMask does.
+          uint32_t dest = s.Get(px, y), mixed = 0;
+          for (int shift = 0; shift < 24; shift += 8) {
+            int d = (dest >> shift) & 0xFF, r = (color >> shift) & 0xFF;
+            mixed |= static_cast<uint32_t>(d + ((r - d) * static_cast<int>(a) + 127) / 255) << shift;
+          }
+          s.Put(px, y, mixed);
+        }
+      }
+    }
+  }
 }
 
 int DrawTextRun(Dc& dc, QPoint at, const QString& text, const QRect* limit) {
@@ -46,11 +86,12 @@ int DrawTextRun(Dc& dc, QPoint at, const QString& text, const QRect* limit) {
   constexpr int kSlack = 2;
   int lean = face.font.italic() ? face.tm.tmHeight / 2 : 0;
   QRect box = cell.adjusted(-kSlack, -kSlack, kSlack + lean, kSlack) & clip->bounds;
-  QImage mask = RenderMask(box, [&](QPainter& p) {
-    p.setFont(face.font);
-    p.setPen(Qt::black);
-    p.drawText(QPoint(at.x(), at.y() + face.tm.tmAscent), text);
-  });
+  std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+  if (GlyphFace* glyphs = face.Glyphs(); glyphs && GlyphFace::Placeable(units)) {
+    ComposeGlyphs(target, *glyphs, at, units, box, ToPixel(dc.state.textColor));
+    return width;
+  }
+  QImage mask = ShapedTextMask(face.font, face.tm.tmAscent, box, at, text);
   if (mask.isNull()) return width;
   Paint ink;
   ink.color = ToPixel(dc.state.textColor);
@@ -124,7 +165,14 @@ BOOL GetTextExtentPoint32A(HDC handle, LPCSTR text, int length, LPSIZE size) {
   auto dc = gdi::LookupDc(handle);
   if (!dc || !size || length < 0 || (!text && length > 0)) return FALSE;
   const gdi::Font::Face& face = dc->state.font->face();
-  size->cx = face.Width(gdi::FromGbk(text, static_cast<size_t>(length)));
+  constexpr size_t kShort = 256;
+  if (static_cast<size_t>(length) <= kShort) {
+    char16_t units[kShort];
+    size_t count = platform::GbkToUtf16(std::string_view(text, static_cast<size_t>(length)), units);
+    size->cx = face.Width(std::u16string_view(units, count));
+  } else {
+    size->cx = face.Width(gdi::FromGbk(text, static_cast<size_t>(length)));
+  }
   size->cy = face.tm.tmHeight;
   return TRUE;
 }

@@ -177,10 +177,76 @@ std::string GbkToUtf8(std::string_view gbk) {
                               ReplaceFromGbk<char>);
 }
 
+namespace {
+
+constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE;
+constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFE, kNoTrail = 0x7F;
+constexpr unsigned kTrails = kLastTrail - kFirstTrail + 1;
+
+// Every double-byte code as the converter reads it, looked up once: text is
+// converted on every paint, and one character through iconv costs more than
+// drawing it. 0 marks a pair the converter does not take as one character.
+const char16_t* DoubleByteTable() {
+  static const char16_t* table = [] {
+    auto* units = new char16_t[(kLastLead - kFirstLead + 1) * kTrails]();
+    Converter converter(kUtf16, kGbk);
+    if (!converter.Valid()) return static_cast<const char16_t*>(units);
+    for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+      for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+        if (trail == kNoTrail) continue;
+        char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const char* in = pair;
+        size_t inLeft = 2;
+        char16_t out[2];
+        char* outPtr = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        converter.Reset();
+        if (converter.Run(&in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            outLeft != sizeof out - sizeof(char16_t))
+          continue;
+        units[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = out[0];
+      }
+    }
+    return static_cast<const char16_t*>(units);
+  }();
+  return table;
+}
+
+}  // namespace
+
+size_t GbkToUtf16(std::string_view gbk, char16_t* out) {
+  const char16_t* table = nullptr;
+  size_t used = 0;
+  for (size_t i = 0; i < gbk.size(); ++i) {
+    unsigned byte = static_cast<unsigned char>(gbk[i]);
+    if (byte < 0x80) {
+      out[used++] = static_cast<char16_t>(byte);
+      continue;
+    }
+    unsigned trail = i + 1 < gbk.size() ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+    char16_t unit = 0;
+    if (byte >= kFirstLead && byte <= kLastLead && trail >= kFirstTrail && trail <= kLastTrail) {
+      if (!table) table = DoubleByteTable();
+      unit = table[(byte - kFirstLead) * kTrails + (trail - kFirstTrail)];
+    }
+    if (!unit) {
+      // Four-byte codes and broken sequences: the converter's own reading.
+      std::u16string all = Convert<std::u16string>(kGbkToUtf16, gbk.data(), gbk.size(), gbk.size(), SkipGbk,
+                                                   ReplaceFromGbk<char16_t>);
+      std::copy(all.begin(), all.end(), out);
+      return all.size();
+    }
+    out[used++] = unit;
+    ++i;
+  }
+  return used;
+}
+
 std::u16string GbkToUtf16(std::string_view gbk) {
   if (IsAscii(gbk.data(), gbk.size())) return std::u16string(gbk.begin(), gbk.end());
-  return Convert<std::u16string>(kGbkToUtf16, gbk.data(), gbk.size(), gbk.size(), SkipGbk,
-                                 ReplaceFromGbk<char16_t>);
+  std::u16string out(gbk.size(), u'\0');
+  out.resize(GbkToUtf16(gbk, out.data()));
+  return out;
 }
 
 std::string Utf8ToGbk(std::string_view utf8) {

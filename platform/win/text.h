@@ -10,6 +10,9 @@ namespace platform {
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 std::u16string GbkToUtf16(std::string_view gbk);
+// The same into out, which has room for gbk.size() units (never more are
+// written); returns the number of units.
+size_t GbkToUtf16(std::string_view gbk, char16_t* out);
 std::string Utf16ToGbk(std::u16string_view utf16);
 
 }  // namespace platform
