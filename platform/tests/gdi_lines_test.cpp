@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/tests/gdi_canvas.h"
 
 using Points = std::vector<std::pair<int, int>>;
@@ -57,4 +59,81 @@ TEST(GdiLines, LinesReachingFarOutsideDrawTheSamePixelsInside) {
   MoveToEx(canvas.dc(), 5, -2000000000, nullptr);
   LineTo(canvas.dc(), 5, 2000000000);
   EXPECT_EQ(canvas.Inked().size(), 15u);
+}
+
+namespace {
+
+struct WideCanvas : Canvas {
+  WideCanvas(int width, int rop = R2_COPYPEN) : Canvas(40, 40) {
+    pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+    old = SelectObject(dc(), pen);
+    SetROP2(dc(), rop);
+  }
+  ~WideCanvas() {
+    SelectObject(dc(), old);
+    DeleteObject(pen);
+  }
+  HPEN pen;
+  HGDIOBJ old;
+};
+
+}  // namespace
+
+TEST(GdiLines, WidePensAreAsThickAsTheyAreWideWithRoundEnds) {
+  struct Case {
+    const char* name;
+    int width;
+    POINT from, to;
+    Points crossSection;  // row or column 17, across the middle
+    Points pastTheEnd;    // pixels beyond the end point that the round end covers
+  };
+  const Case cases[] = {
+      {"two, horizontal", 2, {5, 10}, {30, 10}, {{17, 10}, {17, 11}}, {}},
+      {"two, vertical", 2, {10, 5}, {10, 30}, {{10, 17}, {11, 17}}, {}},
+      {"three, horizontal", 3, {5, 10}, {30, 10}, {{17, 9}, {17, 10}, {17, 11}}, {{31, 9}, {31, 10}, {31, 11}}},
+      {"three, vertical upwards", 3, {10, 30}, {10, 5}, {{9, 17}, {10, 17}, {11, 17}}, {{9, 4}, {10, 4}, {11, 4}}},
+      {"three, diagonal", 3, {5, 5}, {30, 30}, {{15, 17}, {16, 17}, {17, 17}, {18, 17}, {19, 17}}, {{31, 30}, {30, 31}}},
+  };
+  for (const Case& c : cases) {
+    WideCanvas canvas(c.width);
+    MoveToEx(canvas.dc(), c.from.x, c.from.y, nullptr);
+    LineTo(canvas.dc(), c.to.x, c.to.y);
+    bool horizontal = c.from.y == c.to.y;
+    Points across;
+    for (auto [x, y] : canvas.Inked())
+      if (horizontal ? x == 17 : y == 17) across.emplace_back(x, y);
+    std::sort(across.begin(), across.end());
+    EXPECT_EQ(across, c.crossSection) << c.name;
+    for (auto [x, y] : c.pastTheEnd) EXPECT_EQ(GetPixel(canvas.dc(), x, y), RGB(0, 0, 0)) << c.name << " " << x << "," << y;
+    // The one-pixel line lies inside the wide one, end point included.
+    Canvas thin(40, 40);
+    MoveToEx(thin.dc(), c.from.x, c.from.y, nullptr);
+    LineTo(thin.dc(), c.to.x, c.to.y);
+    SetPixel(thin.dc(), c.to.x, c.to.y, RGB(0, 0, 0));
+    for (auto [x, y] : thin.Inked()) EXPECT_EQ(GetPixel(canvas.dc(), x, y), RGB(0, 0, 0)) << c.name << " " << x << "," << y;
+  }
+}
+
+TEST(GdiLines, WidePolylinesSetEachPixelOnceAndCostNothingOutside) {
+  const POINT zigzag[] = {{2, 30}, {10, 5}, {18, 30}, {26, 5}, {34, 30}, {34, 30}, {20, 20}};
+  for (int width : {2, 3}) {
+    // Inverting is undone by a second inversion only where each pixel was
+    // inverted once, joins included.
+    WideCanvas copied(width), inverted(width, R2_NOT);
+    Polyline(copied.dc(), zigzag, 7);
+    Polyline(inverted.dc(), zigzag, 7);
+    EXPECT_EQ(copied.Pixels(), inverted.Pixels()) << "width " << width;
+    POINT square[] = {{5, 5}, {30, 5}, {30, 30}, {5, 30}};
+    WideCanvas closedCopy(width), closedInverted(width, R2_NOT);
+    SelectObject(closedCopy.dc(), GetStockObject(NULL_BRUSH));
+    SelectObject(closedInverted.dc(), GetStockObject(NULL_BRUSH));
+    Polygon(closedCopy.dc(), square, 4);
+    Polygon(closedInverted.dc(), square, 4);
+    EXPECT_EQ(closedCopy.Inked(), closedInverted.Inked()) << "width " << width;
+  }
+  // End points a hundred million pixels away draw just the rows inside.
+  WideCanvas canvas(3);
+  MoveToEx(canvas.dc(), -100000000, 20, nullptr);
+  LineTo(canvas.dc(), 100000000, 20);
+  EXPECT_EQ(canvas.Inked().size(), 3u * 40u);
 }

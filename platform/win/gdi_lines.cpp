@@ -30,6 +30,11 @@ void StrokePolyline(Dc& dc, const QPolygon& points, bool closed, LinePen& line, 
     if (closed) DrawLine(target, points.back(), points.front(), line);
     return;
   }
+  const Pen& pen = *dc.state.pen;
+  if (width <= 3 && pen.endCap == PS_ENDCAP_ROUND && pen.join == PS_JOIN_ROUND) {
+    DrawWideLine(target, points.constData(), static_cast<size_t>(points.size()), closed, width, line.color, line.rop2);
+    return;
+  }
   int margin = width / 2 + 2;
   QRect box = points.boundingRect().adjusted(-margin, -margin, margin, margin) & target.clip.bounds;
   QImage mask = RenderMask(box, [&](QPainter& p) {

@@ -166,6 +166,25 @@ void FillArea(const Target& target, QRect area, const Paint& paint, int rop2) {
   });
 }
 
+void FillSpans(const Target& target, const std::vector<Span>& spans, uint32_t color, int rop2) {
+  const Surface& s = target.surface;
+  const Clip& clip = target.clip;
+  WithSolidRop(rop2, color & kRgbMask, s.pixelBytes, [&](auto op, auto bytes) {
+    constexpr int kBytes = decltype(bytes)::value;
+    auto run = [&](int y, int x0, int x1) {
+      uint8_t* p = s.Row(y) + x0 * kBytes;
+      for (int x = x0; x < x1; ++x, p += kBytes) Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
+    };
+    for (const Span& span : spans) {
+      for (const QRect& r : clip.rects) {
+        if (span.y < r.top() || span.y > r.bottom()) continue;
+        int x0 = std::max(span.x0, r.left()), x1 = std::min(span.x1, r.right() + 1);
+        if (x0 < x1) run(span.y, x0, x1);
+      }
+    }
+  });
+}
+
 void PatternFill(const Target& target, QRect area, const Paint& paint, DWORD rop3) {
   const Surface& s = target.surface;
   ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {

@@ -119,6 +119,19 @@ struct LinePen {
 };
 // Sets the pixels from `from` up to, not including, `to`.
 void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen);
+// A run of pixels of one row, x1 exclusive.
+struct Span {
+  int y, x0, x1;
+};
+// Sets the pixels of the spans (device coordinates, clipped) to color through rop2.
+void FillSpans(const Target& target, const std::vector<Span>& spans, uint32_t color, int rop2);
+
+// A solid pen two or three pixels wide with round ends and joins: sets the
+// pixels whose centres lie closer than width / 2 to a segment between
+// consecutive points (and from the last back to the first when closed), each
+// pixel once whatever the raster operation.
+void DrawWideLine(const Target& target, const QPoint* points, size_t count, bool closed, int width, uint32_t color,
+                  int rop2);
 // The same pixels, set to 255 in an 8-bit mask whose pixel (0, 0) is device origin.
 void DrawLineInMask(QImage& mask, QPoint origin, QPoint from, QPoint to);
 
