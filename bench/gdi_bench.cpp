@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/testing/direct_painter.h"
 #include "platform/testing/memory_dc.h"
+#include "platform/win/glyph_switch.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -61,17 +63,107 @@ void Paint(HDC dc, HPEN pen, HFONT font, const char (&labels)[kTexts][32]) {
   SelectObject(dc, oldFont);
 }
 
-void BM_GdiChartPaint(benchmark::State& state) {
-  Target target(static_cast<Surface>(state.range(0)));
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 80, 80));
-  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+HFONT ChartFont() { return CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体"); }
+
+const char (&ChartLabels())[kTexts][32] {
   static char labels[kTexts][32];
   for (int i = 0; i < kTexts; ++i) std::snprintf(labels[i], sizeof labels[i], "铜cu%04d %d.%d", 901 + i, 31250 + i * 7, i % 10);
-  for (auto _ : state) Paint(target.dc(), pen, font, labels);
+  return labels;
+}
+
+// glyphs 0 draws every text as a whole string through Qt.
+void BM_GdiChartPaint(benchmark::State& state) {
+  platform::GlyphCacheScope glyphs(state.range(1) != 0);
+  Target target(static_cast<Surface>(state.range(0)));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 80, 80));
+  HFONT font = ChartFont();
+  for (auto _ : state) Paint(target.dc(), pen, font, ChartLabels());
   DeleteObject(pen);
   DeleteObject(font);
 }
-BENCHMARK(BM_GdiChartPaint)->ArgName("chart_dib")->Arg(kScreenBitmap)->Arg(kChartDib)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdiChartPaint)
+    ->ArgNames({"chart_dib", "glyphs"})
+    ->Args({kScreenBitmap, 1})
+    ->Args({kChartDib, 1})
+    ->Args({kScreenBitmap, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The baseline of BM_GdiChartPaint: the same picture drawn straight with
+// QPainter on an image of the same size.
+void BM_DirectChartPaint(benchmark::State& state) {
+  platform::testing::DirectPainter painter(kWidth, kHeight);
+  HFONT font = ChartFont();
+  painter.SetFont(font);
+  int texts[kTexts];
+  for (int i = 0; i < kTexts; ++i) texts[i] = painter.AddText(ChartLabels()[i]);
+  const COLORREF line = RGB(255, 80, 80);
+  for (auto _ : state) {
+    painter.Begin();
+    painter.Fill(RECT{0, 0, kWidth, kHeight}, RGB(0, 0, 0));
+    unsigned seed = 12345;
+    POINT at{0, kHeight / 2};
+    for (int i = 0; i < kSegments; ++i) {
+      seed = seed * 1103515245 + 12345;
+      int x = (i * kWidth) / kSegments;
+      int y = static_cast<int>((seed >> 16) % kHeight);
+      if (i % 4 == 3) {
+        painter.Line(POINT{x, 0}, POINT{x, kHeight}, line, 1);
+        at = POINT{x, kHeight};
+      } else {
+        painter.Line(at, POINT{x, y}, line, 1);
+        at = POINT{x, y};
+      }
+    }
+    for (int i = 0; i < kTexts; ++i)
+      painter.Text(texts[i], (i * 97) % (kWidth - 120), (i * 37) % (kHeight - 20), RGB(255, 255, 0));
+    painter.End();
+  }
+  DeleteObject(font);
+}
+BENCHMARK(BM_DirectChartPaint)->Unit(benchmark::kMillisecond);
+
+// Indicator-line segments of a pen `width` pixels wide on a chart image:
+// 100 segments three pixels apart rising and falling by up to 60 pixels.
+void BM_GdiPenSegment(benchmark::State& state) {
+  constexpr int kCount = 100;
+  Target target(kChartDib);
+  HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(255, 255, 0));
+  HGDIOBJ old = SelectObject(target.dc(), pen);
+  POINT points[kCount + 1];
+  unsigned seed = 777;
+  for (int i = 0; i <= kCount; ++i) {
+    seed = seed * 1103515245 + 12345;
+    points[i] = POINT{100 + 3 * i, 300 + static_cast<int>((seed >> 16) % 121) - 60};
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < kCount; ++i) {
+      MoveToEx(target.dc(), points[i].x, points[i].y, nullptr);
+      LineTo(target.dc(), points[i + 1].x, points[i + 1].y);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCount);
+  SelectObject(target.dc(), old);
+  DeleteObject(pen);
+}
+BENCHMARK(BM_GdiPenSegment)->ArgName("width")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The same segments as one polyline, as indicator panes draw them.
+void BM_GdiPenPolyline(benchmark::State& state) {
+  constexpr int kCount = 400;
+  Target target(kChartDib);
+  HPEN pen = CreatePen(PS_SOLID, static_cast<int>(state.range(0)), RGB(255, 255, 0));
+  HGDIOBJ old = SelectObject(target.dc(), pen);
+  POINT points[kCount];
+  unsigned seed = 777;
+  for (int i = 0; i < kCount; ++i) {
+    seed = seed * 1103515245 + 12345;
+    points[i] = POINT{i * kWidth / kCount, 300 + static_cast<int>((seed >> 16) % 121) - 60};
+  }
+  for (auto _ : state) Polyline(target.dc(), points, kCount);
+  SelectObject(target.dc(), old);
+  DeleteObject(pen);
+}
+BENCHMARK(BM_GdiPenPolyline)->ArgName("width")->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The cross-hair of a chart: two XOR lines drawn and drawn again.
 void BM_GdiXorCrossHair(benchmark::State& state) {
@@ -101,6 +193,7 @@ BENCHMARK(BM_GdiComposeChart)->Unit(benchmark::kMillisecond);
 
 // Measuring a quote-list cell, done for every cell of every repaint.
 void BM_GdiTextExtent(benchmark::State& state) {
+  platform::GlyphCacheScope glyphs(state.range(0) != 0);
   Target target(kScreenBitmap);
   HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
   HGDIOBJ old = SelectObject(target.dc(), font);
@@ -110,6 +203,6 @@ void BM_GdiTextExtent(benchmark::State& state) {
   SelectObject(target.dc(), old);
   DeleteObject(font);
 }
-BENCHMARK(BM_GdiTextExtent);
+BENCHMARK(BM_GdiTextExtent)->ArgName("glyphs")->Arg(1)->Arg(0);
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/testing/direct_painter.h"
 #include "platform/testing/memory_dc.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/glyph_switch.h"
 
 namespace {
 
@@ -11,6 +13,12 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kRows = 40;
 constexpr int kCols = 20;
+
+COLORREF CellColor(int row) {
+  TColor color = row == 0 ? clGray : row % 2 ? clBlack : clMaroon;
+  return static_cast<COLORREF>(color);
+}
+COLORREF TextColor(int row) { return row % 3 ? RGB(255, 80, 80) : RGB(0, 255, 0); }
 
 // A quote-list-like grid filling 1000 x 700: a header row, 39 data rows of
 // 20 columns, every cell drawn by OnDrawCell (background, right-aligned number).
@@ -39,20 +47,22 @@ class QuoteForm : public TForm {
     Grid->DefaultDrawing = false;
     Grid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState state) {
       TCanvas* canvas = Grid->Canvas();
-      canvas->Brush()->SetColor(state & gdSelected ? clNavy : row == 0 ? clGray : row % 2 ? clBlack : clMaroon);
+      canvas->Brush()->SetColor(state & gdSelected ? clNavy : static_cast<TColor>(CellColor(row)));
       canvas->FillRect(rect);
       HDC dc = canvas->Handle();
       SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, row % 3 ? RGB(255, 80, 80) : RGB(0, 255, 0));
+      SetTextColor(dc, TextColor(row));
       RECT r = rect.ToRECT();
       DrawTextA(dc, text_[row][col], -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     };
   }
   TStringGrid* Grid;
+  const char* Text(int col, int row) const { return text_[row][col]; }
 
  private:
   char text_[kRows][kCols][24];
 };
+
 
 // The row height of the grid's font; measuring also starts the GUI the windows need.
 int RowHeightOfDefaultFont() {
@@ -64,8 +74,10 @@ int RowHeightOfDefaultFont() {
   return std::min<int>(size.cy + 2, kHeight / kRows - 1);
 }
 
-// One whole repaint of the grid's window, as after an Invalidate.
+// One whole repaint of the grid's window, as after an Invalidate; glyphs 0
+// draws every text as a whole string through Qt.
 void BM_GridRepaint(benchmark::State& state) {
+  platform::GlyphCacheScope glyphs(state.range(1) != 0);
   QuoteForm form(state.range(0) != 0, RowHeightOfDefaultFont());
   form.Show();
   HWND grid = form.Grid->Handle();
@@ -76,7 +88,38 @@ void BM_GridRepaint(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows * kCols);
 }
-BENCHMARK(BM_GridRepaint)->ArgName("owner_draw")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridRepaint)
+    ->ArgNames({"owner_draw", "glyphs"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// The baseline of BM_GridRepaint: the same cell fills and texts in the same
+// font drawn straight with QPainter on an image of the window's size.
+void BM_GridRepaintDirect(benchmark::State& state) {
+  int rowHeight = RowHeightOfDefaultFont();
+  QuoteForm form(true, rowHeight);
+  TFont font;
+  platform::testing::DirectPainter painter(kWidth, kHeight);
+  painter.SetFont(font.Handle());
+  int texts[kRows][kCols];
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) texts[r][c] = painter.AddText(form.Text(c, r));
+  int colWidth = kWidth / kCols - 1;
+  for (auto _ : state) {
+    painter.Begin();
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        RECT cell{c * (colWidth + 1), r * (rowHeight + 1), c * (colWidth + 1) + colWidth, r * (rowHeight + 1) + rowHeight};
+        painter.Fill(cell, CellColor(r));
+        painter.TextInRect(texts[r][c], cell, TextColor(r));
+      }
+    painter.End();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows * kCols);
+}
+BENCHMARK(BM_GridRepaintDirect)->Unit(benchmark::kMillisecond);
 
 // Repainting one row, as a quote change does.
 void BM_GridRowRepaint(benchmark::State& state) {
