@@ -37,6 +37,7 @@ const FaceCase kFaces[] = {
     {"Courier New", -12, FW_NORMAL, false, false, DEFAULT_QUALITY},
     {"Fixedsys", -12, FW_NORMAL, false, false, DEFAULT_QUALITY},
     {"宋体", -12, FW_NORMAL, false, true, DEFAULT_QUALITY},
+    {"宋体", -13, FW_NORMAL, true, false, DEFAULT_QUALITY},
     {"宋体", -14, FW_NORMAL, false, false, ANTIALIASED_QUALITY},
     {"Tahoma", -12, FW_NORMAL, true, false, ANTIALIASED_QUALITY},
 };
@@ -131,6 +132,28 @@ const DrawCase kDraws[] = {
      [](HDC dc, const char* t) {
        RECT r{5, 2, 95, 30};
        DrawTextA(dc, t, -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+     }},
+    {"on a 24-bit chart image",
+     [](HDC dc, const char* t) {
+       BITMAPINFO info{};
+       info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+       info.bmiHeader.biWidth = 160;
+       info.bmiHeader.biHeight = 40;
+       info.bmiHeader.biPlanes = 1;
+       info.bmiHeader.biBitCount = 24;
+       void* bits = nullptr;
+       HDC chart = CreateCompatibleDC(dc);
+       HBITMAP image = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+       HGDIOBJ oldImage = SelectObject(chart, image);
+       HGDIOBJ oldFont = SelectObject(chart, GetCurrentObject(dc, OBJ_FONT));
+       SetTextColor(chart, RGB(255, 255, 0));
+       SetBkMode(chart, TRANSPARENT);
+       TextOutA(chart, 2, 12, t, Length(t));
+       BitBlt(dc, 0, 0, 160, 40, chart, 0, 0, SRCCOPY);
+       SelectObject(chart, oldFont);
+       SelectObject(chart, oldImage);
+       DeleteObject(image);
+       DeleteDC(chart);
      }},
     {"wrapped, centred, ellipsis",
      [](HDC dc, const char* t) {

@@ -17,11 +17,48 @@ QString FromGbk(const char* text, size_t length) {
   return units;
 }
 
+namespace {
+
+// Partial coverage blends as ComposeMask does.
+uint32_t Blend(uint32_t dest, uint32_t color, unsigned a) {
+  uint32_t mixed = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    int d = (dest >> shift) & 0xFF, r = (color >> shift) & 0xFF;
+    mixed |= static_cast<uint32_t>(d + ((r - d) * static_cast<int>(a) + 127) / 255) << shift;
+  }
+  return mixed;
+}
+
+template <int Bytes>
+void ComposeRow(const Surface& s, int y, int x0, int x1, const uint8_t* coverage, uint32_t color) {
+  uint8_t* p = s.Row(y) + x0 * Bytes;
+  for (int x = x0; x < x1; ++x, p += Bytes) {
+    unsigned a = coverage[x];
+    if (!a) continue;
+    uint32_t pixel = color;
+    if (a != 255) {
+      uint32_t dest = Bytes == 4 ? *reinterpret_cast<const uint32_t*>(p) & kRgbMask : p[0] | (p[1] << 8) | (p[2] << 16);
+      pixel = Blend(dest, color, a);
+    }
+    if constexpr (Bytes == 4) {
+      *reinterpret_cast<uint32_t*>(p) = pixel | s.alpha;
+    } else {
+      p[0] = static_cast<uint8_t>(pixel);
+      p[1] = static_cast<uint8_t>(pixel >> 8);
+      p[2] = static_cast<uint8_t>(pixel >> 16);
+    }
+  }
+}
+
+}  // namespace
+
 void ComposeGlyphs(const Target& target, GlyphFace& face, QPoint at, std::u16string_view text, QRect box,
                    uint32_t color) {
   const Surface& s = target.surface;
   QRect reach = box & target.clip.bounds;
   if (reach.isEmpty()) return;
+  color &= kRgbMask;
+  bool simple = target.clip.rects.size() == 1;
   int x = at.x();
   for (char16_t c : text) {
     const Glyph& glyph = face.Get(c);
@@ -30,25 +67,12 @@ void ComposeGlyphs(const Target& target, GlyphFace& face, QPoint at, std::u16str
     QRect area = QRect(origin, QSize(glyph.width, glyph.height)) & reach;
     if (area.isEmpty()) continue;
     for (const QRect& r : target.clip.rects) {
-      QRect part = area & r;
+      QRect part = simple ? area : area & r;
       if (part.isEmpty()) continue;
       for (int y = part.top(); y <= part.bottom(); ++y) {
         const uint8_t* coverage = glyph.Row(y - origin.y()) - origin.x();
-        for (int px = part.left(); px <= part.right(); ++px) {
-          unsigned a = coverage[px];
-          if (!a) continue;
-          if (a == 255) {
-            s.Put(px, y, color);
-            continue;
-          }
-          // Partial coverage blends as ComposeMask does.
-          uint32_t dest = s.Get(px, y), mixed = 0;
-          for (int shift = 0; shift < 24; shift += 8) {
-            int d = (dest >> shift) & 0xFF, r = (color >> shift) & 0xFF;
-            mixed |= static_cast<uint32_t>(d + ((r - d) * static_cast<int>(a) + 127) / 255) << shift;
-          }
-          s.Put(px, y, mixed);
-        }
+        if (s.pixelBytes == 4) ComposeRow<4>(s, y, part.left(), part.right() + 1, coverage, color);
+        else ComposeRow<3>(s, y, part.left(), part.right() + 1, coverage, color);
       }
     }
   }
