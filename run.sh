@@ -41,10 +41,13 @@ data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")
 realtime_port=$(sed -E 's/.*real-time on 127\.0\.0\.1:([0-9]+).*/\1/' <<< "$line")
 
 # The server list names the test server on the ports it took. The account
-# goes into the program folder's SERVER.INI under a newer version, so that
-# the program moves it into the user's own file at the login.
+# goes into the program folder's SERVER.INI under the version the program
+# stamps on the user's file ("1"): a user's file that has none yet takes the
+# account at the first login dialog, and a saved account is never moved over.
 LC_ALL=C sed -E -e "s/^(svrport0|Port|Port1)=.*/\1=$data_port/" -e "s/^Port2=.*/Port2=$realtime_port/" \
   install/bin/server.ini > "$root/bin/server.ini"
-printf 'Version=2\r\nUserName=trader\r\nPassword=secret\r\nSavePass=1\r\n' >> "$root/bin/server.ini"
+printf 'Version=1\r\nUserName=trader\r\nPassword=secret\r\nSavePass=1\r\n' >> "$root/bin/server.ini"
 
+echo "Test server on 127.0.0.1, data port $data_port, real-time port $realtime_port; account trader / secret."
+echo "Should it stop while the program runs: build/tools/testserver/kestrix-testserver $data_port $realtime_port"
 (cd "$root/bin" && ./kestrix)

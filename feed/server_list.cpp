@@ -41,16 +41,29 @@ constexpr MovedKey kMovedServerKeys[] = {{"UserName", ""}, {"Password", ""}, {"S
 constexpr MovedKey kMovedProxyKeys[] = {{"UseProxy", "0"}, {"Address", ""},  {"Port", "0"},     {"CertUser", "0"},
                                         {"UserName", ""},  {"Password", "0"}, {"GreenWay", "0"}};
 
+// The move runs once per version of the program folder's file: the user's file
+// takes that version (at least 1), so a program folder stamped with a newer
+// version than "1" does not move its blanked keys over the account again. A key
+// the program folder holds blank or not at all never overwrites a value the
+// user's file already has; it only fills a key the user's file lacks.
 template <size_t N>
 void MoveSection(const char* section, const MovedKey (&keys)[N], const char* userFile) {
   const int userVersion = ReadNumber(section, "Version", 0, userFile);
   const int programVersion = ReadNumber(section, "Version", 0, kProgramServerIni);
   if (userVersion != 0 && userVersion >= programVersion) return;
-  WritePrivateProfileStringA(section, "Version", "1", userFile);
+  WriteNumber(section, "Version", programVersion > 1 ? programVersion : 1, userFile);
+  static constexpr char kAbsent[] = "\x01";
   for (const MovedKey& moved : keys) {
     char value[kServerAddressSize];
-    GetPrivateProfileStringA(section, moved.key, moved.fallback, value, sizeof value, kProgramServerIni);
-    WritePrivateProfileStringA(section, moved.key, value, userFile);
+    GetPrivateProfileStringA(section, moved.key, kAbsent, value, sizeof value, kProgramServerIni);
+    char kept[kServerAddressSize];
+    GetPrivateProfileStringA(section, moved.key, kAbsent, kept, sizeof kept, userFile);
+    const bool programHasValue = value[0] && std::strcmp(value, kAbsent) != 0;
+    const bool userHasKey = std::strcmp(kept, kAbsent) != 0;
+    if (programHasValue)
+      WritePrivateProfileStringA(section, moved.key, value, userFile);
+    else if (!userHasKey)
+      WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
     WritePrivateProfileStringA(section, moved.key, "", kProgramServerIni);
   }
 }

@@ -357,6 +357,40 @@ TEST_F(LoginDialogTest, UserSettingsMoveOutOfTheProgramFolderOnce) {
   EXPECT_TRUE(dialog.XPRadioButton3->Checked());
 }
 
+// A program folder stamped with a newer version than the one the user's file
+// takes: the move runs once, and a dialog made again (a re-login, another start)
+// shows the account the user saved, never the program folder's blanked keys.
+TEST_F(LoginDialogTest, TheSavedAccountSurvivesEveryLaterDialog) {
+  WriteServers(kThree);
+  WritePrivateProfileStringA("Server", "Version", "2", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "UserName", "trader", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "Password", "secret", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "SavePass", "1", ".\\SERVER.INI");
+  FakeLogin login;
+  login.answers = {0};
+  {
+    TClientRight first(nullptr, 0, login.Steps());
+    EXPECT_EQ(first.Edit1->Text(), "trader");
+    DialogScript script({[&] {
+      TypeInto(first.Edit2, "changed");
+      ClickOn(first.Button1);
+    }});
+    EXPECT_EQ(script.Run(&first), kLoginConnected);
+  }
+  const struct {
+    const char* what;
+    const char* programVersion;
+  } later[] = {{"re-login", nullptr}, {"program folder stamped again", "2"}, {"a newer program folder", "3"}};
+  for (const auto& c : later) {
+    if (c.programVersion) WritePrivateProfileStringA("Server", "Version", c.programVersion, ".\\SERVER.INI");
+    TClientRight again(nullptr, 1, login.Steps());
+    EXPECT_EQ(again.Edit1->Text(), "trader") << c.what;
+    EXPECT_EQ(again.Edit2->Text(), "changed") << c.what;
+    EXPECT_TRUE(again.CheckBox1->Checked()) << c.what;
+    EXPECT_EQ(Ini("Server", "UserName", kUserIni), "trader") << c.what;
+  }
+}
+
 TEST_F(LoginDialogTest, ScreenshotsOfBothSizes) {
   WriteServers({{"甲", "10.0.0.1", "", 0, "relay", 80}, {"乙", "10.0.0.2"}});
   FakeLogin login;
