@@ -73,7 +73,8 @@ void TMFrame::BuildPageMenu(int selectedTag) {
   }
 }
 
-// False when the user asked to save a page that cannot be saved yet.
+// False when the user asked to save the page and it was not saved (a blank
+// cell, a cancelled name, a failed write): the page stays open.
 bool TMFrame::SaveCurrentFirst() {
   if (!page_ || !page_->PageFile().IsEmpty()) return true;
   if (ShellBox(kAskSave, "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return true;
@@ -81,8 +82,7 @@ bool TMFrame::SaveCurrentFirst() {
     ShellBox(kBlankView, "提示", MB_OK | MB_ICONINFORMATION);
     return false;
   }
-  page_->SavePage(kSavePage);
-  return true;
+  return page_->SavePage(kSavePage) == SavePageResult::kSaved;
 }
 
 void TMFrame::ReplacePage(int mode, const char* path) {

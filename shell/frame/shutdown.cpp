@@ -24,6 +24,7 @@ namespace {
 constexpr char kExitQuestion[] = "退出金融投资分析系统？  ";
 constexpr char kSaveDefaultQuestion[] = "对默认页面所作的修改不会被保存，是否另存当前页面？  ";
 constexpr char kBlankCellFirst[] = "请先指定空白窗口的内容。  ";
+constexpr int kWndPosFullScreen = 1;
 constexpr int kWndPosMaximised = 2;
 constexpr int kWndPosNormal = 0;
 
@@ -75,9 +76,9 @@ void TMFrame::FormCloseQuery(bool& canClose) {
     canClose = false;
     return;
   }
-  // A save the user cancels inside the name dialog still lets the frame close.
-  page_->SavePage(kSavePageAs);
-  canClose = true;
+  // Only a page that was saved lets the frame close: a save the user cancels
+  // in the name dialog, or one that fails, leaves the program on the page.
+  canClose = page_->SavePage(kSavePageAs) == SavePageResult::kSaved;
 }
 
 void TMFrame::FormClose(TCloseAction& action) {
@@ -103,7 +104,9 @@ void TMFrame::FormClose(TCloseAction& action) {
   const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_.blockId) : nullptr;
   WriteParameter("QuoteBlock", block ? block->name : "");
   char position[64];
-  const int state = WindowState() == wsMaximized ? kWndPosMaximised : kWndPosNormal;
+  const int state = FullScreen()                   ? kWndPosFullScreen
+                    : WindowState() == wsMaximized ? kWndPosMaximised
+                                                   : kWndPosNormal;
   std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
   WriteParameter("WndPos", position);
 
@@ -111,6 +114,7 @@ void TMFrame::FormClose(TCloseAction& action) {
   gAlarm = nullptr;
   if (page_) {
     if (!page_->PageFile().IsEmpty()) WriteLastPage(page_->PageFile().c_str());
+    page_->Perform(WM_CLOSE, 0, 0);
     delete page_;
     page_ = nullptr;
   }

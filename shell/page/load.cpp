@@ -43,7 +43,9 @@ void TMultiViewMain::LoadPageFile(const char* path) {
   PageFileContent content;
   if (path && ReadPageFile(path, MarketPageLookups(), content) == PageFileStatus::kRead) {
     pageFile_ = path;
+    building_ = true;
     BuildNode(*this, *content.top, &tree_.root());
+    building_ = false;
   } else {
     pageFile_ = kDefaultPageText;
     ViewRecord record;

@@ -56,6 +56,15 @@ TMultiViewMain::TMultiViewMain(TWinControl* owner, int openMode, const char* pag
     FitToParent();
   }
   overlay_ = new TTranspWnd(this);
+  OnClose = [this](TObject*, TCloseAction& action) { FormClose(action); };
+}
+
+// A page closes before another opens in its place and when the frame closes:
+// with "自动保存页面(&A)" checked it is saved into its own file first. The
+// frame deletes the page after the close.
+void TMultiViewMain::FormClose(TCloseAction& action) {
+  if (gAutoSavePage && gAutoSavePage()) SavePage(kSavePageIfOwnFile);
+  action = caHide;
 }
 
 TMultiViewMain::~TMultiViewMain() {
@@ -129,6 +138,9 @@ void TMultiViewMain::PlaceView(MVNODE& node) {
 void TMultiViewMain::FillPlaceholder(MVNODE& node) { node.view = CreateViewForKind(this, nullptr, nullptr, nullptr); }
 
 void TMultiViewMain::LayoutAll() {
+  // A tree being built from a file has nodes whose views are still being
+  // made: no layout may take them for placeholders.
+  if (building_) return;
   tree_.LayoutAll(ClientWidth(), ClientHeight(), *this);
   if (maximised_) {
     maximised_->SetBounds(kViewInset, kViewInset, ClientWidth() - kViewShrink, ClientHeight() - kViewShrink);

@@ -84,6 +84,7 @@ class TMultiViewMain : public TForm, private LayoutSink {
   void Resize() override;
 
  private:
+  void FormClose(TCloseAction& action);
   void PlaceView(MVNODE& node) override;
   void FillPlaceholder(MVNODE& node) override;
   void PaintFrames(HDC dc);
@@ -110,4 +111,5 @@ class TMultiViewMain : public TForm, private LayoutSink {
   AnsiString pageFile_;
   TTranspWnd* overlay_ = nullptr;
   bool destroying_ = false;
+  bool building_ = false;
 };

@@ -1,0 +1,192 @@
+// What the frame keeps for the user across page changes, closes and starts:
+// a page of the user's own is saved in place before another page opens and
+// when the frame closes; the close question closes only once the page was
+// saved; the window state and the status bar come back as they were left.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formula/store/index_manager.h"
+#include "platform/testing/driver.h"
+#include "shell/dialogs/tests/shell_dialog_fixture.h"
+#include "shell/entry/user_files.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/save.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+
+namespace {
+
+using namespace shelltest;
+
+constexpr int kBoundMs = 20000;
+constexpr char kPageName[] = "早盘";
+
+// A quote list that shows its record; a page of such cells has no blank cell.
+class ListView : public TMultiViewChild {
+ public:
+  ListView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record)
+      Attr = record->attr;
+    else
+      SetViewAttrDefaults(VIEW_KIND_REPORT, &Attr);
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new ListView(page, record, cellData, history);
+  }
+};
+
+// What the page manager answers when the user names the page: a new page
+// under kPageName, a cancel, or a row whose file cannot be written.
+enum class NameAnswer { kNewPage, kCancel, kUnwritable };
+NameAnswer gNameAnswer = NameAnswer::kNewPage;
+int gNamesAsked = 0;
+
+bool ChooseName(PageNameChoice& choice) {
+  ++gNamesAsked;
+  if (gNameAnswer == NameAnswer::kCancel) return false;
+  std::snprintf(choice.page.name, sizeof choice.page.name, "%s", kPageName);
+  if (gNameAnswer == NameAnswer::kUnwritable)
+    std::snprintf(choice.page.path, sizeof choice.page.path, "%s", "..\\missing\\ztpage9.ppg");
+  return true;
+}
+
+class FramePageKeepingTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    kxtest::InstallSystemStore();
+    RegisterViewKind(VIEW_KIND_REPORT, ListView::Make);
+    gNameAnswer = NameAnswer::kNewPage;
+    gNamesAsked = 0;
+  }
+  void TearDown() override {
+    if (frame) kxtest::CloseConnectedFrame(frame);
+    RegisterViewKind(VIEW_KIND_REPORT, nullptr);
+    DialogTest::TearDown();
+  }
+  void Open() {
+    kxtest::OpenConnectedFrame(frame, kBoundMs, false);
+    gChoosePageName = ChooseName;
+    boxes.clear();
+  }
+  // The frame closed as the user closes it, answering its questions with `answers`.
+  bool CloseFrame() {
+    frame->Close();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return !frame->Visible();
+  }
+  void Restart() {
+    answers = {IDYES};
+    ASSERT_TRUE(CloseFrame());
+    kxtest::CloseConnectedFrame(frame);
+    Open();
+  }
+  // The active cell split, the new cell made a quote list.
+  void SplitActive(int split) {
+    TMultiViewMain* page = frame->Page();
+    page->SplitView(page->ActiveView(), split);
+    ViewRecord list;
+    SetViewAttrDefaults(VIEW_KIND_REPORT, &list.attr);
+    for (TMultiViewChild* view : std::vector<TMultiViewChild*>(page->Views()))
+      if (view->Attr.kind == VIEW_KIND_NONE) page->ReplaceView(*view->Cell(), list, false);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  void ChoosePage(const char* caption) {
+    ASSERT_TRUE(ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", caption})) << caption;
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  size_t Cells() const { return frame->Page()->Views().size(); }
+
+  TMFrame* frame = nullptr;
+};
+
+TEST_F(FramePageKeepingTest, AUsersPageKeepsItsSplitsAcrossPageChangesAndRestarts) {
+  Open();
+  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
+  const std::string own = frame->Page()->PageFile().c_str();
+  ASSERT_NE(own, "Default");
+  SplitActive(kSplitRight);
+  ASSERT_EQ(Cells(), 2u);
+
+  ChoosePage("默认页面(&D)");
+  ASSERT_EQ(std::string(frame->Page()->PageFile().c_str()), "Default");
+  ChoosePage(kPageName);
+  ASSERT_EQ(std::string(frame->Page()->PageFile().c_str()), own);
+  EXPECT_EQ(Cells(), 2u) << "saved before the default page opened";
+
+  SplitActive(kSplitBottom);
+  ASSERT_EQ(Cells(), 3u);
+  Restart();
+  EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), own);
+  EXPECT_EQ(Cells(), 3u) << "saved when the frame closed";
+
+  // With "自动保存页面(&A)" off, a change is left unsaved.
+  frame->N17->SetChecked(false);
+  SplitActive(kSplitRight);
+  ChoosePage("默认页面(&D)");
+  ChoosePage(kPageName);
+  EXPECT_EQ(Cells(), 3u);
+  EXPECT_EQ(gNamesAsked, 1) << "a save in place asks for no name";
+}
+
+// "是" to the default page's question closes only once the page was saved:
+// a name the user cancels, or a file that cannot be written, leaves the
+// program running on the page.
+TEST_F(FramePageKeepingTest, YesClosesOnlyWhenThePageWasSaved) {
+  Open();
+  const struct {
+    NameAnswer answer;
+    bool closes;
+  } cases[] = {{NameAnswer::kCancel, false}, {NameAnswer::kUnwritable, false}, {NameAnswer::kNewPage, true}};
+  for (const auto& c : cases) {
+    gNameAnswer = c.answer;
+    answers = {IDYES};
+    boxes.clear();
+    EXPECT_EQ(CloseFrame(), c.closes) << static_cast<int>(c.answer);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, "对默认页面所作的修改不会被保存，是否另存当前页面？  ");
+    EXPECT_EQ(boxes.size(), c.answer == NameAnswer::kUnwritable ? 2u : 1u) << "a failed write is told";
+  }
+}
+
+// The same for a new page that is offered for saving before another opens:
+// a cancelled name keeps the user on it.
+TEST_F(FramePageKeepingTest, ACancelledSaveOfANewPageKeepsItOpen) {
+  Open();
+  ASSERT_TRUE(ChooseFromFrameMenuBar(*frame, {"页面", "新建页面(&N)"}));
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->PageFile().IsEmpty(); }, kBoundMs));
+  SplitActive(kSplitRight);
+  TMultiViewMain* page = frame->Page();
+  gNameAnswer = NameAnswer::kCancel;
+  answers = {IDYES};
+  boxes.clear();
+  ChoosePage("默认页面(&D)");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "是否保存当前页面？  ");
+  EXPECT_EQ(frame->Page(), page);
+  EXPECT_EQ(Cells(), 2u);
+}
+
+TEST_F(FramePageKeepingTest, FullScreenAndAHiddenStatusBarComeBackAsLeft) {
+  WritePrivateProfileStringA("Parameter", "StatusBar", "0", UserFile(kUserSettingIni).path);
+  Open();
+  EXPECT_FALSE(frame->Panel7->Visible()) << "the status bar starts hidden";
+  EXPECT_FALSE(frame->MenuItem("MenuItem103")->Checked());
+  frame->MenuItem("MenuItem95")->Click();
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->FullScreen(); }, kBoundMs));
+  answers = {IDNO};
+  ASSERT_TRUE(CloseFrame());
+  char position[64] = {};
+  GetPrivateProfileStringA("Parameter", "WndPos", "", position, sizeof position, UserFile(kUserSettingIni).path);
+  EXPECT_EQ(position[0], '1') << position;
+}
+
+}  // namespace
