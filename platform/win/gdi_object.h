@@ -175,6 +175,8 @@ std::shared_ptr<T> LookupAs(HGDIOBJ handle) {
 }
 inline std::shared_ptr<Dc> LookupDc(HDC dc) { return LookupAs<Dc>(reinterpret_cast<HGDIOBJ>(dc)); }
 bool Unregister(HGDIOBJ handle);
+// Every live drawing object and DC, stock objects included.
+size_t LiveObjectCount();
 
 // Stock objects (GetStockObject indices) and the 1 x 1 bitmap of new memory DCs.
 HGDIOBJ StockHandle(int index);

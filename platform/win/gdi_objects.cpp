@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/gdi_object.h"
+#include "platform/win/threads.h"
 
 namespace gdi = platform::gdi;
 
@@ -237,6 +238,11 @@ BOOL DeleteObject(HGDIOBJ handle) {
   if (object->kind == gdi::Kind::Bitmap && std::static_pointer_cast<gdi::Bitmap>(object)->selections > 0)
     return FALSE;
   return gdi::Unregister(handle) ? TRUE : FALSE;
+}
+
+DWORD GetGuiResources(HANDLE process, DWORD flags) {
+  if (process != GetCurrentProcess() || flags != GR_GDIOBJECTS) return 0;
+  return static_cast<DWORD>(gdi::LiveObjectCount());
 }
 
 DWORD GetObjectType(HGDIOBJ handle) {

@@ -147,6 +147,12 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 // is refused (FALSE) as on Win32.
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
+
+// GetGuiResources: the live drawing objects and DCs of the process (stock
+// objects included), so a leak shows as a count that keeps growing. Only the
+// current process (GetCurrentProcess) is known; any other handle gives 0.
+#define GR_GDIOBJECTS 0
+DWORD GetGuiResources(HANDLE process, DWORD flags);
 // Fills a LOGPEN, LOGBRUSH, LOGFONTA or BITMAP. With a null buffer it returns
 // the size needed; else the bytes written (at most size), 0 on failure.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);

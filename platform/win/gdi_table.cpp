@@ -91,6 +91,8 @@ std::shared_ptr<Object> Lookup(HGDIOBJ handle) { return TheTable().Find(reinterp
 
 bool Unregister(HGDIOBJ handle) { return TheTable().Take(reinterpret_cast<uintptr_t>(handle)) != nullptr; }
 
+size_t LiveObjectCount() { return TheTable().Count(); }
+
 HGDIOBJ StockHandle(int index) {
   if (index < 0 || index >= kStockCount) return nullptr;
   return TheStock().handles[index];

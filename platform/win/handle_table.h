@@ -54,6 +54,11 @@ class HandleTable {
     return object;
   }
 
+  size_t Count() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return objects_.size();
+  }
+
   // Empties the table; the objects come back in the order of their values.
   std::vector<std::shared_ptr<T>> TakeAll() {
     std::lock_guard<std::mutex> guard(lock_);

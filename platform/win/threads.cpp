@@ -121,6 +121,8 @@ DWORD GetCurrentThreadId() {
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
+HANDLE GetCurrentProcess() { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)); }
+
 HANDLE GetCurrentThread() { return kCurrentThreadPseudoHandle; }
 
 BOOL SetThreadPriority(HANDLE thread, int priority) {

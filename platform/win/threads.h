@@ -28,6 +28,8 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 // Process-unique; the same value CreateThread reported for the thread.
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
+// The pseudo handle of the calling process.
+HANDLE GetCurrentProcess();
 // A pseudo handle naming the calling thread, valid for the priority calls only.
 HANDLE GetCurrentThread();
 // Priorities are remembered and reported back but do not change scheduling.
