@@ -145,4 +145,25 @@ TEST_F(FoldersTest, DiskFreeSpace) {
   EXPECT_FALSE(GetDiskFreeSpaceExA("missing\\", &available, nullptr, nullptr));
 }
 
+// The volume of a folder: the root for the root itself, else a leading part
+// of the folder's full path ending in "\\" on the same file system.
+TEST_F(FoldersTest, VolumePathIsTheMountPointHoldingThePath) {
+  char volume[MAX_PATH];
+  ASSERT_TRUE(GetVolumePathNameA("\\", volume, sizeof volume));
+  EXPECT_STREQ(volume, "\\");
+  char here[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof here, here), 0u);
+  ASSERT_TRUE(GetVolumePathNameA(".", volume, sizeof volume));
+  const std::string found = volume;
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.back(), '\\');
+  EXPECT_EQ((std::string(here) + "\\").compare(0, found.size(), found), 0) << found << " of " << here;
+  ULARGE_INTEGER atVolume{}, atFolder{};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(volume, nullptr, &atVolume, nullptr));
+  ASSERT_TRUE(GetDiskFreeSpaceExA(".", nullptr, &atFolder, nullptr));
+  EXPECT_EQ(atVolume.QuadPart, atFolder.QuadPart) << "the same file system";
+  EXPECT_FALSE(GetVolumePathNameA("missing\\", volume, sizeof volume));
+  EXPECT_FALSE(GetVolumePathNameA(".", volume, 1)) << "no room";
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -150,6 +151,37 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
   if (freeBytesAvailableToCaller) freeBytesAvailableToCaller->QuadPart = uint64_t{info.f_bavail} * info.f_frsize;
   if (totalNumberOfBytes) totalNumberOfBytes->QuadPart = uint64_t{info.f_blocks} * info.f_frsize;
   if (totalNumberOfFreeBytes) totalNumberOfFreeBytes->QuadPart = uint64_t{info.f_bfree} * info.f_frsize;
+  return TRUE;
+}
+
+BOOL GetVolumePathNameA(LPCSTR fileName, LPSTR volumePathName, DWORD bufferLength) {
+  if (!fileName || !volumePathName || bufferLength == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::string host = platform::HostPath(fileName);
+  std::vector<char> resolved(PATH_MAX);
+  struct stat info;
+  if (host.empty() || !realpath(host.c_str(), resolved.data()) || stat(resolved.data(), &info) != 0) {
+    platform::SetLastErrorFromErrno(host);
+    return FALSE;
+  }
+  // Up the folders while the parent lies on the same device.
+  std::string path = resolved.data();
+  while (path != "/") {
+    const size_t slash = path.rfind('/');
+    const std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat up;
+    if (stat(parent.c_str(), &up) != 0 || up.st_dev != info.st_dev) break;
+    path = parent;
+  }
+  if (path.back() != '/') path += '/';
+  const std::string volume = platform::ProgramFormOf(path);
+  if (volume.size() >= bufferLength) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(volumePathName, volume.c_str(), volume.size() + 1);
   return TRUE;
 }
 

@@ -29,6 +29,12 @@ BOOL GetDiskFreeSpaceExA(LPCSTR directoryName, PULARGE_INTEGER freeBytesAvailabl
 BOOL GetDiskFreeSpaceA(LPCSTR rootPathName, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
                        LPDWORD numberOfFreeClusters, LPDWORD totalNumberOfClusters);
 #define GetDiskFreeSpace GetDiskFreeSpaceA
+// The mount point of the file system holding `fileName` (which must exist), in
+// the program's form with a trailing "\": "\" for the root file system,
+// "\home\" when /home is mounted on its own. It names the drive of a path the
+// way "C:\" does on a system of drive letters. FALSE when the path cannot be
+// resolved or the result does not fit `bufferLength` bytes with its NUL.
+BOOL GetVolumePathNameA(LPCSTR fileName, LPSTR volumePathName, DWORD bufferLength);
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 
 #define CSIDL_PERSONAL 0x0005

@@ -55,8 +55,16 @@ bool HandOverToUpdater(const char* programPath, const EntryServices& services) {
 void WarnWhenLow(const char* folder, ULONGLONG minimum, const char* text, const EntryServices& services) {
   ULONGLONG freeBytes = 0;
   if (!services.freeSpace || !services.freeSpace(folder, &freeBytes) || freeBytes >= minimum) return;
+  // The message names the folder's drive: its volume ("C:" of "C:\\"), or the
+  // folder itself when the volume cannot be told.
+  char drive[kModulePathSize];
+  std::snprintf(drive, sizeof drive, "%s", folder);
+  if (GetVolumePathNameA(folder, drive, sizeof drive)) {
+    const size_t length = std::strlen(drive);
+    if (length > 1 && drive[length - 1] == '\\') drive[length - 1] = 0;
+  }
   char message[kModulePathSize + 128];
-  std::snprintf(message, sizeof message, "%s%s", folder, text);
+  std::snprintf(message, sizeof message, "%s%s", drive, text);
   MessageBoxA(nullptr, message, "警告", kWarningBox);
 }
 

@@ -92,7 +92,13 @@ TEST_F(ProgramEntryTest, FreeSpaceStrictlyBelowEachLimitIsWarnedAboutInOrder) {
     ASSERT_EQ(boxes.size(), c.warnings.size()) << c.bytes;
     ASSERT_EQ(queried.size(), 2u);
     for (size_t i = 0; i < boxes.size(); ++i) {
-      EXPECT_EQ(boxes[i].text, queried[i] + c.warnings[i]);
+      // The drive the folder lies on, not the whole folder.
+      char volume[MAX_PATH] = {};
+      ASSERT_TRUE(GetVolumePathNameA(queried[i].c_str(), volume, sizeof volume));
+      std::string drive = volume;
+      if (drive.size() > 1) drive.pop_back();
+      EXPECT_LT(drive.size(), queried[i].size());
+      EXPECT_EQ(boxes[i].text, drive + c.warnings[i]);
       EXPECT_EQ(boxes[i].caption, "警告");
     }
   }
