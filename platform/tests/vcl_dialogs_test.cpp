@@ -1,6 +1,11 @@
 // The common dialogs, answered by their responders as a person would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -63,6 +68,27 @@ TEST_F(CommonDialogs, FileDialogsShowTheirSettingsAndReturnThePathChosen) {
       EXPECT_EQ(dialog->FileName, "") << c.name;
     }
   }
+}
+
+// Without a responder the user sees the standard dialog itself: its own texts
+// in Chinese, and each file type listed once, named as the program names it.
+TEST_F(CommonDialogs, TheStandardSaveDialogSpeaksChineseAndNamesEachTypeOnce) {
+  TSaveDialog dialog(nullptr);
+  dialog.Title = "保存图片";
+  dialog.Filter = "PNG(*.PNG) 推荐选用的格式|*.png|位图(*.BMP)|*.bmp";
+  dialog.InitialDir = ".\\";
+  const platform::testing::StandardDialogTexts texts =
+      platform::testing::TextsOfStandardDialog([&] { EXPECT_FALSE(dialog.Execute()); });
+  auto holds = [](const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+  };
+  EXPECT_TRUE(holds(texts.comboItems, "PNG(*.PNG) 推荐选用的格式")) << ::testing::PrintToString(texts.comboItems);
+  EXPECT_TRUE(holds(texts.comboItems, "位图(*.BMP)"));
+  EXPECT_TRUE(holds(texts.buttons, "取消")) << ::testing::PrintToString(texts.buttons);
+  EXPECT_FALSE(holds(texts.buttons, "Cancel"));
+  EXPECT_TRUE(std::any_of(texts.labels.begin(), texts.labels.end(),
+                          [](const std::string& label) { return label.find("文件名") != std::string::npos; }))
+      << ::testing::PrintToString(texts.labels);
 }
 
 TEST_F(CommonDialogs, ColourAndFontDialogsStartFromTheCurrentChoice) {

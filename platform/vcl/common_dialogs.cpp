@@ -8,6 +8,7 @@
 #include "platform/vcl/qt_bridge.h"
 #include "platform/vcl/wincontrol.h"
 #include "platform/win/print_job.h"
+#include "platform/win/qt_translations.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
 
@@ -80,6 +81,7 @@ bool TColorDialog::Execute() {
   if (auto& responder = ResponderOf<platform::ColorDialogResponder>()) {
     if (!responder(&color)) return false;
   } else {
+    platform::UseQtChineseTranslations();
     QColor chosen = QColorDialog::getColor(QColor(GetRValue(color), GetGValue(color), GetBValue(color)),
                                            ParentWidget(Owner()));
     if (!chosen.isValid()) return false;
@@ -105,6 +107,7 @@ bool TFontDialog::Execute() {
     initial.setUnderline(font.style & fsUnderline);
     initial.setStrikeOut(font.style & fsStrikeOut);
     bool ok = false;
+    platform::UseQtChineseTranslations();
     QFont chosen = QFontDialog::getFont(&ok, initial, ParentWidget(Owner()));
     if (!ok) return false;
     font.name = FromQt(chosen.family()).str();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/win/paths.h"
+#include "platform/win/qt_translations.h"
 #include "platform/win/program_location.h"
 #include "platform/win/text.h"
 #include "platform/win/window_system.h"
@@ -54,7 +55,11 @@ QString QtFilter(const std::string& name, const std::string& patterns) {
 FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD flags) {
   Window* ownerWindow = owner ? FindWindowRecord(owner) : nullptr;
   QWidget* parent = ownerWindow && ownerWindow->widget ? ownerWindow->widget->window() : nullptr;
+  UseQtChineseTranslations();
   QFileDialog dialog(parent, Unicode(request.title), QString::fromStdString(request.folder));
+  // The type list shows each type's name as the program gives it, as the
+  // system's own dialog does; the patterns only filter.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.save || !(flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile
                                                                   : QFileDialog::ExistingFile);

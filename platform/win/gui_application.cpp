@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/win/qt_translations.h"
+
 namespace platform {
 
 void NeedGuiApplication() {
@@ -13,6 +15,7 @@ void NeedGuiApplication() {
       !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(argc, argv);
+  UseQtChineseTranslations();
 }
 
 }  // namespace platform

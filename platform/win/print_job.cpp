@@ -14,6 +14,7 @@
 
 #include "platform/win/gdi_internal.h"
 #include "platform/win/gdi_object.h"
+#include "platform/win/qt_translations.h"
 #include "platform/win/text.h"
 #include "platform/win/window_system.h"
 #include "platform/win/window_widget.h"
@@ -188,6 +189,7 @@ bool ShowSystemPrintDialog(HWND owner, PrintTarget* target) {
   Configure(printer, *target);
   Window* ownerWindow = owner ? FindWindowRecord(owner) : nullptr;
   QWidget* parent = ownerWindow && ownerWindow->widget ? ownerWindow->widget->window() : nullptr;
+  UseQtChineseTranslations();
   QPrintDialog dialog(&printer, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
