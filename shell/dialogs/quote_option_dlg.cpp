@@ -95,8 +95,8 @@ std::string Format(const char* pattern, const std::string& name) {
   return text;
 }
 
-TCheckBox* Box(TForm* form, TWinControl* parent, int left, int top, int width, const char* caption) {
-  auto* box = PlaceControl<TCheckBox>(form, parent, left, top, width, 18);
+TXPCheckBox* Box(TForm* form, TWinControl* parent, int left, int top, int width, const char* caption) {
+  auto* box = PlaceControl<TXPCheckBox>(form, parent, left, top, width, 18);
   box->SetCaption(caption);
   return box;
 }
@@ -105,8 +105,8 @@ TLabel* Label(TForm* form, TWinControl* parent, int left, int top, int width, co
   label->SetCaption(text);
   return label;
 }
-TButton* Button(TForm* form, TWinControl* parent, int left, int top, int width, const char* caption) {
-  auto* button = PlaceControl<TButton>(form, parent, left, top, width, 24);
+TXPButton* Button(TForm* form, TWinControl* parent, int left, int top, int width, const char* caption) {
+  auto* button = PlaceControl<TXPButton>(form, parent, left, top, width, 24);
   button->SetCaption(caption);
   return button;
 }
@@ -187,7 +187,7 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   SetClientWidth(564);
   SetClientHeight(421);
 
-  XPListBox1 = PlaceControl<TListBox>(this, this, 8, 8, 120, 370);
+  XPListBox1 = PlaceControl<TXPListBox>(this, this, 8, 8, 120, 370);
   XPListBox1->Items()->Add("走势图和 K 线图");
   XPListBox1->Items()->Add("报价窗口");
   XPListBox1->OnClick = [this](TObject*) { XPListBox1Click(); };
@@ -203,7 +203,7 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   XPCheckBox10 = Box(this, GroupBox3, 210, 36, 190, "按下回车键时在报价、走");
   Label(this, GroupBox3, 228, 54, 170, "势、K线间循环");
   Label(this, GroupBox3, 8, 58, 190, "依次显示被勾选的数据项:");
-  XPCheckListBox1 = PlaceControl<TCheckListBox>(this, GroupBox3, 8, 74, 330, 70);
+  XPCheckListBox1 = PlaceControl<TXPCheckListBox>(this, GroupBox3, 8, 74, 330, 70);
   XPCheckListBox1->SetColumns(4);
   XPCheckListBox1->SetMultiSelect(true);
   XPButton3 = Button(this, GroupBox3, 344, 80, 60, "上移");
@@ -224,15 +224,15 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   XPCheckBox8 = Box(this, GroupBox1, 210, 38, 90, "空心 K 线");
   XPCheckBox9 = Box(this, GroupBox1, 310, 38, 90, "曲线平滑");
   Label(this, GroupBox1, 8, 64, 64, "主图指标:");
-  XPEdit1 = PlaceControl<TEdit>(this, GroupBox1, 76, 60, 120, 20);
+  XPEdit1 = PlaceControl<TXPEdit>(this, GroupBox1, 76, 60, 120, 20);
   Label(this, GroupBox1, 210, 64, 64, "副图指标:");
-  XPEdit2 = PlaceControl<TEdit>(this, GroupBox1, 278, 60, 120, 20);
+  XPEdit2 = PlaceControl<TXPEdit>(this, GroupBox1, 278, 60, 120, 20);
   Label(this, GroupBox1, 8, 98, 64, "默认周期:");
-  XPComboBox1 = PlaceControl<TComboBox>(this, GroupBox1, 76, 94, 120, 20);
+  XPComboBox1 = PlaceControl<TXPComboBox>(this, GroupBox1, 76, 94, 120, 20);
   XPComboBox1->SetStyle(csDropDownList);
   for (const PeriodItem& period : kPeriods) XPComboBox1->Items()->Add(period.caption);
   Label(this, GroupBox1, 210, 98, 64, "K 线宽窄:");
-  XPComboBox3 = PlaceControl<TComboBox>(this, GroupBox1, 278, 94, 120, 20);
+  XPComboBox3 = PlaceControl<TXPComboBox>(this, GroupBox1, 278, 94, 120, 20);
   XPComboBox3->SetStyle(csDropDownList);
   for (int i = 1; i <= kZoomItems; ++i) {
     char item[16];
@@ -245,7 +245,7 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   XPCheckBox100 = Box(this, Panel1, 8, 346, 260, "将以上设置保存为默认参数");
 
   Label(this, Panel2, 8, 12, 120, "滚动鼠标滚轮时:");
-  XPComboBox2 = PlaceControl<TComboBox>(this, Panel2, 130, 8, 140, 20);
+  XPComboBox2 = PlaceControl<TXPComboBox>(this, Panel2, 130, 8, 140, 20);
   XPComboBox2->SetStyle(csDropDownList);
   XPComboBox2->Items()->Add("滚动一行");
   XPComboBox2->Items()->Add("滚动一页");

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "controls/xp_button.h"
+#include "controls/xp_check_box.h"
+#include "controls/xp_combo_box.h"
+#include "controls/xp_edits.h"
 #include "marketdata/stkptr.h"
 #include "platform/vcl/vcl.h"
 
@@ -43,36 +47,36 @@ class TQuoteOptionDlg : public TForm {
   void FillDetailItems(const std::vector<int>& checked, bool marketCaptions);
   std::vector<int> CheckedDetailItems() const;
 
-  TListBox* XPListBox1;
+  TXPListBox* XPListBox1;
   TPanel* Panel1;
   TPanel* Panel2;
   TGroupBox* GroupBox1;  // "K 线图"
   TGroupBox* GroupBox2;  // "走势图"
   TGroupBox* GroupBox3;
-  TCheckBox* XPCheckBox1;   // "分钟线只显示当日数据"
-  TCheckBox* XPCheckBox2;   // "显示信息窗口"
-  TCheckBox* XPCheckBox3;   // "将信息窗口置于左侧"
-  TCheckBox* XPCheckBox4;   // "坐标置于右侧"
-  TCheckBox* XPCheckBox5;   // "分时图以昨收为中线"
-  TCheckBox* XPCheckBox6;   // "不显示坐标"
-  TCheckBox* XPCheckBox7;   // "成交明细由下至上显示"
-  TCheckBox* XPCheckBox8;   // "空心 K 线"
-  TCheckBox* XPCheckBox9;   // "曲线平滑"
-  TCheckBox* XPCheckBox10;  // "按下回车键时在报价、走" / "势、K线间循环"
-  TCheckBox* XPCheckBox11;  // "闪电图中显示均线"
-  TCheckBox* XPCheckBox100; // "将以上设置保存为默认参数"
-  TCheckListBox* XPCheckListBox1;
-  TEdit* XPEdit1;  // main indicators
-  TEdit* XPEdit2;  // sub indicators
-  TComboBox* XPComboBox1;  // default period
-  TComboBox* XPComboBox2;  // wheel
-  TComboBox* XPComboBox3;  // bar width
-  TButton* XPButton1;  // "确定"
-  TButton* XPButton2;  // "取消"
-  TButton* XPButton3;  // "上移"
-  TButton* XPButton4;  // "下移"
-  TButton* XPButton5;  // "恢复为初始值"
-  TButton* XPButton6;  // "颜色和字体"
+  TXPCheckBox* XPCheckBox1;   // "分钟线只显示当日数据"
+  TXPCheckBox* XPCheckBox2;   // "显示信息窗口"
+  TXPCheckBox* XPCheckBox3;   // "将信息窗口置于左侧"
+  TXPCheckBox* XPCheckBox4;   // "坐标置于右侧"
+  TXPCheckBox* XPCheckBox5;   // "分时图以昨收为中线"
+  TXPCheckBox* XPCheckBox6;   // "不显示坐标"
+  TXPCheckBox* XPCheckBox7;   // "成交明细由下至上显示"
+  TXPCheckBox* XPCheckBox8;   // "空心 K 线"
+  TXPCheckBox* XPCheckBox9;   // "曲线平滑"
+  TXPCheckBox* XPCheckBox10;  // "按下回车键时在报价、走" / "势、K线间循环"
+  TXPCheckBox* XPCheckBox11;  // "闪电图中显示均线"
+  TXPCheckBox* XPCheckBox100; // "将以上设置保存为默认参数"
+  TXPCheckListBox* XPCheckListBox1;
+  TXPEdit* XPEdit1;  // main indicators
+  TXPEdit* XPEdit2;  // sub indicators
+  TXPComboBox* XPComboBox1;  // default period
+  TXPComboBox* XPComboBox2;  // wheel
+  TXPComboBox* XPComboBox3;  // bar width
+  TXPButton* XPButton1;  // "确定"
+  TXPButton* XPButton2;  // "取消"
+  TXPButton* XPButton3;  // "上移"
+  TXPButton* XPButton4;  // "下移"
+  TXPButton* XPButton5;  // "恢复为初始值"
+  TXPButton* XPButton6;  // "颜色和字体"
 
   void XPListBox1Click();
   void XPButton1Click();

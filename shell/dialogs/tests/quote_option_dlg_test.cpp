@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <string>
 
 #include "shell/frame/messages.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/dialogs/quote_option_dlg.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 
 namespace {
@@ -229,6 +233,28 @@ TEST_F(QuoteOptionTest, AMissingThemeToolIsReported) {
   EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_EQ(dialog.ModalResult, mrNone);
   EXPECT_EQ(Ui("Property"), "<none>");
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog is drawn with the program's styled controls: its combo boxes
+// carry the flat drop button of their own.
+TEST_F(QuoteOptionTest, CombosShowTheStyledDropButton) {
+  RunDefaults([&](TQuoteOptionDlg& d) {
+    for (TXPComboBox* combo : {d.XPComboBox1, d.XPComboBox3}) {
+      const TRect button = combo->DropButtonRect();
+      ASSERT_GT(button.Width(), 4);
+      EXPECT_TRUE(drive::PumpUntil(
+          [&] {
+            return drive::GrabWindow(combo->Handle()).Pixel(button.Left + 2, button.Bottom - 2) == RGB(183, 207, 251);
+          },
+          5000));
+    }
+    if (const char* folder = std::getenv("KX_SHOT_DIR"))
+      drive::SaveWindowShotPng(d.Handle(), (std::string(folder) + "/quote-options.png").c_str());
+  });
 }
 
 }  // namespace
