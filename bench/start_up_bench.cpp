@@ -4,10 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "feed/login_dialog.h"
+#include "formula/store/index_manager.h"
 #include "foundation/file_io.h"
 #include "marketdata/data_io.h"
 #include "marketdata/data_paths.h"
@@ -31,11 +34,20 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FileClose(file);
 }
 
-// The installation tree with the universe in its cache, run from bin.
-void LayOutTree() {
+std::vector<uint8_t> ReadHostFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The installation tree with the universe in its cache and the system
+// indicator store the frame loads first, run from bin.
+bool LayOutTree() {
   for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
   SetCurrentDirectoryA("bin");
   std::strcpy(gUserDir, "..\\cfg\\user\\");
+  const std::vector<uint8_t> store = ReadHostFile(KX_SYSTEM_STORE);
+  if (store.empty()) return false;
+  WriteFile("..\\cfg\\ZtIndexS.dat", store);
   const testserver::Universe universe(1, kMarkets, kInstruments);
   WriteFile("..\\cfg\\mkinfo.cfg", universe.MarketFile());
   for (size_t m = 0; m < universe.markets().size(); ++m) {
@@ -44,12 +56,16 @@ void LayOutTree() {
     CreateDirectoryA(folder.c_str(), nullptr);
     WriteFile(folder + "\\nametbl." + market.extension, universe.NameTable(m));
   }
+  return true;
 }
 
 void BM_StartUpToMainWindowShown(benchmark::State& state) {
   Application->Initialize();
   platform::ScopedTempDir temp;
-  LayOutTree();
+  if (!LayOutTree()) {
+    state.SkipWithError("the system indicator store was not built");
+    return;
+  }
   gLoginRunner = [](TMFrame& frame, BYTE) {
     frame.DataStore().reset(new TDataIO(nullptr));
     return gDataLoadState == 0 ? kLoginConnected : kLoginQuit;
@@ -65,6 +81,7 @@ void BM_StartUpToMainWindowShown(benchmark::State& state) {
     state.PauseTiming();
     if (gMarketCount != static_cast<int>(kMarkets)) state.SkipWithError("the markets did not load");
     delete frame;
+    gIndexManager.Clear();
     ReleaseMarkets();
     state.ResumeTiming();
   }
