@@ -1,7 +1,9 @@
 // The frame's creation: the login, then what a session needs, in order.
 #include <cstring>
+#include <utility>
 
 #include "feed/login_dialog.h"
+#include "feed/session_credentials.h"
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
 #include "formula/store/index_manager.h"
@@ -13,6 +15,7 @@
 #include "marketdata/news_index.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/links.h"
+#include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/page/views.h"
@@ -53,9 +56,9 @@ int ShowLoginDialog(TMFrame& frame, BYTE relogin) {
 
 int TMFrame::RunLogin(BYTE relogin) {
   const int result = gLoginRunner ? gLoginRunner(*this, relogin) : ShowLoginDialog(*this, relogin);
-  const UserFile user(kUserServerIni);
-  GetPrivateProfileStringA("Server", "UserName", "", userName_, kAccountFieldRead, user.path);
-  GetPrivateProfileStringA("Server", "Password", "", password_, kAccountFieldRead, user.path);
+  // The account typed in this run, kept whether or not the user saved it: the
+  // user's SERVER.INI holds the password only when the save box was ticked.
+  SessionAccount(userName_, kAccountFieldRead, password_, kAccountFieldRead);
   switch (result) {
     case kLoginConnected:
       if (gNormalClnt) rights_.Grant(gNormalClnt->Rights().marketRights, gNormalClnt->Rights().newsRights);
@@ -123,6 +126,9 @@ void TMFrame::FormCreate() {
   if (gNormalClnt) {
     gNewsIndex.fetching = 1;
     RequestNewsList(false, 0);
+    statusPanels_->NavigateNewsStrip();
+  } else {
+    statusPanels_->Navigate("about:blank");
   }
   char userWeb[512];
   GetPrivateProfileStringA("UserInfo", "UserWeb", "", userWeb, sizeof userWeb, "..\\cfg\\usersetting.ini");
@@ -150,6 +156,10 @@ void TMFrame::ApplyUserParameters() {
   MenuItem100->SetChecked(ReadUserParameter("ToolBar", 1) != 0);
   ToolBar1->SetVisible(MenuItem100->Checked());
   MenuItem103->SetChecked(ReadUserParameter("StatusBar", 1) != 0);
+  // The status bar's own menu carries the same two switches.
+  for (auto [name, check] : {std::pair{"N6", MenuItem100}, {"N7", MenuItem103}})
+    if (TMenuItem* item = MenuItem(name)) item->SetChecked(check->Checked());
+  Panel7->SetVisible(MenuItem103->Checked());
   N17->SetChecked(ReadUserParameter("AutoSavePage", 1) != 0);
   quoteBoard_.visible = ReadUserParameter("QuoteBoard", 0) != 0;
   Q1->SetChecked(quoteBoard_.visible);

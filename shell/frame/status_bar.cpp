@@ -21,6 +21,7 @@ constexpr char kLinkUpHint[] = "已联机";
 constexpr char kLinkSlowHint[] = "网络堵塞";
 // The page the web strip shows: [Parameter] NewsStrip of ..\cfg\Setting.ini, or none.
 constexpr char kNewsStripKey[] = "NewsStrip";
+constexpr char kBlankPage[] = "about:blank";
 
 bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
@@ -80,9 +81,6 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
   StatusBox5->OnDraw = [this](TObject*, HDC dc, RECT& r) { StatusBox5Paint(dc, r); };
   StatusBox2->OnDraw = [this](TObject*, HDC dc, RECT& r) { StatusBox2Paint(dc, r); };
   StatusBox2->OnLButtonUp = [this](TObject*, int, int) { StatusBox2Click(); };
-  CppWebBrowser1 = new TCppWebBrowser(Panel1);
-  CppWebBrowser1->SetParent(Panel1);
-  CppWebBrowser1->SetAlign(alClient);
 }
 
 void FrameStatusBar::ShowLink(LinkState state) {
@@ -104,14 +102,23 @@ void FrameStatusBar::SetPageTitle(const char* title) {
 
 void FrameStatusBar::RepaintPageName() { StatusBox2->Invalidate(); }
 
+// The browser engine is made only for a page to show: an empty strip needs
+// none, and the engine's processes take a great deal of memory.
 void FrameStatusBar::Navigate(const char* url) {
-  if (CppWebBrowser1) CppWebBrowser1->Navigate(url);
+  const bool blank = !url || !url[0] || std::strcmp(url, kBlankPage) == 0;
+  if (!CppWebBrowser1) {
+    if (blank) return;
+    CppWebBrowser1 = new TCppWebBrowser(Panel1);
+    CppWebBrowser1->SetParent(Panel1);
+    CppWebBrowser1->SetAlign(alClient);
+  }
+  CppWebBrowser1->Navigate(blank ? kBlankPage : url);
 }
 
 void FrameStatusBar::NavigateNewsStrip() {
   char url[512] = {};
   GetPrivateProfileStringA("Parameter", kNewsStripKey, "", url, sizeof url, "..\\cfg\\Setting.ini");
-  Navigate(url[0] ? url : "about:blank");
+  Navigate(url[0] ? url : kBlankPage);
 }
 
 void FrameStatusBar::FillBox(HDC dc, const RECT& r) {
@@ -175,6 +182,7 @@ void FrameStatusBar::StatusBox2Paint(HDC dc, const RECT& r) {
   SelectObject(dc, oldPen);
   DeleteObject(pen);
   SelectObject(dc, old);
+  DeleteObject(font);
 }
 
 void FrameStatusBar::StatusBox2Click() {

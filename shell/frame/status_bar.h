@@ -45,6 +45,7 @@ class FrameStatusBar {
   TPanel* Panel6;
   TOwnerDrawPanel* StatusBox2;
   TOwnerDrawPanel* StatusBox5;
+  // Made by the first navigation to a real page; null until then.
   TCppWebBrowser* CppWebBrowser1 = nullptr;
   // The list of saved pages; the page menu fills it.
   TPopupMenu* PopupMenu2;

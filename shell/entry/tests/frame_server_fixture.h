@@ -66,6 +66,11 @@ class FrameServerTest : public InstallationTree {
   void TearDown() override {
     delete frame;
     frame = nullptr;
+    // A frame that closed itself ended the application's loop: its quit
+    // message must not end the next test's login dialog.
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     Application->MainForm = nullptr;
     gIndexManager.Clear();
     gDialogAction = nullptr;

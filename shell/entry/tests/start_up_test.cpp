@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "platform/testing/menu_driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/messages.h"
+#include "shell/frame/status_bar.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
@@ -54,6 +57,19 @@ void Shot(HWND hwnd, const char* name) {
     platform::testing::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
 }
 
+// The outside program's window: keeps the account of the attach block it is sent.
+std::string gAttachedUser;
+std::string gAttachedPassword;
+
+LRESULT CALLBACK OutsideProgramProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, w, l);
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(l);
+  const char* block = static_cast<const char*>(data->lpData);
+  gAttachedUser.assign(block, strnlen(block, kCredentialsFieldSize));
+  gAttachedPassword.assign(block + kCredentialsPasswordAt, strnlen(block + kCredentialsPasswordAt, kCredentialsFieldSize));
+  return 1;
+}
+
 class StartUpTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
@@ -61,6 +77,7 @@ class StartUpTest : public kxtest::FrameServerTest {
     WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
     WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
     WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");
+    WritePrivateProfileStringA("Parameter", "NewsStrip", "http://127.0.0.1:9/", "..\\cfg\\Setting.ini");
   }
   // Creates the frame, answering the login dialog with `action`, then shows it.
   void Start(std::function<void(TClientRight&)> action) {
@@ -94,6 +111,7 @@ TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
   // What "用户信息" shows as the expiry: the server's account date as YYMMDD.
   EXPECT_EQ(gNormalClnt->Rights().accountDate, 261212u);
   EXPECT_NE(gIndexManager.FirstGroup(), nullptr) << "the system indicators are loaded";
+  EXPECT_NE(frame->StatusPanels().CppWebBrowser1, nullptr) << "the web strip shows the news-strip page";
   // The page is the frame's one maximised MDI child, filling its client window.
   TMultiViewMain* page = frame->Page();
   EXPECT_EQ(page->FormStyle(), fsMDIChild);
@@ -167,6 +185,7 @@ TEST_F(StartUpTest, OfflineBrowsingWarnsAndShowsThePageFromLocalData) {
   EXPECT_EQ(boxes[0].text, "脱机浏览时不会显示即时数据。  ");
   EXPECT_EQ(boxes[0].caption, "警告");
   EXPECT_EQ(gNormalClnt, nullptr);
+  EXPECT_EQ(frame->StatusPanels().CppWebBrowser1, nullptr) << "a blank strip starts no browser engine";
   EXPECT_FALSE(frame->Quitting());
   EXPECT_NE(frame->Page(), nullptr);
 }
@@ -177,6 +196,32 @@ TEST_F(StartUpTest, QuittingTheDialogClosesTheFrameWithoutAPage) {
   EXPECT_EQ(frame->Page(), nullptr);
   EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindowVisible(frame->Handle()); }, kBoundMs));
   EXPECT_TRUE(boxes.empty());
+}
+
+// A user who does not save the password has none in the user's SERVER.INI;
+// the account the outside program is handed is still the one typed in this run.
+TEST_F(StartUpTest, TheOutsideProgramGetsTheAccountTypedInThisRunWhenThePasswordIsNotSaved) {
+  Start([](TClientRight& dialog) {
+    dialog.CheckBox1->SetChecked(false);
+    LogIn(dialog);
+  });
+  ASSERT_NE(gNormalClnt, nullptr);
+  char saved[32] = {};
+  GetPrivateProfileStringA("Server", "Password", "", saved, sizeof saved, UserFile(kUserServerIni).path);
+  EXPECT_STREQ(saved, "");
+  WNDCLASSA outsideClass{};
+  outsideClass.lpfnWndProc = OutsideProgramProc;
+  outsideClass.lpszClassName = "OutsideProgram";
+  RegisterClassA(&outsideClass);
+  HWND outside = CreateWindowExA(0, "OutsideProgram", "outside", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(outside, nullptr);
+  gAttachedUser.clear();
+  PostMessageA(frame->Handle(), WM_OUTSIDE_HANDSHAKE, kHandshakeAttach, reinterpret_cast<LPARAM>(outside));
+  EXPECT_TRUE(drive::PumpUntil([] { return !gAttachedUser.empty(); }, kBoundMs));
+  EXPECT_EQ(gAttachedUser, "trader");
+  EXPECT_EQ(gAttachedPassword, "secret");
+  DestroyWindow(outside);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // them: through the menu bar and typed keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/index.h"
@@ -332,3 +334,37 @@ TEST_F(FrameWiringTest, TheSkinnedBarFillsItsPanelAndFollowsTheMenusAndTheFrame)
 }
 
 }  // namespace
+
+// Every box the frame paints (status bar, menu bar, tool bar, page frames)
+// gives back the drawing objects it makes: a hundred repaints of the whole
+// frame leave the count of live objects where it was.
+TEST_F(FrameWiringTest, RepaintingTheFrameLeavesNoDrawingObjectsBehind) {
+  frame->StatusPanels().SetPageTitle("▲ 默认页面");
+  auto repaint = [&] {
+    RedrawWindow(frame->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  };
+  repaint();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  ASSERT_GT(before, 0u);
+  for (int i = 0; i < 100; ++i) repaint();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+}
+
+// A tools item the user can see does something: every visible item of "工具"
+// has a handler, except the two submenus that the colour schemes and time
+// zones fill (empty in this tree).
+TEST_F(FrameWiringTest, EveryVisibleToolsItemHasAHandler) {
+  TMenuItem* tools = frame->MenuItem("MenuItem143");
+  ASSERT_NE(tools, nullptr);
+  const TMenuItem* filled[] = {frame->MenuItem("N33"), frame->MenuItem("N49")};
+  std::vector<std::string> idle;
+  for (int i = 0; i < tools->Count(); ++i) {
+    TMenuItem* item = tools->Items(i);
+    if (!item->Visible() || item->IsLine() || item->Count() > 0) continue;
+    if (std::find(std::begin(filled), std::end(filled), item) != std::end(filled)) continue;
+    if (!item->OnClick && !item->Action()) idle.push_back(item->Caption().c_str());
+  }
+  EXPECT_TRUE(idle.empty()) << ::testing::PrintToString(idle);
+}
