@@ -1,5 +1,6 @@
 // kestrix: module start-up (settings object, indicator engine), the entry,
 // module exit.
+#include "charts/install.h"
 #include "formula/evaluation/index_engine.h"
 #include "marketdata/util_data.h"
 #include "shell/entry/program_entry.h"
@@ -7,6 +8,7 @@
 int main() {
   UtilDataModuleInit();
   IndexEngineStartup();
+  InstallCharts();
   const int result = ProgramEntry(ProgramEntryServices());
   IndexEngineShutdown();
   UtilDataModuleExit();

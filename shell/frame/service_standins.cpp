@@ -4,6 +4,8 @@ CReportViewDropSource* gDragSource = nullptr;
 TAlarm* gAlarm = nullptr;
 std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
 std::function<void(TComponent*)> gRunBlockEditor;
+std::function<void(TComponent*, STKPTR)> gRunAddAlarm;
+std::function<bool(TComponent*, int, int, STKPTR&)> gRunSelStockDlg;
 std::function<HWND(TComponent*)> gOpenOnlineSupport;
 LineToolBox* gLineToolBox = nullptr;
 

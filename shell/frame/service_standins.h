@@ -10,6 +10,8 @@
 #include "marketdata/stkptr.h"
 #include "platform/win/winapi.h"
 
+class TComponent;
+
 // The one drag source every quote list uses, reference-counted.
 class CReportViewDropSource {
  public:
@@ -42,6 +44,13 @@ class TAlarm {
   virtual void ShowAlarmList() {}
 };
 extern TAlarm* gAlarm;
+// A new alarm for the instrument: the alarm-condition dialog over `owner`
+// and, on OK, the alarm added. The alarm part puts itself here; unset,
+// nothing happens.
+extern std::function<void(TComponent* owner, STKPTR instrument)> gRunAddAlarm;
+// The instrument picker in `mode` on `market`, modal over `owner`; true with
+// the instrument picked. The picker puts itself here; unset, it cancels.
+extern std::function<bool(TComponent* owner, int mode, int market, STKPTR& picked)> gRunSelStockDlg;
 
 class TComponent;
 // The trading-program list dialog over ..\CFG\TRADING.INI [CONSIGN], shown

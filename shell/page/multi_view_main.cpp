@@ -512,7 +512,12 @@ void TMultiViewMain::WndProc(TMessage& message) {
         break;
       case WM_PAGE_BACK: GoBack(view); break;
       case WM_PAGE_PREV_ITEM:
-      case WM_PAGE_NEXT_ITEM: break;  // the charts' own keys
+      case WM_PAGE_NEXT_ITEM: {
+        // The paging buttons step as the chart's own Shift+Left and Shift+Right.
+        WORD key = msg == WM_PAGE_PREV_ITEM ? VK_LEFT : VK_RIGHT;
+        if (view->OnKeyDown) view->OnKeyDown(view, key, ssShift);
+        break;
+      }
       default: ShowContent(view, msg, message.WParam); break;
     }
     return;

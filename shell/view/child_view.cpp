@@ -133,7 +133,11 @@ void AddInstrumentToBlock(TComponent* owner, DWORD instrument) {
   gInModal = 1;
   const bool chosen = gChooseUserBlock && gChooseUserBlock(owner, blockId);
   gInModal = 0;
-  BLOCKINFO* block = chosen && gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr;
+  if (chosen) AppendInstrumentToBlock(blockId, instrument);
+}
+
+void AppendInstrumentToBlock(int blockId, DWORD instrument) {
+  BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr;
   if (!block) return;
   const STKPTR s = STKPTR::FromPacked(instrument);
   bool member = false;

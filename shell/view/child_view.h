@@ -46,3 +46,7 @@ extern bool (*gChooseUserBlock)(TComponent* owner, int& blockId);
 // Adds the instrument to a user block the user picks (once, and only while
 // the block has room), saves the user blocks and tells every view.
 void AddInstrumentToBlock(TComponent* owner, DWORD instrument);
+// Adds the instrument to the user block unless it is a member already or the
+// block is full, saves the user blocks when it was added, and tells every
+// view that the block changed either way.
+void AppendInstrumentToBlock(int blockId, DWORD instrument);

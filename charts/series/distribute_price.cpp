@@ -1,0 +1,94 @@
+#include "charts/series/distribute_price.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+int TickNature(long long change, long long lots, BYTE side) {
+  if (change == 0) return side == 0 ? kNatureLongSwitch : kNatureShortSwitch;
+  if (change == lots) return kNatureDoubleOpen;
+  if (change + lots == 0) return kNatureDoubleClose;
+  if (change < 1) return side == 0 ? kNatureShortClose : kNatureLongClose;
+  return side == 0 ? kNatureLongOpen : kNatureShortOpen;
+}
+
+const char* NatureText(int nature) {
+  static const char* const kTexts[] = {"", "多换", "空换", "双开", "双平", "多开", "空开", "空平", "多平"};
+  return nature >= 1 && nature <= kNatureCount ? kTexts[nature] : "";
+}
+
+bool CDistributePrice::LoadTicks(const TICKREC* ticks, int count, const SeriesInstrument& instrument) {
+  decimals = instrument.decimals;
+  divisor = static_cast<float>(instrument.divisor);
+  count = ticks ? std::max(count, 0) : 0;
+  try {
+    if (static_cast<int>(ticks_.capacity()) < count) ticks_.reserve(std::max(count * 133 / 100, 120));
+  } catch (const std::bad_alloc&) {
+    ticks_.clear();
+    ReportNoChartMemory();
+    return false;
+  }
+  ticks_.assign(ticks, ticks + count);
+  return true;
+}
+
+std::vector<float> CDistributePrice::PrepareOpenInterest(const SeriesInstrument& instrument) const {
+  const int n = static_cast<int>(ticks_.size());
+  std::vector<float> change(n, 0);
+  for (int i = n - 1; i >= 1; --i) change[i] = ticks_[i].amount - ticks_[i - 1].amount;
+  if (n > 0 && instrument.table && instrument.table->infos) {
+    const STKINFO& info = instrument.table->infos[instrument.instrument.index];
+    if (info.filled && info.reference != 0) change[0] = ticks_[0].amount - info.reference;
+  }
+  return change;
+}
+
+DWORD CDistributePrice::AddTick(const TICKREC& tick, DWORD reference) {
+  const DWORD lots = static_cast<DWORD>(tick.volume);
+  auto it = levels.end();
+  while (it != levels.begin()) {
+    auto below = it - 1;
+    if (below->price == tick.price) {
+      (tick.side ? below->activeLots : below->atAskLots) += lots;
+      return lots;
+    }
+    if (below->price < tick.price) break;
+    it = below;
+  }
+  PriceBar bar{tick.price, 0, 0, static_cast<BYTE>(reference < tick.price ? 1 : reference == tick.price ? 2 : 3)};
+  (tick.side ? bar.activeLots : bar.atAskLots) = lots;
+  levels.insert(it, bar);
+  return lots;
+}
+
+void CDistributePrice::Build(const SeriesInstrument& instrument) {
+  decimals = instrument.decimals;
+  divisor = static_cast<float>(instrument.divisor);
+  const DWORD reference = instrument.quote ? instrument.quote->prevClose : 0;
+  levels.clear();
+  largestLevel = total = 0;
+  std::memset(natures, 0, sizeof natures);
+  std::memset(partial, 0, sizeof partial);
+  if (ticks_.empty()) return;
+  const float unit = static_cast<float>(instrument.volumeUnit ? instrument.volumeUnit : 1);
+  const std::vector<float> change = PrepareOpenInterest(instrument);
+  for (size_t i = 0; i < ticks_.size(); ++i) {
+    const TICKREC& t = ticks_[i];
+    AddTick(t, reference);
+    total += static_cast<DWORD>(t.volume);
+    const long long k = static_cast<long long>(change[i] / unit);
+    const long long q = static_cast<long long>(t.volume / unit);
+    const int nature = TickNature(k, q, t.side);
+    if (nature >= kNatureLongOpen && std::fabs(t.volume) >= std::fabs(change[i]))
+      partial[nature] += static_cast<DWORD>(nature >= kNatureShortClose ? t.volume - std::fabs(change[i])
+                                                                        : t.volume - change[i]);
+    natures[nature] += static_cast<DWORD>(t.volume);
+  }
+  for (const PriceBar& level : levels) largestLevel = std::max(largestLevel, level.activeLots + level.atAskLots);
+}
+
+int CDistributePrice::MaxLevelTotal(DWORD& out) const {
+  out = largestLevel;
+  return static_cast<int>(levels.size());
+}

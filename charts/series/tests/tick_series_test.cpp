@@ -1,0 +1,98 @@
+// The tick chart's series: the visible window, the price grid of round
+// steps, the mappings and the open interest it keeps to itself.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "charts/series/tests/series_fixture.h"
+#include "charts/series/tick_series.h"
+
+namespace {
+
+using kxtest::SeriesMarket;
+
+std::vector<TICKREC> Ticks(const std::vector<DWORD>& prices, float oi = 0) {
+  std::vector<TICKREC> out;
+  for (DWORD p : prices) out.push_back(TICKREC{0, p, 2, oi, 0, {}});
+  return out;
+}
+
+void LayOut(_Tick& series, const SeriesInstrument& s, const std::vector<TICKREC>& ticks, int width = 600) {
+  series.SetRect({0, 0, width, 400}, 50, 50, 5, 16);
+  series.SetTicks(ticks.data(), static_cast<int>(ticks.size()), s);
+  series.Layout(s);
+}
+
+TEST(TickSeriesTest, WithoutTicksTheGridSpansTwoDivisorsAboutThePreviousClose) {
+  SeriesMarket market;
+  market.quote.prevClose = 1000;
+  _Tick series;
+  LayOut(series, market.Instrument(), {});
+  ASSERT_GE(series.priceRowCount, 5);
+  EXPECT_GE(series.priceRows[0].value, 1200);
+  EXPECT_LE(series.priceRows[series.priceRowCount - 1].value, 800);
+  EXPECT_EQ(series.visible, 0);
+}
+
+TEST(TickSeriesTest, OnePriceStillSpansFourStepsAndTheTopRowMapsBelowItself) {
+  SeriesMarket market;
+  market.quote.prevClose = 1000;
+  _Tick series;
+  LayOut(series, market.Instrument(), Ticks(std::vector<DWORD>(20, 1003)));
+  EXPECT_GE(series.highest - series.lowest, 4u);
+  EXPECT_EQ(series.PriceToY(series.highest), series.priceRows[0].start.y + 1);
+  EXPECT_EQ(series.PriceToY(series.lowest), series.priceRows[series.priceRowCount - 1].start.y - 2);
+}
+
+TEST(TickSeriesTest, TheWindowFollowsTheNewestTickOrStaysWhereScrolled) {
+  SeriesMarket market;
+  market.quote.prevClose = 1000;
+  const std::vector<TICKREC> ticks = Ticks(std::vector<DWORD>(200, 1000));
+  _Tick series;
+  LayOut(series, market.Instrument(), ticks);
+  EXPECT_EQ(series.capacity, 125);
+  EXPECT_EQ(series.end, 200);
+  EXPECT_EQ(series.visible, 113);
+  EXPECT_EQ(series.follow, 1);
+  series.first = 10;
+  LayOut(series, market.Instrument(), ticks);
+  EXPECT_EQ(series.end, 135);
+  EXPECT_EQ(series.follow, 0);
+  series.spacing = 0;
+  series.first = -1;
+  LayOut(series, market.Instrument(), ticks);
+  EXPECT_EQ(series.capacity, 50);
+  EXPECT_EQ(series.visible, 45);
+}
+
+TEST(TickSeriesTest, OpenInterestGapsAreFilledInTheSeriesOwnCopy) {
+  SeriesMarket market(2);
+  market.quote.prevClose = 1000;
+  std::vector<TICKREC> ticks = Ticks({1000, 1001, 1002, 1003}, 500);
+  ticks[1].amount = 0;
+  ticks[2].amount = 0;
+  ticks[3].amount = 520;
+  _Tick series;
+  LayOut(series, market.Instrument(), ticks);
+  EXPECT_EQ(ticks[1].amount, 0) << "the agent's buffer is shared";
+  ASSERT_EQ(series.openInterest.size(), 4u);
+  EXPECT_EQ(series.openInterest[1].y, series.openInterest[3].y);
+  EXPECT_EQ(series.maxOpenInterest >= 520, true);
+}
+
+TEST(TickSeriesTest, TheCursorStepsWithinTheVisibleTicks) {
+  SeriesMarket market;
+  market.quote.prevClose = 1000;
+  const std::vector<TICKREC> ticks = Ticks({1000, 1002, 1004});
+  _Tick series;
+  LayOut(series, market.Instrument(), ticks);
+  ASSERT_EQ(series.SetCursorAt(series.points[1].x), &series.ticks[1]);
+  int x = 0;
+  int y = 0;
+  EXPECT_EQ(series.StepNext(x, y), &series.ticks[2]);
+  EXPECT_EQ(series.StepNext(x, y), &series.ticks[2]) << "the last tick stays";
+  EXPECT_EQ(x, series.points[2].x);
+  EXPECT_FLOAT_EQ(series.YToPrice(0, true), 10.04f);
+}
+
+}  // namespace
