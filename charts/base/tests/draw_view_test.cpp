@@ -1,0 +1,265 @@
+// The chart base in a page: the panel rule, the quote items and depth rows,
+// the detail grid with the big-order filter, broker mode over the broker
+// list, instrument drops, adding to a user block and the paging buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/base/instrument_drop.h"
+#include "charts/base/tests/chart_fixture.h"
+#include "foundation/dbf_table.h"
+#include "marketdata/block_group.h"
+#include "marketdata/custom_messages.h"
+#include "platform/vcl/menus.h"
+#include "shell/entry/block_catalogue.h"
+#include "shell/page/messages.h"
+#include "shell/page/mv_cmd_box.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::kForex;
+using kxtest::kFutures;
+
+class DrawViewTest : public kxtest::ChartFixture {};
+
+TEST_F(DrawViewTest, ANarrowViewHidesThePanelAndKeepsItsMenuItemChecked) {
+  TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->Attr.kind, VIEW_KIND_TREND);
+  ASSERT_TRUE(view->Panel1->Visible());
+  const int panel = view->PanelWidth();
+  const int frame = host->ClientWidth() - view->ClientWidth();
+  struct Step {
+    int width;
+    bool shown;
+  };
+  for (const Step& s : {Step{panel + 100, false}, Step{panel + 101, true}, Step{panel, false}, Step{800, true}}) {
+    host->SetBounds(0, 0, s.width + frame, 500);
+    page->FitToParent();
+    page->LayoutAll();
+    Settle();
+    ASSERT_EQ(view->ClientWidth(), s.width);
+    EXPECT_EQ(view->Panel1->Visible(), s.shown) << s.width << " px, panel " << panel;
+    EXPECT_TRUE(view->N5->Checked());
+  }
+  view->N5Click();
+  EXPECT_FALSE(view->Panel1->Visible());
+  EXPECT_FALSE(view->N5->Checked());
+}
+
+TEST_F(DrawViewTest, QuoteItemsFormatAgainstThePreviousClose) {
+  const STKPTR s(kFutures, 0, 1);
+  STKREAL& q = Quote(s);
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    int type;
+    const char* text;
+    int colour;
+  };
+  const auto check = [&](const std::vector<Case>& cases, const char* when) {
+    for (const Case& c : cases) {
+      char text[48];
+      COLORREF colour;
+      view->FormatQuoteItem(c.type, text, sizeof text, colour);
+      EXPECT_STREQ(text, c.text) << when << ", type " << c.type;
+      EXPECT_EQ(colour, gColorTable[c.colour]) << when << ", type " << c.type;
+    }
+  };
+  check({{0, "---", kColorPriceLevel}, {2, "---", kColorPriceLevel}, {4, "---", kColorPriceLevel}},
+        "nothing quoted");
+  q.prevClose = 1000;
+  check({{0, "1000", kColorPriceLevel}, {4, "0.00%", kColorPriceLevel}}, "only a previous close");
+  q.last = 1010;
+  q.open = 990;
+  q.volume = 1234;
+  q.amount = 5600;  // open interest of a futures market
+  q.bids[0] = {1009, 7};
+  q.asks[0] = {1011, 3};
+  check({{0, "1010", kColorPriceUp},
+         {2, "10", kColorPriceUp},
+         {3, "1000", kColorPriceLevel},
+         {4, "1.00%", kColorPriceUp},
+         {5, "990", kColorPriceDown},
+         {6, "1234", 32},
+         {10, "5600", 32},
+         {14, "+40.00%", kColorPriceUp},
+         {15, "4", kColorPriceUp},
+         {16, "1009", kColorPriceUp},
+         {21, "7", 32},
+         {26, "1011", kColorPriceUp},
+         {31, "3", 32},
+         {17, "---", kColorPriceLevel}},
+        "trading");
+}
+
+TEST_F(DrawViewTest, DeeperLevelsAddFourRowsASide) {
+  const STKPTR s(kFutures, 0, 0);
+  Quote(s).prevClose = Quote(s).last = 1000;
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  view->PaintQuotePanel();
+  const int shallow = view->PanelHeight;
+  ASSERT_GT(shallow, 0);
+  Quote(s).bids[3] = {996, 2};
+  view->PaintQuotePanel();
+  const int deep = view->PanelHeight;
+  EXPECT_GT(deep, shallow);
+  EXPECT_EQ((deep - shallow) % 8, 0) << "eight more rows of one height";
+  Quote(s).bids[3] = {};
+  view->PaintQuotePanel();
+  EXPECT_EQ(view->PanelHeight, shallow);
+}
+
+TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
+  const STKPTR s(kFutures, 0, 0);
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  SetTicks(*view, {{0, 1000, 9.5f, 100, 0, {}}, {0, 1001, 10, 110, 1, {}}, {0, 1002, 3, 110, 2, {}}, {0, 1003, 12, 98, 0, {}}});
+  EXPECT_EQ(view->StringGrid1->RowCount(), 5);
+  EXPECT_EQ(view->StringGrid1->ColCount(), kTickColumnsFutures);
+  EXPECT_EQ(view->StringGrid1->Row(), 4) << "the newest row is selected";
+  view->BigOrderThreshold = 10;
+  view->FillDetailGrid(true);
+  ASSERT_EQ(view->StringGrid1->RowCount(), 3);
+  EXPECT_EQ(view->TickOfRow(1), 1);
+  EXPECT_EQ(view->TickOfRow(2), 3);
+  view->Attr.displayOptions |= kOptionTicksBottomUp;
+  view->FillDetailGrid(true);
+  EXPECT_EQ(view->TickOfRow(1), 3) << "newest first";
+  EXPECT_EQ(view->StringGrid1->Row(), 1);
+}
+
+TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {
+  const STKPTR s(kForex, 0, 0);
+  BYTE* record = gMarkets[kForex]->exInfos[0].bytes;
+  const BYTE queue[] = {2, 0, 1, 0, 0, 0x39, 0x30, 1, 3, 0};  // two buys, one sell; seat 12345, marker 3
+  std::memcpy(record, queue, sizeof queue);
+  record[4 + 120] = 0;
+  record[4 + 121] = 0x64;  // sell seat 100
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  view->PopupMenu1Popup();
+  EXPECT_TRUE(view->showbroker->Visible());
+  view->showbrokerClick();
+  EXPECT_FALSE(view->BrokerMode);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "经纪商序号文件丢失，无法显示经纪队列。  ");
+  EXPECT_EQ(boxes[0].caption, "警告");
+  kxtest::WriteBytes(kBrokerListFile, "not a table", 11);
+  view->showbrokerClick();
+  EXPECT_FALSE(view->BrokerMode);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "经纪商序号文件格式错误，无法显示经纪队列。  ");
+  const std::string table = kxtest::BrokerList({{100, "North"}, {12000, "South"}, {20000, "West"}});
+  kxtest::WriteBytes(kBrokerListFile, table.data(), table.size());
+  view->showbrokerClick();
+  ASSERT_TRUE(view->BrokerMode);
+  EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), "显示成交明细(&B)");
+  EXPECT_EQ(view->StringGrid1->RowCount(), kBrokerRows);
+  char name[64];
+  EXPECT_TRUE(view->LookupBrokerName(0, 1, name, sizeof name));
+  EXPECT_STREQ(name, "South");
+  EXPECT_FALSE(view->LookupBrokerName(0, 2, name, sizeof name)) << "a level marker has no name";
+  EXPECT_TRUE(view->LookupBrokerName(1, 1, name, sizeof name));
+  EXPECT_STREQ(name, "North");
+  EXPECT_FALSE(view->LookupBrokerName(1, 2, name, sizeof name)) << "beyond the sell count";
+  view->showbrokerClick();
+  EXPECT_FALSE(view->BrokerMode);
+  EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), "显示经纪队列(&B)");
+}
+
+TEST_F(DrawViewTest, ADropNamesAnInstrumentOfAnyMarketAndItsFileGoes) {
+  TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    std::string bytes;
+    STKPTR expected;
+  };
+  const Case cases[] = {
+      {std::string("forex\0GBPUSD\0", 13), STKPTR(kForex, 0, 1)},
+      {std::string("dce\0m01\0", 8), STKPTR(kFutures, 0, 1)},
+      {std::string("dce\0y01", 7), STKPTR(kFutures, 0, 1)},       // no second terminator
+      {std::string("nowhere\0a01\0", 12), STKPTR(kFutures, 0, 1)},  // unknown market
+      {std::string(64, 'x'), STKPTR(kFutures, 0, 1)},
+  };
+  UINT number = 1000;
+  for (const Case& c : cases) {
+    char file[MAX_PATH];
+    DropFileName(++number, file, sizeof file);
+    kxtest::WriteBytes(file, c.bytes.data(), c.bytes.size());
+    PostMessageA(view->Handle(), WM_INSTRUMENT_DROP, number, 0);
+    Settle();
+    EXPECT_EQ(view->Attr.instrument, c.expected) << c.bytes.size() << " bytes";
+    EXPECT_EQ(GetFileAttributesA(file), INVALID_FILE_ATTRIBUTES) << "the hand-off file is deleted";
+  }
+  UINT written = 0;
+  ASSERT_TRUE(WriteDropFile("dce,y01", written));
+  PostMessageA(view->Handle(), WM_INSTRUMENT_DROP, written, 0);
+  Settle();
+  EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 2));
+  EXPECT_FALSE(WriteDropFile("no comma", written));
+}
+
+TEST_F(DrawViewTest, AddingToAUserBlockSkipsMembersAndFullBlocks) {
+  gBlockGroup = new TBlockGroup;
+  BLOCKINFO* empty = gBlockGroup->AllocBlock();
+  BLOCKINFO* holding = gBlockGroup->AllocBlock();
+  BLOCKINFO* full = gBlockGroup->AllocBlock();
+  ASSERT_TRUE(empty && holding && full);
+  const STKPTR s(kFutures, 0, 2);
+  ASSERT_TRUE(AddBlockMember(*holding, s.market, s.cls, s.index));
+  for (int i = 0; full->memberCount < kMaxBlockMembers; ++i) full->members[full->memberCount++] = {9, 0, 0, 0};
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  view->PopupMenu1Popup();
+  EXPECT_GE(view->AddBk->Count(), 3);
+  for (BLOCKINFO* block : {empty, holding, full}) view->RunViewCommand(kCmdAddToBlock, block->blockId);
+  EXPECT_EQ(empty->memberCount, 1);
+  EXPECT_EQ(empty->members[0].instrument, 2);
+  EXPECT_EQ(holding->memberCount, 1);
+  EXPECT_EQ(full->memberCount, kMaxBlockMembers);
+  delete gBlockGroup;
+  gBlockGroup = nullptr;
+}
+
+TEST_F(DrawViewTest, ThePagingButtonsStepThroughTheListWithWrapAround) {
+  navigation = std::make_shared<NavigationList>();
+  navigation->instruments = {STKPTR(kFutures, 0, 0), STKPTR(kForex, 0, 1), STKPTR(kFutures, 0, 2)};
+  TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->PagingBox, nullptr);
+  EXPECT_EQ(view->PagingBox->Command(0), 5);
+  EXPECT_EQ(view->PagingBox->Command(1), 6);
+  struct Step {
+    UINT message;
+    STKPTR expected;
+  };
+  for (const Step& s : {Step{WM_PAGE_NEXT_ITEM, STKPTR(kForex, 0, 1)}, Step{WM_PAGE_NEXT_ITEM, STKPTR(kFutures, 0, 2)},
+                        Step{WM_PAGE_NEXT_ITEM, STKPTR(kFutures, 0, 0)}, Step{WM_PAGE_PREV_ITEM, STKPTR(kFutures, 0, 2)}}) {
+    PostMessageA(page->Handle(), s.message, 0, reinterpret_cast<LPARAM>(view));
+    Settle();
+    EXPECT_EQ(view->Attr.instrument, s.expected);
+  }
+}
+
+TEST_F(DrawViewTest, TheFramesCommandsReachTheChart) {
+  TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  auto* target = dynamic_cast<ViewCommandTarget*>(static_cast<TMultiViewChild*>(view));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->RunViewCommand(kCmdBusy, 0), 0);
+  view->PagingStep = true;
+  EXPECT_EQ(target->RunViewCommand(kCmdBusy, 0), 1);
+  EXPECT_EQ(target->RunViewCommand(kCmdInfoWindow, 0), 1);
+  EXPECT_FALSE(view->Panel1->Visible());
+  MVCDATA_12 cell;
+  view->StoreCellState(cell);
+  EXPECT_EQ(cell.infoVisible, 0);
+  EXPECT_EQ(target->RunViewCommand(kCmdOverlay, 0), 0);
+}
+
+}  // namespace
