@@ -1,0 +1,80 @@
+// Printing a chart: the page placement and turning, the black-and-white
+// image with the turned pixels inside it, and a printout into a PDF file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "charts/base/print_image.h"
+#include "charts/base/tests/chart_fixture.h"
+#include "platform/vcl/common_dialogs.h"
+#include "platform/vcl/printer.h"
+
+namespace {
+
+TEST(PrintImageTest, AWindowIsTurnedOnlyWhenItsOrientationDiffersFromThePage) {
+  struct Case {
+    int pageWidth, pageHeight, windowWidth, windowHeight;
+    bool rotated;
+    int width, height;
+  };
+  const Case cases[] = {
+      {2000, 3000, 800, 400, true, 1349, 2699},  // landscape window, portrait page
+      {2000, 3000, 400, 800, false, 1349, 2699},  // portrait on portrait
+      {3000, 2000, 800, 400, false, 2699, 1349},
+      {2000, 3000, 500, 500, false, 1799, 1799},  // a square window is never turned
+      {2000, 2000, 800, 400, false, 1799, 899},   // nor on a square page
+  };
+  for (const Case& c : cases) {
+    const PrintPlacement p = PlacePrint(c.pageWidth, c.pageHeight, c.windowWidth, c.windowHeight);
+    EXPECT_EQ(p.rotated, c.rotated) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(p.width, c.width) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(p.height, c.height) << c.windowWidth << "x" << c.windowHeight;
+    EXPECT_EQ(p.marginX, c.pageWidth / 20);
+  }
+}
+
+TEST(PrintImageTest, TurnedPixelsStayInsideTheImage) {
+  // 3 x 2: one dark pixel in each corner of the top row.
+  const uint32_t white = 0xFFFFFF;
+  const std::vector<uint32_t> pixels = {0x000000, white, 0x102030, white, white, white};
+  const std::vector<COLORREF> whites = {RGB(255, 255, 255)};
+  EXPECT_EQ(ClassifyForPrint(pixels, 3, 2, false, whites), (std::vector<uint8_t>{1, 0, 1, 0, 0, 0}));
+  // Turned: 2 wide, 3 high; (x, y) goes to (H - 1 - y, x).
+  EXPECT_EQ(ClassifyForPrint(pixels, 3, 2, true, whites), (std::vector<uint8_t>{0, 1, 0, 0, 0, 1}));
+}
+
+class PrintChartTest : public kxtest::ChartFixture {
+ protected:
+  void TearDown() override {
+    if (Printer()->Printing()) Printer()->Abort();
+    platform::SetPrintDialogResponder({});
+    Printer()->SetPrinterIndex(-1);
+    ChartFixture::TearDown();
+  }
+};
+
+TEST_F(PrintChartTest, TheChartPrintsIntoAPdfAndCancellingPrintsNothing) {
+  TDrawView* view = OpenChart(STKPTR(kxtest::kFutures, 0, 0), 700, 400);
+  ASSERT_NE(view, nullptr);
+  const std::string pdf = root() + "/chart.pdf";
+  platform::SetPrintDialogResponder([](const std::vector<std::string>&, platform::PrintChoice*) { return false; });
+  view->Print();
+  EXPECT_EQ(view->RenderFlags, 0u) << "a cancelled print leaves the chart alone";
+  platform::SetPrintDialogResponder([pdf](const std::vector<std::string>&, platform::PrintChoice* choice) {
+    *choice = {"", pdf};
+    return true;
+  });
+  view->Print();
+  EXPECT_EQ(view->RenderFlags, kRenderPending);
+  EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+  FILE* file = std::fopen(pdf.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char head[5] = {};
+  EXPECT_EQ(std::fread(head, 1, 4, file), 4u);
+  std::fclose(file);
+  EXPECT_STREQ(head, "%PDF");
+}
+
+}  // namespace

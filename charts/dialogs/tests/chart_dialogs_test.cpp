@@ -1,0 +1,39 @@
+// The big-order dialog keeps its number within 0..32767; the date dialog
+// opens on today and fits its calendar.
+#include <gtest/gtest.h>
+
+#include "charts/dialogs/big_amount.h"
+#include "charts/dialogs/date_picker_dlg.h"
+#include "controls/xp_button.h"
+#include "controls/xp_edits.h"
+#include "controls/xp_up_down.h"
+
+namespace {
+
+TEST(ChartDialogsTest, TheBigOrderNumberIsKeptWithinTheUpDownsRange) {
+  TBigAmount dialog(nullptr);
+  EXPECT_EQ(std::string(dialog.Caption().c_str()), "大单提取");
+  EXPECT_EQ(std::string(dialog.Edit1->Text().c_str()), "0");
+  EXPECT_EQ(dialog.UpDown1->Max(), 32767);
+  struct Case {
+    const char* typed;
+    int stored;
+  };
+  for (const Case& c : {Case{"10", 10}, Case{"40000", 32767}, Case{"-5", 0}, Case{"", 0}, Case{"abc", 0},
+                        Case{"99999999999999999999", 32767}}) {
+    dialog.Edit1->SetText(c.typed);
+    EXPECT_EQ(ReadBigAmount(dialog), c.stored) << "typed \"" << c.typed << "\"";
+  }
+}
+
+TEST(ChartDialogsTest, TheDateDialogOpensOnTodayBesideItsButtons) {
+  TDatePickerDlg dialog(nullptr);
+  EXPECT_EQ(std::string(dialog.Caption().c_str()), "选择日期");
+  EXPECT_EQ(static_cast<int>(dialog.MonthCalendar1->Date()), static_cast<int>(Date()));
+  EXPECT_EQ(dialog.Button1->Top(), dialog.MonthCalendar1->Height() + 7);
+  EXPECT_EQ(dialog.Button2->Left(), dialog.Width() - dialog.Button2->Width() - 12);
+  EXPECT_EQ(dialog.Button1->Left(), dialog.Width() - dialog.Button2->Width() - dialog.Button1->Width() - 17);
+  EXPECT_EQ(dialog.Button2->ModalResult, mrCancel);
+}
+
+}  // namespace
