@@ -72,8 +72,8 @@ TDrawView::TDrawView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
   MsgPage->SetParent(Panel1);
   MsgPage->SetBounds(0, 0, 10, 10);
   StringGrid1 = new TStringGrid(this);
-  StringGrid1->SetParent(Panel1);
   StringGrid1->SetBorderStyle(bsNone);
+  StringGrid1->SetParent(Panel1);
   StringGrid1->SetScrollBars(ssVertical);
   StringGrid1->SetGridLineWidth(0);
   StringGrid1->SetOptions(goRowSelect);

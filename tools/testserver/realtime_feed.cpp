@@ -40,11 +40,11 @@ RealtimeFeed::RealtimeFeed(const Universe& universe, RealtimeOptions options)
 RealtimeFeed::~RealtimeFeed() { Stop(); }
 
 std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string& code, uint32_t last,
-                                               float volume) {
+                                               float volume, uint32_t previousClose) {
   std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
   Put<uint16_t>(r, 0, market);
-  Put<uint32_t>(r, 4, last);       // previous close
-  Put<uint32_t>(r, 8, last);       // open
+  Put<uint32_t>(r, 4, previousClose ? previousClose : last);
+  Put<uint32_t>(r, 8, previousClose ? previousClose : last);  // open
   Put<uint32_t>(r, 12, last + 5);  // high
   Put<uint32_t>(r, 16, last - 5);  // low
   Put<uint32_t>(r, 20, last);
@@ -241,10 +241,14 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     if (key.market >= universe_.markets().size()) continue;
     const auto& instruments = universe_.markets()[key.market].instruments;
     if (key.index >= instruments.size()) continue;
-    Walk& walk = walks_.try_emplace({key.market, key.index}, Walk{1000 + key.index * 10u, 0}).first->second;
+    // The walk starts in the band of the instrument's generated history and
+    // ticks, so that charts over both agree.
+    const uint32_t start = 3000 + 100u * key.index + 100;
+    Walk& walk = walks_.try_emplace({key.market, key.index}, Walk{start, 0, start}).first->second;
     walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(random_() % 3) - 1);
     walk.volume += static_cast<float>(1 + random_() % 10);
-    std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume);
+    std::vector<uint8_t> r =
+        QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume, walk.previousClose);
     records.insert(records.end(), r.begin(), r.end());
   }
   if (records.empty()) return;

@@ -89,12 +89,15 @@ class RealtimeFeed {
   uint64_t QuotesSent() const;
 
   // A quote record of the walk's layout, for the client's tests and benchmarks.
-  static std::vector<uint8_t> QuoteRecord(uint8_t market, const std::string& code, uint32_t last, float volume);
+  // previousClose 0: the last price.
+  static std::vector<uint8_t> QuoteRecord(uint8_t market, const std::string& code, uint32_t last, float volume,
+                                          uint32_t previousClose = 0);
 
  private:
   struct Walk {
     uint32_t last;
     float volume;
+    uint32_t previousClose;
   };
   struct Peer {
     std::unique_ptr<Link> link;
