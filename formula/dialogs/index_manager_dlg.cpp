@@ -111,7 +111,7 @@ void TIndexManagerDlg::BuildMenu() {
   TMenuItem* files = add(MainMenu1->Items(), "导入导出(&P)", nullptr);
   ImportItem = add(files, "导入(&I)", &TIndexManagerDlg::ImportClick);
   ExportItem = add(files, "导出(&O)", &TIndexManagerDlg::ExportClick);
-  MainMenu1->AttachTo(this);
+  SetMenu(MainMenu1);
 }
 
 int TIndexManagerDlg::Box(const char* text, const char* caption, UINT type) {

@@ -248,6 +248,38 @@ TEST_F(VclMenus, TheMenuBarRunsItemsAndActions) {
   EXPECT_FALSE(drive::ClickMenuBarItem(form.Handle(), "显示(&V)"));
 }
 
+// A menu owned elsewhere than its form: the form holds it however it was
+// attached, hands it over to the next form and lets it go as it is destroyed.
+TEST(VclMainMenu, TheFormHoldsTheMenuAttachedToItUntilItGoes) {
+  TComponent owner(nullptr);
+  auto* menu = new TMainMenu(&owner);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("文件(&F)");
+  menu->Items()->Add(item);
+  auto* first = new TForm(nullptr);
+  first->HandleNeeded();
+  menu->AttachTo(first);
+  EXPECT_EQ(first->Menu(), menu);
+  ASSERT_NE(menu->Handle(), nullptr);
+  EXPECT_EQ(GetMenu(first->Handle()), menu->Handle());
+
+  auto* second = new TForm(nullptr);
+  second->HandleNeeded();
+  menu->AttachTo(second);
+  EXPECT_EQ(first->Menu(), nullptr);
+  EXPECT_EQ(second->Menu(), menu);
+  EXPECT_EQ(GetMenu(second->Handle()), menu->Handle());
+
+  delete second;
+  EXPECT_EQ(menu->Handle(), nullptr);
+  second = new TForm(nullptr);
+  second->SetMenu(menu);
+  menu->AttachTo(nullptr);
+  EXPECT_EQ(second->Menu(), nullptr);
+  delete first;
+  delete second;
+}  // the owner frees the menu, which must not reach back for a form
+
 TEST(VclMenuItems, ItemListsKeepOrderAndOwnership) {
   TComponent owner(nullptr);
   TPopupMenu menu(&owner);

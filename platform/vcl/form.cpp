@@ -1,5 +1,7 @@
 #include "platform/vcl/form.h"
 
+#include <utility>
+
 #include "platform/vcl/application.h"
 #include "platform/vcl/checkbox.h"
 #include "platform/vcl/exception.h"
@@ -23,7 +25,7 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
-  if (menu_) menu_->AttachTo(nullptr);
+  if (TMainMenu* menu = std::exchange(menu_, nullptr)) menu->AttachTo(nullptr);
   if (TForm* frame = MDIFrame(); frame && frame != this) frame->MDIChildGone(this);
   Screen->RemoveForm(this);
   if (Application->MainForm == this) Application->MainForm = nullptr;

@@ -276,7 +276,12 @@ TMainMenu::~TMainMenu() {
   if (bar_) TMenuItem::DestroyMenuTree(bar_);
 }
 
+// The form holds the menu it shows, however the menu was attached, and lets it
+// go as it is destroyed; the menu never outlives its hold on a form.
 void TMainMenu::AttachTo(TForm* form) {
+  if (form && form->Menu() != this) return form->SetMenu(this);  // comes back here
+  if (!form && form_ && form_->Menu() == this) return form_->SetMenu(nullptr);  // comes back here
+  if (form_ && form_ != form && form_->Menu() == this) form_->SetMenu(nullptr);
   form_ = form;
   Rebuild();
 }

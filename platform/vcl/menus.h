@@ -127,7 +127,8 @@ class TMainMenu : public TMenu {
   ~TMainMenu() override;
   // Made for the form the menu is attached to (TForm::SetMenu).
   HMENU Handle() const { return bar_; }
-  // The form shows the menu from now on (null: no form).
+  // The form shows the menu from now on and holds it as its Menu() (null: no
+  // form); the same as form->SetMenu(this).
   void AttachTo(TForm* form);
   // Builds the bar again from the items.
   void Rebuild();
