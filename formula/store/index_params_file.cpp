@@ -74,7 +74,10 @@ void CZtIndex::SaveParamValues(BYTE slot) {
   ParamRecord record{};
   std::memcpy(record.name, name, sizeof record.name);
   for (int p = 0; p < paramCount; ++p) {
-    const double other = stored && p < stored->paramCount ? stored->params[p].current : params[p].current;
+    // Packed fields are read by value: a ?: over two of them would bind a
+    // reference the compiler loads as aligned.
+    double other = params[p].current;
+    if (stored && p < stored->paramCount) other = stored->params[p].current;
     for (int s = 0; s < kParamSlots; ++s) record.values[p][s] = (slot == 0 || s == slot) ? params[p].current : other;
   }
   const std::string path = ParamFilePath();

@@ -57,7 +57,8 @@ TEST_F(IndexEditor, ParameterRowsAreCheckedAndCompacted) {
   SetRow(3, "M", "1", "2.50", "2");
   ASSERT_TRUE(dialog.TestFormula());
   EXPECT_EQ(dialog.StringGrid1->Cells(3, 1), "2.5");
-  EXPECT_EQ(dialog.WorkingIndex().params[0].current, 2.0);
+  const double current = dialog.WorkingIndex().params[0].current;  // packed: read by value
+  EXPECT_EQ(current, 2.0);
 }
 
 TEST_F(IndexEditor, ACompileErrorIsSelectedByCharacter) {

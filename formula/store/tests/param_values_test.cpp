@@ -44,6 +44,9 @@ class ParamValues : public kxtest::StoreTree {
     EXPECT_GE(at, 0) << name;
     return record;
   }
+  // The first parameter's value, read by value: the field is packed, and
+  // EXPECT_EQ would bind a reference to it.
+  static double FirstValue(const CZtIndex& index) { return index.params[0].current; }
   // The stored definition is found through gIndexManager.
   CZtIndexManager& manager_ = gIndexManager;
   ~ParamValues() override { gIndexManager.Clear(); }
@@ -68,27 +71,27 @@ TEST_F(ParamValues, SlotSavesKeepOtherSlotsAndLoadsClampAndIgnoreCase) {
   lower.Assign(Macd(5));
   std::strcpy(lower.name, "macd");
   lower.LoadParamValues(9);
-  EXPECT_EQ(lower.params[0].current, 30);
+  EXPECT_EQ(FirstValue(lower), 30);
 
   chart.params[0].current = 500;  // above the maximum
   chart.SaveParamValues(0);
   record = Record("MACD");
   for (int s = 0; s < kParamSlots; ++s) EXPECT_EQ(record.values[0][s], 500) << s;
   lower.LoadParamValues(3);
-  EXPECT_EQ(lower.params[0].current, 200);
+  EXPECT_EQ(FirstValue(lower), 200);
 }
 
 TEST_F(ParamValues, WithoutAFileTheStoredValuesApplyAndWithoutADefinitionTheOwn) {
   CZtIndex chart;
   chart.Assign(Macd(30));
   chart.LoadParamValues(8);
-  EXPECT_EQ(chart.params[0].current, 12);
+  EXPECT_EQ(FirstValue(chart), 12);
 
   CZtIndex orphan;
   orphan.Assign(Macd(33));
   std::strcpy(orphan.name, "GONE");
   orphan.LoadParamValues(8);
-  EXPECT_EQ(orphan.params[0].current, 33);
+  EXPECT_EQ(FirstValue(orphan), 33);
   orphan.SaveParamValues(8);
   EXPECT_EQ(Record("GONE").values[1][2], 33);
 }
@@ -99,7 +102,7 @@ TEST_F(ParamValues, AFileOfAnotherVersionIsIgnoredThenKeptAsideAndReplaced) {
   CZtIndex chart;
   chart.Assign(Macd(30));
   chart.LoadParamValues(8);
-  EXPECT_EQ(chart.params[0].current, 30);
+  EXPECT_EQ(FirstValue(chart), 30);
   std::vector<BYTE> file;
   ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
   EXPECT_EQ(file.size(), sizeof other) << "loading deletes nothing";
