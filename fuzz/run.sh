@@ -23,7 +23,10 @@ for target in "$build"/*_fuzz; do
   log=$build/$name.log
   mkdir -p "$corpus"
   [ -d "$seeds" ] || seeds=
-  if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" \
+  # The smallest page file the reader takes is past libFuzzer's default length.
+  limit=
+  [ "$name" = page_file_fuzz ] && limit=-max_len=65536
+  if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" $limit \
        "$corpus" $seeds >"$log" 2>&1 &&
      ! grep -q -e "ERROR: " -e "runtime error:" "$log"; then
     echo "$name: ok ($(grep -o 'Done [0-9]* runs' "$log" || echo 'no run count'))"

@@ -2,7 +2,9 @@
 // request kind of the reply target's choices asked of a data server over the
 // generated universe, and real-time bodies of the feed's record layouts,
 // plain and compressed both ways. Long bodies are cut so the corpus stays
-// small. Run by hand when the answers change:
+// small. The page-file target gets a page of every version the reader takes:
+// the current one from the page writer, the older ones from the page tests'
+// fixtures. Run by hand when the answers or the page formats change:
 //
 //   build/fuzz/seeds/kestrix-fuzz-seeds fuzz/corpus
 //
@@ -10,6 +12,9 @@
 // window, and it reads the answers blocking.
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +22,9 @@
 #include "feed/normal_clnt.h"
 #include "feed/realtime_records.h"
 #include "feed/request_kinds.h"
+#include "fuzz/page_input.h"
 #include "fuzz/reply_input.h"
+#include "shell/page/file_writer.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
@@ -144,6 +151,73 @@ int WriteRealtimeSeeds(const std::string& folder, const testserver::Universe& un
   return written;
 }
 
+std::unique_ptr<PageFileNode> PageCell(int split, float ratio, short kind, int instrument) {
+  auto node = std::make_unique<PageFileNode>();
+  node->split = split;
+  node->ratio = ratio;
+  if (kind == VIEW_KIND_NONE) return node;  // a blank cell
+  node->leaf = std::make_unique<PageLeaf>();
+  VIEW_ATTR_12& attr = node->leaf->attr;
+  MVCDATA_12& cell = node->leaf->cell;
+  attr.kind = kind;
+  attr.instrument = STKPTR(0, 0, instrument);
+  attr.blockTabCount = cell.blockTabCount = 2;
+  attr.blockIds[0] = cell.blockIds[0] = 'A';
+  attr.blockIds[1] = cell.blockIds[1] = 'C';
+  attr.currentBlock = 'A';
+  if (kind == VIEW_KIND_KLINE) {
+    attr.paneCount = cell.klinePaneCount = 2;
+    std::strcpy(attr.paneIndicators[0], "K");
+    std::strcpy(attr.paneIndicators[1], "MACD");
+    std::strcpy(cell.overlayIndicators[0], "MA");
+    cell.overlayInstruments[0] = STKPTR(0, 0, 1);
+    SetOverlayEnd(cell.overlayInstruments[1]);
+    cell.paneShares[0] = 0.7f;
+    cell.paneShares[1] = 0.3f;
+  }
+  if (kind == VIEW_KIND_TREND) cell.trendPaneCount = 2;
+  return node;
+}
+
+std::unique_ptr<PageFileNode> PageSplit(int split, float ratio, std::unique_ptr<PageFileNode> first,
+                                        std::unique_ptr<PageFileNode> second) {
+  auto node = std::make_unique<PageFileNode>();
+  node->split = split;
+  node->ratio = ratio;
+  node->first = std::move(first);
+  node->second = std::move(second);
+  return node;
+}
+
+int WritePageSeeds(const std::string& folder, const std::string& fixtures) {
+  const fuzzinput::PageInputLookups lookups;
+  const char name[kPageNameSize] = "seed";
+  const Bytes current = Bytes{fuzzinput::PageVersionChoice(12)} +
+                        BuildPageFile(name,
+                                      *PageSplit(kSplitLeft, 1.0f,
+                                                 PageSplit(kSplitLeft, 0.5f,
+                                                           PageCell(kSplitTop, 0.6f, VIEW_KIND_REPORT, 2),
+                                                           PageCell(kSplitBottom, 0.4f, VIEW_KIND_TREND, 3)),
+                                                 PageSplit(kSplitRight, 0.5f,
+                                                           PageCell(kSplitTop, 0.5f, VIEW_KIND_KLINE, 4),
+                                                           PageCell(kSplitBottom, 0.5f, VIEW_KIND_NONE, 0))),
+                                      lookups);
+  const Bytes one = Bytes{fuzzinput::PageVersionChoice(12)} +
+                    BuildPageFile(name, *PageCell(kSplitLeft, 1.0f, VIEW_KIND_F10, 5), lookups);
+  int written = WriteSeed(folder + "/page-12", current) + WriteSeed(folder + "/page-12-one-cell", one);
+  for (int version : fuzzinput::kPageVersions) {
+    if (version == 0 || version == 12) continue;
+    char file[32];
+    std::snprintf(file, sizeof file, "/ztpage%02d.ppg", version);
+    std::ifstream in(fixtures + file, std::ios::binary);
+    const Bytes page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!page.empty() && WriteSeed(folder + "/page-" + std::to_string(version),
+                                   Bytes{fuzzinput::PageVersionChoice(version)} + page))
+      ++written;
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +229,7 @@ int main(int argc, char** argv) {
   const testserver::Universe universe(1);
   const int replies = WriteReplySeeds(corpus + "/reply_dispatch_fuzz", universe);
   const int bodies = WriteRealtimeSeeds(corpus + "/realtime_records_fuzz", universe);
-  std::printf("%d reply seeds, %d real-time seeds\n", replies, bodies);
-  return replies > 0 && bodies > 0 ? 0 : 1;
+  const int pages = WritePageSeeds(corpus + "/page_file_fuzz", KX_PAGE_FIXTURES);
+  std::printf("%d reply seeds, %d real-time seeds, %d page seeds\n", replies, bodies, pages);
+  return replies > 0 && bodies > 0 && pages > 0 ? 0 : 1;
 }
