@@ -83,11 +83,13 @@ TEST_F(MarketLoadTest, OversizedClassAndSessionCountsAreClamped) {
   wild.classes[0].openTimes[0] = 0;  // a fifth session would make the day longer
   WriteMkInfo({wild});
   ASSERT_EQ(LoadMarketDescriptions(), 1);
-  EXPECT_EQ(gMarketInfos[0].classCount, kMaxClasses);
+  const WORD loadedClasses = gMarketInfos[0].classCount;  // packed fields are copied out before comparing
+  EXPECT_EQ(loadedClasses, kMaxClasses);
   EXPECT_EQ(gMarketInfos[0].classes[14].sessionCount, kMaxSessions);
 
   TMarketData market(0, wild);
-  EXPECT_EQ(market.description.classCount, kMaxClasses);
+  const WORD classes = market.description.classCount;
+  EXPECT_EQ(classes, kMaxClasses);
   EXPECT_EQ(market.MinutesPerDay(0), 240 + 75 + 60 + 90);
 }
 

@@ -19,7 +19,8 @@ TEST_F(MarketTimeTest, MinuteIndexOfADayWithALunchBreak) {
   // 9:15-11:30 and 13:30-15:00.
   const TMarketData market(0, MakeMarket(4, "IDX", "idx", 8, 1, {{{{555, 690}, {810, 900}}, 500}}));
   EXPECT_EQ(market.MinutesPerDay(0), 225);
-  EXPECT_EQ(market.description.classes[0].minutesPerDay, 225);
+  const WORD minutesPerDay = market.description.classes[0].minutesPerDay;  // packed: copied out
+  EXPECT_EQ(minutesPerDay, 225);
   EXPECT_EQ(market.longestDay, 225);
   const std::pair<int, int> elapsed[] = {{540, 0},   {555, 0},   {556, 1},   {690, 134}, {749, 134}, {750, 135},
                                          {810, 135}, {811, 136}, {900, 224}, {1439, 224}};
@@ -64,7 +65,8 @@ TEST_F(MarketTimeTest, NightSessionAcrossMidnightStaysOnOneTradingDay) {
     const TMarketData market(0, FuturesMarkets()[0]);
     EXPECT_EQ(PackDay(market.marketTime), static_cast<unsigned>(c.marketDay)) << c.day << " " << c.hour;
     EXPECT_EQ(market.clockMinute, c.clockMinute);
-    EXPECT_EQ(market.description.classes[0].elapsedMinute, c.index);
+    const WORD elapsedMinute = market.description.classes[0].elapsedMinute;  // packed: copied out
+    EXPECT_EQ(elapsedMinute, c.index);
     EXPECT_EQ(market.ClockMinuteOfIndex(c.index, 0), c.clockOfIndex);
   }
 }
