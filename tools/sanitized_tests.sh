@@ -15,8 +15,14 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_BENCHMA
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j "$jobs"
 
-export QTWEBENGINE_DISABLE_SANDBOX=1
+export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen
 # Memory errors and undefined behaviour; leaks are not looked for.
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
+asan=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
+# The browser engine frees one of its own objects with a sized delete of the
+# wrong size (in WebContentsAdapter's destructor). This runtime cannot
+# suppress that kind of report by function, so the one test that drives the
+# engine runs without the size check; every other test keeps it.
+engine='^WebBrowser\.'
+ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300 -E "$engine"
+ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --output-on-failure --timeout 300 -R "$engine"
