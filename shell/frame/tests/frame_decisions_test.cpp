@@ -60,7 +60,8 @@ TEST(SubscriptionKeysTest, KeysAreUniqueByMarketAndIndexAndCutAt256) {
   EXPECT_TRUE(IsFull(list));
   CutToLimit(list);
   EXPECT_EQ(list.GetCount(), kMaxKeysPerList);
-  EXPECT_EQ(list.GetData()[0].index, 7);
+  const WORD first = list.GetData()[0].index;  // packed: copied out
+  EXPECT_EQ(first, 7);
 }
 
 TEST(QuickOrderTest, CellsPickSideKindAndPriceAndAZeroPricePlacesNothing) {
