@@ -21,6 +21,8 @@ cp build/kestrix "$root/bin/kestrix"
 cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"
 # The version the program reports at login; the test server offers the same.
 cp install/bin/version.txt "$root/bin/version.txt"
+# The disclaimer and the local online-support page.
+cp install/bin/notice.txt install/bin/support.html "$root/bin/"
 # The default skin, where the tree has none: a changed skin stays.
 mkdir -p "$root/bin/skin/default"
 for f in install/bin/skin/default/*; do

@@ -4,10 +4,12 @@
 #include "formula/evaluation/index_engine.h"
 #include "marketdata/util_data.h"
 #include "shell/entry/program_entry.h"
+#include "views/install.h"
 
 int main() {
   UtilDataModuleInit();
   IndexEngineStartup();
+  InstallViews();
   InstallCharts();
   const int result = ProgramEntry(ProgramEntryServices());
   IndexEngineShutdown();

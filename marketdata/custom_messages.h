@@ -4,6 +4,8 @@
 
 #include "platform/win/winapi.h"
 
+// To a news view: show the item of news type wParam and id lParam.
+constexpr UINT WM_NEWS_SELECT = WM_USER + 1;
 constexpr UINT WM_QUOTE_UPDATE = WM_USER + 1002;
 // wParam 1: reconnecting gave up, ask the user; else lParam tells which link
 // closed: kRequestLink or kRealtimeLink.

@@ -52,6 +52,8 @@ class TStrings : public TPersistent {
   // False when the file cannot be opened; bytes are kept as they are (GBK).
   bool LoadFromFile(const AnsiString& fileName);
   bool SaveToFile(const AnsiString& fileName) const;
+  // Takes bytes held in memory as LoadFromFile takes a file's.
+  void LoadFromBytes(const AnsiString& bytes) { LoadText(bytes); }
 
   // Nested: observers hear of changes once the outermost EndUpdate comes.
   void BeginUpdate();

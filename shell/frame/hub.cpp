@@ -285,6 +285,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       });
       return;
     case kArrivedInfo: {
+      if (sub != 1 && gInfoMine.indexArrived) gInfoMine.indexArrived(sub, key);
       const short kindShown = sub == 1 ? VIEW_KIND_F10 : sub == 2 ? VIEW_KIND_KLINE : VIEW_KIND_TREND;
       ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == kindShown && Matches(view, key)) view.Notify(kInfoArrived, key.Packed(), 0, 0);
@@ -292,6 +293,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       return;
     }
     case kArrivedInfoText:
+      if (sub != 1 && gInfoMine.textArrived) gInfoMine.textArrived(sub, key);
       if (sub == 1)
         ForPageViews(page_, [&](TMultiViewChild& view) {
           if (view.Attr.kind == VIEW_KIND_F10 && Matches(view, key)) view.Notify(kInfoArrived, key.Packed(), 1, 0);
@@ -300,6 +302,9 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
     case kArrivedSystemMessages:
       // The same window the "系统消息(&S)" item opens.
       if (TMenuItem* item = MenuItem("N52")) item->Click();
+      return;
+    case kArrivedPopupMessage:
+      if (gShowPopupMessage) gShowPopupMessage(this, static_cast<DWORD>(lParam));
       return;
     case kArrivedInfoPanel:
       ForPageViews(page_, [&](TMultiViewChild& view) {

@@ -23,6 +23,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/messages.h"
 #include "shell/page/save.h"
+#include "shell/page/views.h"
 #include "shell/menus/tool_bar_skin.h"
 
 TMFrame* gMainFrame = nullptr;
@@ -134,7 +135,11 @@ void TMFrame::InstallHooks() {
   gReplySinks.hasMarketRight = FrameMarketRight;
   gReplySinks.sortDataReady = SortDataReady;
   gReplySinks.repaintFastChange = RepaintFastChange;
-  gReplySinks.showNote = [](const char*) {};
+  gReplySinks.showNote = [](const char* name) {
+    if (!gMainFrame) return;
+    ForPageRoads(gMainFrame->Page(), VIEW_KIND_NOTES,
+                 [name](TMultiViewChild&, ViewRoads& roads) { roads.ShowArrivedNote(name); });
+  };
   gNewsRightCheck = FrameNewsRight;
   gRealtimeMessageRequest = RequestMessagesOfClass;
   gAdviceMerge = MergeAdviceIntoCache;

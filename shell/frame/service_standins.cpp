@@ -7,6 +7,8 @@ std::function<void(TComponent*)> gRunBlockEditor;
 std::function<void(TComponent*, STKPTR)> gRunAddAlarm;
 std::function<bool(TComponent*, int, int, STKPTR&)> gRunSelStockDlg;
 std::function<HWND(TComponent*)> gOpenOnlineSupport;
+std::function<void(TComponent*, DWORD)> gShowPopupMessage;
+InfoMineHooks gInfoMine;
 LineToolBox* gLineToolBox = nullptr;
 
 namespace {

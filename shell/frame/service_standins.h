@@ -68,6 +68,20 @@ extern std::function<void(TComponent* owner)> gRunBlockEditor;
 // which the frame then titles, or null.
 extern std::function<HWND(TComponent* owner)> gOpenOnlineSupport;
 
+// The instant-message pop-up of a real-time message arrival; `mode` the
+// arrival's first word (3 a slow-network notice). Unset: nothing shows.
+extern std::function<void(TComponent* owner, DWORD mode)> gShowPopupMessage;
+
+// The information-mine window, which lives outside the page: an index
+// (kind 40) or a text (kind 41) of file kind `fileKind` arrived for the
+// instrument, and a new colour scheme. Unset: nothing is told.
+struct InfoMineHooks {
+  std::function<void(int fileKind, STKPTR instrument)> indexArrived;
+  std::function<void(int fileKind, STKPTR instrument)> textArrived;
+  std::function<void()> applyColors;
+};
+extern InfoMineHooks gInfoMine;
+
 // The drawing-tool box of K-line charts in the frame's left panel.
 class LineToolBox {
  public:

@@ -79,6 +79,7 @@ void TMFrame::ApplyColorScheme(int theme) {
   LoadThemeFonts(theme);
   RecreateViewFonts();
   ForPageViews(page_, [](TMultiViewChild& view) { view.ApplyColors(); });
+  if (gInfoMine.applyColors) gInfoMine.applyColors();
   if (statusPanels_) statusPanels_->RepaintPageName();
   if (page_) page_->Invalidate();
   quoteBoard_.MeasureCell();

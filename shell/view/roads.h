@@ -18,6 +18,8 @@ class ViewRoads {
   virtual DWORD NewsTypeFilter() const { return 0; }
   // Notes views: list `number` again, when it is theirs.
   virtual void ReloadNotes(DWORD /*number*/) {}
+  // Notes views: the text of note file `name` has arrived.
+  virtual void ShowArrivedNote(const char* /*name*/) {}
   // F10 views: their section again.
   virtual void ReloadSection() {}
   // Quote lists: repaint the grid; re-sort after a reconnection, true when

@@ -36,6 +36,7 @@ constexpr int kNewsPerAnswer = 20;
 constexpr uint8_t kNewsList = 0;
 constexpr uint8_t kNewsText = 2;
 constexpr int kNewsTypes = 3;
+constexpr const char* kNewsTopics[] = {"铜价走强", "螺纹钢库存下降", "大豆进口增加", "原油震荡", "黄金避险需求上升"};
 
 constexpr size_t kNoteItemSize = 108;
 constexpr size_t kNoteNameSize = 16;
@@ -46,8 +47,13 @@ constexpr size_t kStkExInfoSize = 244;
 constexpr size_t kAdviceRecordSize = 108;
 constexpr int kAdviceRecords = 5;
 constexpr size_t kBaseBlockSize = 256;
-constexpr int kBaseBlocks = 3;
+constexpr size_t kBaseTitleSize = 64;
+constexpr size_t kBaseRecordUsed = 163;  // date, time, title, key, offset, length after 3 unused bytes
 constexpr size_t kSectionTextSize = 80;
+constexpr const char* kF10Sections[] = {"品种概况", "合约规格", "交易规则", "交割规则", "保证金", "历史行情",
+                                        "相关资讯"};
+// Items of an information-mine index.
+constexpr int kInfoItems = 5;
 constexpr size_t kSnapshotRecordSize = 28;
 constexpr size_t kKeySize = 3;
 constexpr size_t kMaxKeys = 256;
@@ -114,6 +120,15 @@ std::vector<std::chrono::year_month_day> TradingDays(Day last, int count) {
   }
   std::reverse(found.begin(), found.end());
   return found;
+}
+
+// The text of a base-information section, made from its key alone so that
+// the index can give its length before the text is asked for.
+std::string BaseSectionText(const std::string& key) {
+  std::string text = "章节正文 " + key + "\r\n";
+  for (int line = 1; line <= 12; ++line)
+    text += "第" + std::to_string(line) + "段：本节介绍 " + key + " 的相关资料。\r\n";
+  return text;
 }
 
 uint32_t PriceOf(size_t instrument, int step) {
@@ -382,8 +397,10 @@ void DataService::OnNews(Link& link, const Frame& frame) {
     items.push_back(0);
     items.push_back(static_cast<uint8_t>(n % kNewsTypes + 1));
     Append<uint32_t>(items, n);
-    Append<uint32_t>(items, (930u << 20) | 1211u);
-    AppendText(items, "新闻标题 " + std::to_string(n), kNewsTitleSize);
+    // Two days of headlines, a minute apart.
+    const uint32_t day = static_cast<int>(n) * 2 <= options_.newsItems ? 1210u : 1211u;
+    Append<uint32_t>(items, (900u + n % 60) << 20 | day);
+    AppendText(items, "新闻标题 " + std::to_string(n) + " " + kNewsTopics[n % std::size(kNewsTopics)], kNewsTitleSize);
   }
   SendRecords(link, kTypeNews, {kNewsList, type}, items, kNewsItemSize);
 }
@@ -453,12 +470,35 @@ void DataService::OnBaseIndex(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
   if (!FindRequested(link, body, kBaseIndexRequestSize, 0, 1, instrument)) return;
-  std::vector<uint8_t> blocks(kBaseBlockSize * kBaseBlocks);
-  for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<uint8_t>(i / kBaseBlockSize + 1);
+  const int fileKind = body[kMarketCodeSize];
+  const std::string& code = universe_.markets()[body[0]].instruments[instrument].code;
+  // Records of 256 bytes: date, time, title, key, offset and length of a
+  // section whose text BaseSectionText makes from the key.
+  std::vector<uint8_t> records;
+  uint32_t offset = 0;
+  const int count = fileKind == 1 ? static_cast<int>(std::size(kF10Sections)) : kInfoItems;
+  const auto days = TradingDays(options_.lastDay, count);
+  for (int i = 0; i < count; ++i) {
+    const std::string title =
+        fileKind == 1 ? std::string(kF10Sections[i]) : "信息 " + code + " 第" + std::to_string(i + 1) + "条";
+    const std::string key = code + "-" + std::to_string(fileKind) + "-" + std::to_string(i + 1);
+    const auto length = static_cast<uint32_t>(BaseSectionText(key).size());
+    const auto& day = days[static_cast<size_t>(i)];
+    records.resize(records.size() + 3);
+    Append<uint32_t>(records, static_cast<uint32_t>(static_cast<int>(day.year())) * 10000 +
+                                  static_cast<unsigned>(day.month()) * 100 + static_cast<unsigned>(day.day()));
+    Append<uint32_t>(records, static_cast<uint32_t>(90000 + 100 * i));
+    AppendText(records, title, kBaseTitleSize);
+    AppendText(records, key, kSectionTextSize);
+    Append<uint32_t>(records, offset);
+    Append<uint32_t>(records, length);
+    records.resize(records.size() + kBaseBlockSize - kBaseRecordUsed);
+    offset += length;
+  }
   // Market, code and section kind echoed.
   std::vector<uint8_t> head(body.begin(), body.begin() + kMarketCodeSize + 1);
   Append<uint32_t>(head, 0);
-  SendRecords(link, kTypeBaseIndex, head, blocks, kBaseBlockSize);
+  SendRecords(link, kTypeBaseIndex, head, records, kBaseBlockSize);
 }
 
 void DataService::OnBaseText(Link& link, const Frame& frame) {
@@ -469,10 +509,9 @@ void DataService::OnBaseText(Link& link, const Frame& frame) {
   std::vector<uint8_t> head(body.begin(), body.begin() + kBaseOffsetAt);
   Append<int32_t>(head, Read<int32_t>(body, kBaseOffsetAt));
   Append<uint32_t>(head, 0);
-  const std::string text =
-      "章节正文 " +
+  const std::string text = BaseSectionText(
       std::string(reinterpret_cast<const char*>(body.data() + kMarketCodeSize + 1),
-                  strnlen(reinterpret_cast<const char*>(body.data() + kMarketCodeSize + 1), kSectionTextSize));
+                  strnlen(reinterpret_cast<const char*>(body.data() + kMarketCodeSize + 1), kSectionTextSize)));
   SendRecords(link, kTypeBaseText, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
 }
 

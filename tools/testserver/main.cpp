@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
@@ -13,6 +15,18 @@ namespace {
 
 // Quotes a second on each real-time link while run by hand.
 constexpr uint32_t kHandQuotesPerSecond = 50;
+// A pushed headline a minute, with ids after the generated ones.
+constexpr int kHeadlineSeconds = 60;
+constexpr uint8_t kPushedNewsType = 1;
+
+// The current UTC+8 date-time as a news item's packed word.
+uint32_t NewsDateTime() {
+  const time_t now = time(nullptr) + 8 * 3600;
+  struct tm t;
+  gmtime_r(&now, &t);
+  return static_cast<uint32_t>(t.tm_hour * 100 + t.tm_min) << 20 |
+         static_cast<uint32_t>((t.tm_mon + 1) * 100 + t.tm_mday);
+}
 
 }  // namespace
 
@@ -50,8 +64,22 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on 127.0.0.1:%u, real-time on 127.0.0.1:%u\n", server.port(), realtime.port());
   std::fflush(stdout);
-  int received = 0;
-  sigwait(&signals, &received);
+  // Until interrupted: one message notice to each real-time link that opens
+  // (after a login), and a headline every minute.
+  int noticed = 0;
+  uint32_t nextId = static_cast<uint32_t>(testserver::DataOptions{}.newsItems) + 1;
+  int seconds = 0;
+  const timespec second{1, 0};
+  while (sigtimedwait(&signals, nullptr, &second) < 0) {
+    if (realtime.Openings() > noticed) {
+      noticed = realtime.Openings();
+      realtime.PushMessageNotice();
+    }
+    if (++seconds % kHeadlineSeconds == 0) {
+      realtime.PushNewsHeader(kPushedNewsType, nextId, NewsDateTime(), "最新快讯 " + std::to_string(nextId));
+      ++nextId;
+    }
+  }
   realtime.Stop();
   server.Stop();
   return 0;

@@ -1,0 +1,76 @@
+// TZQNote: the notes view (kind 8197). The notes of category 0 ("上海信息")
+// or 2 ("深圳信息"), newest first, from "%sdata\notes\notes<L>.ls2"; a note
+// opens its text in place of the list, asked of the server when missing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls/xp_edits.h"
+#include "shell/view/child_view.h"
+#include "shell/view/roads.h"
+
+constexpr int kNotesRead = 3000;
+constexpr int kNoteTitleBytes = 80;
+constexpr int kNoteNameBytes = 16;
+
+#pragma pack(push, 1)
+struct NOTEITEM {
+  BYTE flags;
+  BYTE request1;
+  WORD request2;
+  WORD kept4;
+  WORD kept6;
+  char title[kNoteTitleBytes];
+  char name[kNoteNameBytes];
+  DWORD time;
+};
+#pragma pack(pop)
+static_assert(sizeof(NOTEITEM) == 108);
+
+// The note's file name, bounded by its field; empty when it would name
+// anything but a file in the notes folder ("\", "/", ":" or "..").
+std::string NoteFileName(const NOTEITEM& note);
+// The last `limit` records of the category's list, oldest first.
+std::vector<NOTEITEM> ReadNoteList(int category, int limit = kNotesRead);
+
+class TZQNote : public TChildView, public ViewRoads {
+ public:
+  TZQNote(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history);
+
+  int Notify(int code, DWORD instrument, int a, LPARAM b) override;
+  void Print() override;
+  void LoadContent() override;
+  void ApplyColors() override;
+  void WndProc(TMessage& message) override;
+  void ReloadNotes(DWORD category) override;
+  void ShowArrivedNote(const char* name) override;
+
+  void LoadNoteList(int category);
+  void ShowNote(const NOTEITEM& note);
+  void RadioClick(int tag);
+  void N8Click();
+  bool TextShown() const { return RichEdit1->Visible(); }
+  int Category() const { return category_; }
+  // The record of list row i.
+  const NOTEITEM* RowNote(int row) const;
+
+  TPanel* Panel1;
+  TRadioButton* RadioButton1;
+  TRadioButton* RadioButton2;
+  TListBox* NoteList;
+  TXPRichEdit* RichEdit1;
+  TPopupMenu* TextMenu;
+  TPopupMenu* ListMenu;
+
+ private:
+  void ShowList();
+  void OpenCurrentRow();
+
+  int category_ = 0;
+  std::vector<NOTEITEM> notes_;
+  NOTEITEM pending_{};
+};
+
+TMultiViewChild* CreateNotesView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                                 ViewHistory* history);

@@ -1,0 +1,232 @@
+// The F10, notes and information-mine views and the message windows against
+// the test server: sections asked for and shown, paging through a list,
+// notes asked for and shown, and the frame's menu entries and arrivals
+// opening one window each.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "marketdata/custom_messages.h"
+#include "marketdata/markets.h"
+#include "marketdata/theme.h"
+#include "platform/testing/window_shot.h"
+#include "shell/entry/user_files.h"
+#include "views/info/f10_view.h"
+#include "views/info/info_link_dlg.h"
+#include "views/info/notes_view.h"
+#include "views/info/qq_msg_dlg.h"
+#include "views/info/support_window.h"
+#include "views/info/sys_msg_dlg.h"
+#include "views/info/message_file.h"
+#include "views/info/tests/info_frame_fixture.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::kBoundMs;
+
+void Shot(HWND window, const char* name) {
+  if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowPng(window, (std::string(dir) + "/" + name).c_str());
+}
+
+std::string TextOf(TRichEdit* edit) { return edit->Lines()->Text().c_str(); }
+
+class InfoWindowsTest : public kxtest::InfoFrameTest {
+ protected:
+  ViewRecord RecordOf(short kind, STKPTR instrument) {
+    ViewRecord record;
+    SetViewAttrDefaults(kind, &record.attr);
+    record.attr.instrument = instrument;
+    return record;
+  }
+  std::string Code(int index) const {
+    return login->universe().markets()[0].instruments[static_cast<size_t>(index)].code;
+  }
+};
+
+TEST_F(InfoWindowsTest, F10AsksForTheIndexThenTheSectionAndATabClickShowsAnother) {
+  TTextForm* f10 = OpenRecord<TTextForm>(RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)));
+  ASSERT_NE(f10, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return TextOf(f10->RichEdit1).find("章节正文") == 0; }, kBoundMs));
+  EXPECT_STREQ(f10->Record(0).title, "品种概况");
+  EXPECT_EQ(TextOf(f10->RichEdit1).find("章节正文 " + Code(0) + "-1-1"), 0u);
+  Shot(frame->Handle(), "f10.png");
+  f10->SetBounds(0, 0, 900, 400);
+  const RECT second = F10Header(900).Tab(1, 0);
+  drive::Click(f10->Handle(), second.left + 5, second.top + 5);
+  EXPECT_EQ(f10->CurrentSection(), 1);
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return TextOf(f10->RichEdit1).find("章节正文 " + Code(0) + "-1-2") == 0; }, kBoundMs));
+  // Clicking the current tab does nothing.
+  drive::Click(f10->Handle(), second.left + 5, second.top + 5);
+  EXPECT_EQ(f10->CurrentSection(), 1);
+}
+
+TEST_F(InfoWindowsTest, F10PagesBackwardsThroughItsListWrappingToTheEnd) {
+  ViewRecord record = RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0));
+  record.navigation = std::make_shared<NavigationList>();
+  record.navigation->instruments = {STKPTR(0, 0, 0), STKPTR(0, 0, 1), STKPTR(0, 0, 2)};
+  TTextForm* f10 = OpenRecord<TTextForm>(RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)));
+  ASSERT_NE(f10, nullptr);
+  f10->Notify(1, STKPTR(0, 0, 0).Packed(), 0, reinterpret_cast<LPARAM>(&record));
+  PostMessageA(f10->Handle(), WM_KEYDOWN, VK_PRIOR, 0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return f10->Attr.instrument.index == 2; }, kBoundMs));
+  EXPECT_EQ(f10->Position(), 2);
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return TextOf(f10->RichEdit1).find("章节正文 " + Code(2) + "-1-1") == 0; }, kBoundMs));
+  PostMessageA(f10->Handle(), WM_KEYDOWN, VK_NEXT, 0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return f10->Attr.instrument.index == 0; }, kBoundMs));
+}
+
+TEST_F(InfoWindowsTest, F10HeaderLaysOutTabsAndTheHintByWidth) {
+  struct Case {
+    int width, tabs, separator;
+    bool narrow;
+  };
+  for (const Case c : {Case{809, 7, 80, true}, {810, 8, 56, false}, {2000, 8, 56, false}, {200, 0, 80, true}}) {
+    const F10Header header(c.width);
+    EXPECT_EQ(header.tabsPerRow, c.tabs) << c.width;
+    EXPECT_EQ(header.separatorY, c.separator) << c.width;
+    EXPECT_EQ(header.narrow, c.narrow) << c.width;
+  }
+}
+
+TEST_F(InfoWindowsTest, NotesListNewestFirstAndAnOpenedNoteIsAskedForAndShown) {
+  ViewRecord record = RecordOf(VIEW_KIND_NOTES, STKPTR(0, 0, 0));
+  record.attr.currentBlock = 2;
+  TZQNote* notes = OpenRecord<TZQNote>(record);
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->Category(), 2);
+  ASSERT_TRUE(drive::PumpUntil([&] { return notes->NoteList->Count() == 4; }, kBoundMs));
+  EXPECT_NE(std::string(notes->NoteList->Items()->Strings(0).c_str()).find("札记 4"), std::string::npos);
+  notes->NoteList->SetItemIndex(0);
+  SendMessageA(notes->NoteList->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(notes->TextShown());
+  ASSERT_TRUE(drive::PumpUntil([&] { return TextOf(notes->RichEdit1).find("札记正文 note4.txt") == 0; }, kBoundMs));
+  Shot(frame->Handle(), "notes.png");
+  notes->RadioClick(2);  // the selected button only brings the list back
+  EXPECT_FALSE(notes->TextShown());
+  EXPECT_EQ(notes->NoteList->Count(), 4);
+  notes->Notify(1, 0, 1, 0);  // category 1 is not the view's to show
+  EXPECT_EQ(notes->Category(), 2);
+}
+
+TEST_F(InfoWindowsTest, AListOfMoreThan3000NotesReadsTheNewestAndBadNamesAreRefused) {
+  std::vector<NOTEITEM> records(3001);
+  for (size_t i = 0; i < records.size(); ++i) std::snprintf(records[i].title, kNoteTitleBytes, "n%zu", i);
+  CreateDirectoryA("..\\data\\notes", nullptr);
+  kxtest::WriteBytes("..\\data\\notes\\notes4.ls2", records.data(), records.size() * sizeof(NOTEITEM));
+  const std::vector<NOTEITEM> read = ReadNoteList(4);
+  ASSERT_EQ(read.size(), 3000u);
+  EXPECT_STREQ(read.front().title, "n1");
+  EXPECT_STREQ(read.back().title, "n3000");
+  struct Case {
+    const char* name;
+    const char* kept;
+  };
+  for (const Case c : {Case{"a.txt", "a.txt"}, {"..\\x.txt", ""}, {"a/b", ""}, {"c:x", ""}, {"a..b", ""},
+                       {"0123456789abcdefXYZ", "0123456789abcde"}}) {
+    NOTEITEM note{};
+    std::memcpy(note.name, c.name, std::min(std::strlen(c.name), sizeof note.name));
+    EXPECT_EQ(NoteFileName(note), c.kept) << c.name;
+  }
+}
+
+TEST_F(InfoWindowsTest, SystemMessagesTakeTheirLinkLineOnceAndTheDisclaimerItsOwnButton) {
+  kxtest::WriteBytes(".\\sysmsg.txt", "URL:http://example.org/m\r\n今日消息\r\n", 36);
+  kxtest::WriteBytes(".\\notice.txt", "免责\r\n", 6);
+  for (int twice = 0; twice < 2; ++twice) frame->MenuItem("N52")->Click();
+  TSysMsgDlg* window = CurrentSysMsgWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Caption(), AnsiString("系统消息"));
+  EXPECT_EQ(window->Link(), "http://example.org/m");
+  EXPECT_TRUE(window->XPButton2->Visible());
+  EXPECT_EQ(TextOf(window->XPRichEdit1), "今日消息\r\n");
+  Shot(window->Handle(), "sysmsg.png");
+  window->XPButton2Click();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "http://example.org/m");
+  frame->MenuItem("N63")->Click();
+  window = CurrentSysMsgWindow();
+  EXPECT_EQ(window->Mode(), 'c');
+  EXPECT_EQ(window->Caption(), AnsiString("免责公告"));
+  EXPECT_EQ(window->Button1->Caption(), AnsiString("确定"));
+  EXPECT_FALSE(window->XPButton2->Visible());
+}
+
+TEST_F(InfoWindowsTest, MessageFirstLines) {
+  struct Case {
+    std::string bytes, text, link;
+  };
+  const std::string longLink(600, 'a');
+  for (const Case& c : {Case{"URL:http://a\r\nbody", "body", "http://a"}, Case{"url:http://a\r\nbody", "url:http://a\r\nbody", ""},
+                        Case{"URL:\r\nbody", "body", ""}, Case{"URL", "URL", ""},
+                        Case{"URL:" + longLink + "\nx", "x", longLink.substr(0, 511)}}) {
+    const MessageText message = SplitMessageLink(c.bytes);
+    EXPECT_EQ(message.text, c.text) << c.bytes;
+    EXPECT_EQ(message.link, c.link) << c.bytes;
+  }
+}
+
+TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayOnlyAfterOneToggle) {
+  realtime->PushMessageNotice();
+  ASSERT_TRUE(drive::PumpUntil([] { return CurrentPopupMessage() != nullptr; }, kBoundMs));
+  TQQMsgDlg* popup = CurrentPopupMessage();
+  EXPECT_NE(TextOf(popup->XPRichEdit1).find("即时消息"), std::string::npos);
+  Shot(popup->Handle(), "popup.png");
+  const char* setting = UserFile(kUserSettingIni).path;
+  for (int toggles : {2, 1}) {
+    WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting);
+    ShowPopupMessage(frame, kSlowNetworkMode);
+    popup = CurrentPopupMessage();
+    for (int i = 0; i < toggles; ++i) popup->Image1Click(10, 265);
+    EXPECT_EQ(popup->BlockedToday(), toggles == 1);
+    popup->Close();
+    EXPECT_EQ(static_cast<DWORD>(GetPrivateProfileIntA("PARAMETER", "Networkblocked", 0, setting)),
+              toggles == 1 ? TodayNumber() : 0u);
+  }
+  popup->Image1Click(380, 5);  // the cross
+  EXPECT_FALSE(popup->Visible());
+}
+
+TEST_F(InfoWindowsTest, OnlineSupportOpensOneWindowOffscreen) {
+  for (int twice = 0; twice < 2; ++twice) {
+    frame->MenuItem("N64")->Click();
+    drive::PumpUntilIdle();
+  }
+  int windows = 0;
+  for (int i = 0; i < Screen->FormCount(); ++i) windows += dynamic_cast<TForm1*>(Screen->Forms(i)) != nullptr;
+  EXPECT_EQ(windows, 1);
+  EXPECT_NE(FindWindowA(nullptr, " 在线技术支持 "), nullptr);
+  EXPECT_NE(SupportPageAddress().find("support.html?worker_id="), std::string::npos);
+}
+
+TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheScheme) {
+  char path[MAX_PATH];
+  ASSERT_TRUE(BaseFilePath(STKPTR(0, 0, 0), 2, ".idx", path, sizeof path));
+  std::vector<BASEINDEXREC> records(300);
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].date = 20261201 + static_cast<DWORD>(i % 28);
+    std::snprintf(records[i].title, kBaseTitleSize, "item%zu", i);
+    records[i].length = 40;
+  }
+  std::memset(records.back().title, 'T', kBaseTitleSize);  // fills the whole field
+  records.back().offset = kBaseWholeFile;
+  std::string folder = path;
+  CreateDirectoryA(folder.substr(0, folder.rfind('\\')).c_str(), nullptr);
+  kxtest::WriteBytes(path, records.data(), records.size() * sizeof(BASEINDEXREC));
+  TInfoLinkDlg* mine = OpenInfoMine(frame, 2, -1, STKPTR(0, 0, 0));
+  ASSERT_EQ(mine->ListBox1->Count(), 128);
+  EXPECT_EQ(std::string(mine->ListBox1->Items()->Strings(0).c_str()), "2026.12.20 " + std::string(63, 'T') + " (0字)");
+  EXPECT_EQ(std::string(mine->ListBox1->Items()->Strings(127).c_str()), "2026.12.05 item172 (20字)");
+  Shot(mine->Handle(), "mine.png");
+  mine->SetColor(static_cast<TColor>(RGB(1, 2, 3)));
+  frame->ApplyColorScheme(gCurrentTheme);
+  EXPECT_EQ(static_cast<COLORREF>(mine->Color()), gColorTable[26]);
+  EXPECT_EQ(OpenInfoMine(frame, 2, 0, STKPTR(0, 0, 0)), mine);
+  EXPECT_EQ(mine->ListBox1->ItemIndex(), 127);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The news view against the test server: headlines by day, a text asked for
+// and shown, the read mark after a refill, older headlines, a pushed
+// headline on top, the search history, links, and two views keeping their
+// own tabs through the type picker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "feed/request_queue.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/news_index.h"
+#include "platform/testing/window_shot.h"
+#include "views/info/news_types.h"
+#include "views/info/news_view.h"
+#include "views/info/tests/info_frame_fixture.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::kBoundMs;
+
+class NewsViewTest : public kxtest::InfoFrameTest {
+ protected:
+  void SetUp() override {
+    InfoFrameTest::SetUp();
+    news = OpenFromCellMenu<TMsgForm>(&TMultiViewChild::NMVCNEWSClick);
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(drive::PumpUntil([&] { return !gNewsIndex.fetching && HeadlineRows() > 0; }, kBoundMs));
+  }
+  int HeadlineRows() const {
+    int n = 0;
+    for (int row = 0; row < news->NewsList->Count(); ++row) n += news->RowValue(row) > 0;
+    return n;
+  }
+  std::string Row(int row) const { return news->NewsList->Items()->Strings(row).c_str(); }
+  int RowOf(DWORD id) const {
+    for (int row = 0; row < news->NewsList->Count(); ++row)
+      if (news->RowValue(row) == static_cast<int>(id)) return row;
+    return -1;
+  }
+  std::string Body() const { return news->RichEdit1->Lines()->Text().c_str(); }
+
+  TMsgForm* news = nullptr;
+};
+
+TEST_F(NewsViewTest, HeadlinesComeNewestFirstWithOneSeparatorBetweenDaysAndTheMoreRowLast) {
+  const int rows = news->NewsList->Count();
+  ASSERT_GT(rows, 3);
+  EXPECT_EQ(news->RowValue(rows - 1), NEWS_ROW_MORE);
+  EXPECT_EQ(Row(rows - 1), kNewsMoreRow);
+  int separators = 0;
+  int previous = 1 << 30;
+  for (int row = 0; row < rows - 1; ++row) {
+    const int value = news->RowValue(row);
+    if (value == NEWS_ROW_DAY) {
+      ++separators;
+      EXPECT_NE(Row(row).find("--- 12/10 ---"), std::string::npos) << Row(row);
+      continue;
+    }
+    EXPECT_LT(value, previous);
+    previous = value;
+    EXPECT_EQ(Row(row).substr(0, 2), "  ");
+  }
+  EXPECT_EQ(separators, 1);
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowPng(frame->Handle(), (std::string(dir) + "/news_list.png").c_str());
+}
+
+TEST_F(NewsViewTest, AnOpenedHeadlineAsksForItsTextShowsItWhenItArrivesAndIsMarkedReadAfterARefill) {
+  const int row = RowOf(3);
+  ASSERT_GE(row, 0);
+  news->NewsList->SetItemIndex(row);
+  news->NewsListDblClick();
+  EXPECT_TRUE(news->BodyShown());
+  ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 3") == 0; }, kBoundMs)) << Body();
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowPng(frame->Handle(), (std::string(dir) + "/news_text.png").c_str());
+  news->N8Click();
+  EXPECT_FALSE(news->BodyShown());
+  news->RefillNewsList();
+  EXPECT_EQ(Row(RowOf(3)).substr(0, 2), "★");
+  EXPECT_EQ(Row(RowOf(4)).substr(0, 2), "  ");
+  // An id the index does not hold.
+  news->InsertNewsLine("  12/11  9:59 无", 999999);
+  news->NewsList->SetItemIndex(0);
+  news->NewsListDblClick();
+  EXPECT_EQ(Body(), std::string(kNewsNotFound) + "\r\n");
+}
+
+TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
+  realtime->PushNewsHeader(1, 500, (1000u << 20) | 1211u, "最新快讯 500");
+  ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 500; }, kBoundMs));
+  EXPECT_NE(Row(0).find("最新快讯 500"), std::string::npos);
+  SendMessageA(news->Handle(), WM_NEWS_SELECT, 77, 500);
+  EXPECT_TRUE(news->BodyShown());
+  EXPECT_EQ(news->SearchPageTab->ActiveTab(), 0);  // type 77 has no tab
+  ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 500") == 0; }, kBoundMs));
+}
+
+TEST_F(NewsViewTest, TheMoreRowAsksForOlderHeadlinesOfTheViewType) {
+  const size_t before = data->Received().size();
+  news->NewsList->SetItemIndex(news->NewsList->Count() - 1);
+  news->NewsListDblClick();
+  ASSERT_TRUE(drive::PumpUntil([&] { return data->Received().size() > before; }, kBoundMs));
+  const auto frames = data->Received();
+  EXPECT_EQ(frames.back().type, 15);
+  EXPECT_FALSE(news->BodyShown());
+}
+
+TEST_F(NewsViewTest, SearchesKeepFiveDistinctTextsMostRecentFirst) {
+  for (const char* text : {"铜", "原油", "大豆", "原油", "黄金", "螺纹", "新闻"}) {
+    news->ComboBox1->SetText(text);
+    news->XPButton1Click();
+  }
+  const char* expected[] = {"新闻", "螺纹", "黄金", "原油", "大豆"};
+  for (int i = 0; i < kNewsSearchHistory; ++i) EXPECT_EQ(news->SearchHistory(i), expected[i]) << i;
+  news->ComboBox1->SetText("原油");
+  news->XPButton1Click();
+  EXPECT_EQ(news->SearchHistory(0), "原油");
+  EXPECT_EQ(news->SearchHistory(1), "新闻");
+  for (int row = 0; row < news->NewsList->Count(); ++row)
+    if (news->RowValue(row) > 0) EXPECT_NE(Row(row).find("原油"), std::string::npos) << Row(row);
+  EXPECT_EQ(news->RowValue(news->NewsList->Count() - 1) == NEWS_ROW_MORE, false);
+}
+
+TEST_F(NewsViewTest, BranchTabsFilterTitlesByKeyword) {
+  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni);
+  LoadNewsTypeTable();
+  news->BuildTypeTabs();
+  ASSERT_EQ(news->TypeTabIds(), (std::vector<int>{0, 1, 2}));
+  news->SearchPageTab->SetActiveTabItem(1);
+  EXPECT_EQ(news->NewsTypeFilter(), 1u);
+  ASSERT_EQ(news->BranchPageTab->Titles()->Count(), 2);
+  EXPECT_EQ(std::string(news->BranchPageTab->Titles()->Strings(1).c_str()), " 能源 ");
+  news->BranchPageTab->SetActiveTabItem(1);
+  ASSERT_GT(HeadlineRows(), 0);
+  for (int row = 0; row < news->NewsList->Count(); ++row)
+    if (news->RowValue(row) > 0) EXPECT_NE(Row(row).find("原油"), std::string::npos) << Row(row);
+}
+
+TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreChosen) {
+  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "农产品,大豆", kNewsTypeIni);
+  TMsgForm::TypesChosen();
+  news->NHMVCSplitClick();
+  ASSERT_TRUE(drive::PumpUntil([&] { return TMsgForm::Views().size() == 2 && TMsgForm::Views()[1]->Loaded; }, kBoundMs));
+  TMsgForm* other = TMsgForm::Views()[1];
+  news->SearchPageTab->SetActiveTabItem(1);
+  other->SearchPageTab->SetActiveTabItem(2);
+  other->BranchPageTab->SetActiveTabItem(1);
+  news->RefillNewsList();
+  EXPECT_EQ(news->NewsTypeFilter(), 1u);
+  EXPECT_EQ(std::string(news->BranchPageTab->Titles()->Strings(1).c_str()), " 能源 ");
+  EXPECT_EQ(other->NewsTypeFilter(), 2u);
+  EXPECT_EQ(other->CurrentBranchTab(), 1);
+  WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "", kNewsTypeIni);
+  TMsgForm::TypesChosen();
+  for (TMsgForm* view : {news, other}) {
+    EXPECT_EQ(view->NewsTypeFilter(), 0u);
+    EXPECT_EQ(view->CurrentBranchTab(), 0);
+    EXPECT_EQ(view->BranchPageTab->Titles()->Count(), 1);
+    EXPECT_EQ(view->TypeTabIds(), (std::vector<int>{0, 1, 2}));
+  }
+  other->SearchPageTab->SetActiveTabItem(2);
+  EXPECT_EQ(other->BranchPageTab->Titles()->Count(), 1);  // the branch is gone with the old table
+}
+
+TEST_F(NewsViewTest, OnlyWebAndMailLinksGoToTheBrowser) {
+  news->NewsList->SetItemIndex(0);
+  news->NewsListDblClick();
+  news->RichEdit1->Lines()->SetText("see http://example.org/a and file:///etc/passwd");
+  drive::PumpUntilIdle();
+  const std::string text = Body();
+  for (auto [address, open] : {std::pair{"http://example.org/a", true}, {"file:///etc/passwd", false}}) {
+    const LONG at = static_cast<LONG>(text.find(address));
+    ENLINK link{};
+    link.nmhdr.hwndFrom = news->RichEdit1->Handle();
+    link.nmhdr.code = EN_LINK;
+    link.msg = WM_LBUTTONDOWN;
+    link.chrg = {at, at + static_cast<LONG>(std::strlen(address))};
+    opened.clear();
+    SendMessageA(news->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&link));
+    EXPECT_EQ(opened.size(), open ? 1u : 0u) << address;
+  }
+  ENLINK tooLong{};
+  tooLong.nmhdr.hwndFrom = news->RichEdit1->Handle();
+  tooLong.nmhdr.code = EN_LINK;
+  tooLong.msg = WM_LBUTTONDOWN;
+  tooLong.chrg = {0, 512};
+  boxes.clear();
+  SendMessageA(news->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tooLong));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "链接地址太长。  ");
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "views/info/text_kit.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "formula/language/gbk_cut.h"
+#include "marketdata/theme.h"
+#include "platform/win/rich_edit.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/dialogs/shell_box.h"
+#include "shell/entry/web_link.h"
+
+namespace {
+
+constexpr int kThemeTextFont = 1;  // FONT02
+constexpr LONG kLongestLink = 511;
+constexpr DWORD kDoubleClickMs = 300;
+constexpr int kPrintMargin = 200;
+constexpr int kPrintPoints = 9;
+constexpr char kPrintSeparator[] = "-----------------------------------------";
+
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+SIZE Extent(HDC dc, const char* text, size_t length) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(length), &size);
+  return size;
+}
+
+// The pieces of a line no wider than `width`, each ending on a character
+// boundary; a piece holds at least one character.
+std::vector<std::string> Wrap(HDC dc, const std::string& line, int width) {
+  std::vector<std::string> pieces;
+  size_t start = 0, at = 0;
+  while (at < line.size()) {
+    const size_t next = at + GbkPrefixLength(line.c_str() + at, line.size() - at, 2);
+    const size_t end = next > at ? next : at + 1;
+    if (at > start && Extent(dc, line.c_str() + start, end - start).cx > width) {
+      pieces.push_back(line.substr(start, at - start));
+      start = at;
+    }
+    at = end;
+  }
+  pieces.push_back(line.substr(start));
+  return pieces;
+}
+
+}  // namespace
+
+void TurnOnLinks(TRichEdit* edit) {
+  SendMessageA(edit->Handle(), EM_AUTOURLDETECT, TRUE, 0);
+  const LRESULT mask = SendMessageA(edit->Handle(), EM_GETEVENTMASK, 0, 0);
+  SendMessageA(edit->Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
+}
+
+bool IsOpenableLink(const char* address) {
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://") ||
+         StartsWithNoCase(address, "mailto:") || StartsWithNoCase(address, "www.");
+}
+
+bool OpenRichEditLink(TRichEdit* edit, LPARAM notifyRecord) {
+  const auto* header = reinterpret_cast<const NMHDR*>(notifyRecord);
+  if (!header || header->code != EN_LINK || !edit->HandleAllocated() || header->hwndFrom != edit->Handle())
+    return false;
+  const auto* link = reinterpret_cast<const ENLINK*>(notifyRecord);
+  if (link->msg != WM_LBUTTONDOWN) return false;
+  if (link->chrg.cpMax - link->chrg.cpMin > kLongestLink) {
+    ShellBox("链接地址太长。  ", "错误", MB_OK | MB_ICONWARNING);
+    return true;
+  }
+  // Two bytes a character and the NUL, as the range message asks.
+  std::vector<char> address(2 * static_cast<size_t>(kLongestLink) + 2, 0);
+  TEXTRANGEA range{link->chrg, address.data()};
+  SendMessageA(edit->Handle(), EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  if (IsOpenableLink(address.data())) OpenInBrowser(address.data());
+  return true;
+}
+
+bool IsSecondClick(DWORD& lastClick, DWORD now) {
+  if (lastClick != 0 && now - lastClick < kDoubleClickMs) {
+    lastClick = 0;
+    return true;
+  }
+  lastClick = now ? now : 1;
+  return false;
+}
+
+std::string SaveAsFileName(const std::string& chosen) {
+  for (size_t i = chosen.size(); i > 0; --i) {
+    if (chosen[i - 1] == '\\' || chosen[i - 1] == '/') break;
+    if (chosen[i - 1] == '.') return chosen;
+  }
+  return chosen + ".txt";
+}
+
+bool SaveLines(const char* path, TStrings* lines) {
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  bool good = true;
+  for (int i = 0; i < lines->Count() && good; ++i) {
+    const AnsiString line = lines->Strings(i);
+    good = std::fwrite(line.c_str(), 1, line.Length(), file) == static_cast<size_t>(line.Length()) &&
+           std::fwrite("\r\n", 1, 2, file) == 2;
+  }
+  return std::fclose(file) == 0 && good;
+}
+
+void SaveLinesAs(TComponent* owner, TStrings* lines) {
+  TSaveDialog dialog(owner);
+  dialog.Options = ofOverwritePrompt | ofPathMustExist | ofNoChangeDir | ofHideReadOnly;
+  gInModal = 1;
+  const bool chosen = dialog.Execute();
+  gInModal = 0;
+  if (!chosen || dialog.FileName.Length() == 0) return;
+  SaveLines(SaveAsFileName(dialog.FileName.c_str()).c_str(), lines);
+}
+
+void CopyText(TRichEdit* edit, bool black) {
+  const TColor colour = edit->Font()->Color();
+  if (black) edit->Font()->SetColor(clBlack);
+  if (edit->SelLength() == 0) {
+    edit->SelectAll();
+    edit->CopyToClipboard();
+    edit->SetSelLength(0);
+  } else {
+    edit->CopyToClipboard();
+  }
+  if (black) edit->Font()->SetColor(colour);
+}
+
+bool PrintTextLines(const std::vector<std::string>& lines, bool onePage) {
+  TPrintDialog dialog(nullptr);
+  gInModal = 1;
+  const bool chosen = dialog.Execute();
+  gInModal = 0;
+  if (!chosen) return false;
+  TPrinter* printer = Printer();
+  try {
+    printer->BeginDoc();
+  } catch (const EPrinter&) {
+    return false;
+  }
+  TCanvas* canvas = printer->Canvas();
+  canvas->Font()->SetName("宋体");
+  canvas->Font()->SetSize(kPrintPoints);
+  canvas->Font()->SetColor(clBlack);
+  HDC dc = canvas->Handle();
+  const int width = printer->PageWidth() - kPrintMargin;
+  const int bottom = printer->PageHeight() - kPrintMargin;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  char header[64];
+  std::snprintf(header, sizeof header, "Kestrix 资讯  %u年", static_cast<unsigned>(now.wYear));
+  int y = kPrintMargin;
+  SIZE size = Extent(dc, header, std::strlen(header));
+  canvas->TextOut(kPrintMargin, y, header);
+  // The advance rule: (w div usable width + 1.2) text heights.
+  auto advance = [&] { y += static_cast<int>((size.cx / std::max(width, 1) + 1.2) * size.cy); };
+  advance();
+  canvas->TextOut(kPrintMargin, y, kPrintSeparator);
+  advance();
+  bool done = false;
+  for (const std::string& line : lines) {
+    for (const std::string& piece : Wrap(dc, line, width - kPrintMargin)) {
+      size = Extent(dc, piece.c_str(), piece.size());
+      if (size.cy == 0) size.cy = Extent(dc, "啊", 2).cy;
+      if (y + size.cy > bottom) {
+        if (onePage) {
+          done = true;
+          break;
+        }
+        printer->NewPage();
+        y = kPrintMargin;
+      }
+      canvas->TextOut(kPrintMargin, y, piece.c_str());
+      advance();
+    }
+    if (done) break;
+  }
+  try {
+    printer->EndDoc();
+  } catch (const EPrinter&) {
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> ListLines(TListBox* list) {
+  std::vector<std::string> lines;
+  for (int i = std::max(list->TopIndex(), 0); i < list->Count(); ++i) lines.push_back(list->Items()->Strings(i).c_str());
+  return lines;
+}
+
+std::vector<std::string> TextLines(TStrings* lines) {
+  std::vector<std::string> out;
+  for (int i = 0; i < lines->Count(); ++i) out.push_back(lines->Strings(i).c_str());
+  return out;
+}
+
+TMenuItem* AddMenuItem(TPopupMenu* menu, const char* caption, std::function<void()> click) {
+  auto* item = new TMenuItem(menu);
+  item->SetCaption(caption);
+  if (click) item->OnClick = [click = std::move(click)](TObject*) { click(); };
+  menu->Items()->Add(item);
+  return item;
+}
+
+void ApplyThemeFont(TFont* font, int points, TColor colour) {
+  font->SetName(gFontTable[kThemeTextFont].face);
+  font->SetCharset(DEFAULT_CHARSET);
+  font->SetSize(std::max(points, 1));
+  font->SetColor(colour);
+}
+
+int ThemeFontHeight() { return gFontTable[kThemeTextFont].height; }
+
+int TextHeightOf(TFont* font, const char* sample) {
+  TBitmap bitmap;
+  bitmap.SetSize(1, 1);
+  bitmap.Canvas()->Font()->Assign(font);
+  return bitmap.Canvas()->TextHeight(sample);
+}
