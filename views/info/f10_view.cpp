@@ -125,8 +125,11 @@ int TTextForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
     if (a == 1) {
       ShowSection(false);
     } else if (a == 0) {
+      // The index has just come: read it. Asking again could only repeat
+      // the answer when the client takes the new file for an old one.
       Reset();
-      LoadContent();
+      ReadIndex();
+      ShowSection(true);
     }
   } else if (code == kHeartbeat && a == 0) {
     PostMessageA(RichEdit1->Handle(), WM_KEYDOWN, VK_NEXT, 0);

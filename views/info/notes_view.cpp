@@ -82,14 +82,14 @@ TZQNote::TZQNote(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
   RadioButton1->SetBounds(8, 3, 80, 17);
   RadioButton1->SetCaption("上海信息");
   RadioButton1->Tag = 0;
-  RadioButton1->OnClick = [this](TObject*) { RadioClick(0); };
   RadioButton2 = new TRadioButton(this);
   RadioButton2->SetParent(Panel1);
   RadioButton2->SetBounds(96, 3, 80, 17);
   RadioButton2->SetCaption("深圳信息");
   RadioButton2->Tag = 2;
-  RadioButton2->OnClick = [this](TObject*) { RadioClick(2); };
   (category_ == 2 ? RadioButton2 : RadioButton1)->SetChecked(true);
+  RadioButton1->OnClick = [this](TObject*) { RadioClick(0); };
+  RadioButton2->OnClick = [this](TObject*) { RadioClick(2); };
 
   TextMenu = new TPopupMenu(this);
   AddMenuItem(TextMenu, "后退        ESC", [this] { N8Click(); });

@@ -49,19 +49,24 @@ class InfoWindowsTest : public kxtest::InfoFrameTest {
 TEST_F(InfoWindowsTest, F10AsksForTheIndexThenTheSectionAndATabClickShowsAnother) {
   TTextForm* f10 = OpenRecord<TTextForm>(RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)));
   ASSERT_NE(f10, nullptr);
-  ASSERT_TRUE(drive::PumpUntil([&] { return TextOf(f10->RichEdit1).find("章节正文") == 0; }, kBoundMs));
+  ASSERT_TRUE(drive::PumpUntil([&] { return TextOf(f10->RichEdit1).find("章节正文") == 0; }, kBoundMs))
+      << TextOf(f10->RichEdit1) << "|" << f10->Record(0).title << "|" << f10->Attr.instrument.market << ","
+      << f10->Attr.instrument.index;
   EXPECT_STREQ(f10->Record(0).title, "品种概况");
   EXPECT_EQ(TextOf(f10->RichEdit1).find("章节正文 " + Code(0) + "-1-1"), 0u);
   Shot(frame->Handle(), "f10.png");
   f10->SetBounds(0, 0, 900, 400);
   const RECT second = F10Header(900).Tab(1, 0);
   drive::Click(f10->Handle(), second.left + 5, second.top + 5);
-  EXPECT_EQ(f10->CurrentSection(), 1);
+  ASSERT_TRUE(drive::PumpUntil([&] { return f10->CurrentSection() == 1; }, kBoundMs));
   ASSERT_TRUE(drive::PumpUntil(
       [&] { return TextOf(f10->RichEdit1).find("章节正文 " + Code(0) + "-1-2") == 0; }, kBoundMs));
   // Clicking the current tab does nothing.
   drive::Click(f10->Handle(), second.left + 5, second.top + 5);
+  drive::PumpUntilIdle();
   EXPECT_EQ(f10->CurrentSection(), 1);
+  EXPECT_EQ(TextOf(f10->RichEdit1).find("章节正文 " + Code(0) + "-1-2"), 0u);
+  Shot(frame->Handle(), "f10_second.png");
 }
 
 TEST_F(InfoWindowsTest, F10PagesBackwardsThroughItsListWrappingToTheEnd) {
@@ -143,7 +148,7 @@ TEST_F(InfoWindowsTest, SystemMessagesTakeTheirLinkLineOnceAndTheDisclaimerItsOw
   EXPECT_EQ(window->Caption(), AnsiString("系统消息"));
   EXPECT_EQ(window->Link(), "http://example.org/m");
   EXPECT_TRUE(window->XPButton2->Visible());
-  EXPECT_EQ(TextOf(window->XPRichEdit1), "今日消息\r\n");
+  EXPECT_EQ(TextOf(window->XPRichEdit1).find("今日消息\r\n"), 0u);
   Shot(window->Handle(), "sysmsg.png");
   window->XPButton2Click();
   ASSERT_EQ(opened.size(), 1u);

@@ -149,7 +149,11 @@ TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreC
   WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni);
   WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "农产品,大豆", kNewsTypeIni);
   TMsgForm::TypesChosen();
+  const size_t cells = frame->Page()->Views().size();
   news->NHMVCSplitClick();
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().size() > cells; }, kBoundMs));
+  for (TMultiViewChild* view : frame->Page()->Views())
+    if (!dynamic_cast<TMsgForm*>(view)) view->NMVCNEWSClick();
   ASSERT_TRUE(drive::PumpUntil([&] { return TMsgForm::Views().size() == 2 && TMsgForm::Views()[1]->Loaded; }, kBoundMs));
   TMsgForm* other = TMsgForm::Views()[1];
   news->SearchPageTab->SetActiveTabItem(1);
@@ -173,8 +177,6 @@ TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreC
 }
 
 TEST_F(NewsViewTest, OnlyWebAndMailLinksGoToTheBrowser) {
-  news->NewsList->SetItemIndex(0);
-  news->NewsListDblClick();
   news->RichEdit1->Lines()->SetText("see http://example.org/a and file:///etc/passwd");
   drive::PumpUntilIdle();
   const std::string text = Body();
