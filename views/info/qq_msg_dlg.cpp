@@ -62,8 +62,10 @@ void PaintPicture(TCanvas* canvas) {
   Fill(canvas, RECT{6, 29, 385, 257}, RGB(255, 255, 255));
   Fill(canvas, RECT{7, 261, 20, 274}, RGB(128, 128, 128));
   Fill(canvas, kBoxInside, RGB(255, 255, 255));
+  // The box's label and the link fit the rectangles that cover them.
+  canvas->Font()->SetHeight(-11);
   Text(canvas, 23, 262, "今日不再提示", RGB(0, 0, 0));
-  Text(canvas, 312, 262, "查看详细信息", RGB(0, 0, 255), fsUnderline);
+  Text(canvas, 313, 261, "查看详细信息", RGB(0, 0, 255), fsUnderline);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace drive = platform::testing;
 using kxtest::kBoundMs;
 
 void Shot(HWND window, const char* name) {
-  if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowPng(window, (std::string(dir) + "/" + name).c_str());
+  if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowShotPng(window, (std::string(dir) + "/" + name).c_str());
 }
 
 std::string TextOf(TRichEdit* edit) { return edit->Lines()->Text().c_str(); }

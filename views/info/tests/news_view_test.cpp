@@ -64,7 +64,7 @@ TEST_F(NewsViewTest, HeadlinesComeNewestFirstWithOneSeparatorBetweenDaysAndTheMo
   }
   EXPECT_EQ(separators, 1);
   if (const char* dir = std::getenv("KX_SHOT_DIR"))
-    drive::SaveWindowPng(frame->Handle(), (std::string(dir) + "/news_list.png").c_str());
+    drive::SaveWindowShotPng(frame->Handle(), (std::string(dir) + "/news_list.png").c_str());
 }
 
 TEST_F(NewsViewTest, AnOpenedHeadlineAsksForItsTextShowsItWhenItArrivesAndIsMarkedReadAfterARefill) {
@@ -75,7 +75,7 @@ TEST_F(NewsViewTest, AnOpenedHeadlineAsksForItsTextShowsItWhenItArrivesAndIsMark
   EXPECT_TRUE(news->BodyShown());
   ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 3") == 0; }, kBoundMs)) << Body();
   if (const char* dir = std::getenv("KX_SHOT_DIR"))
-    drive::SaveWindowPng(frame->Handle(), (std::string(dir) + "/news_text.png").c_str());
+    drive::SaveWindowShotPng(frame->Handle(), (std::string(dir) + "/news_text.png").c_str());
   news->N8Click();
   EXPECT_FALSE(news->BodyShown());
   news->RefillNewsList();
