@@ -40,8 +40,6 @@ constexpr const char* kNewsTopics[] = {"铜价走强", "螺纹钢库存下降", 
 
 constexpr size_t kNoteItemSize = 108;
 constexpr size_t kNoteNameSize = 16;
-// Notes carry their time in the low 30 bits; the top bits are the server's.
-constexpr uint32_t kNoteTimeFlags = 0xC0000000u;
 
 constexpr size_t kStkExInfoSize = 244;
 constexpr size_t kAdviceRecordSize = 108;
@@ -423,7 +421,8 @@ void DataService::OnNotes(Link& link, const Frame& frame) {
     Append<uint16_t>(items, static_cast<uint16_t>(n));
     Append<uint16_t>(items, 0);
     AppendText(items, "札记 " + std::to_string(n), kNewsTitleSize);
-    Append<uint32_t>(items, kNoteTimeFlags | static_cast<uint32_t>(n));
+    // The time word of a news item: HHMM above bit 20, MMDD below.
+    Append<uint32_t>(items, (1400u + static_cast<uint32_t>(n)) << 20 | 1211u);
     AppendText(items, "note" + std::to_string(n) + ".txt", kNoteNameSize);
     Append<uint16_t>(items, 0);
   }
