@@ -138,7 +138,7 @@ int TTextForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       const int delta = a > 0 ? 1 : -1;
       FontStep += delta;
       RichEdit1->Font()->SetCharset(DEFAULT_CHARSET);
-      RichEdit1->Font()->SetSize(RichEdit1->Font()->Size() + delta);
+      RichEdit1->Font()->SetSize(StepFontSize(FontStep));
     }
   }
   return 1;
@@ -146,7 +146,7 @@ int TTextForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
 
 void TTextForm::ApplyColors() {
   RichEdit1->SetColor(Colour(kColorBackground));
-  ApplyThemeFont(RichEdit1->Font(), ThemeFontHeight() + FontStep - 1, Colour(kColorLine));
+  ApplyThemeFont(RichEdit1->Font(), StepFontSize(FontStep), Colour(kColorLine));
   SetColor(RichEdit1->Color());
   if (CmdBox) {
     CmdBox->background = gColorTable[kColorBackground];

@@ -205,13 +205,13 @@ int TMsgForm::Notify(int code, DWORD, int a, LPARAM) {
 
 void TMsgForm::StepFontBy(int delta) {
   FontStep += delta;
-  RichEdit1->Font()->SetSize(RichEdit1->Font()->Size() + delta);
-  NewsList->Font()->SetSize(NewsList->Font()->Size() + delta);
+  RichEdit1->Font()->SetSize(StepFontSize(FontStep));
+  NewsList->Font()->SetSize(StepFontSize(FontStep));
   NewsList->SetItemHeight(TextHeightOf(NewsList->Font(), "证") + 12);
 }
 
 void TMsgForm::ApplyColors() {
-  const int points = ThemeFontHeight() + FontStep - 1;
+  const int points = StepFontSize(FontStep);
   RichEdit1->SetColor(Colour(kColorBackground));
   ApplyThemeFont(RichEdit1->Font(), points, Colour(kColorBodyText));
   NewsList->SetColor(Colour(kColorBackground));

@@ -167,8 +167,8 @@ int TZQNote::Notify(int code, DWORD, int a, LPARAM) {
     if ((a > 0 && FontStep < kFontStepMax) || (a < 0 && FontStep > kFontStepMin)) {
       const int delta = a > 0 ? 1 : -1;
       FontStep += delta;
-      RichEdit1->Font()->SetSize(RichEdit1->Font()->Size() + delta);
-      NoteList->Font()->SetSize(NoteList->Font()->Size() + delta);
+      RichEdit1->Font()->SetSize(StepFontSize(FontStep));
+      NoteList->Font()->SetSize(StepFontSize(FontStep));
       NoteList->SetItemHeight(TextHeightOf(NoteList->Font(), "证") + 8);
     }
   }
@@ -176,7 +176,7 @@ int TZQNote::Notify(int code, DWORD, int a, LPARAM) {
 }
 
 void TZQNote::ApplyColors() {
-  const int points = ThemeFontHeight() + FontStep - 1;
+  const int points = StepFontSize(FontStep);
   RichEdit1->SetColor(Colour(kColorBackground));
   ApplyThemeFont(RichEdit1->Font(), points, Colour(kColorText));
   NoteList->SetColor(Colour(kColorBackground));

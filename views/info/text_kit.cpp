@@ -20,8 +20,6 @@ constexpr int kPrintMargin = 200;
 constexpr int kPrintPoints = 9;
 constexpr char kPrintSeparator[] = "-----------------------------------------";
 
-bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
 bool StartsWithNoCase(const char* text, const char* prefix) {
   return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -218,6 +216,8 @@ void ApplyThemeFont(TFont* font, int points, TColor colour) {
 }
 
 int ThemeFontHeight() { return gFontTable[kThemeTextFont].height; }
+
+int StepFontSize(int step) { return std::max(ThemeFontHeight() + step - 1, 1); }
 
 int TextHeightOf(TFont* font, const char* sample) {
   TBitmap bitmap;

@@ -49,5 +49,7 @@ TMenuItem* AddMenuItem(TPopupMenu* menu, const char* caption, std::function<void
 void ApplyThemeFont(TFont* font, int points, TColor colour);
 // The height of the theme font entry FONT02.
 int ThemeFontHeight();
+// The text size of a view at a font step: FONT02's height + step - 1, at least 1.
+int StepFontSize(int step);
 // The height of text "啊" (or another sample) in the font.
 int TextHeightOf(TFont* font, const char* sample);

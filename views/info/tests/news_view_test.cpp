@@ -4,12 +4,14 @@
 // own tabs through the type picker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "feed/request_queue.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/news_index.h"
+#include "marketdata/theme.h"
 #include "platform/testing/window_shot.h"
 #include "views/info/news_types.h"
 #include "views/info/news_view.h"
@@ -96,6 +98,19 @@ TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
   EXPECT_TRUE(news->BodyShown());
   EXPECT_EQ(news->SearchPageTab->ActiveTab(), 0);  // type 77 has no tab
   ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 500") == 0; }, kBoundMs));
+}
+
+TEST_F(NewsViewTest, ZoomStepsStayWithinTheirRangeAndColoursKeepTheStep) {
+  gFontTable[1].height = 12;  // FONT02
+  news->ApplyColors();
+  for (int i = 0; i < 11; ++i) news->Notify(15, 0, 1, 0);
+  EXPECT_EQ(news->FontStep, kFontStepMax);
+  news->ApplyColors();
+  EXPECT_EQ(news->RichEdit1->Font()->Size(), 12 + kFontStepMax - 1);
+  EXPECT_EQ(news->NewsList->Font()->Size(), 12 + kFontStepMax - 1);
+  for (int i = 0; i < 12; ++i) news->Notify(15, 0, -1, 0);
+  EXPECT_EQ(news->FontStep, kFontStepMin);
+  EXPECT_EQ(news->RichEdit1->Font()->Size(), 11);
 }
 
 TEST_F(NewsViewTest, TheMoreRowAsksForOlderHeadlinesOfTheViewType) {
