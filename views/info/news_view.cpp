@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "feed/normal_clnt.h"
 #include "feed/realtime_records.h"
@@ -374,7 +373,7 @@ void TMsgForm::ShowNewsText() {
 }
 
 void TMsgForm::ReloadNewsText(const char* fileName) {
-  if (BodyShown() && strcasecmp(bodyFile_, fileName) == 0) ShowNewsText();
+  if (BodyShown() && _stricmp(bodyFile_, fileName) == 0) ShowNewsText();
 }
 
 void TMsgForm::InsertNewsLine(const char* line, DWORD newsId) {

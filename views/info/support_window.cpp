@@ -8,7 +8,7 @@ std::string SupportPageAddress() {
   char page[512] = {};
   GetPrivateProfileStringA(kSupportSection, kSupportPageKey, kDefaultSupportPage, page, sizeof page,
                            kSupportSettingFile);
-  if (strncasecmp(page, "http://", 7) == 0 || strncasecmp(page, "https://", 8) == 0) return page;
+  if (_strnicmp(page, "http://", 7) == 0 || _strnicmp(page, "https://", 8) == 0) return page;
   const char* query = std::strchr(page, '?');
   const std::string file(page, query ? static_cast<size_t>(query - page) : std::strlen(page));
   char full[MAX_PATH] = {};

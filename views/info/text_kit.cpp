@@ -21,7 +21,7 @@ constexpr int kPrintPoints = 9;
 constexpr char kPrintSeparator[] = "-----------------------------------------";
 
 bool StartsWithNoCase(const char* text, const char* prefix) {
-  return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+  return _strnicmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 SIZE Extent(HDC dc, const char* text, size_t length) {
@@ -97,15 +97,16 @@ std::string SaveAsFileName(const std::string& chosen) {
 }
 
 bool SaveLines(const char* path, TStrings* lines) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   bool good = true;
   for (int i = 0; i < lines->Count() && good; ++i) {
-    const AnsiString line = lines->Strings(i);
-    good = std::fwrite(line.c_str(), 1, line.Length(), file) == static_cast<size_t>(line.Length()) &&
-           std::fwrite("\r\n", 1, 2, file) == 2;
+    const std::string line = std::string(lines->Strings(i).c_str()) + "\r\n";
+    DWORD written = 0;
+    good = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
   }
-  return std::fclose(file) == 0 && good;
+  CloseHandle(file);
+  return good;
 }
 
 void SaveLinesAs(TComponent* owner, TStrings* lines) {

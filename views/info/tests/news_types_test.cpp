@@ -105,6 +105,13 @@ TEST_F(NewsTypesTest, SaveAsNamesAndOpenableLinks) {
   for (auto [chosen, saved] : {std::pair{"report", "report.txt"}, {"report.doc", "report.doc"},
                                {"c:\\my.docs\\report", "c:\\my.docs\\report.txt"}, {"a\\b.", "a\\b."}})
     EXPECT_EQ(SaveAsFileName(chosen), saved) << chosen;
+  TStringList lines;
+  lines.Add("第一行");
+  lines.Add("");
+  lines.Add("third");
+  ASSERT_TRUE(SaveLines(SaveAsFileName("..\\data\\report").c_str(), &lines));
+  EXPECT_EQ(kxtest::ReadBytes("..\\data\\report.txt"), "第一行\r\n\r\nthird\r\n");
+  EXPECT_FALSE(SaveLines("..\\no such folder\\x.txt", &lines));
   for (auto [address, open] : {std::pair{"http://a", true}, {"HTTPS://a", true}, {"mailto:x@y", true},
                                {"www.a.cn", true}, {"file:///etc/passwd", false}, {"ftp://a", false},
                                {"javascript:x", false}})
