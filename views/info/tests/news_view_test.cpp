@@ -28,7 +28,14 @@ class NewsViewTest : public kxtest::InfoFrameTest {
     InfoFrameTest::SetUp();
     news = OpenFromCellMenu<TMsgForm>(&TMultiViewChild::NMVCNEWSClick);
     ASSERT_NE(news, nullptr);
-    ASSERT_TRUE(drive::PumpUntil([&] { return !gNewsIndex.fetching && HeadlineRows() > 0; }, kBoundMs));
+    // The login's list requests answered, so that no late refill shows the list again.
+    ASSERT_TRUE(drive::PumpUntil(
+        [&] {
+          return !gNewsIndex.fetching && HeadlineRows() > 0 && gReqQueue.InFlightCount() == 0 &&
+                 gReqQueue.WaitingCount() == 0;
+        },
+        kBoundMs));
+    drive::PumpUntilIdle();
   }
   int HeadlineRows() const {
     int n = 0;
