@@ -1,5 +1,5 @@
-// kestrix: module start-up (settings object, indicator engine), the entry,
-// module exit.
+// kestrix: module start-up (settings object, indicator engine, the view
+// libraries' kinds), the entry, module exit.
 #include "charts/install.h"
 #include "formula/evaluation/index_engine.h"
 #include "marketdata/util_data.h"

@@ -1,6 +1,7 @@
 // Replies that update tables in memory: notices, name tables, quote
 // snapshots, instrument information, rankings.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,7 +34,9 @@ constexpr int kInstrumentInfoCodeAt = 1;
 constexpr int kInstrumentInfoAt = 9;
 
 constexpr int kRankingDataAt = 1;
-constexpr char kRankingFile[] = "sortdata.tmp";
+// The answer as it arrives, in a file of this process alone (the temporary
+// folder is shared by every copy of the program and every user).
+constexpr char kRankingFileFormat[] = "sortdata%lu.tmp";
 constexpr int kRankingNumbers = 32768;
 constexpr int kRankingToFile = 0;
 constexpr int kRankingFastChange = 1;
@@ -138,10 +141,24 @@ void OnInstrumentInfo(const ReplyPart& part) {
   if (part.Last()) Announce(kWireInstrumentInfo, 0, STKPTR(market->market, 0, index).Packed());
 }
 
+// The first part starts the file afresh and only where no one else's file
+// stands; false when that could not be done.
+bool StartRankingFile(const char* path) {
+  DeleteFileA(path);
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
 void OnRanking(const ReplyPart& part) {
+  char name[32];
+  std::snprintf(name, sizeof name, kRankingFileFormat, static_cast<unsigned long>(GetCurrentProcessId()));
   char path[MAX_PATH];
-  if (!TempFilePath(kRankingFile, path, sizeof path)) return;
-  StoreReplyBytes(path, part.body + kRankingDataAt, part.length - kRankingDataAt, part.First(), false);
+  if (!TempFilePath(name, path, sizeof path)) return;
+  if (part.First() && !StartRankingFile(path)) return;
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
+  StoreReplyBytes(path, part.body + kRankingDataAt, part.length - kRankingDataAt, false, false);
   if (!part.Last()) return;
   DWORD requester = 0, extra = 0;
   const int mode = gReqQueue.FindSortRequestInFlight(&requester, &extra);

@@ -141,11 +141,12 @@ int BuildRequestBody(const REQINFO& r, BYTE* body, BYTE* type) {
     case kReqRanking: {
       const int code = ServerSortCode(r.SubKind);
       if (code < 0) return -1;
+      // Without keys the whole block is ranked and the count field carries its id.
       const int count = r.Keys ? ClampKeys(r.Value) : 0;
       *type = kWireRanking;
       w.Byte(code);
       w.Dword(r.Keys ? 0 : 1);
-      w.Word(count);
+      w.Word(r.Keys ? count : static_cast<WORD>(r.Value));
       w.Keys(r.Keys, count);
       break;
     }

@@ -456,7 +456,7 @@ bool RequestSortData(DWORD extra, DWORD fieldId, int count, STKMS* keys, DWORD r
   }
   REQINFO r = RequestFor(kReqRanking, mode, nullptr);
   r.SubKind = fieldId;
-  r.Value = static_cast<DWORD>(std::clamp(count, 0, kMaxKeysPerList));
+  r.Value = keys ? static_cast<DWORD>(std::clamp(count, 0, kMaxKeysPerList)) : static_cast<DWORD>(count & 0xFFFF);
   r.Keys = keys;
   r.Extra = extra;
   r.Requester = requester;

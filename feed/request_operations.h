@@ -39,7 +39,7 @@ bool RequestBaseIndex(int market, int index, int section, DWORD requester);
 void RequestBaseText(int market, int index, int section, const char* text, DWORD value, DWORD data, DWORD requester);
 void RequestWeights(int market, int index, DWORD requester);
 void RequestInstrumentInfo(int market, int index);
-// `keys` (MemAlloc, `count` keys, or null for the whole market) belongs to
+// `keys` (MemAlloc, `count` keys; or null to rank a whole category block, `count` then its id) belongs to
 // the request from here on. `mode` 0 hands the result to the requesting view
 // as a file, 1 updates the fast-change column. A field the server cannot sort
 // by frees the keys and queues nothing: false.

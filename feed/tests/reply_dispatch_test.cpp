@@ -211,6 +211,24 @@ TEST_F(ReplyDispatchTest, RankingFilesGetFreshNumbersForTheAskingView) {
   }
 }
 
+TEST_F(ReplyDispatchTest, RankingsArriveInAFileOfThisProcessAlone) {
+  static int number = -1;
+  gReplySinks.sortDataReady = [](DWORD, int n, DWORD) { number = n; };
+  char temp[MAX_PATH], shared[MAX_PATH], own[MAX_PATH], answer[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  snprintf(shared, sizeof shared, "%ssortdata.tmp", temp);
+  snprintf(own, sizeof own, "%ssortdata%lu.tmp", temp, static_cast<unsigned long>(GetCurrentProcessId()));
+  WriteBytes(shared, "another copy's", 14);
+  WriteBytes(own, "left over ", 10);
+  ASSERT_TRUE(RequestSortData(1, 2, 0, nullptr, 3, 0));
+  ASSERT_EQ(Dispatch(101, Bytes{0} + Field("ranked", 6), 0, 1), 0);
+  snprintf(answer, sizeof answer, "%s%d.tmp", temp, number);
+  EXPECT_EQ(ReadBytes(answer), "ranked");
+  EXPECT_EQ(ReadBytes(shared), "another copy's");
+  DeleteFileA(answer);
+  DeleteFileA(shared);
+}
+
 TEST_F(ReplyDispatchTest, RankingOnAFieldOutsideTheSortTableIsRefusedLocally) {
   STKMS* keys = static_cast<STKMS*>(MemAlloc(2 * sizeof(STKMS)));
   EXPECT_FALSE(RequestSortData(0, 9, 2, keys, 1, 0));

@@ -99,10 +99,11 @@ TEST_F(RequestBodyTest, KeyListsCarryTheirKeysInFixedSlots) {
   EXPECT_EQ(Bytes(body, body + 13), (Bytes{7} + U32(0) + U16(2) + Bytes{1, 3, 2, 4, 6, 5}));
   EXPECT_EQ(Bytes(body + 13, body + 775), Zeros(762));
 
-  ranking.Keys = nullptr;  // the whole market
-  ranking.Value = 0;
+  ranking.Keys = nullptr;  // a whole category block: its id, however large, in the count field
+  ranking.Value = 300;
   ASSERT_EQ(BuildRequestBody(ranking, body, &type), 775);
-  EXPECT_EQ(Bytes(body, body + 7), (Bytes{7} + U32(1) + U16(0)));
+  EXPECT_EQ(Bytes(body, body + 7), (Bytes{7} + U32(1) + U16(300)));
+  EXPECT_EQ(Bytes(body + 7, body + 775), Zeros(768));
 
   EArray<STKMS> list(16);
   for (int i = 0; i < 300; ++i) list.Add(STKMS{1, static_cast<WORD>(i)});

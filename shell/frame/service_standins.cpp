@@ -2,6 +2,7 @@
 
 CReportViewDropSource* gDragSource = nullptr;
 TAlarm* gAlarm = nullptr;
+void (*gSaveColumnTables)() = nullptr;
 std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
 std::function<void(TComponent*)> gRunBlockEditor;
 std::function<void(TComponent*, STKPTR)> gRunAddAlarm;

@@ -52,7 +52,10 @@ extern std::function<void(TComponent* owner, STKPTR instrument)> gRunAddAlarm;
 // the instrument picked. The picker puts itself here; unset, it cancels.
 extern std::function<bool(TComponent* owner, int mode, int market, STKPTR& picked)> gRunSelStockDlg;
 
-class TComponent;
+// Writes the quote lists' column schemes to the user's settings at shut-down;
+// the quote lists put it here. Unset: nothing.
+extern void (*gSaveColumnTables)();
+
 // The trading-program list dialog over ..\CFG\TRADING.INI [CONSIGN], shown
 // modally over `owner`; true when the program list changed. Order placement
 // puts its dialog here; the stand-in shows nothing and changes nothing.

@@ -12,6 +12,7 @@
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/links.h"
 #include "shell/frame/messages.h"
+#include "shell/frame/service_standins.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -109,6 +110,7 @@ void TMFrame::FormClose(TCloseAction& action) {
                                                    : kWndPosNormal;
   std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
   WriteParameter("WndPos", position);
+  if (gSaveColumnTables) gSaveColumnTables();
 
   delete gAlarm;
   gAlarm = nullptr;

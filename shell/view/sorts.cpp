@@ -1,34 +1,36 @@
 #include "shell/view/sorts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "marketdata/markets.h"
 
 namespace {
 
-// Bidirectional bubble sort over [0, count): `after(a, b)` says a must come
-// after b; equal neighbours never swap.
-template <typename After, typename Swap>
-void CocktailSort(int count, After after, Swap swap) {
-  int low = 0;
-  int high = count - 1;
-  while (low < high) {
-    int last = low;
-    for (int i = low; i < high; ++i)
-      if (after(i, i + 1)) {
-        swap(i, i + 1);
-        last = i;
-      }
-    high = last;
-    last = high;
-    for (int i = high; i > low; --i)
-      if (after(i - 1, i)) {
-        swap(i - 1, i);
-        last = i;
-      }
-    low = last;
+// A stable merge sort of [0, count) through a scratch buffer kept for the
+// next call, so that sorting a list of its usual size allocates nothing.
+// `before(a, b)` says a must come before b; equal elements keep their order.
+template <typename T, typename Before>
+void StableSort(T* items, int count, Before before) {
+  static std::vector<T> scratch;
+  if (count < 2) return;
+  if (scratch.size() < static_cast<size_t>(count)) scratch.resize(count);
+  T* from = items;
+  T* to = scratch.data();
+  for (int width = 1; width < count; width *= 2) {
+    for (int low = 0; low < count; low += 2 * width) {
+      const int mid = std::min(low + width, count);
+      const int high = std::min(low + 2 * width, count);
+      int a = low, b = mid, out = low;
+      while (a < mid && b < high) to[out++] = before(from[b], from[a]) ? from[b++] : from[a++];
+      while (a < mid) to[out++] = from[a++];
+      while (b < high) to[out++] = from[b++];
+    }
+    std::swap(from, to);
   }
+  if (from != items) std::copy(from, from + count, items);
 }
 
 const char* CodeOf(const STKITEM& row) {
@@ -42,44 +44,37 @@ long NameKey(const STKITEM& row) { return row.market * 65536L + row.cls * 255L +
 }  // namespace
 
 void SortRowsByCode(TChildView*, STKITEM* rows, int count, int direction) {
-  CocktailSort(
-      count,
-      [&](int a, int b) { return direction ? rows[a].order > rows[b].order : rows[a].order < rows[b].order; },
-      [&](int a, int b) { std::swap(rows[a], rows[b]); });
+  StableSort(rows, count, [&](const STKITEM& a, const STKITEM& b) {
+    return direction ? a.order < b.order : a.order > b.order;
+  });
 }
 
 void SortRowsByName(TChildView*, STKITEM* rows, int count, int direction) {
-  // Unknown instruments are moved behind the known ones first, order kept,
-  // so that the comparison below always has two codes.
-  int known = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!CodeOf(rows[i])) continue;
-    const STKITEM row = rows[i];
-    std::memmove(&rows[known + 1], &rows[known], sizeof(STKITEM) * (i - known));
-    rows[known++] = row;
-  }
-  CocktailSort(
-      known,
-      [&](int a, int b) {
-        const int byCode = std::strcmp(CodeOf(rows[b]), CodeOf(rows[a]));
-        const long key1 = NameKey(rows[a]);
-        const long key2 = NameKey(rows[b]) + (byCode > 0) - (byCode < 0);
-        return direction ? key1 > key2 : key1 < key2;
-      },
-      [&](int a, int b) { std::swap(rows[a], rows[b]); });
+  // Rows whose instrument is unknown go behind the known ones, order kept.
+  StableSort(rows, count, [&](const STKITEM& a, const STKITEM& b) {
+    const char* codeA = CodeOf(a);
+    const char* codeB = CodeOf(b);
+    if (!codeA || !codeB) return codeA && !codeB;
+    const long ka = NameKey(a), kb = NameKey(b);
+    const int byCode = std::strcmp(codeA, codeB);
+    return direction ? (ka != kb ? ka < kb : byCode < 0) : (ka != kb ? ka > kb : byCode > 0);
+  });
 }
 
 void SortRowsByKey(TChildView*, STKITEM* rows, double* keys, int count, int direction) {
-  const auto first = [&](int i, int j) { return direction ? keys[i] > keys[j] : keys[i] < keys[j]; };
-  const auto swap = [&](int i, int j) {
-    std::swap(rows[i], rows[j]);
-    std::swap(keys[i], keys[j]);
+  struct Keyed {
+    double key;
+    STKITEM row;
   };
-  for (int gap = count / 2; gap >= 1; gap /= 2)
-    for (int start = 0; start < gap; ++start)
-      for (int i = start + gap; i < count; i += gap)
-        if (first(i, i - gap)) swap(i, i - gap);
-  CocktailSort(count, [&](int a, int b) { return first(b, a); }, swap);
+  static std::vector<Keyed> pairs;
+  if (count < 2) return;
+  if (pairs.size() < static_cast<size_t>(count)) pairs.resize(count);
+  for (int i = 0; i < count; ++i) pairs[i] = {keys[i], rows[i]};
+  StableSort(pairs.data(), count, [&](const Keyed& a, const Keyed& b) { return direction ? a.key > b.key : a.key < b.key; });
+  for (int i = 0; i < count; ++i) {
+    keys[i] = pairs[i].key;
+    rows[i] = pairs[i].row;
+  }
 }
 
 void SortInstrumentsByKey(TChildView*, DWORD* instruments, double* keys, int count, int top, int direction) {

@@ -522,6 +522,32 @@ void DataService::OnMessages(Link& link, const Frame& frame) {
   SendRecords(link, frame.type, head, std::vector<uint8_t>(text.begin(), text.end()), 1);
 }
 
+// The members, in order, of the client's category block `id`: one block per
+// market (ids 0 to markets - 1), then one per class of each market in turn.
+std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16_t id) const {
+  std::vector<std::array<uint8_t, kKeySize>> keys;
+  const std::vector<Market>& markets = universe_.markets();
+  auto add = [&](size_t m, int cls) {
+    const std::vector<Instrument>& instruments = markets[m].instruments;
+    for (size_t i = 0; i < instruments.size(); ++i)
+      if (cls < 0 || instruments[i].cls == cls)
+        keys.push_back({static_cast<uint8_t>(m), static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+  };
+  if (id < markets.size()) {
+    add(id, -1);
+    return keys;
+  }
+  size_t n = id - markets.size();
+  for (size_t m = 0; m < markets.size(); ++m) {
+    if (n < markets[m].classes.size()) {
+      add(m, static_cast<int>(n));
+      break;
+    }
+    n -= markets[m].classes.size();
+  }
+  return keys;
+}
+
 void DataService::OnRanking(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   if (body.size() < kRankingKeysAt + kMaxKeys * kKeySize || body[0] >= std::size(kFieldOfSortCode)) {
@@ -531,9 +557,7 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
   const int field = kFieldOfSortCode[body[0]];
   std::vector<std::array<uint8_t, kKeySize>> keys;
   if (Read<uint32_t>(body, kRankingWholeMarketAt)) {
-    const size_t count =
-        universe_.markets().empty() ? 0 : std::min(kMaxKeys, universe_.markets()[0].instruments.size());
-    for (size_t i = 0; i < count; ++i) keys.push_back({0, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+    keys = CategoryBlockKeys(Read<uint16_t>(body, kRankingCountAt));
   } else {
     const size_t count = std::min<size_t>(Read<uint16_t>(body, kRankingCountAt), kMaxKeys);
     for (size_t i = 0; i < count; ++i) {

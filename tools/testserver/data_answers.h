@@ -7,6 +7,7 @@
 // parts, each part with its own echo of the request and compressed on its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -97,6 +98,8 @@ class DataService {
   void SendRecords(Link& link, uint8_t type, const std::vector<uint8_t>& head, const std::vector<uint8_t>& records,
                    size_t recordSize, const std::vector<uint8_t>& firstPartExtra = {}) const;
   void Record(const Frame& frame);
+
+  std::vector<std::array<uint8_t, 3>> CategoryBlockKeys(uint16_t id) const;
 
   const Universe& universe_;
   DataOptions options_;

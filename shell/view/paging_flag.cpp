@@ -1,0 +1,3 @@
+#include "shell/view/paging_flag.h"
+
+bool gPagingFlag = false;

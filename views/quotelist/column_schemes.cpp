@@ -1,0 +1,132 @@
+#include "views/quotelist/column_schemes.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "marketdata/markets.h"
+#include "shell/entry/user_files.h"
+
+namespace {
+
+constexpr int kDefaultCount = 16;
+constexpr char kDefaultIds[] = "0,9,1,3,6,10,11,7,24,8,4,5,12,13,21,2";
+constexpr char kDefaultWidths[] = "8,8,8,8,8,8,8,8,8,8,8,8,8,8,8,8";
+constexpr int kListTextSize = 256;  // 255 characters and a NUL
+
+// Market type -> scheme.
+constexpr int kTypeSchemes[][2] = {{2, 0}, {1, 1}, {3, 2}, {4, 3}, {6, 4}, {7, 5}};
+
+std::unique_ptr<TABLEDEFS> gTables;
+
+void Section(int scheme, char (&out)[16]) { std::snprintf(out, sizeof out, "TableDef%d", scheme + 1); }
+
+// Up to 64 decimals separated by commas, stopping at the first non-number.
+void ParseList(const char* text, int (&out)[kSchemeColumns]) {
+  const char* at = text;
+  for (int i = 0; i < kSchemeColumns && *at; ++i) {
+    char* end = nullptr;
+    const long value = std::strtol(at, &end, 10);
+    if (end == at) return;
+    out[i] = static_cast<int>(value);
+    if (*end != ',') return;
+    at = end + 1;
+  }
+}
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void LoadScheme(TABLEDEFS& t, int k, const MVCDATA_12* cellData, const char* file) {
+  char section[16];
+  Section(k, section);
+  const int count = GetPrivateProfileIntA(section, "Count", kDefaultCount, file);
+  t.sortColumn[k] = 0;
+  if (count <= 0) {
+    const int own = cellData ? Clamp(static_cast<int>(cellData->columnCount), 0, kSchemeColumns) : 0;
+    t.count[k] = own;
+    for (int j = 0; j < own; ++j) {
+      t.id[k][j] = cellData->columnIds[j];
+      t.width[k][j] = kDefaultColumnWidth;
+    }
+    t.fixed[k] = own > 0 ? Clamp(cellData->fixedColumns, 0, own - 1) : 0;
+    return;
+  }
+  t.count[k] = count < kSchemeColumns ? count : kSchemeColumns;
+  char text[kListTextSize];
+  GetPrivateProfileStringA(section, "Id", kDefaultIds, text, sizeof text, file);
+  ParseList(text, t.id[k]);
+  GetPrivateProfileStringA(section, "ColWidth", kDefaultWidths, text, sizeof text, file);
+  ParseList(text, t.width[k]);
+  for (int j = 0; j < t.count[k]; ++j)
+    t.width[k][j] = t.width[k][j] < 0 ? kDefaultColumnWidth : Clamp(t.width[k][j], kColumnWidthMin, kColumnWidthMax);
+  t.fixed[k] = Clamp(GetPrivateProfileIntA(section, "FixedCol", 0, file), 0, t.count[k] - 1);
+}
+
+std::string Joined(const int* values, int count) {
+  std::string text;
+  for (int j = 0; j < count; ++j) {
+    if (j) text += ',';
+    text += std::to_string(values[j]);
+  }
+  return text;
+}
+
+}  // namespace
+
+TABLEDEFS* ColumnTables() { return gTables.get(); }
+
+void LoadColumnTables(const MVCDATA_12* cellData) {
+  if (gTables) return;
+  gTables = std::make_unique<TABLEDEFS>();
+  std::memset(gTables.get(), 0xFF, sizeof(TABLEDEFS));
+  const UserFile settings(kUserSettingIni);
+  for (int k = 0; k < kSchemeCount; ++k) LoadScheme(*gTables, k, cellData, settings.path);
+}
+
+void SaveColumnTables() {
+  if (!gTables) return;
+  const UserFile settings(kUserSettingIni);
+  const TABLEDEFS& t = *gTables;
+  for (int k = 0; k < kSchemeCount; ++k) {
+    char section[16];
+    Section(k, section);
+    const int count = Clamp(t.count[k], 0, kSchemeColumns);
+    WritePrivateProfileStringA(section, "Count", std::to_string(count).c_str(), settings.path);
+    WritePrivateProfileStringA(section, "FixedCol", std::to_string(t.fixed[k]).c_str(), settings.path);
+    WritePrivateProfileStringA(section, "Id", Joined(t.id[k], count).c_str(), settings.path);
+    WritePrivateProfileStringA(section, "ColWidth", Joined(t.width[k], count).c_str(), settings.path);
+  }
+}
+
+void ResetColumnTables() { gTables.reset(); }
+
+int BlockMarketType(const BLOCKINFO* block) {
+  if (!block || block->origin >= kBlockPreset) return 0;
+  const TMarketData* market = MarketAt(block->market);
+  return market ? market->description.type : 0;
+}
+
+int SchemeForBlock(const BLOCKINFO* block) {
+  if (!block || block->origin >= kBlockPreset) return kSchemeMixedBlocks;
+  const int type = BlockMarketType(block);
+  for (const auto& [marketType, scheme] : kTypeSchemes)
+    if (marketType == type) return scheme;
+  return kSchemeMixedBlocks;
+}
+
+void MoveSchemeColumn(int scheme, int from, int to) {
+  if (!gTables || scheme < 0 || scheme >= kSchemeCount) return;
+  TABLEDEFS& t = *gTables;
+  const int count = Clamp(t.count[scheme], 0, kSchemeColumns);
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+  for (int* row : {t.id[scheme], t.width[scheme]}) {
+    const int moved = row[from];
+    if (from < to)
+      std::memmove(row + from, row + from + 1, sizeof(int) * (to - from));
+    else
+      std::memmove(row + to + 1, row + to, sizeof(int) * (from - to));
+    row[to] = moved;
+  }
+}

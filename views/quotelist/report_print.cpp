@@ -1,0 +1,131 @@
+// TReport: printing the view as a black-and-white picture, turned to fit
+// the page's orientation.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/vcl/vcl.h"
+#include "views/quotelist/quote_cell.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+constexpr int kMarginDivisor = 20;
+constexpr int kHeaderLift = 56;
+constexpr int kHeaderHeight = 48;
+constexpr int kHeaderWeight = 400;
+
+// The view's pixels as shown (children included), top row first.
+bool ViewPixels(HWND view, int width, int height, std::vector<COLORREF>& pixels) {
+  RECT at{};
+  if (!GetWindowRect(view, &at)) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
+  if (!memory || !copy) {
+    if (copy) DeleteObject(copy);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return false;
+  }
+  HGDIOBJ old = SelectObject(memory, copy);
+  BitBlt(memory, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
+  SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> raw(static_cast<size_t>(width) * height);
+  const int rows = GetDIBits(memory, copy, 0, height, raw.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(copy);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  if (rows != height) return false;
+  pixels.resize(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
+  return true;
+}
+
+}  // namespace
+
+POINT PrintedPixel(int x, int y, int height, bool turned) {
+  return turned ? POINT{height - 1 - y, x} : POINT{x, y};
+}
+
+void TReport::Print() {
+  TPrintDialog dialog(this);
+  if (!dialog.Execute()) return;
+  try {
+    PrintTo(*Printer());
+  } catch (const Exception&) {
+    if (Printer()->Printing()) Printer()->Abort();
+    MessageBoxA(Handle(), kCannotPrint, "提示", MB_OK | MB_ICONERROR | MB_TOPMOST);
+  }
+}
+
+void TReport::PrintTo(TPrinter& printer) {
+  const int W = Width();
+  const int H = Height();
+  if (W <= 0 || H <= 0) throw Exception("empty view");
+  Update();
+  std::vector<COLORREF> pixels;
+  if (!ViewPixels(Handle(), W, H, pixels)) throw Exception("no picture");
+  printer.BeginDoc();
+  const int PW = printer.PageWidth();
+  const int PH = printer.PageHeight();
+  const int mx = PW / kMarginDivisor, my = PH / kMarginDivisor;
+  const int w = PW - 2 * mx, h = PH - 2 * my;
+  HDC dc = printer.Handle();
+  HFONT font = CreateFontA(kHeaderHeight, 0, 0, 0, kHeaderWeight, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  char header[64];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(header, sizeof header, "报价列表  %Y-%m-%d %H:%M", std::localtime(&now));
+  TextOutA(dc, mx, my - kHeaderLift, header, static_cast<int>(std::strlen(header)));
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  const bool turned = w != h && W != H && ((w > h) != (H < W));
+  const float s = turned ? std::min(static_cast<float>(h) / W, static_cast<float>(w) / H)
+                         : std::min(static_cast<float>(w) / W, static_cast<float>(h) / H);
+  const int pw = turned ? static_cast<int>(H * s) - 1 : static_cast<int>(W * s) - 1;
+  const int ph = turned ? static_cast<int>(W * s) - 1 : static_cast<int>(H * s) - 1;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, mx - 1, my - 1, mx + pw + 2, my + ph + 2);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  const COLORREF white[] = {CLR_INVALID, ThemeColor(kKeyOddRow), ThemeColor(kKeyHeaderBack), ThemeColor(kKeyEvenRow),
+                            ThemeColor(kKeySelectedBack)};
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const int iw = turned ? H : W, ih = turned ? W : H;
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP picture = CreateCompatibleBitmap(dc, iw, ih);
+  if (!memory || !picture || pw <= 0 || ph <= 0) {
+    if (picture) DeleteObject(picture);
+    if (memory) DeleteDC(memory);
+    printer.Abort();
+    throw Exception("no picture");
+  }
+  HGDIOBJ oldPicture = SelectObject(memory, picture);
+  RECT all{0, 0, iw, ih};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const COLORREF c = pixels[static_cast<size_t>(y) * W + x];
+      const bool paper = std::find(std::begin(white), std::end(white), c) != std::end(white) || (turned && c == face);
+      if (paper) continue;
+      const POINT to = PrintedPixel(x, y, H, turned);
+      SetPixel(memory, to.x, to.y, RGB(0, 0, 0));
+    }
+  StretchBlt(dc, mx, my, pw, ph, memory, 0, 0, iw, ih, SRCCOPY);
+  SelectObject(memory, oldPicture);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  printer.EndDoc();
+}

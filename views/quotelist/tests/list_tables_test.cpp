@@ -1,0 +1,234 @@
+// The quote list's rules as tables: the flash clock, hidden codes, ranking
+// keys, column schemes, paging and scheme names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "marketdata/tests/installation_tree.h"
+#include "shell/entry/user_files.h"
+#include "views/quotelist/adj_title.h"
+#include "views/quotelist/column_schemes.h"
+#include "views/quotelist/flash.h"
+#include "views/quotelist/hidden_codes.h"
+#include "views/quotelist/ranking_file.h"
+#include "views/quotelist/row_paging.h"
+#include "views/quotelist/tests/list_markets.h"
+
+namespace {
+
+using kxtest::ListMarkets;
+using kxtest::Quote;
+
+class ListTablesTest : public kxtest::InstallationTree {
+ protected:
+  void TearDown() override {
+    ResetColumnTables();
+    InstallationTree::TearDown();
+  }
+  // One answer record: key, then the floats.
+  static std::string Record(int market, int index, std::vector<float> values, int size) {
+    std::string r{static_cast<char>(market), static_cast<char>(index & 0xFF), static_cast<char>(index >> 8)};
+    for (float v : values) r.append(reinterpret_cast<const char*>(&v), sizeof v);
+    r.resize(size, '\0');
+    return r;
+  }
+  std::vector<STKITEM> Rows(int count) {
+    std::vector<STKITEM> rows(count);
+    for (int i = 0; i < count; ++i) rows[i] = STKITEM{0, 0, static_cast<WORD>(i), static_cast<WORD>(i), 0, 0};
+    return rows;
+  }
+};
+
+TEST_F(ListTablesTest, FlashesLastSixteenTicksAcrossTheClocksWrap) {
+  struct {
+    WORD tick, clock;
+    bool active;
+  } cases[] = {{100, 100, true}, {100, 115, true}, {100, 116, false}, {64990, 64999, true},
+               {64990, 5, true}, {64990, 6, false}, {0, 64999, false}};
+  for (const auto& c : cases) EXPECT_EQ(FlashActive(c.clock, c.tick), c.active) << c.tick << " at " << c.clock;
+  EXPECT_EQ(NextFlashClock(64998), 64999);
+  EXPECT_EQ(NextFlashClock(64999), 0);
+}
+
+TEST_F(ListTablesTest, HiddenCodesMatchWholeItemsOnly) {
+  struct {
+    const char* list;
+    const char* code;
+    bool hidden;
+  } cases[] = {{"AB1,B1", "B1", true},  {"AB1", "B1", false}, {"B1X,AB1", "B1", false},
+               {"B1", "B1", true},      {"A1,,B1", "B1", true}, {"", "B1", false}};
+  for (const auto& c : cases) EXPECT_EQ(HiddenListHolds(c.list, c.code), c.hidden) << c.list << " / " << c.code;
+
+  ListMarkets markets(1, {{"AB1", "甲"}, {"B1", "乙"}, {"C1", "丙"}});
+  std::vector<STKITEM> rows = Rows(3);
+  EXPECT_EQ(RemoveHiddenRows(rows.data(), 3, "AB1,C1"), 1);
+  EXPECT_EQ(rows[0].index, 1);
+
+  EXPECT_TRUE(AddHiddenCode("上海期货", "B1"));
+  EXPECT_FALSE(AddHiddenCode("上海期货", "B1"));
+  EXPECT_EQ(ReadHiddenCodes("上海期货"), "B1");
+  ClearHiddenCodes("上海期货");
+  EXPECT_EQ(ReadHiddenCodes("上海期货"), "");
+}
+
+TEST_F(ListTablesTest, AHiddenListStaysUnderFourThousandNinetySixCharacters) {
+  std::string list(4090, 'X');
+  WritePrivateProfileStringA("Hide", "板块", list.c_str(), UserFile("HideCode.ini").path);
+  EXPECT_TRUE(AddHiddenCode("板块", "AB1"));   // 4,094 characters
+  EXPECT_FALSE(AddHiddenCode("板块", "CD1"));  // would be 4,098
+  EXPECT_EQ(ReadHiddenCodes("板块").size(), 4094u);
+}
+
+TEST_F(ListTablesTest, RankingKeysFromAnswerRecords) {
+  ListMarkets markets(1, {{"A1", "甲", 100, 2, Quote(1000, 1100)}, {"B1", "乙"}, {"C1", "丙"}});
+  gMarkets[0]->description.classes[0].minutesPerDay = 240;
+  gMarkets[0]->description.classes[0].elapsedMinute = 59;
+  struct {
+    const char* name;
+    int field;
+    bool direction;
+    std::string file;
+    std::vector<double> keys;
+  } cases[] = {
+      {"volume ratio", 13, true, Record(0, 0, {100, 20}, 11) + Record(0, 1, {100, 0.01f}, 11), {20.0, 1.0, 1.0}},
+      {"strength skips its first record", 14, true,
+       Record(9, 9, {1, 1}, 11) + Record(0, 0, {110, 100}, 11) + Record(0, 1, {100, 0}, 11), {0.0, 0.0, 0.0}},
+      {"change % of a short file, flag set", 11, true, Record(0, 0, {110, 100}, 11), {10.0, 0.0, 0.0}},
+      {"change % of a short file, flag clear", 11, false, Record(0, 0, {110, 100}, 11), {10.0, 1e15, 1e15}},
+      {"a price over its divisor", 6, false, Record(0, 0, {1234}, 8) + Record(0, 1, {50}, 8), {12.34, 0.5, 1e15}},
+      {"amplitude", 12, false, Record(0, 0, {120, 100, 200}, 15), {10.0, 0.0, 0.0}},
+  };
+  for (const auto& c : cases) {
+    kxtest::WriteBytes("answer.tmp", c.file.data(), static_cast<int>(c.file.size()));
+    std::vector<STKITEM> rows = Rows(3);
+    double keys[3] = {-1, -1, -1};
+    ASSERT_TRUE(ReadRankingKeys("answer.tmp", c.field, c.direction, rows.data(), 3, keys)) << c.name;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(keys[i], c.keys[i], 1e-4) << c.name << " row " << i;
+  }
+  EXPECT_FALSE(ReadRankingKeys("missing.tmp", 6, true, Rows(1).data(), 1, nullptr));
+}
+
+TEST_F(ListTablesTest, StrengthIsTheChangeLessTheMarketsFirstInstrumentsChange) {
+  ListMarkets markets(1, {{"A1", "甲", 100, 2, Quote(1000, 1100)}, {"B1", "乙"}});
+  const std::string file = Record(9, 9, {1, 1}, 11) + Record(0, 0, {120, 100}, 11);
+  kxtest::WriteBytes("answer.tmp", file.data(), static_cast<int>(file.size()));
+  double keys[2];
+  ASSERT_TRUE(ReadRankingKeys("answer.tmp", 14, true, Rows(2).data(), 2, keys));
+  EXPECT_NEAR(keys[0], 20.0 - 10.0, 1e-9);
+  EXPECT_EQ(keys[1], 0.0);
+}
+
+TEST_F(ListTablesTest, AUserBlockOfThreeHundredGetsDefaultKeysPastTheSentKeys) {
+  std::vector<kxtest::ListInstrument> instruments(300);
+  for (int i = 0; i < 300; ++i) instruments[i].code = "X" + std::to_string(i);
+  ListMarkets markets(1, instruments);
+  std::string file;
+  for (int i = 0; i < 256; ++i) file += Record(0, i, {static_cast<float>(100 + i)}, 8);
+  kxtest::WriteBytes("answer.tmp", file.data(), static_cast<int>(file.size()));
+  std::vector<STKITEM> rows = Rows(300);
+  std::vector<double> keys(300);
+  for (bool direction : {true, false}) {
+    ASSERT_TRUE(ReadRankingKeys("answer.tmp", 6, direction, rows.data(), 300, keys.data()));
+    EXPECT_NEAR(keys[255], 3.55, 1e-9);
+    EXPECT_EQ(keys[256], direction ? 0.0 : 1e15);
+    EXPECT_EQ(keys[299], direction ? 0.0 : 1e15);
+  }
+}
+
+TEST_F(ListTablesTest, FastChangeRecordsUpdateOnlyInstrumentsInTheTable) {
+  ListMarkets markets(1, {{"A1", "甲"}});
+  const std::string file = Record(0, 0, {110, 100}, 11) + Record(0, 40000, {120, 100}, 11) + Record(7, 0, {1, 2}, 11);
+  kxtest::WriteBytes("answer.tmp", file.data(), static_cast<int>(file.size()));
+  std::vector<STKITEM> rows = Rows(3);
+  double keys[3];
+  ASSERT_TRUE(ReadRankingKeys("answer.tmp", 21, true, rows.data(), 3, keys));
+  EXPECT_FLOAT_EQ(gMarkets[0]->quotes[0].fastChange, 10.0f);
+  EXPECT_NEAR(keys[1], 20.0, 1e-9);  // its key counts; the quote it names does not exist
+}
+
+TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
+  const UserFile settings(kUserSettingIni);
+  WritePrivateProfileStringA("TableDef2", "Count", "100", settings.path);
+  WritePrivateProfileStringA("TableDef3", "Count", "4", settings.path);
+  WritePrivateProfileStringA("TableDef3", "Id", "6,99,-5", settings.path);
+  WritePrivateProfileStringA("TableDef3", "ColWidth", "0,300,5", settings.path);
+  WritePrivateProfileStringA("TableDef3", "FixedCol", "9", settings.path);
+  WritePrivateProfileStringA("TableDef4", "Count", "0", settings.path);
+  MVCDATA_12 cell;
+  cell.columnCount = 2;
+  cell.columnIds[0] = 9;
+  cell.columnIds[1] = 6;
+  LoadColumnTables(&cell);
+  const TABLEDEFS& t = *ColumnTables();
+  EXPECT_EQ(t.count[0], 16);  // a fresh installation
+  EXPECT_EQ(t.id[0][15], 2);
+  EXPECT_EQ(t.width[0][0], 8);
+  EXPECT_EQ(t.count[1], 64);
+  struct {
+    int j, id, width;
+  } bad[] = {{0, 6, 1}, {1, 99, 20}, {2, -5, 5}, {3, -1, 8}};
+  for (const auto& c : bad) {
+    EXPECT_EQ(t.id[2][c.j], c.id) << c.j;
+    EXPECT_EQ(t.width[2][c.j], c.width) << c.j;
+  }
+  EXPECT_EQ(t.fixed[2], 3);
+  EXPECT_EQ(t.count[3], 2);
+  EXPECT_EQ(t.id[3][0], 9);
+
+  MoveSchemeColumn(2, 0, 2);
+  SaveColumnTables();
+  char text[64];
+  GetPrivateProfileStringA("TableDef3", "Id", "", text, sizeof text, settings.path);
+  EXPECT_STREQ(text, "99,-5,6,-1");
+  GetPrivateProfileStringA("TableDef3", "ColWidth", "", text, sizeof text, settings.path);
+  EXPECT_STREQ(text, "20,5,1,8");
+}
+
+TEST_F(ListTablesTest, PagingWrapsAndKeepsTheRowsPlaceOnThePage) {
+  EXPECT_EQ(StepRow(10, 1, 11), 1);
+  EXPECT_EQ(StepRow(1, -1, 11), 10);
+  struct {
+    PageView from;
+    bool down;
+    PageView to;
+  } cases[] = {{{1, 3}, true, {11, 13}},   {{11, 13}, true, {21, 23}}, {{21, 23}, true, {1, 3}},
+               {{1, 3}, false, {21, 23}},  {{21, 30}, false, {11, 20}}, {{5, 2}, true, {15, 15}}};
+  for (const auto& c : cases) {
+    const PageView to = PageRows(c.from, 10, 31, c.down);
+    EXPECT_EQ(to.top, c.to.top) << c.from.top << "," << c.from.current << (c.down ? " down" : " up");
+    EXPECT_EQ(to.current, c.to.current) << c.from.top << "," << c.from.current;
+  }
+}
+
+TEST_F(ListTablesTest, CommodityPagingJumpsToTheMostActiveContract) {
+  ListMarkets markets(2, {{"cu0601", "", 1, 0, Quote(1, 1, 10, 5)},
+                          {"cu062", "", 1, 0, Quote(1, 1, 900, 900)},  // a fifth byte of 2: never preferred
+                          {"cu0603", "", 1, 0, Quote(1, 1, 50, 50)},
+                          {"al0601", "", 1, 0, Quote(1, 1, 5, 5)},
+                          {"al0602", "", 1, 0, Quote(1, 1, 5, 5)},
+                          {"zn0601", "", 1, 0, Quote(1, 1, 1, 1)}});
+  std::vector<STKITEM> rows = Rows(6);
+  struct {
+    int current;
+    bool down;
+    int target;
+  } cases[] = {{0, true, 3}, {3, true, 5}, {5, true, 2}, {5, false, 4}, {0, false, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(JumpCommodity(rows.data(), 6, c.current, c.down).target, c.target) << c.current << (c.down ? " down" : " up");
+}
+
+TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {
+  struct {
+    const char* text;
+    const char* kept;
+  } cases[] = {{"方案一二三四五", "方案一二"}, {"ab方案一二", "ab方案一"}, {"abc方案一二", "abc方案一"}, {"短", "短"}};
+  for (const auto& c : cases) {
+    char out[16];
+    CutGbk(c.text, kSchemeNameBytes, out, sizeof out);
+    EXPECT_STREQ(out, c.kept) << c.text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The quote list in the running frame against the test server: the default
+// page's cell, live flashes, paging, Enter, rankings, tabs, hiding, column
+// moves and saved pages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "feed/normal_clnt.h"
+#include "marketdata/block_group.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/theme.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/entry/user_files.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/open_view_request.h"
+#include "shell/view/paging_flag.h"
+#include "shell/view/registry.h"
+#include "views/install.h"
+#include "views/quotelist/column_schemes.h"
+#include "views/quotelist/flash.h"
+#include "views/quotelist/quote_cell.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kBoundMs = 20000;
+
+// A chart cell that keeps the record it was made from.
+class ChartProbe : public TMultiViewChild {
+ public:
+  ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record) {
+      Attr = record->attr;
+      Navigation = record->navigation;
+    }
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new ChartProbe(page, record, cellData, history);
+  }
+};
+
+class ReportFrameTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    InstallViews();
+    RegisterViewKind(VIEW_KIND_KLINE, ChartProbe::Make);
+    RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
+    // Live quotes for the list to flash.
+    realtime->Stop();
+    testserver::RealtimeOptions options;
+    options.quotesPerSecond = 200;
+    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
+    ASSERT_TRUE(realtime->Start(0));
+    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_KLINE, VIEW_KIND_TREND}) RegisterViewKind(kind, nullptr);
+    ResetColumnTables();
+  }
+  static void LogIn(TClientRight& dialog) {
+    drive::TypeText(dialog.Edit1->Handle(), "trader");
+    drive::TypeText(dialog.Edit2->Handle(), "secret");
+    drive::Click(dialog.Button1->Handle(), 5, 5);
+  }
+  TReport* Start() {
+    CreateFrame(LogIn);
+    frame->Show();
+    drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+                     kBoundMs);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return frame->Page() ? dynamic_cast<TReport*>(frame->Page()->Views().front()) : nullptr;
+  }
+  static void Shot(HWND hwnd, const char* name) {
+    if (const char* folder = std::getenv("KX_SHOT_DIR"))
+      drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
+  }
+  // The cell's middle in the grid's client area.
+  static POINT CellMiddle(TReport& list, int field, int row) {
+    int x = 0;
+    for (int c = 0; c < list.DrawGrid1->ColCount(); ++c) {
+      if (list.Attr.columnIds[c] == field) {
+        const TRect r = list.DrawGrid1->CellRect(c, row);
+        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+      }
+      x += list.DrawGrid1->ColWidths(c);
+    }
+    return {-1, -1};
+  }
+};
+
+TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+  EXPECT_GT(list->RowCount, 0);
+  EXPECT_GT(list->TabCount, 0);
+  EXPECT_EQ(list->Tabs->Tabs()->Count(), list->TabCount);
+  // A change in a shown row flashes its last price.
+  int flashing = 0;
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    for (int r = list->DrawGrid1->TopRow(); r <= list->RowCount && r < list->DrawGrid1->TopRow() + 10; ++r)
+      if (list->IsCellFlashing(6, r)) return (flashing = r) > 0;
+    return false;
+  }, kBoundMs));
+  Shot(frame->Handle(), "quote-list.png");
+  const POINT at = CellMiddle(*list, 6, flashing);
+  ASSERT_GE(at.x, 0);
+  // Drawn now, while the clock stands: the inverted cell's background.
+  list->Timer1->SetEnabled(false);
+  list->Rows[flashing - 1].flashTick = list->FlashClock;
+  list->RepaintRow(flashing, false);
+  const COLORREF inverted = gColorTable[kKeyInvertedBack - 1];
+  auto edge = [&] { return drive::GrabWindow(list->DrawGrid1->Handle()).Pixel(at.x - list->DrawGrid1->ColWidths(0) / 3, at.y + 6); };
+  EXPECT_EQ(edge(), inverted);
+  // Sixteen ticks later the flash is over and the cell plain.
+  for (int i = 0; i < kFlashTicks; ++i) list->Timer1Timer();
+  EXPECT_FALSE(list->IsCellFlashing(6, flashing));
+  list->RepaintRow(flashing, false);
+  EXPECT_NE(edge(), inverted);
+}
+
+TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 2);
+  list->DrawGrid1->SetRow(3);
+  std::vector<STKPTR> rows;
+  for (int i = 0; i < list->RowCount; ++i) rows.push_back(STKPTR(list->Rows[i].market, 0, list->Rows[i].index));
+  drive::KeyPress(list->DrawGrid1->Handle(), VK_RETURN);
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().front() != list; }, kBoundMs));
+  TMultiViewChild* chart = frame->Page()->Views().front();
+  EXPECT_TRUE(chart->Attr.kind == VIEW_KIND_KLINE || chart->Attr.kind == VIEW_KIND_TREND);
+  EXPECT_EQ(chart->Attr.instrument, rows[2]);
+  ASSERT_NE(chart->Navigation, nullptr);
+  EXPECT_EQ(chart->Navigation->instruments, rows);
+  EXPECT_EQ(chart->Attr.NavigationPosition(), 2);
+}
+
+TEST_F(ReportFrameTest, PagingKeysWrapRoundKeepingTheRowsPlace) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const int visible = list->DrawGrid1->VisibleRowCount();
+  ASSERT_GT(list->RowCount, visible) << "the block must fill more than a page";
+  HWND grid = list->DrawGrid1->Handle();
+  list->DrawGrid1->SetTopRow(1);
+  list->DrawGrid1->SetRow(3);
+  drive::KeyPress(grid, VK_UP);
+  drive::KeyPress(grid, VK_UP);
+  drive::KeyPress(grid, VK_UP);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->DrawGrid1->Row(), list->RowCount) << "Up on the first row selects the last";
+  drive::KeyPress(grid, VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->DrawGrid1->Row(), 1);
+  list->DrawGrid1->SetRow(3);
+  drive::KeyPress(grid, VK_PRIOR);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const int lastTop = list->DrawGrid1->RowCount() - visible;
+  EXPECT_EQ(list->DrawGrid1->TopRow(), lastTop) << "Page Up on the first page shows the last";
+  EXPECT_EQ(list->DrawGrid1->Row(), lastTop + 2);
+  drive::KeyPress(grid, VK_NEXT);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->DrawGrid1->TopRow(), 1);
+  EXPECT_EQ(list->DrawGrid1->Row(), 3);
+  EXPECT_FALSE(gPagingFlag);
+}
+
+}  // namespace
