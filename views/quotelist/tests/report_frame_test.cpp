@@ -19,6 +19,8 @@
 #include "shell/view/open_view_request.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/registry.h"
+#include "shell/view/defaults.h"
+#include "shell/entry/block_catalogue.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/flash.h"
@@ -172,6 +174,132 @@ TEST_F(ReportFrameTest, PagingKeysWrapRoundKeepingTheRowsPlace) {
   EXPECT_EQ(list->DrawGrid1->TopRow(), 1);
   EXPECT_EQ(list->DrawGrid1->Row(), 3);
   EXPECT_FALSE(gPagingFlag);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportFrameTest, ACategoryBlockIsRankedByTheServerInItsMembersOrder) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 2);
+  ASSERT_LE(list->CurrentBlock->origin, kBlockClass);
+  const WORD last = list->CurrentBlock->members[list->RowCount - 1].instrument;
+  // The server gives member i the price 100 - i: ascending, the last member comes first.
+  list->Direction = false;
+  list->Attr.sortColumn = 6;
+  ++list->RequestCounter;
+  list->SortRows();
+  ASSERT_TRUE(drive::PumpUntil([&] { return list->Rows[0].index == last; }, kBoundMs));
+  EXPECT_EQ(list->Rows[list->RowCount - 1].index, list->CurrentBlock->members[0].instrument);
+}
+
+TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  char temp[MAX_PATH], path[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  std::snprintf(path, sizeof path, "%s%d.tmp", temp, 4321);
+  const STKITEM first = list->Rows[0];
+  std::string records;
+  for (int i = 0; i < list->RowCount; ++i) {
+    const float price = static_cast<float>(i);
+    records += std::string{static_cast<char>(list->Rows[i].market), 0, 0};
+    records.append(reinterpret_cast<const char*>(&price), 4);
+    records += '\0';
+  }
+  kxtest::WriteBytes(path, records.data(), static_cast<int>(records.size()));
+  list->Attr.sortColumn = 6;
+  const int asked = list->RequestCounter;
+  list->TabsChange(list->Tabs->TabIndex());  // the user switched tabs meanwhile
+  SendMessageA(list->Handle(), WM_SORT_DATA_READY, 4321, asked);
+  EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(list->Rows[0].index, first.index);
+}
+
+TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  while (list->TabCount > 1) list->N3Click();
+  const BLOCKINFO* first = gBlockGroup->FindBlockByName(SystemBlockNames().front().c_str());
+  ASSERT_NE(first, nullptr);
+  const int shown = list->TabIds[0];
+  list->CloseBlock(shown);
+  ASSERT_EQ(list->TabCount, 1);
+  EXPECT_EQ(list->TabIds[0], first->blockId);
+  EXPECT_EQ(list->Attr.blockTabCount, 1u);
+  EXPECT_EQ(list->CurrentBlock, first);
+  EXPECT_EQ(list->Tabs->Tabs()->Count(), 1);
+}
+
+TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemBack) {
+  TReport* one = Start();
+  ASSERT_NE(one, nullptr);
+  TMultiViewMain* page = frame->Page();
+  ViewRecord record;
+  record.attr = one->Attr;
+  auto* two = dynamic_cast<TReport*>(page->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  ASSERT_NE(two, nullptr);
+  page->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
+  ASSERT_EQ(two->CurrentBlock, one->CurrentBlock);
+  const int rows = one->RowCount;
+  one->DrawGrid1->SetRow(2);
+  const WORD hidden = one->Rows[1].index;
+  one->H1Click();
+  EXPECT_EQ(one->RowCount, rows - 1);
+  two->TabsChange(two->Tabs->TabIndex());
+  EXPECT_EQ(two->RowCount, rows - 1);
+  for (int i = 0; i < two->RowCount; ++i) EXPECT_NE(two->Rows[i].index, hidden);
+  two->W1Click();
+  one->TabsChange(one->Tabs->TabIndex());
+  EXPECT_EQ(one->RowCount, rows);
+  EXPECT_EQ(two->RowCount, rows);
+
+  // A column moved in one list is the scheme's, and the other lays it out so.
+  const BYTE moved = one->Attr.columnIds[0];
+  one->DrawGrid1ColumnMoved(0, 2);
+  EXPECT_EQ(one->Attr.columnIds[2], moved);
+  two->LayoutColumns();
+  EXPECT_EQ(two->Attr.columnIds[2], moved);
+}
+
+TEST_F(ReportFrameTest, PrintsAPictureOfTheListAndRefusesAnEmptyView) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const std::string pdf = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/quote-list.pdf";
+  platform::SetPrintDialogResponder([&](const std::vector<std::string>&, platform::PrintChoice* choice) {
+    choice->file = pdf;
+    return true;
+  });
+  list->Print();
+  EXPECT_TRUE(boxes.empty());
+  std::FILE* file = std::fopen(pdf.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::fseek(file, 0, SEEK_END);
+  EXPECT_GT(std::ftell(file), 1000);
+  std::fclose(file);
+  std::remove(pdf.c_str());
+
+  list->SetBounds(0, 0, 0, 0);
+  list->Print();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kCannotPrint);
+  platform::SetPrintDialogResponder({});
+}
+
+TEST(PrintedPicture, TurnedPixelsStayInsideThePicture) {
+  struct {
+    int x, y;
+    bool turned;
+    POINT to;
+  } cases[] = {{0, 0, false, {0, 0}}, {9, 4, false, {9, 4}}, {0, 0, true, {4, 0}}, {9, 4, true, {0, 9}}};
+  for (const auto& c : cases) {
+    const POINT to = PrintedPixel(c.x, c.y, 5, c.turned);  // a 10 x 5 view
+    EXPECT_EQ(to.x, c.to.x) << c.x << "," << c.y;
+    EXPECT_EQ(to.y, c.to.y) << c.x << "," << c.y;
+  }
 }
 
 }  // namespace
