@@ -353,7 +353,7 @@ void TReport::AskFastChange() {
 void TReport::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_SORT_DATA_READY: {
-      char path[MAX_PATH];
+      char path[MAX_PATH + 16];
       char folder[MAX_PATH];
       const DWORD length = GetTempPathA(sizeof folder, folder);
       if (length == 0 || length >= sizeof folder) return;

@@ -52,7 +52,6 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void ReadRankingFile(const char* path);
   // Draws grid row `row` at once; with the test only while it is on screen.
   void RepaintRow(int row, bool onlyIfVisible);
-  void RepaintFastChangeColumn();
   void UpdateVertScrollBar();
   void UpdateHorzScrollBar();
   // Whether the row's change still flashes; an ended flash is cleared.

@@ -68,6 +68,9 @@ void TReport::LayoutColumns() {
   const SIZE titleChar = Extent(dc, Fonts[kFontTitle], "字");
   const SIZE nameChar = Extent(dc, Fonts[kFontName], "字");
   const SIZE digit = Extent(dc, Fonts[kFontNumber], "8");
+  // Names mix characters and digits; where the font's digits are wider than
+  // half a character the name column still holds `width` of them.
+  const SIZE nameDigit = Extent(dc, Fonts[kFontName], "8");
   const int s = SchemeForBlock(CurrentBlock);
   const int count = std::clamp(tables->count[s], 0, kSchemeColumns);
   Attr.columnCount = static_cast<DWORD>(count);
@@ -77,7 +80,8 @@ void TReport::LayoutColumns() {
     const int id = tables->id[s][j];
     Attr.columnIds[j] = static_cast<BYTE>(id);
     const int width = std::clamp(tables->width[s][j], kColumnWidthMin, kColumnWidthMax);
-    const int data = id == kNameField ? (width + 1) / 2 * nameChar.cx : width * digit.cx;
+    const int data =
+        id == kNameField ? std::max<int>((width + 1) / 2 * nameChar.cx, width * nameDigit.cx) : width * digit.cx;
     const int title = (static_cast<int>(std::strlen(SchemeColumnTitle(id, s))) + 3) / 2 * titleChar.cx;
     DrawGrid1->SetColWidths(j, std::max(data, title) + kCellPadding);
   }
@@ -114,19 +118,14 @@ void TReport::SetInstrumentFromRow() {
 void TReport::RepaintRow(int row, bool onlyIfVisible) {
   const int top = DrawGrid1->TopRow();
   if (onlyIfVisible && (row < top || row > top + VisibleRows())) return;
-  if (!DrawGrid1->HandleAllocated() || row < 1 || row >= DrawGrid1->RowCount()) return;
+  if (!DrawGrid1->HandleAllocated() || row < 1 || row >= DrawGrid1->RowCount() || row < top) return;
+  // The row's band alone is painted again, at once, through the grid's own
+  // painting (which hands the cells to DrawGrid1DrawCell).
   const int height = DrawGrid1->DefaultRowHeight();
   const int y = (row - top + 1) * height;
-  const bool selected = row == DrawGrid1->Row();
-  const int width = ClientWidth();
-  int x = 0;
-  auto draw = [&](int col) {
-    const int w = DrawGrid1->ColWidths(col);
-    DrawGrid1DrawCell(col, row, TRect(x, y, x + w, y + height), selected ? TGridDrawState{gdSelected} : TGridDrawState{0});
-    x += w;
-  };
-  for (int col = 0; col < DrawGrid1->FixedCols(); ++col) draw(col);
-  for (int col = DrawGrid1->LeftCol(); col < DrawGrid1->ColCount() && x < width; ++col) draw(col);
+  const RECT band{0, y, DrawGrid1->ClientWidth(), y + height};
+  InvalidateRect(DrawGrid1->Handle(), &band, FALSE);
+  UpdateWindow(DrawGrid1->Handle());
 }
 
 void TReport::FormResize() {

@@ -223,7 +223,7 @@ TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {
   struct {
     const char* text;
     const char* kept;
-  } cases[] = {{"方案一二三四五", "方案一二"}, {"ab方案一二", "ab方案一"}, {"abc方案一二", "abc方案一"}, {"短", "短"}};
+  } cases[] = {{"方案一二三四五", "方案一二"}, {"ab方案一二", "ab方案一"}, {"abc方案一二", "abc方案"}, {"短", "短"}};
   for (const auto& c : cases) {
     char out[16];
     CutGbk(c.text, kSchemeNameBytes, out, sizeof out);

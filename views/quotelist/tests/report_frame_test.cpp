@@ -3,6 +3,7 @@
 // moves and saved pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,10 +69,17 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_KLINE, VIEW_KIND_TREND}) RegisterViewKind(kind, nullptr);
     ResetColumnTables();
   }
+  static void TypeInto(TEdit* edit, const char* text) {
+    edit->SetFocus();
+    edit->SelectAll();
+    drive::TypeText(edit->Handle(), text);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
   static void LogIn(TClientRight& dialog) {
-    drive::TypeText(dialog.Edit1->Handle(), "trader");
-    drive::TypeText(dialog.Edit2->Handle(), "secret");
+    TypeInto(dialog.Edit1, "trader");
+    TypeInto(dialog.Edit2, "secret");
     drive::Click(dialog.Button1->Handle(), 5, 5);
+    EXPECT_TRUE(drive::PumpUntilIdle());
   }
   TReport* Start() {
     CreateFrame(LogIn);
@@ -79,23 +87,19 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
                      kBoundMs);
     EXPECT_TRUE(drive::PumpUntilIdle());
-    return frame->Page() ? dynamic_cast<TReport*>(frame->Page()->Views().front()) : nullptr;
+    for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+    return frame->Page() && !frame->Page()->Views().empty() ? dynamic_cast<TReport*>(frame->Page()->Views().front())
+                                                             : nullptr;
   }
   static void Shot(HWND hwnd, const char* name) {
     if (const char* folder = std::getenv("KX_SHOT_DIR"))
       drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
   }
-  // The cell's middle in the grid's client area.
-  static POINT CellMiddle(TReport& list, int field, int row) {
-    int x = 0;
-    for (int c = 0; c < list.DrawGrid1->ColCount(); ++c) {
-      if (list.Attr.columnIds[c] == field) {
-        const TRect r = list.DrawGrid1->CellRect(c, row);
-        return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
-      }
-      x += list.DrawGrid1->ColWidths(c);
-    }
-    return {-1, -1};
+  // The rectangle of the field's cell in grid row `row`; empty when none.
+  static TRect CellOf(TReport& list, int field, int row) {
+    for (int c = 0; c < list.DrawGrid1->ColCount(); ++c)
+      if (list.Attr.columnIds[c] == field) return list.DrawGrid1->CellRect(c, row);
+    return TRect();
   }
 };
 
@@ -114,19 +118,31 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
     return false;
   }, kBoundMs));
   Shot(frame->Handle(), "quote-list.png");
-  const POINT at = CellMiddle(*list, 6, flashing);
-  ASSERT_GE(at.x, 0);
+  // Colours of their own, so that the inverted cell stands out.
+  for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 100 + i, 200 - i);
+  list->ApplyColors();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const TRect cell = CellOf(*list, 6, flashing);
+  ASSERT_GT(cell.Right, cell.Left);
   // Drawn now, while the clock stands: the inverted cell's background.
   list->Timer1->SetEnabled(false);
   list->Rows[flashing - 1].flashTick = list->FlashClock;
   list->RepaintRow(flashing, false);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   const COLORREF inverted = gColorTable[kKeyInvertedBack - 1];
-  auto edge = [&] { return drive::GrabWindow(list->DrawGrid1->Handle()).Pixel(at.x - list->DrawGrid1->ColWidths(0) / 3, at.y + 6); };
+  // A pixel of the cell clear of its right-aligned text.
+  auto edge = [&] {
+    HDC dc = GetDC(list->DrawGrid1->Handle());
+    const COLORREF pixel = GetPixel(dc, cell.Left + 2, cell.Top + 2);
+    ReleaseDC(list->DrawGrid1->Handle(), dc);
+    return pixel;
+  };
   EXPECT_EQ(edge(), inverted);
   // Sixteen ticks later the flash is over and the cell plain.
   for (int i = 0; i < kFlashTicks; ++i) list->Timer1Timer();
   EXPECT_FALSE(list->IsCellFlashing(6, flashing));
   list->RepaintRow(flashing, false);
+  EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_NE(edge(), inverted);
 }
 
@@ -185,14 +201,21 @@ TEST_F(ReportFrameTest, ACategoryBlockIsRankedByTheServerInItsMembersOrder) {
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->RowCount, 2);
   ASSERT_LE(list->CurrentBlock->origin, kBlockClass);
-  const WORD last = list->CurrentBlock->members[list->RowCount - 1].instrument;
-  // The server gives member i the price 100 - i: ascending, the last member comes first.
+  // The server gives member i the price 100 - i; ascending, over each
+  // instrument's price divisor.
+  const BLOCKINFO& block = *list->CurrentBlock;
+  std::vector<std::pair<double, WORD>> expected;
+  for (int i = 0; i < block.memberCount; ++i) {
+    const STKNAME& name = gMarkets[block.members[i].market]->names[block.members[i].instrument];
+    expected.push_back({(100.0 - i) / name.priceDivisor, block.members[i].instrument});
+  }
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   list->Direction = false;
   list->Attr.sortColumn = 6;
   ++list->RequestCounter;
   list->SortRows();
-  ASSERT_TRUE(drive::PumpUntil([&] { return list->Rows[0].index == last; }, kBoundMs));
-  EXPECT_EQ(list->Rows[list->RowCount - 1].index, list->CurrentBlock->members[0].instrument);
+  ASSERT_TRUE(drive::PumpUntil([&] { return list->Rows[0].index == expected[0].second; }, kBoundMs));
+  for (int i = 0; i < list->RowCount; ++i) EXPECT_EQ(list->Rows[i].index, expected[i].second) << i;
 }
 
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
