@@ -117,7 +117,6 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
       if (list->IsCellFlashing(6, r)) return (flashing = r) > 0;
     return false;
   }, kBoundMs));
-  Shot(frame->Handle(), "quote-list.png");
   // Colours of their own, so that the inverted cell stands out.
   for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 100 + i, 200 - i);
   list->ApplyColors();
@@ -130,6 +129,7 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
   list->RepaintRow(flashing, false);
   EXPECT_TRUE(drive::PumpUntilIdle());
   const COLORREF inverted = gColorTable[kKeyInvertedBack - 1];
+  Shot(frame->Handle(), "quote-list.png");
   // A pixel of the cell clear of its right-aligned text.
   auto edge = [&] {
     HDC dc = GetDC(list->DrawGrid1->Handle());
