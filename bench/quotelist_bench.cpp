@@ -141,7 +141,7 @@ class PlainGrid : public TForm {
         const STKITEM& item = list.Rows[std::max(r - 1, 0)];
         const QuoteCell cell = QuoteCellOf(list.Attr.columnIds[c], {STKPTR(0, 0, item.index).Packed(), r, 0, false});
         texts_.push_back(r ? cell.text : "最新");
-        colours_.push_back(ThemeColor(cell.colorKey));
+        colours_.push_back(ListColor(cell.colorKey));
       }
     Grid->DefaultDrawing = false;
     Grid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) {
@@ -149,7 +149,7 @@ class PlainGrid : public TForm {
     };
   }
   void DrawOne(HDC dc, int col, int row, const RECT& r) {
-    HBRUSH brush = CreateSolidBrush(ThemeColor(row % 2 ? kKeyOddRow : kKeyEvenRow));
+    HBRUSH brush = CreateSolidBrush(ListColor(row % 2 ? kKeyOddRow : kKeyEvenRow));
     FillRect(dc, &r, brush);
     DeleteObject(brush);
     HGDIOBJ old = SelectObject(dc, font_);

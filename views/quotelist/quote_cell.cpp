@@ -229,7 +229,7 @@ void Flash(QuoteCell& cell, int field, const QuoteCellInput& in) {
 
 }  // namespace
 
-COLORREF ThemeColor(int key) { return key >= 1 && key <= kThemeColors ? gColorTable[key - 1] : 0; }
+COLORREF ListColor(int key) { return key >= 1 && key <= kThemeColors ? gColorTable[key - 1] : 0; }
 
 DWORD FlashBitOf(int field) {
   switch (field) {

@@ -33,7 +33,7 @@ enum QuoteListColor : int {
 };
 
 // The colour of a COLOR key of the current theme.
-COLORREF ThemeColor(int key);
+COLORREF ListColor(int key);
 
 struct QuoteCellInput {
   DWORD instrument;  // STKPTR packed

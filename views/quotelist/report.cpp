@@ -207,12 +207,12 @@ void TReport::ApplyColors() {
   MakeFonts();
   LayoutColumns();
   UpdateHorzScrollBar();
-  DrawGrid1->SetFixedColor(static_cast<TColor>(ThemeColor(kKeyHeaderBack)));
-  DrawGrid1->SetColor(static_cast<TColor>(ThemeColor(kKeyOddRow)));
-  Tabs->SetBackgroundColor(static_cast<TColor>(ThemeColor(kKeyOddRow)));
+  DrawGrid1->SetFixedColor(static_cast<TColor>(ListColor(kKeyHeaderBack)));
+  DrawGrid1->SetColor(static_cast<TColor>(ListColor(kKeyOddRow)));
+  Tabs->SetBackgroundColor(static_cast<TColor>(ListColor(kKeyOddRow)));
   DrawGrid1->Invalidate();
   if (CmdBox) {
-    CmdBox->background = ThemeColor(kKeyOddRow);
+    CmdBox->background = ListColor(kKeyOddRow);
     CmdBox->Refresh();
   }
 }

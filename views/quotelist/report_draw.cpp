@@ -23,7 +23,7 @@ void Fill(HDC dc, const RECT& r, COLORREF colour) {
 }
 
 void Borders(HDC dc, const RECT& r) {
-  HPEN pen = CreatePen(PS_SOLID, 1, ThemeColor(kKeyBorder));
+  HPEN pen = CreatePen(PS_SOLID, 1, ListColor(kKeyBorder));
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, r.left, r.bottom - 1, nullptr);
   LineTo(dc, r.right - 1, r.bottom - 1);
@@ -41,7 +41,7 @@ void TReport::DrawHeaderCell(HDC dc, const RECT& rect, int col) {
   const bool sorted = static_cast<DWORD>(field) == Attr.sortColumn;
   std::snprintf(title, sizeof title, "%s%s", HeaderColumnTitle(field, CurrentBlock),
                 sorted ? (Direction ? kMarkDown : kMarkUp) : "");
-  SetTextColor(dc, ThemeColor(sorted ? kKeySortTitle : kKeyHeaderTitle));
+  SetTextColor(dc, ListColor(sorted ? kKeySortTitle : kKeyHeaderTitle));
   DrawTextInRect(this, dc, rect, title, kAlignRight, kAlignMiddle);
   SelectObject(dc, old);
   if (GridLines) Borders(dc, rect);
@@ -59,7 +59,7 @@ void TReport::DrawGrid1DrawCell(int col, int row, const TRect& r, TGridDrawState
     backKey = kKeyHeaderBack;
   else if (row % 2 == 0)
     backKey = kKeyEvenRow;
-  COLORREF back = ThemeColor(backKey);
+  COLORREF back = ListColor(backKey);
   SetBkColor(dc, back);
   SetBkMode(dc, OPAQUE);
   RECT wide = rect;
@@ -81,15 +81,15 @@ void TReport::DrawGrid1DrawCell(int col, int row, const TRect& r, TGridDrawState
   const QuoteCell cell = QuoteCellOf(field, input);
   HGDIOBJ old = SelectObject(dc, Fonts[field == 1 ? kFontName : kFontNumber]);
   if (cell.twoPart) {
-    DrawTwoPartText(this, dc, rect, ThemeColor(cell.colorKey), ThemeColor(cell.secondColorKey), cell.text, cell.second,
+    DrawTwoPartText(this, dc, rect, ListColor(cell.colorKey), ListColor(cell.secondColorKey), cell.text, cell.second,
                     kAlignRight, kAlignMiddle);
   } else {
     if (cell.inverted) {
-      Fill(dc, rect, ThemeColor(kKeyInvertedBack));
-      SetBkColor(dc, ThemeColor(kKeyInvertedBack));
-      SetTextColor(dc, ThemeColor(kKeyInvertedText));
+      Fill(dc, rect, ListColor(kKeyInvertedBack));
+      SetBkColor(dc, ListColor(kKeyInvertedBack));
+      SetTextColor(dc, ListColor(kKeyInvertedText));
     } else {
-      SetTextColor(dc, ThemeColor(cell.colorKey));
+      SetTextColor(dc, ListColor(cell.colorKey));
     }
     DrawTextInRect(this, dc, rect, cell.text, kAlignRight, kAlignMiddle);
   }

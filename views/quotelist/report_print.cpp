@@ -100,8 +100,8 @@ void TReport::PrintTo(TPrinter& printer) {
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
-  const COLORREF white[] = {CLR_INVALID, ThemeColor(kKeyOddRow), ThemeColor(kKeyHeaderBack), ThemeColor(kKeyEvenRow),
-                            ThemeColor(kKeySelectedBack)};
+  const COLORREF white[] = {CLR_INVALID, ListColor(kKeyOddRow), ListColor(kKeyHeaderBack), ListColor(kKeyEvenRow),
+                            ListColor(kKeySelectedBack)};
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const int iw = turned ? H : W, ih = turned ? W : H;
   HDC memory = CreateCompatibleDC(dc);
