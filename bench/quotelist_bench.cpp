@@ -17,6 +17,7 @@
 #include "marketdata/data_paths.h"
 #include "marketdata/markets.h"
 #include "marketdata/theme.h"
+#include "platform/testing/driver.h"
 #include "platform/testing/memory_dc.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/vcl.h"
@@ -42,6 +43,7 @@ constexpr char kWidths[] = "4,8,6,6,6,6,6,6,7,8,6,6,5,6,6,6,5,5,6,8";
 class ListWorld {
  public:
   explicit ListWorld(int rows) {
+    platform::testing::EnsureApplication();
     std::strcpy(gUserDir, ".\\");
     for (int k = 1; k <= kSchemeCount; ++k) {
       char section[16];

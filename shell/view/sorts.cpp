@@ -9,28 +9,11 @@
 
 namespace {
 
-// A stable merge sort of [0, count) through a scratch buffer kept for the
-// next call, so that sorting a list of its usual size allocates nothing.
-// `before(a, b)` says a must come before b; equal elements keep their order.
+// A stable sort of [0, count): `before(a, b)` says a must come before b;
+// equal elements keep their order.
 template <typename T, typename Before>
 void StableSort(T* items, int count, Before before) {
-  static std::vector<T> scratch;
-  if (count < 2) return;
-  if (scratch.size() < static_cast<size_t>(count)) scratch.resize(count);
-  T* from = items;
-  T* to = scratch.data();
-  for (int width = 1; width < count; width *= 2) {
-    for (int low = 0; low < count; low += 2 * width) {
-      const int mid = std::min(low + width, count);
-      const int high = std::min(low + 2 * width, count);
-      int a = low, b = mid, out = low;
-      while (a < mid && b < high) to[out++] = before(from[b], from[a]) ? from[b++] : from[a++];
-      while (a < mid) to[out++] = from[a++];
-      while (b < high) to[out++] = from[b++];
-    }
-    std::swap(from, to);
-  }
-  if (from != items) std::copy(from, from + count, items);
+  if (count > 1) std::stable_sort(items, items + count, before);
 }
 
 const char* CodeOf(const STKITEM& row) {
@@ -66,6 +49,7 @@ void SortRowsByKey(TChildView*, STKITEM* rows, double* keys, int count, int dire
     double key;
     STKITEM row;
   };
+  // Kept for the next call, so that a list of its usual size allocates once.
   static std::vector<Keyed> pairs;
   if (count < 2) return;
   if (pairs.size() < static_cast<size_t>(count)) pairs.resize(count);
