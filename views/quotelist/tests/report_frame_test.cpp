@@ -88,8 +88,13 @@ class ReportFrameTest : public kxtest::FrameServerTest {
                      kBoundMs);
     EXPECT_TRUE(drive::PumpUntilIdle());
     for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
-    return frame->Page() && !frame->Page()->Views().empty() ? dynamic_cast<TReport*>(frame->Page()->Views().front())
-                                                             : nullptr;
+    TReport* list = frame->Page() && !frame->Page()->Views().empty()
+                        ? dynamic_cast<TReport*>(frame->Page()->Views().front())
+                        : nullptr;
+    // The server's system messages open their window after the login and it takes the focus: keys go to the list
+    // once the user has clicked it.
+    if (list) list->DrawGrid1->SetFocus();
+    return list;
   }
   static void Shot(HWND hwnd, const char* name) {
     if (const char* folder = std::getenv("KX_SHOT_DIR"))
