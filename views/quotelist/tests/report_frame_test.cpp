@@ -22,6 +22,7 @@
 #include "shell/view/registry.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
+#include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/flash.h"
@@ -92,7 +93,9 @@ class ReportFrameTest : public kxtest::FrameServerTest {
                         ? dynamic_cast<TReport*>(frame->Page()->Views().front())
                         : nullptr;
     // The server's system messages open their window after the login and it takes the focus: keys go to the list
-    // once the user has clicked it.
+    // once the user has clicked it, after that window is up.
+    EXPECT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() != nullptr; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
     if (list) list->DrawGrid1->SetFocus();
     return list;
   }
