@@ -1,6 +1,6 @@
 #include "charts/install.h"
 
-#include "charts/base/base_chart_view.h"
+#include "charts/trend/rend_form.h"
 #include "shell/view/registry.h"
 
-void InstallCharts() { RegisterViewKind(VIEW_KIND_TREND, &TBaseChartView::Make); }
+void InstallCharts() { RegisterViewKind(VIEW_KIND_TREND, &TRendForm::Make); }

@@ -9,6 +9,7 @@
 #include "shell/page/messages.h"
 #include "shell/page/transp_wnd.h"
 #include "shell/entry/user_files.h"
+#include "shell/view/command.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 
@@ -330,8 +331,15 @@ void TMultiViewMain::ShowContent(TMultiViewChild* view, UINT message, WPARAM wPa
     case WM_PAGE_SHOW_NEWS: target = VIEW_KIND_NEWS; break;
     default: break;
   }
-  // Switching an intraday chart between its modes is the chart's own command.
-  if (view->Attr.kind == target) return;
+  // Switching an intraday chart between its modes, and the day it shows, are
+  // the chart's own commands.
+  if (view->Attr.kind == target) {
+    auto* chart = dynamic_cast<ViewCommandTarget*>(view);
+    if (!chart || target != VIEW_KIND_TREND) return;
+    if (view->Attr.TickMode() != tick) chart->RunViewCommand(kCmdToggleTickMode, 0);
+    if (message == WM_PAGE_SHOW_MINUTE && wParam) chart->RunViewCommand(kCmdShowDay, static_cast<LPARAM>(wParam));
+    return;
+  }
   MVNODE* cell = view->Cell();
   if (!cell) return;
   ViewRecord record;
@@ -347,9 +355,9 @@ void TMultiViewMain::ShowContent(TMultiViewChild* view, UINT message, WPARAM wPa
     record.attr.currentBlock = view->Attr.currentBlock;
   }
   TMultiViewChild* fresh = ReplaceView(*cell, record, true);
-  if (fresh && fresh->Attr.kind == VIEW_KIND_TREND && fresh->Attr.TickMode() != tick)
-    PostMessageA(Handle(), message, 0, reinterpret_cast<LPARAM>(fresh));
-  (void)wParam;
+  // The new chart takes the mode and the day after its first load.
+  if (fresh && fresh->Attr.kind == VIEW_KIND_TREND && (fresh->Attr.TickMode() != tick || wParam))
+    PostMessageA(Handle(), message, wParam, reinterpret_cast<LPARAM>(fresh));
 }
 
 void TMultiViewMain::GoBack(TMultiViewChild* view) {

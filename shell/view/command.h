@@ -43,6 +43,7 @@ enum ViewCommand : int {
   kCmdDeleteAllLines,
   kCmdSpiralCalendar,       // K-line chart, arg: 1 on, 0 off; the chart repaints
   kCmdDrawingToolsShown,    // K-line chart, arg: the frame's drawing-tool box is shown
+  kCmdShowDay,              // intraday chart, arg: the PACKTIME of the trading day to show
 };
 
 class ViewCommandTarget {

@@ -1,0 +1,161 @@
+// TRendForm: the intraday chart of one instrument (view kind 4097). Over the
+// chart area left free by the information panel it shows the minute trend of
+// today, of the last 2-10 trading days or of one history day, the day's tick
+// chart, or one of two side views covering the chart: the tick report
+// ("成交报表") and the price-volume distribution ("价量分布"). Everything is
+// drawn into an off-screen bitmap first and copied to the window in one
+// block; the cross-hair, its labels and the split feedback are XOR strips.
+#pragma once
+
+#include <memory>
+
+#include "charts/base/draw_view.h"
+#include "charts/series/distribute_price.h"
+#include "charts/series/multi_trend.h"
+#include "charts/series/series_instrument.h"
+#include "charts/series/tick_series.h"
+
+class TDrawGrid;
+class TLabel;
+
+class TRendForm : public TDrawView {
+ public:
+  TRendForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history);
+  ~TRendForm() override;
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history);
+
+  // The view protocol.
+  int Notify(int code, DWORD instrument, int a, LPARAM b) override;
+  void LoadContent() override;
+  void ApplyColors() override;
+  void CollectSubscriptions(EArray<STKMS>& list) override;
+  void WndProc(TMessage& message) override;
+  void ResetDay() override;
+  void ReloadData() override;
+  void ShowSubView(int code) override;
+  void FormKeyDown(WORD& key, TShiftState shift) override;
+  int RunViewCommand(int command, LPARAM arg) override;
+  void StoreCellState(MVCDATA_12& cellData) override;
+
+  // Minute trend <-> tick chart: toMinute 1 the minute trend, 0 the tick
+  // chart, -1 the other mode than the current one.
+  void N16Click(int toMinute);
+  // One trading day: today when the date reaches the last trading date.
+  void ShowDay(PACKTIME date);
+  // Loads one history day from the trend file (requesting it with a non-zero
+  // tag); its new state: the records read or -1.
+  int LoadHistoryDay(_TickData& day, DWORD tag);
+  // The history menu: tags 0-9 today and the last 2-10 days, 10 a chosen day.
+  void HistoryRecall(int tag);
+  void NPropertyClick();
+  // The pane entries: 1 or 2 panes.
+  void N7Click(int panes);
+  void FormKeyUp(WORD& key, TShiftState shift);
+  void FormMouseDown(TMouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp(int x, int y);
+  void FormDblClick();
+
+  // The redraw dispatcher; `reload` takes the agents' series anew.
+  void Redraw(bool reload);
+  void SetLoadProgress(unsigned percent);
+
+  bool SideViewShown() const { return (Attr.viewFlags & 0x6) != 0; }
+  bool TickChartShown() const { return (Attr.viewFlags & 0xE) != 0; }
+  // The class forbids tick views.
+  bool TicksForbidden() const;
+  int PaneCount() const { return panes_; }
+  // The last trading date of the view's instrument (0 without a market).
+  PACKTIME LastTradingDay() const;
+  HBITMAP OffscreenBitmap() const { return offscreen_; }
+
+  CMultiTrend Trend;
+  _Tick Ticks;
+  std::unique_ptr<CDistributePrice> Distribution;
+
+  // Form components.
+  TPanel *Panel2 = nullptr, *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr;
+  TDrawGrid *DrawGrid1 = nullptr, *DrawGrid2 = nullptr;
+  TMenuItem* H1 = nullptr;
+  // The data window's caption and value labels, top to bottom.
+  TLabel* Captions[7] = {};
+  TLabel *Label6 = nullptr, *Label13 = nullptr, *Label7 = nullptr, *Label8 = nullptr, *Label17 = nullptr,
+         *Label9 = nullptr, *Label10 = nullptr, *Label12 = nullptr;
+
+  unsigned LoadPercent = 100;
+  bool CrossHairOn = false;
+  bool LinesShown = false;  // the cross-hair lines are on the bitmap
+  bool MouseTracked = false;
+  bool IgnoreNextMove = false;
+  bool SplitMoved = false;
+  POINT LastPointer{-1, -1};
+  POINT LastDrawn{0, 0};
+  int LastSplitY = 0;
+  int CursorIndex = 0;
+
+ protected:
+  void Paint() override;
+
+ private:
+
+  SeriesInstrument Describe() const { return DescribeInstrument(Attr.instrument); }
+  void BuildComponents();
+  void BuildMenuEntries();
+  void PopupMenu1Popup();
+  void FormResize();
+  void RecomputeChartRect(bool force);
+  void SubscribeAgents();
+  void ReloadAgents();
+  void AcquireTicks();
+  void ReleaseAgent(int& agent);
+  void ReloadHistoryDays();
+  void OnTrendDayArrived(PACKTIME date);
+  void OnChartData(WPARAM w, LPARAM agent);
+  void ChangeInstrument(STKPTR next, int block, const ViewRecord* record);
+  void PageInstrument(int delta);
+  void MoreDays();
+  void FewerDays();
+  void StepMinute(bool right);
+  void StepTick(bool right);
+  void ScrollTicks(int delta);
+  void CursorToEnd(bool last);
+  void LeaveSideView();
+  void SetDetailTitle(unsigned percent);
+  void SetDistributionTitle(unsigned percent);
+  void LayoutDistribution();
+
+  // Drawing (trend_paint.cpp, tick_paint.cpp).
+  void LayoutTrend(HDC dc);
+  void DrawTrend(HDC dc);
+  void DrawTickChart(HDC dc, bool reload);
+  void DrawQuoteHeader(HDC dc, int x);
+  void DrawLoadProgress(HDC dc);
+  void CopyChartToWindow();
+  void MeasureLabels(HDC dc, int& priceWidth, int& percentWidth, int& timeWidth);
+
+  // Cross-hair and data window (rend_pointer.cpp).
+  void TrackTrendPoint(int x, int y, const MinutePoint* point, BYTE history);
+  void TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard);
+  void FillDataWindow(int x, const void* point, bool trend, bool history);
+  void DrawCrossHair(int x, int y, const char* price, const char* time, int right, int axisY, bool lines);
+  void EraseCrossHair();
+  void XorLine(HDC dc, int x1, int y1, int x2, int y2);
+  void XorSplitLine(int y, int erase, bool piecesOnly);
+  void CopyStrip(HDC window, HDC memory, const RECT& r);
+  void HideDataWindow();
+  void MoveCursorTo(int x, int y);
+  void TrackAt(int x, int y);
+
+  // Side grids (side_grids.cpp).
+  void DrawGrid1DrawCell(int col, int row, const TRect& rect);
+  void DrawDistributionCell(int col, int row, const TRect& rect, bool hundreds);
+
+  int panes_ = 2;
+  HBITMAP offscreen_ = nullptr;
+  HBITMAP priceLabel_ = nullptr;
+  HBITMAP timeLabel_ = nullptr;
+  HCURSOR cursors_[3] = {};
+  int percentWidth_ = 0;
+  bool hooked_ = false;
+};

@@ -1,0 +1,446 @@
+// TRendForm and the pointer: tracking, the XOR cross-hair with its axis
+// labels, the data window, the split and scroll drags and the double click.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "charts/trend/chart_gdi.h"
+#include "charts/trend/rend_form.h"
+#include "charts/trend/trend_rules.h"
+#include "marketdata/theme.h"
+#include "marketdata/time_zones.h"
+
+namespace {
+
+constexpr int kLabelWidth = 80;
+constexpr int kLabelHeight = 30;
+constexpr int kCrossHairEntry = 15;  // COLOR16
+constexpr int kLabelBackEntry = 24;  // COLOR25
+constexpr int kFont10 = 9;
+constexpr int kSplitReach = 5;
+
+bool InPlot(const RECT& r, int x, int y) { return r.left < x && x <= r.right && r.top <= y && y <= r.bottom; }
+
+void ClientToScreenPoint(HWND window, int& x, int& y) {
+  POINT p{x, y};
+  ClientToScreen(window, &p);
+  x = p.x;
+  y = p.y;
+}
+
+}  // namespace
+
+void TRendForm::MoveCursorTo(int x, int y) {
+  IgnoreNextMove = true;
+  int sx = x, sy = y;
+  ClientToScreenPoint(Handle(), sx, sy);
+  SetCursorPos(sx, sy);
+  LastPointer = {x, y};
+}
+
+void TRendForm::HideDataWindow() { WatchPage->SetVisible(false); }
+
+void TRendForm::FormMouseMove(int x, int y) {
+  if (!MouseTracked) {
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
+    TrackMouseEvent(&track);
+    MouseTracked = true;
+  }
+  if (IgnoreNextMove) {
+    IgnoreNextMove = false;
+    return;
+  }
+  if (SideViewShown()) return;
+  TrackAt(x, y);
+  LastPointer = {x, y};
+}
+
+void TRendForm::TrackAt(int x, int y) {
+  if (SideViewShown()) return;
+  if (Attr.viewFlags & kTrendModeTicks) {
+    TrackTickPoint(x, y, Ticks.SetCursorAt(x), false);
+    return;
+  }
+  BYTE history = 0;
+  const MinutePoint* point = Trend.PointAt(x, history);
+  Trend.SetCurrentAt(x);
+  TrackTrendPoint(x, y, point, history);
+}
+
+void TRendForm::TrackTrendPoint(int x, int y, const MinutePoint* point, BYTE history) {
+  const SeriesInstrument s = Describe();
+  if (CrossHairOn) {
+    WatchPage->SetVisible(true);
+    FillDataWindow(x, point, true, history != 0);
+  } else {
+    HideDataWindow();
+  }
+  const auto& days = Trend.Days();
+  const RECT plot = Trend.PlotRect();
+  const int axisY = ChartRect.bottom - 16;
+  if (!days.empty() && InPlot(plot, x, y)) {
+    const _TickData& first = *days.front();
+    char price[32] = "";
+    char time[32] = "";
+    if (y < first.GetVolumeRect().top) {
+      const int value = std::max(Trend.YToPrice(y), 0);
+      char format[16];
+      std::snprintf(format, sizeof format, "%%6.%uf", static_cast<unsigned>(first.decimals));
+      std::snprintf(price, sizeof price, format,
+                    static_cast<double>(value) * PriceUnit(s.divisor, s.decimals) / (first.divisor ? first.divisor : 1));
+    } else {
+      const int volume = Trend.YToVolume(y);
+      const bool hundreds = s.marketType == 1 || s.marketType == 4 || s.classFlag;
+      if (volume >= 0) std::snprintf(price, sizeof price, "%d", static_cast<int>(hundreds ? volume * 0.01 : volume));
+    }
+    if (point && Trend.currentDay >= 0 && Trend.currentDay < static_cast<int>(days.size())) {
+      const PACKTIME date = days[Trend.currentDay]->date;
+      int hour = point->hour;
+      ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
+      std::snprintf(time, sizeof time, "%02u/%02u %02d:%02d", PackMonth(date), PackDay(date), hour % 100, point->minute);
+    }
+    const char* trimmed = price;
+    while (*trimmed == ' ') ++trimmed;
+    DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  }
+  // Split feedback.
+  const int split = Trend.GetSplitY();
+  if (std::abs(y - split) < kSplitReach || Trend.SplitDrag()) {
+    CursorIndex = 1;
+    if (Trend.SplitDrag()) {
+      XorSplitLine(y, LastSplitY, CrossHairOn);
+      SplitMoved = true;
+      LastSplitY = y;
+    }
+  } else {
+    CursorIndex = 0;
+  }
+}
+
+void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard) {
+  const SeriesInstrument s = Describe();
+  if (CrossHairOn) {
+    WatchPage->SetVisible(true);
+    FillDataWindow(x, tick, false, false);
+  } else {
+    HideDataWindow();
+  }
+  const RECT plot = Ticks.PlotRect();
+  const int axisY = ChartRect.bottom - 16;
+  if (InPlot(plot, x, y)) {
+    char price[32] = "";
+    char time[32] = "";
+    const double divisor = Ticks.divisor ? Ticks.divisor : 1;
+    char format[16];
+    std::snprintf(format, sizeof format, "%%6.%uf", static_cast<unsigned>(Ticks.decimals));
+    if (y < Ticks.VolumePlotRect().top || Ticks.ratio > 0.9f) {
+      if (keyboard)
+        std::snprintf(price, sizeof price, format, static_cast<double>(Ticks.YToPrice(y, true)));
+      else
+        std::snprintf(price, sizeof price, format,
+                      static_cast<double>(Ticks.YToPrice(y, false)) * PriceUnit(s.divisor, s.decimals) / divisor);
+    } else {
+      const int volume = Ticks.YToVolume(y);
+      if (volume >= 0) std::snprintf(price, sizeof price, "%d", volume);
+    }
+    if (tick) {
+      int hour = static_cast<int>(PackHour(tick->time));
+      ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
+      std::snprintf(time, sizeof time, "%02u/%02u %02d:%02d", PackMonth(tick->time), PackDay(tick->time), hour % 100,
+                    static_cast<int>(PackMinute(tick->time)));
+    }
+    const char* trimmed = price;
+    while (*trimmed == ' ') ++trimmed;
+    DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  }
+  if (std::abs(y - Ticks.splitY) < kSplitReach || Ticks.splitDrag) {
+    CursorIndex = 1;
+    if (Ticks.splitDrag) {
+      XorSplitLine(y, LastSplitY, false);
+      SplitMoved = true;
+      LastSplitY = y;
+    }
+    return;
+  }
+  const RECT strip = Ticks.TimeStripRect();
+  const bool inStrip = strip.left < x && x < strip.right && strip.top < y && y < strip.bottom;
+  CursorIndex = inStrip || Ticks.scrollDrag ? 2 : 0;
+  if (Ticks.scrollDrag && Ticks.spacing > 0) {
+    const int shift = static_cast<int>((Ticks.dragStartX - x) / Ticks.spacing);
+    if (shift != 0 && Ticks.count > 0) {
+      const int from = Ticks.first < 0 ? std::max(Ticks.count - Ticks.visible, 0) : Ticks.first;
+      Ticks.first = std::clamp(from + shift, 0, Ticks.count - 1);
+      Ticks.dragStartX = x;
+      Redraw(false);
+    }
+  }
+}
+
+void TRendForm::CopyStrip(HDC window, HDC memory, const RECT& r) {
+  BitBlt(window, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, r.left, r.top, SRCCOPY);
+}
+
+void TRendForm::XorLine(HDC dc, int x1, int y1, int x2, int y2) {
+  HPEN pen = CreatePen(PS_SOLID, 1, Theme(kCrossHairEntry));
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int mode = SetROP2(dc, R2_XORPEN);
+  DrawLine(dc, x1, y1, x2, y2);
+  SetROP2(dc, mode);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void TRendForm::DrawCrossHair(int x, int y, const char* price, const char* time, int right, int axisY, bool lines) {
+  if (!offscreen_) return;
+  HDC window = GetDC(Handle());
+  HDC memory = CreateCompatibleDC(window);
+  HGDIOBJ oldBitmap = SelectObject(memory, offscreen_);
+  const RECT plot = (Attr.viewFlags & 0xE) ? Ticks.PlotRect() : Trend.PlotRect();
+  const POINT old = LastDrawn;
+  const bool hadOld = old.x != 0 || old.y != 0;
+  const auto drawLines = [&](POINT p) {
+    XorLine(memory, plot.left, p.y, plot.right, p.y);
+    XorLine(memory, p.x, plot.top, p.x, plot.bottom);
+  };
+  if (lines && hadOld && LinesShown) drawLines(old);
+  for (HBITMAP* label : {&priceLabel_, &timeLabel_})
+    if (!*label) *label = CreateCompatibleBitmap(window, kLabelWidth, kLabelHeight);
+  HDC labelDc = CreateCompatibleDC(window);
+  HFONT font = CreateThemeFont(kFont10);
+  SIZE sizes[2] = {};
+  const char* texts[2] = {price, time};
+  HBITMAP labels[2] = {priceLabel_, timeLabel_};
+  for (int i = 0; i < 2; ++i) {
+    HGDIOBJ b = SelectObject(labelDc, labels[i]);
+    HGDIOBJ f = SelectObject(labelDc, font);
+    HBRUSH fill = CreateSolidBrush(Theme(kCrossHairEntry));
+    RECT all{0, 0, kLabelWidth, kLabelHeight};
+    FillRect(labelDc, &all, fill);
+    DeleteObject(fill);
+    SetBkMode(labelDc, OPAQUE);
+    SetTextColor(labelDc, Theme(kCrossHairEntry));
+    SetBkColor(labelDc, Theme(kLabelBackEntry));
+    const int length = static_cast<int>(std::strlen(texts[i]));
+    TextOutA(labelDc, 1, 1, texts[i], length);
+    GetTextExtentPoint32A(labelDc, texts[i], length, &sizes[i]);
+    SelectObject(labelDc, f);
+    SelectObject(labelDc, b);
+  }
+  if (lines) drawLines({x, y});
+  if (lines) {
+    for (POINT p : {POINT{x, y}, old}) {
+      if (p.x == 0 && p.y == 0) continue;
+      CopyStrip(window, memory, RECT{plot.left, p.y - 1, plot.right + 1, p.y + 2});
+      CopyStrip(window, memory, RECT{p.x - 1, plot.top, p.x + 2, plot.bottom + 1});
+    }
+  }
+  if (hadOld) {
+    CopyStrip(window, memory, RECT{right - kLabelWidth, old.y - kLabelHeight, right, old.y});
+    const int from = old.x - sizes[1].cx - 50;
+    CopyStrip(window, memory, RECT{from, axisY + 1, from + 300, axisY + 1 + kLabelHeight});
+  }
+  const int rightAxis = std::max(percentWidth_, 2);
+  if (price[0]) {
+    HGDIOBJ b = SelectObject(labelDc, priceLabel_);
+    BitBlt(window, right - rightAxis + 3, y - sizes[0].cy - 2, sizes[0].cx + 2, sizes[0].cy + 2, labelDc, 0, 0,
+           SRCCOPY);
+    SelectObject(labelDc, b);
+  }
+  if (time[0]) {
+    int at = x;
+    if (at + sizes[1].cx + 2 >= right) at = right - sizes[1].cx - 2 - 4;
+    HGDIOBJ b = SelectObject(labelDc, timeLabel_);
+    BitBlt(window, at, axisY + 1, sizes[1].cx + 2, sizes[1].cy + 2, labelDc, 0, 0, SRCCOPY);
+    SelectObject(labelDc, b);
+  }
+  DeleteObject(font);
+  DeleteDC(labelDc);
+  SelectObject(memory, oldBitmap);
+  DeleteDC(memory);
+  ReleaseDC(Handle(), window);
+  LastDrawn = {x, y};
+  LinesShown = lines;
+}
+
+void TRendForm::EraseCrossHair() {
+  if (offscreen_ && LinesShown && (LastDrawn.x != 0 || LastDrawn.y != 0)) {
+    HDC window = GetDC(Handle());
+    HDC memory = CreateCompatibleDC(window);
+    HGDIOBJ old = SelectObject(memory, offscreen_);
+    const RECT plot = (Attr.viewFlags & 0xE) ? Ticks.PlotRect() : Trend.PlotRect();
+    XorLine(memory, plot.left, LastDrawn.y, plot.right, LastDrawn.y);
+    XorLine(memory, LastDrawn.x, plot.top, LastDrawn.x, plot.bottom);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(Handle(), window);
+  }
+  CopyChartToWindow();
+  LastDrawn = {0, 0};
+  LinesShown = false;
+}
+
+void TRendForm::XorSplitLine(int y, int erase, bool piecesOnly) {
+  if (!offscreen_) return;
+  HDC window = GetDC(Handle());
+  HDC memory = CreateCompatibleDC(window);
+  HGDIOBJ old = SelectObject(memory, offscreen_);
+  const RECT plot = Trend.PlotRect();
+  const auto line = [&](int at) {
+    if (piecesOnly) {
+      XorLine(memory, ChartRect.left, at, plot.left, at);
+      XorLine(memory, plot.right, at, ChartRect.right, at);
+    } else {
+      XorLine(memory, ChartRect.left, at, ChartRect.right, at);
+    }
+    CopyStrip(window, memory, RECT{ChartRect.left, at - 1, ChartRect.right, at + 2});
+  };
+  if (erase > 0) line(erase);
+  line(y);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(Handle(), window);
+}
+
+void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool history) {
+  const SeriesInstrument s = Describe();
+  WatchPage->SetHeight(Label12->Top() + Label12->Height() + 2);
+  Captions[5]->SetCaption("均价");
+  Captions[6]->SetCaption(s.marketType == 1 || s.marketType == 6 ? "金额" : "持仓");
+  const bool shortForm = history && trend;
+  for (TControl* c : {static_cast<TControl*>(Captions[2]), static_cast<TControl*>(Captions[3]),
+                      static_cast<TControl*>(Label8), static_cast<TControl*>(Label17)})
+    c->SetVisible(!shortForm);
+  const int tops[3] = {shortForm ? 74 : 132, shortForm ? 103 : 161, shortForm ? 132 : 190};
+  TLabel* lower[3][2] = {{Captions[4], Label9}, {Captions[5], Label10}, {Captions[6], Label12}};
+  for (int i = 0; i < 3; ++i) {
+    lower[i][0]->SetTop(tops[i]);
+    lower[i][1]->SetTop(tops[i] + 13);
+  }
+  for (TLabel* l : {Label6, Label13, Label7, Label8, Label17, Label10})
+    l->Font()->SetColor(static_cast<TColor>(Theme(30)));
+  Label9->Font()->SetColor(static_cast<TColor>(Theme(32)));
+  Label12->Font()->SetColor(static_cast<TColor>(Theme(32)));
+  if (!point) {
+    for (TLabel* l : {Label6, Label7, Label8, Label17, Label9, Label10, Label12}) l->SetCaption("------");
+    Label13->SetCaption("");
+    return;
+  }
+  const double divisor = s.divisor ? s.divisor : 1;
+  const double unit = s.volumeUnit ? s.volumeUnit : 1;
+  const DWORD prevClose = s.quote ? s.quote->prevClose : 0;
+  char format[16];
+  std::snprintf(format, sizeof format, "%%-8.%uf", static_cast<unsigned>(s.decimals));
+  char text[48];
+  DWORD price = 0;
+  double volume = 0;
+  double third = 0;
+  int hour = 0, minute = 0;
+  PACKTIME date = 0;
+  double average = 0;
+  if (trend) {
+    const auto* p = static_cast<const MinutePoint*>(point);
+    price = p->recordPrice;
+    volume = p->volume;
+    third = p->third;
+    hour = p->hour;
+    minute = p->minute;
+    const auto& days = Trend.Days();
+    if (Trend.currentDay >= 0 && Trend.currentDay < static_cast<int>(days.size())) date = days[Trend.currentDay]->date;
+    average = Trend.ValueOfAverageAt(x);
+  } else {
+    const auto* t = static_cast<const TICKREC*>(point);
+    price = t->price;
+    volume = t->volume;
+    third = t->amount;
+    hour = static_cast<int>(PackHour(t->time));
+    minute = static_cast<int>(PackMinute(t->time));
+    date = t->time;
+    average = Ticks.AverageAt(x);
+  }
+  ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
+  std::snprintf(text, sizeof text, "%u%02u%02u", PackYear(date), PackMonth(date), PackDay(date));
+  Label6->SetCaption(text);
+  std::snprintf(text, sizeof text, "%02d:%02d", hour % 100, minute);
+  Label13->SetCaption(text);
+  const int priceColour = history && trend ? 19 : PriceColorIndex(price, prevClose);
+  std::snprintf(text, sizeof text, format, price / divisor);
+  Label7->SetCaption(text);
+  Label7->Font()->SetColor(static_cast<TColor>(Theme(priceColour)));
+  const double change = (static_cast<double>(price) - prevClose) / divisor;
+  std::snprintf(text, sizeof text, format, change);
+  Label8->SetCaption(text);
+  const int changeColour = change > 0 ? 20 : change < 0 ? 18 : 19;
+  Label8->Font()->SetColor(static_cast<TColor>(Theme(changeColour)));
+  std::snprintf(text, sizeof text, "%+.2f%%", prevClose ? (static_cast<double>(price) - prevClose) * 100.0 / prevClose : 0.0);
+  Label17->SetCaption(text);
+  Label17->Font()->SetColor(static_cast<TColor>(Theme(trend ? changeColour : priceColour)));
+  std::snprintf(text, sizeof text, "%-.0f", volume / unit);
+  Label9->SetCaption(text);
+  std::snprintf(text, sizeof text, format, average / divisor);
+  Label10->SetCaption(text);
+  Label10->Font()->SetColor(static_cast<TColor>(Theme(history && trend ? 19 : PriceColorIndex(static_cast<DWORD>(average), prevClose))));
+  const int type = s.marketType;
+  if (trend) {
+    if (type == 1 || type == 3 || type == 6)
+      std::snprintf(text, sizeof text, "%-.0f", volume / unit * (price / divisor) * 100);
+    else if (type == 4)
+      std::snprintf(text, sizeof text, "0");
+    else
+      std::snprintf(text, sizeof text, "%-.0f", third);
+  } else {
+    if (type == 1 || type == 3 || type == 4 || type == 6)
+      std::snprintf(text, sizeof text, "------");
+    else
+      std::snprintf(text, sizeof text, "%-.0f", third);
+  }
+  Label12->SetCaption(text);
+}
+
+void TRendForm::FormMouseDown(TMouseButton button, int x, int y) {
+  Activate();
+  if (button != mbLeft) return;
+  if (std::abs(y - Trend.GetSplitY()) <= kSplitReach && !(Attr.viewFlags & 0xE)) Trend.SetSplitDrag(true);
+  if (std::abs(y - Ticks.splitY) <= kSplitReach && (Attr.viewFlags & kTrendModeTicks)) Ticks.splitDrag = 1;
+  const RECT strip = Ticks.TimeStripRect();
+  if ((Attr.viewFlags & kTrendModeTicks) && strip.left < x && x < strip.right && strip.top < y && y < strip.bottom) {
+    Ticks.scrollDrag = 1;
+    Ticks.dragStartX = x;
+  }
+}
+
+void TRendForm::FormMouseUp(int, int y) {
+  const auto finish = [&](float ratio, auto apply) {
+    apply(ratio);
+    const bool moved = SplitMoved;
+    SplitMoved = false;
+    LastSplitY = 0;
+    Redraw(moved);
+  };
+  if (Trend.SplitDrag() && Attr.viewFlags == 0) {
+    const RECT plot = Trend.PlotRect();
+    Trend.SetSplitDrag(false);
+    finish(SplitRatio(y, plot.top, plot.bottom), [&](float r) { Trend.SetRatio(r); });
+  } else if (Ticks.splitDrag && (Attr.viewFlags & kTrendModeTicks)) {
+    const RECT plot = Ticks.PlotRect();
+    Ticks.splitDrag = 0;
+    finish(SplitRatio(y, plot.top, plot.bottom), [&](float r) { Ticks.ratio = r; });
+  }
+  Trend.SetSplitDrag(false);
+  Ticks.splitDrag = 0;
+  Ticks.scrollDrag = 0;
+  Ticks.dragStartX = 0;
+  SplitMoved = false;
+}
+
+void TRendForm::FormDblClick() {
+  if (SideViewShown()) return;
+  CrossHairOn = !CrossHairOn;
+  if (!CrossHairOn) {
+    EraseCrossHair();
+    HideDataWindow();
+  } else {
+    LastDrawn = {0, 0};
+    LinesShown = false;
+    TrackAt(LastPointer.x, LastPointer.y);
+  }
+}

@@ -1,0 +1,154 @@
+// TRendForm's redraw dispatcher: the side view, the tick chart or the minute
+// trend, then the copy to the window and the pointer's labels; and the load
+// progress with the side panels' titles.
+#include <algorithm>
+#include <cstdio>
+
+#include "charts/trend/rend_form.h"
+#include "charts/trend/trend_rules.h"
+#include "marketdata/data_agent.h"
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/theme.h"
+
+void TRendForm::Redraw(bool reload) {
+  const SeriesInstrument s = Describe();
+  const bool ticksAllowed = !s.classFlag;
+  const DWORD flags = Attr.viewFlags;
+  if ((flags & kTrendModeReport) && ticksAllowed) {
+    Panel3->SetVisible(false);
+    Panel2->SetVisible(true);
+    int n = 0;
+    GetDataAgentSeries(TrendAgentTicks, n);
+    if (DrawGrid1->RowCount() < n + 1) {
+      const bool followed = DrawGrid1->Row() == DrawGrid1->RowCount() - 1;
+      DrawGrid1->SetRowCount(n + 1);
+      if (followed) DrawGrid1->SetRow(n);
+    }
+    Panel5->SetColor(static_cast<TColor>(gColorTable[33]));
+    Panel5->Font()->SetColor(static_cast<TColor>(gColorTable[21]));
+    SetDetailTitle(100);
+    DrawGrid1->Invalidate();
+    return;
+  }
+  if ((flags & kTrendModeDistribution) && ticksAllowed) {
+    Panel2->SetVisible(false);
+    Panel3->SetVisible(true);
+    Panel4->SetColor(static_cast<TColor>(gColorTable[33]));
+    Panel4->Font()->SetColor(static_cast<TColor>(gColorTable[21]));
+    SetDistributionTitle(100);
+    LayoutDistribution();
+    DrawGrid2->Invalidate();
+    return;
+  }
+  if (!offscreen_ || SplitMoved) return;
+  HDC window = GetDC(Handle());
+  HDC dc = CreateCompatibleDC(window);
+  ReleaseDC(Handle(), window);
+  HGDIOBJ old = SelectObject(dc, offscreen_);
+  if (flags) {
+    if (!ticksAllowed) {
+      SelectObject(dc, old);
+      DeleteDC(dc);
+      return;
+    }
+    Panel2->SetVisible(false);
+    Panel3->SetVisible(false);
+    DrawTickChart(dc, reload);
+  } else {
+    int count = 0;
+    const auto* records = static_cast<const TRADEREC*>(GetDataAgentSeries(TrendAgentMinutes, count));
+    if (TrendAgentMinutes >= 0) Trend.EnsureToday(records, count, s);
+    Panel2->SetVisible(false);
+    Panel3->SetVisible(false);
+    LayoutTrend(dc);
+    DrawTrend(dc);
+  }
+  DrawLoadProgress(dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  LastDrawn = {0, 0};
+  CopyChartToWindow();
+  if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+  POINT at{};
+  GetCursorPos(&at);
+  ::ScreenToClient(Handle(), &at);
+  if (MouseTracked || CrossHairOn) TrackAt(at.x, at.y);
+}
+
+void TRendForm::CopyChartToWindow() {
+  if (!offscreen_ || !HandleAllocated()) return;
+  HDC window = GetDC(Handle());
+  HDC memory = CreateCompatibleDC(window);
+  HGDIOBJ old = SelectObject(memory, offscreen_);
+  BitBlt(window, ChartRect.left, ChartRect.top, ChartRect.right - ChartRect.left, ChartRect.bottom - ChartRect.top,
+         memory, ChartRect.left, ChartRect.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(Handle(), window);
+}
+
+void TRendForm::SetLoadProgress(unsigned percent) {
+  if (percent == LoadPercent) return;
+  LoadPercent = percent;
+  if (percent != 100 && offscreen_) {
+    HDC window = GetDC(Handle());
+    HDC dc = CreateCompatibleDC(window);
+    ReleaseDC(Handle(), window);
+    HGDIOBJ old = SelectObject(dc, offscreen_);
+    DrawLoadProgress(dc);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CopyChartToWindow();
+  }
+  if (Panel2->Visible()) SetDetailTitle(percent);
+  if (Panel3->Visible()) SetDistributionTitle(percent);
+}
+
+namespace {
+void SetPanelTitle(TPanel* panel, const char* format, unsigned percent, STKPTR instrument) {
+  const STKNAME* name = GetInstrument(instrument);
+  if (!name) return;
+  char text[96];
+  if (percent == 100)
+    std::snprintf(text, sizeof text, format, name->name, name->code);
+  else
+    std::snprintf(text, sizeof text, " 正在读取数据: %u%%", percent);
+  panel->SetCaption(text);
+}
+}  // namespace
+
+void TRendForm::SetDetailTitle(unsigned percent) {
+  SetPanelTitle(Panel5, " 成交明细－%s(%s)", percent, Attr.instrument);
+}
+
+void TRendForm::SetDistributionTitle(unsigned percent) {
+  SetPanelTitle(Panel4, " 价量分布－%s(%s)", percent, Attr.instrument);
+}
+
+void TRendForm::LayoutDistribution() {
+  const SeriesInstrument s = Describe();
+  int n = 0;
+  const auto* ticks = static_cast<const TICKREC*>(GetDataAgentSeries(TrendAgentTicks, n));
+  if (s.marketType == 4) {
+    Distribution->LoadTicks(nullptr, 0, s);
+  } else {
+    Distribution->LoadTicks(ticks, n, s);
+  }
+  Distribution->Build(s);
+  const int width = ChartRect.right - ChartRect.left;
+  int outer = 50;
+  int middle = width - 2 * outer - 20;
+  if (middle <= 80) {
+    outer -= 30;
+    middle += 60;
+  }
+  DrawGrid2->SetColCount(3);
+  DrawGrid2->SetColWidths(0, outer);
+  DrawGrid2->SetColWidths(1, std::max(middle, 1));
+  DrawGrid2->SetColWidths(2, outer);
+  const int levels = static_cast<int>(Distribution->levels.size());
+  const int rows = levels + (s.marketType == 2 ? 10 : 1);
+  DrawGrid2->SetRowCount(rows);
+  DrawGrid2->SetFixedRows(rows > 1 ? 1 : 0);
+  if (s.marketType == 2) DrawGrid2->SetRow(rows - 1);
+}
