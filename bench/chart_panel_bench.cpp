@@ -74,6 +74,10 @@ struct PanelScene {
     static const BYTE kList[kItems] = {31, 30, 29, 28, 27, 17, 18, 19, 20, 21, 1,  2,  3,
                                        4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16};
     std::memcpy(view->PanelItems, kList, sizeof kList);
+    // The intraday chart holds the full tick series only for a tick view.
+    if (view->TrendAgentTicks < 0)
+      view->TrendAgentTicks = AcquireDataAgent(STKPTR(0, 0, 0), kAgentTicks, 0,
+                                               reinterpret_cast<UINT_PTR>(view->Handle()), kSubscriberWindow);
     if (CDataAgent* agent = DataAgentAt(view->TrendAgentTicks)) {
       std::vector<TICKREC> ticks;
       for (int i = 0; i < kTicks && i < agent->capacity; ++i)
