@@ -1,0 +1,245 @@
+// The intraday chart at 1000 x 700: a full repaint of 1, 2, 5 and 10 days, a
+// live quote merged and drawn, and a cross-hair move with its labels, each
+// beside a bare GDI loop of the same lines, bars and texts into a bitmap of
+// the same size (ratios). The bare loops run with and without the 2-pixel
+// frame lines, whose wide pen is the platform's known cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "charts/install.h"
+#include "charts/trend/rend_form.h"
+#include "marketdata/cache_records.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/markets.h"
+#include "marketdata/theme.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/temp_dir.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/defaults.h"
+
+namespace {
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 700;
+constexpr int kMinutes = 271;
+
+struct TrendScene {
+  explicit TrendScene(int days) {
+    platform::testing::EnsureApplication();
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(folder.path().c_str());
+    for (const char* f : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(f, nullptr);
+    SetCurrentDirectoryA("bin");
+    std::strcpy(gUserDir, "..\\cfg\\user\\");
+    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
+    InstallCharts();
+    MKINFO info{};
+    info.type = 2;
+    std::strcpy(info.directory, "dce");
+    info.capacity = 4;
+    info.classCount = 1;
+    info.classes[0].sessionCount = 2;
+    info.classes[0].openTimes[0] = 9 * 60;
+    info.classes[0].closeTimes[0] = 11 * 60 + 30;
+    info.classes[0].openTimes[1] = 13 * 60 + 30;
+    info.classes[0].closeTimes[1] = 15 * 60 + 30;
+    gMarketCount = 1;
+    gMarkets[0] = new TMarketData(0, info);
+    gMarkets[0]->marketTime = MakePackTime(2026, 12, 11, 15, 0);
+    gMarkets[0]->rollDates[0] = MakePackTime(2026, 12, 11);
+    STKNAME& name = gMarkets[0]->names[0];
+    name.priceDivisor = name.volumeDivisor = 1;
+    std::strcpy(name.code, "a01");
+    std::strcpy(name.name, "豆一");
+    gMarkets[0]->count = 1;
+    gMarkets[0]->quotes[0] = STKREAL{3000, 3001, 3050, 2950, 3020, 12345, 67890, 5, 0, 0, {}, {}, 0};
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, kWidth, kHeight);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    platform::testing::PumpUntilIdle();
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+    record.attr.instrument = STKPTR(0, 0, 0);
+    view = dynamic_cast<TRendForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    platform::testing::PumpUntil([&] { return view->Loaded; }, platform::testing::kPumpTimeoutMs);
+    if (view->N5->Checked()) view->N5Click();
+    CDataAgent* agent = DataAgentAt(view->TrendAgentMinutes);
+    auto* records = static_cast<TRADEREC*>(agent->records);
+    float volume = 0;
+    for (int i = 0; i < kMinutes - 30; ++i) {
+      volume += 10 + i % 13;
+      records[i] = {static_cast<DWORD>(2980 + (i * 7) % 60), volume, 5000.0f + i % 50, volume * 3000, 3001, 3050, 2950};
+    }
+    agent->count = kMinutes - 30;
+    view->Redraw(true);
+    if (days > 1) view->HistoryRecall(days - 1);
+    // History days drawn full: the minutes of today in each.
+    for (_TickData* day : view->Trend.Days()) {
+      if (!day->history || !day->minutes) continue;
+      for (int i = 0; i < kMinutes; ++i)
+        day->minutes[i] = MINUTEREC{static_cast<DWORD>(2960 + (i * 5) % 80), 10.0f + i % 9, 5000.0f + i % 40, 0, {}};
+      day->minuteCount = kMinutes;
+    }
+    view->Redraw(true);
+    platform::testing::PumpUntilIdle();
+  }
+  ~TrendScene() {
+    delete host;
+    FreeDataAgents();
+    ReleaseMarkets();
+    gMarketCount = 0;
+    SetCurrentDirectoryA(previous);
+  }
+
+  platform::ScopedTempDir folder;
+  char previous[MAX_PATH] = ".";
+  TForm* host = nullptr;
+  TMultiViewMain* page = nullptr;
+  TRendForm* view = nullptr;
+};
+
+void BM_TrendFullRepaint(benchmark::State& state) {
+  TrendScene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) scene.view->Redraw(true);
+}
+BENCHMARK(BM_TrendFullRepaint)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// What the chart draws, by hand: per day three curves of the day's minutes,
+// the bars, about ten grid rows, five time columns and their labels, and
+// the frame lines (2-pixel ones when range(1) is 1).
+void BM_TrendBareGdi(benchmark::State& state) {
+  const int days = static_cast<int>(state.range(0));
+  const bool wide = state.range(1) != 0;
+  platform::testing::EnsureApplication();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH fill = CreateSolidBrush(RGB(0, 0, 0));
+  HPEN thin = CreatePen(PS_SOLID, 1, RGB(200, 0, 0));
+  HPEN thick = CreatePen(PS_SOLID, 2, RGB(200, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  const int dayWidth = (kWidth - 120) / days;
+  std::vector<POINT> curve(kMinutes);
+  for (auto _ : state) {
+    const RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, fill);
+    SelectObject(dc, thin);
+    for (int d = 0; d < days; ++d) {
+      const int left = 60 + d * dayWidth;
+      for (int r = 0; r < 14; ++r) {
+        MoveToEx(dc, left, 40 + r * 45, nullptr);
+        LineTo(dc, left + dayWidth, 40 + r * 45);
+        TextOutA(dc, left - 50, 35 + r * 45, "3000.00", 7);
+      }
+      for (int c = 0; c < 5; ++c) {
+        MoveToEx(dc, left + c * dayWidth / 4, 40, nullptr);
+        LineTo(dc, left + c * dayWidth / 4, kHeight - 16);
+        TextOutA(dc, left + c * dayWidth / 4, kHeight - 15, "10:00", 5);
+      }
+      for (int k = 0; k < 3; ++k) {
+        for (int i = 0; i < kMinutes; ++i) curve[i] = {left + i * dayWidth / kMinutes, 100 + (i * 7 + k * 40) % 300};
+        Polyline(dc, curve.data(), kMinutes);
+      }
+      for (int i = 0; i < kMinutes; ++i) {
+        MoveToEx(dc, left + i * dayWidth / kMinutes, 680, nullptr);
+        LineTo(dc, left + i * dayWidth / kMinutes, 600 + i % 60);
+      }
+      if (wide) {
+        SelectObject(dc, thick);
+        MoveToEx(dc, left, 480, nullptr);
+        LineTo(dc, left + dayWidth, 480);
+        MoveToEx(dc, left, 684, nullptr);
+        LineTo(dc, left + dayWidth, 684);
+        SelectObject(dc, thin);
+      }
+    }
+    TextOutA(dc, 2, 3, "豆一(a01)", 9);
+  }
+  SelectObject(dc, old);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(fill), static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(thick),
+                    static_cast<HGDIOBJ>(bitmap)})
+    DeleteObject(o);
+  DeleteDC(dc);
+}
+BENCHMARK(BM_TrendBareGdi)->ArgsProduct({{1, 2, 5, 10}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// One live quote: the minute agent's last minute moves and the chart hears it.
+void BM_TrendLiveQuote(benchmark::State& state) {
+  TrendScene scene(1);
+  CDataAgent* agent = DataAgentAt(scene.view->TrendAgentMinutes);
+  auto* records = static_cast<TRADEREC*>(agent->records);
+  int n = 0;
+  for (auto _ : state) {
+    records[agent->count - 1].close = 2990 + n++ % 20;
+    records[agent->count - 1].volume += 1;
+    SendMessageA(scene.view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, scene.view->TrendAgentMinutes);
+  }
+}
+BENCHMARK(BM_TrendLiveQuote)->Unit(benchmark::kMicrosecond);
+
+// The cross-hair following the pointer with its labels.
+void BM_TrendCrossHairMove(benchmark::State& state) {
+  TrendScene scene(1);
+  scene.view->CrossHairOn = true;
+  int x = 100;
+  for (auto _ : state) {
+    scene.view->FormMouseMove(x, 200 + x % 100);
+    x = x >= 800 ? 100 : x + 3;
+  }
+}
+BENCHMARK(BM_TrendCrossHairMove)->Unit(benchmark::kMicrosecond);
+
+// By hand: two XOR lines off and on in a bitmap, their strips and two label
+// blits copied to a window.
+void BM_TrendCrossHairBareXor(benchmark::State& state) {
+  TrendScene scene(1);
+  HWND window = scene.view->Handle();
+  HDC target = GetDC(window);
+  HDC dc = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, kWidth, kHeight);
+  HDC labels = CreateCompatibleDC(target);
+  HBITMAP label = CreateCompatibleBitmap(target, 80, 30);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  HGDIOBJ oldLabel = SelectObject(labels, label);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  SelectObject(dc, pen);
+  SetROP2(dc, R2_XORPEN);
+  int x = 100;
+  POINT last{0, 0};
+  for (auto _ : state) {
+    const POINT now{x, 200 + x % 100};
+    for (POINT p : {last, now}) {
+      MoveToEx(dc, 60, p.y, nullptr);
+      LineTo(dc, 940, p.y);
+      MoveToEx(dc, p.x, 36, nullptr);
+      LineTo(dc, p.x, 684);
+      BitBlt(target, 60, p.y - 1, 880, 3, dc, 60, p.y - 1, SRCCOPY);
+      BitBlt(target, p.x - 1, 36, 3, 648, dc, p.x - 1, 36, SRCCOPY);
+    }
+    BitBlt(target, 940, now.y - 20, 60, 16, labels, 0, 0, SRCCOPY);
+    BitBlt(target, now.x, 685, 70, 16, labels, 0, 0, SRCCOPY);
+    last = now;
+    x = x >= 800 ? 100 : x + 3;
+  }
+  SelectObject(dc, oldBitmap);
+  SelectObject(labels, oldLabel);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(pen), static_cast<HGDIOBJ>(bitmap), static_cast<HGDIOBJ>(label)})
+    DeleteObject(o);
+  DeleteDC(dc);
+  DeleteDC(labels);
+  ReleaseDC(window, target);
+}
+BENCHMARK(BM_TrendCrossHairBareXor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
