@@ -220,15 +220,19 @@ void TRendForm::LoadContent() {
 void TRendForm::RecomputeChartRect(bool force) {
   const bool panel = Panel1->Visible();
   const int width = ClientWidth() - (panel ? Panel1->Width() : 0);
-  if (!force && width == ChartRect.right - ChartRect.left && ClientHeight() == ChartRect.bottom && offscreen_) return;
   const int left = panel && Panel1->Align() == alLeft ? Panel1->Width() : 0;
-  ChartRect = {left, 0, left + width, ClientHeight()};
+  const RECT wanted{left, 0, left + width, ClientHeight()};
+  // The base resets the chart rectangle on every resize: the bitmap's own size decides.
+  ChartRect = wanted;
+  if (!force && offscreen_ && bitmapSize_.cx == wanted.right && bitmapSize_.cy == wanted.bottom) return;
   if (offscreen_) DeleteObject(offscreen_);
   offscreen_ = nullptr;
-  if (ChartRect.right > 0 && ChartRect.bottom > 0) {
+  bitmapSize_ = {};
+  if (wanted.right > 0 && wanted.bottom > 0) {
     HDC dc = GetDC(Handle());
-    offscreen_ = CreateCompatibleBitmap(dc, ChartRect.right, ChartRect.bottom);
+    offscreen_ = CreateCompatibleBitmap(dc, wanted.right, wanted.bottom);
     ReleaseDC(Handle(), dc);
+    if (offscreen_) bitmapSize_ = {wanted.right, wanted.bottom};
   }
   WatchPage->SetLeft(ChartRect.left + 1);
 }

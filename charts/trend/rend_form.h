@@ -153,6 +153,7 @@ class TRendForm : public TDrawView {
 
   int panes_ = 2;
   HBITMAP offscreen_ = nullptr;
+  SIZE bitmapSize_{};
   HBITMAP priceLabel_ = nullptr;
   HBITMAP timeLabel_ = nullptr;
   HCURSOR cursors_[3] = {};
