@@ -284,7 +284,8 @@ void _TickData::LayoutTimeAxis(const SeriesInstrument& instrument) {
 }
 
 void _TickData::LayoutCurves(const SeriesInstrument&) {
-  const int count = std::min(minuteCount, kDayPointCapacity);
+  // A day waiting for its file has the state -1 and no points.
+  const int count = std::clamp(minuteCount, 0, kDayPointCapacity);
   const long long U = PriceUnit(divisor, decimals);
   const int span = priceArea.right - v - priceArea.left - u;
   const int last = std::max(static_cast<int>(minutesPerDay) - 1, 1);

@@ -21,21 +21,21 @@ bool HundredsMarket(const SeriesInstrument& s) { return s.marketType == 1 || s.m
 
 std::vector<POINT> MinuteCurve(const MinutePoint* p, int n) {
   std::vector<POINT> out;
-  if (!p) return out;
+  if (!p || n <= 0) return out;
   out.reserve(n);
   for (int i = 0; i < n; ++i) out.push_back({p[i].x, p[i].y});
   return out;
 }
 std::vector<POINT> AverageCurve(const AveragePoint* p, int n) {
   std::vector<POINT> out;
-  if (!p) return out;
+  if (!p || n <= 0) return out;
   out.reserve(n);
   for (int i = 0; i < n; ++i) out.push_back({p[i].x, p[i].y});
   return out;
 }
 std::vector<POINT> BarCurve(const BarPoint* p, int n) {
   std::vector<POINT> out;
-  if (!p) return out;
+  if (!p || n <= 0) return out;
   out.reserve(n);
   for (int i = 0; i < n; ++i) out.push_back({p[i].x, p[i].top});
   return out;
