@@ -117,6 +117,8 @@ TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
   const STKPTR s(kFutures, 0, 0);
   TDrawView* view = OpenChart(s);
   ASSERT_NE(view, nullptr);
+  // The intraday chart holds the full tick series for its tick chart.
+  view->RunViewCommand(kCmdToggleTickMode, 0);
   ASSERT_GE(view->TrendAgentTicks, 0);
   SetTicks(*view, {{0, 1000, 9.5f, 100, 0, {}}, {0, 1001, 10, 110, 1, {}}, {0, 1002, 3, 110, 2, {}}, {0, 1003, 12, 98, 0, {}}});
   EXPECT_EQ(view->StringGrid1->RowCount(), 5);
