@@ -316,6 +316,7 @@ void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool histor
     lower[i][0]->SetTop(tops[i]);
     lower[i][1]->SetTop(tops[i] + 13);
   }
+  for (TLabel* caption : Captions) caption->Font()->SetColor(static_cast<TColor>(Theme(30)));
   for (TLabel* l : {Label6, Label13, Label7, Label8, Label17, Label10})
     l->Font()->SetColor(static_cast<TColor>(Theme(30)));
   Label9->Font()->SetColor(static_cast<TColor>(Theme(32)));
