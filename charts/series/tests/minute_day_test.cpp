@@ -50,6 +50,16 @@ TEST(MinuteDayTest, AgentMinutesBecomePerMinuteAndAmountsOnlyWhereTheyAreSums) {
   }
 }
 
+TEST(MinuteDayTest, ADayWaitingForItsFileHasNoPoints) {
+  SeriesMarket market;
+  _TickData day;
+  const std::vector<MINUTEREC> minutes = Minutes({1000, 1010}, 5);
+  ASSERT_TRUE(day.LoadMinuteRecords(minutes.data(), 2, market.Instrument()));
+  day.minuteCount = -1;  // requested from the server
+  LayOut(day, market.Instrument(), {0, 0, 600, 400});
+  EXPECT_EQ(day.pointCount, 0);
+}
+
 TEST(MinuteDayTest, MoreRecordsThanADayHoldAreCutToTheBuffer) {
   SeriesMarket market;
   std::vector<TRADEREC> agent(3000, TRADEREC{100, 1, 0, 0, 0, 0, 0});
