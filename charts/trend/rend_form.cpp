@@ -66,6 +66,7 @@ TRendForm::~TRendForm() {
     if (*b) DeleteObject(*b);
     *b = nullptr;
   }
+  if (labelFont_) DeleteObject(labelFont_);
 }
 
 TMultiViewChild* TRendForm::Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
@@ -180,6 +181,8 @@ PACKTIME TRendForm::LastTradingDay() const {
 void TRendForm::ApplyColors() {
   TDrawView::ApplyColors();
   if (!DrawGrid1) return;
+  if (labelFont_) DeleteObject(labelFont_);
+  labelFont_ = nullptr;
   WatchPage->SetColor(ThemeColour(0));
   WatchPage->Font()->SetColor(ThemeColour(30));
   for (TDrawGrid* grid : {DrawGrid1, DrawGrid2}) {

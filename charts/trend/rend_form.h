@@ -156,6 +156,7 @@ class TRendForm : public TDrawView {
   SIZE bitmapSize_{};
   HBITMAP priceLabel_ = nullptr;
   HBITMAP timeLabel_ = nullptr;
+  HFONT labelFont_ = nullptr;  // FONT10 of the cross-hair labels, made on first use
   HCURSOR cursors_[3] = {};
   int percentWidth_ = 0;
   bool hooked_ = false;

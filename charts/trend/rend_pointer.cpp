@@ -19,6 +19,21 @@ constexpr int kLabelBackEntry = 24;  // COLOR25
 constexpr int kFont10 = 9;
 constexpr int kSplitReach = 5;
 
+// Labels repaint on every change: the data window changes only what differs.
+void PaintLabel(TLabel* label, int entry) {
+  const TColor colour = static_cast<TColor>(Theme(entry));
+  if (label->Font()->Color() != colour) label->Font()->SetColor(colour);
+}
+void ShowText(TLabel* label, const char* text) {
+  if (label->Caption() != AnsiString(text)) label->SetCaption(text);
+}
+void Place(TControl* control, int top) {
+  if (control->Top() != top) control->SetTop(top);
+}
+void Reveal(TControl* control, bool shown) {
+  if (control->Visible() != shown) control->SetVisible(shown);
+}
+
 bool InPlot(const RECT& r, int x, int y) { return r.left < x && x <= r.right && r.top <= y && y <= r.bottom; }
 
 void ClientToScreenPoint(HWND window, int& x, int& y) {
@@ -206,7 +221,8 @@ void TRendForm::DrawCrossHair(int x, int y, const char* price, const char* time,
   for (HBITMAP* label : {&priceLabel_, &timeLabel_})
     if (!*label) *label = CreateCompatibleBitmap(window, kLabelWidth, kLabelHeight);
   HDC labelDc = CreateCompatibleDC(window);
-  HFONT font = CreateThemeFont(kFont10);
+  if (!labelFont_) labelFont_ = CreateThemeFont(kFont10);
+  HFONT font = labelFont_;
   SIZE sizes[2] = {};
   const char* texts[2] = {price, time};
   HBITMAP labels[2] = {priceLabel_, timeLabel_};
@@ -253,7 +269,6 @@ void TRendForm::DrawCrossHair(int x, int y, const char* price, const char* time,
     BitBlt(window, at, axisY + 1, sizes[1].cx + 2, sizes[1].cy + 2, labelDc, 0, 0, SRCCOPY);
     SelectObject(labelDc, b);
   }
-  DeleteObject(font);
   DeleteDC(labelDc);
   SelectObject(memory, oldBitmap);
   DeleteDC(memory);
@@ -303,27 +318,27 @@ void TRendForm::XorSplitLine(int y, int erase, bool piecesOnly) {
 
 void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool history) {
   const SeriesInstrument s = Describe();
-  WatchPage->SetHeight(Label12->Top() + Label12->Height() + 2);
-  Captions[5]->SetCaption("均价");
-  Captions[6]->SetCaption(s.marketType == 1 || s.marketType == 6 ? "金额" : "持仓");
+  ShowText(Captions[5], "均价");
+  ShowText(Captions[6], s.marketType == 1 || s.marketType == 6 ? "金额" : "持仓");
   const bool shortForm = history && trend;
   for (TControl* c : {static_cast<TControl*>(Captions[2]), static_cast<TControl*>(Captions[3]),
                       static_cast<TControl*>(Label8), static_cast<TControl*>(Label17)})
-    c->SetVisible(!shortForm);
+    Reveal(c, !shortForm);
   const int tops[3] = {shortForm ? 74 : 132, shortForm ? 103 : 161, shortForm ? 132 : 190};
   TLabel* lower[3][2] = {{Captions[4], Label9}, {Captions[5], Label10}, {Captions[6], Label12}};
   for (int i = 0; i < 3; ++i) {
-    lower[i][0]->SetTop(tops[i]);
-    lower[i][1]->SetTop(tops[i] + 13);
+    Place(lower[i][0], tops[i]);
+    Place(lower[i][1], tops[i] + 13);
   }
-  for (TLabel* caption : Captions) caption->Font()->SetColor(static_cast<TColor>(Theme(30)));
-  for (TLabel* l : {Label6, Label13, Label7, Label8, Label17, Label10})
-    l->Font()->SetColor(static_cast<TColor>(Theme(30)));
-  Label9->Font()->SetColor(static_cast<TColor>(Theme(32)));
-  Label12->Font()->SetColor(static_cast<TColor>(Theme(32)));
+  const int height = Label12->Top() + Label12->Height() + 2;
+  if (WatchPage->Height() != height) WatchPage->SetHeight(height);
+  for (TLabel* caption : Captions) PaintLabel(caption, 30);
+  for (TLabel* l : {Label6, Label13, Label7, Label8, Label17, Label10}) PaintLabel(l, 30);
+  PaintLabel(Label9, 32);
+  PaintLabel(Label12, 32);
   if (!point) {
-    for (TLabel* l : {Label6, Label7, Label8, Label17, Label9, Label10, Label12}) l->SetCaption("------");
-    Label13->SetCaption("");
+    for (TLabel* l : {Label6, Label7, Label8, Label17, Label9, Label10, Label12}) ShowText(l, "------");
+    ShowText(Label13, "");
     return;
   }
   const double divisor = s.divisor ? s.divisor : 1;
@@ -360,26 +375,26 @@ void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool histor
   }
   ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
   std::snprintf(text, sizeof text, "%u%02u%02u", PackYear(date), PackMonth(date), PackDay(date));
-  Label6->SetCaption(text);
+  ShowText(Label6, text);
   std::snprintf(text, sizeof text, "%02d:%02d", hour % 100, minute);
-  Label13->SetCaption(text);
+  ShowText(Label13, text);
   const int priceColour = history && trend ? 19 : PriceColorIndex(price, prevClose);
   std::snprintf(text, sizeof text, format, price / divisor);
-  Label7->SetCaption(text);
-  Label7->Font()->SetColor(static_cast<TColor>(Theme(priceColour)));
+  ShowText(Label7, text);
+  PaintLabel(Label7, priceColour);
   const double change = (static_cast<double>(price) - prevClose) / divisor;
   std::snprintf(text, sizeof text, format, change);
-  Label8->SetCaption(text);
+  ShowText(Label8, text);
   const int changeColour = change > 0 ? 20 : change < 0 ? 18 : 19;
-  Label8->Font()->SetColor(static_cast<TColor>(Theme(changeColour)));
+  PaintLabel(Label8, changeColour);
   std::snprintf(text, sizeof text, "%+.2f%%", prevClose ? (static_cast<double>(price) - prevClose) * 100.0 / prevClose : 0.0);
-  Label17->SetCaption(text);
-  Label17->Font()->SetColor(static_cast<TColor>(Theme(trend ? changeColour : priceColour)));
+  ShowText(Label17, text);
+  PaintLabel(Label17, trend ? changeColour : priceColour);
   std::snprintf(text, sizeof text, "%-.0f", volume / unit);
-  Label9->SetCaption(text);
+  ShowText(Label9, text);
   std::snprintf(text, sizeof text, format, average / divisor);
-  Label10->SetCaption(text);
-  Label10->Font()->SetColor(static_cast<TColor>(Theme(history && trend ? 19 : PriceColorIndex(static_cast<DWORD>(average), prevClose))));
+  ShowText(Label10, text);
+  PaintLabel(Label10, history && trend ? 19 : PriceColorIndex(static_cast<DWORD>(average), prevClose));
   const int type = s.marketType;
   if (trend) {
     if (type == 1 || type == 3 || type == 6)
@@ -394,7 +409,7 @@ void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool histor
     else
       std::snprintf(text, sizeof text, "%-.0f", third);
   }
-  Label12->SetCaption(text);
+  ShowText(Label12, text);
 }
 
 void TRendForm::FormMouseDown(TMouseButton button, int x, int y) {
