@@ -269,4 +269,39 @@ TEST_F(RendFormTest, LiveQuotesDrawWhatAFullRepaintDraws) {
     drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/trend_chart.png").c_str());
 }
 
+// Pixels of one colour in the chart area of the window.
+int CountColour(const drive::WindowImage& image, const RECT& area, COLORREF colour) {
+  int n = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) n += image.Pixel(x, y) == colour;
+  return n;
+}
+
+TEST_F(RendFormTest, DrawingCases) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  FeedMinutes(*view, 60);
+  const COLORREF bars = gColorTable[32];
+  struct Case {
+    int panes;
+    bool barsDrawn;
+  };
+  for (const Case c : {Case{1, false}, Case{2, true}}) {
+    view->N7Click(c.panes);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const int drawn = CountColour(drive::GrabWindow(view->Handle()), view->ChartRect, bars);
+    EXPECT_EQ(drawn > 0, c.barsDrawn) << c.panes << " panes";
+  }
+  // A download percentage only moves the bar over the title strip.
+  SendMessageA(view->Handle(), WM_CHART_DATA, 37, view->TrendAgentMinutes);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(view->LoadPercent, 37u);
+  const drive::WindowImage progress = drive::GrabWindow(view->Handle());
+  EXPECT_EQ(progress.Pixel(view->ChartRect.left + 1, 1), bars);
+  SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataReloaded, view->TrendAgentMinutes);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(view->LoadPercent, 100u);
+  EXPECT_NE(drive::GrabWindow(view->Handle()).Pixel(view->ChartRect.left + 1, 1), bars);
+}
+
 }  // namespace
