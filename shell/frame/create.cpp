@@ -1,4 +1,5 @@
 // The frame's creation: the login, then what a session needs, in order.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,7 @@ constexpr char kOfflineWarning[] = "脱机浏览时不会显示即时数据。  
 constexpr char kDataFailed[] = "初始化数据失败。  ";
 constexpr int kAccountFieldRead = 31;
 constexpr int kMinQuoteColumns = 1;
+constexpr int kMaxQuoteColumns = 3;
 
 int ReadUserParameter(const char* key, int fallback) {
   return static_cast<int>(GetPrivateProfileIntA("Parameter", key, fallback, UserFile(kUserSettingIni).path));
@@ -161,17 +163,18 @@ void TMFrame::ApplyUserParameters() {
     if (TMenuItem* item = MenuItem(name)) item->SetChecked(check->Checked());
   Panel7->SetVisible(MenuItem103->Checked());
   N17->SetChecked(ReadUserParameter("AutoSavePage", 1) != 0);
-  quoteBoard_.visible = ReadUserParameter("QuoteBoard", 0) != 0;
-  Q1->SetChecked(quoteBoard_.visible);
-  QuoteBoardButton->SetDown(quoteBoard_.visible);
-  quoteBoard_.columns = ReadUserParameter("QuoteCol", 2);
-  if (quoteBoard_.columns < kMinQuoteColumns) quoteBoard_.columns = kMinQuoteColumns;
+  const bool boardShown = ReadUserParameter("QuoteBoard", 0) != 0;
+  Q1->SetChecked(boardShown);
+  QuoteBoardButton->SetDown(boardShown);
+  quoteBoard_->columns = std::clamp(ReadUserParameter("QuoteCol", 2), kMinQuoteColumns, kMaxQuoteColumns);
   char block[kBlockNameSize] = {};
   GetPrivateProfileStringA("Parameter", "QuoteBlock", "", block, sizeof block, UserFile(kUserSettingIni).path);
   const BLOCKINFO* found = FindBlockNamed(block);
-  quoteBoard_.blockId = found ? found->blockId : -1;
-  quoteBoard_.MeasureCell();
-  quoteBoard_.Arrange();
+  quoteBoard_->blockId = found ? found->blockId : -1;
+  quoteBoard_->ApplyColors();
+  quoteBoard_->SetShown(boardShown);
+  quoteBoard_->MeasureCell();
+  quoteBoard_->Arrange();
 }
 
 void TMFrame::LookUpIndexInstruments() {

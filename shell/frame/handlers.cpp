@@ -1,5 +1,6 @@
 // The handlers of the frame's fixed menu items and tool buttons, the command
 // executor's frame side, the hot-key captions and the tool groups.
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int kCaptureDelayMs = 500;
+// The frame keeps this much of its width beside the quote board.
+constexpr int kBoardSpareWidth = 150;
 
 void WriteUserFlag(const char* key, bool on) {
   WritePrivateProfileStringA("Parameter", key, on ? "1" : "0", UserFile(kUserSettingIni).path);
@@ -58,6 +61,9 @@ void TMFrame::AttachHandlers() {
   on("C1", [this] { C1Click(); });
   on("ToolButton13", [this] { C1Click(); });
   on("MenuItem94", [this] { Toggle(MenuItem94); });
+  on("Q1", [this] { ShowQuoteBoard(!Q1->Checked()); });
+  // The button is a check button: its click has toggled it already.
+  on("QuoteBoardButton", [this] { ShowQuoteBoard(QuoteBoardButton->Down()); });
   on("T1", [this] { Toggle(T1); });
   on("N51", [this] {
     Toggle(N51);
@@ -306,4 +312,22 @@ void TMFrame::InstallCommandHooks() {
 }
 
 // The tool bar's background is anchored at both ends, so all of it changes with the width.
-void TMFrame::FormResize() { ToolBar1->Invalidate(); }
+void TMFrame::FormResize() {
+  ToolBar1->Invalidate();
+  QuoteBoard& board = *quoteBoard_;
+  const int cell = board.CellWidth();
+  const int room = Width() - kBoardSpareWidth;
+  if (!board.visible || cell <= 0 || room >= cell * board.columns) return;
+  board.columns = std::max(room / cell, 1);
+  board.Arrange(true);
+  RebuildSubscription(1);
+  board.Repaint();
+}
+
+void TMFrame::ShowQuoteBoard(bool shown) {
+  Q1->SetChecked(shown);
+  QuoteBoardButton->SetDown(shown);
+  quoteBoard_->SetShown(shown);
+  quoteBoard_->Arrange(true);
+  RebuildSubscription(1);
+}

@@ -75,8 +75,8 @@ int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 }  // namespace
 
 void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
-  if (code == kBlockChanged && quoteBoard_.visible && a == quoteBoard_.blockId) {
-    quoteBoard_.Arrange();
+  if (code == kBlockChanged && quoteBoard_->visible && a == quoteBoard_->blockId) {
+    quoteBoard_->Arrange();
     RebuildSubscription(1);
   }
   if (!page_) return;
@@ -133,7 +133,7 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
       gAlarm->CheckQuote(entry->instrument, &market->quotes[entry->instrument.index]);
   }
   DataAgentsOnQuote(entry->instrument, entry->mask);
-  if (quoteBoard_.visible) quoteBoard_.RepaintItem(entry->instrument);
+  if (quoteBoard_->visible) quoteBoard_->RepaintItem(entry->instrument);
 }
 
 void TMFrame::ConnectionLost(WPARAM wParam, LPARAM lParam) {
@@ -208,8 +208,8 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
   switch (kind) {
     case kArrivedNameTable: {
       if (lParam != 1) return;
-      if (quoteBoard_.visible) {
-        const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_.blockId) : nullptr;
+      if (quoteBoard_->visible) {
+        const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
         WritePrivateProfileStringA("Parameter", "QuoteBlock", block ? block->name : "",
                                    UserFile(kUserSettingIni).path);
       }
@@ -227,12 +227,12 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
         if (!IsChartView(view) || view.Attr.instrument.market != 1) return;
         if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->ResetDay();
       });
-      if (quoteBoard_.visible) {
+      if (quoteBoard_->visible) {
         char name[kBlockNameSize] = {};
         GetPrivateProfileStringA("Parameter", "QuoteBlock", "", name, sizeof name, UserFile(kUserSettingIni).path);
         const BLOCKINFO* found = gBlockGroup ? gBlockGroup->FindBlockByName(name) : nullptr;
-        quoteBoard_.blockId = found ? found->blockId : -1;
-        quoteBoard_.Arrange();
+        quoteBoard_->blockId = found ? found->blockId : -1;
+        quoteBoard_->Arrange();
       }
       if (gAlarm) gAlarm->Load();
       RebuildSubscription(0);
@@ -429,9 +429,9 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     case WM_BLOCK_DELETED: {
       const int block = static_cast<int>(LOWORD(w));
-      if (quoteBoard_.visible && quoteBoard_.blockId == block) {
-        quoteBoard_.blockId = -1;
-        quoteBoard_.Arrange();
+      if (quoteBoard_->visible && quoteBoard_->blockId == block) {
+        quoteBoard_->blockId = -1;
+        quoteBoard_->Arrange();
         RebuildSubscription(1);
       }
       ForPageRoads(page_, VIEW_KIND_REPORT, [&](TMultiViewChild&, ViewRoads& roads) { roads.RemoveBlockTab(block); });

@@ -116,6 +116,8 @@ void TMFrame::BuildComponents() {
   SetFormStyle(fsMDIForm);
   BuildMainMenu();
   BuildToolBar();
+  quoteBoard_ = gMakeQuoteBoard ? gMakeQuoteBoard(this) : nullptr;
+  if (!quoteBoard_) quoteBoard_ = std::make_unique<QuoteBoard>();
   Timer1 = new TTimer(this);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(1000);

@@ -151,6 +151,10 @@ class TMFrame : public TForm {
   // The application's hint handler: the hint in the frame's tooltip by the cursor.
   void ShowHint(TObject* Sender);
   void FormResize();
+  // "报价排(&Q)" and its tool button: both checked or both not, the board
+  // shown or hidden, arranged to its columns, the push list rebuilt.
+  void ShowQuoteBoard(bool shown);
+  QuoteBoard& Board() { return *quoteBoard_; }
   EToolTip* HintTip() const { return toolTip_.get(); }
   TPopupMenu* PopupMenu1 = nullptr;     // the frame's popup: full screen, tool bar, status bar
 
@@ -239,7 +243,7 @@ class TMFrame : public TForm {
   COLORREF skinBorder_ = 0xBFBFBF;
   COLORREF skinCtrlBorder_ = 0;
   char pageTitle_[31] = {};
-  QuoteBoard quoteBoard_;
+  std::unique_ptr<QuoteBoard> quoteBoard_;
   std::unique_ptr<TDataIO> store_;
   std::unique_ptr<EMenuBar> menuBar_;
   std::unique_ptr<EQuickDeal> quickDeal_;

@@ -11,6 +11,7 @@ std::function<HWND(TComponent*)> gOpenOnlineSupport;
 std::function<void(TComponent*, DWORD)> gShowPopupMessage;
 InfoMineHooks gInfoMine;
 LineToolBox* gLineToolBox = nullptr;
+std::function<std::unique_ptr<QuoteBoard>(TComponent*)> gMakeQuoteBoard;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "marketdata/stkptr.h"
 #include "platform/win/winapi.h"
@@ -105,12 +106,29 @@ class EQuickDeal {
   void OnSize(int /*width*/, int /*height*/) {}
 };
 
-// The quote board of the main frame: block shown, layout and repaints.
-struct QuoteBoard {
+// The quote board at the main frame's right edge: block shown, columns,
+// visibility, layout and repaints. The base shows nothing; the quote board's
+// library makes the real one through gMakeQuoteBoard.
+class QuoteBoard {
+ public:
+  virtual ~QuoteBoard() = default;
   int blockId = -1;
   int columns = 2;
   bool visible = false;
-  void Arrange() {}
-  void MeasureCell() {}
-  void RepaintItem(STKPTR) {}
+  // With `fitWidth` the board's width follows its columns, else its columns
+  // its width; then its rows follow the block and its height.
+  virtual void Arrange(bool /*fitWidth*/ = true) {}
+  // The cell's size from the theme's fonts.
+  virtual void MeasureCell() {}
+  virtual void RepaintItem(STKPTR) {}
+  // The board and its splitter shown or hidden (`visible` follows).
+  virtual void SetShown(bool shown) { visible = shown; }
+  // The grid's background from the colour scheme, and a repaint.
+  virtual void ApplyColors() {}
+  virtual void Repaint() {}
+  virtual int CellWidth() const { return 0; }
+  // The cells the board shows: columns x rows.
+  virtual int CellCount() const { return 0; }
 };
+// Makes the frame's board; unset, the frame keeps the base that shows nothing.
+extern std::function<std::unique_ptr<QuoteBoard>(TComponent* frame)> gMakeQuoteBoard;

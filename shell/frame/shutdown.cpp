@@ -101,8 +101,8 @@ void TMFrame::FormClose(TCloseAction& action) {
   WriteFlag("Directbysell", Panel4->Visible() && Panel4->Height() > 0);
   WriteNumber("LastTheme", gCurrentTheme);
   WriteFlag("QuoteBoard", Q1->Checked());
-  WriteNumber("QuoteCol", quoteBoard_.columns);
-  const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_.blockId) : nullptr;
+  WriteNumber("QuoteCol", quoteBoard_->columns);
+  const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
   WriteParameter("QuoteBlock", block ? block->name : "");
   char position[64];
   const int state = FullScreen()                   ? kWndPosFullScreen

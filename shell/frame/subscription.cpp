@@ -1,8 +1,12 @@
 // TMFrame::RebuildSubscription: the push list follows what is on screen and
 // in the background, in priority order, within what the user may see.
+#include <algorithm>
+
 #include "feed/normal_clnt.h"
 #include "feed/realdata_clnt.h"
 #include "feed/request_operations.h"
+#include "marketdata/block_group.h"
+#include "shell/entry/block_catalogue.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/markets.h"
 #include "shell/frame/main_frame.h"
@@ -43,6 +47,16 @@ void TMFrame::RebuildSubscription(BYTE newKeys) {
   }
   if (indexInstrument1_ != -1 && !IsFull(*push)) push->Add(STKMS{0, static_cast<WORD>(indexInstrument1_)});
   if (indexInstrument2_ != -1 && !IsFull(*push)) push->Add(STKMS{1, static_cast<WORD>(indexInstrument2_)});
+  // The board's cells, last: the first members, as many as it shows.
+  const BLOCKINFO* board =
+      quoteBoard_->visible && gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
+  if (board && board->members) {
+    const int shown = std::min<int>(quoteBoard_->CellCount(), board->memberCount);
+    for (int i = 0; i < shown && !IsFull(*push); ++i) {
+      const BLOCKMEMBER& m = board->members[i];
+      if (rights_.HasMarketRight(m.market, m.cls)) AddKey(*push, STKMS{m.market, m.instrument});
+    }
+  }
   CutToLimit(*push);
 
   const int fresh = NewKeysFirst(*push, gRealDataClnt->Subscription, newKeys != 0);

@@ -82,8 +82,9 @@ void TMFrame::ApplyColorScheme(int theme) {
   if (gInfoMine.applyColors) gInfoMine.applyColors();
   if (statusPanels_) statusPanels_->RepaintPageName();
   if (page_) page_->Invalidate();
-  quoteBoard_.MeasureCell();
-  quoteBoard_.Arrange();
+  quoteBoard_->ApplyColors();
+  quoteBoard_->MeasureCell();
+  quoteBoard_->Arrange();
   RebuildSubscription(1);
 }
 

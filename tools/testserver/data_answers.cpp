@@ -548,6 +548,35 @@ std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16
   return keys;
 }
 
+namespace {
+
+// The floats of one ranking record. The fields of the integrated ranking
+// (11 last and previous close, 21 and 20 two values, 12 high, low and
+// previous close, 13 volume and reference volume, 8 amount) vary from member
+// to member around the price the real-time feed starts the instrument at;
+// any other field counts down from 100 in the members' order.
+std::vector<float> RankingValues(int field, size_t position, const std::array<uint8_t, kKeySize>& key) {
+  const uint32_t index = key[1] | (key[2] << 8);
+  const float base = static_cast<float>(3000 + 100 * index + 100);
+  const float swing = static_cast<float>(static_cast<int>((index * 7 + key[0] * 3 + position) % 21) - 10);
+  const float reach = swing < 0 ? -swing : swing;
+  switch (field) {
+    case 11: return {base + 3 * swing, base};
+    case 21: return {base + swing, base};
+    case 20: return {50 + 2 * swing, 50 - swing};
+    case 12: return {base + 5 + 2 * reach, base - 5 - reach, base};
+    case 13: return {static_cast<float>(100 + 10 * (index % 7)), 50 + (swing + 10) * 5};
+    case 8: return {static_cast<float>(index + 1) * 1e6f + (swing + 10) * 1e5f};
+    default: break;
+  }
+  const float value = static_cast<float>(100 - static_cast<int>(position));
+  if (field == 12) return {value, value / 2, value / 3};
+  if (field == 10 || field == 13 || field == 14 || field == 20 || field == 21) return {value, value / 2};
+  return {value};
+}
+
+}  // namespace
+
 void DataService::OnRanking(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   if (body.size() < kRankingKeysAt + kMaxKeys * kKeySize || body[0] >= std::size(kFieldOfSortCode)) {
@@ -570,16 +599,9 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
   if (field == 14) keys.insert(keys.begin(), std::array<uint8_t, kKeySize>{0, 0, 0});
   for (size_t i = 0; i < keys.size(); ++i) {
     answer.insert(answer.end(), keys[i].begin(), keys[i].end());
-    const float value = static_cast<float>(100 - static_cast<int>(i));
-    Append<float>(answer, value);
-    if (twoFloats) {
-      Append<float>(answer, value / 2);
-    } else if (field == 12) {
-      Append<float>(answer, value / 2);
-      Append<float>(answer, value / 3);
-    } else {
-      answer.push_back(static_cast<uint8_t>(i));
-    }
+    const std::vector<float> values = RankingValues(field, i, keys[i]);
+    for (float value : values) Append<float>(answer, value);
+    if (!twoFloats && field != 12) answer.push_back(static_cast<uint8_t>(i));
   }
   SendRecords(link, kTypeRanking, {0}, std::vector<uint8_t>(answer.begin() + 1, answer.end()), 1);
 }

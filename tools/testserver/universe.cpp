@@ -122,18 +122,24 @@ Universe::Universe(uint32_t seed) {
 
   Market shfe{2, "上海期货", "shfe", "shf", nightOffset, 0, {}, {}};
   shfe.classes = {{"有色金属", metalNight, eveningRoll}, {"贵金属", preciousNight, eveningRoll},
-                  {"黑色建材", shortNight, eveningRoll}, {"能源化工", shortNight, eveningRoll}};
+                  {"黑色建材", shortNight, eveningRoll}, {"能源化工", shortNight, eveningRoll},
+                  {"原油", shortNight, eveningRoll},     {"纸浆", dayOnly, eveningRoll}};
   AddContracts(shfe,
                {{"cu", "沪铜", 0, 1, 0}, {"al", "沪铝", 0, 1, 0}, {"zn", "沪锌", 0, 1, 0},
                 {"au", "沪金", 1, 100, 2}, {"ag", "沪银", 1, 1, 0}, {"rb", "螺纹", 2, 1, 0},
-                {"ru", "橡胶", 3, 1, 0}, {"fu", "燃油", 3, 1, 0}},
+                {"ru", "橡胶", 3, 1, 0}, {"fu", "燃油", 3, 1, 0}, {"sc", "原油", 4, 1, 0},
+                {"sp", "纸浆", 5, 1, 0}},
                random, false);
 
   Market dce{2, "大连商品", "dce", "dce", nightOffset, 0, {}, {}};
-  dce.classes = {{"农产品", shortNight, eveningRoll}, {"工业品", dayOnly, eveningRoll}};
+  dce.classes = {{"农产品", shortNight, eveningRoll}, {"工业品", dayOnly, eveningRoll},
+                 {"油脂", shortNight, eveningRoll},   {"鸡蛋", dayOnly, eveningRoll},
+                 {"能源", shortNight, eveningRoll},   {"生猪", dayOnly, eveningRoll}};
   AddContracts(dce,
                {{"a", "豆一", 0, 1, 0}, {"m", "豆粕", 0, 1, 0}, {"y", "豆油", 0, 1, 0},
-                {"c", "玉米", 0, 1, 0}, {"l", "塑料", 1, 1, 0}, {"j", "焦炭", 1, 10, 1}},
+                {"c", "玉米", 0, 1, 0}, {"l", "塑料", 1, 1, 0}, {"j", "焦炭", 1, 10, 1},
+                {"p", "棕榈", 2, 1, 0}, {"jd", "鸡蛋", 3, 1, 0}, {"pg", "液化气", 4, 1, 0},
+                {"lh", "生猪", 5, 1, 0}},
                random, false);
 
   Market czce{2, "郑州商品", "czce", "czc", nightOffset, 0, {}, {}};

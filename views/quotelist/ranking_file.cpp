@@ -1,6 +1,7 @@
 #include "views/quotelist/ranking_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "marketdata/markets.h"
@@ -145,4 +146,12 @@ bool ReadRankingKeys(const char* path, int field, bool directionSet, const STKIT
   }
   CloseHandle(file);
   return true;
+}
+
+bool RankingAnswerPath(int number, char* out, int size) {
+  char folder[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length >= sizeof folder) return false;
+  const int written = std::snprintf(out, static_cast<size_t>(size), "%s%d.tmp", folder, number);
+  return written > 0 && written < size;
 }

@@ -21,3 +21,7 @@ double RankingDefaultKey(int field, bool directionSet);
 // fast change of the instrument its own key names, when that instrument is in
 // its market's table. False when the file cannot be opened.
 bool ReadRankingKeys(const char* path, int field, bool directionSet, const STKITEM* rows, int count, double* keys);
+
+// The answer file "%s%d.tmp" of ranking number `number` in the temporary
+// folder; false when the folder's name does not fit.
+bool RankingAnswerPath(int number, char* out, int size);

@@ -354,10 +354,7 @@ void TReport::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_SORT_DATA_READY: {
       char path[MAX_PATH + 16];
-      char folder[MAX_PATH];
-      const DWORD length = GetTempPathA(sizeof folder, folder);
-      if (length == 0 || length >= sizeof folder) return;
-      std::snprintf(path, sizeof path, "%s%d.tmp", folder, static_cast<int>(LOWORD(message.WParam)));
+      if (!RankingAnswerPath(LOWORD(message.WParam), path, sizeof path)) return;
       if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
       if (static_cast<int>(message.LParam) == RequestCounter) ReadRankingFile(path);
       DeleteFileA(path);

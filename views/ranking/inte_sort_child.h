@@ -1,0 +1,54 @@
+// InteSortChild: one panel of the integrated ranking: a title row and the
+// top entries of one ranking (name, price, ranked value), drawn through the
+// back buffer the nine panels of a view share.
+#pragma once
+
+#include "foundation/earray.h"
+#include "foundation/ewnd.h"
+#include "marketdata/stkptr.h"
+#include "views/ranking/ranking_chain.h"
+
+constexpr int kEntryNameSize = 12;
+constexpr int kEntryGrowBy = 20;
+
+// One ranked entry.
+struct ISCI {
+  char name[kEntryNameSize];
+  double price;
+  double value;
+  DWORD flags;
+  STKPTR instrument;
+};
+
+// What the nine panels of one view share.
+struct ISLAYOUT {
+  HFONT font = nullptr;
+  int rowsPerPanel = 0;
+  int rowHeight = 0;
+  int nameWidth = 0;
+  HBITMAP buffer = nullptr;
+  DWORD bufferSize = 0;  // width in the low 16 bits, height in the high 16 bits
+};
+
+class TInteSort;
+
+class InteSortChild : public EWnd {
+ public:
+  // A visible child window of `parent`, 0 x 0 at the origin; no selection.
+  InteSortChild(TInteSort* owner, HWND parent, const char* title, int number, ISLAYOUT* layout);
+  ~InteSortChild() override;
+
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void Paint(HDC dc);
+
+  EArray<ISCI> Entries;
+  char Title[kRankingTitleSize];
+  int Number;
+  int Selection = -1;
+
+ private:
+  // The shared buffer at least as large as this panel.
+  void GrowBuffer(int width, int height);
+  TInteSort* owner_;
+  ISLAYOUT* layout_;
+};
