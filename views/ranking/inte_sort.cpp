@@ -22,6 +22,7 @@
 #include "views/quotelist/adj_title.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/ranking_file.h"
+#include "views/ranking/ranking_pass.h"
 
 namespace {
 
@@ -45,12 +46,6 @@ int ClassesOfMarket0() {
 }
 
 int SlotOf(int blockId) { return RankingBlockSlot(blockId, gMarketCount, ClassesOfMarket0()); }
-
-STKREAL* QuoteOf(DWORD packed) {
-  const STKPTR s = STKPTR::FromPacked(packed);
-  TMarketData* market = MarketAt(s.market);
-  return market && market->quotes && s.index < market->capacity ? &market->quotes[s.index] : nullptr;
-}
 
 }  // namespace
 
@@ -215,32 +210,7 @@ bool TInteSort::ReadRankingFile(const char* path, int kind) {
       market && first.cls < market->description.classCount ? &market->description.classes[first.cls] : nullptr;
   const int shown = std::min(memberCount_, std::max(Layout.rowsPerPanel, kMinRankedRows));
 
-  // Records are matched by position; a record whose key names another
-  // instrument is taken as missing, so it can write no one's quote.
-  auto readPass = [&](bool secondPass) {
-    bool more = true;
-    for (int i = 0; i < memberCount_; ++i) {
-      keys_[i] = DefaultKeyOfKind(kind, secondPass);
-      RankingRecord record{};
-      if (more) more = ReadRankingRecord(file, kind, record);
-      const STKPTR member = STKPTR::FromPacked(members_[i]);
-      const bool matches = more && record.market == member.market && record.index == member.index;
-      STKREAL* quote = QuoteOf(members_[i]);
-      if (kind == 1 || kind == 3) {
-        if (matches && quote) StoreRecordPrices(kind, record, *quote);
-        if (kind == 1) {
-          if (matches && quote) keys_[i] = ChangeOfQuote(*quote, secondPass).key;
-          continue;
-        }
-      }
-      if (!matches) continue;
-      static const STKREAL kNoQuote{};
-      const double key = ValueOfRecord(kind, record, quote ? *quote : kNoQuote, cls).key;
-      if (std::isfinite(key)) keys_[i] = key;
-    }
-  };
-
-  readPass(false);
+  ReadRankingPass(file, kind, false, members_, memberCount_, keys_, cls);
   const int firstPanel = FirstPanelOfKind(kind);
   RankPass(kRankingPanelSpecs[firstPanel].descending, shown);
   FillPanel(firstPanel, kind, shown);
@@ -249,13 +219,13 @@ bool TInteSort::ReadRankingFile(const char* path, int kind) {
     if (kind == 1) {
       LoadMembers();
       for (int i = 0; i < memberCount_; ++i) {
-        const STKREAL* quote = QuoteOf(members_[i]);
+        const STKREAL* quote = MemberQuote(members_[i]);
         keys_[i] = quote ? ChangeOfQuote(*quote, true).key : DefaultKeyOfKind(1, true);
       }
     } else {
       LoadMembers();
       SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-      readPass(true);
+      ReadRankingPass(file, kind, true, members_, memberCount_, keys_, cls);
     }
     RankPass(false, shown);
     FillPanel(secondPanel, kind, shown);
@@ -278,7 +248,7 @@ void TInteSort::FillPanel(int n, int kind, int count) {
     if (market && market->names && s.index < market->capacity)
       CutGbk(market->names[s.index].name, kNameBytes, entry.name, sizeof entry.name);
     double price = 0;
-    const STKREAL* quote = QuoteOf(members_[i]);
+    const STKREAL* quote = MemberQuote(members_[i]);
     if (GetQuoteField(members_[i], kFieldLast, &price) && quote) {
       entry.price = price;
       if (quote->prevClose < quote->last)

@@ -40,6 +40,8 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   void PanelKey(WPARAM key);
   void PanelClicked(InteSortChild* panel, int y);
   void OpenChart();
+  // Panel `panel` selected at `row`; the selection of the panel before cleared.
+  void Select(int panel, int row);
 
   int BlockId() const { return static_cast<int>(Attr.blockIds[0]); }
   int AwaitedKind() const { return awaitedKind_; }
@@ -55,7 +57,6 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   // Fills panel n with the first `count` entries of the work list.
   void FillPanel(int n, int kind, int count);
   void RankPass(bool descending, int count);
-  void Select(int panel, int row);
 
   std::unique_ptr<InteSortChild> panels_[kRankingPanels];
   DWORD* members_ = nullptr;  // the work list, packed STKPTR

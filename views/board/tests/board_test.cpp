@@ -1,0 +1,121 @@
+// The quote board: how a price splits into its two parts, and the board in
+// the running frame: shown by its menu item and tool button, its rows and
+// columns for a block, columns refused or dropped for the frame's width, a
+// colour scheme applied.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "marketdata/block_group.h"
+#include "marketdata/markets.h"
+#include "marketdata/theme.h"
+#include "platform/testing/window_shot.h"
+#include "platform/vcl/grid.h"
+#include "shell/entry/block_catalogue.h"
+#include "views/board/quote_board.h"
+#include "views/info/tests/info_frame_fixture.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+TEST(BoardCell, PricesSplitIntoLeadingPartAndLastDigits) {
+  struct Case {
+    const char* text;
+    int decimals;
+    const char* lead;
+    const char* tail;
+  } cases[] = {{"9.5", 1, "", "9.5"},     {"123.5", 1, "12", "3.5"}, {"1234.56", 2, "1234.", "56"},
+               {"0.00", 2, "0.", "00"},   {"5", 0, "", "5"},         {"3125", 0, "31", "25"}};
+  for (const Case& c : cases) {
+    char lead[kBoardTextSize], tail[kBoardTextSize];
+    SplitPrice(c.text, c.decimals, lead, tail);
+    EXPECT_STREQ(lead, c.lead) << c.text;
+    EXPECT_STREQ(tail, c.tail) << c.text;
+  }
+}
+
+class BoardFrameTest : public kxtest::InfoFrameTest {
+ protected:
+  TQuoteBoard& Board() { return dynamic_cast<TQuoteBoard&>(frame->Board()); }
+  // A user block of the first `count` instruments of market 0.
+  int MakeBlock(int count) {
+    BLOCKINFO* block = gBlockGroup->AllocBlock();
+    if (!block) return -1;
+    const TMarketData* market = MarketAt(0);
+    for (int i = 0; market && i < count && i < market->count; ++i)
+      AddBlockMember(*block, 0, market->names[i].cls, static_cast<WORD>(i));
+    return block->blockId;
+  }
+  // The frame's height set so that the board's grid is `height` high.
+  void SetBoardHeight(int height) {
+    frame->SetHeight(frame->Height() + height - Board().DrawGrid1->Height());
+    drive::PumpUntilIdle();
+  }
+};
+
+TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumnsAndQuotesRepaintThem) {
+  TQuoteBoard& board = Board();
+  EXPECT_FALSE(board.DrawGrid1->Visible());
+  board.blockId = MakeBlock(5);
+  board.columns = 2;
+  frame->Q1->Click();
+  drive::PumpUntilIdle();
+  EXPECT_TRUE(frame->Q1->Checked());
+  EXPECT_TRUE(frame->QuoteBoardButton->Down());
+  ASSERT_TRUE(board.DrawGrid1->Visible());
+  EXPECT_TRUE(board.Splitter1->Visible());
+  EXPECT_GT(board.CellWidth(), 0);
+  EXPECT_EQ(board.DrawGrid1->Width(), 2 * board.CellWidth());
+  EXPECT_EQ(board.DrawGrid1->ColCount(), 2);
+  EXPECT_EQ(board.DrawGrid1->RowCount(), 3);
+  EXPECT_EQ(board.MemberAt(0, 2), 4);
+  EXPECT_EQ(board.MemberAt(1, 2), -1);  // below the last member
+
+  // Room for two rows only: four members are shown.
+  SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 5 / 2);
+  board.Arrange(true);
+  EXPECT_EQ(board.DrawGrid1->RowCount(), 2);
+  EXPECT_EQ(board.CellCount(), 4);
+
+  SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 4);
+  board.Arrange(true);
+  EXPECT_TRUE(drive::PumpUntilPainted(board.DrawGrid1->Handle()));
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/quote_board.png").c_str());
+
+  // The tool button toggles it back off, and the item with it.
+  frame->QuoteBoardButton->Click();
+  drive::PumpUntilIdle();
+  EXPECT_FALSE(board.DrawGrid1->Visible());
+  EXPECT_FALSE(frame->Q1->Checked());
+}
+
+TEST_F(BoardFrameTest, ColumnsFollowTheFrameWidthAndTheScheme) {
+  TQuoteBoard& board = Board();
+  board.blockId = MakeBlock(9);
+  board.columns = 1;
+  frame->ShowQuoteBoard(true);
+  const int cell = board.CellWidth();
+  ASSERT_GT(cell, 0);
+  // Three columns need 3 cells to be less than the frame's width - 30.
+  frame->SetWidth(3 * cell + 30);
+  drive::PumpUntilIdle();
+  board.N110Click(3);
+  EXPECT_NE(board.columns, 3);
+  frame->SetWidth(3 * cell + 400);
+  drive::PumpUntilIdle();
+  board.N110Click(3);
+  EXPECT_EQ(board.columns, 3);
+  EXPECT_EQ(board.DrawGrid1->Width(), 3 * cell);
+  // A frame narrower than the board and 150 pixels keeps the columns that fit.
+  frame->SetWidth(2 * cell + 150);
+  drive::PumpUntilIdle();
+  EXPECT_EQ(board.columns, 2);
+
+  frame->ApplyColorScheme(1);
+  EXPECT_EQ(static_cast<COLORREF>(board.DrawGrid1->Color()), gColorTable[16]);
+}
+
+}  // namespace

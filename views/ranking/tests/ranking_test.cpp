@@ -1,0 +1,218 @@
+// The integrated ranking: its six kinds and their values, and the view in the
+// running frame against the test server: the chain fills the nine panels,
+// stale or foreign answers change nothing, keys move the selection.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "marketdata/block_group.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/markets.h"
+#include "shell/entry/block_catalogue.h"
+#include "platform/testing/window_shot.h"
+#include "views/info/tests/info_frame_fixture.h"
+#include "views/quotelist/ranking_file.h"
+#include "views/ranking/inte_sort.h"
+#include "views/ranking/ranking_pass.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+TEST(RankingKinds, ChainFieldsAndPanels) {
+  struct Case {
+    int kind, field, bytes, next, first, second;
+  } cases[] = {{1, 11, 11, 6, 0, 3}, {6, 21, 11, 2, 1, 4}, {2, 20, 11, 3, 2, 5},
+               {3, 12, 15, 4, 6, -1}, {4, 13, 11, 5, 7, -1}, {5, 8, 8, 0, 8, -1},
+               {0, 0, 0, 0, -1, -1},  {7, 0, 0, 0, -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RankingSortField(c.kind), c.field) << c.kind;
+    EXPECT_EQ(RankingRecordBytes(c.kind), c.bytes) << c.kind;
+    EXPECT_EQ(NextRankingKind(c.kind), c.next) << c.kind;
+    EXPECT_EQ(FirstPanelOfKind(c.kind), c.first) << c.kind;
+    EXPECT_EQ(SecondPanelOfKind(c.kind), c.second) << c.kind;
+  }
+  // Six markets, six classes in the first: classes 1, 2, 5 of markets 0 and 1.
+  const int ids[kRankingBlocks] = {7, 8, 11, 13, 14, 17};
+  for (int slot = 0; slot < kRankingBlocks; ++slot) {
+    EXPECT_EQ(RankingBlockId(slot, 6, 6), ids[slot]);
+    EXPECT_EQ(RankingBlockSlot(ids[slot], 6, 6), slot);
+  }
+  EXPECT_EQ(RankingBlockSlot(6, 6, 6), -1);
+}
+
+TEST(RankingKinds, ValuesOfRecords) {
+  MKCLASS cls{};
+  cls.minutesPerDay = 240;
+  cls.elapsedMinute = 59;
+  STKREAL quote{};
+  quote.prevClose = 200;
+  struct Case {
+    int kind;
+    float a, b, c;
+    double key;
+    DWORD flags;
+  } cases[] = {
+      {6, 101, 100, 0, 1.0, kValueUp},          {6, 5, 0.5f, 0, 0.0, kValueFlat},  // B truncates to 0
+      {2, 30, 10, 0, 50.0, kValueUp},           {2, 10, 30, 0, -50.0, 0},         {2, 0, 0, 0, 0.0, kValueFlat},
+      {3, 220, 180, 200, 20.0, kValueUp},       {4, 100, 50, 0, 8.0, kValueNeutral},
+      {4, 100, 0.01f, 0, 1.0, kValueNeutral},   {4, 100, 1e8f, 0, 1.0, kValueNeutral},
+      {5, 123456, 0, 0, 12.3456, kValueNeutral},
+  };
+  for (const Case& c : cases) {
+    RankingRecord record{0, 0, {c.a, c.b, c.c}};
+    const RankingValue v = ValueOfRecord(c.kind, record, quote, &cls);
+    EXPECT_NEAR(v.key, c.key, 1e-9) << c.kind << " " << c.a << " " << c.b;
+    EXPECT_EQ(v.flags, c.flags) << c.kind << " " << c.a << " " << c.b;
+  }
+  STKREAL rise{};
+  rise.prevClose = 100;
+  rise.last = 103;
+  EXPECT_NEAR(ChangeOfQuote(rise, false).key, 3.0, 1e-12);
+  EXPECT_EQ(ChangeOfQuote(rise, false).flags, kValueUp);
+  rise.last = 0;  // no price: the pass's default, so it ranks last either way
+  EXPECT_EQ(ChangeOfQuote(rise, false).key, -1e15);
+  EXPECT_EQ(ChangeOfQuote(rise, true).key, 1e15);
+}
+
+class RankingFrameTest : public kxtest::InfoFrameTest {
+ protected:
+  TInteSort* OpenRanking(int command) {
+    frame->ExecuteCommand(command);
+    TInteSort* view = nullptr;
+    EXPECT_TRUE(drive::PumpUntil([&] { return (view = Find<TInteSort>()) != nullptr && view->Loaded; },
+                                 kxtest::kBoundMs));
+    return view;
+  }
+  static std::string Names(const InteSortChild& panel) {
+    std::string names;
+    for (int i = 0; i < panel.Entries.GetCount(); ++i) {
+      ISCI e{};
+      panel.Entries.GetAt(i, e);
+      names += std::string(e.name) + ",";
+    }
+    return names;
+  }
+  // A ranking answer file of the view's number `n`, from raw records.
+  static std::string WriteAnswer(int n, const std::vector<BYTE>& bytes) {
+    char path[MAX_PATH + 16];
+    EXPECT_TRUE(RankingAnswerPath(n, path, sizeof path));
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+  }
+  static void PutRecord(std::vector<BYTE>& out, STKPTR key, std::initializer_list<float> values) {
+    out.push_back(key.market);
+    out.push_back(static_cast<BYTE>(key.index & 0xFF));
+    out.push_back(static_cast<BYTE>(key.index >> 8));
+    for (float v : values) {
+      BYTE b[4];
+      std::memcpy(b, &v, 4);
+      out.insert(out.end(), b, b + 4);
+    }
+  }
+};
+
+TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(RankingBlockSlot(view->BlockId(), gMarketCount, gMarketInfos[0].classCount), 0);
+  const int order[kRankingPanels] = {0, 3, 1, 4, 2, 5, 6, 7, 8};
+  bool inOrder = true;
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] {
+        // The panels filled so far are always a prefix of the chain's order.
+        bool gap = false;
+        for (int p : order) {
+          const bool filled = view->Panel(p)->Entries.GetCount() > 0;
+          if (filled && gap) inOrder = false;
+          gap |= !filled;
+        }
+        return view->Panel(8)->Entries.GetCount() > 0;
+      },
+      kxtest::kBoundMs));
+  EXPECT_TRUE(inOrder);
+  for (int p = 0; p < kRankingPanels; ++p) {
+    const InteSortChild& panel = *view->Panel(p);
+    ASSERT_GT(panel.Entries.GetCount(), 0) << p;
+    ISCI e{};
+    panel.Entries.GetAt(0, e);
+    EXPECT_GT(std::strlen(e.name), 0u) << p;
+    for (int i = 1; i < panel.Entries.GetCount(); ++i) {
+      ISCI before{}, after{};
+      panel.Entries.GetAt(i - 1, before);
+      panel.Entries.GetAt(i, after);
+      if (p == 0 || p == 3) continue;  // shown by the live change, ranked by the answer
+      if (kRankingPanelSpecs[p].descending)
+        EXPECT_GE(before.value, after.value) << p << " " << i;
+      else
+        EXPECT_LE(before.value, after.value) << p << " " << i;
+    }
+  }
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/ranking.png").c_str());
+
+  // Keys: Left from column 0 wraps to column 2; Up from panel 0's first row
+  // goes to the last visible row of panel 6.
+  view->SetFocus();
+  view->Select(0, 0);
+  drive::KeyPress(view->Handle(), VK_LEFT);
+  drive::PumpUntilIdle();
+  EXPECT_EQ(view->SelectedPanel, 2);
+  EXPECT_EQ(view->Panel(0)->Selection, -1);
+  view->Select(0, 0);
+  drive::KeyPress(view->Handle(), VK_UP);
+  drive::PumpUntilIdle();
+  EXPECT_EQ(view->SelectedPanel, 6);
+  EXPECT_EQ(view->Panel(6)->Selection, view->Layout.rowsPerPanel - 1);
+}
+
+TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
+  const std::string before = Names(*view->Panel(0));
+  // Kinds outside the chain, or not the one awaited: the file is only deleted.
+  for (int kind : {0, 7, 3}) {
+    const std::string path = WriteAnswer(4000 + kind, {1, 2, 3});
+    SendMessageA(view->Handle(), WM_SORT_DATA_READY, 4000 + kind, kind);
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << kind;
+    EXPECT_EQ(Names(*view->Panel(0)), before) << kind;
+  }
+
+  // Records are matched by position; one naming another instrument writes no quote.
+  const BLOCKINFO* block = gBlockGroup->FindBlockById(view->BlockId());
+  ASSERT_TRUE(block && block->memberCount >= 2);
+  DWORD members[2];
+  for (int i = 0; i < 2; ++i)
+    members[i] = STKPTR(block->members[i].market, block->members[i].cls, block->members[i].instrument).Packed();
+  STKREAL* first = MemberQuote(members[0]);
+  STKREAL* second = MemberQuote(members[1]);
+  ASSERT_TRUE(first && second);
+  const STKREAL secondBefore = *second;
+  std::vector<BYTE> bytes;
+  PutRecord(bytes, STKPTR::FromPacked(members[0]), {110.0f, 100.0f});
+  PutRecord(bytes, STKPTR::FromPacked(members[0]), {999.0f, 1.0f});  // not the second member
+  const std::string path = WriteAnswer(4100, bytes);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  double keys[3] = {};
+  DWORD three[3] = {members[0], members[1], members[1]};
+  ReadRankingPass(file, 1, false, three, 3, keys, nullptr);
+  CloseHandle(file);
+  DeleteFileA(path.c_str());
+  EXPECT_EQ(first->last, 110u);
+  EXPECT_EQ(first->prevClose, 100u);
+  EXPECT_NEAR(keys[0], 10.0, 1e-9);
+  EXPECT_EQ(keys[1], -1e15);
+  EXPECT_EQ(keys[2], -1e15);  // past the end of the file
+  EXPECT_EQ(std::memcmp(second, &secondBefore, sizeof secondBefore), 0);
+}
+
+}  // namespace
