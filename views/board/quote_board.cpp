@@ -50,6 +50,8 @@ TQuoteBoard::TQuoteBoard(TMFrame* frame) : frame_(frame) {
     PopupMenu3->Popup(p.x, p.y);
   };
   DrawGrid1->OnClick = [this](TObject*) { DrawGrid1Click(); };
+  // The rows follow the height the frame gives the grid.
+  DrawGrid1->OnResize = [this](TObject*) { ArrangeRows(); };
   DrawGrid1->OnDblClick = [this](TObject*) { DrawGrid1DblClick(); };
   // The splitter joins after the grid, so it stands on the grid's left.
   Splitter1 = new TSplitter(frame);
@@ -105,6 +107,10 @@ void TQuoteBoard::Arrange(bool fitWidth) {
     if (DrawGrid1->Width() < cell) DrawGrid1->SetWidth(cell);
   }
   DrawGrid1->SetColCount(columns);
+  ArrangeRows();
+}
+
+void TQuoteBoard::ArrangeRows() {
   const BLOCKINFO* block = Block();
   const int fitting = DrawGrid1->ClientHeight() / std::max(look_.cellHeight, 1);
   int rows = 1;

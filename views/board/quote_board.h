@@ -49,6 +49,8 @@ class TQuoteBoard : public QuoteBoard {
 
  private:
   const BLOCKINFO* Block() const;
+  // The rows the block needs, at most the whole cells that fit; 1 without a block.
+  void ArrangeRows();
   void FocusActiveView();
   TMFrame* frame_;
   BoardLook look_;

@@ -245,8 +245,13 @@ void TInteSort::FillPanel(int n, int kind, int count) {
     const STKPTR s = STKPTR::FromPacked(members_[i]);
     const TMarketData* market = MarketAt(s.market);
     ISCI entry{};
-    if (market && market->names && s.index < market->capacity)
-      CutGbk(market->names[s.index].name, kNameBytes, entry.name, sizeof entry.name);
+    if (market && market->names && s.index < market->capacity) {
+      // Bounded by the table's field, then cut where no character is split.
+      const STKNAME& name = market->names[s.index];
+      char whole[sizeof name.name + 1] = {};
+      std::memcpy(whole, name.name, strnlen(name.name, sizeof name.name));
+      CutGbk(whole, kNameBytes, entry.name, sizeof entry.name);
+    }
     double price = 0;
     const STKREAL* quote = MemberQuote(members_[i]);
     if (GetQuoteField(members_[i], kFieldLast, &price) && quote) {
