@@ -43,12 +43,6 @@ TQuoteBoard::TQuoteBoard(TMFrame* frame) : frame_(frame) {
   DrawGrid1->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) {
     DrawGrid1DrawCell(col, row, RECT{rect.Left, rect.Top, rect.Right, rect.Bottom});
   };
-  DrawGrid1->OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int, int) {
-    if (button != mbRight) return;
-    POINT p;
-    GetCursorPos(&p);
-    PopupMenu3->Popup(p.x, p.y);
-  };
   DrawGrid1->OnClick = [this](TObject*) { DrawGrid1Click(); };
   // The rows follow the height the frame gives the grid.
   DrawGrid1->OnResize = [this](TObject*) { ArrangeRows(); };
@@ -80,6 +74,8 @@ TQuoteBoard::TQuoteBoard(TMFrame* frame) : frame_(frame) {
   }
   add("-", nullptr);
   add("关闭(&C)", [this] { N41Click(); });
+  // The grid's own menu, so that the frame's menu does not open with it.
+  DrawGrid1->PopupMenu = PopupMenu3;
 }
 
 TQuoteBoard::~TQuoteBoard() { FreeBoardFonts(look_); }

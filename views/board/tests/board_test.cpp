@@ -55,7 +55,7 @@ class BoardFrameTest : public kxtest::InfoFrameTest {
   }
 };
 
-TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumnsAndQuotesRepaintThem) {
+TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumns) {
   TQuoteBoard& board = Board();
   EXPECT_FALSE(board.DrawGrid1->Visible());
   board.blockId = MakeBlock(5);
@@ -83,7 +83,7 @@ TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumnsAndQuotesRepaintTh
   board.Arrange(true);
   EXPECT_TRUE(drive::PumpUntilPainted(board.DrawGrid1->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
-    drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/quote_board.png").c_str());
+    drive::SaveWindowShotPng(board.DrawGrid1->Handle(), (std::string(folder) + "/quote_board.png").c_str());
 
   // The tool button toggles it back off, and the item with it.
   frame->QuoteBoardButton->Click();

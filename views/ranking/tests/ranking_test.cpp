@@ -155,9 +155,9 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
         EXPECT_LE(before.value, after.value) << p << " " << i;
     }
   }
-  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Panel(8)->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
-    drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/ranking.png").c_str());
+    drive::SaveWindowShotPng(view->Panel(0)->Handle(), (std::string(folder) + "/ranking_panel.png").c_str());
 
   // Keys: Left from column 0 wraps to column 2; Up from panel 0's first row
   // goes to the last visible row of panel 6.
