@@ -78,7 +78,17 @@ TQuoteBoard::TQuoteBoard(TMFrame* frame) : frame_(frame) {
   DrawGrid1->PopupMenu = PopupMenu3;
 }
 
-TQuoteBoard::~TQuoteBoard() { FreeBoardFonts(look_); }
+TQuoteBoard::~TQuoteBoard() {
+  // The grid, splitter and menu belong to the frame and outlive the board.
+  DrawGrid1->OnDrawCell = nullptr;
+  DrawGrid1->OnResize = nullptr;
+  DrawGrid1->OnClick = nullptr;
+  DrawGrid1->OnDblClick = nullptr;
+  Splitter1->OnMoved = nullptr;
+  PopupMenu3->OnPopup = nullptr;
+  for (int i = 0; i < PopupMenu3->Items()->Count(); ++i) PopupMenu3->Items()->Items(i)->OnClick = nullptr;
+  FreeBoardFonts(look_);
+}
 
 const BLOCKINFO* TQuoteBoard::Block() const {
   return gBlockGroup && blockId >= 0 ? gBlockGroup->FindBlockById(blockId) : nullptr;
