@@ -80,6 +80,9 @@ TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumns) {
   EXPECT_EQ(board.CellCount(), 4);
 
   SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 4);
+  // The test tree has no colour schemes: the defaults, for a picture one can read.
+  WriteThemeDefaults();
+  frame->ApplyColorScheme(0);
   board.Arrange(true);
   EXPECT_TRUE(drive::PumpUntilPainted(board.DrawGrid1->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))

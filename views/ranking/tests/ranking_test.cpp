@@ -12,6 +12,7 @@
 #include "marketdata/block_group.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/markets.h"
+#include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
 #include "platform/testing/window_shot.h"
 #include "views/info/tests/info_frame_fixture.h"
@@ -155,7 +156,10 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
         EXPECT_LE(before.value, after.value) << p << " " << i;
     }
   }
-  EXPECT_TRUE(drive::PumpUntilPainted(view->Panel(8)->Handle()));
+  // The test tree has no colour schemes: the defaults, for a picture one can read.
+  WriteThemeDefaults();
+  frame->ApplyColorScheme(0);
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Panel(0)->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowShotPng(view->Panel(0)->Handle(), (std::string(folder) + "/ranking_panel.png").c_str());
 
