@@ -252,16 +252,22 @@ int TDrawView::Notify(int code, DWORD instrument, int, LPARAM) {
 }
 
 void TDrawView::RequestInstrumentDetail() {
+  if (BrokerMode) AskInstrumentDetail();
+}
+
+void TDrawView::AskInstrumentDetail() {
   // One request at a time: the frame tells the view when the record came.
-  if (!BrokerMode || askedDetail_) return;
+  // A record asked for another instrument no longer holds the next one back.
+  const DWORD instrument = Attr.instrument.Packed();
+  if (askedDetail_ == instrument) return;
   const SeriesInstrument s = DescribeInstrument(Attr.instrument);
   if (s.marketType != 6) return;
-  askedDetail_ = true;
+  askedDetail_ = instrument;
   RequestInstrumentInfo(Attr.instrument.market, Attr.instrument.index);
 }
 
 void TDrawView::RepaintInfoPanel() {
-  askedDetail_ = false;
+  askedDetail_.reset();
   PaintQuotePanel();
   if (BrokerMode && StringGrid1) StringGrid1->Invalidate();
 }

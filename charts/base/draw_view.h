@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/vcl.h"
@@ -73,7 +74,11 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   void RepaintInfoPanel() override;
   void StoreCellState(MVCDATA_12& cellData) override;
 
+  // In broker mode, asks for a forex instrument's information record (its
+  // broker queue) unless that request is still outstanding.
   void RequestInstrumentDetail();
+  // The same ask, in any mode (turning broker mode on).
+  void AskInstrumentDetail();
   // Adds the view's instrument to the user block (unless it is a member or
   // the block is full) and tells every view.
   void AppendToBlock(int blockId);
@@ -164,7 +169,9 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   CDrawViewDropTarget* dropTarget_ = nullptr;
   std::unique_ptr<EToolTip> brokerTip_;
   bool released_ = false;
-  bool askedDetail_ = false;
+  // The instrument whose information record (with its broker queue) was
+  // asked for and has not arrived yet: one request outstanding at a time.
+  std::optional<DWORD> askedDetail_;
 };
 
 // The label of quote row `row` (0-15) for the market type; "" for others.

@@ -370,7 +370,7 @@ void TDrawView::showbrokerClick() {
       }
     }
     BrokerMode = true;
-    RequestInstrumentInfo(Attr.instrument.market, Attr.instrument.index);
+    AskInstrumentDetail();
     showbroker->SetCaption("显示成交明细(&B)");
   }
   if (MsgPage) MsgPage->Invalidate();

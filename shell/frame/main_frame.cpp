@@ -24,6 +24,7 @@
 #include "shell/page/messages.h"
 #include "shell/page/save.h"
 #include "shell/page/views.h"
+#include "shell/view/roads.h"
 #include "shell/menus/tool_bar_skin.h"
 
 TMFrame* gMainFrame = nullptr;
@@ -51,7 +52,7 @@ void SortDataReady(DWORD requester, int number, DWORD extra) {
 }
 
 void RepaintFastChange(DWORD requester) {
-  if (TMultiViewChild* view = ViewWithTag(requester)) view->Invalidate();
+  if (auto* roads = dynamic_cast<ViewRoads*>(ViewWithTag(requester))) roads->RepaintFastChangeColumn();
 }
 
 void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_cast<DWORD>(messageClass)); }

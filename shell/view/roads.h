@@ -24,11 +24,13 @@ class ViewRoads {
   virtual void ReloadSection() {}
   // Quote lists: repaint the grid; re-sort after a reconnection, true when
   // that asked the server for a ranking; the visible rows whose information
-  // record has not arrived; forget a deleted block's tab.
+  // record has not arrived; forget a deleted block's tab; draw the
+  // fast-change cells again once their values have arrived.
   virtual void RepaintGrid() {}
   virtual bool ResortAfterReconnect() { return false; }
   virtual void CollectRowsNeedingData(EArray<STKMS>& /*list*/) {}
   virtual void RemoveBlockTab(int /*blockId*/) {}
+  virtual void RepaintFastChangeColumn() {}
   // Charts: the day starts again; the information panel repaints; a new
   // K-line layout after a property change.
   virtual void ResetDay() {}

@@ -33,15 +33,27 @@ void SortRowsByCode(TChildView*, STKITEM* rows, int count, int direction) {
 }
 
 void SortRowsByName(TChildView*, STKITEM* rows, int count, int direction) {
-  // Rows whose instrument is unknown go behind the known ones, order kept.
-  StableSort(rows, count, [&](const STKITEM& a, const STKITEM& b) {
-    const char* codeA = CodeOf(a);
-    const char* codeB = CodeOf(b);
-    if (!codeA || !codeB) return codeA && !codeB;
-    const long ka = NameKey(a), kb = NameKey(b);
-    const int byCode = std::strcmp(codeA, codeB);
-    return direction ? (ka != kb ? ka < kb : byCode < 0) : (ka != kb ? ka > kb : byCode > 0);
-  });
+  // Each row's code and market key are looked up once, not at every
+  // comparison; rows whose instrument is unknown go behind the known ones,
+  // order kept.
+  struct Named {
+    long key;
+    const char* code;
+    STKITEM row;
+  };
+  // Kept for the next call, so that a list of its usual size allocates once.
+  static std::vector<Named> named;
+  if (count < 2) return;
+  if (named.size() < static_cast<size_t>(count)) named.resize(count);
+  for (int i = 0; i < count; ++i) named[i] = {NameKey(rows[i]), CodeOf(rows[i]), rows[i]};
+  const auto before = [direction](const Named& a, const Named& b) {
+    if (!a.code || !b.code) return a.code && !b.code;
+    if (a.key != b.key) return direction ? a.key < b.key : a.key > b.key;
+    const int byCode = std::strcmp(a.code, b.code);
+    return direction ? byCode < 0 : byCode > 0;
+  };
+  StableSort(named.data(), count, before);
+  for (int i = 0; i < count; ++i) rows[i] = named[i].row;
 }
 
 void SortRowsByKey(TChildView*, STKITEM* rows, double* keys, int count, int direction) {

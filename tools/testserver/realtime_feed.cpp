@@ -231,6 +231,9 @@ void RealtimeFeed::Serve(Peer& peer) {
 void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
   if (options_.quotesPerSecond == 0 || peer.keys.empty() || peer.link->HasOutput()) return;
   const auto elapsedUs = std::chrono::duration_cast<std::chrono::microseconds>(now - peer.since).count();
+  // A subscription read in this round starts after `now`: nothing is due yet
+  // (a negative span taken as unsigned would count the link as ever ahead).
+  if (elapsedUs <= 0) return;
   const uint64_t due = static_cast<uint64_t>(elapsedUs) * options_.quotesPerSecond / 1000000;
   const uint64_t backlogCap = options_.quotesPerSecond * kMaxBacklogSeconds;
   if (due > peer.quotesCounted + backlogCap) peer.quotesCounted = due - backlogCap;

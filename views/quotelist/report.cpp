@@ -34,7 +34,6 @@ constexpr int kNotifyZoom = 15;
 constexpr int kBeatPageCycle = 0;
 constexpr int kBeatResort = 1;
 constexpr int kBeatRefresh = 2;
-constexpr int kFastChangeField = 21;
 constexpr int kFirstThemeFont = 11;  // FONT12-FONT14: name, number, title
 constexpr int kBold = 700;
 constexpr int kNormal = 400;

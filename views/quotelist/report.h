@@ -17,6 +17,8 @@
 
 constexpr int kReportRows = 7168;
 constexpr int kReportFonts = 3;  // name, number, title
+// The quote field whose values come by request, not with the pushed quotes.
+constexpr int kFastChangeField = 21;
 constexpr char kTooManyTabs[] = "最多只能同时显示 64 个板块。要添加板块，请先移除一些不使用的板块。  ";
 constexpr char kCannotPrint[] = "资源不足，无法打印。  ";
 
@@ -41,6 +43,8 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   bool ResortAfterReconnect() override;
   void CollectRowsNeedingData(EArray<STKMS>& list) override;
   void RemoveBlockTab(int blockId) override { CloseBlock(blockId); }
+  // Draws the fast-change cells of the visible rows at once.
+  void RepaintFastChangeColumn() override;
   void StoreCellState(MVCDATA_12& cellData) override;
 
   // Loads the block of tab `index` into the rows.

@@ -128,6 +128,24 @@ void TReport::RepaintRow(int row, bool onlyIfVisible) {
   UpdateWindow(DrawGrid1->Handle());
 }
 
+void TReport::RepaintFastChangeColumn() {
+  if (!DrawGrid1->HandleAllocated()) return;
+  const int top = DrawGrid1->TopRow();
+  const int last = std::min(top + VisibleRows(), RowCount);
+  if (last < top) return;
+  bool any = false;
+  for (int c = 0; c < DrawGrid1->ColCount() && c < kMaxColumns; ++c) {
+    if (Attr.columnIds[c] != kFastChangeField) continue;
+    const TRect first = DrawGrid1->CellRect(c, top);
+    if (first.Right <= first.Left) continue;  // scrolled out at the side
+    const TRect end = DrawGrid1->CellRect(c, last);
+    const RECT strip{first.Left, first.Top, first.Right, std::max(end.Bottom, first.Bottom)};
+    InvalidateRect(DrawGrid1->Handle(), &strip, FALSE);
+    any = true;
+  }
+  if (any) UpdateWindow(DrawGrid1->Handle());
+}
+
 void TReport::FormResize() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();

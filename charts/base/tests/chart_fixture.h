@@ -10,6 +10,7 @@
 
 #include "charts/base/draw_view.h"
 #include "charts/install.h"
+#include "foundation/dbf_table.h"
 #include "marketdata/cache_records.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/tests/installation_tree.h"

@@ -8,6 +8,7 @@
 
 #include "charts/base/instrument_drop.h"
 #include "charts/base/tests/chart_fixture.h"
+#include "feed/request_queue.h"
 #include "foundation/dbf_table.h"
 #include "marketdata/block_group.h"
 #include "marketdata/custom_messages.h"
@@ -172,6 +173,40 @@ TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {
   view->showbrokerClick();
   EXPECT_FALSE(view->BrokerMode);
   EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), "显示经纪队列(&B)");
+}
+
+// Quotes of a forex instrument ask for its broker queue only in broker mode,
+// and only once until the record arrives; one asked for another instrument
+// does not hold back the next.
+TEST_F(DrawViewTest, BrokerModeAsksForTheQueueOnceUntilItArrives) {
+  const STKPTR first(kForex, 0, 0), second(kForex, 0, 1);
+  const std::string table = kxtest::BrokerList({{100, "North"}});
+  kxtest::WriteBytes(kBrokerListFile, table.data(), table.size());
+  TDrawView* view = OpenChart(first);
+  ASSERT_NE(view, nullptr);
+  gReqQueue.ResetRequestQueue();  // no link: every request waits, countable
+  const auto asked = [&](int quotes) {
+    const int before = gReqQueue.WaitingCount();
+    for (int i = 0; i < quotes; ++i) view->Notify(0, view->Attr.instrument.Packed(), 1, 0);
+    return gReqQueue.WaitingCount() - before;
+  };
+  EXPECT_EQ(asked(5), 0) << "not in broker mode";
+  int before = gReqQueue.WaitingCount();
+  view->showbrokerClick();
+  ASSERT_TRUE(view->BrokerMode);
+  EXPECT_EQ(gReqQueue.WaitingCount() - before, 1);
+  EXPECT_EQ(asked(5), 0) << "the request from the click is outstanding";
+  view->RepaintInfoPanel();  // the record came
+  EXPECT_EQ(asked(5), 1);
+  // Another instrument while that request is out: its own request goes.
+  view->Notify(1, second.Packed(), second.market, 0);
+  ASSERT_EQ(view->Attr.instrument, second);
+  before = gReqQueue.WaitingCount();
+  view->showbrokerClick();
+  ASSERT_TRUE(view->BrokerMode);
+  EXPECT_EQ(gReqQueue.WaitingCount() - before, 1);
+  EXPECT_EQ(asked(3), 0);
+  gReqQueue.ResetRequestQueue();
 }
 
 TEST_F(DrawViewTest, ADropNamesAnInstrumentOfAnyMarketAndItsFileGoes) {

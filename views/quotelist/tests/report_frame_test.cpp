@@ -16,7 +16,10 @@
 #include "platform/testing/window_shot.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/entry/user_files.h"
+#include "feed/request_queue.h"
+#include "formula/store/index_manager.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/page/save.h"
 #include "shell/view/open_view_request.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/registry.h"
@@ -33,6 +36,7 @@ namespace {
 
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
+constexpr uint32_t kQuotesPerSecond = 200;
 
 // A chart cell that keeps the record it was made from.
 class ChartProbe : public TMultiViewChild {
@@ -60,7 +64,7 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     // Live quotes for the list to flash.
     realtime->Stop();
     testserver::RealtimeOptions options;
-    options.quotesPerSecond = 200;
+    options.quotesPerSecond = kQuotesPerSecond;
     realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
     ASSERT_TRUE(realtime->Start(0));
     WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
@@ -99,6 +103,33 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     if (list) list->DrawGrid1->SetFocus();
     return list;
   }
+  // Closes the frame as the user does, saying yes to its question, and logs
+  // in again: a new run, which reads the schemes and the last page afresh.
+  TReport* Restart() {
+    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type});
+      return IDYES;
+    });
+    frame->Close();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_FALSE(frame->Visible());
+    delete frame;
+    frame = nullptr;
+    MSG quit;
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    Application->MainForm = nullptr;
+    gIndexManager.Clear();
+    gReqQueue.ResetRequestQueue();
+    RemoveRequestClient();
+    ResetColumnTables();
+    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type});
+      return IDOK;
+    });
+    boxes.clear();
+    return Start();
+  }
   static void Shot(HWND hwnd, const char* name) {
     if (const char* folder = std::getenv("KX_SHOT_DIR"))
       drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
@@ -118,15 +149,20 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
   EXPECT_GT(list->RowCount, 0);
   EXPECT_GT(list->TabCount, 0);
   EXPECT_EQ(list->Tabs->Tabs()->Count(), list->TabCount);
-  // A change in a shown row flashes its last price.
+  // The feed goes on past the burst that follows a subscription (a second's
+  // worth at most), and a change in a shown row flashes its last price.
+  const uint64_t sent = realtime->QuotesSent();
+  ASSERT_TRUE(drive::PumpUntil([&] { return realtime->QuotesSent() > sent + 3 * kQuotesPerSecond; }, kBoundMs));
+  for (int i = 0; i < list->RowCount; ++i) list->Rows[i].flashValue = 0;
   int flashing = 0;
   ASSERT_TRUE(drive::PumpUntil([&] {
     for (int r = list->DrawGrid1->TopRow(); r <= list->RowCount && r < list->DrawGrid1->TopRow() + 10; ++r)
       if (list->IsCellFlashing(6, r)) return (flashing = r) > 0;
     return false;
   }, kBoundMs));
-  // Colours of their own, so that the inverted cell stands out.
-  for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 100 + i, 200 - i);
+  // An inverted background no other colour of the theme has, so that the
+  // inverted cell stands out (and the shot keeps the theme's legible colours).
+  gColorTable[kKeyInvertedBack - 1] = RGB(201, 3, 77);
   list->ApplyColors();
   EXPECT_TRUE(drive::PumpUntilIdle());
   const TRect cell = CellOf(*list, 6, flashing);
@@ -318,6 +354,64 @@ TEST_F(ReportFrameTest, PrintsAPictureOfTheListAndRefusesAnEmptyView) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, kCannotPrint);
   platform::SetPrintDialogResponder({});
+}
+
+bool NameTheNewPage(PageNameChoice& choice) {
+  std::snprintf(choice.page.name, sizeof choice.page.name, "%s", "报价");
+  return true;
+}
+
+TEST_F(ReportFrameTest, ASavedPageReopensWithItsListAndTheMovedColumnAfterARestart) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const auto chooser = gChoosePageName;
+  gChoosePageName = NameTheNewPage;
+  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
+  gChoosePageName = chooser;
+
+  // A second tab of another market's block, shown, sorted by code, a row
+  // chosen, and a column moved into the scheme.
+  int other = -1;
+  for (int market = 0; market < gMarketCount && other < 0; ++market) {
+    const BLOCKINFO* block = gBlockGroup->FindBlockById(market);
+    if (block && block->inUse && block->memberCount > 3 && block != list->CurrentBlock) other = market;
+  }
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(list->AppendBlockTab(other));
+  ASSERT_EQ(list->CurrentBlock->blockId, other);
+  list->Attr.sortColumn = 9;
+  ++list->RequestCounter;
+  list->SortRows();
+  list->DrawGrid1->SetRow(2);
+  drive::KeyPress(list->DrawGrid1->Handle(), VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(list->DrawGrid1->Row(), 3);
+  const STKITEM chosen = list->Rows[2];
+  ASSERT_EQ(list->Attr.instrument.index, chosen.index);
+  const std::vector<WORD> tabs(list->TabIds, list->TabIds + list->TabCount);
+  std::vector<WORD> order;
+  for (int i = 0; i < list->RowCount; ++i) order.push_back(list->Rows[i].index);
+  const int scheme = SchemeForBlock(list->CurrentBlock);
+  const BYTE moved = list->Attr.columnIds[0];
+  list->DrawGrid1ColumnMoved(0, 2);
+  ASSERT_EQ(list->Attr.columnIds[2], moved);
+
+  list = Restart();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(std::vector<WORD>(list->TabIds, list->TabIds + list->TabCount), tabs);
+  ASSERT_NE(list->CurrentBlock, nullptr);
+  EXPECT_EQ(list->CurrentBlock->blockId, other);
+  EXPECT_EQ(list->Attr.sortColumn, 9u);
+  std::vector<WORD> reopened;
+  for (int i = 0; i < list->RowCount; ++i) reopened.push_back(list->Rows[i].index);
+  EXPECT_EQ(reopened, order);
+  const int row = list->DrawGrid1->Row();
+  ASSERT_GE(row, 1);
+  EXPECT_EQ(list->Rows[row - 1].index, chosen.index);
+  // The scheme was written at shut-down and read again by the new run.
+  ASSERT_NE(ColumnTables(), nullptr);
+  EXPECT_EQ(ColumnTables()->id[scheme][2], moved);
+  EXPECT_EQ(list->Attr.columnIds[2], moved);
 }
 
 TEST(PrintedPicture, TurnedPixelsStayInsideThePicture) {
