@@ -108,7 +108,7 @@ void BM_ChartPanelOneQuote(benchmark::State& state) {
   STKREAL& q = gMarkets[0]->quotes[0];
   for (auto _ : state) {
     ++q.last;
-    scene.view->MsgPage->Repaint();
+    scene.view->PaintQuotePanel();
     scene.view->FillDetailGrid(false);
     scene.view->StringGrid1->Invalidate();
     scene.view->StringGrid1->Update();

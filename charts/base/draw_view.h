@@ -144,6 +144,8 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   void FormResize();
   void PlacePagingBox();
   void MsgPagePaint();
+  // The information panel into `dc`, the panel's top left at (0, 0).
+  void DrawQuotePanel(HDC dc);
   void Panel1Resize();
   void StringGrid1DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
   void StringGrid1DblClick();
@@ -173,6 +175,15 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // asked for and has not arrived yet: one request outstanding at a time.
   std::optional<DWORD> askedDetail_;
 };
+
+// The panel's units: the width of "0" in the value font (D), of "芝" in the
+// label font (L), and the taller of the two.
+struct PanelUnits {
+  int digit;
+  int label;
+  int height;
+};
+PanelUnits MeasurePanelUnits();
 
 // The label of quote row `row` (0-15) for the market type; "" for others.
 const char* PanelItemLabel(int row, int marketType);

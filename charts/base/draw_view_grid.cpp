@@ -32,14 +32,6 @@ COLORREF SideColour(BYTE side) {
   return gColorTable[side == 0 ? kColorPriceUp : side == 1 ? kColorPriceDown : kColorPriceLevel];
 }
 
-SIZE Extent(HDC dc, HFONT font, const char* text) {
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  return size;
-}
-
 const TICKREC* GridTicks(int ticksAgent, int summaryAgent, int& count) {
   count = 0;
   const int agent = DataAgentAt(ticksAgent) ? ticksAgent : summaryAgent;
@@ -81,12 +73,10 @@ int TDrawView::TickOfRow(int row) const {
 void TDrawView::FillDetailGrid(bool force) {
   if (!StringGrid1) return;
   TStringGrid& grid = *StringGrid1;
-  HDC dc = GetDC(nullptr);
-  const int D = Extent(dc, ViewFont(kValueFont), "0").cx;
-  const int L = Extent(dc, ViewFont(kLabelFont), "芝").cx;
-  const int rowHeight =
-      std::max(Extent(dc, ViewFont(kValueFont), "0").cy, Extent(dc, ViewFont(kLabelFont), "芝").cy) + 6;
-  ReleaseDC(nullptr, dc);
+  const PanelUnits units = MeasurePanelUnits();
+  const int D = units.digit;
+  const int L = units.label;
+  const int rowHeight = units.height + 6;
   if (rowHeight != gridRowHeight_) {
     gridRowHeight_ = rowHeight;
     grid.SetDefaultRowHeight(rowHeight);

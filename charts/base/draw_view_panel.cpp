@@ -170,11 +170,20 @@ void TDrawView::FormatQuoteItem(int type, char* text, int size, COLORREF& colour
     lots(entry.volume);
 }
 
+PanelUnits MeasurePanelUnits() {
+  // A memory DC measures as the screen does, without composing the screen.
+  HDC dc = CreateCompatibleDC(nullptr);
+  const SIZE digit = Extent(dc, ViewFont(kValueFont), "0");
+  const SIZE label = Extent(dc, ViewFont(kLabelFont), "芝");
+  DeleteDC(dc);
+  return PanelUnits{static_cast<int>(digit.cx), static_cast<int>(label.cx),
+                    static_cast<int>(std::max(digit.cy, label.cy))};
+}
+
 void TDrawView::ApplyColors() {
-  HDC dc = GetDC(nullptr);
-  const int D = Extent(dc, ViewFont(kValueFont), "0").cx;
-  const int L = Extent(dc, ViewFont(kLabelFont), "芝").cx;
-  ReleaseDC(nullptr, dc);
+  const PanelUnits units = MeasurePanelUnits();
+  const int D = units.digit;
+  const int L = units.label;
   panelWidth_ = 5 * D + 2 * L + 2 * std::max(5 * D, 2 * L) + std::max(6 * D, 2 * L) + std::max(3 * L, 5 * D) + 20;
   if (Panel1) Panel1->SetWidth(panelWidth_);
   SetColor(Entry(kBackground));
@@ -192,17 +201,25 @@ void TDrawView::ApplyColors() {
 }
 
 void TDrawView::PaintQuotePanel() {
-  if (MsgPage && Panel1 && Panel1->Visible()) MsgPage->Repaint();
+  if (!MsgPage || !Panel1 || !Panel1->Visible() || !Panel1->HandleAllocated()) return;
+  // The panel fills its box whole: it is drawn straight into the panel's
+  // window, with no erase of the background under it first.
+  HWND window = Panel1->Handle();
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  SetViewportOrgEx(dc, MsgPage->Left(), MsgPage->Top(), nullptr);
+  IntersectClipRect(dc, 0, 0, MsgPage->Width(), MsgPage->Height());
+  DrawQuotePanel(dc);
+  ReleaseDC(window, dc);
 }
 
-void TDrawView::MsgPagePaint() {
+void TDrawView::MsgPagePaint() { DrawQuotePanel(MsgPage->Canvas()->Handle()); }
+
+void TDrawView::DrawQuotePanel(HDC dc) {
   if (!Panel1 || !Panel1->Visible()) return;
-  HDC target = MsgPage->Canvas()->Handle();
+  // Windows draw into their own backing image: no second buffer is needed.
   const int W = MsgPage->Width();
   const int height = std::max(MsgPage->Height(), 1);
-  HDC dc = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, std::max(W, 1), height);
-  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   RECT all{0, 0, W, height};
   HBRUSH fill = CreateSolidBrush(Entry(kBackground));
   FillRect(dc, &all, fill);
@@ -315,10 +332,6 @@ void TDrawView::MsgPagePaint() {
     SelectObject(dc, oldPen);
     DeleteObject(pen);
   }
-  BitBlt(target, 0, 0, W, height, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
   if (!s.table) return;
   PanelHeight = y + 1;
   if (MsgPage->Height() != PanelHeight) {

@@ -1,7 +1,7 @@
 #include "shell/view/sorts.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -24,6 +24,15 @@ const char* CodeOf(const STKITEM& row) {
 
 long NameKey(const STKITEM& row) { return row.market * 65536L + row.cls * 255L + 128; }
 
+// The code's bytes up to its end (at most kCodeSize), first byte highest:
+// two codes compare as their texts do.
+uint64_t CodeNumber(const char* code) {
+  static_assert(kCodeSize <= 8);
+  uint64_t number = 0;
+  for (int i = 0; i < kCodeSize && code[i]; ++i) number |= uint64_t{static_cast<unsigned char>(code[i])} << (56 - 8 * i);
+  return number;
+}
+
 }  // namespace
 
 void SortRowsByCode(TChildView*, STKITEM* rows, int count, int direction) {
@@ -33,24 +42,27 @@ void SortRowsByCode(TChildView*, STKITEM* rows, int count, int direction) {
 }
 
 void SortRowsByName(TChildView*, STKITEM* rows, int count, int direction) {
-  // Each row's code and market key are looked up once, not at every
-  // comparison; rows whose instrument is unknown go behind the known ones,
-  // order kept.
+  // Each row's market key and code are looked up once, not at every
+  // comparison, the code as one number that orders as the text does; rows
+  // whose instrument is unknown go behind the known ones, order kept.
   struct Named {
     long key;
-    const char* code;
+    uint64_t code;
+    bool known;
     STKITEM row;
   };
   // Kept for the next call, so that a list of its usual size allocates once.
   static std::vector<Named> named;
   if (count < 2) return;
   if (named.size() < static_cast<size_t>(count)) named.resize(count);
-  for (int i = 0; i < count; ++i) named[i] = {NameKey(rows[i]), CodeOf(rows[i]), rows[i]};
+  for (int i = 0; i < count; ++i) {
+    const char* code = CodeOf(rows[i]);
+    named[i] = {NameKey(rows[i]), code ? CodeNumber(code) : 0, code != nullptr, rows[i]};
+  }
   const auto before = [direction](const Named& a, const Named& b) {
-    if (!a.code || !b.code) return a.code && !b.code;
+    if (!a.known || !b.known) return a.known && !b.known;
     if (a.key != b.key) return direction ? a.key < b.key : a.key > b.key;
-    const int byCode = std::strcmp(a.code, b.code);
-    return direction ? byCode < 0 : byCode > 0;
+    return direction ? a.code < b.code : a.code > b.code;
   };
   StableSort(named.data(), count, before);
   for (int i = 0; i < count; ++i) rows[i] = named[i].row;

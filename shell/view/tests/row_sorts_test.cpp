@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
@@ -53,7 +54,9 @@ class RowSortsTest : public kxtest::InstallationTree {
         name.market = static_cast<BYTE>(m);
         name.cls = static_cast<BYTE>(i % 2);
         name.index = static_cast<WORD>(i);
-        std::snprintf(name.code, kCodeSize, "C%02d", (i * 7) % 13);
+        // Repeats, prefixes of each other, high (GBK) bytes, the longest code.
+        static const char* const kCodes[] = {"C05", "C5", "C50", "a", "ab", "\xB0\xA1", "\xB0", "zz9999", "C0"};
+        std::snprintf(name.code, kCodeSize, "%s", kCodes[(i * 7) % std::size(kCodes)]);
       }
     }
     gMarketCount = 2;

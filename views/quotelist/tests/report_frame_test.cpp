@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "feed/normal_clnt.h"
+#include "feed/reply_sinks.h"
 #include "marketdata/block_group.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
@@ -130,6 +131,16 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     boxes.clear();
     return Start();
   }
+  // The test installation has no theme: colours of our own, every one
+  // distinct, dark backgrounds and light texts, so that cells and shots can
+  // be read.
+  static void UseTestPalette(TReport& list) {
+    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(150 + i, 255 - i, 100 + 2 * i);
+    for (int key : {kKeyOddRow, kKeyEvenRow, kKeyHeaderBack, kKeySelectedBack, kKeyInvertedBack})
+      gColorTable[key - 1] = RGB(key, 10 + key / 2, 40);
+    list.ApplyColors();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
   static void Shot(HWND hwnd, const char* name) {
     if (const char* folder = std::getenv("KX_SHOT_DIR"))
       drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
@@ -160,11 +171,7 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
       if (list->IsCellFlashing(6, r)) return (flashing = r) > 0;
     return false;
   }, kBoundMs));
-  // An inverted background no other colour of the theme has, so that the
-  // inverted cell stands out (and the shot keeps the theme's legible colours).
-  gColorTable[kKeyInvertedBack - 1] = RGB(201, 3, 77);
-  list->ApplyColors();
-  EXPECT_TRUE(drive::PumpUntilIdle());
+  UseTestPalette(*list);
   const TRect cell = CellOf(*list, 6, flashing);
   ASSERT_GT(cell.Right, cell.Left);
   // Drawn now, while the clock stands: the inverted cell's background.
@@ -188,6 +195,44 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
   list->RepaintRow(flashing, false);
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_NE(edge(), inverted);
+}
+
+// The refresh tick asks the server for fast changes; their cells show the
+// values as soon as the answer is in.
+TEST_F(ReportFrameTest, FastChangeCellsShowTheValuesOnceTheyArrive) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  int column = -1;
+  for (int c = 0; c < list->DrawGrid1->ColCount(); ++c)
+    if (list->Attr.columnIds[c] == kFastChangeField) column = c;
+  ASSERT_GE(column, 0);
+  list->DrawGrid1->SetLeftCol(std::max(list->DrawGrid1->FixedCols(), column - 2));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const int row = list->DrawGrid1->TopRow();
+  const TRect cell = list->DrawGrid1->CellRect(column, row);
+  ASSERT_GT(cell.Right, cell.Left);
+  const STKITEM& shown = list->Rows[row - 1];
+  UseTestPalette(*list);
+  gMarkets[shown.market]->quotes[shown.index].fastChange = 0;
+  list->RepaintRow(row, false);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  auto picture = [&] {
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(list->DrawGrid1->Handle());
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(list->DrawGrid1->Handle(), dc);
+    return pixels;
+  };
+  const std::vector<COLORREF> before = picture();
+  list->Notify(8, 0, 2, 0);
+  EXPECT_TRUE(drive::PumpUntil([&] { return gMarkets[shown.market]->quotes[shown.index].fastChange != 0; }, kBoundMs));
+  const std::vector<COLORREF> shown1 = picture();
+  EXPECT_NE(shown1, before);
+  // Drawn with the answer itself, not at some later paint or quote.
+  gMarkets[shown.market]->quotes[shown.index].fastChange = -37.5f;
+  gReplySinks.repaintFastChange(list->RequestTag);
+  EXPECT_NE(picture(), shown1);
 }
 
 TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
