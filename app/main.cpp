@@ -4,6 +4,7 @@
 #include "formula/evaluation/index_engine.h"
 #include "marketdata/util_data.h"
 #include "shell/entry/program_entry.h"
+#include "techchart/install.h"
 #include "views/install.h"
 
 int main() {
@@ -11,6 +12,7 @@ int main() {
   IndexEngineStartup();
   InstallViews();
   InstallCharts();
+  InstallTechCharts();
   const int result = ProgramEntry(ProgramEntryServices());
   IndexEngineShutdown();
   UtilDataModuleExit();

@@ -1,0 +1,245 @@
+// Composition of the window from the off-screen bitmap, and what follows the
+// mouse: the cross-hair and the boundary guide and rubber band by inversion,
+// the value and date tags removed by copying the bitmap back.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "charts/series/series_instrument.h"
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/time_zones.h"
+#include "techchart/kline/tech_form.h"
+
+namespace {
+
+constexpr int kColorBackground = 0;    // COLOR01
+constexpr int kColorSelectedAxis = 14;  // COLOR15
+constexpr int kColorCrossHair = 15;     // COLOR16
+constexpr int kFontTags = 9;            // FONT10
+constexpr COLORREF kTagBlue = RGB(0, 97, 255);
+constexpr COLORREF kTagWhite = RGB(255, 255, 255);
+constexpr int kDarkLuma = 127;
+
+bool HasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
+
+void CopyArea(HDC to, HDC from, const RECT& r) {
+  BitBlt(to, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left, r.top, SRCCOPY);
+}
+
+void XorLine(HDC dc, COLORREF color, int x0, int y0, int x1, int y1) {
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int rop = SetROP2(dc, R2_XORPEN);
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  SetROP2(dc, rop);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+// The tag colours over a background: dark gives a blue box with white frame
+// and text, light a white box with blue frame and text.
+bool IsDarkBackground(COLORREF c) {
+  return 0.114 * GetBValue(c) + 0.587 * GetGValue(c) + 0.299 * GetRValue(c) <= kDarkLuma;
+}
+
+void TTechForm::Compose(HDC target, bool hoverHandles) {
+  (void)hoverHandles;  // the drawing lines' handles come with the lines
+  if (!chartDib.GetBitmap()) return;
+  if (RenderFlags & kRenderPending) {
+    RenderFlags &= ~kRenderPending;
+    RenderChart();
+  }
+  const int width = chartRect.right, height = chartRect.bottom;
+  if (width <= 0 || height <= 0) return;
+  HDC memory = CreateCompatibleDC(target);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  CopyArea(memory, chartDib.GetDC(), chartRect);
+  if (selectedPane > 0 && selectedPane < paneCount) {
+    const AxisOffsets a = Axis();
+    const RECT& p = paneRect[selectedPane];
+    RECT frame = a.right ? RECT{p.right - axisWidth + 1, p.top + 1, p.right - 1, p.bottom}
+                         : RECT{p.left, p.top + 1, p.left + axisWidth, p.bottom};
+    if (a.width && HasArea(frame)) {
+      HBRUSH brush = CreateSolidBrush(ChartColor(kColorSelectedAxis));
+      FrameRect(memory, &frame, brush);
+      DeleteObject(brush);
+    }
+  }
+  valueTagRect = dateTagRect = RECT{};
+  DrawCursorTags(false, memory);
+  DrawCrossHair(memory);
+  DrawZoomBand(memory);
+  DrawLoadProgress(memory);
+  CopyArea(target, memory, chartRect);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
+void TTechForm::Refresh(bool redraw) {
+  if (!redraw) {
+    Invalidate();
+    return;
+  }
+  if (!HandleAllocated() || !chartDib.GetBitmap()) return;
+  HDC dc = GetDC(Handle());
+  Compose(dc, true);
+  ReleaseDC(Handle(), dc);
+}
+
+void TTechForm::Paint() {
+  if (!chartDib.GetBitmap()) {
+    TDrawView::Paint();
+    return;
+  }
+  Compose(Canvas()->Handle(), false);
+}
+
+void TTechForm::DrawCrossHair(HDC dc) {
+  if (!crossOn || !IsInPlot(crossPt.x, crossPt.y)) return;
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  const AxisOffsets a = Axis();
+  const COLORREF color = ChartColor(kColorCrossHair);
+  XorLine(dc, color, chartRect.left + a.left, crossPt.y, chartRect.right - a.right, crossPt.y);
+  XorLine(dc, color, crossPt.x, chartRect.top + kHeaderBand, crossPt.x, chartRect.bottom - kTimeBand);
+  if (own) ReleaseDC(Handle(), own);
+}
+
+void TTechForm::DrawSplitGuide(HDC dc) {
+  if (!splitDrag || crossPt.x < 0 || crossPt.y < 0) return;
+  HDC target = dc ? dc : chartDib.GetDC();
+  if (!target) return;
+  const AxisOffsets a = Axis();
+  XorLine(target, ChartColor(kColorCrossHair), chartRect.left + a.left, crossPt.y, chartRect.right - a.right, crossPt.y);
+}
+
+void TTechForm::DrawZoomBand(HDC dc) {
+  if (!zoomBand || zoomRect.left == zoomRect.right || zoomRect.top == zoomRect.bottom) return;
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  const RECT& z = zoomRect;
+  XorLine(dc, kTagWhite, z.left, z.top, z.right, z.top);
+  XorLine(dc, kTagWhite, z.right, z.top, z.right, z.bottom);
+  XorLine(dc, kTagWhite, z.right, z.bottom, z.left, z.bottom);
+  XorLine(dc, kTagWhite, z.left, z.bottom, z.left, z.top);
+  if (own) ReleaseDC(Handle(), own);
+}
+
+void TTechForm::DrawCursorTags(bool erase, HDC dc) {
+  if (timeCount == 0) return;
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  if (erase) {
+    // The drawing lines that cross the value tag are redrawn with the lines themselves.
+    if (HasArea(valueTagRect)) CopyArea(dc, chartDib.GetDC(), valueTagRect);
+    if (HasArea(dateTagRect)) CopyArea(dc, chartDib.GetDC(), dateTagRect);
+    valueTagRect = dateTagRect = RECT{};
+    if (own) ReleaseDC(Handle(), own);
+    return;
+  }
+  if (!IsInPlot(crossPt.x, crossPt.y)) {
+    if (own) ReleaseDC(Handle(), own);
+    return;
+  }
+  const bool dark = IsDarkBackground(ChartColor(kColorBackground));
+  const COLORREF fill = dark ? kTagBlue : kTagWhite;
+  const COLORREF ink = dark ? kTagWhite : kTagBlue;
+  HFONT font = CreateChartFont(kFontTags);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, ink);
+  HBRUSH fillBrush = CreateSolidBrush(fill);
+  HBRUSH frameBrush = CreateSolidBrush(ink);
+  const auto box = [&](const RECT& r, const char* text) {
+    FillRect(dc, &r, fillBrush);
+    FrameRect(dc, &r, frameBrush);
+    TextOutA(dc, r.left + 2, r.top + 2, text, static_cast<int>(std::strlen(text)));
+  };
+  const AxisOffsets a = Axis();
+  const STKNAME* name = GetInstrument(Attr.instrument);
+  char text[64];
+  SIZE size{};
+  const int pane = PaneAtY(crossPt.y);
+  if (pane >= 0) {
+    FormatFixed(text, sizeof text, ValueAtY(pane, crossPt.y), name ? name->decimals : 2);
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    const RECT& p = paneRect[pane];
+    int left = p.right - a.right - size.cx - 4;
+    if (left <= crossPt.x) left = p.left + a.left;
+    valueTagRect = RECT{left, crossPt.y - size.cy - 4, left + size.cx + 4, crossPt.y};
+    box(valueTagRect, text);
+  }
+  int slot = cursorBar;
+  if (slot == -1 && IsInPlot(mousePt.x, mousePt.y)) slot = Window().SlotAtX(mousePt.x);
+  if (slot >= 0 && slot < static_cast<int>(timeCount)) {
+    PACKTIME t = timeAxis[slot];
+    const int period = Attr.period;
+    if ((period >= 1 && period <= 7) || period == 13 || period == 14) {
+      if (name) ShiftToZoneTime(gTimeZones, name->market, name->cls, t);
+      std::snprintf(text, sizeof text, "%02u-%02u %02u:%02u", PackMonth(t), PackDay(t), PackHour(t), PackMinute(t));
+    } else {
+      static const char* const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
+      std::snprintf(text, sizeof text, "%u-%02u-%02u(%s)", PackYear(t), PackMonth(t), PackDay(t),
+                    kWeekdays[std::clamp(DayOfWeek(t), 0, 6)]);
+    }
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    int left = crossPt.x;
+    const int limit = chartRect.right - a.right - 4 - size.cx;
+    if (left > limit) left = limit;
+    dateTagRect = RECT{left, chartRect.bottom - kTimeBand, left + size.cx + 4, chartRect.bottom - kTimeBand + size.cy + 4};
+    box(dateTagRect, text);
+  }
+  DeleteObject(fillBrush);
+  DeleteObject(frameBrush);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  if (own) ReleaseDC(Handle(), own);
+}
+
+void TTechForm::ToggleCrossHair(int x, int y) {
+  crossOn = !crossOn;
+  Panel2->SetVisible(crossOn && !(Attr.displayOptions & kOptionNoAxis));
+  if (crossOn) {
+    mousePt = crossPt = POINT{x, y};
+    cursorBar = IsInPlot(x, y) ? Window().SlotAtX(x) : -1;
+  } else {
+    crossPt = POINT{-1, -1};
+    cursorBar = -1;
+  }
+  DrawPaneTitles(chartDib.GetDC(), false);
+  Refresh(true);
+  UpdateBarBox();
+}
+
+void TTechForm::TrackMouse(int x, int y) {
+  const POINT previous = mousePt;
+  mousePt = POINT{x, y};
+  if (!leaveTracking) {
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, Handle(), 0};
+    TrackMouseEvent(&track);
+    leaveTracking = true;
+  }
+  if (!crossOn || !IsInPlot(x, y)) return;
+  const int slot = Window().SlotAtX(x);
+  if (slot != cursorBar) {
+    cursorBar = slot;
+    DrawPaneTitles(chartDib.GetDC(), false);
+    DrawPaneTitles(nullptr, true);
+  }
+  if (previous.x == x && previous.y == y && crossPt.x == x && crossPt.y == y) return;
+  HDC dc = GetDC(Handle());
+  DrawCursorTags(true, dc);
+  DrawCrossHair(dc);
+  crossPt = POINT{x, y};
+  DrawCursorTags(false, dc);
+  DrawCrossHair(dc);
+  ReleaseDC(Handle(), dc);
+  UpdateBarBox();
+}

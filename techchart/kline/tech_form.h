@@ -1,0 +1,173 @@
+// TTechForm: the K-line chart, the view of kind 4098 in a page cell. One
+// instrument's bars of a chart period in one to six stacked indicator panes,
+// ex-rights adjusted for stocks, drawn into an off-screen bitmap and composed
+// onto the window with the cross-hair and its tags. The overlay list and the
+// drawing lines are seams filled by the chart's later parts.
+#pragma once
+
+#include "charts/base/draw_view.h"
+#include "foundation/bardata.h"
+#include "foundation/edib_bitmap.h"
+#include "techchart/kline/chart_geometry.h"
+#include "techchart/kline/ex_rights.h"
+#include "techchart/kline/overlapped_stock.h"
+
+class CZtIndex;
+class TLabel;
+struct IndexPaneView;
+struct SeriesInstrument;
+
+// The shared bar-drawing settings are read by the first K-line view of a run.
+constexpr int kCursorCount = 8;
+constexpr int kCursorCross = 1;
+constexpr int kCursorRubber = 5;
+
+class TTechForm : public TDrawView {
+ public:
+  TTechForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history);
+  ~TTechForm() override;
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history);
+
+  // The view protocol.
+  int Notify(int code, DWORD instrument, int a, LPARAM b) override;
+  void LoadContent() override;
+  void ApplyColors() override;
+  void CollectSubscriptions(EArray<STKMS>& list) override;
+  void WndProc(TMessage& message) override;
+  void StoreCellState(MVCDATA_12& cellData) override;
+  void ReloadData() override;
+  void ResetDay() override;
+  void SetZoomLevel(int level) override;
+
+  // Bar series and time axis.
+  void AttachAgents(int mode, bool withOverlays);
+  bool PrepareBars(bool loadLineFiles, bool resetScroll, int requestMode);
+  bool BuildTimeAxis();
+  int FirstVisibleBar() const;
+  int VisibleBarCount() const;
+  SlotWindow Window() const;
+
+  // Ex-rights.
+  bool LoadWeights();
+  bool ForwardAdjusted() const;
+  bool BackwardAdjusted() const;
+
+  // Panes and recomputation.
+  void FormResize();
+  void UpdatePaneRatios();
+  // instrument none (0): everything.
+  void Recompute(const STKPTR* instrument, bool updateOnly);
+  // The chart tick's deferred work; true when anything was computed.
+  bool RunDeferred();
+  void RecalcWithParams();
+  void ReloadIndicator(const char* name);
+
+  // Rendering and composition.
+  void RenderChart();
+  void Refresh(bool redraw);
+  void DrawPaneTitles(HDC dc, bool refreshCursor);
+  void DrawQuoteStrip(HDC dc);
+  void SetLoadProgress(int percent);
+  void DrawLoadProgress(HDC dc);
+  void DrawCrossHair(HDC dc);
+  void DrawCursorTags(bool erase, HDC dc);
+  void DrawSplitGuide(HDC dc);
+  void DrawZoomBand(HDC dc);
+  void UpdateBarBox();
+  void ToggleCrossHair(int x, int y);
+  void TrackMouse(int x, int y);
+
+  // Geometry read back by titles, tags and the later parts.
+  AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }
+  RECT PlotRect(int pane) const;  // for the indicator painter: bottom raised by 3
+  RECT AxisRect(int pane) const;
+  bool PaneReversed(int pane) const;
+  int PaneAtY(int y) const;
+  bool IsInPlot(int x, int y) const;
+  double ValueAtY(int pane, int y) const;
+  IndexPaneView PaneView(int pane, const BARDATA* series, int seriesCount) const;
+  int PaneCount() const { return paneCount; }
+  bool InSpread() const { return overlays && !overlays->index; }
+
+  // Fields.
+  HCURSOR cursors[kCursorCount] = {};
+  int cursorMode = 0;
+  int selectedPane = 0;
+  int paneCount = 1;
+  CZtIndex* paneIndex[kMaxPanes] = {};
+  int barAgent = -1;
+  BARDATA* bars = nullptr;
+  DWORD barCount = 0;
+  int cursorBar = -1;
+  WeightTable weights;
+  COverlappedStock* overlays = nullptr;
+  PACKTIME* timeAxis = nullptr;
+  DWORD timeCount = 0;
+  DWORD timeCapacity = 0;
+  RECT chartRect{};
+  RECT paneRect[kMaxPanes] = {};
+  double paneRange[kMaxPanes][2] = {};
+  double paneRatio[kMaxPanes] = {};
+  int axisWidth = 0;
+  int zoomLevel = kDefaultZoomLevel;
+  int firstBar = -1;
+  int splitDrag = 0;
+  bool dragging = false;
+  bool zoomBand = false;
+  RECT zoomRect{};
+  bool crossOn = false;
+  RECT valueTagRect{};
+  RECT dateTagRect{};
+  bool leaveTracking = false;
+  bool hoverFlag = false;
+  bool pendingLive = false;
+  bool pendingWhole = false;
+  POINT crossPt{-1, -1};
+  POINT mousePt{-1, -1};
+  POINT tipPoint{-1, -1};
+  DWORD lineCount = 0;
+  DWORD activeLine = 0;
+  int toolCode = -1;
+  int lineMode = 0;
+  bool projectionShown = false;
+  EDibBitmap chartDib;
+  int loadProgress = 100;
+  double spreadRange[2][2] = {};
+
+  // Form components.
+  TPanel* Panel2 = nullptr;
+  TLabel* BoxLabels[21] = {};  // Label2 .. Label20 at their numbers
+  TMenuItem *N18 = nullptr, *N19 = nullptr, *N25 = nullptr, *N27 = nullptr, *N28 = nullptr, *N37 = nullptr,
+            *N39 = nullptr, *R1 = nullptr, *R2 = nullptr, *V1 = nullptr, *P1 = nullptr, *L1 = nullptr;
+
+ protected:
+  void Paint() override;
+
+ private:
+  void BuildPanes();
+  void BuildBarBox();
+  void BuildChartMenu();
+  void InstallHandlers();
+  void Compose(HDC target, bool hoverHandles);
+  void PaintPane0(const SlotWindow& w, bool antialias);
+  void PaintTimeLabels(HDC dc, const SlotWindow& w);
+  void PaintMarkers(HDC dc, const SlotWindow& w);
+  void CalculateOne(CZtIndex* index, const BARDATA* series, DWORD count, bool chain, bool updateOnly);
+  void DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x);
+  int TitleBar() const;
+  void ReleaseBuffers();
+  void ChangeInstrument(STKPTR next, LPARAM source, int block);
+  bool handlersInstalled_ = false;
+};
+
+// The period names of the title and the corner label; periods 3 and 12 show N.
+void PeriodName(int period, int n, char* out, int size);
+
+// A font of the user's font table (entry 0-15, FONT01-FONT16).
+HFONT CreateChartFont(int entry);
+// The colour of scheme entry 0-63 (COLOR01-COLOR64).
+COLORREF ChartColor(int entry);
+// The run's shared sub-pane reversal setting ([PARAMETER] ReverseSub).
+bool ReverseSubSetting();
+void SetReverseSubSetting(bool on);

@@ -1,0 +1,273 @@
+// The pane titles, the quote strip of the header band and the download
+// progress: texts that change more often than the bars.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "charts/series/series_instrument.h"
+#include "foundation/bar_search.h"
+#include "formula/language/indicator.h"
+#include "formula/paint/output_painter.h"
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/theme.h"
+#include "marketdata/time_zones.h"
+#include "techchart/kline/tech_form.h"
+
+namespace {
+
+constexpr int kColorBackground = 0;  // COLOR01
+constexpr int kColorName = 12;       // COLOR13
+constexpr int kColorLabel = 29;      // COLOR30
+constexpr int kColorProgress = 32;   // COLOR33
+constexpr int kFontTitle = 9;        // FONT10
+constexpr int kFontStrip = 15;       // FONT16
+constexpr int kStripLeft = 180;
+constexpr int kStripGap = 8;
+constexpr int kHeaderGap = 5;
+constexpr int kChainGap = 4;
+
+SIZE Extent(HDC dc, const char* text) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  return size;
+}
+
+bool Titled(BYTE style) { return !(style >= kStyleKStick && style <= kStylePointFigure) && style < 12; }
+
+// The parameter a name "text_P_..." names (P compared from the last parameter
+// to the first), or -1.
+int NamedParam(const CZtIndex& index, const char* name) {
+  const char* first = std::strchr(name, '_');
+  if (!first) return -1;
+  const char* second = std::strchr(first + 1, '_');
+  if (!second) return -1;
+  const int length = static_cast<int>(second - first - 1);
+  for (int p = index.paramCount - 1; p >= 0; --p)
+    if (static_cast<int>(std::strlen(index.params[p].name)) == length &&
+        strncasecmp(index.params[p].name, first + 1, static_cast<size_t>(length)) == 0)
+      return p;
+  return -1;
+}
+
+void Header(const CZtIndex& index, char* out, size_t size) {
+  int n = std::snprintf(out, size, "%s", index.name);
+  if (index.paramCount > 0) {
+    for (int p = 0; p < index.paramCount && n < static_cast<int>(size); ++p)
+      n += std::snprintf(out + n, size - static_cast<size_t>(n), "%c%.0f", p == 0 ? '(' : ',', index.params[p].current);
+    if (n < static_cast<int>(size) - 1) std::snprintf(out + n, size - static_cast<size_t>(n), ")");
+  }
+}
+
+}  // namespace
+
+int TTechForm::TitleBar() const {
+  if (timeCount == 0) return -1;
+  int c = cursorBar;
+  if (c < 0 || c >= static_cast<int>(timeCount)) c = static_cast<int>(timeCount) - 1;
+  return FindBarByTime(bars, static_cast<int>(barCount), timeAxis[c]);
+}
+
+void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x) {
+  for (CZtIndex* i = index; i; i = i->next) {
+    if (x >= strip.right) {
+      i->titleRect = RECT{};
+      continue;
+    }
+    bool headerless = false;
+    for (int v = 0; v < i->VariableCount() && !headerless; ++v) {
+      const CZtIndexVariable* out = i->GetVariable(v);
+      headerless = Titled(out->drawStyle) && out->name[0] && NamedParam(*i, out->name) >= 0;
+    }
+    char text[160];
+    RECT hit{x, strip.top, x, strip.top};
+    if (!headerless) {
+      Header(*i, text, sizeof text);
+      const SIZE size = Extent(dc, text);
+      SetTextColor(dc, ChartColor(kColorName));
+      RECT r{x, strip.top, strip.right, strip.bottom};
+      DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+      hit.right = x + size.cx;
+      hit.bottom = strip.top + size.cy;
+      x += size.cx + kHeaderGap;
+    }
+    for (int v = 0; v < i->VariableCount() && x < strip.right; ++v) {
+      const CZtIndexVariable* out = i->GetVariable(v);
+      if (!(out->flags & kVarShown) || !Titled(out->drawStyle)) continue;
+      if ((out->flags & kVarSchemeColor) && out->color == static_cast<COLORREF>(kColorBackground)) continue;
+      const double value = bar >= 0 && static_cast<DWORD>(bar) < i->calculatedBars ? out->GetValue(static_cast<DWORD>(bar)) : 0;
+      const int decimals = std::clamp(out->precision, 0, 10);
+      if (!out->name[0]) {
+        std::snprintf(text, sizeof text, "%.*f ", decimals, value);
+      } else {
+        char shown[64];
+        const int p = NamedParam(*i, out->name);
+        if (p >= 0)
+          std::snprintf(shown, sizeof shown, "%.*s%.0f", static_cast<int>(std::strchr(out->name, '_') - out->name),
+                        out->name, i->params[p].current + 0.1);
+        else
+          std::snprintf(shown, sizeof shown, "%s", out->name);
+        std::snprintf(text, sizeof text, "%s:%.*f ", shown, decimals, value);
+      }
+      const bool own = out->drawStyle == kStyleLine || out->drawStyle == kStyleCircleDot ||
+                       out->drawStyle == kStyleSslInternal;
+      SetTextColor(dc, own ? OutputColor(*out) : ChartColor(kColorName));
+      RECT r{x, strip.top, strip.right, strip.bottom};
+      DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+      const SIZE size = Extent(dc, text);
+      x += size.cx;
+      hit.right = std::min<LONG>(x, strip.right);
+      hit.bottom = std::max<LONG>(hit.bottom, strip.top + size.cy);
+    }
+    i->titleRect = hit;
+    x += kChainGap;
+  }
+}
+
+void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  if (refreshCursor) {
+    DrawCursorTags(true, dc);
+    if (crossOn) DrawCrossHair(dc);
+  }
+  HFONT font = CreateChartFont(kFontTitle);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = GetTextColor(dc);
+  HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
+  const AxisOffsets axis = Axis();
+  const int bar = TitleBar();
+  const bool overlayMode = overlays && !InSpread();
+  int from = 0;
+  if (overlayMode && paneIndex[0]) {
+    RECT strip{paneRect[0].left + axis.left + 2, paneRect[0].top + 3, paneRect[0].right - axis.right - 1,
+               paneRect[0].top + kTitleStrip};
+    FillRect(dc, &strip, background);
+    char text[160];
+    Header(*paneIndex[0], text, sizeof text);
+    std::strncat(text, "  叠加 ", sizeof text - std::strlen(text) - 1);
+    SetTextColor(dc, ChartColor(kColorName));
+    RECT r = strip;
+    DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    int x = strip.left + Extent(dc, text).cx;
+    for (COverlappedStock* o = overlays; o; o = o->next) {
+      o->titleRect = RECT{};
+      const STKNAME* name = GetInstrument(o->instrument);
+      if (!name || x >= strip.right) continue;
+      const CZtIndexVariable* first = o->index ? o->index->GetVariable(0) : nullptr;
+      SetTextColor(dc, first ? OutputColor(*first) : ChartColor(kColorName));
+      RECT at{x, strip.top, strip.right, strip.bottom};
+      DrawTextA(dc, name->name, -1, &at, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+      const SIZE size = Extent(dc, name->name);
+      o->titleRect = RECT{x, strip.top, x + size.cx, strip.top + size.cy};
+      x += size.cx + 7;
+    }
+    from = 1;
+  } else if (InSpread()) {
+    from = 1;  // the spread's caption comes with the spread analysis
+  }
+  for (int p = from; p < paneCount; ++p) {
+    RECT strip{paneRect[p].left + axis.left + 2, paneRect[p].top + 3, paneRect[p].right - axis.right - 1,
+               paneRect[p].top + kTitleStrip};
+    FillRect(dc, &strip, background);
+    int x = strip.left;
+    DrawTitleChain(dc, paneIndex[p], bar, strip, x);
+  }
+  DeleteObject(background);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  if (refreshCursor) {
+    DrawCursorTags(false, dc);
+    if (crossOn) DrawCrossHair(dc);
+  }
+  if (own) ReleaseDC(Handle(), own);
+}
+
+void TTechForm::DrawQuoteStrip(HDC dc) {
+  if (loadProgress != 100 || (Panel1 && Panel1->Visible())) return;
+  const SeriesInstrument s = DescribeInstrument(Attr.instrument);
+  if (!s.table || !s.quote) return;
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  RECT clear{chartRect.left + kStripLeft, 3, ClientWidth() - 1, kHeaderBand};
+  HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
+  FillRect(dc, &clear, background);
+  DeleteObject(background);
+  HFONT font = CreateChartFont(kFontStrip);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = GetTextColor(dc);
+  const STKREAL& q = *s.quote;
+  const double divisor = s.divisor ? s.divisor : 1;
+  const int decimals = static_cast<int>(s.decimals);
+  int x = chartRect.left + kStripLeft;
+  const auto put = [&](const char* text, COLORREF color, int gap) {
+    SetTextColor(dc, color);
+    TextOutA(dc, x, 3, text, static_cast<int>(std::strlen(text)));
+    x += Extent(dc, text).cx + gap;
+  };
+  const auto priceColor = [&](DWORD value) { return ChartColor(PriceColorIndex(value, q.prevClose)); };
+  char text[96];
+  int hour = static_cast<int>((q.receiveTime >> 12) & 0x1F);
+  ShiftHourForZone(gTimeZones, Attr.instrument.market, s.cls, hour);
+  std::snprintf(text, sizeof text, "[%02d:%02d:%02u] 最新:", hour, static_cast<int>((q.receiveTime >> 6) & 0x3F),
+                q.receiveTime & 0x3F);
+  put(text, ChartColor(kColorLabel), 0);
+  if (q.last && q.prevClose)
+    std::snprintf(text, sizeof text, "%.*f %+.2f%%", std::clamp(decimals, 0, 10), q.last / divisor,
+                  (static_cast<double>(q.last) - q.prevClose) * 100.0 / q.prevClose);
+  else
+    std::snprintf(text, sizeof text, "---");
+  put(text, priceColor(q.last), kStripGap);
+  const struct {
+    const char* label;
+    DWORD value;
+  } items[] = {{"今开:", q.open}, {"最高:", q.high}, {"最低:", q.low}, {"昨收:", q.prevClose}};
+  for (const auto& item : items) {
+    put(item.label, ChartColor(kColorLabel), 0);
+    if (item.value)
+      FormatFixed(text, sizeof text, item.value / divisor, decimals);
+    else
+      std::snprintf(text, sizeof text, "---");
+    const bool flat = item.value == q.prevClose;
+    put(text, flat ? ChartColor(PriceColorIndex(0, 0)) : priceColor(item.value), kStripGap);
+  }
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  if (own) ReleaseDC(Handle(), own);
+}
+
+void TTechForm::SetLoadProgress(int percent) {
+  const bool changed = percent != loadProgress;
+  loadProgress = percent;
+  if (changed && percent != 100) DrawLoadProgress(nullptr);
+}
+
+void TTechForm::DrawLoadProgress(HDC dc) {
+  const int width = chartRect.right - chartRect.left;
+  if (loadProgress == 100 || width < 4) return;
+  HDC own = dc ? nullptr : GetDC(Handle());
+  if (own) dc = own;
+  const int percent = std::clamp(loadProgress, 0, 100);
+  RECT bar{chartRect.left, chartRect.top, chartRect.left + width * percent / 100, chartRect.top + kHeaderBand};
+  HBRUSH brush = CreateSolidBrush(ChartColor(kColorProgress));
+  FillRect(dc, &bar, brush);
+  DeleteObject(brush);
+  char text[16];
+  std::snprintf(text, sizeof text, "%u%%", static_cast<unsigned>(percent));
+  HFONT font = CreateChartFont(kFontStrip);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, ChartColor(kColorBackground));
+  TextOutA(dc, chartRect.left + 2, chartRect.top + 3, text, static_cast<int>(std::strlen(text)));
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  if (own) ReleaseDC(Handle(), own);
+}
