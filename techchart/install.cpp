@@ -1,12 +1,23 @@
 #include "techchart/install.h"
 
 #include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
+#include "shell/entry/indicator_lookup.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/registry.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
+
+// The chart kind of a stored indicator, for the shell's K-line defaults.
+int StoredIndicatorKind(const char* name) {
+  gIndexManager.Lock();
+  const CZtIndex* index = gIndexManager.FindIndex(name);
+  const int kind = index ? static_cast<int>(index->flags & kIndexKindMask) : -1;
+  gIndexManager.Unlock();
+  return kind;
+}
 
 void ShowCalcError(const char* message) { MessageBoxA(gMainFrameWnd, message, "错误", MB_ICONERROR | MB_TOPMOST); }
 
@@ -15,4 +26,5 @@ void ShowCalcError(const char* message) { MessageBoxA(gMainFrameWnd, message, "�
 void InstallTechCharts() {
   RegisterViewKind(VIEW_KIND_KLINE, &TTechForm::Make);
   SetCalcErrorReporter(&ShowCalcError);
+  if (!gIndicatorKindLookup) gIndicatorKindLookup = &StoredIndicatorKind;
 }

@@ -334,7 +334,7 @@ void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
   PaintQuotePanel();
   UpdateBarBox();
   if (gMainFrameWnd) {
-    SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(this));
+    SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
     PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
   }
 }

@@ -1,0 +1,233 @@
+// The K-line chart in a page over an in-memory futures market, with the
+// system indicator store and a day file in the cache.
+#include "techchart/kline/tech_form.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "charts/base/tests/chart_fixture.h"
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
+#include "marketdata/custom_messages.h"
+#include "shell/frame/messages.h"
+#include "techchart/install.h"
+
+namespace kxtest {
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kDays = 120;
+
+// Weekdays back from 2026-12-11, oldest first, a slow rise with a dip.
+std::vector<BARDATA> DayBars() {
+  std::vector<BARDATA> bars;
+  PACKTIME day = MakePackTime(2026, 12, 11);
+  while (static_cast<int>(bars.size()) < kDays) {
+    if (DayOfWeek(day) != 0 && DayOfWeek(day) != 6) {
+      BARDATA b{};
+      b.time = day;
+      const DWORD base = 3000 + static_cast<DWORD>(bars.size() % 17) * 9;
+      const bool falling = bars.size() % 3 == 0;
+      b.open = falling ? base + 20 : base;
+      b.close = falling ? base : base + 20;
+      b.high = base + 30;
+      b.low = base - 10;
+      b.volume = 1000.0f + static_cast<float>(bars.size() * 10);
+      b.amount = 123456789.0f;
+      bars.push_back(b);
+    }
+    PrevDay(day);
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+class TechFormTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    InstallTechCharts();
+    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    gIndexManager.Load();
+    char path[MAX_PATH];
+    CreateDirectoryA("..\\data\\dce", nullptr);
+    CreateDirectoryA("..\\data\\dce\\day", nullptr);
+    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
+    const std::vector<BARDATA> bars = DayBars();
+    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+  }
+  void TearDown() override {
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    ChartFixture::TearDown();
+    gIndexManager.Clear();
+  }
+
+  TTechForm* OpenKLine(int panes = 3, int width = 900, int height = 560) {
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, width, height);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    Settle();
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = static_cast<DWORD>(panes);
+    const char* names[] = {"K", "VOL", "MACD", "KDJ", "RSI", "VOL", "VOL", "VOL", "VOL"};
+    for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
+    cell->infoVisible = 0;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = STKPTR(kFutures, 0, 0);
+    record.attr.period = 8;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    Settle();
+    return view;
+  }
+  static void Shot(TTechForm* view, const char* name) {
+    if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/" + name).c_str());
+  }
+};
+
+TEST_F(TechFormTest, OpensWithBarsPanesAndTitles) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->barCount, static_cast<DWORD>(kDays));
+  EXPECT_EQ(view->timeCount, static_cast<DWORD>(kDays));
+  ASSERT_EQ(view->PaneCount(), 3);
+  EXPECT_STREQ(view->paneIndex[0]->name, "K");
+  ASSERT_NE(view->paneIndex[0]->next, nullptr);
+  EXPECT_STREQ(view->paneIndex[0]->next->name, "MA");
+  EXPECT_STREQ(view->paneIndex[2]->name, "MACD");
+  for (int p = 0; p < 3; ++p) EXPECT_GT(view->paneIndex[p]->calculatedBars, 0u) << p;
+  // Titles were laid out with hit rectangles, and the main range holds the prices.
+  EXPECT_GT(view->paneIndex[0]->next->titleRect.right, view->paneIndex[0]->next->titleRect.left);
+  EXPECT_LT(view->paneRange[0][0], 2990.0);
+  EXPECT_GT(view->paneRange[0][1], 3174.0);
+  // Rising bodies in scheme entry 2 and falling ones in entry 1 inside the main plot.
+  const drive::WindowImage image = drive::GrabWindow(view->Handle());
+  int rising = 0, falling = 0;
+  const RECT plot = view->PlotRect(0);
+  for (int y = plot.top + kTitleStrip; y < plot.bottom; ++y)
+    for (int x = plot.left; x < plot.right; ++x) {
+      const COLORREF c = image.Pixel(x, y);
+      rising += c == gColorTable[2];
+      falling += c == gColorTable[1];
+    }
+  EXPECT_GT(rising, 50);
+  EXPECT_GT(falling, 50);
+  Shot(view, "kline_day.png");
+}
+
+TEST_F(TechFormTest, CrossHairDrawnTwiceRestoresEveryPixel) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  const drive::WindowImage before = drive::GrabWindow(view->Handle());
+  const RECT plot = view->PlotRect(0);
+  const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+  SendMessageA(view->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+  EXPECT_TRUE(view->crossOn);
+  EXPECT_TRUE(view->Panel2->Visible());
+  EXPECT_GE(view->cursorBar, 0);
+  EXPECT_NE(view->BoxLabels[11]->Caption(), AnsiString("------"));
+  const drive::WindowImage on = drive::GrabWindow(view->Handle());
+  EXPECT_NE(on.Pixel(x, plot.top + kTitleStrip + 2), before.Pixel(x, plot.top + kTitleStrip + 2));
+  Shot(view, "kline_cross.png");
+  // Inversion twice and the tags copied back: the picture with the cross-hair again.
+  HDC dc = GetDC(view->Handle());
+  view->DrawCursorTags(true, dc);
+  view->DrawCrossHair(dc);
+  view->DrawCrossHair(dc);
+  view->DrawCursorTags(false, dc);
+  ReleaseDC(view->Handle(), dc);
+  const drive::WindowImage again = drive::GrabWindow(view->Handle());
+  EXPECT_EQ(again.pixels, on.pixels);
+  // A refresh shows it once, not twice (which would remove it).
+  view->Refresh(true);
+  EXPECT_EQ(drive::GrabWindow(view->Handle()).pixels, on.pixels);
+}
+
+TEST_F(TechFormTest, ChartDataByKind) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* macd = view->paneIndex[2];
+  macd->calculatedBars = 0;  // a computation would set it again
+  SendMessageA(view->Handle(), WM_CHART_DATA, 37, view->barAgent);
+  EXPECT_EQ(view->loadProgress, 37);
+  EXPECT_EQ(macd->calculatedBars, 0u);
+  EXPECT_FALSE(view->pendingLive);
+  SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, view->barAgent);
+  EXPECT_EQ(view->loadProgress, 100);
+  EXPECT_TRUE(view->pendingLive && view->pendingWhole);
+  EXPECT_EQ(macd->calculatedBars, 0u);  // sub-panes wait for the chart tick
+  view->Notify(8, 0, 3, 0);
+  EXPECT_FALSE(view->pendingLive || view->pendingWhole);
+  EXPECT_GT(macd->calculatedBars, 0u);
+}
+
+TEST_F(TechFormTest, IndicatorRecalcFromItselfOrAnotherPeriodIgnored) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* vol = view->paneIndex[1];
+  const struct {
+    WPARAM from;
+    LPARAM period;
+    bool computed;
+  } cases[] = {{reinterpret_cast<WPARAM>(view), 0, false}, {0, 4, false}, {0, 8, true}, {0, 0, true}};
+  for (const auto& c : cases) {
+    vol->calculatedBars = 0;
+    SendMessageA(view->Handle(), WM_INDICATOR_RECALC, c.from, c.period);
+    EXPECT_EQ(vol->calculatedBars > 0, c.computed) << c.period;
+  }
+}
+
+TEST_F(TechFormTest, ReloadKeepsTheChainBehindAMissingIndicator) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* main = view->paneIndex[0];
+  ASSERT_NE(main->next, nullptr);
+  // The main indicator renamed to one the store lacks, as an edit that removed it would leave it.
+  std::strcpy(main->name, "GONE");
+  char name[16] = "GONE";
+  SendMessageA(view->Handle(), WM_INDICATOR_CHANGED, 0, reinterpret_cast<LPARAM>(name));
+  ASSERT_EQ(view->paneIndex[0], main);
+  ASSERT_NE(main->next, nullptr);
+  EXPECT_STREQ(main->next->name, "MA");
+}
+
+TEST_F(TechFormTest, PanesAndSharesSurviveTheCellState) {
+  TTechForm* view = OpenKLine(4);
+  ASSERT_NE(view, nullptr);
+  const double ratios[4] = {0.5, 0.2, 0.2, 0.1};
+  std::memcpy(view->paneRatio, ratios, sizeof ratios);
+  MVCDATA_12 cell;
+  view->StoreCellState(cell);
+  EXPECT_EQ(cell.klinePaneCount, 4u);
+  EXPECT_STREQ(cell.paneIndicators[3], "KDJ");
+  EXPECT_STREQ(cell.overlayIndicators[0], "MA");
+  EXPECT_FLOAT_EQ(cell.paneShares[2], 0.2f);
+  EXPECT_EQ(cell.paneShares[4], 0.0f);
+  ViewRecord record;
+  record.attr = view->Attr;
+  TTechForm reopened(page, &record, &cell, nullptr);
+  ASSERT_EQ(reopened.PaneCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(reopened.paneRatio[i], ratios[i], 1e-6) << i;
+  EXPECT_STREQ(reopened.paneIndex[3]->name, "KDJ");
+  // A damaged count is limited to six panes.
+  cell.klinePaneCount = 9;
+  TTechForm clamped(page, &record, &cell, nullptr);
+  EXPECT_EQ(clamped.PaneCount(), 6);
+}
+
+}  // namespace
+}  // namespace kxtest
