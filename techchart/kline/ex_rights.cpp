@@ -28,21 +28,12 @@ DWORD ToPrice(double value) {
   return static_cast<DWORD>(value);
 }
 
-PACKTIME DateOf(PACKTIME t) { return t & ~kPackTimeBits; }
-
 template <typename F>
 void AdjustPrices(BARDATA& bar, const WeightRecord& r, F f) {
   bar.open = f(bar.open, r);
   bar.high = f(bar.high, r);
   bar.low = f(bar.low, r);
   bar.close = f(bar.close, r);
-}
-
-// First record dated at or after `from` (dates compared without time).
-int FirstAtOrAfter(const WeightRecord* w, int count, PACKTIME from) {
-  return static_cast<int>(std::partition_point(w, w + count,
-                                               [&](const WeightRecord& r) { return DateOf(r.date) < DateOf(from); }) -
-                          w);
 }
 
 bool Append(char* buffer, int capacity, int& length, const char* piece) {

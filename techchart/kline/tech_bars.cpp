@@ -6,6 +6,7 @@
 #include <new>
 
 #include "charts/series/series_instrument.h"
+#include "foundation/bar_search.h"
 #include "feed/normal_clnt.h"
 #include "feed/request_operations.h"
 #include "marketdata/data_agent.h"
@@ -132,6 +133,15 @@ bool TTechForm::PrepareBars(bool loadLineFiles, bool resetScroll, int requestMod
   }
   (void)loadLineFiles;  // the drawing lines and reference lines come with the line files
   return true;
+}
+
+void TTechForm::PrepareBarsKeepingView() {
+  const int first = FirstVisibleBar();
+  const PACKTIME kept = timeCount > 0 && first >= 0 && first < static_cast<int>(timeCount) ? timeAxis[first] : 0;
+  PrepareBars(false, true, 0);
+  const int natural = FirstVisibleBar();
+  const int slot = timeCount > 0 ? FindUIntSorted(timeAxis, static_cast<int>(timeCount), kept) : -1;
+  firstBar = slot >= 0 && slot < natural ? slot : -1;
 }
 
 bool TTechForm::BuildTimeAxis() {

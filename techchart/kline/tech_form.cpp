@@ -40,7 +40,7 @@ bool UserMayUse(const CZtIndex& index) {
 
 void CopyName(char (&slot)[kIndicatorNameSize], const char* name) {
   std::memset(slot, 0, sizeof slot);
-  std::strncpy(slot, name, sizeof slot - 1);
+  std::memcpy(slot, name, strnlen(name, sizeof slot - 1));
 }
 
 // A new indicator filled from the store; null when the store lacks it or the

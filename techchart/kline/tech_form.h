@@ -44,6 +44,10 @@ class TTechForm : public TDrawView {
   void AttachAgents(int mode, bool withOverlays);
   bool PrepareBars(bool loadLineFiles, bool resetScroll, int requestMode);
   bool BuildTimeAxis();
+  // Rebuilds the bars with the scroll reset, keeping the first visible slot's
+  // time first when the new axis still holds it (overlays and spreads change
+  // the axis under the view).
+  void PrepareBarsKeepingView();
   int FirstVisibleBar() const;
   int VisibleBarCount() const;
   SlotWindow Window() const;

@@ -1,0 +1,221 @@
+// The K-line chart on 600 day bars at a zoom that shows about 540 of them,
+// 1000 x 700 with K and MA, VOL and MACD: a full render and composition, a
+// live tick (update-only calculation, render, composition) and a cross-hair
+// move with its tags and bar box, each beside a bare GDI loop drawing the
+// same into a bitmap of the same size (ratios).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/markets.h"
+#include "marketdata/theme.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/temp_dir.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/defaults.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+
+namespace {
+
+constexpr int kBars = 600;
+constexpr int kZoom = 11;
+
+void PutFile(const char* path, const void* bytes, size_t size) {
+  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(f, bytes, static_cast<DWORD>(size), &written, nullptr);
+  CloseHandle(f);
+}
+
+struct KLineScene {
+  KLineScene() {
+    platform::testing::EnsureApplication();
+    GetCurrentDirectoryA(sizeof previous, previous);
+    SetCurrentDirectoryA(folder.path().c_str());
+    for (const char* f : {"bin", "cfg", "data", "cfg\\user", "data\\dce", "data\\dce\\day"}) CreateDirectoryA(f, nullptr);
+    SetCurrentDirectoryA("bin");
+    std::strcpy(gUserDir, "..\\cfg\\user\\");
+    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
+    gColorTable[0] = RGB(0, 0, 0);
+    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    PutFile("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    gIndexManager.Load();
+    InstallTechCharts();
+    MKINFO info{};
+    info.type = 2;
+    std::strcpy(info.directory, "dce");
+    info.capacity = 4;
+    info.classCount = 1;
+    info.classes[0].sessionCount = 1;
+    info.classes[0].openTimes[0] = 9 * 60;
+    info.classes[0].closeTimes[0] = 15 * 60;
+    gMarketCount = 1;
+    gMarkets[0] = new TMarketData(0, info);
+    STKNAME& name = gMarkets[0]->names[0];
+    name.priceDivisor = name.volumeDivisor = 1;
+    std::strcpy(name.code, "a01");
+    std::strcpy(name.name, "豆一");
+    gMarkets[0]->count = 1;
+    std::vector<BARDATA> bars;
+    PACKTIME day = MakePackTime(2026, 12, 11);
+    while (static_cast<int>(bars.size()) < kBars) {
+      if (DayOfWeek(day) != 0 && DayOfWeek(day) != 6) {
+        const DWORD base = 3000 + static_cast<DWORD>((bars.size() * 37) % 200);
+        const bool falling = bars.size() % 3 == 0;
+        bars.push_back(BARDATA{day, falling ? base : base + 20, falling ? base + 20 : base, base + 30, base - 10,
+                               1000.0f + static_cast<float>(bars.size() % 50), 1e8f, 0});
+      }
+      PrevDay(day);
+    }
+    std::reverse(bars.begin(), bars.end());
+    char path[MAX_PATH];
+    CacheFilePath(*gMarkets[0], CacheFile::kDayBars, "a01", path, sizeof path);
+    PutFile(path, bars.data(), bars.size() * sizeof(BARDATA));
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, 1000, 700);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    platform::testing::PumpUntilIdle();
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = 3;
+    std::strcpy(cell->paneIndicators[0], "K");
+    std::strcpy(cell->paneIndicators[1], "VOL");
+    std::strcpy(cell->paneIndicators[2], "MACD");
+    cell->infoVisible = 0;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = STKPTR(0, 0, 0);
+    record.attr.period = 8;
+    view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    platform::testing::PumpUntil([&] { return view && view->Loaded; }, platform::testing::kPumpTimeoutMs);
+    view->SetZoomLevel(kZoom);
+    platform::testing::PumpUntilIdle();
+  }
+  ~KLineScene() {
+    delete host;
+    FreeDataAgents();
+    ReleaseMarkets();
+    gMarketCount = 0;
+    gIndexManager.Clear();
+    SetCurrentDirectoryA(previous);
+  }
+
+  platform::ScopedTempDir folder;
+  char previous[MAX_PATH] = ".";
+  TForm* host = nullptr;
+  TMultiViewMain* page = nullptr;
+  TTechForm* view = nullptr;
+};
+
+void BM_KLineRenderCompose(benchmark::State& state) {
+  KLineScene scene;
+  for (auto _ : state) {
+    scene.view->RenderChart();
+    scene.view->Refresh(true);
+  }
+  state.counters["visible"] = scene.view->VisibleBarCount();
+}
+BENCHMARK(BM_KLineRenderCompose)->Unit(benchmark::kMicrosecond);
+
+void BM_KLineLiveTick(benchmark::State& state) {
+  KLineScene scene;
+  CDataAgent* agent = DataAgentAt(scene.view->barAgent);
+  auto* series = agent ? static_cast<BARDATA*>(agent->records) : nullptr;
+  int n = 0;
+  for (auto _ : state) {
+    if (series && agent->count > 0) series[agent->count - 1].close = 3000 + static_cast<DWORD>(n++ % 40);
+    SendMessageA(scene.view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, scene.view->barAgent);
+  }
+}
+BENCHMARK(BM_KLineLiveTick)->Unit(benchmark::kMicrosecond);
+
+void BM_KLineCrossHairMove(benchmark::State& state) {
+  KLineScene scene;
+  const RECT plot = scene.view->PlotRect(0);
+  const int y = (plot.top + plot.bottom) / 2;
+  scene.view->ToggleCrossHair(plot.left + 100, y);
+  int n = 0;
+  for (auto _ : state) {
+    scene.view->TrackMouse(plot.left + 100 + n % 400, y + n % 7);
+    ++n;
+  }
+}
+BENCHMARK(BM_KLineCrossHairMove)->Unit(benchmark::kMicrosecond);
+
+// By hand: background, frame lines, 540 candles (a stick and a body), three
+// line outputs, 500 volume bars and the MACD lines, 20 texts, one copy out.
+void BM_KLineBareGdi(benchmark::State& state) {
+  platform::testing::EnsureApplication();
+  const int width = 1000, height = 700, count = 540;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HDC out = CreateCompatibleDC(screen);
+  HBITMAP outBitmap = CreateCompatibleBitmap(screen, width, height);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HGDIOBJ oldOut = SelectObject(out, outBitmap);
+  HBRUSH fill = CreateSolidBrush(RGB(0, 0, 0));
+  HBRUSH body = CreateSolidBrush(RGB(255, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  SelectObject(dc, pen);
+  SetBkMode(dc, TRANSPARENT);
+  std::vector<POINT> line(count);
+  int n = 0;
+  for (auto _ : state) {
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, fill);
+    for (int y : {18, 400, 530, 684}) {
+      MoveToEx(dc, 0, y, nullptr);
+      LineTo(dc, width, y);
+    }
+    for (int i = 0; i < count; ++i) {
+      const int x = 70 + i * 16 / 10;
+      const int top = 100 + (i * 37 + n) % 200;
+      MoveToEx(dc, x, top - 10, nullptr);
+      LineTo(dc, x, top + 30);
+      const RECT b{x - 1, top, x + 1, top + 20};
+      FillRect(dc, &b, body);
+      const RECT v{x - 1, 450 + i % 50, x + 1, 528};
+      FillRect(dc, &v, body);
+      line[static_cast<size_t>(i)] = POINT{x, top + 10};
+    }
+    for (int k = 0; k < 3; ++k) Polyline(dc, line.data(), count);
+    for (int k = 0; k < 2; ++k) Polyline(dc, line.data(), count);
+    char text[32];
+    for (int i = 0; i < 20; ++i) {
+      std::snprintf(text, sizeof text, "MA%d:%d", i, 3000 + n + i);
+      TextOutA(dc, 70 + i * 45, 20 + (i % 3) * 400, text, static_cast<int>(std::strlen(text)));
+    }
+    BitBlt(out, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ++n;
+  }
+  DeleteObject(fill);
+  DeleteObject(body);
+  SelectObject(dc, old);
+  SelectObject(out, oldOut);
+  DeleteObject(pen);
+  DeleteObject(bitmap);
+  DeleteObject(outBitmap);
+  DeleteDC(dc);
+  DeleteDC(out);
+}
+BENCHMARK(BM_KLineBareGdi)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
