@@ -161,7 +161,11 @@ TEST_F(TechFormTest, ChartDataByKind) {
   TTechForm* view = OpenKLine();
   ASSERT_NE(view, nullptr);
   CZtIndex* macd = view->paneIndex[2];
-  macd->calculatedBars = 0;  // a computation would set it again
+  CZtIndex* ma = view->paneIndex[0]->next;
+  CZtIndex* k = view->paneIndex[0];
+  ASSERT_NE(ma, nullptr);
+  // A computation sets the count again.
+  macd->calculatedBars = ma->calculatedBars = 0;
   SendMessageA(view->Handle(), WM_CHART_DATA, 37, view->barAgent);
   EXPECT_EQ(view->loadProgress, 37);
   EXPECT_EQ(macd->calculatedBars, 0u);
@@ -169,10 +173,14 @@ TEST_F(TechFormTest, ChartDataByKind) {
   SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, view->barAgent);
   EXPECT_EQ(view->loadProgress, 100);
   EXPECT_TRUE(view->pendingLive && view->pendingWhole);
-  EXPECT_EQ(macd->calculatedBars, 0u);  // sub-panes wait for the chart tick
+  // K follows the tick at once; MA on K and the sub-panes wait for the chart tick.
+  EXPECT_EQ(k->calculatedBars, static_cast<DWORD>(kDays));
+  EXPECT_EQ(macd->calculatedBars, 0u);
+  EXPECT_EQ(ma->calculatedBars, 0u);
   view->Notify(8, 0, 3, 0);
   EXPECT_FALSE(view->pendingLive || view->pendingWhole);
   EXPECT_GT(macd->calculatedBars, 0u);
+  EXPECT_GT(ma->calculatedBars, 0u);
 }
 
 TEST_F(TechFormTest, IndicatorRecalcFromItselfOrAnotherPeriodIgnored) {
