@@ -34,7 +34,7 @@ FilterDecision KeyDown(const FilterInput& in) {
 FilterDecision Char(const FilterInput& in) {
   FilterDecision d;
   const WPARAM c = in.wParam;
-  if (in.inModal || in.editFocused) return d;
+  if ((in.inModal && !in.pickerShown) || in.editFocused) return d;
   if ((in.modifiers & kKeyCtrl) && c >= 1 && c <= kLastCtrlLetter) return d;
   if (c == VK_RETURN || c == VK_ESCAPE) {
     d.action = FilterAction::kSwallow;

@@ -24,6 +24,7 @@ struct FilterInput {
   DWORD modifiers = 0;  // kKeyCtrl, kKeyShift, kKeyAlt held
   bool numLock = true;
   bool inModal = false;
+  bool pickerShown = false;  // an instrument picker is open: typing opens the wizard for it
   bool editFocused = false;  // the focused window answers EM_GETLINECOUNT with 1 or more
   bool wizardVisible = false;
   bool frameActive = true;

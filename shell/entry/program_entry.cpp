@@ -159,7 +159,7 @@ int ProgramEntry(const EntryServices& services) {
   WarnAboutDiskSpace(services);
 
   OleInitialize(nullptr);
-  if (!gDragSource) gDragSource = new CReportViewDropSource;
+  if (!gDropSource && gMakeDropSource) gDropSource = gMakeDropSource();
   char title[kAppTitleSize];
   ReadAppTitle(title);
   Application->Initialize();
@@ -171,8 +171,8 @@ int ProgramEntry(const EntryServices& services) {
     }
   }
   if (services.runMainFrame) services.runMainFrame();
-  if (gDragSource) gDragSource->Release();
-  gDragSource = nullptr;
+  if (gDropSource) gDropSource->Release();
+  gDropSource = nullptr;
   OleUninitialize();
   return 0;
 }

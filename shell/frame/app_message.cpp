@@ -7,6 +7,7 @@
 #include "shell/frame/commands.h"
 #include "shell/commands/keyboard_filter.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/service_standins.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/page/multi_view_main.h"
@@ -44,6 +45,7 @@ void TMFrame::AppMessage(MSG& msg, bool& handled) {
   input.modifiers = HeldModifiers();
   input.numLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
   input.inModal = gInModal != 0;
+  input.pickerShown = gSelStockDlg != nullptr;
   input.wizardVisible = smartKB_->Visible();
   input.frameActive = GetActiveWindow() == Handle();
   input.fullScreen = full_.on;
@@ -124,6 +126,10 @@ void TMFrame::ShowWizardResult() {
     return;
   }
   const STKPTR instrument = wizard.Attr.instrument;
+  if (gSelStockDlg) {
+    gSelStockDlg->TakeWizardInstrument(instrument);
+    return;
+  }
   const int block = instrument.market;
   const int kind = active ? active->Kind() : 0;
   if (kind == VIEW_KIND_TREND || kind == VIEW_KIND_KLINE || kind == VIEW_KIND_F10 || kind == VIEW_KIND_NOTES) {

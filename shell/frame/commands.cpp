@@ -3,7 +3,9 @@
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/mv_cmd_box.h"
+#include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/shell_box.h"
+#include "shell/view/child_view.h"
 
 namespace {
 
@@ -90,7 +92,14 @@ int FrameCommands::IndexTicker(int market) { return frame_.IndexTicker(market); 
 void FrameCommands::Run(FrameHandler handler) { frame_.RunFrameHandler(static_cast<int>(handler)); }
 
 // The block chooser is not part of the program yet: no block is chosen.
-int FrameCommands::ChooseUserBlock() { return -1; }
+int FrameCommands::ChooseUserBlock() {
+  int blockId = -1;
+  const BYTE wasModal = gInModal;
+  gInModal = 1;
+  const bool chosen = gChooseUserBlock && gChooseUserBlock(&frame_, blockId);
+  gInModal = wasModal;
+  return chosen ? blockId : -1;
+}
 
 void FrameCommands::UserBlocksChanged() { frame_.BuildCustomBlockMenu(); }
 

@@ -18,6 +18,7 @@
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/links.h"
 #include "shell/frame/messages.h"
+#include "shell/frame/service_standins.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -217,6 +218,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       ResetClassQuotesOfMarket(0);
       ResetClassQuotesOfMarket(1);
       if (gBlockGroup) gBlockGroup->RebuildBlocks();
+      if (gSelStockDlg) gSelStockDlg->FillMarketList(-1);
       LookUpIndexInstruments();
       ReloadAgentsOfClass(255, 255);
       ForPageViews(page_, [](TMultiViewChild& view) {

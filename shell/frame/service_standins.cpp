@@ -1,6 +1,8 @@
 #include "shell/frame/service_standins.h"
 
-CReportViewDropSource* gDragSource = nullptr;
+IDropSource* gDropSource = nullptr;
+IDropSource* (*gMakeDropSource)() = nullptr;
+InstrumentPickerTarget* gSelStockDlg = nullptr;
 TAlarm* gAlarm = nullptr;
 void (*gSaveColumnTables)() = nullptr;
 std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
@@ -20,7 +22,3 @@ bool EditConsignStandIn(TComponent*) { return false; }
 }  // namespace
 
 bool (*gRunEditConsignDlg)(TComponent* owner) = EditConsignStandIn;
-
-void CReportViewDropSource::Release() {
-  if (--references_ == 0) delete this;
-}

@@ -1,4 +1,4 @@
-// Stand-ins for services of the quote lists and of order placement that the
+// Hooks for services of the quote lists and of order placement that the
 // shell calls before those parts exist: the shared drag source, the quote
 // board, the alarm engine, the quick-order bar, the trading-program dialog
 // and the windows of later parts that the frame's menus open. Each does
@@ -9,22 +9,28 @@
 #include <memory>
 
 #include "marketdata/stkptr.h"
+#include "platform/win/ole.h"
 #include "platform/win/winapi.h"
 
 class TComponent;
 
-// The one drag source every quote list uses, reference-counted.
-class CReportViewDropSource {
- public:
-  CReportViewDropSource() = default;
-  void AddRef() { ++references_; }
-  // Deletes the object when the last reference goes.
-  void Release();
+// The one drag source every quote list uses, made by the entry after OLE
+// starts (through gMakeDropSource, which the quote lists set) and released
+// before OLE stops. Unset, nothing can be dragged.
+extern IDropSource* gDropSource;
+extern IDropSource* (*gMakeDropSource)();
 
- private:
-  int references_ = 1;
+// The open instrument picker, which the keyboard wizard may answer and the
+// frame refills when the blocks are rebuilt; null while none is open.
+class InstrumentPickerTarget {
+ public:
+  virtual ~InstrumentPickerTarget() = default;
+  // The wizard's instrument as the pick, and the picker confirmed.
+  virtual void TakeWizardInstrument(STKPTR instrument) = 0;
+  // The block list refilled; -1 selects the first line.
+  virtual void FillMarketList(int initialLine) = 0;
 };
-extern CReportViewDropSource* gDragSource;
+extern InstrumentPickerTarget* gSelStockDlg;
 
 // Virtual so that a test can watch what the frame asks of the engine.
 class TAlarm {
@@ -49,8 +55,9 @@ extern TAlarm* gAlarm;
 // and, on OK, the alarm added. The alarm part puts itself here; unset,
 // nothing happens.
 extern std::function<void(TComponent* owner, STKPTR instrument)> gRunAddAlarm;
-// The instrument picker in `mode` on `market`, modal over `owner`; true with
-// the instrument picked. The picker puts itself here; unset, it cancels.
+// The instrument picker in `mode` with block line `market` (the market blocks
+// come first), modal over `owner`; true with a real instrument picked. The
+// picker puts itself here; unset, it cancels.
 extern std::function<bool(TComponent* owner, int mode, int market, STKPTR& picked)> gRunSelStockDlg;
 
 // Writes the quote lists' column schemes to the user's settings at shut-down;

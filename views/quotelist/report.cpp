@@ -88,6 +88,7 @@ TReport::TReport(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
 }
 
 TReport::~TReport() {
+  RevokeDropTarget();
   UnhookScrollBar();
   for (HFONT& font : Fonts) {
     if (font) DeleteObject(font);
@@ -182,6 +183,7 @@ void TReport::BuildComponents() {
   DrawGrid1->OnLButtonUp = [this](TObject*, int x, int y, bool& handled) { DrawGrid1LButtonUp(x, y, handled); };
   DrawGrid1->OnRButtonDown = [this](TObject*, int x, int y, bool& handled) { DrawGrid1RButtonDown(x, y, handled); };
   DrawGrid1->OnDblClick = [this](TObject*) { DrawGrid1DblClick(); };
+  DrawGrid1->OnMouseMove = [this](TObject*, TShiftState shift, int, int) { DrawGrid1MouseMove(shift); };
   DrawGrid1->OnColumnMoved = [this](TObject*, int from, int to) { DrawGrid1ColumnMoved(from, to); };
   DrawGrid1->OnTopLeftChanged = [this](TObject*) { DrawGrid1TopLeftChanged(); };
   OnResize = [this](TObject*) { FormResize(); };
@@ -217,6 +219,7 @@ void TReport::ApplyColors() {
 }
 
 void TReport::LoadContent() {
+  RegisterDropTarget();
   Attr.blockTabCount = std::min<DWORD>(Attr.blockTabCount, kMaxBlockTabs);
   TabCount = 0;
   Tabs->Tabs()->Clear();
@@ -359,6 +362,11 @@ void TReport::WndProc(TMessage& message) {
       DeleteFileA(path);
       return;
     }
+    case WM_INSTRUMENT_DROP:
+      Activate();
+      message.Result = DropInstrument(static_cast<UINT>(message.WParam), GET_X_LPARAM(message.LParam),
+                                      GET_Y_LPARAM(message.LParam));
+      return;
     case WM_REPORT_SORT:
       GoToTop = true;
       Direction = true;

@@ -9,6 +9,7 @@
 
 #include "controls/msg_draw_grid.h"
 #include "marketdata/blocks.h"
+#include "platform/win/ole.h"
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"
 #include "shell/view/roads.h"
@@ -74,6 +75,10 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void O1Click();   // wheel option
   void CloseBlock(int blockId);
   void AddRowToBlock(int blockId);
+  // A drop handed over in file `number` at screen point (x, y): the
+  // instrument inserted into or moved within the shown user block. 0 done,
+  // -1 refused or unknown (the file is deleted either way).
+  int DropInstrument(UINT number, int x, int y);
   // Appends a tab for the block and selects it; false at 64 tabs.
   bool AppendBlockTab(int blockId);
   void SelectTab(int index);
@@ -86,6 +91,8 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void DrawGrid1LButtonDown(int x, int y, bool& handled);
   void DrawGrid1LButtonUp(int x, int y, bool& handled);
   void DrawGrid1RButtonDown(int x, int y, bool& handled);
+  // With the left button held after a press on a data row: drags the row.
+  void DrawGrid1MouseMove(TShiftState shift);
   void DrawGrid1DblClick();
   void DrawGrid1ColumnMoved(int from, int to);
   void DrawGrid1TopLeftChanged();
@@ -159,6 +166,10 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void HookScrollBar();
   void UnhookScrollBar();
   bool HandleTabKey(WORD key);
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+
+  IDropTarget* dropTarget_ = nullptr;
 };
 
 // Where pixel (x, y) of a view `height` pixels high goes in its printed

@@ -6,6 +6,7 @@
 #include "shell/entry/block_catalogue.h"
 #include "shell/dialogs/shell_box.h"
 #include "shell/view/defaults.h"
+#include "views/blocks/edt_blk.h"
 #include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/report.h"
 
@@ -111,7 +112,7 @@ void TReport::N1Click() {
     return;
   }
   int blockId = -1;
-  if (!gChooseUserBlock || !gChooseUserBlock(this, blockId) || blockId < 0) return;
+  if (!ChooseBlock(this, kBlockUser, kBlockMarket, blockId) || blockId < 0) return;
   const int tab = TabOfBlock(blockId);
   if (tab >= 0)
     SelectTab(tab);

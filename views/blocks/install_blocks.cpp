@@ -1,0 +1,17 @@
+#include "views/blocks/install_blocks.h"
+
+#include "marketdata/blocks.h"
+#include "shell/frame/service_standins.h"
+#include "shell/view/child_view.h"
+#include "views/blocks/edt_blk.h"
+
+namespace {
+
+bool ChooseUserBlock(TComponent* owner, int& blockId) { return ChooseBlock(owner, kBlockUser, kBlockUser, blockId); }
+
+}  // namespace
+
+void InstallBlockDialogs() {
+  gRunBlockEditor = RunBlockEditor;
+  gChooseUserBlock = ChooseUserBlock;
+}

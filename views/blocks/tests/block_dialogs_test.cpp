@@ -1,0 +1,207 @@
+// The block chooser and the member editor: the code entry's filter, adding,
+// removing and moving members, the name check, and creating, changing and
+// deleting user blocks (which only user blocks allow).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/testing/window_shot.h"
+#include "views/blocks/edt_blk.h"
+#include "views/blocks/modi_bk.h"
+#include "views/blocks/tests/block_fixture.h"
+
+namespace {
+
+using namespace blocktest;
+using shelltest::ListTexts;
+using shelltest::RunScripted;
+
+class BlockDialogTest : public BlockTest {};
+
+TEST_F(BlockDialogTest, TheCodeEntryFiltersTheMarketsInstruments) {
+  TModiBk editor(nullptr);
+  EXPECT_EQ(ListTexts(editor.CandidateList).size(), 6u) << "the whole market first";
+  const struct {
+    const char* entry;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"tg", {"棉花", "通过期货"}},  // code prefix, then initials
+      {"ZZ0", {"通过期货", "通期过货"}},
+      {"01", {}},  // digits: prefixes only
+      {".g", {"通过期货"}},
+      {"bt", {"白糖"}},
+      {"", {"棉花", "通过期货", "通期过货", "豆一", "沪铜", "白糖"}},
+  };
+  for (const auto& c : cases) {
+    editor.CodeEdit->SetText(c.entry);
+    EXPECT_EQ(ListTexts(editor.CandidateList), c.listed) << c.entry;
+  }
+  editor.CodeEdit->SetText("sr");
+  editor.CodeEnter();
+  EXPECT_EQ(ListTexts(editor.MemberList), std::vector<std::string>{"白糖"}) << "Enter takes a sole candidate";
+  EXPECT_EQ(editor.CodeEdit->Text(), "");
+}
+
+TEST_F(BlockDialogTest, MembersAreAddedOnceRemovedAndMovedBySelection) {
+  TModiBk editor(nullptr);
+  editor.Load(-1);
+  EXPECT_EQ(editor.NameEdit->Text(), "新板块");
+  editor.AddAll();
+  editor.AddAll();
+  EXPECT_EQ(editor.Members().size(), 6u) << "a member is never added twice";
+  const auto order = [&] {
+    std::vector<WORD> out;
+    for (const BLOCKMEMBER& m : editor.Members()) out.push_back(m.instrument);
+    return out;
+  };
+  const auto select = [&](std::vector<int> lines) {
+    for (int i = 0; i < editor.MemberList->Count(); ++i) editor.MemberList->SetSelected(i, false);
+    for (int i : lines) editor.MemberList->SetSelected(i, true);
+  };
+  select({0, 1});
+  editor.MoveUp();
+  EXPECT_EQ(order(), (std::vector<WORD>{0, 1, 2, 3, 4, 5})) << "a run at the top stays";
+  select({2, 4});
+  editor.MoveUp();
+  EXPECT_EQ(order(), (std::vector<WORD>{0, 2, 1, 4, 3, 5}));
+  EXPECT_TRUE(editor.MemberList->Selected(1) && editor.MemberList->Selected(3)) << "the selection moves along";
+  select({4, 5});
+  editor.MoveDown();
+  EXPECT_EQ(order(), (std::vector<WORD>{0, 2, 1, 4, 3, 5}));
+  select({0});
+  editor.MoveDown();
+  EXPECT_EQ(order(), (std::vector<WORD>{2, 0, 1, 4, 3, 5}));
+  EXPECT_EQ(ListTexts(editor.MemberList).front(), "通期过货");
+  select({1, 3});
+  editor.RemoveSelected();
+  EXPECT_EQ(order(), (std::vector<WORD>{2, 1, 3, 5}));
+  editor.RemoveAll();
+  EXPECT_TRUE(editor.Members().empty());
+}
+
+TEST_F(BlockDialogTest, OkNeedsMembersAndANameNoOtherBlockHas) {
+  MakeBlock(kBlockUser, "Watch", {1});
+  BLOCKINFO* mine = MakeBlock(kBlockUser, "Mine", {2});
+  TModiBk editor(nullptr);
+  editor.Load(mine->blockId);
+  EXPECT_EQ(editor.NameEdit->Text(), "Mine");
+  editor.RemoveAll();
+  editor.OkClick();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNoMembers});
+  editor.AddAll();
+  editor.NameEdit->SetText("WATCH");
+  editor.OkClick();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "板块“WATCH”已存在，请使用其它的板块名称。  ");
+  EXPECT_EQ(boxes[1].caption, "警告");
+  EXPECT_FALSE(editor.Ok());
+  editor.NameEdit->SetText("mine");  // its own name in another case is fine
+  editor.OkClick();
+  EXPECT_TRUE(editor.Ok());
+  EXPECT_EQ(editor.ModalResult, mrOk);
+  EXPECT_EQ(editor.Members().back().order, 5);
+}
+
+TEST_F(BlockDialogTest, TheChooserListsTheOriginsBetweenEitherWay) {
+  MakeBlock(kBlockPreset, "Preset", {0});
+  MakeBlock(kBlockUser, "Mine", {1});
+  const auto names = [](TEdtBlk& dialog) { return ListTexts(dialog.ListBox1); };
+  TEdtBlk all(nullptr, kBlockUser, kBlockMarket, 0);
+  TEdtBlk reversed(nullptr, kBlockMarket, kBlockUser, 0);
+  EXPECT_EQ(names(all), names(reversed));
+  EXPECT_EQ(names(all).size(), 4u) << "market, class, preset and user block";
+  EXPECT_EQ(all.Caption(), "选择板块");
+  EXPECT_FALSE(all.NewButton->Visible());
+  TEdtBlk editing(nullptr, kBlockMarket, kBlockMarket, 1);
+  EXPECT_EQ(names(editing), std::vector<std::string>{"Mine"}) << "editing modes list user blocks only";
+  EXPECT_TRUE(editing.DeleteButton->Visible());
+  editing.Button1Click();
+  EXPECT_TRUE(editing.Chosen());
+  EXPECT_EQ(editing.ChosenId(), editing.LineIds()[0]);
+}
+
+TEST_F(BlockDialogTest, NewModifyAndDeleteChangeOnlyUserBlocks) {
+  BLOCKINFO* preset = MakeBlock(kBlockPreset, "Preset", {0});
+  TEdtBlk dialog(nullptr, kBlockUser, kBlockUser, 1);
+  EXPECT_TRUE(ListTexts(dialog.ListBox1).empty());
+  RunScripted({[] {
+                 auto* editor = logintest::Top<TModiBk>();
+                 ASSERT_NE(editor, nullptr);
+                 editor->NameEdit->SetText("Metals");
+                 editor->CodeEdit->SetText("cu");
+                 editor->CodeEnter();
+                 editor->OkClick();
+               }},
+              [&] {
+                dialog.NewClick();
+                return 0;
+              });
+  ASSERT_EQ(ListTexts(dialog.ListBox1), std::vector<std::string>{"Metals"});
+  BLOCKINFO* made = gBlockGroup->FindBlockById(dialog.LineIds()[0]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->origin, kBlockUser);
+  EXPECT_EQ(Members(*made), std::vector<WORD>{4});
+  EXPECT_EQ(logintest::Ini("Metals", "I0", UserBlocksFile().c_str()), "m0 cu01") << "the user blocks are written";
+
+  RunScripted({[] {
+                 auto* editor = logintest::Top<TModiBk>();
+                 ASSERT_NE(editor, nullptr);
+                 editor->NameEdit->SetText("Copper");
+                 editor->AddAll();
+                 editor->OkClick();
+               }},
+              [&] {
+                dialog.ModifyClick();
+                return 0;
+              });
+  EXPECT_EQ(ListTexts(dialog.ListBox1), std::vector<std::string>{"Copper"});
+  EXPECT_STREQ(made->name, "Copper");
+  EXPECT_EQ(made->memberCount, 6);
+
+  answers = {IDNO};
+  dialog.DeleteClick();
+  EXPECT_TRUE(made->inUse) << "no: nothing deleted";
+  answers = {IDYES};
+  dialog.DeleteClick();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kConfirmDelete, kConfirmDelete}));
+  EXPECT_FALSE(made->inUse);
+  EXPECT_TRUE(ListTexts(dialog.ListBox1).empty());
+  EXPECT_EQ(gBlockGroup->FindLastUserBlockSet()->blockCount, 0);
+
+  TEdtBlk chooser(nullptr, kBlockUser, kBlockPreset, 0);
+  chooser.ListBox1->SetItemIndex(0);
+  ASSERT_EQ(chooser.LineIds()[0], preset->blockId);
+  boxes.clear();
+  chooser.DeleteClick();
+  chooser.ModifyClick();
+  EXPECT_TRUE(preset->inUse);
+  EXPECT_TRUE(boxes.empty()) << "a preset block is ignored without a word";
+}
+
+TEST_F(BlockDialogTest, NewIsRefusedOnceTheTableHasHeldEveryRecord) {
+  const int saved = gBlockCount;
+  gBlockCount = kMaxBlocks;  // deleted records still count
+  TEdtBlk dialog(nullptr, kBlockUser, kBlockUser, 1);
+  dialog.NewClick();
+  gBlockCount = saved;
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kTooManyBlocks});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "错误");
+}
+
+TEST_F(BlockDialogTest, Screenshots) {
+  MakeBlock(kBlockUser, "Mine", {1, 2});
+  TEdtBlk chooser(nullptr, kBlockUser, kBlockUser, 1);
+  chooser.Show();
+  TModiBk editor(nullptr);
+  editor.Load(chooser.LineIds()[0]);
+  editor.CodeEdit->SetText("tg");
+  editor.Show();
+  EXPECT_TRUE(platform::testing::PumpUntilIdle());
+  if (const char* dir = std::getenv("KX_SHOT_DIR")) {
+    platform::testing::SaveWindowShotPng(chooser.Handle(), (std::string(dir) + "/block_chooser.png").c_str());
+    platform::testing::SaveWindowShotPng(editor.Handle(), (std::string(dir) + "/block_member_editor.png").c_str());
+  }
+}
+
+}  // namespace

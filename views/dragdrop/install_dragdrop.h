@@ -1,0 +1,4 @@
+// Instrument drags join the program: the entry makes the one drop source.
+#pragma once
+
+void InstallDragDrop();

@@ -1,0 +1,4 @@
+// The instrument picker joins the program as gRunSelStockDlg.
+#pragma once
+
+void InstallInstrumentPicker();

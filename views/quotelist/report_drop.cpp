@@ -1,0 +1,85 @@
+// The quote list as the source and the target of instrument drags.
+#include <cstdio>
+
+#include "marketdata/block_group.h"
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/markets.h"
+#include "shell/entry/block_catalogue.h"
+#include "shell/frame/main_frame.h"
+#include "views/dragdrop/block_drop.h"
+#include "views/dragdrop/drag_objects.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+constexpr int kNotifyBlockChanged = 10;
+constexpr int kTagDragDone = 0;
+constexpr int kTagRow = 1;
+
+}  // namespace
+
+void TReport::RegisterDropTarget() {
+  if (dropTarget_ || !DrawGrid1->HandleAllocated()) return;
+  dropTarget_ = new CReportViewDropTarget(Handle());
+  if (RegisterDragDrop(DrawGrid1->Handle(), dropTarget_) != S_OK) {
+    dropTarget_->Release();
+    dropTarget_ = nullptr;
+  }
+}
+
+void TReport::RevokeDropTarget() {
+  if (!dropTarget_) return;
+  if (DrawGrid1->HandleAllocated()) RevokeDragDrop(DrawGrid1->Handle());
+  dropTarget_->Release();
+  dropTarget_ = nullptr;
+}
+
+void TReport::DrawGrid1MouseMove(TShiftState shift) {
+  if (GridTag != kTagRow || !(shift & ssLeft)) return;
+  const TMarketData* market = MarketAt(Attr.instrument.market);
+  if (!market || Attr.instrument.index >= market->count) return;
+  char text[kDropFileBytes];
+  std::snprintf(text, sizeof text, "%s,%s", market->description.directory, market->names[Attr.instrument.index].code);
+  GridTag = kTagDragDone;
+  DragInstrumentText(text);
+}
+
+int TReport::DropInstrument(UINT number, int x, int y) {
+  char marketName[kDropTextSize], code[kDropTextSize];
+  const bool read = ReadDropFile(number, marketName, code);
+  TMarketData* market = read ? FindMarketByName(marketName) : nullptr;
+  const STKNAME* name = market ? market->FindInstrument(code) : nullptr;
+  if (!name || !CurrentBlock || !gBlockGroup) return -1;
+  POINT at{x, y};
+  ::ScreenToClient(DrawGrid1->Handle(), &at);
+  int col = -1, row = -1;
+  DrawGrid1->MouseToCell(at.x, at.y, col, row);
+  const int target = row >= 1 && row - 1 < CurrentBlock->memberCount ? row - 1 : -1;
+  const BLOCKINFO* block = CurrentBlock;
+  const DropPlacement placed = PlaceDroppedInstrument(*CurrentBlock, name->market, name->cls, name->index, target);
+  switch (placed.outcome) {
+    case DropOutcome::kRefusedSilently:
+      return -1;
+    case DropOutcome::kRefusedFull:
+    case DropOutcome::kRefusedSystem:
+      MessageBoxA(Handle(), placed.outcome == DropOutcome::kRefusedFull ? kUserBlockFull : kSystemBlockRefused, "错误",
+                  MB_OK | MB_ICONERROR | MB_TOPMOST);
+      return -1;
+    case DropOutcome::kSelected:
+      break;
+    case DropOutcome::kMoved:
+    case DropOutcome::kInserted:
+      gBlockGroup->SaveUserBlocks();
+      GoToTop = false;
+      if (gMainFrame)
+        gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(name->market, name->cls, name->index).Packed(),
+                                block->blockId, 0);
+      else
+        Notify(kNotifyBlockChanged, 0, block->blockId, 0);
+      break;
+  }
+  SelectQuietly(placed.index + 1);
+  DrawGrid1->Repaint();
+  SetInstrumentFromRow();
+  return 0;
+}
