@@ -19,7 +19,7 @@ constexpr int kTagRow = 1;
 }  // namespace
 
 void TReport::RegisterDropTarget() {
-  if (dropTarget_ || !DrawGrid1->HandleAllocated()) return;
+  if (dropTarget_) return;
   dropTarget_ = new CReportViewDropTarget(Handle());
   if (RegisterDragDrop(DrawGrid1->Handle(), dropTarget_) != S_OK) {
     dropTarget_->Release();

@@ -1,0 +1,128 @@
+// Rows dragged with the mouse between the two quote lists of a split cell
+// in the running frame: appended below the rows, moved within the user
+// block, refused by a system block, and the user blocks rewritten.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "marketdata/block_group.h"
+#include "marketdata/data_paths.h"
+#include "platform/testing/drag.h"
+#include "platform/testing/window_shot.h"
+#include "shell/entry/block_catalogue.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/tree.h"
+#include "shell/view/registry.h"
+#include "views/info/sys_msg_dlg.h"
+#include "views/install.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kBoundMs = 20000;
+
+class ListDragTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    InstallViews();
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    RegisterViewKind(VIEW_KIND_REPORT, nullptr);
+  }
+  static void LogIn(TClientRight& dialog) {
+    for (auto [edit, text] : {std::pair{dialog.Edit1, "trader"}, {dialog.Edit2, "secret"}}) {
+      edit->SetFocus();
+      edit->SelectAll();
+      drive::TypeText(edit->Handle(), text);
+      EXPECT_TRUE(drive::PumpUntilIdle());
+    }
+    drive::Click(dialog.Button1->Handle(), 5, 5);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  // The frame with its list split in two; the right one shows a new user block.
+  void Start() {
+    CreateFrame(LogIn);
+    frame->Show();
+    ASSERT_TRUE(drive::PumpUntil(
+        [&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+        kBoundMs));
+    EXPECT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() != nullptr; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    left = dynamic_cast<TReport*>(frame->Page()->Views().front());
+    ASSERT_NE(left, nullptr);
+    frame->Page()->SplitView(left, kSplitRight);
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().size() == 2; }, kBoundMs));
+    for (TMultiViewChild* view : frame->Page()->Views())
+      if (view != left) right = dynamic_cast<TReport*>(view);
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(drive::PumpUntil([&] { return right->Loaded; }, kBoundMs));
+    block = gBlockGroup->AllocBlock();
+    ASSERT_NE(block, nullptr);
+    SetBlockName(*block, "Dragged", kBlockNameSize - 1);
+    BLOCKSET* set = gBlockGroup->FindLastUserBlockSet();
+    block->setId = set->setId;
+    block->key = set->blockCount;
+    set->blockIds[set->blockCount++] = block->blockId;
+    ASSERT_TRUE(right->AppendBlockTab(block->blockId));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_GT(left->RowCount, 3);
+  }
+  STKPTR LeftRow(int row) const { return STKPTR(left->Rows[row - 1].market, 0, left->Rows[row - 1].index); }
+  // Drags grid row `from` of `source` to row `to` of `target` (0: below the rows).
+  void Drag(TReport* source, int from, TReport* target, int to) {
+    const TRect a = source->DrawGrid1->CellRect(1, from);
+    TRect b = target->DrawGrid1->CellRect(1, to > 0 ? to : 1);
+    const int y = to > 0 ? (b.Top + b.Bottom) / 2 : target->DrawGrid1->ClientHeight() - 5;
+    ASSERT_TRUE(drive::DragAndDrop(source->DrawGrid1->Handle(), a.Left + 5, (a.Top + a.Bottom) / 2,
+                                   target->DrawGrid1->Handle(), b.Left + 5, y));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  std::vector<STKPTR> Members() const {
+    std::vector<STKPTR> out;
+    for (int i = 0; i < block->memberCount; ++i) out.push_back(STKPTR(block->members[i].market, 0, block->members[i].instrument));
+    return out;
+  }
+
+  TReport* left = nullptr;
+  TReport* right = nullptr;
+  BLOCKINFO* block = nullptr;
+};
+
+TEST_F(ListDragTest, RowsLandInTheUserBlockOfTheOtherList) {
+  Start();
+  ASSERT_NE(block, nullptr);
+  const STKPTR a = LeftRow(1), b = LeftRow(2), c = LeftRow(3);
+  Drag(left, 1, right, 0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return block->memberCount == 1; }, kBoundMs));
+  Drag(left, 2, right, 0);
+  Drag(left, 3, right, 1);  // on the first row: inserted there
+  ASSERT_TRUE(drive::PumpUntil([&] { return block->memberCount == 3; }, kBoundMs));
+  EXPECT_EQ(Members(), (std::vector<STKPTR>{c, a, b}));
+  EXPECT_EQ(right->RowCount, 3);
+  EXPECT_EQ(right->Attr.instrument, c) << "the dropped row is selected";
+  Drag(right, 1, right, 3);  // moved within the block
+  EXPECT_EQ(Members(), (std::vector<STKPTR>{a, b, c}));
+  Drag(right, 2, right, 2);  // its own row: only selected
+  EXPECT_EQ(Members(), (std::vector<STKPTR>{a, b, c}));
+  EXPECT_EQ(right->DrawGrid1->Row(), 2);
+  char path[MAX_PATH];
+  UserFilePath("blocks.ini", path, sizeof path);
+  char line[64] = {};
+  GetPrivateProfileStringA("Dragged", "I2", "", line, sizeof line, path);
+  EXPECT_NE(std::string(line), "") << "the user blocks are rewritten";
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/lists-after-drag.png").c_str());
+
+  boxes.clear();
+  const int rows = left->RowCount;
+  Drag(right, 1, left, 0);  // back onto the market block it came from
+  EXPECT_TRUE(boxes.empty()) << "a member dropped on its own system block is refused silently";
+  EXPECT_EQ(left->RowCount, rows);
+}
+
+}  // namespace
