@@ -126,12 +126,13 @@ void TModiBk::ListCandidates(const char* entry) {
   if (line < 0 || line >= static_cast<int>(marketBlocks_.size()) || !gBlockGroup) return;
   const BLOCKINFO* block = gBlockGroup->FindBlockById(marketBlocks_[line]);
   if (!block || !block->members) return;
+  const CandidateFilter filter(entry, level2_);
   for (int i = 0; i < block->memberCount && static_cast<int>(candidates_.size()) < kMaxCandidates; ++i) {
     const BLOCKMEMBER& member = block->members[i];
     const TMarketData* market = MarketAt(member.market);
     if (!market || member.instrument >= market->count) continue;
     const STKNAME& name = market->names[member.instrument];
-    if (!CandidateMatches(entry, name.code, name.name, level2_)) continue;
+    if (!filter.Matches(name.code, name.name)) continue;
     candidates_.push_back(member);
     CandidateList->Items()->Add(name.name);
   }

@@ -21,38 +21,70 @@ uint16_t Pair(const char* text) {
   return static_cast<uint16_t>((static_cast<unsigned char>(text[0]) << 8) | static_cast<unsigned char>(text[1]));
 }
 
-// A name's slots: a double-byte character, an upper-cased letter or a digit.
-int NameSlots(const char* name, uint16_t (&slots)[kPinyinSlots], bool (&wide)[kPinyinSlots]) {
+// The initial letter (0-25) of every level-1 character, or 0xFF, indexed by
+// the character's distance from the first one; built once.
+constexpr uint16_t kLevelOneFirst = 0xB0A1, kLevelOneLast = 0xD7FE;
+struct LevelOneInitials {
+  LevelOneInitials() {
+    for (unsigned i = 0; i < sizeof table; ++i) {
+      const uint16_t c = static_cast<uint16_t>(kLevelOneFirst + i);
+      table[i] = 0xFF;
+      if ((c & 0xFF) < 0xA1 || (c & 0xFF) > 0xFE) continue;
+      for (int l = 0; l < kPinyinLetters; ++l)
+        if (c >= Pair(kInitialStarts[l]) && c < Pair(kInitialStarts[l + 1])) {
+          table[i] = static_cast<BYTE>(l);
+          break;
+        }
+    }
+  }
+  BYTE Of(uint16_t c) const {
+    const unsigned i = static_cast<unsigned>(c) - kLevelOneFirst;
+    return i < sizeof table ? table[i] : 0xFF;
+  }
+  BYTE table[kLevelOneLast - kLevelOneFirst + 1];
+};
+
+const LevelOneInitials& Initials() {
+  static const LevelOneInitials initials;
+  return initials;
+}
+
+// The letters a double-byte character stands for, as bits 0-25.
+uint32_t InitialMask(uint16_t c, const LevelOneInitials& initials, const PinyinLevel2& level2) {
+  const BYTE one = initials.Of(c);
+  uint32_t mask = one != 0xFF ? 1u << one : 0;
+  if ((c >> 8) == 0xA3 && c >= 0xA3C1 && c < 0xA3C1 + kPinyinLetters) mask |= 1u << (c - 0xA3C1);  // full-width capitals
+  if (level2.any)
+    for (int l = 0; l < kPinyinLetters; ++l)
+      for (int i = 0; i < level2.counts[l]; ++i)
+        if (level2.chars[l][i] == c) mask |= 1u << l;
+  return mask;
+}
+
+// A name's slots: a double-byte character as the mask of its initials with
+// kWideSlot set, an upper-cased letter or a digit as its byte.
+constexpr uint32_t kWideSlot = 0x80000000u;
+
+int NameSlots(const char* name, uint32_t (&slots)[kPinyinSlots], const LevelOneInitials& initials,
+              const PinyinLevel2& level2) {
   int count = 0;
-  const size_t length = std::strlen(name);
-  for (size_t i = 0; i < length && count < kPinyinSlots; ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
+  for (const char* p = name; *p && count < kPinyinSlots; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     if (c >= kDoubleByteLead) {
-      if (i + 1 >= length) break;  // a lead byte without its trail
-      slots[count] = Pair(name + i);
-      wide[count++] = true;
-      ++i;
-    } else if (std::isalpha(c)) {
-      slots[count] = static_cast<uint16_t>(std::toupper(c));
-      wide[count++] = false;
-    } else if (std::isdigit(c)) {
-      slots[count] = c;
-      wide[count++] = false;
+      if (!p[1]) break;  // a lead byte without its trail
+      slots[count++] = kWideSlot | InitialMask(Pair(p), initials, level2);
+      ++p;
+    } else if (c >= 'a' && c <= 'z') {
+      slots[count++] = c - 'a' + 'A';
+    } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      slots[count++] = c;
     }
   }
   return count;
 }
 
-bool SlotMatches(char entry, uint16_t slot, bool wide, const PinyinLevel2& level2) {
-  if (entry == '.') return true;
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(entry)));
-  if (wide) return std::isalpha(static_cast<unsigned char>(entry)) && HasInitial(slot, upper, level2);
-  return static_cast<unsigned char>(upper) == slot;
-}
-
-bool PrefixNoCase(const char* entry, const char* text) {
-  const size_t n = std::strlen(entry);
-  return std::strlen(text) >= n && _strnicmp(entry, text, n) == 0;
+bool PrefixNoCase(const char* entry, size_t length, const char* text) {
+  return _strnicmp(entry, text, length) == 0;
 }
 
 }  // namespace
@@ -82,35 +114,59 @@ PinyinLevel2 ReadPinyinLevel2() {
 
 bool HasInitial(uint16_t character, char letter, const PinyinLevel2& level2) {
   if (letter < 'A' || letter > 'Z') return false;
-  const int l = letter - 'A';
-  if (character >= Pair(kInitialStarts[l]) && character < Pair(kInitialStarts[l + 1])) return true;
-  if (character == 0xA3C1 + l) return true;  // the full-width capital
-  for (int i = 0; i < level2.counts[l]; ++i)
-    if (level2.chars[l][i] == character) return true;
+  return (InitialMask(character, Initials(), level2) >> (letter - 'A')) & 1;
+}
+
+CandidateFilter::CandidateFilter(const char* entry, const PinyinLevel2& level2) : level2_(level2) {
+  initials_ = &Initials();
+  length_ = static_cast<int>(strnlen(entry, kMaxEntry));
+  std::memcpy(entry_, entry, static_cast<size_t>(length_));
+  bool letter = false, single = true;
+  for (int i = 0; i < length_; ++i) {
+    const unsigned char c = static_cast<unsigned char>(entry_[i]);
+    single = single && c < 0x80;
+    letter = letter || std::isalpha(c);
+    entry_[i] = static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+  }
+  byInitials_ = single && letter;
+  // Each entry character as a test of a slot: (slot & want) == value, or
+  // the slot is the character itself.
+  for (int i = 0; i < length_; ++i) {
+    const char e = entry_[i];
+    plain_[i] = static_cast<unsigned char>(e);
+    if (e == '.') {
+      want_[i] = wantValue_[i] = 0;  // any slot
+    } else if (e >= 'A' && e <= 'Z') {
+      want_[i] = wantValue_[i] = kWideSlot | (1u << (e - 'A'));  // a character with that initial
+    } else {
+      want_[i] = ~0u;
+      wantValue_[i] = plain_[i];
+    }
+  }
+}
+
+bool CandidateFilter::MatchesInitials(const char* name) const {
+  if (!byInitials_) return false;
+  uint32_t slots[kPinyinSlots];
+  const int count = NameSlots(name, slots, *static_cast<const LevelOneInitials*>(initials_), level2_);
+  for (int start = 0; start + length_ <= count; ++start) {
+    int k = 0;
+    while (k < length_ && ((slots[start + k] & want_[k]) == wantValue_[k] || slots[start + k] == plain_[k])) ++k;
+    if (k == length_) return true;
+  }
   return false;
+}
+
+bool CandidateFilter::Matches(const char* code, const char* name) const {
+  if (length_ == 0) return true;
+  return PrefixNoCase(entry_, static_cast<size_t>(length_), code) ||
+         PrefixNoCase(entry_, static_cast<size_t>(length_), name) || MatchesInitials(name);
 }
 
 bool PinyinMatch(const char* entry, const char* name, const PinyinLevel2& level2) {
-  const size_t length = std::strlen(entry);
-  bool letter = false;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(entry[i]);
-    if (c >= 0x80) return false;
-    letter = letter || std::isalpha(c);
-  }
-  if (!letter) return false;
-  uint16_t slots[kPinyinSlots];
-  bool wide[kPinyinSlots];
-  const int count = NameSlots(name, slots, wide);
-  for (int start = 0; start + static_cast<int>(length) <= count; ++start) {
-    size_t k = 0;
-    while (k < length && SlotMatches(entry[k], slots[start + k], wide[start + k], level2)) ++k;
-    if (k == length) return true;
-  }
-  return false;
+  return CandidateFilter(entry, level2).MatchesInitials(name);
 }
 
 bool CandidateMatches(const char* entry, const char* code, const char* name, const PinyinLevel2& level2) {
-  if (!*entry) return true;
-  return PrefixNoCase(entry, code) || PrefixNoCase(entry, name) || PinyinMatch(entry, name, level2);
+  return CandidateFilter(entry, level2).Matches(code, name);
 }

@@ -38,3 +38,22 @@ bool PinyinMatch(const char* entry, const char* name, const PinyinLevel2& level2
 // name (case ignored) or matches the name by initials. An empty entry
 // matches everything.
 bool CandidateMatches(const char* entry, const char* code, const char* name, const PinyinLevel2& level2);
+
+// The same test with the entry taken apart once, for a whole list of
+// candidates per keystroke. Keeps a reference to `level2`. Entries longer
+// than the code edit takes (6 bytes) are cut.
+class CandidateFilter {
+ public:
+  CandidateFilter(const char* entry, const PinyinLevel2& level2);
+  bool Matches(const char* code, const char* name) const;
+  bool MatchesInitials(const char* name) const;
+
+ private:
+  static constexpr int kMaxEntry = 15;
+  char entry_[kMaxEntry + 1] = {};
+  int length_ = 0;
+  bool byInitials_ = false;  // single-byte and holding a letter
+  const PinyinLevel2& level2_;
+  const void* initials_ = nullptr;  // the level-1 table, looked up once
+  uint32_t want_[kMaxEntry] = {}, wantValue_[kMaxEntry] = {}, plain_[kMaxEntry] = {};
+};
