@@ -97,6 +97,11 @@ TEST_F(Filter, TypedCharactersOpenTheWizard) {
     const FilterDecision d = DecideAppMessage(in);
     EXPECT_EQ(d.action, c.action) << c.c;
     EXPECT_EQ(d.handled, c.action != FilterAction::kPass) << c.c;
+    // Under a modal dialog typing opens nothing, unless it is the instrument picker.
+    in.inModal = true;
+    EXPECT_EQ(DecideAppMessage(in).action, FilterAction::kPass) << c.c << " while modal";
+    in.pickerShown = true;
+    EXPECT_EQ(DecideAppMessage(in).action, c.action) << c.c << " under the picker";
   }
 }
 
