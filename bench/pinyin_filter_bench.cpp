@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win/crt.h"
-#include "views/blocks/pinyin_match.h"
+#include "views/blocks/candidate_filter.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "marketdata/block_group.h"
 #include "marketdata/markets.h"
 #include "shell/entry/block_catalogue.h"
+#include "views/blocks/candidate_filter.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ const char* MemberName(const BLOCKMEMBER& member) {
   return market->names[member.instrument].name;
 }
 
-TModiBk::TModiBk(TComponent* owner) : TForm(owner), level2_(ReadPinyinLevel2()) {
+TModiBk::TModiBk(TComponent* owner) : TForm(owner) {
+  LoadPinyinLevel2(level2_);
   SetCaption("编辑板块股");
   SetBorderStyle(bsDialog);
   Position = poOwnerFormCenter;

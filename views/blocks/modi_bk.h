@@ -12,7 +12,7 @@
 #include "controls/xp_edits.h"
 #include "marketdata/blocks.h"
 #include "platform/vcl/vcl.h"
-#include "views/blocks/pinyin_match.h"
+#include "shell/commands/smart_kb_pinyin.h"
 
 constexpr int kMaxCandidates = 8192;
 constexpr char kNewBlockCaption[] = "新板块";
