@@ -28,7 +28,7 @@ TEST_F(BlockDialogTest, TheCodeEntryFiltersTheMarketsInstruments) {
       {"tg", {"棉花", "通过期货"}},  // code prefix, then initials
       {"ZZ0", {"通过期货", "通期过货"}},
       {"01", {}},  // digits: prefixes only
-      {".g", {"通过期货"}},
+      {"t.q", {"通过期货"}},
       {"bt", {"白糖"}},
       {"", {"棉花", "通过期货", "通期过货", "豆一", "沪铜", "白糖"}},
   };
@@ -44,6 +44,7 @@ TEST_F(BlockDialogTest, TheCodeEntryFiltersTheMarketsInstruments) {
 
 TEST_F(BlockDialogTest, MembersAreAddedOnceRemovedAndMovedBySelection) {
   TModiBk editor(nullptr);
+  editor.MemberList->HandleNeeded();  // selections live in the list's window
   editor.Load(-1);
   EXPECT_EQ(editor.NameEdit->Text(), "新板块");
   editor.AddAll();
@@ -141,7 +142,7 @@ TEST_F(BlockDialogTest, NewModifyAndDeleteChangeOnlyUserBlocks) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->origin, kBlockUser);
   EXPECT_EQ(Members(*made), std::vector<WORD>{4});
-  EXPECT_EQ(logintest::Ini("Metals", "I0", UserBlocksFile().c_str()), "m0 cu01") << "the user blocks are written";
+  EXPECT_EQ(logintest::Ini("Metals", "I1", UserBlocksFile().c_str()), "m0 cu01") << "the user blocks are written";
 
   RunScripted({[] {
                  auto* editor = logintest::Top<TModiBk>();

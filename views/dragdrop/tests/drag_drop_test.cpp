@@ -9,6 +9,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/tests/installation_tree.h"
+#include "platform/vcl/vcl.h"
 #include "platform/win/clipboard.h"
 #include "views/dragdrop/block_drop.h"
 #include "views/dragdrop/drag_objects.h"
@@ -152,7 +153,8 @@ class ForeignText : public IDataObject {
 };
 
 TEST_F(HandOffTest, TheTargetKeepsItsVerdictAndHandsOverBoundedTexts) {
-  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  TForm form(nullptr);
+  HWND window = form.Handle();
   ASSERT_NE(window, nullptr);
   auto* target = new CReportViewDropTarget(window);
   ForeignText other(std::string("dce,m01\0", 8));
@@ -190,7 +192,6 @@ TEST_F(HandOffTest, TheTargetKeepsItsVerdictAndHandsOverBoundedTexts) {
     EXPECT_STREQ(code, "m01");
   }
   target->Release();
-  DestroyWindow(window);
 }
 
 TEST(DragObjects, TheDataObjectOffersItsTextAsCfText) {

@@ -11,9 +11,11 @@
 #include "platform/testing/drag.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/frame/service_standins.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"
+#include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
@@ -29,9 +31,15 @@ class ListDragTest : public kxtest::FrameServerTest {
   void SetUp() override {
     FrameServerTest::SetUp();
     InstallViews();
+    // As the program's entry does before the frame.
+    OleInitialize(nullptr);
+    gDropSource = gMakeDropSource();
   }
   void TearDown() override {
     FrameServerTest::TearDown();
+    gDropSource->Release();
+    gDropSource = nullptr;
+    OleUninitialize();
     RegisterViewKind(VIEW_KIND_REPORT, nullptr);
   }
   static void LogIn(TClientRight& dialog) {
@@ -55,11 +63,15 @@ class ListDragTest : public kxtest::FrameServerTest {
     EXPECT_TRUE(drive::PumpUntilIdle());
     left = dynamic_cast<TReport*>(frame->Page()->Views().front());
     ASSERT_NE(left, nullptr);
-    frame->Page()->SplitView(left, kSplitRight);
-    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().size() == 2; }, kBoundMs));
-    for (TMultiViewChild* view : frame->Page()->Views())
-      if (view != left) right = dynamic_cast<TReport*>(view);
+    TMultiViewMain* page = frame->Page();
+    page->SplitView(left, kSplitRight);
+    ASSERT_EQ(page->Views().size(), 2u);
+    TMultiViewChild* blank = page->Views()[0] == left ? page->Views()[1] : page->Views()[0];
+    ViewRecord quotes;
+    SetViewAttrDefaults(VIEW_KIND_REPORT, &quotes.attr);
+    right = dynamic_cast<TReport*>(page->ReplaceView(*blank->Cell(), quotes, true));
     ASSERT_NE(right, nullptr);
+    page->LayoutAll();
     ASSERT_TRUE(drive::PumpUntil([&] { return right->Loaded; }, kBoundMs));
     block = gBlockGroup->AllocBlock();
     ASSERT_NE(block, nullptr);
@@ -76,10 +88,15 @@ class ListDragTest : public kxtest::FrameServerTest {
   // Drags grid row `from` of `source` to row `to` of `target` (0: below the rows).
   void Drag(TReport* source, int from, TReport* target, int to) {
     const TRect a = source->DrawGrid1->CellRect(1, from);
+    // A click on the row's first cell first, as a user's hand comes to the
+    // list: the press that follows, a column further, is a fresh one.
+    const TRect first = source->DrawGrid1->CellRect(0, from);
+    drive::Click(source->DrawGrid1->Handle(), first.Left + 2, (first.Top + first.Bottom) / 2);
+    EXPECT_TRUE(drive::PumpUntilIdle());
     TRect b = target->DrawGrid1->CellRect(1, to > 0 ? to : 1);
     const int y = to > 0 ? (b.Top + b.Bottom) / 2 : target->DrawGrid1->ClientHeight() - 5;
     ASSERT_TRUE(drive::DragAndDrop(source->DrawGrid1->Handle(), a.Left + 5, (a.Top + a.Bottom) / 2,
-                                   target->DrawGrid1->Handle(), b.Left + 5, y));
+                                   target->DrawGrid1->Handle(), b.Left + 25, y));  // no double click with the next press
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
   std::vector<STKPTR> Members() const {
@@ -113,7 +130,7 @@ TEST_F(ListDragTest, RowsLandInTheUserBlockOfTheOtherList) {
   char path[MAX_PATH];
   UserFilePath("blocks.ini", path, sizeof path);
   char line[64] = {};
-  GetPrivateProfileStringA("Dragged", "I2", "", line, sizeof line, path);
+  GetPrivateProfileStringA("Dragged", "I3", "", line, sizeof line, path);
   EXPECT_NE(std::string(line), "") << "the user blocks are rewritten";
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowShotPng(frame->Handle(), (std::string(folder) + "/lists-after-drag.png").c_str());
