@@ -1,8 +1,10 @@
 // Rows dragged with the mouse between the two quote lists of a split cell
 // in the running frame: appended below the rows, moved within the user
-// block, refused by a system block, and the user blocks rewritten.
+// block, refused by a system block, the user blocks rewritten, and the
+// tab closed when the block editor deletes the block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "shell/page/tree.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
+#include "views/blocks/edt_blk.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/report.h"
@@ -140,6 +143,22 @@ TEST_F(ListDragTest, RowsLandInTheUserBlockOfTheOtherList) {
   Drag(right, 1, left, 0);  // back onto the market block it came from
   EXPECT_TRUE(boxes.empty()) << "a member dropped on its own system block is refused silently";
   EXPECT_EQ(left->RowCount, rows);
+
+  // Deleting the block in the block editor closes its tab.
+  const WORD id = block->blockId;
+  const int tabs = right->TabCount;
+  platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDYES; });
+  {
+    TEdtBlk editor(frame, kBlockUser, kBlockUser, 1);
+    const auto& ids = editor.LineIds();
+    const auto line = std::find(ids.begin(), ids.end(), id);
+    ASSERT_NE(line, ids.end());
+    editor.ListBox1->SetItemIndex(static_cast<int>(line - ids.begin()));
+    editor.DeleteClick();
+  }
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(right->TabCount, tabs - 1);
+  EXPECT_EQ(std::count(right->TabIds, right->TabIds + right->TabCount, id), 0);
 }
 
 }  // namespace
