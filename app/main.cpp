@@ -5,6 +5,7 @@
 #include "marketdata/util_data.h"
 #include "shell/entry/program_entry.h"
 #include "techchart/install.h"
+#include "trading/install.h"
 #include "views/install.h"
 
 int main() {
@@ -13,6 +14,7 @@ int main() {
   InstallViews();
   InstallCharts();
   InstallTechCharts();
+  InstallTrading();
   const int result = ProgramEntry(ProgramEntryServices());
   IndexEngineShutdown();
   UtilDataModuleExit();

@@ -123,7 +123,7 @@ void TMFrame::FormCreate() {
   CreateMenuBarWindow();
   quickDeal_ = std::make_unique<EQuickDeal>(WM_QUICK_DEAL, nullptr, 0, 0);
   quickDeal_->Create(Panel4->Handle());
-  if (!gAlarm) gAlarm = new TAlarm;
+  if (!gAlarm) gAlarm = gMakeAlarm ? gMakeAlarm(this) : new TAlarm;
   LookUpIndexInstruments();
   if (gNormalClnt) {
     gNewsIndex.fetching = 1;

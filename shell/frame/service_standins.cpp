@@ -4,6 +4,7 @@ IDropSource* gDropSource = nullptr;
 IDropSource* (*gMakeDropSource)() = nullptr;
 InstrumentPickerTarget* gSelStockDlg = nullptr;
 TAlarm* gAlarm = nullptr;
+std::function<TAlarm*(TComponent*)> gMakeAlarm;
 void (*gSaveColumnTables)() = nullptr;
 std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
 std::function<void(TComponent*)> gRunBlockEditor;

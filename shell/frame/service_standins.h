@@ -11,6 +11,7 @@
 #include "marketdata/stkptr.h"
 #include "platform/win/ole.h"
 #include "platform/win/winapi.h"
+#include "shell/frame/subscription_keys.h"
 
 class TComponent;
 
@@ -49,8 +50,15 @@ class TAlarm {
   // The alarm-list dialog (made once, owned by the frame) shown with its
   // grid refreshed.
   virtual void ShowAlarmList() {}
+  // The push-list keys of armed alarms, then of armed orders (both legs of
+  // two-legged ones), each only when `granted`; nothing past a full list.
+  virtual void CollectSubscriptions(KeyList& /*push*/, const std::function<bool(const STKPTR&)>& /*granted*/) {}
 };
 extern TAlarm* gAlarm;
+// Makes the engine once the user is logged in (the user folder known);
+// `frame` is the main frame. The alarm part puts itself here; unset, the
+// frame makes the stand-in.
+extern std::function<TAlarm*(TComponent* frame)> gMakeAlarm;
 // A new alarm for the instrument: the alarm-condition dialog over `owner`
 // and, on OK, the alarm added. The alarm part puts itself here; unset,
 // nothing happens.

@@ -10,6 +10,7 @@
 #include "marketdata/data_agent.h"
 #include "marketdata/markets.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/service_standins.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/frame/subscription_keys.h"
 #include "shell/view/roads.h"
@@ -29,6 +30,8 @@ void TMFrame::RebuildSubscription(BYTE newKeys) {
   auto snapshot = std::make_unique<KeyList>(kSubscriptionGrowBy);
   const auto granted = [this](const STKPTR& s) { return rights_.HasMarketRight(s.market, s.cls); };
 
+  // Armed alarms and orders lead the list: they must fire whatever is on screen.
+  if (gAlarm) gAlarm->CollectSubscriptions(*push, granted);
   const std::vector<TMultiViewChild*> views = page_->Views();
   for (auto it = views.rbegin(); it != views.rend(); ++it) {
     TMultiViewChild* view = *it;

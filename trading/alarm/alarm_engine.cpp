@@ -1,0 +1,188 @@
+#include "trading/alarm/alarm_engine.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/file_io.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/markets.h"
+#include "marketdata/replace_file.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/messages.h"
+#include "trading/windows/alarm_list_dlg.h"
+#include "trading/windows/alarm_win.h"
+#include "trading/windows/smart_deal_triggered_dlg.h"
+
+namespace {
+
+constexpr char kAlarmFile[] = "ALARM.SET";
+constexpr char kDealFile[] = "DEALLIST.SET";
+// An alarm file the engine could not read is kept under this name.
+constexpr char kUnreadAlarmFile[] = "ALARM.SET.unread";
+
+std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
+
+}  // namespace
+
+AlarmServices DefaultAlarmServices() {
+  AlarmServices services;
+  services.userDir = gUserDir;
+  services.naming = MarketNaming();
+  services.quoteOf = [](STKPTR instrument) -> const STKREAL* {
+    const TMarketData* market = MarketAt(instrument.market);
+    if (!market || !market->quotes || instrument.index >= market->capacity) return nullptr;
+    return &market->quotes[instrument.index];
+  };
+  services.divisorOf = [](STKPTR instrument) -> DWORD {
+    const STKNAME* name = GetInstrument(instrument);
+    return name ? name->priceDivisor : 0;
+  };
+  services.tickCount = [] { return GetTickCount(); };
+  services.localTime = [](SYSTEMTIME& time) { GetLocalTime(&time); };
+  services.fileExists = [](const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  };
+  services.postToFrame = [](UINT message) {
+    if (gMainFrame) PostMessageA(gMainFrame->Handle(), message, 0, 0);
+  };
+  return services;
+}
+
+TAlarmEngine* AlarmEngine() { return dynamic_cast<TAlarmEngine*>(gAlarm); }
+
+TAlarmEngine::TAlarmEngine(AlarmServices services) : services_(std::move(services)) {
+  Load();
+  sounds_.Start();
+}
+
+TAlarmEngine::~TAlarmEngine() {
+  orderWindow_.reset();
+  alarmWindow_.reset();
+  listDialog_.reset();
+  sounds_.Stop();
+  Save();
+}
+
+bool TAlarmEngine::ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const {
+  const std::string path = PathIn(services_.userDir, name);
+  const int file = FileOpen(path.c_str(), "rb");
+  if (file == -1) return false;
+  size = FileGetSize(file);
+  bytes.assign(static_cast<size_t>(std::min<long long>(size, static_cast<long long>(limit))), 0);
+  const int got = bytes.empty() ? 0 : FileRead(file, bytes.data(), 1, static_cast<int>(bytes.size()));
+  bytes.resize(static_cast<size_t>(std::max(got, 0)));
+  FileClose(file);
+  return true;
+}
+
+void TAlarmEngine::Load() {
+  Alarms.RemoveAll();
+  AlarmsChanged();
+  std::vector<BYTE> bytes;
+  long long size = 0;
+  badAlarmFile_ = false;
+  if (ReadFile(kAlarmFile, bytes, size, kAlarmHeaderSize + static_cast<size_t>(kMaxAlarms) * kAlarmRecordSize)) {
+    const AlarmFileContents contents = ParseAlarmFile(bytes, size, services_.naming, services_.fileExists);
+    badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown;
+    if (contents.hasSwitches) {
+      soundOn = (contents.switches & kSoundSwitchBit) ? 1 : 0;
+      popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
+    }
+    for (const AlarmData& alarm : contents.alarms) Alarms.Add(alarm);
+  }
+  Deals.RemoveAll();
+  if (ReadFile(kDealFile, bytes, size, kDealHeaderSize + static_cast<size_t>(kMaxLoadedDeals) * kDealRecordSize)) {
+    const DWORD now = services_.tickCount ? services_.tickCount() : 0;
+    const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
+    for (const DealData& deal : contents.deals) Deals.Add(deal);
+  }
+}
+
+void TAlarmEngine::SetAsideBadAlarmFile() {
+  std::vector<BYTE> bytes;
+  long long size = 0;
+  constexpr size_t kKeptBytes = 1 << 20;
+  if (ReadFile(kAlarmFile, bytes, size, kKeptBytes))
+    ReplaceFileContents(PathIn(services_.userDir, kUnreadAlarmFile).c_str(), bytes.data(), bytes.size());
+  badAlarmFile_ = false;
+}
+
+void TAlarmEngine::Save() {
+  if (badAlarmFile_) SetAsideBadAlarmFile();
+  const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
+  const std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);
+  ReplaceFileContents(PathIn(services_.userDir, kAlarmFile).c_str(), alarms.data(), alarms.size());
+  const std::vector<BYTE> deals = BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming);
+  ReplaceFileContents(PathIn(services_.userDir, kDealFile).c_str(), deals.data(), deals.size());
+}
+
+int TAlarmEngine::AddAlarm(AlarmData& alarm) {
+  if (Alarms.GetCount() >= kMaxAlarms) return -1;
+  std::memset(&alarm.triggerTime, 0, sizeof alarm.triggerTime);
+  alarm.triggerBits = 0;
+  const int index = Alarms.Add(alarm);
+  AlarmsChanged();
+  return index;
+}
+
+bool TAlarmEngine::RemoveItem(int index, int list) {
+  if (list == 0) {
+    if (index < 0 || index >= Alarms.GetCount()) return false;
+    Alarms.RemoveAt(index, 1);
+    AlarmsChanged();
+    return true;
+  }
+  if (list == 1) {
+    if (index < 0 || index >= Deals.GetCount()) return false;
+    Deals.RemoveAt(index, 1);
+    return true;
+  }
+  return false;
+}
+
+void TAlarmEngine::RearmAll() {
+  for (int i = 0; i < Alarms.GetCount(); ++i) {
+    Alarms.GetData()[i].triggerBits = 0;
+    std::memset(&Alarms.GetData()[i].triggerTime, 0, sizeof(SYSTEMTIME));
+  }
+}
+
+void TAlarmEngine::PostRebuild() const {
+  if (services_.postToFrame) services_.postToFrame(WM_REBUILD_SUBSCRIPTION);
+}
+
+void TAlarmEngine::CollectSubscriptions(KeyList& push, const std::function<bool(const STKPTR&)>& granted) {
+  for (int i = 0; i < Alarms.GetCount() && !IsFull(push); ++i) {
+    const AlarmData& alarm = Alarms.GetData()[i];
+    if (alarm.triggerBits == 0 && granted(alarm.instrument)) AddKey(push, KeyOf(alarm.instrument));
+  }
+  for (int i = 0; i < Deals.GetCount(); ++i) {
+    const DealData& deal = Deals.GetData()[i];
+    if (deal.state != kDealArmed) continue;
+    const STKPTR first = deal.instrument1;
+    const STKPTR second = deal.instrument2;
+    if (!granted(first) || (deal.TwoLegged() && !granted(second))) continue;
+    if (!IsFull(push)) AddKey(push, KeyOf(first));
+    if (deal.TwoLegged() && !IsFull(push)) AddKey(push, KeyOf(second));
+  }
+}
+
+void TAlarmEngine::ShowTriggered() {
+  if (!alarmWindow_) alarmWindow_ = std::make_unique<TAlarmWin>(nullptr, this);
+  else alarmWindow_->RefreshList();
+  alarmWindow_->Show();
+  if (listDialog_ && listDialog_->Visible()) listDialog_->RefreshGrid();
+}
+
+void TAlarmEngine::ShowAlarmList() {
+  if (!listDialog_) listDialog_ = std::make_unique<TAlartfm>(nullptr, this);
+  listDialog_->RefreshGrid();
+  listDialog_->Show();
+}
+
+void TAlarmEngine::CreateOrderWindow() {
+  if (!orderWindow_) orderWindow_ = std::make_unique<TSmartDealTriggeredDlg>(nullptr, this);
+}

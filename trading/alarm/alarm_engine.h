@@ -1,0 +1,112 @@
+// TAlarmEngine: the alarm engine the frame makes after login in place of its
+// TAlarm stand-in. It holds the user's price alarms and conditional orders,
+// keeps them in ALARM.SET and DEALLIST.SET of the user folder, checks every
+// quote update against them, plays the alarm sounds and shows the alarm and
+// fired-order windows. The lists are used on the GUI thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/earray.h"
+#include "marketdata/stkreal.h"
+#include "shell/frame/service_standins.h"
+#include "trading/alarm/alarm_files.h"
+#include "trading/alarm/alarm_records.h"
+#include "trading/alarm/alarm_sound_player.h"
+
+class TComponent;
+class TAlarmWin;
+class TAlartfm;
+class TSmartDealTriggeredDlg;
+
+// What the engine asks of its surroundings; the defaults work over the loaded
+// markets, the host clock and the main frame, tests put in their own.
+struct AlarmServices {
+  std::string userDir;  // where the list files live, ending in "\"
+  InstrumentNaming naming;
+  std::function<const STKREAL*(STKPTR)> quoteOf;
+  std::function<DWORD(STKPTR)> divisorOf;  // 0: unknown
+  std::function<DWORD()> tickCount;
+  std::function<void(SYSTEMTIME&)> localTime;
+  std::function<bool(const char* path)> fileExists;
+  // Posts a message without arguments to the main frame.
+  std::function<void(UINT message)> postToFrame;
+};
+AlarmServices DefaultAlarmServices();
+
+class TAlarmEngine : public TAlarm {
+ public:
+  // Loads both lists and starts the sound thread.
+  explicit TAlarmEngine(AlarmServices services);
+  // Frees the windows, stops the sounds and saves both lists.
+  ~TAlarmEngine() override;
+
+  void CheckQuote(STKPTR instrument, const void* quote) override;
+  // 0 for a quote without a last price, else 1.
+  int Check(STKPTR instrument, const STKREAL& quote);
+  void Load() override;
+  void Save() override;
+  void OnTimer() override {}
+  void NewDay() override { RearmAll(); }
+  void ShowTriggered() override;
+  void ShowAlarmList() override;
+  void CollectSubscriptions(KeyList& push, const std::function<bool(const STKPTR&)>& granted) override;
+
+  // The index of the appended alarm, armed (also the caller's copy), or -1
+  // when the list is full or memory runs out.
+  int AddAlarm(AlarmData& alarm);
+  // list 0 alarms, 1 orders.
+  bool RemoveItem(int index, int list);
+  void RearmAll();
+  // Editors that change the alarm list in place call this.
+  void AlarmsChanged() { ++alarmGeneration_; }
+
+  // The hidden fired-orders window, owned by `owner`'s lifetime through the engine.
+  void CreateOrderWindow();
+  TSmartDealTriggeredDlg* OrderWindow() const { return orderWindow_.get(); }
+  TAlarmWin* AlarmWindow() const { return alarmWindow_.get(); }
+  TAlartfm* AlarmListDialog() const { return listDialog_.get(); }
+  // Posts the push-list rebuild to the frame.
+  void PostRebuild() const;
+  const AlarmServices& Services() const { return services_; }
+  AlarmSoundPlayer& Sounds() { return sounds_; }
+
+  BYTE soundOn = 1;
+  BYTE popUpOn = 1;
+  EArray<AlarmData> Alarms{100};
+  EArray<DealData> Deals{200};
+
+ private:
+  // Alarms of one instrument, in list order, as a run of `byInstrument_`.
+  struct Run {
+    DWORD key;
+    int first;
+    int count;
+  };
+  void IndexAlarms();
+  const Run* AlarmsOf(STKPTR instrument) const;
+  bool CheckAlarm(AlarmData& alarm, const STKREAL& quote, DWORD divisor, bool& defaultSound);
+  bool CheckDeals(STKPTR instrument, const STKREAL& quote);
+  // The price in display units of source 0 last, 1 bid, 2 ask; 0 when missing.
+  double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
+  bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
+  void SetAsideBadAlarmFile();
+
+  AlarmServices services_;
+  AlarmSoundPlayer sounds_;
+  bool badAlarmFile_ = false;
+  unsigned alarmGeneration_ = 0;
+  unsigned indexedGeneration_ = ~0u;
+  int indexedCount_ = -1;
+  std::vector<Run> runs_;           // sorted by key
+  std::vector<int> byInstrument_;   // alarm positions grouped by instrument
+  std::unique_ptr<TAlarmWin> alarmWindow_;
+  std::unique_ptr<TAlartfm> listDialog_;
+  std::unique_ptr<TSmartDealTriggeredDlg> orderWindow_;
+};
+
+// The engine behind gAlarm, or null while the stand-in (or nothing) is there.
+TAlarmEngine* AlarmEngine();

@@ -1,0 +1,56 @@
+// The byte forms of the two list files: ALARM.SET ("ZTAS04", switches word,
+// 296-byte alarms; the older "ZTAS03" with 36-byte alarms is read too) and
+// DEALLIST.SET ("ZTDL03", 104-byte orders). Items travel by market name and
+// instrument code, so that they are found again after the name tables change.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "trading/alarm/alarm_records.h"
+
+// How items find their instruments: by market name and code (false when
+// either is unknown), and the other way round (false when the instrument is
+// not in a loaded name table).
+struct InstrumentNaming {
+  std::function<bool(const char* market, const char* code, STKPTR& out)> find;
+  std::function<bool(STKPTR instrument, char (&market)[kMarketNameField], char (&code)[kCodeField])> name;
+};
+// Over the loaded markets (directory names and name tables).
+InstrumentNaming MarketNaming();
+
+constexpr int kAlarmHeaderSize = 10;
+constexpr int kAlarmRecordSize = 296;
+constexpr int kOldAlarmRecordSize = 36;
+constexpr int kDealHeaderSize = 6;
+constexpr int kDealRecordSize = 104;
+constexpr DWORD kSoundSwitchBit = 1;
+constexpr DWORD kPopUpSwitchBit = 2;
+
+struct AlarmFileContents {
+  enum class Magic { kMissing, kUnknown, kCurrent, kOld } magic = Magic::kMissing;
+  bool hasSwitches = false;  // a file with records carries the switches word
+  DWORD switches = 0;
+  std::vector<AlarmData> alarms;  // found instruments only, armed, at most 100
+};
+// `bytes` is the file's start (kAlarmHeaderSize + 100 records is enough);
+// `fileSize` its full length. A wave path is kept only when `waveExists`
+// says so.
+AlarmFileContents ParseAlarmFile(const std::vector<BYTE>& bytes, long long fileSize, const InstrumentNaming& naming,
+                                 const std::function<bool(const char*)>& waveExists);
+std::vector<BYTE> BuildAlarmFile(const AlarmData* alarms, int count, DWORD switches, const InstrumentNaming& naming);
+
+struct DealFileContents {
+  bool known = false;  // the magic was read and is "ZTDL03"
+  std::vector<DealData> deals;
+};
+// Orders whose first instrument, or (two-legged kinds) second instrument, is
+// unknown are dropped; at most kMaxLoadedDeals. Run-time bytes are zeroed and
+// orders sending batches restart their interval at `now`.
+DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSize, const InstrumentNaming& naming,
+                               DWORD now);
+std::vector<BYTE> BuildDealFile(const DealData* deals, int count, const InstrumentNaming& naming);
+// One order in its file form (also the record of the placed-order log): a
+// zero-filled record with the image and the names of its instruments; the
+// second only when `withSecond` and it is known.
+DealData_Save SaveFormOf(const DealData& deal, const InstrumentNaming& naming, bool withSecond);

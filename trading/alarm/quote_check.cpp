@@ -1,0 +1,154 @@
+// TAlarmEngine::Check: the alarms and conditional orders that one quote
+// update meets. Alarms are found through an index by instrument, so that a
+// quote costs the alarms of its own instrument only.
+#include <algorithm>
+#include <cstring>
+
+#include "marketdata/custom_messages.h"
+#include "shell/frame/messages.h"
+#include "trading/alarm/alarm_engine.h"
+#include "trading/windows/alarm_list_dlg.h"
+#include "trading/windows/alarm_win.h"
+#include "trading/windows/smart_deal_triggered_dlg.h"
+
+namespace {
+
+DWORD KeyOfInstrument(STKPTR instrument) { return (static_cast<DWORD>(instrument.market) << 16) | instrument.index; }
+
+bool Meets(double value, int compare, float threshold) {
+  if (compare == 0) return value >= threshold;
+  if (compare == 1) return value <= threshold;
+  return false;
+}
+
+}  // namespace
+
+void TAlarmEngine::IndexAlarms() {
+  const int count = Alarms.GetCount();
+  std::vector<std::pair<DWORD, int>> keyed(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) keyed[i] = {KeyOfInstrument(Alarms.GetData()[i].instrument), i};
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  runs_.clear();
+  byInstrument_.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    byInstrument_[i] = keyed[i].second;
+    if (runs_.empty() || runs_.back().key != keyed[i].first) runs_.push_back({keyed[i].first, i, 0});
+    ++runs_.back().count;
+  }
+  indexedGeneration_ = alarmGeneration_;
+  indexedCount_ = count;
+}
+
+const TAlarmEngine::Run* TAlarmEngine::AlarmsOf(STKPTR instrument) const {
+  const DWORD key = KeyOfInstrument(instrument);
+  auto it = std::lower_bound(runs_.begin(), runs_.end(), key, [](const Run& run, DWORD k) { return run.key < k; });
+  return it != runs_.end() && it->key == key ? &*it : nullptr;
+}
+
+void TAlarmEngine::CheckQuote(STKPTR instrument, const void* quote) {
+  if (quote) Check(instrument, *static_cast<const STKREAL*>(quote));
+}
+
+bool TAlarmEngine::CheckAlarm(AlarmData& alarm, const STKREAL& quote, DWORD divisor, bool& defaultSound) {
+  DWORD bits = 0;
+  if ((IsSet(alarm.priceUpper) || IsSet(alarm.priceLower)) && divisor != 0) {
+    const double price = static_cast<double>(quote.last) / divisor;
+    if (IsSet(alarm.priceUpper) && price >= alarm.priceUpper) bits |= kTriggerAbove;
+    if (IsSet(alarm.priceLower) && price <= alarm.priceLower) bits |= kTriggerBelow;
+  }
+  if (IsSet(alarm.curLotsLimit) && quote.currentVolume >= alarm.curLotsLimit) bits |= kTriggerCurLots;
+  if (IsSet(alarm.volumeLimit) && quote.volume >= alarm.volumeLimit) bits |= kTriggerVolume;
+  if (IsSet(alarm.amountLimit) && quote.amount >= alarm.amountLimit) bits |= kTriggerAmount;
+  if (!bits) return false;
+  alarm.triggerBits = bits;
+  if (services_.localTime) services_.localTime(alarm.triggerTime);
+  if (soundOn) {
+    alarm.soundPath[kSoundPathSize - 1] = '\0';
+    const bool own = alarm.soundPath[0] && services_.fileExists && services_.fileExists(alarm.soundPath);
+    if (own) sounds_.Queue(alarm.soundPath);
+    else defaultSound = true;
+  }
+  return true;
+}
+
+double TAlarmEngine::PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const {
+  const STKREAL* q = instrument == updated ? &quote : (services_.quoteOf ? services_.quoteOf(instrument) : nullptr);
+  const DWORD divisor = services_.divisorOf ? services_.divisorOf(instrument) : 0;
+  if (!q || divisor == 0) return 0;
+  DWORD price = 0;
+  switch (source) {
+    case 0: price = q->last; break;
+    case 1: price = q->bids[0].price; break;
+    case 2: price = q->asks[0].price; break;
+    default: return 0;
+  }
+  return static_cast<double>(price) / divisor;
+}
+
+bool TAlarmEngine::CheckDeals(STKPTR instrument, const STKREAL& quote) {
+  bool fired = false;
+  // By index: a split inserts behind the order being looked at.
+  for (int i = 0; i < Deals.GetCount(); ++i) {
+    DealData& deal = Deals.GetData()[i];
+    if (deal.state != kDealArmed) continue;
+    const bool first = deal.instrument1 == instrument;
+    if (!first && !(deal.TwoLegged() && deal.instrument2 == instrument)) continue;
+    if (deal.kind == kDealPrice) {
+      if (!first) continue;
+      const double price = PriceOf(deal.instrument1, instrument, quote, deal.priceSource);
+      if (price == 0 || !Meets(price, deal.compare, deal.triggerValue)) continue;
+      deal.state = kDealFired;
+      fired = true;
+    } else if (deal.kind == kDealSpread) {
+      const double price1 = PriceOf(deal.instrument1, instrument, quote, 0);
+      const double price2 = PriceOf(deal.instrument2, instrument, quote, 0);
+      // A leg without a price has no spread yet.
+      if (price1 == 0 || price2 == 0 || !Meets(price1 - price2, deal.compare, deal.triggerValue)) continue;
+      deal.state = kDealFired;
+      fired = true;
+      if (deal.lots1 > 0 && deal.lots2 > 0) {
+        DealData copy = deal;
+        copy.lots1 = 0;
+        if (Deals.InsertAt(i + 1, copy) >= 0) {
+          Deals.GetData()[i].lots2 = 0;
+          ++i;  // the copy is fired already
+        }
+      }
+    }
+    // Ratio orders are kept and listed but never evaluated.
+  }
+  return fired;
+}
+
+int TAlarmEngine::Check(STKPTR instrument, const STKREAL& quote) {
+  if (quote.last == 0) return 0;
+  if (indexedGeneration_ != alarmGeneration_ || indexedCount_ != Alarms.GetCount()) IndexAlarms();
+  bool alarmFired = false;
+  bool defaultSound = false;
+  if (const Run* run = AlarmsOf(instrument)) {
+    const DWORD divisor = services_.divisorOf ? services_.divisorOf(instrument) : 0;
+    AlarmData* alarms = Alarms.GetData();
+    for (int k = run->first; k < run->first + run->count; ++k) {
+      AlarmData& alarm = alarms[byInstrument_[k]];
+      if (alarm.triggerBits != 0) continue;
+      if (CheckAlarm(alarm, quote, divisor, defaultSound)) alarmFired = true;
+    }
+  }
+  const bool orderFired = Deals.GetCount() > 0 && CheckDeals(instrument, quote);
+  if (!alarmFired && !orderFired) return 1;
+  if (alarmFired) {
+    sounds_.Queue(kBeepSound);
+    if (defaultSound) sounds_.Queue(kDefaultAlarmSound);
+    if (alarmWindow_ && alarmWindow_->Visible())
+      alarmWindow_->RefreshList();
+    else if (popUpOn && services_.postToFrame)
+      services_.postToFrame(WM_SHOW_ALARMS);
+    if (listDialog_ && listDialog_->Visible()) listDialog_->RefreshGrid();
+  }
+  if (orderFired && orderWindow_) {
+    orderWindow_->RefreshList();
+    orderWindow_->Show();
+  }
+  PostRebuild();
+  return 1;
+}

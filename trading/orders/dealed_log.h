@@ -1,0 +1,14 @@
+// Dealed.dat of the user folder: the log of placed conditional orders, a
+// version word (2) and one 104-byte record per placement.
+#pragma once
+
+#include <string>
+
+#include "trading/alarm/alarm_files.h"
+
+constexpr int kDealedLogVersion = 2;
+constexpr char kDealedLogFile[] = "Dealed.dat";
+
+// Appends the order as the user placed it; a file that did not exist starts
+// with the version word. False when the file could not be written.
+bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);

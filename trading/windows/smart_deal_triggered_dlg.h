@@ -1,0 +1,50 @@
+// TSmartDealTriggeredDlg ("下单精灵"): the conditional orders that have
+// fired, placed by the user one at a time (double-click or "下单"), and the
+// later batches of price orders sent in batches, each when its interval has
+// run out. Placements go through PlaceOrder and are appended to Dealed.dat.
+// Made hidden after login and kept; closing hides it.
+#pragma once
+
+#include <vector>
+
+#include "platform/vcl/vcl.h"
+#include "trading/alarm/alarm_records.h"
+
+class TAlarmEngine;
+
+class TSmartDealTriggeredDlg : public TForm {
+ public:
+  TSmartDealTriggeredDlg(TComponent* owner, TAlarmEngine* engine);
+
+  // One row per fired order, in list order.
+  void RefreshList();
+  // Places the order of the selected row; false when nothing was handed over.
+  bool PlaceSelected();
+  void Button2Click();
+  void Timer1Timer();
+
+  TLabel* Label1;
+  TLabel* Label41;
+  TStringGrid* StringGrid1;
+  TButton* Button1;
+  TButton* Button2;
+  TButton* Button3;
+  TTimer* Timer1;
+
+ private:
+  // The order a row showed: its position and its record at the refresh.
+  struct Shown {
+    int index;
+    DealData deal;
+  };
+  // The position of the selected row's order while it is still that order
+  // and still fired, else -1.
+  int SelectedOrder() const;
+  bool PlaceLeg(STKPTR instrument, int side, int openClose, int lots, const DealData& deal) const;
+  double LegPrice(STKPTR instrument, int side, const DealData& deal) const;
+
+  TAlarmEngine* engine_;
+  std::vector<Shown> rows_;
+  // Set while an order is handed over: a driver's message box pumps the timer.
+  bool placing_ = false;
+};
