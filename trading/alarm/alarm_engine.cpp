@@ -55,7 +55,7 @@ TAlarmEngine* AlarmEngine() { return dynamic_cast<TAlarmEngine*>(gAlarm); }
 
 TAlarmEngine::TAlarmEngine(AlarmServices services) : services_(std::move(services)) {
   Load();
-  sounds_.Start();
+  if (services_.startSoundThread) sounds_.Start();
 }
 
 TAlarmEngine::~TAlarmEngine() {

@@ -34,6 +34,8 @@ struct AlarmServices {
   std::function<bool(const char* path)> fileExists;
   // Posts a message without arguments to the main frame.
   std::function<void(UINT message)> postToFrame;
+  // Off: sounds are queued but no thread plays them.
+  bool startSoundThread = true;
 };
 AlarmServices DefaultAlarmServices();
 

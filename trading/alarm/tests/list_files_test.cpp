@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "trading/alarm/tests/alarm_fixture.h"
+
+namespace kxtest {
+namespace {
+
+std::vector<BYTE> ReadAll(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const char* path, const std::vector<BYTE>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::vector<BYTE> AlarmRecord(const char* market, const char* code, float upper, const char* wave, int size) {
+  std::vector<BYTE> record(size, 0);
+  std::memcpy(record.data(), market, std::min<size_t>(strlen(market), 9));
+  std::memcpy(record.data() + 9, code, std::min<size_t>(strlen(code), 7));
+  const float limits[5] = {upper, NotSetValue(), NotSetValue(), NotSetValue(), NotSetValue()};
+  std::memcpy(record.data() + 16, limits, sizeof limits);
+  if (size > 36) std::memcpy(record.data() + 36, wave, strlen(wave));
+  return record;
+}
+
+std::vector<BYTE> AlarmFile(const char* magic, DWORD switches, const std::vector<std::vector<BYTE>>& records) {
+  std::vector<BYTE> bytes(magic, magic + 6);
+  bytes.insert(bytes.end(), reinterpret_cast<BYTE*>(&switches), reinterpret_cast<BYTE*>(&switches) + 4);
+  for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  return bytes;
+}
+
+TEST_F(AlarmEngineTest, AlarmFilesLoadByTheirRules) {
+  waves = {"ring.wav"};
+  const auto good = AlarmRecord("SHFE", "c7", 51, "ring.wav", 296);
+  const auto noWave = AlarmRecord("DCE", "c2", 52, "lost.wav", 296);
+  const auto unknown = AlarmRecord("SHFE", "c600", 53, "", 296);
+  auto unterminated = AlarmRecord("SHFEXXXXXXX", "c7", 54, "", 296);
+  std::memset(unterminated.data() + 36, 'w', 260);
+  std::vector<std::vector<BYTE>> many(150, good);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> file;
+    size_t alarms;
+    BYTE sound, popUp;  // switches after loading over 1, 1
+  } cases[] = {
+      {"current", AlarmFile("ZTAS04", 0, {good, noWave, unknown}), 2, 0, 0},
+      {"header only keeps switches", AlarmFile("ZTAS04", 0, {}), 0, 1, 1},
+      {"150 records", AlarmFile("ZTAS04", 2, many), 100, 0, 1},
+      {"old records", AlarmFile("ZTAS03", 1, {AlarmRecord("SHFE", "c7", 51, "", 36)}), 1, 1, 0},
+      {"unknown magic", AlarmFile("ZTAS99", 0, {good}), 0, 1, 1},
+      {"shorter than a header", {'Z', 'T', 'A'}, 0, 1, 1},
+      {"torn last record", [&] {
+         auto f = AlarmFile("ZTAS04", 3, {good, good});
+         f.resize(f.size() - 5);
+         return f;
+       }(), 1, 1, 1},
+      {"unterminated fields", AlarmFile("ZTAS04", 3, {unterminated}), 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    WriteAll("ALARM.SET", c.file);
+    engine->soundOn = engine->popUpOn = 1;
+    engine->Load();
+    EXPECT_EQ(engine->Alarms.GetCount(), static_cast<int>(c.alarms)) << c.name;
+    EXPECT_EQ(engine->soundOn, c.sound) << c.name;
+    EXPECT_EQ(engine->popUpOn, c.popUp) << c.name;
+  }
+  WriteAll("ALARM.SET", AlarmFile("ZTAS04", 0, {good, noWave}));
+  engine->Load();
+  ASSERT_EQ(engine->Alarms.GetCount(), 2);
+  EXPECT_STREQ(engine->Alarms.GetData()[0].soundPath, "ring.wav");
+  EXPECT_STREQ(engine->Alarms.GetData()[1].soundPath, "") << "a missing wave becomes the default sound";
+  EXPECT_EQ(engine->Alarms.GetData()[1].instrument, STKPTR(2, 0, 2));
+  EXPECT_EQ(engine->Alarms.GetData()[1].priceUpper, 52.0f);
+  EXPECT_FALSE(IsSet(engine->Alarms.GetData()[1].priceLower));
+}
+
+TEST_F(AlarmEngineTest, OldAlarmFilesAreSavedInTheCurrentForm) {
+  WriteAll("ALARM.SET", AlarmFile("ZTAS03", 3, {AlarmRecord("SHFE", "c7", 51, "", 36)}));
+  engine->Load();
+  engine->Save();
+  const std::vector<BYTE> saved = ReadAll("ALARM.SET");
+  ASSERT_EQ(saved.size(), 10u + 296u);
+  EXPECT_EQ(std::memcmp(saved.data(), "ZTAS04", 6), 0);
+  EXPECT_EQ(std::vector<BYTE>(saved.begin() + 10, saved.end()), AlarmRecord("SHFE", "c7", 51, "", 296));
+}
+
+TEST_F(AlarmEngineTest, AnUnreadableAlarmFileIsSetAsideBeforeItIsReplaced) {
+  const auto garbage = AlarmFile("XXXXXX", 0, {AlarmRecord("SHFE", "c7", 51, "", 296)});
+  WriteAll("ALARM.SET", garbage);
+  engine->Load();
+  engine->Save();
+  EXPECT_EQ(ReadAll("ALARM.SET.unread"), garbage);
+  EXPECT_EQ(ReadAll("ALARM.SET").size(), 10u);
+}
+
+DealData Order(SHORT kind, STKPTR a, STKPTR b, SHORT state) {
+  DealData deal{};
+  deal.kind = kind;
+  deal.instrument1 = a;
+  deal.instrument2 = b;
+  deal.lots1 = 3;
+  deal.batchInterval = 5;
+  deal.state = state;
+  std::memset(deal.runTime, 0x5A, sizeof deal.runTime);
+  return deal;
+}
+
+TEST_F(AlarmEngineTest, OrderFilesKeepWhatCanBeFoundAgain) {
+  const STKPTR copper(1, 0, 7), gone(1, 0, 600), zinc(2, 0, 8);
+  engine->Deals.Add(Order(kDealPrice, copper, gone, kDealArmed));   // kept: price orders have one leg
+  engine->Deals.Add(Order(kDealSpread, copper, gone, kDealArmed));  // dropped
+  engine->Deals.Add(Order(kDealRatio, copper, gone, kDealArmed));   // dropped: no key for its second leg
+  engine->Deals.Add(Order(kDealSpread, copper, zinc, kDealFired));
+  engine->Deals.Add(Order(kDealPrice, gone, zinc, kDealArmed));     // dropped
+  engine->Deals.Add(Order(kDealPrice, zinc, STKPTR(0, 0, 0), kDealSending));
+  engine->Save();
+  EXPECT_EQ(ReadAll("DEALLIST.SET").size(), 6u + 6 * 104u);
+  tick = 777;
+  engine->Load();
+  ASSERT_EQ(engine->Deals.GetCount(), 3);
+  const DealData* d = engine->Deals.GetData();
+  EXPECT_EQ(d[0].instrument1, copper);
+  EXPECT_EQ(d[1].instrument2, zinc);
+  EXPECT_EQ(d[1].state, kDealFired);
+  EXPECT_EQ(d[2].state, kDealSending);
+  EXPECT_EQ(d[2].LastBatchTick(), 777u) << "batches resume one interval after loading";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i].runTime[0], 0) << i;
+}
+
+TEST_F(AlarmEngineTest, ASplitPastAHundredOrdersSurvivesAReload) {
+  SetQuote(STKPTR(1, 0, 8), Quote(3000));
+  DealData spread = Order(kDealSpread, STKPTR(1, 0, 7), STKPTR(1, 0, 8), kDealArmed);
+  spread.lots2 = 2;
+  spread.triggerValue = 0;
+  for (int i = 0; i < kMaxDeals; ++i) engine->Deals.Add(spread);
+  engine->Check(STKPTR(1, 0, 7), Quote(5000));
+  ASSERT_EQ(engine->Deals.GetCount(), 2 * kMaxDeals);
+  engine->Save();
+  engine->Load();
+  EXPECT_EQ(engine->Deals.GetCount(), 2 * kMaxDeals);
+}
+
+TEST_F(AlarmEngineTest, GarbledOrderFilesLoadNothing) {
+  const std::vector<std::vector<BYTE>> files = {{}, {'Z', 'T', 'D'}, {'Z', 'T', 'D', 'L', '0', '2', 0, 0}};
+  for (const auto& file : files) {
+    WriteAll("DEALLIST.SET", file);
+    engine->Deals.Add(Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed));
+    engine->Load();
+    EXPECT_EQ(engine->Deals.GetCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kxtest

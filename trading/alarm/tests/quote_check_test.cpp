@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include "marketdata/custom_messages.h"
+#include "shell/frame/messages.h"
+#include "trading/alarm/tests/alarm_fixture.h"
+
+namespace kxtest {
+namespace {
+
+const STKPTR kCopper(1, 0, 7);
+const STKPTR kZinc(1, 0, 8);
+
+AlarmData AlarmOn(STKPTR s) { return EmptyAlarm(s); }
+
+TEST_F(AlarmEngineTest, EachConditionFiresAtItsLimitAndNotBeside) {
+  struct Case {
+    const char* name;
+    float AlarmData::*field;
+    DWORD last;
+    float volume, amount, lots;
+    float limit;
+    DWORD bits;
+  } cases[] = {
+      {"upper at", &AlarmData::priceUpper, 5000, 0, 0, 0, 50.0f, kTriggerAbove},
+      {"upper below", &AlarmData::priceUpper, 4999, 0, 0, 0, 50.0f, 0},
+      {"lower at", &AlarmData::priceLower, 5000, 0, 0, 0, 50.0f, kTriggerBelow},
+      {"lower above", &AlarmData::priceLower, 5001, 0, 0, 0, 50.0f, 0},
+      {"lots at", &AlarmData::curLotsLimit, 1, 0, 0, 20, 20, kTriggerCurLots},
+      {"lots below", &AlarmData::curLotsLimit, 1, 0, 0, 19, 20, 0},
+      {"lots limit 0", &AlarmData::curLotsLimit, 1, 0, 0, 0, 0, kTriggerCurLots},
+      {"volume at", &AlarmData::volumeLimit, 1, 300, 0, 0, 300, kTriggerVolume},
+      {"volume below", &AlarmData::volumeLimit, 1, 299, 0, 0, 300, 0},
+      {"amount at", &AlarmData::amountLimit, 1, 0, 7e5f, 0, 7e5f, kTriggerAmount},
+      {"amount below", &AlarmData::amountLimit, 1, 0, 6.9e5f, 0, 7e5f, 0},
+  };
+  for (const Case& c : cases) {
+    engine->Alarms.RemoveAll();
+    AlarmData alarm = AlarmOn(kCopper);
+    alarm.*c.field = c.limit;
+    ASSERT_EQ(engine->AddAlarm(alarm), 0) << c.name;
+    STKREAL quote = Quote(c.last);
+    quote.volume = c.volume;
+    quote.amount = c.amount;
+    quote.currentVolume = c.lots;
+    EXPECT_EQ(engine->Check(kCopper, quote), 1) << c.name;
+    EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, c.bits) << c.name;
+  }
+}
+
+TEST_F(AlarmEngineTest, NoLastPriceChecksNothingAndAnotherInstrumentIsNotConcerned) {
+  AlarmData alarm = AlarmOn(kCopper);
+  alarm.volumeLimit = 1;
+  engine->AddAlarm(alarm);
+  STKREAL quote = Quote(0);
+  quote.volume = 100;
+  EXPECT_EQ(engine->Check(kCopper, quote), 0);
+  quote.last = 10;
+  engine->Check(kZinc, quote);
+  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, 0u);
+  EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(AlarmEngineTest, InvertedLimitsFireTogetherOnceAndRearmFiresAgain) {
+  AlarmData alarm = AlarmOn(kCopper);
+  alarm.priceUpper = 40;
+  alarm.priceLower = 60;
+  engine->AddAlarm(alarm);
+  engine->Check(kCopper, Quote(5000));
+  const AlarmData& fired = engine->Alarms.GetData()[0];
+  EXPECT_EQ(fired.triggerBits, kTriggerAbove | kTriggerBelow);
+  EXPECT_EQ(fired.triggerTime.wHour, 10);
+  EXPECT_EQ(posted, (std::vector<UINT>{WM_SHOW_ALARMS, WM_REBUILD_SUBSCRIPTION}));
+  posted.clear();
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_TRUE(posted.empty()) << "a fired alarm is not checked again";
+  engine->RearmAll();
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_EQ(posted.size(), 2u);
+}
+
+TEST_F(AlarmEngineTest, AMissingDivisorChecksNoPrice) {
+  divisor = 0;
+  AlarmData alarm = AlarmOn(kCopper);
+  alarm.priceUpper = 0;
+  engine->AddAlarm(alarm);
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, 0u);
+}
+
+TEST_F(AlarmEngineTest, TheHundredAndFirstAlarmIsRefused) {
+  AlarmData alarm = AlarmOn(kCopper);
+  for (int i = 0; i < kMaxAlarms; ++i) ASSERT_EQ(engine->AddAlarm(alarm), i);
+  EXPECT_EQ(engine->AddAlarm(alarm), -1);
+  EXPECT_FALSE(engine->RemoveItem(100, 0));
+  EXPECT_FALSE(engine->RemoveItem(0, 2));
+  EXPECT_TRUE(engine->RemoveItem(99, 0));
+}
+
+TEST_F(AlarmEngineTest, SoundsQueueOwnWavesThenOneBeepAndOneDefault) {
+  waves = {"a.wav", "b.wav"};
+  const char* paths[] = {"a.wav", "gone.wav", "b.wav", ""};
+  for (const char* path : paths) {
+    AlarmData alarm = AlarmOn(kCopper);
+    alarm.priceUpper = 1;
+    std::snprintf(alarm.soundPath, sizeof alarm.soundPath, "%s", path);
+    engine->AddAlarm(alarm);
+  }
+  engine->Check(kCopper, Quote(5000));
+  const std::vector<std::string> pass = {"a.wav", "b.wav", "BEP", ".\\alarm.wav"};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), pass.begin(), pass.end());
+  EXPECT_EQ(Queued(), expected);
+
+  engine->soundOn = 0;
+  engine->RearmAll();
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_EQ(Queued(), (std::vector<std::string>{"BEP", "BEP", "BEP"})) << "the beep whatever the switch";
+}
+
+DealData PriceOrder(STKPTR s, int source, int compare, float value) {
+  DealData deal{};
+  deal.kind = kDealPrice;
+  deal.instrument1 = s;
+  deal.instrument2 = STKPTR(0, 0, 0);
+  deal.lots1 = 5;
+  deal.priceSource = static_cast<SHORT>(source);
+  deal.compare = static_cast<SHORT>(compare);
+  deal.triggerValue = value;
+  return deal;
+}
+
+DealData SpreadOrder(STKPTR a, STKPTR b, int lots1, int lots2, float value) {
+  DealData deal{};
+  deal.kind = kDealSpread;
+  deal.instrument1 = a;
+  deal.instrument2 = b;
+  deal.lots1 = static_cast<WORD>(lots1);
+  deal.lots2 = static_cast<WORD>(lots2);
+  deal.side2 = 1;
+  deal.triggerValue = value;
+  return deal;
+}
+
+TEST_F(AlarmEngineTest, PriceOrdersWatchTheirSourceAndSkipMissingPrices) {
+  struct Case {
+    const char* name;
+    int source, compare;
+    STKREAL quote;
+    SHORT state;
+  } cases[] = {
+      {"last at", 0, 0, Quote(5000), kDealFired},
+      {"last below", 0, 0, Quote(4999), kDealArmed},
+      {"bid at or under", 1, 1, Quote(9000, 5000, 5100), kDealFired},
+      {"ask moved, last not", 2, 0, Quote(4000, 3900, 5000), kDealFired},
+      {"no ask", 2, 1, Quote(4000, 3900, 0), kDealArmed},
+      {"unknown compare", 0, 7, Quote(9000), kDealArmed},
+  };
+  for (const Case& c : cases) {
+    engine->Deals.RemoveAll();
+    engine->Deals.Add(PriceOrder(kCopper, c.source, c.compare, 50));
+    engine->Check(kCopper, c.quote);
+    EXPECT_EQ(engine->Deals.GetData()[0].state, c.state) << c.name;
+  }
+  engine->Deals.RemoveAll();
+  engine->Deals.Add(PriceOrder(kZinc, 0, 0, 50));
+  engine->Check(kCopper, Quote(9000));
+  EXPECT_EQ(engine->Deals.GetData()[0].state, kDealArmed);
+}
+
+TEST_F(AlarmEngineTest, AFiredSpreadSplitsIntoOneEntryPerLeg) {
+  SetQuote(kZinc, Quote(3000));
+  engine->Deals.Add(SpreadOrder(kCopper, kZinc, 2, 3, 20));
+  engine->Deals.Add(SpreadOrder(kCopper, kZinc, 4, 0, 20));
+  engine->Check(kCopper, Quote(5000));
+  ASSERT_EQ(engine->Deals.GetCount(), 3);
+  const DealData* d = engine->Deals.GetData();
+  EXPECT_EQ(d[0].state, kDealFired);
+  EXPECT_EQ(d[0].lots1, 2);
+  EXPECT_EQ(d[0].lots2, 0);
+  EXPECT_EQ(d[1].state, kDealFired);
+  EXPECT_EQ(d[1].lots1, 0);
+  EXPECT_EQ(d[1].lots2, 3);
+  EXPECT_EQ(d[2].lots1, 4);
+  EXPECT_EQ(d[2].state, kDealFired);
+}
+
+TEST_F(AlarmEngineTest, SpreadsFireFromTheSecondLegAndNotWithoutAPrice) {
+  engine->Deals.Add(SpreadOrder(kCopper, kZinc, 1, 0, 20));
+  engine->Check(kZinc, Quote(3000));
+  EXPECT_EQ(engine->Deals.GetData()[0].state, kDealArmed) << "copper has no price yet";
+  SetQuote(kCopper, Quote(5000));
+  engine->Check(kZinc, Quote(3000));
+  EXPECT_EQ(engine->Deals.GetData()[0].state, kDealFired);
+
+  DealData ratio = SpreadOrder(kCopper, kZinc, 1, 1, 0);
+  ratio.kind = kDealRatio;
+  engine->Deals.Add(ratio);
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_EQ(engine->Deals.GetData()[1].state, kDealArmed) << "ratio orders are never evaluated";
+}
+
+TEST_F(AlarmEngineTest, ArmedItemsLeadThePushListWithRightsPerLeg) {
+  AlarmData alarm = AlarmOn(kCopper);
+  engine->AddAlarm(alarm);
+  engine->AddAlarm(alarm);
+  AlarmData fired = AlarmOn(STKPTR(1, 0, 30));
+  engine->AddAlarm(fired);
+  engine->Alarms.GetData()[2].triggerBits = kTriggerAbove;
+  engine->Deals.Add(SpreadOrder(kZinc, STKPTR(2, 0, 1), 1, 1, 0));  // second leg not granted
+  engine->Deals.Add(SpreadOrder(kZinc, STKPTR(1, 0, 9), 1, 1, 0));
+  KeyList push(16);
+  engine->CollectSubscriptions(push, [](const STKPTR& s) { return s.market == 1; });
+  ASSERT_EQ(push.GetCount(), 3);
+  EXPECT_EQ(push.GetData()[0], KeyOf(kCopper));
+  EXPECT_EQ(push.GetData()[1], KeyOf(kZinc));
+  EXPECT_EQ(push.GetData()[2], KeyOf(STKPTR(1, 0, 9)));
+}
+
+}  // namespace
+}  // namespace kxtest

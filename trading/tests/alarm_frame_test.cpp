@@ -1,0 +1,143 @@
+// The alarm engine in the running frame against the test server: an armed
+// alarm leads the push list, fires with the feed, sounds, pops up "预警系统"
+// with its reason, opens the intraday chart, and fires again once re-armed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "marketdata/instrument_lookup.h"
+#include "marketdata/markets.h"
+#include "platform/testing/driver.h"
+#include "platform/testing/window_shot.h"
+#include "platform/win/sound.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/registry.h"
+#include "trading/alarm/alarm_engine.h"
+#include "trading/install.h"
+#include "trading/windows/alarm_list_dlg.h"
+#include "trading/windows/alarm_win.h"
+#include "trading/windows/smart_deal_triggered_dlg.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kBoundMs = 20000;
+
+// A chart cell that keeps the record it was made from.
+class ChartProbe : public TMultiViewChild {
+ public:
+  ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record) Attr = record->attr;
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new ChartProbe(page, record, cellData, history);
+  }
+};
+
+class AlarmFrameTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    InstallTrading();
+    RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
+    realtime->Stop();
+    testserver::RealtimeOptions options;
+    options.quotesPerSecond = 200;
+    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
+    ASSERT_TRUE(realtime->Start(0));
+    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+    platform::SetSoundResponder([this](const platform::SoundRequest& r) {
+      std::lock_guard lock(soundMutex);
+      sounds.push_back(r.kind == platform::SoundRequest::Kind::kBeep ? "beep" : r.file);
+      return TRUE;
+    });
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    platform::SetSoundResponder({});
+    RegisterViewKind(VIEW_KIND_TREND, nullptr);
+    gMakeAlarm = nullptr;
+    gRunAddAlarm = nullptr;
+  }
+  static void LogIn(TClientRight& dialog) {
+    dialog.Edit1->SetText("trader");
+    dialog.Edit2->SetText("secret");
+    drive::Click(dialog.Button1->Handle(), 5, 5);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static void Shot(HWND hwnd, const char* name) {
+    if (const char* folder = std::getenv("KX_SHOT_DIR"))
+      drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
+  }
+  size_t Beeps() {
+    std::lock_guard lock(soundMutex);
+    return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), "beep"));
+  }
+  bool LeadsPushList(STKPTR s) {
+    for (const auto& sub : realtime->Subscriptions())
+      if (!sub.keys.empty() && sub.keys.front().market == s.market && sub.keys.front().index == s.index) return true;
+    return false;
+  }
+
+  std::mutex soundMutex;
+  std::vector<std::string> sounds;
+};
+
+TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
+  CreateFrame(LogIn);
+  ASSERT_NE(frame, nullptr);
+  frame->Show();
+  TAlarmEngine* engine = AlarmEngine();
+  ASSERT_NE(engine, nullptr);
+  ASSERT_NE(engine->OrderWindow(), nullptr);
+  EXPECT_FALSE(engine->OrderWindow()->Visible());
+  ASSERT_TRUE(gMarkets[0] && gMarkets[0]->count > 3);
+  const STKPTR watched(0, 0, 3);
+
+  AlarmData alarm = EmptyAlarm(watched);
+  alarm.priceUpper = 0.0001f;
+  ASSERT_EQ(engine->AddAlarm(alarm), 0);
+  engine->PostRebuild();
+  ASSERT_TRUE(drive::PumpUntil([&] { return LeadsPushList(watched); }, kBoundMs));
+  ASSERT_TRUE(drive::PumpUntil([&] { return engine->AlarmWindow() && engine->AlarmWindow()->Visible(); }, kBoundMs));
+  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits & kTriggerAbove, kTriggerAbove);
+  TAlarmWin* window = engine->AlarmWindow();
+  EXPECT_EQ(window->AlarmGrid->Cells(3, 1), "超过价格上限");
+  EXPECT_EQ(window->AlarmGrid->Cells(0, 1), AnsiString(GetInstrument(watched)->name));
+  EXPECT_TRUE(drive::PumpUntil([&] { return Beeps() >= 1; }, kBoundMs));
+  Shot(window->Handle(), "alarm_win.png");
+
+  window->AlarmGrid->SetRow(1);
+  window->XPButton1Click();
+  EXPECT_FALSE(window->Visible());
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] {
+        if (!frame->Page()) return false;
+        for (TMultiViewChild* view : frame->Page()->Views())
+          if (view->Attr.kind == VIEW_KIND_TREND && view->Attr.instrument == watched) return true;
+        return false;
+      },
+      kBoundMs));
+
+  // Re-armed, it fires again.
+  window->Hide();
+  engine->RearmAll();
+  engine->PostRebuild();
+  ASSERT_TRUE(drive::PumpUntil([&] { return engine->Alarms.GetData()[0].triggerBits != 0 && window->Visible(); },
+                               kBoundMs));
+
+  engine->ShowAlarmList();
+  ASSERT_NE(engine->AlarmListDialog(), nullptr);
+  EXPECT_EQ(engine->AlarmListDialog()->BaseGrid->Cells(7, 1), "  ");
+  drive::PumpUntilIdle();
+  Shot(engine->AlarmListDialog()->Handle(), "alarm_list.png");
+}
+
+}  // namespace
