@@ -98,8 +98,11 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   ASSERT_NE(engine, nullptr);
   ASSERT_NE(engine->OrderWindow(), nullptr);
   EXPECT_FALSE(engine->OrderWindow()->Visible());
-  ASSERT_TRUE(gMarkets[0] && gMarkets[0]->count > 3);
-  const STKPTR watched(0, 0, 3);
+  // The last instrument of the last market: no quote list shows it, so the alarm alone subscribes it.
+  STKPTR watched;
+  for (int m = gMarketCount - 1; m >= 0 && watched.index == STKPTR::kNoIndex; --m)
+    if (gMarkets[m] && gMarkets[m]->count > 0) watched = STKPTR(m, 0, gMarkets[m]->count - 1);
+  ASSERT_NE(GetInstrument(watched), nullptr);
 
   AlarmData alarm = EmptyAlarm(watched);
   alarm.priceUpper = 0.0001f;
