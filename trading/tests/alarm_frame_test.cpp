@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "feed/quote_change_ring.h"
+#include "feed/realtime_records.h"
+#include "marketdata/custom_messages.h"
 #include "marketdata/instrument_lookup.h"
 #include "marketdata/markets.h"
 #include "platform/testing/driver.h"
@@ -21,6 +24,7 @@
 #include "trading/install.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
+#include "trading/windows/modify_alert.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
 
 namespace {
@@ -72,9 +76,11 @@ class AlarmFrameTest : public kxtest::FrameServerTest {
     drive::Click(dialog.Button1->Handle(), 5, 5);
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
-  static void Shot(HWND hwnd, const char* name) {
+  static void Shot(TForm* form, const char* name) {
+    form->Repaint();
+    drive::PumpUntilIdle();
     if (const char* folder = std::getenv("KX_SHOT_DIR"))
-      drive::SaveWindowShotPng(hwnd, (std::string(folder) + "/" + name).c_str());
+      drive::SaveWindowShotPng(form->Handle(), (std::string(folder) + "/" + name).c_str());
   }
   size_t Beeps() {
     std::lock_guard lock(soundMutex);
@@ -115,7 +121,7 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   EXPECT_EQ(window->AlarmGrid->Cells(3, 1), "超过价格上限");
   EXPECT_EQ(window->AlarmGrid->Cells(0, 1), AnsiString(GetInstrument(watched)->name));
   EXPECT_TRUE(drive::PumpUntil([&] { return Beeps() >= 1; }, kBoundMs));
-  Shot(window->Handle(), "alarm_win.png");
+  Shot(window, "alarm_win.png");
 
   window->AlarmGrid->SetRow(1);
   window->XPButton1Click();
@@ -132,7 +138,9 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   // Re-armed, it fires again.
   window->Hide();
   engine->RearmAll();
-  engine->PostRebuild();
+  // The test feed stops after its first burst: the next update goes the frame's quote road by hand.
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
+               reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
   ASSERT_TRUE(drive::PumpUntil([&] { return engine->Alarms.GetData()[0].triggerBits != 0 && window->Visible(); },
                                kBoundMs));
 
@@ -140,7 +148,31 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   ASSERT_NE(engine->AlarmListDialog(), nullptr);
   EXPECT_EQ(engine->AlarmListDialog()->BaseGrid->Cells(7, 1), "  ");
   drive::PumpUntilIdle();
-  Shot(engine->AlarmListDialog()->Handle(), "alarm_list.png");
+  Shot(engine->AlarmListDialog(), "alarm_list.png");
+
+  TModifyAlert condition(nullptr, engine->Alarms.GetData()[0]);
+  condition.Label5->SetCaption("title");
+  condition.Show();
+  drive::PumpUntilIdle();
+  Shot(&condition, "modify_alert.png");
+  condition.Hide();
+
+  DealData order{};
+  order.kind = kDealPrice;
+  order.instrument1 = watched;
+  order.instrument2 = STKPTR(0, 0, 0);
+  order.lots1 = 10;
+  order.batch = 1;
+  order.batchLots = 3;
+  order.batchInterval = 5;
+  order.triggerValue = 0.01f;
+  engine->Deals.Add(order);
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
+               reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
+  ASSERT_TRUE(drive::PumpUntil([&] { return engine->OrderWindow()->Visible(); }, kBoundMs));
+  EXPECT_EQ(engine->OrderWindow()->StringGrid1->Cells(5, 1), "4");
+  drive::PumpUntilIdle();
+  Shot(engine->OrderWindow(), "fired_orders.png");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"
 #include "trading/windows/modify_alert.h"
+#include "trading/windows/text_measure.h"
 
 namespace {
 
@@ -93,14 +94,13 @@ TAlartfm::TAlartfm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engi
   static const char* const kHeadings[kColumns] = {"代码",     "名称",       "价格上限",         "价格下限",
                                                   "现手上限", "成交量上限", "持仓（金额）上限", "状态"};
   for (int c = 0; c < kColumns; ++c) BaseGrid->SetCells(c, 0, kHeadings[c]);
-  TCanvas* canvas = BaseGrid->Canvas();
-  canvas->Font()->Assign(Font());
-  const int w = canvas->TextWidth("商");
+  const SIZE letter = MeasureText(Font(), "商");
+  const int w = letter.cx;
   for (int c = 0; c < 5; ++c) BaseGrid->SetColWidths(c, 4 * w + 10);
   BaseGrid->SetColWidths(5, 5 * w + 10);
   BaseGrid->SetColWidths(6, 8 * w + 10);
   BaseGrid->SetColWidths(7, 28);
-  BaseGrid->SetDefaultRowHeight(canvas->TextHeight("商") + 4);
+  BaseGrid->SetDefaultRowHeight(letter.cy + 4);
   SetWidth(33 * w + 118);
   BaseGrid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) {
     BaseGridDrawCell(col, row, rect);

@@ -12,6 +12,7 @@
 #include "shell/view/open_view_request.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"
+#include "trading/windows/text_measure.h"
 
 namespace {
 
@@ -54,13 +55,11 @@ TAlarmWin::TAlarmWin(TComponent* owner, TAlarmEngine* engine) : TForm(owner), en
   AlarmGrid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
   static const char* const kHeadings[] = {"商品名称", "报警时间", "当前价格", "报警原因"};
   for (int c = 0; c < 4; ++c) AlarmGrid->SetCells(c, 0, kHeadings[c]);
-  TCanvas* canvas = AlarmGrid->Canvas();
-  canvas->Font()->Assign(Font());
-  const int widths[] = {canvas->TextWidth("商品代码"), canvas->TextWidth("0000-00-00 00:00"),
-                        canvas->TextWidth("00000.00"), canvas->TextWidth("超过价格上限")};
+  const int widths[] = {MeasureText(Font(), "商品代码").cx, MeasureText(Font(), "0000-00-00 00:00").cx,
+                        MeasureText(Font(), "00000.00").cx, MeasureText(Font(), "超过价格上限").cx};
   const int extra[] = {10, 30, 20, 10};
   for (int c = 0; c < 4; ++c) AlarmGrid->SetColWidths(c, widths[c] + extra[c]);
-  AlarmGrid->SetDefaultRowHeight(canvas->TextHeight("商") + 4);
+  AlarmGrid->SetDefaultRowHeight(MeasureText(Font(), "商").cy + 4);
   SetClientWidth(widths[0] + widths[1] + widths[2] + widths[3] + 100);
   Label1->SetWidth(ClientWidth() - 16);
 
