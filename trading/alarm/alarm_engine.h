@@ -103,8 +103,10 @@ class TAlarmEngine : public TAlarm {
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;
-  std::vector<Run> runs_;           // sorted by key
-  std::vector<int> byInstrument_;   // alarm positions grouped by instrument
+  std::vector<Run> runs_;
+  std::vector<int> byInstrument_;  // alarm positions grouped by instrument
+  // Per market, per instrument index: its run in runs_, or -1.
+  std::vector<std::vector<int>> runOf_;
   std::unique_ptr<TAlarmWin> alarmWindow_;
   std::unique_ptr<TAlartfm> listDialog_;
   std::unique_ptr<TSmartDealTriggeredDlg> orderWindow_;

@@ -35,14 +35,23 @@ void TAlarmEngine::IndexAlarms() {
     if (runs_.empty() || runs_.back().key != keyed[i].first) runs_.push_back({keyed[i].first, i, 0});
     ++runs_.back().count;
   }
+  runOf_.clear();
+  for (size_t r = 0; r < runs_.size(); ++r) {
+    const size_t market = runs_[r].key >> 16;
+    const size_t index = runs_[r].key & 0xFFFF;
+    if (runOf_.size() <= market) runOf_.resize(market + 1);
+    if (runOf_[market].size() <= index) runOf_[market].resize(index + 1, -1);
+    runOf_[market][index] = static_cast<int>(r);
+  }
   indexedGeneration_ = alarmGeneration_;
   indexedCount_ = count;
 }
 
 const TAlarmEngine::Run* TAlarmEngine::AlarmsOf(STKPTR instrument) const {
-  const DWORD key = KeyOfInstrument(instrument);
-  auto it = std::lower_bound(runs_.begin(), runs_.end(), key, [](const Run& run, DWORD k) { return run.key < k; });
-  return it != runs_.end() && it->key == key ? &*it : nullptr;
+  if (instrument.market >= runOf_.size()) return nullptr;
+  const std::vector<int>& runs = runOf_[instrument.market];
+  if (instrument.index >= runs.size() || runs[instrument.index] < 0) return nullptr;
+  return &runs_[runs[instrument.index]];
 }
 
 void TAlarmEngine::CheckQuote(STKPTR instrument, const void* quote) {
