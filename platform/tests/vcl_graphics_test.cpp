@@ -115,7 +115,8 @@ TEST(VclBitmap, BmpFilesRoundTrip) {
 void WriteBytes(const char* name, const std::vector<BYTE>& bytes) {
   std::FILE* f = std::fopen(name, "wb");
   ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  // An empty vector's data() may be null, which fwrite must not get.
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
 }
 
