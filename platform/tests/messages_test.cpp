@@ -19,10 +19,12 @@ constexpr UINT kNestedLoop = WM_USER + 10;
 constexpr UINT kEndLoop = WM_USER + 11;
 constexpr UINT kNativeLoop = WM_USER + 12;
 
-// Written on the GUI thread only; the worker of the modal-loop test only
-// waits for it to become non-empty.
+// Written and read on the GUI thread only.
 std::vector<UINT> gSeen;
 bool gEndLoop;
+// Set on the GUI thread as a modal loop begins; the worker of the modal-loop
+// test waits for it.
+std::atomic<bool> gLoopEntered;
 std::atomic<bool> gHandledOnGui;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -37,6 +39,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 7;
     case kNestedLoop: {
       // A modal loop written the Win32 way, inside a window procedure.
+      gLoopEntered = true;
       MSG m;
       while (!gEndLoop && GetMessageA(&m, nullptr, 0, 0)) {
         TranslateMessage(&m);
@@ -45,6 +48,7 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case kNativeLoop:
+      gLoopEntered = true;
       platform::testing::RunNativeLoopUntil([] { return gEndLoop; }, 5000);
       return 0;
   }
@@ -151,12 +155,13 @@ TEST_F(MessagesTest, CrossThreadSendReachesAModalLoop) {
   for (UINT loop : {kNestedLoop, kNativeLoop}) {
     SCOPED_TRACE(loop);
     gEndLoop = false;
+    gLoopEntered = false;
     gSeen.clear();
     LRESULT result = 0;
     std::thread worker([&] {
       // Once the loop runs (or after a bound), post into it and end it with a send.
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (gSeen.empty() && std::chrono::steady_clock::now() < deadline)
+      while (!gLoopEntered && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       PostMessageA(hwnd_, kMsgA, 0, 0);
       result = SendMessageA(hwnd_, kEndLoop, 0, 0);
