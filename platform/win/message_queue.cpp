@@ -31,7 +31,7 @@ struct InputMessage {
 };
 
 struct Queue {
-  std::mutex lock;  // guards posted, sends, quit*
+  std::mutex lock;  // guards posted, sends, quit*, last* (other threads stamp posts with lastPos)
   std::condition_variable sendDone;
   std::deque<MSG> posted;
   std::deque<PendingSend*> sends;
@@ -120,6 +120,7 @@ void ProcessQtEvents(QEventLoop::ProcessEventsFlags flags) {
 
 void Remember(const MSG& m) {
   Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
   q.lastTime = m.time;
   q.lastPos = m.pt;
 }
@@ -331,10 +332,19 @@ LRESULT DispatchMessageA(const MSG* msg) {
   return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-LONG GetMessageTime() { return static_cast<LONG>(TheQueue().lastTime); }
+LONG GetMessageTime() {
+  platform::Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  return static_cast<LONG>(q.lastTime);
+}
 
 DWORD GetMessagePos() {
-  POINT p = TheQueue().lastPos;
+  platform::Queue& q = TheQueue();
+  POINT p;
+  {
+    std::lock_guard<std::mutex> guard(q.lock);
+    p = q.lastPos;
+  }
   return static_cast<DWORD>(MAKELONG(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
 }
 
