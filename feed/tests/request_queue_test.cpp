@@ -53,7 +53,10 @@ class RequestQueueTest : public ::testing::Test {
       return sendResult;
     };
     queue.hooks().closeLink = [this] { ++linkClosed; };
-    queue.hooks().snapshotHeld = [this](STKMS key) { return held.count(key.index) > 0; };
+    queue.hooks().snapshotHeld = [this](STKMS key) {
+      const WORD index = key.index;  // a packed field, copied out before count() binds to it
+      return held.count(index) > 0;
+    };
   }
 
   void Queue(REQINFO r) { queue.QueueRequest(r); }
