@@ -181,15 +181,15 @@ TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayO
   TQQMsgDlg* popup = CurrentPopupMessage();
   EXPECT_NE(TextOf(popup->XPRichEdit1).find("即时消息"), std::string::npos);
   Shot(popup->Handle(), "popup.png");
-  const char* setting = UserFile(kUserSettingIni).path;
+  const UserFile setting(kUserSettingIni);  // holds the path the calls below read
   for (int toggles : {2, 1}) {
-    WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting);
+    WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting.path);
     ShowPopupMessage(frame, kSlowNetworkMode);
     popup = CurrentPopupMessage();
     for (int i = 0; i < toggles; ++i) popup->Image1Click(10, 265);
     EXPECT_EQ(popup->BlockedToday(), toggles == 1);
     popup->Close();
-    EXPECT_EQ(static_cast<DWORD>(GetPrivateProfileIntA("PARAMETER", "Networkblocked", 0, setting)),
+    EXPECT_EQ(static_cast<DWORD>(GetPrivateProfileIntA("PARAMETER", "Networkblocked", 0, setting.path)),
               toggles == 1 ? TodayNumber() : 0u);
   }
   popup->Image1Click(380, 5);  // the cross
