@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 tools/install_packages.sh
 
 jobs=$(nproc)
+# Compiler cache keyed on paths relative to the checkout, so that every clone
+# on this machine shares it; room for this build and the sanitized one.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 # The embedded browser engine cannot use its sandbox as root.

@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=${KX_JOBS:-$(nproc)}
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 flags="-fsanitize=address,undefined -fsanitize=float-cast-overflow -fno-omit-frame-pointer"
 # -O1 and line tables only: about half the compile and link time of -O2 -g,
 # and reports still name file and line.
