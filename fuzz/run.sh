@@ -10,13 +10,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if ! cmake --build "$build" -j 4 >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   exit 1
 fi
 
-status=0
-for target in "$build"/*_fuzz; do
+jobs=$(nproc)
+
+# Runs one target for its time; leaves "ok ..." or "FAILED" in <name>.result.
+run_target() {
+  target=$1
   name=$(basename "$target")
   corpus=$build/corpus/$name
   seeds=$root/fuzz/corpus/$name
@@ -29,11 +32,35 @@ for target in "$build"/*_fuzz; do
   if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" $limit \
        "$corpus" $seeds >"$log" 2>&1 &&
      ! grep -q -e "ERROR: " -e "runtime error:" "$log"; then
-    echo "$name: ok ($(grep -o 'Done [0-9]* runs' "$log" || echo 'no run count'))"
+    echo "ok ($(grep -o 'Done [0-9]* runs' "$log" || echo 'no run count'))" >"$build/$name.result"
   else
-    echo "$name: FAILED, see $log" >&2
-    tail -n 30 "$log" >&2
+    echo FAILED >"$build/$name.result"
+  fi
+}
+
+# Each target runs on one core: as many at once as there are cores.
+running=0
+for target in "$build"/*_fuzz; do
+  rm -f "$build/$(basename "$target").result"
+  run_target "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait
+    running=0
+  fi
+done
+wait
+
+status=0
+for target in "$build"/*_fuzz; do
+  name=$(basename "$target")
+  result=$(cat "$build/$name.result" 2>/dev/null || echo FAILED)
+  if [ "$result" = FAILED ]; then
+    echo "$name: FAILED, see $build/$name.log" >&2
+    tail -n 30 "$build/$name.log" >&2
     status=1
+  else
+    echo "$name: $result"
   fi
 done
 exit $status

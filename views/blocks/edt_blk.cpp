@@ -163,12 +163,26 @@ void RunBlockEditor(TComponent* owner) {
   dialog.ShowModal();
 }
 
-bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId) {
+namespace {
+
+bool RunChooser(TEdtBlk& dialog, int& blockId) {
   const BYTE wasModal = gInModal;
   gInModal = 1;
-  TEdtBlk dialog(owner, highestOrigin, lowestOrigin, 0);
   const bool chosen = dialog.ShowModal() == mrOk && dialog.Chosen();
   gInModal = wasModal;
   if (chosen) blockId = dialog.ChosenId();
   return chosen;
+}
+
+}  // namespace
+
+bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId) {
+  TEdtBlk dialog(owner, highestOrigin, lowestOrigin, 0);
+  return RunChooser(dialog, blockId);
+}
+
+bool ChooseBoardBlock(TComponent* owner, int& blockId) {
+  TEdtBlk dialog(owner, kBlockUser, kBlockUser, 2);
+  dialog.SetCaption("选择报价排板块");
+  return RunChooser(dialog, blockId);
 }

@@ -47,3 +47,6 @@ class TEdtBlk : public TForm {
 void RunBlockEditor(TComponent* owner);
 // Lets the user pick a block of those origins (mode 0); true with its id.
 bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId);
+// The quote board's chooser: user blocks, editable (mode 2), captioned
+// "选择报价排板块"; true with the chosen id.
+bool ChooseBoardBlock(TComponent* owner, int& blockId);

@@ -12,6 +12,7 @@
 #include "shell/view/child_view.h"
 #include "shell/view/defaults.h"
 #include "shell/view/open_view_request.h"
+#include "views/blocks/edt_blk.h"
 
 namespace {
 
@@ -189,11 +190,8 @@ void TQuoteBoard::PopupMenu3Popup() {
 }
 
 void TQuoteBoard::N34Click() {
-  if (!gChooseUserBlock) return;
   int chosen = -1;
-  gInModal = 1;
-  const bool ok = gChooseUserBlock(frame_, chosen);
-  gInModal = 0;
+  const bool ok = ChooseBoardBlock(frame_, chosen);
   const BLOCKINFO* block = gBlockGroup && chosen >= 0 ? gBlockGroup->FindBlockById(chosen) : nullptr;
   if (!ok || !block || chosen == blockId) return;
   blockId = chosen;

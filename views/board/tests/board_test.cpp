@@ -4,7 +4,9 @@
 // colour scheme applied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "marketdata/block_group.h"
@@ -13,6 +15,7 @@
 #include "platform/testing/window_shot.h"
 #include "platform/vcl/grid.h"
 #include "shell/entry/block_catalogue.h"
+#include "views/blocks/edt_blk.h"
 #include "views/board/quote_board.h"
 #include "views/info/tests/info_frame_fixture.h"
 
@@ -119,6 +122,43 @@ TEST_F(BoardFrameTest, ColumnsFollowTheFrameWidthAndTheScheme) {
 
   frame->ApplyColorScheme(1);
   EXPECT_EQ(static_cast<COLORREF>(board.DrawGrid1->Color()), gColorTable[16]);
+}
+
+// The modal chooser is answered from a timer while its loop runs.
+std::function<void(TEdtBlk&)>* gChooserAnswer = nullptr;
+std::string gChooserCaption;
+
+void CALLBACK AnswerChooser(HWND, UINT, UINT_PTR, DWORD) {
+  TEdtBlk* chooser = nullptr;
+  for (int i = 0; i < Screen->FormCount() && !chooser; ++i) chooser = dynamic_cast<TEdtBlk*>(Screen->Forms(i));
+  if (!chooser || !gChooserAnswer) return;
+  gChooserCaption = chooser->Caption().c_str();
+  (*gChooserAnswer)(*chooser);
+  gChooserAnswer = nullptr;
+}
+
+TEST_F(BoardFrameTest, ItsBlockIsChosenAmongTheUserBlocks) {
+  TQuoteBoard& board = Board();
+  board.blockId = MakeBlock(2);
+  const int other = MakeBlock(5);
+  frame->ShowQuoteBoard(true);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerChooser);
+  const auto choose = [&](std::function<void(TEdtBlk&)> answer) {
+    gChooserAnswer = &answer;
+    board.N34Click();
+    gChooserAnswer = nullptr;
+  };
+  choose([](TEdtBlk& chooser) { chooser.ModalResult = mrCancel; });
+  EXPECT_EQ(gChooserCaption, "选择报价排板块");
+  EXPECT_NE(board.blockId, other);
+  choose([&](TEdtBlk& chooser) {
+    EXPECT_TRUE(chooser.NewButton->Visible()) << "the board's chooser edits blocks too";
+    const auto& ids = chooser.LineIds();
+    chooser.ListBox1->SetItemIndex(static_cast<int>(std::find(ids.begin(), ids.end(), other) - ids.begin()));
+    chooser.Button1Click();
+  });
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(board.blockId, other);
 }
 
 }  // namespace
