@@ -68,7 +68,7 @@ TInteSort::TInteSort(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
   // Nine panels whether or not the block exists: every layout, key and
   // paint path counts on them, and a block may come later.
   for (int n = 0; n < kRankingPanels; ++n)
-    panels_[n] = std::make_unique<InteSortChild>(this, Handle(), kRankingPanelSpecs[n].title, n, &Layout);
+    panels_[n] = std::make_unique<InteSortChild>(this, Handle(), kRankingPanelTable[n].title, n, &Layout);
   panels_[0]->Selection = 0;
   // The cell's own menu, with the linked switch below it.
   PopupMenu1 = MVCPM1;
@@ -212,7 +212,7 @@ bool TInteSort::ReadRankingFile(const char* path, int kind) {
 
   ReadRankingPass(file, kind, false, members_, memberCount_, keys_, cls);
   const int firstPanel = FirstPanelOfKind(kind);
-  RankPass(kRankingPanelSpecs[firstPanel].descending, shown);
+  RankPass(kRankingPanelTable[firstPanel].descending, shown);
   FillPanel(firstPanel, kind, shown);
   const int secondPanel = SecondPanelOfKind(kind);
   if (secondPanel >= 0) {

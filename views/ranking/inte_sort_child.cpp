@@ -120,7 +120,7 @@ void InteSortChild::Paint(HDC screen) {
   const int nameWidth = layout_->nameWidth;
   const int priceRight = nameWidth + (W - nameWidth) * 19 / 48;
   const int valueRoom = (W - nameWidth) * 29 / 48;
-  const char* valueFormat = kRankingPanelSpecs[Number].valueFormat;
+  const char* valueFormat = kRankingPanelTable[Number].valueFormat;
   for (int i = 0; i < layout_->rowsPerPanel && i < Entries.GetCount(); ++i) {
     ISCI entry{};
     if (!Entries.GetAt(i, entry)) break;

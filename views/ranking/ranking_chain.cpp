@@ -13,7 +13,7 @@ constexpr double kHighestReference = 100000000.0;
 constexpr double kAmountScale = 0.0001;
 constexpr double kSignScale = 1000.0;
 
-struct KindSpec {
+struct RankingKind {
   int kind;
   int sortField;
   int recordBytes;
@@ -21,14 +21,14 @@ struct KindSpec {
   int firstPanel;
   int secondPanel;
 };
-constexpr KindSpec kKinds[kRankingKinds] = {
+constexpr RankingKind kKinds[kRankingKinds] = {
     {1, 11, 11, 6, 0, 3}, {6, 21, 11, 2, 1, 4}, {2, 20, 11, 3, 2, 5},
     {3, 12, 15, 4, 6, -1}, {4, 13, 11, 5, 7, -1}, {5, 8, 8, 0, 8, -1},
 };
 
-const KindSpec* SpecOf(int kind) {
-  for (const KindSpec& spec : kKinds)
-    if (spec.kind == kind) return &spec;
+const RankingKind* KindOf(int kind) {
+  for (const RankingKind& entry : kKinds)
+    if (entry.kind == kind) return &entry;
   return nullptr;
 }
 
@@ -37,30 +37,30 @@ constexpr int kRankedClasses[3] = {1, 2, 5};
 
 }  // namespace
 
-const RankingPanelSpec kRankingPanelSpecs[kRankingPanels] = {
+const RankingPanelEntry kRankingPanelTable[kRankingPanels] = {
     {"今日涨幅排名▲", 1, true, "%.2f"},    {"5分钟涨幅排名▲", 6, true, "%.2f"}, {"今日委比排名▲", 2, true, "%.3f"},
     {"今日跌幅排名▼", 1, false, "%.2f"},   {"5分钟跌幅排名▼", 6, false, "%.2f"}, {"今日委比排名▼", 2, false, "%.3f"},
     {"今日振幅排名▲", 3, true, "%.2f"},    {"今日量比排名▲", 4, true, "%.3f"},  {"今日总金额排名▲", 5, true, "%.2f"},
 };
 
 int RankingSortField(int kind) {
-  const KindSpec* spec = SpecOf(kind);
-  return spec ? spec->sortField : 0;
+  const RankingKind* entry = KindOf(kind);
+  return entry ? entry->sortField : 0;
 }
 
 int NextRankingKind(int kind) {
-  const KindSpec* spec = SpecOf(kind);
-  return spec ? spec->next : 0;
+  const RankingKind* entry = KindOf(kind);
+  return entry ? entry->next : 0;
 }
 
 int FirstPanelOfKind(int kind) {
-  const KindSpec* spec = SpecOf(kind);
-  return spec ? spec->firstPanel : -1;
+  const RankingKind* entry = KindOf(kind);
+  return entry ? entry->firstPanel : -1;
 }
 
 int SecondPanelOfKind(int kind) {
-  const KindSpec* spec = SpecOf(kind);
-  return spec ? spec->secondPanel : -1;
+  const RankingKind* entry = KindOf(kind);
+  return entry ? entry->secondPanel : -1;
 }
 
 int RankingBlockId(int slot, int marketCount, int classesOfMarket0) {
@@ -81,8 +81,8 @@ void RankingBlockRight(int slot, int& market, int& cls) {
 }
 
 int RankingRecordBytes(int kind) {
-  const KindSpec* spec = SpecOf(kind);
-  return spec ? spec->recordBytes : 0;
+  const RankingKind* entry = KindOf(kind);
+  return entry ? entry->recordBytes : 0;
 }
 
 bool ReadRankingRecord(HANDLE file, int kind, RankingRecord& record) {

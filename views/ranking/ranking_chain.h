@@ -20,13 +20,13 @@ constexpr DWORD kValueUp = 0x02;
 constexpr DWORD kValueFlat = 0x08;
 constexpr DWORD kValueNeutral = 0x04;
 
-struct RankingPanelSpec {
+struct RankingPanelEntry {
   char title[kRankingTitleSize];
   int kind;
   bool descending;
   const char* valueFormat;
 };
-extern const RankingPanelSpec kRankingPanelSpecs[kRankingPanels];
+extern const RankingPanelEntry kRankingPanelTable[kRankingPanels];
 
 // The quote field a kind is sorted by (1: 11, 6: 21, 2: 20, 3: 12, 4: 13,
 // 5: 8); 0 for a kind outside 1-6.

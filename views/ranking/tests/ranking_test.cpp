@@ -150,7 +150,7 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
       panel.Entries.GetAt(i - 1, before);
       panel.Entries.GetAt(i, after);
       if (p == 0 || p == 3) continue;  // shown by the live change, ranked by the answer
-      if (kRankingPanelSpecs[p].descending)
+      if (kRankingPanelTable[p].descending)
         EXPECT_GE(before.value, after.value) << p << " " << i;
       else
         EXPECT_LE(before.value, after.value) << p << " " << i;
