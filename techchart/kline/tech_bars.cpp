@@ -131,7 +131,10 @@ bool TTechForm::PrepareBars(bool loadLineFiles, bool resetScroll, int requestMod
     if (firstBar >= static_cast<int>(timeCount)) firstBar = -1;
     if (cursorBar >= static_cast<int>(timeCount)) cursorBar = -1;
   }
-  (void)loadLineFiles;  // the drawing lines and reference lines come with the line files
+  if (loadLineFiles) {
+    LoadLines();
+    LoadRefLines();
+  }
   return true;
 }
 

@@ -46,7 +46,6 @@ bool IsDarkBackground(COLORREF c) {
 }
 
 void TTechForm::Compose(HDC target, bool hoverHandles) {
-  (void)hoverHandles;  // the drawing lines' handles come with the lines
   if (!chartDib.GetBitmap()) return;
   if (RenderFlags & kRenderPending) {
     RenderFlags &= ~kRenderPending;
@@ -69,10 +68,12 @@ void TTechForm::Compose(HDC target, bool hoverHandles) {
       DeleteObject(brush);
     }
   }
+  DrawLines(memory, hoverHandles);
   valueTagRect = dateTagRect = RECT{};
   DrawCursorTags(false, memory);
   DrawCrossHair(memory);
   DrawZoomBand(memory);
+  DrawDateProjection(memory);
   DrawLoadProgress(memory);
   CopyArea(target, memory, chartRect);
   SelectObject(memory, old);

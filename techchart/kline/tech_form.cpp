@@ -496,6 +496,7 @@ void TTechForm::ReleaseBuffers() {
   const UINT_PTR window = HandleAllocated() ? reinterpret_cast<UINT_PTR>(Handle()) : 0;
   if (barAgent >= 0 && window) ReleaseDataAgent(barAgent, window, kSubscriberWindow);
   barAgent = -1;
+  ReleaseLines();
   while (COverlappedStock* o = overlays) {
     overlays = o->next;
     if (o->agent >= 0 && window) ReleaseDataAgent(o->agent, window, kSubscriberWindow);

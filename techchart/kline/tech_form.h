@@ -14,6 +14,7 @@
 
 class CZtIndex;
 class TLabel;
+class TLine;
 struct IndexPaneView;
 struct SeriesInstrument;
 
@@ -21,6 +22,8 @@ struct SeriesInstrument;
 constexpr int kCursorCount = 8;
 constexpr int kCursorCross = 1;
 constexpr int kCursorRubber = 5;
+// Drawing lines one chart carries.
+constexpr int kMaxLines = 128;
 
 class TTechForm : public TDrawView {
  public:
@@ -82,6 +85,37 @@ class TTechForm : public TDrawView {
   void ToggleCrossHair(int x, int y);
   void TrackMouse(int x, int y);
 
+  // Drawing lines. The mouse and keyboard handlers call these at their line
+  // steps; each returns what it did so the handler knows whether to go on.
+  // A press: deletes, grabs or places a line; true when the press is done.
+  bool LinePress(int pane, int x, int y);
+  // A move while lineMode is not 0.
+  void LineMove(int x, int y);
+  // The release; true when it belonged to a line.
+  bool FinishLineGesture(int x, int y);
+  // The hover's cursor decision over the lines: the cursor mode, or -1 when
+  // no line is under (x, y) and no placing tool is chosen.
+  int LineCursorMode(int x, int y);
+  // The hover tip of the first line under (x, y); false when none.
+  bool LineTipText(int x, int y, char* out, int size);
+  // Delete key: the line under mousePt in cursor modes 3 and 6; true when one went.
+  bool DeleteLineUnderMouse();
+  void DeletePaneLines(int pane);
+  void DeleteAllLines();
+  void UpdateLineContexts();
+  // Every line onto dc: placed lines redrawn (handles of the hot one when
+  // hoverHandles), the others their current shape.
+  void DrawLines(HDC dc, bool hoverHandles);
+  void DrawDateProjection(HDC dc);
+  void ReleaseLines();
+  // The line files of the chart's instrument and period.
+  void LoadLines();
+  void SaveLines();
+  void RemoveSavedLines();
+  void LoadRefLines();
+  void SaveRefLines();
+  void RemoveSavedRefLines();
+
   // Geometry read back by titles, tags and the later parts.
   AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }
   RECT PlotRect(int pane) const;  // for the indicator painter: bottom raised by 3
@@ -130,6 +164,7 @@ class TTechForm : public TDrawView {
   POINT crossPt{-1, -1};
   POINT mousePt{-1, -1};
   POINT tipPoint{-1, -1};
+  TLine* lines[kMaxLines + 1] = {};
   DWORD lineCount = 0;
   DWORD activeLine = 0;
   int toolCode = -1;

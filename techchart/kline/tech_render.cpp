@@ -190,6 +190,7 @@ void TTechForm::RenderChart() {
   DrawSplitGuide(dc);
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
+  UpdateLineContexts();
 }
 
 void TTechForm::PaintPane0(const SlotWindow& w, bool antialias) {
