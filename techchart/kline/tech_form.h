@@ -85,6 +85,11 @@ class TTechForm : public TDrawView {
   void ToggleCrossHair(int x, int y);
   void TrackMouse(int x, int y);
 
+  // Overlays, spread analysis and the indicator walks (commands 77-80).
+  void EndSpread();  // the caller renders
+  void PrevPaneIndicator();
+  void NextPaneIndicator();
+
   // Drawing lines. The mouse and keyboard handlers call these at their line
   // steps; each returns what it did so the handler knows whether to go on.
   // A press: deletes, grabs or places a line; true when the press is done.
