@@ -54,13 +54,31 @@ SOCKET AcceptWithin(SOCKET listener) {
   }
 }
 
-// Reads into buffer (size bytes with the terminator) until the last byte
-// received is a line feed; the length, or -1 when the peer closed, failed,
-// went silent or the line does not fit.
+struct SharedRelay {
+  RELAYBUF relay{};
+  std::atomic<int> holders{2};
+};
+
+void ReleaseRelay(SharedRelay* shared) {
+  if (shared->holders.fetch_sub(1) == 1) delete shared;
+}
+
+DWORD WINAPI SharedRelayThread(LPVOID argument) {
+  auto* shared = static_cast<SharedRelay*>(argument);
+  const DWORD result = AccountRelayThread(&shared->relay);
+  ReleaseRelay(shared);
+  return result;
+}
+
+}  // namespace
+
 int ReceiveLine(SOCKET s, char* buffer, int size, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
   int got = 0;
   while (got < size - 1) {
-    const int received = ReceiveWithin(s, buffer + got, size - 1 - got, timeoutMs);
+    const DWORD elapsed = GetTickCount() - start;
+    if (elapsed >= timeoutMs) return -1;
+    const int received = ReceiveWithin(s, buffer + got, size - 1 - got, timeoutMs - elapsed);
     if (received <= 0) return -1;
     got += received;
     if (buffer[got - 1] == '\n') {
@@ -71,7 +89,6 @@ int ReceiveLine(SOCKET s, char* buffer, int size, DWORD timeoutMs) {
   return -1;
 }
 
-}  // namespace
 
 DWORD WINAPI AccountRelayThread(LPVOID relayBuffer) {
   auto* relay = static_cast<RELAYBUF*>(relayBuffer);
@@ -110,9 +127,20 @@ int RunRelayedAccountCall(const std::function<void(int relayPort)>& callLibrary,
                           RelayReply* reply) {
   reply->code = 0;
   reply->text[0] = 0;
-  RELAYBUF relay{};
-  HANDLE thread = CreateThread(nullptr, 0, AccountRelayThread, &relay, 0, nullptr);
-  if (!thread) return kRelayStartupFailed;
+  // The buffer belongs to whichever of this call and the thread lets go last:
+  // should the thread outlast the bounded wait below, it still writes into
+  // live memory.
+  auto* shared = new SharedRelay;
+  HANDLE thread = CreateThread(nullptr, 0, SharedRelayThread, shared, 0, nullptr);
+  if (!thread) {
+    delete shared;
+    return kRelayStartupFailed;
+  }
+  struct Release {
+    SharedRelay* shared;
+    ~Release() { ReleaseRelay(shared); }
+  } release{shared};
+  RELAYBUF& relay = shared->relay;
   while (Load(relay.port) == 0 && Load(relay.error) == 0) {
     if (WaitForSingleObject(thread, kPortPollMs) == WAIT_OBJECT_0) break;
   }

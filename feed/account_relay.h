@@ -41,6 +41,12 @@ enum RelayError : DWORD {
 // listening socket is a blocking socket of this thread alone.
 DWORD WINAPI AccountRelayThread(LPVOID relayBuffer);
 
+// Reads from s into buffer (size bytes with the terminator) until the last
+// byte received is a line feed; the length, or -1 when the peer closed or
+// failed, the line does not fit, or it was not complete within timeoutMs in
+// all (a peer trickling bytes cannot hold the reader past it).
+int ReceiveLine(SOCKET s, char* buffer, int size, DWORD timeoutMs);
+
 // Copies text up to the next '|' (or the end) into destination, at most
 // size - 1 characters, trailing blanks removed, terminated; returns the
 // position after the '|' (or the end).

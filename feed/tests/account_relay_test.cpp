@@ -122,4 +122,50 @@ TEST(AccountRelay, AnUnreachableServerFailsTheConnection) {
             kRelayConnectFailed);
 }
 
+// A peer that sends a byte every few milliseconds and never a line feed
+// holds the reader no longer than its time-out for the whole line.
+TEST(AccountRelay, ATricklingPeerCannotHoldTheLineReaderPastItsTimeOut) {
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int length = sizeof address;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  SOCKET peer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  SOCKET reader = accept(listener, nullptr, nullptr);
+  ASSERT_NE(reader, INVALID_SOCKET);
+  std::atomic<bool> stop{false};
+  struct Trickle {
+    SOCKET peer;
+    std::atomic<bool>* stop;
+  } trickle{peer, &stop};
+  HANDLE sender = CreateThread(
+      nullptr, 0,
+      [](LPVOID argument) -> DWORD {
+        auto* t = static_cast<Trickle*>(argument);
+        // A line's worth of bytes takes over 12 s, far past the reader's 300 ms.
+        for (int i = 0; i < 300 && !t->stop->load(); ++i) {
+          send(t->peer, "x", 1, 0);
+          Sleep(100);
+        }
+        return 0;
+      },
+      &trickle, 0, nullptr);
+  const DWORD start = GetTickCount();
+  char line[kRelayLineSize];
+  EXPECT_EQ(ReceiveLine(reader, line, sizeof line, 300), -1);
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  stop = true;
+  WaitForSingleObject(sender, INFINITE);
+  CloseHandle(sender);
+  closesocket(reader);
+  closesocket(peer);
+  closesocket(listener);
+}
+
 }  // namespace
