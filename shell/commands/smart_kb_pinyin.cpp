@@ -16,19 +16,37 @@ constexpr char kSettingFile[] = "..\\CFG\\SETTING.INI";
 bool IsLetter(BYTE c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 BYTE Upper(BYTE c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 
-bool LetterMatchesChar(int letter, WORD unit, const PinyinLevel2& level2) {
-  if (unit >= kInitialStarts[letter] && unit < kInitialStarts[letter + 1]) return true;
-  if (unit == ((kFullWidthLead << 8) | (kFullWidthA + letter))) return true;
-  if (!level2.loaded) return false;
+bool InLevel2(int letter, WORD unit, const PinyinLevel2& level2) {
   for (int i = 0; i < level2.counts[letter]; ++i)
     if (level2.chars[letter][i] == unit) return true;
   return false;
 }
 
-bool UnitMatches(BYTE c, WORD unit, const PinyinLevel2& level2) {
-  if (c == '.') return true;
-  if (IsLetter(c) && unit >= 0x100) return LetterMatchesChar(Upper(c) - 'A', unit, level2);
-  return Upper(c) == (unit >= 0x100 ? unit >> 8 : unit);
+// The initial ('A'..'Z') of each GBK pair from 0xB000 on, 0 for none: the
+// level-1 ranges looked up once per character instead of compared per
+// letter.
+constexpr WORD kTableFirst = 0xB000;
+constexpr int kTableSize = 0xD800 - kTableFirst;
+const BYTE* Level1Initials() {
+  static const auto* table = [] {
+    static BYTE initials[kTableSize] = {};
+    for (int letter = 0; letter < 26; ++letter)
+      for (int unit = kInitialStarts[letter]; unit < kInitialStarts[letter + 1]; ++unit)
+        initials[unit - kTableFirst] = static_cast<BYTE>('A' + letter);
+    return initials;
+  }();
+  return table;
+}
+
+// The letter a unit answers to by itself: an ASCII letter or digit as it
+// stands, a level-1 character by its initial, a full-width letter as its
+// letter; 0 for any other character.
+BYTE UnitKey(WORD unit, const BYTE* initials) {
+  if (unit < 0x100) return static_cast<BYTE>(unit);
+  if (unit >= kTableFirst && unit < kTableFirst + kTableSize) return initials[unit - kTableFirst];
+  if (unit >= ((kFullWidthLead << 8) | kFullWidthA) && unit < ((kFullWidthLead << 8) | (kFullWidthA + 26)))
+    return static_cast<BYTE>('A' + (unit & 0xFF) - kFullWidthA);
+  return 0;
 }
 
 }  // namespace
@@ -63,25 +81,43 @@ bool MatchPinyin(const char* name, const char* text, int textLength, const Pinyi
   }
   if (!anyLetter) return false;
 
+  if (textLength > kPinyinMaxUnits) return false;
+  // The entry's bytes as they compare with the units' keys; '.' matches any unit.
+  BYTE wanted[kPinyinMaxUnits];
+  for (int i = 0; i < textLength; ++i) wanted[i] = Upper(static_cast<BYTE>(text[i]));
+  const auto matchesAt = [&](const WORD* units, const BYTE* keys) {
+    for (int i = 0; i < textLength; ++i) {
+      const BYTE c = wanted[i];
+      if (c == '.' || c == keys[i]) continue;
+      if (!level2.loaded || units[i] < 0x100 || !IsLetter(c) || !InLevel2(c - 'A', units[i], level2)) return false;
+    }
+    return true;
+  };
+
+  // Each unit is decoded once and the entry tried against the units ending at
+  // it, so a match ends the scan early.
+  const BYTE* initials = Level1Initials();
   WORD units[kPinyinMaxUnits];
+  BYTE keys[kPinyinMaxUnits];
   int count = 0;
   const auto* bytes = reinterpret_cast<const BYTE*>(name);
   for (size_t i = 0; bytes[i] && count < kPinyinMaxUnits; ++i) {
     const BYTE c = bytes[i];
+    WORD unit;
     if (c >= 0xA0) {
       if (!bytes[i + 1]) break;
-      units[count++] = static_cast<WORD>((c << 8) | bytes[i + 1]);
+      unit = static_cast<WORD>((c << 8) | bytes[i + 1]);
       ++i;
     } else if (IsLetter(c)) {
-      units[count++] = Upper(c);
+      unit = Upper(c);
     } else if (c >= '0' && c <= '9') {
-      units[count++] = c;
+      unit = c;
+    } else {
+      continue;
     }
-  }
-  for (int start = 0; start + textLength <= count; ++start) {
-    int i = 0;
-    while (i < textLength && UnitMatches(static_cast<BYTE>(text[i]), units[start + i], level2)) ++i;
-    if (i == textLength) return true;
+    units[count] = unit;
+    keys[count++] = UnitKey(unit, initials);
+    if (count >= textLength && matchesAt(units + count - textLength, keys + count - textLength)) return true;
   }
   return false;
 }
