@@ -7,6 +7,7 @@
 #include "shell/page/view_attr.h"
 #include "shell/view/registry.h"
 #include "techchart/kline/tech_form.h"
+#include "techchart/tools/line_tool_box.h"
 
 namespace {
 
@@ -27,4 +28,5 @@ void InstallTechCharts() {
   RegisterViewKind(VIEW_KIND_KLINE, &TTechForm::Make);
   SetCalcErrorReporter(&ShowCalcError);
   if (!gIndicatorKindLookup) gIndicatorKindLookup = &StoredIndicatorKind;
+  gLineToolBox = LineTools();
 }

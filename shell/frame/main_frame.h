@@ -147,6 +147,10 @@ class TMFrame : public TForm {
   // "螺历" apart; only while the active view is a K-line chart.
   void LineClick(TMenuItem* item);
   void Line28Click(TMenuItem* item);
+  // The drawing tool the box and the menu selected, which the chart's next
+  // press uses; -1 none. The chart clears it after each figure.
+  int LineTool() const { return lineTool_; }
+  void SetLineTool(int code) { lineTool_ = code; }
   TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
   // The application's hint handler: the hint in the frame's tooltip by the cursor.
   void ShowHint(TObject* Sender);

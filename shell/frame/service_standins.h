@@ -111,6 +111,9 @@ class LineToolBox {
   virtual void ReleaseToolButton(int /*code*/) {}
   virtual void PressToolButton(int /*code*/) {}
   virtual void SetSpiralCalendar(bool /*on*/) {}
+  // Made by a first showing; until then no button is down.
+  virtual bool Made() const { return false; }
+  virtual bool ToolDown(int /*code*/) const { return false; }
 };
 extern LineToolBox* gLineToolBox;
 

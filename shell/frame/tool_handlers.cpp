@@ -12,12 +12,12 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/entry/outside_programs.h"
 #include "shell/frame/quote_cycling.h"
+#include "shell/menus/line_tool_menu.h"
 #include "shell/dialogs/shell_box.h"
 
 namespace {
 
 constexpr char kOnlineSupportTitle[] = " 在线技术支持 ";
-constexpr int kDeleteAllLinesTool = 19;
 
 bool IsChartKind(CommandView* view) {
   return view && (view->Kind() == VIEW_KIND_TREND || view->Kind() == VIEW_KIND_KLINE);

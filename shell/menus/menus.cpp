@@ -7,6 +7,7 @@
 #include "marketdata/theme.h"
 #include "marketdata/time_zones.h"
 #include "shell/frame/main_frame.h"
+#include "shell/menus/line_tool_menu.h"
 #include "shell/menus/menu_model.h"
 #include "shell/entry/trading_programs.h"
 #include "shell/entry/user_files.h"
@@ -230,6 +231,7 @@ void TMFrame::BuildMainMenu() {
     MenuItem(period)->SetRadioItem(true);
   }
   MenuItem("MenuItem119")->SetChecked(true);
+  BuildLineToolMenu(*this, MenuItem("MenuItem128"));
   PopupMenu1 = new TPopupMenu(this);
   for (const FixedItem& fixed : kFramePopup) named_[fixed.name] = AddItem(this, PopupMenu1->Items(), fixed.caption);
   PopupMenu = PopupMenu1;

@@ -81,6 +81,7 @@ TTechForm::TTechForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
     SetAntiAlias(SettingInt("AntiAlias", 1) != 0);
   }
   BuildChartMenu();
+  BuildLineMenu();
   BuildBarBox();
   BuildPanes();
   axisWidth = Panel2->Width() + 1;
@@ -287,13 +288,8 @@ void TTechForm::LoadContent() {
 
 void TTechForm::InstallHandlers() {
   OnMouseMove = [this](TObject*, TShiftState, int x, int y) { TrackMouse(x, y); };
-  OnMouseDown = [this](TObject*, TMouseButton button, TShiftState, int x, int y) {
-    Activate();
-    if (button == mbRight) {
-      const TPoint screen = ClientToScreen(TPoint{x, y});
-      PopupMenuAt(screen.x, screen.y);
-    }
-  };
+  // The right button's menu comes with the context-menu message.
+  OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Activate(); };
 }
 
 void TTechForm::CollectSubscriptions(EArray<STKMS>& list) {

@@ -121,6 +121,22 @@ class TTechForm : public TDrawView {
   void SaveRefLines();
   void RemoveSavedRefLines();
 
+  // The drawing lines' own side of the chart: the frame's tool, binding a
+  // line to its pane, removing one, the line menu and the frame's commands.
+  // The frame's selected tool while its palette exists, else -1.
+  int FrameLineTool() const;
+  // The palette's button of the frame's tool raised and the tool cleared.
+  void ReleaseLineTool();
+  void BindLine(TLine& line, int pane);
+  // Destroys line `index`, closes the gap; activeLine = lineCount.
+  void RemoveLine(DWORD index);
+  void BuildLineMenu();
+  void FormContextPopup(TPoint mousePos, bool& handled);
+  void DelLineClick();
+  void A1Click();
+  void N35Click();
+  int RunViewCommand(int command, LPARAM arg) override;
+
   // Geometry read back by titles, tags and the later parts.
   AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }
   RECT PlotRect(int pane) const;  // for the indicator painter: bottom raised by 3
@@ -178,6 +194,9 @@ class TTechForm : public TDrawView {
   EDibBitmap chartDib;
   int loadProgress = 100;
   double spreadRange[2][2] = {};
+  // The drawing lines' menu: DelLine's tag is the line it was opened on.
+  TPopupMenu* DelPopMenu = nullptr;
+  TMenuItem *DelLine = nullptr, *A1 = nullptr, *N35 = nullptr;
 
   // Form components.
   TPanel* Panel2 = nullptr;

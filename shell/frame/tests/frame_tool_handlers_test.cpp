@@ -3,7 +3,9 @@
 // the real dialog, the alarm question, the chart commands reaching a chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/outside_programs.h"
 #include "shell/frame/quote_cycling.h"
+#include "shell/menus/line_tool_menu.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"
@@ -298,6 +301,86 @@ TEST_F(FrameToolHandlersTest, ChartItemsReachOnlyTheirKindOfView) {
   Click("MenuItem145");
   ASSERT_EQ(list->commands.size(), 1u);
   EXPECT_EQ(list->commands[0].first, kCmdColumnEditor);
+}
+
+// A drawing-tool box that records what the frame asks of it.
+class RecordingToolBox : public LineToolBox {
+ public:
+  void SetShown(bool shown) override {
+    made = made || shown;
+    this->shown = shown;
+  }
+  void ReleaseToolButton(int code) override { down.erase(code); }
+  void PressToolButton(int code) override { down.insert(code); }
+  void SetSpiralCalendar(bool on) override {
+    if (on)
+      down.insert(kSpiralCalendarTool);
+    else
+      down.erase(kSpiralCalendarTool);
+  }
+  bool Made() const override { return made; }
+  bool ToolDown(int code) const override { return down.count(code) != 0; }
+  bool made = false, shown = false;
+  std::set<int> down;
+};
+
+TEST_F(FrameToolHandlersTest, TheDrawingToolItemsCarryTheirToolsToTheChartAndTheBox) {
+  RecordingToolBox box;
+  gLineToolBox = &box;
+  TMenuItem* tools = frame->MenuItem("MenuItem128");
+  ASSERT_EQ(tools->Count(), kLineToolCount);
+  for (int i = 0; i < tools->Count(); ++i) {
+    EXPECT_EQ(tools->Items(i)->Tag, i + 1);
+    EXPECT_EQ(tools->Items(i)->Caption(), AnsiString(DrawingToolCaption(i + 1)));
+  }
+  EXPECT_EQ(tools->Items(7)->Caption(), AnsiString("矩形"));
+  EXPECT_EQ(tools->Items(28)->Caption(), AnsiString("复杂百分比"));
+
+  RecordingView* chart = ShowRecordingView(VIEW_KIND_KLINE);
+  ASSERT_NE(chart, nullptr);
+  tools->Items(7)->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(frame->LineTool(), 8);
+  EXPECT_TRUE(frame->LineBtn->Down());
+  EXPECT_TRUE(box.shown);
+  EXPECT_TRUE(box.ToolDown(8));
+  // Another tool raises the first one's button.
+  tools->Items(28)->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(frame->LineTool(), 29);
+  EXPECT_FALSE(box.ToolDown(8));
+  // Opening the menu takes the box's buttons as checks.
+  tools->Click();
+  for (int i = 0; i < tools->Count(); ++i) EXPECT_EQ(tools->Items(i)->Checked(), i + 1 == 29) << i + 1;
+
+  // "全部删除" asks first; "螺历" switches the table.
+  chart->commands.clear();
+  answers = {IDNO, IDYES};
+  tools->Items(18)->Click();
+  tools->Items(18)->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "删除所有的自画线吗？  ");
+  const auto ran = [&](int command) {
+    return std::count_if(chart->commands.begin(), chart->commands.end(), [&](const auto& c) { return c.first == command; });
+  };
+  EXPECT_EQ(ran(kCmdDeleteAllLines), 1);
+  tools->Items(27)->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_TRUE(tools->Items(27)->Checked());
+  EXPECT_TRUE(box.ToolDown(kSpiralCalendarTool));
+  EXPECT_EQ(chart->commands.back(), std::make_pair(static_cast<int>(kCmdSpiralCalendar), LPARAM{1}));
+
+  // A quote list gets no tool and hides the box.
+  ShowRecordingView(VIEW_KIND_REPORT);
+  EXPECT_FALSE(box.shown);
+  const int before = frame->LineTool();
+  tools->Items(0)->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(frame->LineTool(), before);
+  ShowRecordingView(VIEW_KIND_KLINE);
+  EXPECT_TRUE(box.shown) << "back with a K-line chart while the button is down";
+  gLineToolBox = nullptr;
 }
 
 TEST_F(FrameToolHandlersTest, OnlineSupportIsMadeOnceThenBroughtToTheTop) {

@@ -1,0 +1,118 @@
+// The text dialog's defaults, its cancel on an empty text and its measure;
+// the property dialog's one- and two-anchor forms and what OK reads back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "controls/xp_button.h"
+#include "marketdata/theme.h"
+#include "techchart/dialogs/line_property_dlg.h"
+#include "techchart/dialogs/text_line_dlg.h"
+
+namespace {
+
+struct TextFields {
+  char text[kTextDialogTextSize] = "old";
+  char face[kTextDialogFaceSize] = "Old";
+  COLORREF colour = 0x123456;
+  int style = 7;
+  int height = -30;
+  SIZE size{};
+  TextLineTarget Target() { return {text, face, &colour, &style, &height, &size}; }
+};
+
+TEST(LineDialogsTest, TheTextStandsOutOnTheChartBackground) {
+  const COLORREF saved = gColorTable[0];
+  const struct {
+    COLORREF background;
+    COLORREF text;
+  } cases[] = {{RGB(0, 0, 0), 0xFFFFFF}, {RGB(255, 255, 255), 0}, {RGB(128, 128, 128), 0}, {RGB(127, 127, 127), 0xFFFFFF}};
+  for (const auto& c : cases) {
+    gColorTable[0] = c.background;
+    TextFields fields;
+    TTextLineDlg dialog(nullptr, fields.Target());
+    EXPECT_EQ(fields.colour, c.text) << std::hex << c.background;
+    EXPECT_EQ(fields.height, 15);
+    EXPECT_EQ(fields.style, 0);
+    EXPECT_STREQ(fields.face, "Tahoma");
+    EXPECT_EQ(std::string(dialog.Caption().c_str()), "请输入文字");
+    EXPECT_TRUE(dialog.Edit1->Text().IsEmpty());
+  }
+  gColorTable[0] = saved;
+}
+
+TEST(LineDialogsTest, AnEmptyTextCancelsAndALongOneIsCut) {
+  TextFields fields;
+  TTextLineDlg dialog(nullptr, fields.Target());
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrCancel);
+  EXPECT_STREQ(fields.text, "");
+
+  dialog.ModalResult = mrNone;
+  dialog.Edit1->SetText(std::string(300, 'x').c_str());
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_EQ(std::strlen(fields.text), 255u);
+  EXPECT_GT(fields.size.cx, 0);
+  EXPECT_GT(fields.size.cy, 0);
+}
+
+TEST(LineDialogsTest, AnItalicTextIsMeasuredHalfItsHeightWider) {
+  TextFields plain, italic;
+  TTextLineDlg plainDialog(nullptr, plain.Target());
+  TTextLineDlg italicDialog(nullptr, italic.Target());
+  plain.height = italic.height = -20;
+  italic.style = 2;
+  plainDialog.Edit1->SetText("趋势 Trend");
+  italicDialog.Edit1->SetText("趋势 Trend");
+  plainDialog.Button1Click();
+  italicDialog.Button1Click();
+  // The italic face of the same size advances as the upright one.
+  EXPECT_EQ(italic.size.cx, plain.size.cx + 10);
+}
+
+TEST(LineDialogsTest, OneAnchorShowsOneGroupInAShorterDialog) {
+  LineProperty line;
+  line.toolCode = 16;
+  line.time[0] = MakePackTime(2026, 3, 18, 10, 30);
+  line.value[0] = 3012.5f;
+  line.colour = 0x00FF00;
+  TLinePropertyDlg one(nullptr, line, 1);
+  EXPECT_EQ(std::string(one.Caption().c_str()), "自画线属性");
+  EXPECT_EQ(one.Height(), kOneAnchorDialogHeight);
+  EXPECT_FALSE(one.Panel2->Visible());
+  EXPECT_EQ(one.XPButton2->Top(), 92);
+  EXPECT_EQ(std::string(one.Edit1->Text().c_str()), "3012.5000000");
+
+  line.toolCode = 1;
+  line.time[1] = MakePackTime(2026, 4, 1, 14, 5);
+  line.value[1] = 2999.25f;
+  TLinePropertyDlg two(nullptr, line, 2);
+  EXPECT_TRUE(two.Panel2->Visible());
+  EXPECT_EQ(two.XPButton2->Top(), 168);
+  EXPECT_GT(two.Height(), kOneAnchorDialogHeight);
+  EXPECT_EQ(two.Result().anchorCount, 2);
+}
+
+TEST(LineDialogsTest, OkReadsTheTypedValuesAndPickedTimes) {
+  LineProperty line;
+  line.time[0] = MakePackTime(2026, 3, 18, 10, 30);
+  line.time[1] = MakePackTime(2026, 4, 1, 14, 5);
+  line.value[0] = 1.0f;
+  line.value[1] = 2.0f;
+  TLinePropertyDlg dialog(nullptr, line, 2);
+  EXPECT_EQ(dialog.Result().time[0], line.time[0]);
+  // More decimals than shown are kept; text that is no number gives 0.
+  dialog.Edit1->SetText("3012.123456789");
+  dialog.Edit2->SetText("abc");
+  dialog.DateTimePicker1->SetDate(EncodeDate(2026, 5, 20));
+  dialog.DateTimePicker2->SetTime(EncodeTime(9, 45, 0, 0));
+  dialog.XPButton2Click();
+  EXPECT_FLOAT_EQ(dialog.Result().value[0], 3012.123456789f);
+  EXPECT_EQ(dialog.Result().value[1], 0.0f);
+  EXPECT_EQ(dialog.Result().time[0], MakePackTime(2026, 5, 20, 9, 45));
+  EXPECT_EQ(dialog.Result().time[1], line.time[1]);
+}
+
+}  // namespace

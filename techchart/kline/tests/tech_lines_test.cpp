@@ -1,0 +1,346 @@
+// The chart's side of the drawing lines, with the frame's palette: tools
+// chosen on the palette, figures placed, grabbed and deleted through the
+// chart's line operations, the refusals, and the line menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "charts/base/tests/chart_fixture.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+#include "techchart/lines/line.h"
+#include "techchart/tools/line_tool_box.h"
+
+namespace kxtest {
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+constexpr int kDays = 120;
+
+std::vector<BARDATA> DayBars() {
+  std::vector<BARDATA> bars;
+  PACKTIME day = MakePackTime(2026, 12, 11);
+  while (static_cast<int>(bars.size()) < kDays) {
+    if (DayOfWeek(day) != 0 && DayOfWeek(day) != 6) {
+      BARDATA b{};
+      b.time = day;
+      const DWORD base = 3000 + static_cast<DWORD>(bars.size() % 17) * 9;
+      b.open = base;
+      b.close = base + 20;
+      b.high = base + 30;
+      b.low = base - 10;
+      b.volume = 1000.0f;
+      bars.push_back(b);
+    }
+    PrevDay(day);
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+class TechLinesTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type});
+      if (answers.empty()) return IDOK;
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    InstallTechCharts();
+    InstallSystemStore();
+    OpenConnectedFrame(frame, kBoundMs, false);
+    ASSERT_NE(frame, nullptr);
+    // The frame's login left no markets: the chart's market in memory again.
+    ReleaseMarkets();
+    gMarketCount = 2;
+    AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01", "m01"});
+    AddMarket(kForex, MakeMarket(6, "forex", "fx", 0, 8, {{{{0, 24 * 60}}, 0}}), {"EURUSD"});
+    gIndexManager.Load();
+    char path[MAX_PATH];
+    CreateDirectoryA("..\\data\\dce", nullptr);
+    CreateDirectoryA("..\\data\\dce\\day", nullptr);
+    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
+    const std::vector<BARDATA> bars = DayBars();
+    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+    boxes.clear();
+  }
+  void TearDown() override {
+    chart = nullptr;
+    CloseConnectedFrame(frame);
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    ChartFixture::TearDown();
+  }
+
+  // The page's active view becomes a day chart with three panes.
+  TTechForm* OpenKLine() {
+    TMultiViewMain* page = frame->Page();
+    MVCDATA_12* cell = page->ActiveView()->CellData;
+    cell->klinePaneCount = 3;
+    const char* names[] = {"K", "VOL", "MACD"};
+    for (int i = 0; i < 3; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = STKPTR(kFutures, 0, 0);
+    record.attr.period = 8;
+    chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), record, true));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return chart;
+  }
+  void ShowPalette() {
+    frame->LineBtn->SetDown(true);
+    frame->ToolButton("LineBtn")->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  // The palette's button of `code`, pressed as the user presses it.
+  void Pick(int code) {
+    TSpeedButton* button = LineTools()->Button(code);
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  RECT Plot(int pane) const {
+    const RECT& r = chart->paneRect[pane];
+    const AxisOffsets a = chart->Axis();
+    return RECT{r.left + a.left, r.top + kTitleStrip, r.right - a.right, r.bottom};
+  }
+  // A press and its release, as the mouse handlers pass them on.
+  void Draw(int pane, POINT from, POINT to) {
+    ASSERT_TRUE(chart->LinePress(pane, from.x, from.y));
+    if (chart->lineMode) chart->LineMove(to.x, to.y);
+    chart->FinishLineGesture(to.x, to.y);
+  }
+  static void Shot(HWND window, const char* name) {
+    if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowPng(window, (std::string(dir) + "/" + name).c_str());
+  }
+
+  TMFrame* frame = nullptr;
+  TTechForm* chart = nullptr;
+  std::deque<int> answers;
+};
+
+TEST_F(TechLinesTest, ThePaletteStandsAtTheFramesLeftAndSelectsOneToolAtATime) {
+  EXPECT_EQ(TLineToolBox::WidthForHeight(728), 52);
+  EXPECT_EQ(TLineToolBox::WidthForHeight(729), 26);
+  ASSERT_NE(OpenKLine(), nullptr);
+  EXPECT_FALSE(LineTools()->Made());
+  ShowPalette();
+  TLineToolBox& box = *LineTools();
+  ASSERT_TRUE(box.Made());
+  EXPECT_TRUE(box.Panel()->Visible());
+  EXPECT_EQ(box.Panel()->Left(), 0);
+  EXPECT_EQ(box.Panel()->Width(), TLineToolBox::WidthForHeight(box.Panel()->Height()));
+  EXPECT_EQ(std::string(box.Form()->Caption().c_str()), "画线");
+  EXPECT_EQ(std::string(box.Button(8)->Hint.c_str()), "矩形");
+
+  chart->SetFocus();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const HWND focus = GetFocus();
+  const TSpeedButton* rectangle = box.Button(8);
+  drive::Click(box.Form()->Handle(), rectangle->Left() + 12, rectangle->Top() + 12);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(frame->LineTool(), 8);
+  EXPECT_EQ(GetFocus(), focus) << "the palette leaves the focus with the chart";
+  Pick(2);
+  EXPECT_EQ(frame->LineTool(), 2);
+  EXPECT_FALSE(box.ToolDown(8));
+  Pick(2);
+  EXPECT_EQ(frame->LineTool(), -1) << "pressed again, the button rises";
+  Shot(frame->Handle(), "palette_frame.png");
+
+  // "全部删除" asks on a K-line chart and selects no tool.
+  boxes.clear();
+  answers = {IDNO};
+  Pick(19);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "删除所有的自画线吗？  ");
+  EXPECT_EQ(boxes[0].caption, "确认");
+  EXPECT_EQ(frame->LineTool(), -1);
+
+  box.Form()->Close();
+  EXPECT_FALSE(box.Panel()->Visible());
+  EXPECT_FALSE(frame->LineBtn->Down());
+}
+
+TEST_F(TechLinesTest, TwoPointLineIsDrawnGrabbedByItsBodyAndDeletedWithTheTool) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  Pick(2);
+  const RECT plot = Plot(0);
+  const POINT a{plot.left + 60, plot.top + 40}, b{plot.left + 260, plot.top + 140};
+  Draw(0, a, b);
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lines[0]->state, 1);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(chart->activeLine, 1u);
+  EXPECT_EQ(frame->LineTool(), -1) << "the tool is released after the figure";
+  EXPECT_FALSE(LineTools()->ToolDown(2));
+  chart->Refresh(true);
+  Shot(chart->Handle(), "kline_segment.png");
+
+  // The body: cursor 3 while dragged, 2 after the release.
+  const TLine& line = *chart->lines[0];
+  const POINT mid{(line.anchors[0].x + line.anchors[1].x) / 2, (line.anchors[0].y + line.anchors[1].y) / 2};
+  EXPECT_EQ(chart->LineCursorMode(mid.x, mid.y), 2);
+  ASSERT_TRUE(chart->LinePress(0, mid.x, mid.y));
+  EXPECT_EQ(chart->cursorMode, 3);
+  EXPECT_EQ(chart->lineMode, 2);
+  chart->LineMove(mid.x + 20, mid.y);
+  ASSERT_TRUE(chart->FinishLineGesture(mid.x + 20, mid.y));
+  EXPECT_EQ(chart->cursorMode, 2);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(chart->lines[0]->state, 1);
+
+  // Beside every figure the press is the chart's own; on it the delete tool takes it.
+  Pick(18);
+  EXPECT_EQ(chart->LineCursorMode(mid.x + 20, mid.y), 5);
+  EXPECT_FALSE(chart->LinePress(0, plot.left + 5, plot.bottom - 5));
+  EXPECT_EQ(chart->lineCount, 1u);
+  ASSERT_TRUE(chart->LinePress(0, chart->lines[0]->anchors[0].x, chart->lines[0]->anchors[0].y));
+  EXPECT_EQ(chart->lineCount, 0u);
+  EXPECT_EQ(chart->lines[0], nullptr);
+  EXPECT_EQ(frame->LineTool(), -1);
+  EXPECT_FALSE(LineTools()->ToolDown(18));
+}
+
+TEST_F(TechLinesTest, RegressionToolsAreRefusedWhereTheyCannotBeDrawn) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const char* const onSubPane = "线性回归带和回归通道只能在主图上绘制。  ";
+  const char* const onOtherMain = "线性回归带和回归通道只能在非商品叠加状态下的 K 线、BAR 线和宝塔线上绘制。  ";
+  COverlappedStock overlay;
+  const struct Case {
+    int tool;
+    int pane;
+    const char* mainName;
+    bool overlaid;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {13, 1, "K", false, onSubPane},     {14, 2, "K", false, onSubPane},  {13, 0, "MACD", false, onOtherMain},
+      {14, 0, "K", true, onOtherMain},    {13, 0, "bar", false, nullptr},  {14, 0, "TWR", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    chart->ReleaseLines();
+    Pick(c.tool);
+    std::strcpy(chart->Attr.paneIndicators[0], c.mainName);
+    chart->overlays = c.overlaid ? &overlay : nullptr;
+    boxes.clear();
+    const RECT plot = Plot(c.pane);
+    EXPECT_TRUE(chart->LinePress(c.pane, plot.left + 30, plot.top + 20)) << c.tool << " " << c.mainName;
+    chart->overlays = nullptr;
+    if (c.refusal) {
+      ASSERT_EQ(boxes.size(), 1u) << c.tool << " " << c.mainName;
+      EXPECT_EQ(boxes[0].text, c.refusal);
+      EXPECT_EQ(boxes[0].caption, "提示");
+      EXPECT_TRUE(boxes[0].type & MB_ICONINFORMATION);
+      EXPECT_EQ(chart->lineCount, 0u);
+      EXPECT_EQ(frame->LineTool(), c.tool) << "the tool stays selected";
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.mainName;
+      EXPECT_EQ(chart->lineCount, 1u) << c.mainName;
+    }
+    Pick(c.tool);  // raised again
+  }
+  std::strcpy(chart->Attr.paneIndicators[0], "K");
+  chart->ReleaseLines();
+}
+
+TEST_F(TechLinesTest, OutsideThePlotOnlyStraightLinesTakeTheirFirstAnchor) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  // Right of the last visible bar, inside the pane.
+  const int lastSlotX = plot.right - 4;
+  const double pitch = ZoomBarWidth(chart->zoomLevel) + ZoomGap(chart->zoomLevel);
+  ASSERT_GT(lastSlotX, plot.left + static_cast<int>(pitch * chart->VisibleBarCount()));
+  const int y = plot.top + 50;
+
+  Pick(2);
+  ASSERT_TRUE(chart->LinePress(0, lastSlotX, y));
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lineMode, 1) << "the two-point line starts there";
+  EXPECT_EQ(chart->lines[0]->anchors[0].state, 1);
+  chart->FinishLineGesture(plot.left + 40, y + 30);
+  EXPECT_EQ(chart->lines[0]->state, 1);
+
+  Pick(8);
+  ASSERT_TRUE(chart->LinePress(0, lastSlotX, y));
+  ASSERT_EQ(chart->lineCount, 2u);
+  TLine& box = *chart->lines[1];
+  EXPECT_EQ(box.anchors[0].state, 0) << "the rectangle is made without an anchor";
+  EXPECT_EQ(chart->lineMode, 0);
+  ASSERT_TRUE(chart->FinishLineGesture(plot.left + 50, y));
+  EXPECT_EQ(box.anchors[0].state, 1) << "the release sets its first corner";
+  EXPECT_EQ(box.state, 0);
+  EXPECT_EQ(frame->LineTool(), 8);
+  ASSERT_TRUE(chart->LinePress(0, plot.left + 150, y + 60));
+  EXPECT_EQ(box.state, 1) << "the next press in the plot its second";
+  EXPECT_EQ(chart->lineCount, 2u);
+  EXPECT_EQ(frame->LineTool(), -1);
+}
+
+TEST_F(TechLinesTest, The129thFigureIsRefusedSilently) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  for (int i = 0; i < kMaxLines; ++i) {
+    TLine* line = CreateLineTool(24);
+    chart->BindLine(*line, 0);
+    chart->lines[i] = line;
+  }
+  chart->lineCount = chart->activeLine = kMaxLines;
+  Pick(24);
+  const RECT plot = Plot(0);
+  EXPECT_FALSE(chart->LinePress(0, plot.left + 30, plot.top + 30)) << "the press goes on as without a tool";
+  EXPECT_EQ(chart->lineCount, static_cast<DWORD>(kMaxLines));
+  EXPECT_EQ(chart->lines[kMaxLines], nullptr);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(TechLinesTest, TheLineMenuDeletesOneOrAllAfterTheQuestion) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  for (int i = 0; i < 3; ++i) {
+    Pick(24);
+    Draw(0, POINT{plot.left + 40, plot.top + 30 + 40 * i}, POINT{plot.left + 40, plot.top + 30 + 40 * i});
+  }
+  ASSERT_EQ(chart->lineCount, 3u);
+  const int middleY = chart->lines[1]->anchors[0].y;
+  char tip[256];
+  ASSERT_TRUE(chart->LineTipText(plot.left + 100, middleY, tip, sizeof tip));
+  EXPECT_EQ(std::string(tip).rfind("水平线（点击右键修改属性）\r\n", 0), 0u) << tip;
+
+  chart->DelLine->Tag = 1;
+  chart->DelLineClick();
+  ASSERT_EQ(chart->lineCount, 2u);
+  EXPECT_NE(chart->lines[1]->anchors[0].y, middleY);
+  chart->DelLine->Tag = 5;
+  chart->DelLineClick();
+  EXPECT_EQ(chart->lineCount, 2u) << "a stale index does nothing";
+
+  answers = {IDNO};
+  chart->A1Click();
+  EXPECT_EQ(chart->lineCount, 2u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "删除该品种当前周期上的所有自画线吗？  ");
+  EXPECT_EQ(boxes[0].caption, "确认");
+  answers = {IDYES};
+  chart->A1Click();
+  EXPECT_EQ(chart->lineCount, 0u);
+}
+
+}  // namespace
+}  // namespace kxtest
