@@ -6,7 +6,9 @@
 #include "shell/entry/indicator_lookup.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/registry.h"
+#include "techchart/dialogs/line_text_editor.h"
 #include "techchart/kline/tech_form.h"
+#include "techchart/lines/line.h"
 #include "techchart/tools/line_tool_box.h"
 
 namespace {
@@ -29,4 +31,5 @@ void InstallTechCharts() {
   SetCalcErrorReporter(&ShowCalcError);
   if (!gIndicatorKindLookup) gIndicatorKindLookup = &StoredIndicatorKind;
   gLineToolBox = LineTools();
+  gLineTextEditor = &EditLineText;
 }

@@ -135,6 +135,8 @@ class TTechForm : public TDrawView {
   void DelLineClick();
   void A1Click();
   void N35Click();
+  // The frame's line commands; 0 for others.
+  int RunLineCommand(int command, LPARAM arg);
   int RunViewCommand(int command, LPARAM arg) override;
 
   // Geometry read back by titles, tags and the later parts.

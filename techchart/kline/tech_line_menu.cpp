@@ -98,7 +98,7 @@ void TTechForm::N35Click() {
   cursorMode = 0;
 }
 
-int TTechForm::RunViewCommand(int command, LPARAM arg) {
+int TTechForm::RunLineCommand(int command, LPARAM arg) {
   switch (command) {
     case kCmdDeleteAllLines:
       DeleteAllLines();
@@ -108,6 +108,11 @@ int TTechForm::RunViewCommand(int command, LPARAM arg) {
       Refresh(true);
       return 1;
     default:
-      return TDrawView::RunViewCommand(command, arg);
+      return 0;
   }
+}
+
+int TTechForm::RunViewCommand(int command, LPARAM arg) {
+  if (const int done = RunLineCommand(command, arg)) return done;
+  return TDrawView::RunViewCommand(command, arg);
 }

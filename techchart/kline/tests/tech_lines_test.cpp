@@ -15,6 +15,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
 #include "shell/frame/tests/connected_frame.h"
+#include "shell/view/command.h"
 #include "techchart/install.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"
@@ -101,8 +102,7 @@ class TechLinesTest : public ChartFixture {
     return chart;
   }
   void ShowPalette() {
-    frame->LineBtn->SetDown(true);
-    frame->ToolButton("LineBtn")->Click();
+    if (!frame->LineBtn->Down()) frame->LineBtn->Click();
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
   // The palette's button of `code`, pressed as the user presses it.
@@ -169,6 +169,15 @@ TEST_F(TechLinesTest, ThePaletteStandsAtTheFramesLeftAndSelectsOneToolAtATime) {
   EXPECT_EQ(boxes[0].text, "删除所有的自画线吗？  ");
   EXPECT_EQ(boxes[0].caption, "确认");
   EXPECT_EQ(frame->LineTool(), -1);
+
+  // "螺历" switches the active chart's table, as the frame's command does.
+  Pick(28);
+  EXPECT_TRUE(chart->projectionShown);
+  EXPECT_EQ(frame->LineTool(), -1) << "the table is no tool";
+  Pick(28);
+  EXPECT_FALSE(chart->projectionShown);
+  EXPECT_EQ(chart->RunViewCommand(kCmdSpiralCalendar, 1), 1);
+  EXPECT_TRUE(chart->projectionShown);
 
   box.Form()->Close();
   EXPECT_FALSE(box.Panel()->Visible());
@@ -339,6 +348,12 @@ TEST_F(TechLinesTest, TheLineMenuDeletesOneOrAllAfterTheQuestion) {
   EXPECT_EQ(boxes[0].caption, "确认");
   answers = {IDYES};
   chart->A1Click();
+  EXPECT_EQ(chart->lineCount, 0u);
+
+  Pick(24);
+  Draw(0, POINT{plot.left + 40, plot.top + 30}, POINT{plot.left + 40, plot.top + 30});
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->RunViewCommand(kCmdDeleteAllLines, 0), 1);
   EXPECT_EQ(chart->lineCount, 0u);
 }
 
