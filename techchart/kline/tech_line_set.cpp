@@ -86,8 +86,6 @@ void TTechForm::DeletePaneLines(int pane) {
       delete line;
       continue;
     }
-    // The panes below move up one place, their lines with them.
-    if (line->context.pane > pane) --line->context.pane;
     lines[kept++] = line;
   }
   std::fill(&lines[kept], &lines[lineCount + 1], nullptr);
