@@ -70,7 +70,6 @@ class TechLinesTest : public ChartFixture {
     gMarketCount = 2;
     AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01", "m01"});
     AddMarket(kForex, MakeMarket(6, "forex", "fx", 0, 8, {{{{0, 24 * 60}}, 0}}), {"EURUSD"});
-    gIndexManager.Load();
     char path[MAX_PATH];
     CreateDirectoryA("..\\data\\dce", nullptr);
     CreateDirectoryA("..\\data\\dce\\day", nullptr);
@@ -330,7 +329,7 @@ TEST_F(TechLinesTest, TheLineMenuDeletesOneOrAllAfterTheQuestion) {
   const int middleY = chart->lines[1]->anchors[0].y;
   char tip[256];
   ASSERT_TRUE(chart->LineTipText(plot.left + 100, middleY, tip, sizeof tip));
-  EXPECT_EQ(std::string(tip).rfind("水平线（点击右键修改属性）\r\n", 0), 0u) << tip;
+  EXPECT_EQ(std::string(tip).rfind("横线（点击右键修改属性）\r\n", 0), 0u) << tip;
 
   chart->DelLine->Tag = 1;
   chart->DelLineClick();
