@@ -292,6 +292,8 @@ TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& node, const ViewRecord& rec
     active_ = nullptr;
     old->Active = false;
     SetActiveView(fresh);
+    // The frame's tools follow the kind of view now active, as after a click.
+    if (gViewActivated) gViewActivated(fresh);
   }
   if (old == maximised_) {
     old->Maximised = false;

@@ -371,14 +371,14 @@ TEST_F(FrameToolHandlersTest, TheDrawingToolItemsCarryTheirToolsToTheChartAndThe
   EXPECT_TRUE(box.ToolDown(kSpiralCalendarTool));
   EXPECT_EQ(chart->commands.back(), std::make_pair(static_cast<int>(kCmdSpiralCalendar), LPARAM{1}));
 
-  // A quote list made active (as a click on it does) gets no tool and hides the box.
-  gViewActivated(ShowRecordingView(VIEW_KIND_REPORT));
+  // A quote list in the chart's place gets no tool and hides the box.
+  ShowRecordingView(VIEW_KIND_REPORT);
   EXPECT_FALSE(box.shown);
   const int before = frame->LineTool();
   tools->Items(0)->Click();
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(frame->LineTool(), before);
-  gViewActivated(ShowRecordingView(VIEW_KIND_KLINE));
+  ShowRecordingView(VIEW_KIND_KLINE);
   EXPECT_TRUE(box.shown) << "back with a K-line chart while the button is down";
   gLineToolBox = nullptr;
 }
