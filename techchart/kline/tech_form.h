@@ -15,6 +15,7 @@
 class CZtIndex;
 class TLabel;
 class TLine;
+struct LineProperty;
 struct IndexPaneView;
 struct SeriesInstrument;
 
@@ -135,6 +136,9 @@ class TTechForm : public TDrawView {
   void DelLineClick();
   void A1Click();
   void N35Click();
+  // The property dialog's result on line `index`: colour, anchors snapped
+  // onto the time axis (dates only for day and longer periods), saved.
+  void ApplyLineProperty(DWORD index, const LineProperty& edited);
   // The frame's line commands; 0 for others.
   int RunLineCommand(int command, LPARAM arg);
   int RunViewCommand(int command, LPARAM arg) override;

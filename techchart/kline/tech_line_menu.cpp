@@ -80,8 +80,12 @@ void TTechForm::N35Click() {
   gInModal = 1;
   const int result = dialog.ShowModal();
   gInModal = 0;
-  if (result != mrOk) return;
-  const LineProperty& edited = dialog.Result();
+  if (result == mrOk) ApplyLineProperty(static_cast<DWORD>(i), dialog.Result());
+}
+
+void TTechForm::ApplyLineProperty(DWORD index, const LineProperty& edited) {
+  if (index >= lineCount || timeCount == 0) return;
+  TLine& line = *lines[index];
   line.colour = edited.colour;
   const bool dayPeriod = Attr.period >= kFirstDayPeriod && Attr.period <= kLastDayPeriod;
   for (int k = 0; k < std::min<int>(edited.anchorCount, line.anchorCount); ++k) {

@@ -16,6 +16,7 @@
 #include "marketdata/cache_paths.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/view/command.h"
+#include "techchart/dialogs/line_property_dlg.h"
 #include "techchart/install.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"
@@ -354,6 +355,70 @@ TEST_F(TechLinesTest, TheLineMenuDeletesOneOrAllAfterTheQuestion) {
   ASSERT_EQ(chart->lineCount, 1u);
   EXPECT_EQ(chart->RunViewCommand(kCmdDeleteAllLines, 0), 1);
   EXPECT_EQ(chart->lineCount, 0u);
+}
+
+TEST_F(TechLinesTest, PropertiesSnapTheirDatesOntoTheDaySlots) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(2);
+  Draw(0, POINT{plot.left + 60, plot.top + 40}, POINT{plot.left + 200, plot.top + 120});
+  ASSERT_EQ(chart->lineCount, 1u);
+  const PACKTIME first = chart->timeAxis[0], last = chart->timeAxis[chart->timeCount - 1];
+  const struct Case {
+    PACKTIME typed;
+    PACKTIME slot;
+  } cases[] = {
+      {MakePackTime(2026, 12, 5, 10, 30), MakePackTime(2026, 12, 7)},  // a Saturday: the Monday after
+      {MakePackTime(2026, 12, 9, 23, 59), MakePackTime(2026, 12, 9)},  // the time of day goes on a day chart
+      {MakePackTime(2027, 1, 10), last},
+      {MakePackTime(2020, 1, 1), first},
+  };
+  for (const Case& c : cases) {
+    LineProperty edited;
+    edited.anchorCount = 2;
+    edited.time[0] = c.typed;
+    edited.time[1] = c.typed;
+    edited.value[0] = 3100.5f;
+    edited.value[1] = 3050.0f;
+    edited.colour = 0x0000FF;
+    chart->ApplyLineProperty(0, edited);
+    const TLine& line = *chart->lines[0];
+    EXPECT_EQ(line.anchors[0].time, c.slot) << std::hex << c.typed;
+    EXPECT_EQ(line.anchors[1].time, c.slot) << std::hex << c.typed;
+    EXPECT_EQ(line.anchors[0].value, 3100.5f);
+    EXPECT_EQ(line.colour, 0x0000FFu);
+  }
+  // One anchor edited: the other stays.
+  LineProperty one;
+  one.anchorCount = 1;
+  one.time[0] = first;
+  one.value[0] = 3000.0f;
+  const PACKTIME secondBefore = chart->lines[0]->anchors[1].time;
+  ASSERT_NE(secondBefore, first);
+  chart->ApplyLineProperty(0, one);
+  EXPECT_EQ(chart->lines[0]->anchors[0].time, first);
+  EXPECT_EQ(chart->lines[0]->anchors[1].time, secondBefore);
+  EXPECT_EQ(chart->lines[0]->anchors[1].value, 3050.0f);
+}
+
+TEST_F(TechLinesTest, TheHoverTipValueIsOnTheLinesOwnPane) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(1);
+  const int y = (plot.top + plot.bottom) / 2;
+  Pick(24);
+  Draw(1, POINT{plot.left + 40, y}, POINT{plot.left + 40, y});
+  ASSERT_EQ(chart->lineCount, 1u);
+  char tip[256];
+  const int lineY = chart->lines[0]->anchors[0].y;
+  ASSERT_TRUE(chart->LineTipText(plot.left + 80, lineY, tip, sizeof tip));
+  const char* number = std::strstr(tip, "\r\n");
+  ASSERT_NE(number, nullptr);
+  const double value = std::atof(number + 2);
+  EXPECT_GE(value, chart->paneRange[1][0]) << tip;
+  EXPECT_LE(value, chart->paneRange[1][1]) << tip;
+  EXPECT_LT(value, chart->paneRange[0][0]) << "not a price of the main pane";
 }
 
 }  // namespace
