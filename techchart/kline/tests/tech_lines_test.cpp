@@ -394,6 +394,11 @@ TEST_F(TechLinesTest, PropertiesSnapTheirDatesOntoTheDaySlots) {
   one.anchorCount = 1;
   one.time[0] = first;
   one.value[0] = 3000.0f;
+  LineProperty both = one;
+  both.anchorCount = 2;
+  both.time[0] = both.time[1] = last;
+  both.value[1] = 3050.0f;
+  chart->ApplyLineProperty(0, both);
   const PACKTIME secondBefore = chart->lines[0]->anchors[1].time;
   ASSERT_NE(secondBefore, first);
   chart->ApplyLineProperty(0, one);
