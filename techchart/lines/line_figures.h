@@ -1,0 +1,29 @@
+// The per-tool figures behind TLine's frame: what each family draws and
+// what counts as its body. Internal to the line objects.
+#pragma once
+
+#include "techchart/lines/line.h"
+
+// Each Draw* draws the placed figure (XOR mode is set by the caller);
+// each Hit* answers the body test (true on a hit).
+void DrawStraightFigure(TLine& line, HDC dc);
+bool HitStraightFigure(const TLine& line, POINT p);
+void DrawLevelFigure(TLine& line, HDC dc);
+bool HitLevelFigure(const TLine& line, POINT p);
+void DrawFanFigure(TLine& line, HDC dc);
+bool HitFanFigure(const TLine& line, POINT p);
+void DrawCycleFigure(TLine& line, HDC dc);
+bool HitCycleFigure(const TLine& line, POINT p);
+void DrawCurveFigure(TLine& line, HDC dc);
+bool HitCurveFigure(const TLine& line, POINT p);
+void DrawRegressionFigure(TLine& line, HDC dc);
+bool HitRegressionFigure(const TLine& line, POINT p);
+void DrawMarkFigure(TLine& line, HDC dc);
+// The mark's box around anchor 0 (text: its measured size).
+bool HitMarkFigure(const TLine& line, POINT p);
+
+// Near the segment a-b (within 3 pixels).
+bool NearSegment(POINT p, int ax, int ay, int bx, int by);
+bool NearSegment(POINT p, const LINEPOINT& a, const LINEPOINT& b);
+// trunc toward zero, kept far inside int.
+int TruncPixels(double v);
