@@ -120,6 +120,9 @@ class TTechForm : public TDrawView {
   void LoadRefLines();
   void SaveRefLines();
   void RemoveSavedRefLines();
+  // Drawing-line files and mapping: binds a line's mapping to pane (the
+  // pane's plot below its title strip, its range and the chart's window).
+  void BindLineContext(TLine& line, int pane);
 
   // Geometry read back by titles, tags and the later parts.
   AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }

@@ -13,11 +13,4 @@ void TTechForm::DeletePaneLines(int) {}
 void TTechForm::DeleteAllLines() {}
 void TTechForm::UpdateLineContexts() {}
 void TTechForm::DrawLines(HDC, bool) {}
-void TTechForm::DrawDateProjection(HDC) {}
 void TTechForm::ReleaseLines() {}
-void TTechForm::LoadLines() {}
-void TTechForm::SaveLines() {}
-void TTechForm::RemoveSavedLines() {}
-void TTechForm::LoadRefLines() {}
-void TTechForm::SaveRefLines() {}
-void TTechForm::RemoveSavedRefLines() {}
