@@ -123,6 +123,8 @@ class TTechForm : public TDrawView {
   // Drawing-line files and mapping: binds a line's mapping to pane (the
   // pane's plot below its title strip, its range and the chart's window).
   void BindLineContext(TLine& line, int pane);
+  // After a save: other charts of the page on the same instrument and period reload their lines.
+  void ReloadTwinLines();
 
   // Geometry read back by titles, tags and the later parts.
   AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }

@@ -13,6 +13,7 @@
 #include "marketdata/data_paths.h"
 #include "marketdata/instrument_lookup.h"
 #include "marketdata/replace_file.h"
+#include "shell/page/views.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
@@ -132,7 +133,20 @@ void TTechForm::SaveLines() {
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   const std::vector<BYTE> bytes = BuildLineFile(records);
-  ReplaceFileContents(path, bytes.data(), bytes.size());
+  if (ReplaceFileContents(path, bytes.data(), bytes.size())) ReloadTwinLines();
+}
+
+void TTechForm::ReloadTwinLines() {
+  ForPageViews(Page, [&](TMultiViewChild& view) {
+    auto* twin = dynamic_cast<TTechForm*>(&view);
+    if (!twin || twin == this || !(twin->Attr.instrument == Attr.instrument) || twin->Attr.period != Attr.period)
+      return;
+    // A chart in the middle of a gesture keeps its lines; its own save follows.
+    if (twin->lineMode != 0 || twin->activeLine != twin->lineCount) return;
+    twin->LoadLines();
+    twin->RenderChart();
+    twin->Refresh(false);
+  });
 }
 
 void TTechForm::LoadLines() {

@@ -138,6 +138,34 @@ TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
   EXPECT_EQ(ReadLines().size(), 2u);
 }
 
+TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
+  TTechForm* first = Open();
+  ASSERT_NE(first, nullptr);
+  page->SplitView(first, kSplitRight);
+  ASSERT_EQ(page->Views().size(), 2u);
+  TMultiViewChild* blank = page->Views()[0] == first ? page->Views()[1] : page->Views()[0];
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+  record.attr.instrument = first->Attr.instrument;
+  record.attr.period = first->Attr.period;
+  auto* second = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  ASSERT_NE(second, nullptr);
+  Settle();
+  TLine* line = CreateLineTool(24);
+  first->BindLineContext(*line, 0);
+  line->state = 1;
+  line->anchors[0].time = first->timeAxis[3];
+  line->anchors[0].value = 3000;
+  first->lines[first->lineCount++] = line;
+  first->activeLine = first->lineCount;
+  first->SaveLines();
+  // The other chart now holds the figure instead of overwriting it with nothing at its next save.
+  ASSERT_EQ(second->lineCount, 1u);
+  EXPECT_EQ(second->lines[0]->toolCode, 24);
+  second->SaveLines();
+  EXPECT_EQ(ReadLines().size(), 1u);
+}
+
 TEST_F(TechLineFilesTest, ForeignFileIsDeletedAndNoLinesMakeNoFile) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
