@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
+#include "platform/testing/driver.h"
 
 namespace kxtest {
 namespace {
@@ -205,6 +207,23 @@ TEST_F(TechLineFilesTest, ReferenceLinesRoundTrip) {
   k->refLineCount = 0;
   view->SaveRefLines();
   EXPECT_EQ(ReadBytes(kRefFile).size(), 8u);
+}
+
+// The date-projection table, shown by the chart's flag, sits framed in the main pane's corner.
+TEST_F(TechLineFilesTest, ProjectionTableInTheMainPaneCorner) {
+  gFontTable[9] = FONTREC{0, "Tahoma", 12};
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->projectionShown = true;
+  view->Refresh(true);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
+  const platform::testing::WindowImage image = platform::testing::GrabWindow(view->Handle());
+  const int left = view->paneRect[0].left + view->Axis().left, top = view->paneRect[0].top + 17;
+  EXPECT_EQ(image.Pixel(left, top), gColorTable[12]);
+  EXPECT_EQ(image.Pixel(left + 209, top + 142), gColorTable[12]);
+  EXPECT_EQ(image.Pixel(left + 100, top + 142), gColorTable[12]);
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    platform::testing::SaveWindowPng(view->Handle(), (std::string(dir) + "/kline_projection.png").c_str());
 }
 
 }  // namespace
