@@ -121,14 +121,18 @@ class TTechForm : public TDrawView {
   void LoadRefLines();
   void SaveRefLines();
   void RemoveSavedRefLines();
+  // Drawing-line files and mapping: binds a line's mapping to pane (the
+  // pane's plot below its title strip, its range and the chart's window).
+  void BindLineContext(TLine& line, int pane);
+  // After a save: other charts of the page on the same instrument and period reload their lines.
+  void ReloadTwinLines();
 
-  // The drawing lines' own side of the chart: the frame's tool, binding a
-  // line to its pane, removing one, the line menu and the frame's commands.
+  // The drawing lines' own side of the chart: the frame's tool, removing a
+  // line, the line menu and the frame's commands.
   // The frame's selected tool while its palette exists, else -1.
   int FrameLineTool() const;
   // The palette's button of the frame's tool raised and the tool cleared.
   void ReleaseLineTool();
-  void BindLine(TLine& line, int pane);
   // Destroys line `index`, closes the gap; activeLine = lineCount.
   void RemoveLine(DWORD index);
   void BuildLineMenu();

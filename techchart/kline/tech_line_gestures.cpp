@@ -123,7 +123,7 @@ bool TTechForm::LinePress(int pane, int x, int y) {
   }
   TLine* line = lines[activeLine];
   if (!line) return true;
-  BindLine(*line, pane);
+  BindLineContext(*line, pane);
   if (toolCode == 1 || toolCode == 2) line->derived[2].x = line->derived[2].y = -1;
   LINEPOINT press{};
   press.x = x;

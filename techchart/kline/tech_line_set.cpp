@@ -1,4 +1,4 @@
-// The chart's set of drawing lines: binding each to its pane, drawing them,
+// The chart's set of drawing lines: keeping each bound to its pane, drawing them,
 // removing one, a pane's or all, the hover tip and the Delete key's line.
 #include <algorithm>
 #include <cstdio>
@@ -31,15 +31,6 @@ void TTechForm::ReleaseLineTool() {
   gMainFrame->SetLineTool(-1);
 }
 
-void TTechForm::BindLine(TLine& line, int pane) {
-  const AxisOffsets a = Axis();
-  const RECT& r = paneRect[pane];
-  const RECT plot{r.left + a.left, r.top + kTitleStrip, r.right - a.right, r.bottom};
-  line.context.Bind(pane, Attr.instrument, timeAxis, timeCount, bars, barCount, FirstVisibleBar(), VisibleBarCount(),
-                    plot, paneRange[pane][0], paneRange[pane][1], ZoomBarWidth(zoomLevel), ZoomGap(zoomLevel),
-                    PaneReversed(pane));
-}
-
 void TTechForm::RemoveLine(DWORD index) {
   if (index >= lineCount) return;
   delete lines[index];
@@ -51,7 +42,7 @@ void TTechForm::RemoveLine(DWORD index) {
 
 void TTechForm::UpdateLineContexts() {
   for (DWORD i = 0; i < lineCount; ++i)
-    if (lines[i]->context.pane >= 0 && lines[i]->context.pane < paneCount) BindLine(*lines[i], lines[i]->context.pane);
+    if (lines[i]->context.pane >= 0 && lines[i]->context.pane < paneCount) BindLineContext(*lines[i], lines[i]->context.pane);
 }
 
 void TTechForm::DrawLines(HDC dc, bool hoverHandles) {

@@ -59,7 +59,7 @@ struct CLineContext {
   double YToValue(double y) const;
   // Centre x of slot i (outside the plot for slots outside the window).
   int SlotX(int slot) const;
-  // Visible slot offset under x: trunc((x - left) / (barWidth + barGap)); 0 for a zero slot width.
+  // Visible slot offset under x: floor((x - left) / (barWidth + barGap)); 0 for a zero slot width.
   int VisibleOffset(int x) const;
 
   // x, y from time and value; false (x = y = -1) on an empty axis.

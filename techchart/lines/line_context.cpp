@@ -62,7 +62,8 @@ int CLineContext::SlotX(int slot) const {
 int CLineContext::VisibleOffset(int x) const {
   const double w = barWidth + barGap;
   if (!(w > 0)) return 0;
-  return Pixels((x - left) / w);
+  // Rounded down: a point left of the plot lies in a slot before the window.
+  return Pixels(std::floor((x - left) / w));
 }
 
 bool CLineContext::AnchorToScreen(LINEPOINT& point) const {

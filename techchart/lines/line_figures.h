@@ -27,3 +27,10 @@ bool NearSegment(POINT p, int ax, int ay, int bx, int by);
 bool NearSegment(POINT p, const LINEPOINT& a, const LINEPOINT& b);
 // trunc toward zero, kept far inside int.
 int TruncPixels(double v);
+
+// The labels' font: "Tahoma" 13, normal weight.
+HFONT CreateLabelFont();
+// Levels of a level tool (0 for other tools).
+int LevelCount(const TLine& line);
+// A level's value printed left-justified in 7 characters with `decimals` decimals.
+void FormatLevelValue(char* out, int size, double value, int decimals);

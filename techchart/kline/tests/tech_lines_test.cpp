@@ -306,7 +306,7 @@ TEST_F(TechLinesTest, The129thFigureIsRefusedSilently) {
   ShowPalette();
   for (int i = 0; i < kMaxLines; ++i) {
     TLine* line = CreateLineTool(24);
-    chart->BindLine(*line, 0);
+    chart->BindLineContext(*line, 0);
     chart->lines[i] = line;
   }
   chart->lineCount = chart->activeLine = kMaxLines;

@@ -1,0 +1,230 @@
+// The chart's line files: records of other charts survive a save in order,
+// this chart's come back on load on the pane showing their indicator, and
+// reference lines keep their values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "charts/base/tests/chart_fixture.h"
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+#include "techchart/lines/line.h"
+#include "techchart/lines/line_records.h"
+#include "platform/testing/driver.h"
+
+namespace kxtest {
+namespace {
+
+const char kLineFile[] = "..\\cfg\\user\\linerec.dat";
+const char kRefFile[] = "..\\cfg\\user\\RefLine.dat";
+
+class TechLineFilesTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    InstallTechCharts();
+    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    gIndexManager.Load();
+    CreateDirectoryA("..\\data\\dce", nullptr);
+    CreateDirectoryA("..\\data\\dce\\day", nullptr);
+    char path[MAX_PATH];
+    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
+    std::vector<BARDATA> bars;
+    PACKTIME day = MakePackTime(2026, 11, 2);
+    for (int i = 0; i < 30; ++i, NextDay(day)) bars.push_back(BARDATA{day, 3010, 3000, 3030, 2990, 100, 0, 0});
+    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+  }
+  void TearDown() override {
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    ChartFixture::TearDown();
+    gIndexManager.Clear();
+  }
+  TTechForm* Open() {
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, 800, 500);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    Settle();
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = 3;
+    const char* names[] = {"K", "VOL", "MACD", "VOL", "VOL", "VOL"};
+    for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = STKPTR(kFutures, 0, 0);
+    record.attr.period = 8;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    Settle();
+    return view;
+  }
+  static LINEREC Record(const char* indicator, const char* code, int period, WORD tool) {
+    LINEREC r{};
+    CopyField(r.indicator, sizeof r.indicator, indicator);
+    r.period = period;
+    CopyField(r.market, sizeof r.market, "dce");
+    CopyField(r.code, sizeof r.code, code);
+    r.tool = tool;
+    r.time[0] = MakePackTime(2026, 11, 5);
+    r.time[1] = MakePackTime(2026, 11, 12);
+    r.value[0] = 1.5f;
+    r.value[1] = 2.5f;
+    r.fontHeight = 15;
+    CopyField(r.faceName, sizeof r.faceName, "Tahoma");
+    return r;
+  }
+  static void WriteLines(const std::vector<LINEREC>& records) {
+    const std::vector<BYTE> bytes = BuildLineFile(records);
+    WriteBytes(kLineFile, bytes.data(), bytes.size());
+  }
+  static std::vector<LINEREC> ReadLines() {
+    const std::string bytes = ReadBytes(kLineFile);
+    std::vector<LINEREC> records;
+    EXPECT_EQ(ParseLineFile(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), records), RecordFileRead::kOk);
+    return records;
+  }
+};
+
+TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
+  LINEREC text = Record("k", "A01", 8, 15);
+  std::memset(text.text, 'x', sizeof text.text);  // no terminator
+  WriteLines({Record("MACD", "m01", 8, 2), Record("macd", "a01", 8, 2), Record("RSI", "a01", 8, 1),
+              Record("MACD", "a01", 12, 2), Record("K", "a01", 8, 18), text});
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->LoadLines();
+  ASSERT_EQ(view->lineCount, 2u);  // the RSI pane is not shown; tool 18 makes no figure
+  EXPECT_EQ(view->activeLine, 2u);
+  TLine* segment = view->lines[0];
+  EXPECT_EQ(segment->toolCode, 2);
+  EXPECT_EQ(segment->context.pane, 2);
+  EXPECT_EQ(segment->state, 1);
+  EXPECT_EQ(segment->anchors[1].time, MakePackTime(2026, 11, 12));
+  EXPECT_EQ(segment->anchors[1].value, 2.5f);
+  EXPECT_EQ(segment->derived[2].x, -1);
+  EXPECT_EQ(std::strlen(view->lines[1]->text), 255u);
+  EXPECT_EQ(view->lines[1]->context.pane, 0);
+
+  // A figure still being placed is not stored.
+  view->lines[view->lineCount++] = CreateLineTool(3);
+  view->SaveLines();
+  const std::vector<LINEREC> saved = ReadLines();
+  ASSERT_EQ(saved.size(), 4u);
+  EXPECT_STREQ(saved[0].code, "m01");
+  EXPECT_EQ(saved[1].period, 12);
+  EXPECT_STREQ(saved[2].indicator, "MACD");
+  EXPECT_STREQ(saved[2].code, "a01");
+  EXPECT_EQ(saved[2].time[0], MakePackTime(2026, 11, 5));
+  EXPECT_EQ(saved[3].tool, 15);
+  EXPECT_STREQ(saved[3].indicator, "K");
+
+  // Without lines the chart's records go and no others are touched.
+  view->LoadLines();
+  for (DWORD i = 0; i < view->lineCount; ++i) delete view->lines[i], view->lines[i] = nullptr;
+  view->lineCount = 0;
+  view->SaveLines();
+  EXPECT_EQ(ReadLines().size(), 2u);
+}
+
+TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
+  TTechForm* first = Open();
+  ASSERT_NE(first, nullptr);
+  page->SplitView(first, kSplitRight);
+  ASSERT_EQ(page->Views().size(), 2u);
+  TMultiViewChild* blank = page->Views()[0] == first ? page->Views()[1] : page->Views()[0];
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+  record.attr.instrument = first->Attr.instrument;
+  record.attr.period = first->Attr.period;
+  auto* second = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  ASSERT_NE(second, nullptr);
+  Settle();
+  TLine* line = CreateLineTool(24);
+  first->BindLineContext(*line, 0);
+  line->state = 1;
+  line->anchors[0].time = first->timeAxis[3];
+  line->anchors[0].value = 3000;
+  first->lines[first->lineCount++] = line;
+  first->activeLine = first->lineCount;
+  first->SaveLines();
+  // The other chart now holds the figure instead of overwriting it with nothing at its next save.
+  ASSERT_EQ(second->lineCount, 1u);
+  EXPECT_EQ(second->lines[0]->toolCode, 24);
+  second->SaveLines();
+  EXPECT_EQ(ReadLines().size(), 1u);
+}
+
+TEST_F(TechLineFilesTest, ForeignFileIsDeletedAndNoLinesMakeNoFile) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  WriteBytes(kLineFile, "PSL5\1\0\0\0", 8);
+  view->LoadLines();
+  EXPECT_EQ(view->lineCount, 0u);
+  EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
+  view->SaveLines();
+  EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
+  view->SaveRefLines();
+  EXPECT_EQ(GetFileAttributesA(kRefFile), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(TechLineFilesTest, ReferenceLinesRoundTrip) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* k = view->paneIndex[0];
+  ASSERT_NE(k, nullptr);
+  k->refLineCount = 0;
+  k->AddRefLine(3005.5, 1);
+  k->AddRefLine(3100, 0);
+  view->SaveRefLines();
+  const std::string bytes = ReadBytes(kRefFile);
+  ASSERT_EQ(bytes.size(), 8u + 160u);
+  EXPECT_EQ(bytes.substr(0, 4), "PSR1");
+  EXPECT_EQ(bytes.substr(8, 4), std::string("dce\0", 4));
+  EXPECT_EQ(bytes[8 + 16], 1);
+  double end;
+  std::memcpy(&end, bytes.data() + 8 + 32 + 16, 8);
+  EXPECT_TRUE(std::isnan(end));
+  k->refLineCount = 0;
+  view->LoadRefLines();
+  ASSERT_EQ(k->refLineCount, 2);
+  EXPECT_EQ(k->refLines[0].value, 3005.5);
+  EXPECT_EQ(k->refLines[0].decimals, 1u);
+  // No reference lines: the record goes, none is written.
+  k->refLineCount = 0;
+  view->SaveRefLines();
+  EXPECT_EQ(ReadBytes(kRefFile).size(), 8u);
+}
+
+// The date-projection table, shown by the chart's flag, sits framed in the main pane's corner.
+TEST_F(TechLineFilesTest, ProjectionTableInTheMainPaneCorner) {
+  gFontTable[9] = FONTREC{0, "Tahoma", 12};
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->projectionShown = true;
+  view->Refresh(true);
+  ASSERT_TRUE(platform::testing::PumpUntilIdle());
+  const platform::testing::WindowImage image = platform::testing::GrabWindow(view->Handle());
+  const int left = view->paneRect[0].left + view->Axis().left, top = view->paneRect[0].top + 17;
+  EXPECT_EQ(image.Pixel(left, top), gColorTable[12]);
+  EXPECT_EQ(image.Pixel(left + 209, top + 142), gColorTable[12]);
+  EXPECT_EQ(image.Pixel(left + 100, top + 142), gColorTable[12]);
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    platform::testing::SaveWindowPng(view->Handle(), (std::string(dir) + "/kline_projection.png").c_str());
+}
+
+}  // namespace
+}  // namespace kxtest
