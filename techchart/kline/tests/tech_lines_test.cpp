@@ -357,6 +357,34 @@ TEST_F(TechLinesTest, TheLineMenuDeletesOneOrAllAfterTheQuestion) {
   EXPECT_EQ(chart->lineCount, 0u);
 }
 
+TEST_F(TechLinesTest, ATextWhoseDialogIsCancelledIsRemovedAndTheToolReleased) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  const LineTextEditor installed = gLineTextEditor;
+  gLineTextEditor = [](TLine&) { return false; };
+  Pick(15);
+  EXPECT_TRUE(chart->LinePress(0, plot.left + 50, plot.top + 50));
+  EXPECT_EQ(chart->lineCount, 0u);
+  EXPECT_EQ(chart->lines[0], nullptr);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(frame->LineTool(), -1);
+  EXPECT_FALSE(LineTools()->ToolDown(15));
+
+  gLineTextEditor = [](TLine& line) {
+    std::strcpy(line.text, "顶");
+    line.textWidth = line.textHeight = 12;
+    return true;
+  };
+  Pick(15);
+  EXPECT_TRUE(chart->LinePress(0, plot.left + 50, plot.top + 50));
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lines[0]->state, 1) << "one press places a text";
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(frame->LineTool(), -1);
+  gLineTextEditor = installed;
+}
+
 TEST_F(TechLinesTest, PropertiesSnapTheirDatesOntoTheDaySlots) {
   ASSERT_NE(OpenKLine(), nullptr);
   ShowPalette();
