@@ -76,7 +76,6 @@ void TLine::MakeSpeedLines(int x1, int y1, int x2, int y2) {
     int x, y;
     if (y2 < y1) {
       x = TruncPixels(x1 + dx / q[i] * (y1 - c.top)), y = c.top;
-      if (q[i] == 0) x = c.right + 1;  // a flat ray never reaches the top
       if (x > c.right && dx != 0) x = c.right, y = y1 - TruncPixels(q[i] / dx * (c.right - x1));
     } else if (y1 == y2) {
       x = c.right, y = y1;
