@@ -14,6 +14,7 @@
 #include "shell/frame/service_standins.h"
 #include "shell/entry/user_rights.h"
 
+struct ChartMenuState;
 class EToolTip;
 class TDataIO;
 class TMultiViewMain;
@@ -219,6 +220,8 @@ class TMFrame : public TForm {
   void InstallCommandHooks();
   void AttachMenuOpening();
   void RefreshIndex(TMenuItem* item);
+  // The active K-line chart's menu state; false when the active view is none.
+  bool ActiveChartState(ChartMenuState& state);
   // The tools', help's, alarms' and charts' items: shell/frame/tool_handlers.cpp.
   void AttachToolHandlers();
   void N55Click();

@@ -10,6 +10,7 @@ std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
 std::function<void(TComponent*)> gRunBlockEditor;
 std::function<void(TComponent*, STKPTR)> gRunAddAlarm;
 std::function<bool(TComponent*, int, int, STKPTR&)> gRunSelStockDlg;
+std::function<bool(TComponent*, int, int, PickerChoice&)> gRunSelStockChoiceDlg;
 std::function<HWND(TComponent*)> gOpenOnlineSupport;
 std::function<void(TComponent*, DWORD)> gShowPopupMessage;
 InfoMineHooks gInfoMine;

@@ -67,6 +67,17 @@ extern std::function<void(TComponent* owner, STKPTR instrument)> gRunAddAlarm;
 // come first), modal over `owner`; true with a real instrument picked. The
 // picker puts itself here; unset, it cancels.
 extern std::function<bool(TComponent* owner, int mode, int market, STKPTR& picked)> gRunSelStockDlg;
+// What the picker's radio groups said beside the instrument; each field is
+// the index of the checked button in the order the picker shows them.
+struct PickerChoice {
+  STKPTR instrument{0xFF, 0xFF, STKPTR::kNoIndex};  // none
+  int coordinate = 1;  // mode 1: 0 absolute, 1 relative
+  int dataItem = 3;    // mode 2: 0 open, 1 high, 2 low, 3 close
+  int spreadType = 0;  // mode 2: 0 difference, 1 ratio, 2 both
+};
+// The picker with its choices (the overlay's axis in mode 1, the spread's
+// price and type in mode 2); unset, it cancels.
+extern std::function<bool(TComponent* owner, int mode, int market, PickerChoice& choice)> gRunSelStockChoiceDlg;
 
 // Writes the quote lists' column schemes to the user's settings at shut-down;
 // the quote lists put it here. Unset: nothing.

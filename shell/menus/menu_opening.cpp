@@ -13,12 +13,15 @@
 #include "shell/commands/hotkey_captions.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/view/command.h"
 
 namespace {
 
 constexpr int kZoomCommand = 40;
 constexpr int kIndicatorNameWidth = 16;
 constexpr int kIndicatorDescriptionCut = 111;
+// "不除权(&R)", "前复权", "后复权" by the chart's ex-rights mode.
+constexpr const char* kAdjustmentItems[3] = {"N41", "N42", "N43"};
 
 std::string KeyTextOf(int command) {
   for (int i = 0; i < kHotKeySlots; ++i) {
@@ -51,8 +54,17 @@ void TMFrame::AttachMenuOpening() {
     MenuItem("MenuItem145")->SetVisible(active && active->Attr.kind == VIEW_KIND_REPORT);
   };
   MenuItem117->OnClick = [this](TObject*) {
-    MenuItem("W1")->SetVisible(false);
-    MenuItem("D1")->SetVisible(false);
+    ChartMenuState chart;
+    const bool kline = ActiveChartState(chart);
+    MenuItem("W1")->SetVisible(kline && chart.stockMarket);
+    if (kline)
+      for (int mode = 0; mode < 3; ++mode) MenuItem(kAdjustmentItems[mode])->SetChecked(chart.adjustment == mode);
+    MenuItem("D1")->SetVisible(kline && chart.overlays);
+    if (kline && chart.overlays) {
+      MenuItem("R1")->SetChecked(chart.overlayRelative);
+      MenuItem("R2")->SetChecked(!chart.overlayRelative);
+    }
+    MenuItem("P1")->SetVisible(!kline || !chart.spread);
     TMenuItem* list = MenuItem("N18");
     list->Clear();
     for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
@@ -67,6 +79,18 @@ void TMFrame::AttachMenuOpening() {
       }
     }
   };
+  MenuItem("G1")->OnClick = [this](TObject*) {
+    ChartMenuState chart;
+    if (!ActiveChartState(chart)) return;
+    MenuItem("CtrlR1")->SetChecked(chart.reversed);
+    MenuItem("S2")->SetChecked(chart.reverseSub);
+  };
+}
+
+bool TMFrame::ActiveChartState(ChartMenuState& state) {
+  CommandView* active = commands_ ? commands_->ActiveView() : nullptr;
+  return active && active->Kind() == VIEW_KIND_KLINE &&
+         active->Run(kCmdChartMenuState, reinterpret_cast<LPARAM>(&state)) != 0;
 }
 
 void TMFrame::RefreshIndex(TMenuItem* item) {

@@ -44,6 +44,19 @@ enum ViewCommand : int {
   kCmdSpiralCalendar,       // K-line chart, arg: 1 on, 0 off; the chart repaints
   kCmdDrawingToolsShown,    // K-line chart, arg: the frame's drawing-tool box is shown
   kCmdShowDay,              // intraday chart, arg: the PACKTIME of the trading day to show
+  kCmdChartMenuState,       // K-line chart, arg: ChartMenuState* filled; 1 when filled
+};
+
+// What the frame's "分析" menu shows of a K-line chart as it opens.
+struct ChartMenuState {
+  bool stockMarket = false;      // market type 1: the ex-rights items apply
+  int adjustment = 0;            // 0 none, 1 forward, 2 backward
+  bool overlays = false;         // overlays shown (not a spread)
+  bool overlayRelative = true;
+  bool spread = false;
+  int valueAxis = 0;             // 0 values, 1 percent, 2 logarithmic
+  bool reversed = false;         // the chart's own axis reversal
+  bool reverseSub = false;       // the program-wide sub-pane reversal
 };
 
 class ViewCommandTarget {

@@ -60,6 +60,7 @@ void AssignChainColors(CZtIndex* index) {
 }  // namespace
 
 bool MaOnKSetting() { return gMaOnK; }
+void SetMaOnKSetting(bool on) { gMaOnK = on; }
 bool ReverseSubSetting() { return gReverseSub; }
 void SetReverseSubSetting(bool on) { gReverseSub = on; }
 
@@ -82,8 +83,10 @@ TTechForm::TTechForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
   }
   BuildChartMenu();
   BuildLineMenu();
+  BuildCommandMenus();
   BuildBarBox();
   BuildPanes();
+  RestoreOverlays();
   axisWidth = Panel2->Width() + 1;
   ApplyColors();
   UpdateHotkeyCaptions();
@@ -257,16 +260,7 @@ void TTechForm::ApplyColors() {
   for (int i = 11; i <= 20; ++i) BoxLabels[i]->Font()->SetColor(inverse);
   for (int i = 2; i <= 10; ++i) BoxLabels[i]->Font()->SetColor(gColorTable[30]);
   for (int i = 0; i < paneCount; ++i) AssignChainColors(paneIndex[i]);
-  int color = 4;
-  for (COverlappedStock* o = overlays; o; o = o->next) {
-    if (!o->index) continue;
-    for (int v = 0; v < o->index->VariableCount(); ++v) {
-      CZtIndexVariable* out = o->index->GetVariable(v);
-      out->flags = (out->flags | kVarColorGiven) & ~kVarSchemeColor;
-      out->color = gColorTable[color];
-    }
-    color = color >= 10 ? 4 : color + 1;
-  }
+  ColorOverlayOutputs();
   if (handlersInstalled_) FormResize();
   Refresh(true);
 }
@@ -290,26 +284,6 @@ void TTechForm::InstallHandlers() {
   OnMouseMove = [this](TObject*, TShiftState, int x, int y) { TrackMouse(x, y); };
   // The right button's menu comes with the context-menu message.
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Activate(); };
-}
-
-void TTechForm::CollectSubscriptions(EArray<STKMS>& list) {
-  AddKey(list, KeyOf(Attr.instrument));
-  for (COverlappedStock* o = overlays; o; o = o->next) AddKey(list, KeyOf(o->instrument));
-}
-
-void TTechForm::ReloadData() { AttachAgents(1, true); }
-
-void TTechForm::ResetDay() {
-  PrepareBars(false, false, 2);
-  Recompute(nullptr, false);
-  RenderChart();
-  Refresh(true);
-}
-
-void TTechForm::SetZoomLevel(int level) {
-  zoomLevel = std::clamp(level, 0, kZoomLevels - 1);
-  RenderChart();
-  Refresh(true);
 }
 
 void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
@@ -462,7 +436,11 @@ void TTechForm::StoreCellState(MVCDATA_12& cell) {
   cell.klinePaneCount = static_cast<DWORD>(paneCount);
   std::memset(cell.paneIndicators, 0, sizeof cell.paneIndicators);
   for (int i = 0; i < paneCount; ++i) {
-    if (paneIndex[i]) CopyName(cell.paneIndicators[i], paneIndex[i]->name);
+    // A spread keeps the main indicator's name to come back to.
+    if (i == 0 && InSpread())
+      CopyName(cell.paneIndicators[i], Attr.paneIndicators[0]);
+    else if (paneIndex[i])
+      CopyName(cell.paneIndicators[i], paneIndex[i]->name);
     for (int p = 0; p < kParamsPerIndicator; ++p) {
       const CZtIndexParam* param = paneIndex[i] ? paneIndex[i]->GetParam(p) : nullptr;
       if (param) {
@@ -484,7 +462,8 @@ void TTechForm::StoreCellState(MVCDATA_12& cell) {
   for (COverlappedStock* o = overlays; o && n < kOverlayInstruments; o = o->next) cell.overlayInstruments[n++] = o->instrument;
   if (n < kOverlayInstruments) SetOverlayEnd(cell.overlayInstruments[n]);
   cell.spreadShown = InSpread() ? 1 : 0;
-  cell.overlayAxisRelative = overlays ? (overlays->relative ? 1 : 0) : 1;
+  cell.overlayAxisRelative = !overlays ? 1 : InSpread() ? static_cast<BYTE>(overlays->spreadMode) : overlays->relative ? 1 : 0;
+  cell.spreadSetting = InSpread() ? static_cast<int>(overlays->priceField) : 0;
   for (int i = 0; i < kPaneShares; ++i) cell.paneShares[i] = i < paneCount ? static_cast<float>(paneRatio[i]) : 0;
 }
 
@@ -493,12 +472,9 @@ void TTechForm::ReleaseBuffers() {
   if (barAgent >= 0 && window) ReleaseDataAgent(barAgent, window, kSubscriberWindow);
   barAgent = -1;
   ReleaseLines();
-  while (COverlappedStock* o = overlays) {
-    overlays = o->next;
-    if (o->agent >= 0 && window) ReleaseDataAgent(o->agent, window, kSubscriberWindow);
-    delete o->index;
-    delete o;
-  }
+  if (overlays) overlays->ReleaseAgents(window);
+  delete overlays;
+  overlays = nullptr;
   for (CZtIndex*& index : paneIndex) {
     delete index;
     index = nullptr;

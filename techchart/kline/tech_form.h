@@ -87,9 +87,62 @@ class TTechForm : public TDrawView {
   void TrackMouse(int x, int y);
 
   // Overlays, spread analysis and the indicator walks (commands 77-80).
+  // An instrument already overlaid (same market and index) is refused.
+  void AddOverlay(STKPTR instrument, bool relative, bool recompute);
+  // priceField 0 open, 1 high, 2 low, else close; mode 0 ratio, 1 difference, 2 both.
+  void StartSpread(STKPTR partner, DWORD priceField, int mode, bool recompute);
+  void ComputeSpread();
   void EndSpread();  // the caller renders
   void PrevPaneIndicator();
   void NextPaneIndicator();
+  // Puts the stored indicator of that name where its kind belongs; apply
+  // computes and redraws.
+  void SelectIndex(const char* name, bool apply);
+
+  // Periods, reload and the chart's commands (menus, keys and the frame).
+  void ChangePeriod(int code);
+  void CheckPeriodControls();
+  void OnActivated() override;
+  int RunViewCommand(int command, LPARAM arg) override;
+  void PopupMenuAt(int x, int y) override;
+  void UpdateHotkeyCaptions() override;
+  void N3Click();
+  void R3Click();
+  void F1Click();
+  void EraseIdxClick();
+  void N30Click();
+  void RefreshIndex(TMenuItem* item);
+  // The selected indicator the parameter and formula commands work on; null
+  // when none (or, with refuseSpread, when the spread's own is selected).
+  CZtIndex* SelectedIndicator(bool refuseSpread, bool& spread);
+  void N7Click(TMenuItem* item);
+  void N5Click();
+  void PopupMenu1Popup();
+  void V1Click(int tag);
+  void N37Click();
+  void N36Click();
+  void N39Click();
+  void N25Click(TMenuItem* item);
+  void R1Click(int tag);
+  void N29Click();
+  void N20Click();
+  void NLineClick();
+  void ColorOverlayOutputs();
+  // Pane 0's indicator refilled from the store by pane 0's name, its chain
+  // kept; computed with the chain when asked. False when the store lacks it.
+  bool RestoreMainIndicator(bool compute);
+  void BuildCommandMenus();
+  // The store's groups and indicators after the last separator of "技术分析(&R)".
+  void RebuildStoreMenu();
+  // The overlays or the spread the cell's layout names, not yet computed.
+  void RestoreOverlays();
+  // Lays the panes over the free width at the current ratios.
+  void LayOutPanesAtRatios();
+  TMenuItem *Nperiod = nullptr, *N29 = nullptr, *N20 = nullptr, *NLine = nullptr, *N36 = nullptr, *N30 = nullptr,
+            *R3 = nullptr, *EraseIdx = nullptr, *NOverlayAxis = nullptr, *NStoreSeparator = nullptr;
+  TMenuItem* PeriodItems[15] = {};  // by period code; 0 has none
+  TPopupMenu* PopupMenu2 = nullptr;
+  TMenuItem *P2 = nullptr, *F1 = nullptr, *D2 = nullptr;
 
   // Drawing lines. The mouse and keyboard handlers call these at their line
   // steps; each returns what it did so the handler knows whether to go on.
@@ -244,3 +297,8 @@ COLORREF ChartColor(int entry);
 // The run's shared sub-pane reversal setting ([PARAMETER] ReverseSub).
 bool ReverseSubSetting();
 void SetReverseSubSetting(bool on);
+// Default output colours along an indicator chain, from colour slot 3.
+void ColorChain(CZtIndex* head);
+// The run's shared "MA" over "K" setting ([PARAMETER] MaOnK).
+bool MaOnKSetting();
+void SetMaOnKSetting(bool on);

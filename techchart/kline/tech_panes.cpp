@@ -66,7 +66,7 @@ void TTechForm::Recompute(const STKPTR* instrument, bool updateOnly) {
   const bool own = all || *instrument == Attr.instrument;
   CZtIndex* main = paneIndex[0];
   if (InSpread()) {
-    // The spread's computation comes with the overlays; its panes follow below.
+    if (own || *instrument == overlays->instrument) ComputeSpread();
   } else if (own) {
     if (Named(main)) CalculateOne(main, bars, barCount, false, updateOnly);
     if (!overlays && !updateOnly)

@@ -9,4 +9,7 @@ void InstallInstrumentPicker() {
     picked = choice.instrument;
     return true;
   };
+  gRunSelStockChoiceDlg = [](TComponent* owner, int mode, int line, PickerChoice& choice) {
+    return RunInstrumentPicker(owner, mode, line, choice);
+  };
 }

@@ -59,15 +59,6 @@ class TSelStockDlg : public TForm, public InstrumentPickerTarget {
   std::vector<int> lineBlocks_;
 };
 
-// What the picker's radio groups said; each field is the index of the
-// checked button in the order the dialog shows them.
-struct PickerChoice {
-  STKPTR instrument = NoPickedInstrument();
-  int coordinate = 1;  // 0 absolute, 1 relative
-  int dataItem = 3;    // 0 open, 1 high, 2 low, 3 close
-  int spreadType = 0;  // 0 difference, 1 ratio, 2 both
-};
-
 // Shows the picker modally over `owner` and registers it in gSelStockDlg
 // while it is open; true when the user confirmed a real instrument.
 bool RunInstrumentPicker(TComponent* owner, int mode, int initialLine, PickerChoice& choice);
