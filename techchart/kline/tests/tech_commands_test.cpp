@@ -82,6 +82,7 @@ class TechCommandsTest : public ChartFixture {
   }
 
   TTechForm* Open(const char* main = "K", int panes = 2, int height = 500) {
+    delete host;
     host = new TForm(nullptr);
     host->SetBorderStyle(bsNone);
     host->SetBounds(0, 0, 800, height);
@@ -260,8 +261,6 @@ TEST_F(TechCommandsTest, MainIndicatorKAddsMaOnlyWithMaOnK) {
     EXPECT_STREQ(view->paneIndex[0]->name, "K");
     EXPECT_STREQ(view->Attr.paneIndicators[0], "K");
     EXPECT_EQ(ChainHas(view->paneIndex[0], "MA"), maOnK) << maOnK;
-    delete host;
-    host = nullptr;
   }
 }
 
