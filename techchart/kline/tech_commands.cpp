@@ -10,6 +10,7 @@
 #include "formula/language/indicator.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/hotkey_text.h"
+#include "shell/commands/hotkey_captions.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/service_standins.h"
@@ -47,7 +48,8 @@ constexpr PeriodItem kPeriodItems[] = {
 void SetKeyCaption(TMenuItem* item, const char* format, int row) {
   if (!item || row < 0 || row >= kHotKeySlots) return;
   char key[kHotKeyFullTextSize] = "";
-  GetHotkeyText(gHotKeyTable[row], key, sizeof key);
+  // As the frame's menus show keys: "6" rather than "6+ENTER".
+  GetHotkeyDisplayText(gHotKeyTable[row], key, sizeof key);
   char caption[96];
   std::snprintf(caption, sizeof caption, format, key);
   item->SetCaption(caption);

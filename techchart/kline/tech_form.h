@@ -136,6 +136,8 @@ class TTechForm : public TDrawView {
   void RebuildStoreMenu();
   // The overlays or the spread the cell's layout names, not yet computed.
   void RestoreOverlays();
+  // Pane 0's title in a spread: the legs, then the spread's values at the cursor.
+  void DrawSpreadTitle(HDC dc, const RECT& strip);
   // Lays the panes over the free width at the current ratios.
   void LayOutPanesAtRatios();
   TMenuItem *Nperiod = nullptr, *N29 = nullptr, *N20 = nullptr, *NLine = nullptr, *N36 = nullptr, *N30 = nullptr,

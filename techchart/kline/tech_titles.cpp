@@ -165,7 +165,11 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
     }
     from = 1;
   } else if (InSpread()) {
-    from = 1;  // the spread's caption comes with the spread analysis
+    RECT strip{paneRect[0].left + axis.left + 2, paneRect[0].top + 3, paneRect[0].right - axis.right - 1,
+               paneRect[0].top + kTitleStrip};
+    FillRect(dc, &strip, background);
+    if (paneIndex[0]) DrawSpreadTitle(dc, strip);
+    from = 1;
   }
   for (int p = from; p < paneCount; ++p) {
     RECT strip{paneRect[p].left + axis.left + 2, paneRect[p].top + 3, paneRect[p].right - axis.right - 1,

@@ -3,6 +3,7 @@
 // for the first two.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <fstream>
@@ -182,6 +183,10 @@ TEST_F(TechCommandsTest, SpreadReplacesOverlaysAndComputesAgainstThePartner) {
   EXPECT_DOUBLE_EQ(main->GetVariable(0)->GetValue(0), 50.0);  // opens: 1050 - 1000
   EXPECT_DOUBLE_EQ(view->spreadRange[0][0], 0.0);  // the Saturday: 1.0 - 1.0
   EXPECT_DOUBLE_EQ(view->spreadRange[0][1], 110.0);
+  // The title names the legs and shows the values: its hit area spans them.
+  EXPECT_GT(view->overlays->titleRect.right - view->overlays->titleRect.left, 100);
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    platform::testing::SaveWindowPng(view->Handle(), (std::string(dir) + "/kline_spread.png").c_str());
 
   // The page keeps the spread with its price and mode and the main indicator's name.
   MVCDATA_12 cell;
