@@ -140,6 +140,8 @@ class TTechForm : public TDrawView {
   void DrawSpreadTitle(HDC dc, const RECT& strip);
   // Lays the panes over the free width at the current ratios.
   void LayOutPanesAtRatios();
+  // The off-screen bitmap sized to the chart rectangle, the bar-data box beside the axis.
+  void FitChartBitmap();
   TMenuItem *Nperiod = nullptr, *N29 = nullptr, *N20 = nullptr, *NLine = nullptr, *N36 = nullptr, *N30 = nullptr,
             *R3 = nullptr, *EraseIdx = nullptr, *NOverlayAxis = nullptr, *NStoreSeparator = nullptr;
   TMenuItem* PeriodItems[15] = {};  // by period code; 0 has none

@@ -70,12 +70,7 @@ void TTechForm::N5Click() {
     paneRect[p].left = chartRect.left;
     paneRect[p].right = chartRect.right;
   }
-  HDC screen = GetDC(Handle());
-  chartDib.Create(screen, std::max<int>(chartRect.right, 1), std::max<int>(chartRect.bottom, 1));
-  ReleaseDC(Handle(), screen);
-  const bool right = (Attr.displayOptions & kOptionAxisRight) != 0;
-  Panel2->SetLeft(right ? chartRect.right - axisWidth + 1 : chartRect.left + 1);
-  Panel2->SetTop(chartRect.top + kHeaderBand + 1);
+  FitChartBitmap();
   RenderChart();
   Refresh(true);
 }

@@ -42,14 +42,18 @@ void TTechForm::FormResize() {
   const bool left = panel && Panel1->Align() == alLeft;
   chartRect = RECT{left ? panelWidth : 0, 0, ClientWidth() - (panel && !left ? panelWidth : 0), height};
   LayoutPanes(chartRect, paneRatio, paneCount, paneRect);
+  FitChartBitmap();
+  RenderChart();
+  Refresh(true);
+}
+
+void TTechForm::FitChartBitmap() {
   HDC screen = GetDC(Handle());
   chartDib.Create(screen, std::max<int>(chartRect.right, 1), std::max<int>(chartRect.bottom, 1));
   ReleaseDC(Handle(), screen);
   const bool right = (Attr.displayOptions & kOptionAxisRight) != 0;
   Panel2->SetLeft(right ? chartRect.right - axisWidth + 1 : chartRect.left + 1);
   Panel2->SetTop(chartRect.top + kHeaderBand + 1);
-  RenderChart();
-  Refresh(true);
 }
 
 void TTechForm::UpdatePaneRatios() { RatiosFromPanes(paneRect, paneCount, paneRatio); }
