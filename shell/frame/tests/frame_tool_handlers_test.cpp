@@ -64,6 +64,23 @@ class RecordingView : public TMultiViewChild, public ViewCommandTarget {
   std::vector<std::pair<int, LPARAM>> commands;
 };
 
+// A K-line stand-in that answers the "分析" menu's state query with `state`.
+class StatefulChart : public RecordingView {
+ public:
+  using RecordingView::RecordingView;
+  int RunViewCommand(int command, LPARAM arg) override {
+    if (command != kCmdChartMenuState) return RecordingView::RunViewCommand(command, arg);
+    *reinterpret_cast<ChartMenuState*>(arg) = state;
+    return 1;
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new StatefulChart(page, record, cellData, history);
+  }
+  static ChartMenuState state;
+};
+ChartMenuState StatefulChart::state;
+
 class FrameToolHandlersTest : public DialogTest {
  protected:
   void SetUp() override {
@@ -402,6 +419,46 @@ TEST_F(FrameToolHandlersTest, OnlineSupportIsMadeOnceThenBroughtToTheTop) {
   Click("ToolButton18");
   EXPECT_EQ(made, 1) << "an open window is not made again";
   EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(FrameToolHandlersTest, AnalysisMenuChecksFollowTheChart) {
+  RegisterViewKind(VIEW_KIND_KLINE, StatefulChart::Make);
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+  frame->Page()->ReplaceView(*frame->Page()->ActiveView()->Cell(), record, true);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const auto shown = [&](const char* name) { return frame->MenuItem(name)->Visible(); };
+  const auto checked = [&](const char* name) { return frame->MenuItem(name)->Checked(); };
+
+  StatefulChart::state = ChartMenuState{};
+  StatefulChart::state.stockMarket = true;
+  StatefulChart::state.adjustment = 2;
+  StatefulChart::state.overlays = true;
+  StatefulChart::state.overlayRelative = false;
+  StatefulChart::state.reversed = true;
+  StatefulChart::state.reverseSub = false;
+  Click("MenuItem117");
+  EXPECT_TRUE(shown("W1") && shown("D1") && shown("P1"));
+  EXPECT_TRUE(checked("N43") && !checked("N41") && !checked("N42"));
+  EXPECT_TRUE(checked("R2") && !checked("R1"));
+  Click("G1");
+  EXPECT_TRUE(checked("CtrlR1") && !checked("S2"));
+
+  // A spread: no overlay axis, no percent axis; a market without ex-rights.
+  StatefulChart::state = ChartMenuState{};
+  StatefulChart::state.spread = true;
+  StatefulChart::state.reverseSub = true;
+  Click("MenuItem117");
+  EXPECT_FALSE(shown("W1") || shown("D1") || shown("P1"));
+  EXPECT_TRUE(checked("N41"));
+  Click("G1");
+  EXPECT_TRUE(!checked("CtrlR1") && checked("S2"));
+
+  // Another kind of view: the chart's items are hidden but the percent axis stays.
+  ShowRecordingView(VIEW_KIND_REPORT);
+  Click("MenuItem117");
+  EXPECT_FALSE(shown("W1") || shown("D1"));
+  EXPECT_TRUE(shown("P1"));
 }
 
 }  // namespace
