@@ -136,6 +136,7 @@ void TTechForm::BuildCommandMenus() {
 }
 
 int TTechForm::RunViewCommand(int command, LPARAM arg) {
+  if (const int done = RunLineCommand(command, arg)) return done;
   switch (command) {
     case kCmdChangePeriod: ChangePeriod(static_cast<int>(arg)); return 1;
     case kCmdSelectIndicator: SelectIndex(reinterpret_cast<const char*>(arg), true); return 1;

@@ -202,7 +202,6 @@ class TTechForm : public TDrawView {
   void ApplyLineProperty(DWORD index, const LineProperty& edited);
   // The frame's line commands; 0 for others.
   int RunLineCommand(int command, LPARAM arg);
-  int RunViewCommand(int command, LPARAM arg) override;
 
   // Geometry read back by titles, tags and the later parts.
   AxisOffsets Axis() const { return MakeAxisOffsets(Attr.displayOptions, axisWidth); }

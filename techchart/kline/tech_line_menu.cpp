@@ -115,8 +115,3 @@ int TTechForm::RunLineCommand(int command, LPARAM arg) {
       return 0;
   }
 }
-
-int TTechForm::RunViewCommand(int command, LPARAM arg) {
-  if (const int done = RunLineCommand(command, arg)) return done;
-  return TDrawView::RunViewCommand(command, arg);
-}
