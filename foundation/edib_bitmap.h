@@ -32,11 +32,13 @@ class EDibBitmap {
   // is no bitmap or the pixel lies outside the picture. Bytes are blue, green, red.
   int PixelOffset(int x, int y) const;
 
+  // Deletes the bitmap (GetBitmap() null); the memory DC stays for the next Create.
+  void Release();
+
   static constexpr int kBitsPerPixel = 24;
   static constexpr int kBytesPerPixel = 3;
 
  private:
-  void Release();
 
   HBITMAP bitmap_ = nullptr;
   BYTE* bits_ = nullptr;

@@ -202,7 +202,7 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   XPCheckBox7 = Box(this, GroupBox3, 210, 16, 190, "成交明细由下至上显示");
   XPCheckBox10 = Box(this, GroupBox3, 210, 36, 190, "按下回车键时在报价、走");
   Label(this, GroupBox3, 228, 54, 170, "势、K线间循环");
-  Label(this, GroupBox3, 8, 58, 190, "依次显示被勾选的数据项:");
+  ItemsLabel = Label(this, GroupBox3, 8, 58, 190, "依次显示被勾选的数据项:");
   XPCheckListBox1 = PlaceControl<TXPCheckListBox>(this, GroupBox3, 8, 74, 330, 70);
   XPCheckListBox1->SetColumns(4);
   XPCheckListBox1->SetMultiSelect(true);
@@ -223,15 +223,15 @@ TQuoteOptionDlg::TQuoteOptionDlg(TComponent* owner) : TForm(owner), Instrument(k
   XPCheckBox4 = Box(this, GroupBox1, 8, 38, 190, "坐标置于右侧");
   XPCheckBox8 = Box(this, GroupBox1, 210, 38, 90, "空心 K 线");
   XPCheckBox9 = Box(this, GroupBox1, 310, 38, 90, "曲线平滑");
-  Label(this, GroupBox1, 8, 64, 64, "主图指标:");
+  Label2 = Label(this, GroupBox1, 8, 64, 64, "主图指标:");
   XPEdit1 = PlaceControl<TXPEdit>(this, GroupBox1, 76, 60, 120, 20);
-  Label(this, GroupBox1, 210, 64, 64, "副图指标:");
+  Label3 = Label(this, GroupBox1, 210, 64, 64, "副图指标:");
   XPEdit2 = PlaceControl<TXPEdit>(this, GroupBox1, 278, 60, 120, 20);
-  Label(this, GroupBox1, 8, 98, 64, "默认周期:");
+  Label4 = Label(this, GroupBox1, 8, 98, 64, "默认周期:");
   XPComboBox1 = PlaceControl<TXPComboBox>(this, GroupBox1, 76, 94, 120, 20);
   XPComboBox1->SetStyle(csDropDownList);
   for (const PeriodItem& period : kPeriods) XPComboBox1->Items()->Add(period.caption);
-  Label(this, GroupBox1, 210, 98, 64, "K 线宽窄:");
+  Label6 = Label(this, GroupBox1, 210, 98, 64, "K 线宽窄:");
   XPComboBox3 = PlaceControl<TXPComboBox>(this, GroupBox1, 278, 94, 120, 20);
   XPComboBox3->SetStyle(csDropDownList);
   for (int i = 1; i <= kZoomItems; ++i) {

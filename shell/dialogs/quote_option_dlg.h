@@ -66,6 +66,11 @@ class TQuoteOptionDlg : public TForm {
   TXPCheckBox* XPCheckBox11;  // "闪电图中显示均线"
   TXPCheckBox* XPCheckBox100; // "将以上设置保存为默认参数"
   TXPCheckListBox* XPCheckListBox1;
+  TLabel* ItemsLabel;  // "依次显示被勾选的数据项:"
+  TLabel* Label2;      // "主图指标:"
+  TLabel* Label3;      // "副图指标:"
+  TLabel* Label4;      // "默认周期:"
+  TLabel* Label6;      // "K 线宽窄:"
   TXPEdit* XPEdit1;  // main indicators
   TXPEdit* XPEdit2;  // sub indicators
   TXPComboBox* XPComboBox1;  // default period

@@ -3,8 +3,13 @@
 #include "shell/frame/hint_placement.h"
 #include "shell/frame/main_frame.h"
 
+EToolTip* TMFrame::SharedTip() {
+  if (!toolTip_ && HandleAllocated()) toolTip_ = std::make_unique<EToolTip>(Handle());
+  return toolTip_.get();
+}
+
 void TMFrame::ShowHint(TObject*) {
-  if (!toolTip_) toolTip_ = std::make_unique<EToolTip>(Handle());
+  if (!SharedTip()) return;
   char text[kMaxHintBytes + 1];
   CopyHintText(Application->Hint().c_str(), text);
   const SIZE size = toolTip_->CalcSize(text);

@@ -161,6 +161,8 @@ class TMFrame : public TForm {
   void ShowQuoteBoard(bool shown);
   QuoteBoard& Board() { return *quoteBoard_; }
   EToolTip* HintTip() const { return toolTip_.get(); }
+  // The shared tooltip, made on first use (null only when it cannot be made).
+  EToolTip* SharedTip();
   TPopupMenu* PopupMenu1 = nullptr;     // the frame's popup: full screen, tool bar, status bar
 
  protected:

@@ -16,6 +16,7 @@
 #include "shell/frame/messages.h"
 #include "shell/frame/subscription_keys.h"
 #include "shell/page/view_attr.h"
+#include "views/info/info_link_dlg.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ void AssignChainColors(CZtIndex* index) {
 }  // namespace
 
 bool MaOnKSetting() { return gMaOnK; }
-void SetMaOnKSetting(bool on) { gMaOnK = on; }
+void SetMaOnKSetting(bool on) {
+  gMaOnK = on;
+  WritePrivateProfileStringA(kParameterSection, "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path);
+}
+
 bool ReverseSubSetting() { return gReverseSub; }
 void SetReverseSubSetting(bool on) { gReverseSub = on; }
 
@@ -88,6 +93,21 @@ TTechForm::TTechForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
   BuildPanes();
   RestoreOverlays();
   axisWidth = Panel2->Width() + 1;
+  BuildBarTable();
+  // The chart sees every key before its controls; nothing answers input before the first load.
+  KeyPreview = true;
+  OnKeyDown = nullptr;
+  OnKeyUp = nullptr;
+  OnMouseDown = nullptr;
+  OnMouseMove = nullptr;
+  OnMouseUp = nullptr;
+  NProperty->OnClick = [this](TObject*) { NPropertyClick(); };
+  const TCloseEvent baseClose = OnClose;
+  OnClose = [this, baseClose](TObject* sender, TCloseAction& action) {
+    HideTip();
+    if (baseClose) baseClose(sender, action);
+    FormClose();
+  };
   ApplyColors();
   UpdateHotkeyCaptions();
 }
@@ -272,6 +292,7 @@ void TTechForm::LoadContent() {
   LoadWeights();
   AttachAgents(0, true);
   PrepareBars(true, true, 0);
+  LoadInfoMines(true);
   Recompute(nullptr, false);
   handlersInstalled_ = true;
   OnResize = [this](TObject*) { FormResize(); };
@@ -281,9 +302,15 @@ void TTechForm::LoadContent() {
 }
 
 void TTechForm::InstallHandlers() {
-  OnMouseMove = [this](TObject*, TShiftState, int x, int y) { TrackMouse(x, y); };
-  // The right button's menu comes with the context-menu message.
-  OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Activate(); };
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
+  OnKeyUp = [this](TObject*, WORD& key, TShiftState shift) { FormKeyUp(key, shift); };
+  OnMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseDown(button, shift, x, y);
+  };
+  OnMouseMove = [this](TObject*, TShiftState shift, int x, int y) { FormMouseMove(shift, x, y); };
+  OnMouseUp = [this](TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseUp(button, shift, x, y);
+  };
 }
 
 void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
@@ -297,6 +324,7 @@ void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
   LoadWeights();
   AttachAgents(0, true);
   PrepareBars(true, true, 0);
+  LoadInfoMines(true);
   Recompute(nullptr, false);
   RenderChart();
   Refresh(true);
@@ -328,6 +356,12 @@ int TTechForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       }
       break;
     case 14:
+      if (own) {
+        LoadInfoMines(false);
+        RenderChart();
+        Refresh(true);
+      }
+      break;
     case 16:
       if (own) {
         RenderChart();
@@ -350,6 +384,9 @@ int TTechForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
         UpdateBarBox();
       }
       break;
+    case 20:
+      OpenInfoMine(gMainFrame, kInfoMineDatedKind, -1, Attr.instrument);
+      break;
     default:
       break;
   }
@@ -369,8 +406,16 @@ void TTechForm::WndProc(TMessage& message) {
       ToggleCrossHair(static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam)));
       message.Result = 0;
       return;
+    case WM_MOUSEHOVER:
+      if (hoverFlag) {
+        hoverFlag = false;
+        ShowHoverTip(static_cast<short>(LOWORD(message.LParam)), static_cast<short>(HIWORD(message.LParam)));
+      }
+      message.Result = 0;
+      return;
     case WM_MOUSELEAVE:
       if (leaveTracking) {
+        if (tipPoint.x != -1 || tipPoint.y != -1) HideTip();
         leaveTracking = false;
         mousePt = {-1, -1};
         DrawCursorTags(true, nullptr);

@@ -11,8 +11,10 @@
 #include "techchart/kline/chart_geometry.h"
 #include "techchart/kline/ex_rights.h"
 #include "techchart/kline/overlapped_stock.h"
+#include "views/info/base_index.h"
 
 class CZtIndex;
+class TDrawGrid;
 class TLabel;
 class TLine;
 struct LineProperty;
@@ -84,6 +86,7 @@ class TTechForm : public TDrawView {
   void DrawZoomBand(HDC dc);
   void UpdateBarBox();
   void ToggleCrossHair(int x, int y);
+  // The mouse-move handler without a sender or shift state.
   void TrackMouse(int x, int y);
 
   // Overlays, spread analysis and the indicator walks (commands 77-80).
@@ -215,6 +218,63 @@ class TTechForm : public TDrawView {
   int PaneCount() const { return paneCount; }
   bool InSpread() const { return overlays && !overlays->index; }
 
+  // Keyboard, mouse, the information mines and hover tips, Delete, the bar
+  // table, rebuild and close, the property dialog.
+  void FormKeyDown(WORD& key, TShiftState shift) override;
+  void FormKeyUp(WORD& key, TShiftState shift);
+  // Puts the system cursor on slot's bar (its close, or the spread value) and
+  // moves the cross-hair there.
+  void MoveCursorToSlot(int slot, TShiftState shift);
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TShiftState shift, int x, int y);
+  void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  // The Delete key: the selected line, overlay, spread, chained indicator or sub-pane.
+  void DeleteSelected();
+  bool LoadInfoMines(bool request);
+  // Date keys year x 10000 + month x 100 + day.
+  int FindInfoMine(DWORD from, DWORD to) const;
+  bool InfoMineTipText(char* buffer, int capacity, DWORD from, DWORD to) const;
+  void ShowHoverTip(int x, int y);
+  // Shows `text` 21 px below (x, y) in the frame's shared tooltip; false when there is none.
+  bool ShowTip(int x, int y, const char* text);
+  void HideTip();
+  void ShowSubView(int code) override;
+  void RebuildAndPaint();
+  void ApplyChartProperties() override { RebuildAndPaint(); }
+  // Releases everything the chart holds; safe to run twice.
+  void FormClose();
+  bool BarTableShown() const;
+  void DrawGrid1DrawCell(int col, int row, const TRect& rect);
+  void DrawGrid1MouseDown(TMouseButton button, int x, int y);
+  void NPropertyClick();
+  // Parts of the handlers above.
+  void BuildBarTable();
+  void LeaveBarTable();
+  // Esc's first case: the cross-hair erased, the bar-data box hidden.
+  void HideCrossHairBox();
+  void EnterKey();
+  void EscapeKey();
+  void StepInstrument(int delta);
+  void ReloadInstrument();
+  void ScrollByKey(bool left, bool ctrl);
+  void StepCursorByKey(bool left, TShiftState shift);
+  void ZoomByKey(bool in);
+  // x and y of slot's value in pane 0 (the mouse's y when slot has no bar).
+  POINT CursorPoint(int slot) const;
+  // The slot under x, the first visible one left of the plot; not limited to timeCount.
+  int SlotFromX(int x) const;
+  void ScrollByDrag(int x);
+  void ReleaseOverlays();
+  // The axis built again after the overlay list changed, keeping the first
+  // visible time unless it now falls inside the follow window.
+  void RebuildAxisKeepingFirst(PACKTIME first);
+  // RenderChart without losing the cursor slot the keys set.
+  void RenderKeepingCursor();
+  // Each overlay's outputs in one fixed colour: scheme entries 4 .. 10 in list order, then 4 again.
+  // After sub-pane `removed` went: the lines of the panes below it move up one
+  // pane number with their panes (the line objects do it).
+  void RenumberLinePanes(int removed);
+
   // Fields.
   HCURSOR cursors[kCursorCount] = {};
   int cursorMode = 0;
@@ -263,6 +323,10 @@ class TTechForm : public TDrawView {
   // The drawing lines' menu: DelLine's tag is the line it was opened on.
   TPopupMenu* DelPopMenu = nullptr;
   TMenuItem *DelLine = nullptr, *A1 = nullptr, *N35 = nullptr;
+  // Interaction: the newest information-mine records, and the bar table.
+  std::vector<BASEINDEXREC> mineItems;
+  DWORD mineCount = 0;
+  TDrawGrid* DrawGrid1 = nullptr;
 
   // Form components.
   TPanel* Panel2 = nullptr;

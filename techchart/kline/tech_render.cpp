@@ -11,6 +11,7 @@
 #include "marketdata/instrument_lookup.h"
 #include "marketdata/theme.h"
 #include "marketdata/time_zones.h"
+#include "techchart/kline/input_rules.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
@@ -105,6 +106,17 @@ double TTechForm::ValueAtY(int pane, int y) const {
 }
 
 void TTechForm::RenderChart() {
+  if (DrawGrid1 && DrawGrid1->Visible()) {
+    // The bar table stands in for the chart: it only follows the bars.
+    const int rows = static_cast<int>(barCount) + 1;
+    if (rows > DrawGrid1->RowCount()) {
+      DrawGrid1->SetRowCount(rows);
+      DrawGrid1->SetRow(rows - 1);
+    }
+    DrawGrid1->Invalidate();
+    if (Panel1 && Panel1->Visible()) Panel1->Invalidate();
+    return;
+  }
   HDC dc = chartDib.GetDC();
   if (!dc || !chartDib.GetBits()) return;
   HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
@@ -279,7 +291,7 @@ void TTechForm::PaintPane0(const SlotWindow& w, bool antialias) {
 }
 
 void TTechForm::PaintMarkers(HDC dc, const SlotWindow& w) {
-  if (weights.Count() == 0) return;  // information mines come with their own part
+  if (weights.Count() == 0 && mineCount == 0) return;
   const COLORREF color = ChartColor(kColorMarker);
   HPEN pen = CreatePen(PS_SOLID, 1, color);
   HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -290,10 +302,18 @@ void TTechForm::PaintMarkers(HDC dc, const SlotWindow& w) {
   for (int i = f; i < static_cast<int>(timeCount) && i < f + w.SlotCount(); ++i) {
     PACKTIME start, end;
     MarkerInterval(timeAxis, i, daily, start, end);
-    if (!HasWeightBetween(weights.Records(), weights.Count(), start, end)) continue;
     const int x = w.SlotX(i);
-    for (int d = -3; d <= 3; ++d)
-      for (int k = 0; k < kStroke[d < 0 ? -d : d]; ++k) SetPixelIn(chartDib, x + d, bottom - 3 - k, color);
+    if (HasWeightBetween(weights.Records(), weights.Count(), start, end))
+      for (int d = -3; d <= 3; ++d)
+        for (int k = 0; k < kStroke[d < 0 ? -d : d]; ++k) SetPixelIn(chartDib, x + d, bottom - 3 - k, color);
+    if (FindInfoMine(DateKey(start), DateKey(end)) != -1) {
+      const int t = paneRect[0].top;
+      for (int dy = 18; dy <= 22; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) SetPixelIn(chartDib, x + dx, t + dy, color);
+      for (const POINT dot : {POINT{-3, 17}, POINT{0, 17}, POINT{3, 17}, POINT{-3, 20}, POINT{3, 20}, POINT{-3, 23},
+                              POINT{0, 23}, POINT{3, 23}})
+        SetPixelIn(chartDib, x + dot.x, t + dot.y, color);
+    }
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);

@@ -71,10 +71,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
         tail = i;
       }
       if (present) break;
-      if (strcasecmp(name, "MA") == 0 && strcasecmp(Attr.paneIndicators[0], "K") == 0) {
-        SetMaOnKSetting(true);
-        WritePrivateProfileStringA("PARAMETER", "MaOnK", "1", UserFile(kUserSettingIni).path);
-      }
+      if (strcasecmp(name, "MA") == 0 && strcasecmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(true);
       auto* added = new (std::nothrow) CZtIndex;
       if (!added) break;
       tail->next = added;

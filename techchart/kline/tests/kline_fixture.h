@@ -1,0 +1,102 @@
+// The K-line chart in a page over an in-memory futures market, with the
+// system indicator store and a day file of 120 weekdays in the cache.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "charts/base/tests/chart_fixture.h"
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+
+namespace kxtest {
+
+namespace drive = platform::testing;
+
+constexpr int kDays = 120;
+
+// Weekdays back from 2026-12-11, oldest first, a slow rise with a dip.
+inline std::vector<BARDATA> DayBars() {
+  std::vector<BARDATA> bars;
+  PACKTIME day = MakePackTime(2026, 12, 11);
+  while (static_cast<int>(bars.size()) < kDays) {
+    if (DayOfWeek(day) != 0 && DayOfWeek(day) != 6) {
+      BARDATA b{};
+      b.time = day;
+      const DWORD base = 3000 + static_cast<DWORD>(bars.size() % 17) * 9;
+      const bool falling = bars.size() % 3 == 0;
+      b.open = falling ? base + 20 : base;
+      b.close = falling ? base : base + 20;
+      b.high = base + 30;
+      b.low = base - 10;
+      b.volume = 1000.0f + static_cast<float>(bars.size() * 10);
+      b.amount = 123456789.0f;
+      bars.push_back(b);
+    }
+    PrevDay(day);
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+class TechFormTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    InstallTechCharts();
+    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+    gIndexManager.Load();
+    char path[MAX_PATH];
+    CreateDirectoryA("..\\data\\dce", nullptr);
+    CreateDirectoryA("..\\data\\dce\\day", nullptr);
+    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
+    const std::vector<BARDATA> bars = DayBars();
+    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+  }
+  void TearDown() override {
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    ChartFixture::TearDown();
+    gIndexManager.Clear();
+  }
+
+  TTechForm* OpenKLine(int panes = 3, int width = 900, int height = 560) {
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, width, height);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    Settle();
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = static_cast<DWORD>(panes);
+    const char* names[] = {"K", "VOL", "MACD", "KDJ", "RSI", "VOL", "VOL", "VOL", "VOL"};
+    for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
+    cell->infoVisible = 0;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = STKPTR(kFutures, 0, 0);
+    record.attr.period = 8;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    Settle();
+    return view;
+  }
+  static void Shot(TTechForm* view, const char* name) {
+    if (const char* dir = std::getenv("KX_SHOT_DIR")) drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/" + name).c_str());
+  }
+};
+
+}  // namespace kxtest

@@ -1,0 +1,523 @@
+// The K-line chart driven by keys and mouse through the platform: the bar
+// cursor, scrolling, zooming, paging, the border and band gestures, the
+// information-mine markers, Delete, the bar table, the property dialog and
+// the close.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "feed/tests/login_test_support.h"
+#include "marketdata/data_agent.h"
+#include "platform/win/dialogs.h"
+#include "shell/dialogs/quote_option_dlg.h"
+#include "shell/entry/user_files.h"
+#include "shell/view/command.h"
+#include "techchart/kline/input_rules.h"
+#include "techchart/kline/tests/kline_fixture.h"
+#include "views/info/info_link_dlg.h"
+
+namespace kxtest {
+namespace {
+
+namespace drive = platform::testing;
+
+class TechInputTest : public TechFormTest {
+ protected:
+  void TearDown() override {
+    delete CurrentInfoMine();
+    drive::ExpectNoMessageBox();
+    TechFormTest::TearDown();
+  }
+  // Opens the chart focused, at zoom level `zoom`.
+  TTechForm* Open(int panes = 3, int zoom = kDefaultZoomLevel, int width = 900) {
+    TTechForm* view = OpenKLine(panes, width);
+    if (!view) return nullptr;
+    view->SetZoomLevel(zoom);
+    view->SetFocus();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return view;
+  }
+  static void Key(TTechForm* view, int vk, unsigned modifiers = drive::kNoModifier) {
+    drive::KeyPress(view->Handle(), vk, modifiers);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static void Press(TTechForm* view, int x, int y) {
+    drive::MouseMove(view->Handle(), x, y);
+    drive::MouseDown(view->Handle(), x, y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static void MoveTo(TTechForm* view, int x, int y) {
+    drive::MouseMove(view->Handle(), x, y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static void Release(TTechForm* view, int x, int y) {
+    drive::MouseUp(view->Handle(), x, y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  static int PlotWidth(const TTechForm* view) { return view->chartRect.right - view->chartRect.left - view->axisWidth; }
+  static int Origin(const TTechForm* view) { return view->chartRect.left + view->Axis().left; }
+  // Records of the instrument's dated information index, one per given bar.
+  static void WriteMines(const std::vector<DWORD>& dates, size_t tail = 0) {
+    std::string bytes;
+    for (size_t i = 0; i < dates.size(); ++i) {
+      BASEINDEXREC r{};
+      r.date = dates[i];
+      std::snprintf(r.title, sizeof r.title, "公告%zu", i);
+      bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    bytes.append(tail, 'x');
+    char path[MAX_PATH];
+    ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
+    CreateDirectoryA("..\\data\\dce\\base", nullptr);
+    WriteBytes(path, bytes.data(), bytes.size());
+  }
+};
+
+TEST_F(TechInputTest, CursorKeysStepScrollAndZoom) {
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  const int last = static_cast<int>(view->timeCount) - 1;
+  const int follow = FollowStart(view->Window());
+  const int fitting = view->Window().SlotCount();
+  ASSERT_GT(follow, 10);
+  // Right shows the cross-hair on the newest bar; there, while following, Right does nothing.
+  Key(view, VK_RIGHT);
+  EXPECT_TRUE(view->crossOn);
+  EXPECT_EQ(view->cursorBar, last);
+  Key(view, VK_RIGHT);
+  EXPECT_EQ(view->cursorBar, last);
+  EXPECT_EQ(view->firstBar, -1);
+  Key(view, VK_LEFT);
+  EXPECT_EQ(view->cursorBar, last - 1);
+  // Home goes to the first visible slot; Left there scrolls one slot.
+  Key(view, VK_HOME);
+  EXPECT_EQ(view->cursorBar, follow);
+  Key(view, VK_LEFT);
+  EXPECT_EQ(view->firstBar, follow - 1);
+  EXPECT_EQ(view->cursorBar, follow - 1);
+  // Right on the last slot of a scrolled window follows again.
+  view->firstBar = 0;
+  view->RenderChart();
+  Key(view, VK_END, drive::kControl);
+  EXPECT_EQ(view->firstBar, -1);
+  Key(view, VK_END);
+  EXPECT_EQ(view->cursorBar, last);
+  view->firstBar = 3;
+  Key(view, VK_RIGHT);
+  EXPECT_EQ(view->firstBar, -1);
+  EXPECT_EQ(view->cursorBar, last);
+  // Left on slot 0 stays there.
+  Key(view, VK_HOME, drive::kControl);
+  EXPECT_EQ(view->firstBar, 0);
+  Key(view, VK_HOME);
+  EXPECT_EQ(view->cursorBar, 0);
+  Key(view, VK_LEFT);
+  EXPECT_EQ(view->cursorBar, 0);
+  // Ctrl and Shift scroll by their steps from the follow window.
+  view->firstBar = -1;
+  Key(view, VK_LEFT, drive::kControl);
+  EXPECT_EQ(view->firstBar, std::max(0, follow - ScrollStep(fitting, true)));
+  view->firstBar = -1;
+  Key(view, VK_LEFT, drive::kShift);
+  EXPECT_EQ(view->firstBar, follow - ScrollStep(fitting, false));
+  Key(view, VK_RIGHT, drive::kShift);
+  EXPECT_EQ(view->firstBar, -1);
+  // Zoom stops at both ends.
+  const struct {
+    int from;
+    int vk;
+    int to;
+  } zooms[] = {{28, VK_UP, 28}, {0, VK_DOWN, 0}, {16, VK_UP, 17}, {16, VK_DOWN, 15}};
+  for (const auto& z : zooms) {
+    view->zoomLevel = z.from;
+    Key(view, z.vk);
+    EXPECT_EQ(view->zoomLevel, z.to) << z.from;
+  }
+}
+
+TEST_F(TechInputTest, SmallZoomStillStepsOneSlotAPress) {
+  TTechForm* view = Open(3, 2);
+  ASSERT_NE(view, nullptr);
+  Key(view, VK_HOME, drive::kControl);
+  Key(view, VK_RIGHT);
+  Key(view, VK_HOME);
+  ASSERT_EQ(view->cursorBar, 0);
+  for (int step = 1; step <= 5; ++step) {
+    Key(view, VK_RIGHT);
+    EXPECT_EQ(view->cursorBar, step);
+  }
+}
+
+TEST_F(TechInputTest, CursorFollowsTheCloseOnEitherAxis) {
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  for (bool reversed : {false, true}) {
+    view->N37->SetChecked(reversed);
+    view->RenderChart();
+    const int slot = static_cast<int>(view->timeCount) - 5;
+    view->MoveCursorToSlot(slot, 0);
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(view->Handle(), &at);
+    const double close = view->bars[slot].close;
+    const double perPixel = (view->paneRange[0][1] - view->paneRange[0][0]) / (view->PlotRect(0).bottom - view->PlotRect(0).top - kTitleStrip);
+    EXPECT_NEAR(view->ValueAtY(0, at.y), close, 1.5 * perPixel) << reversed;
+    EXPECT_EQ(view->cursorBar, slot);
+  }
+}
+
+TEST_F(TechInputTest, PagingWalksTheBrowseListAndLoadsAtKeyUp) {
+  navigation = std::make_shared<NavigationList>();
+  for (int i : {0, 1, 2, 0, 1}) navigation->instruments.push_back(STKPTR(kFutures, 0, static_cast<WORD>(i)));
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->Navigation = navigation;
+  view->Attr.SetNavigationPosition(4);
+  const int agent = view->barAgent;
+  drive::KeyDown(view->Handle(), VK_NEXT);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(view->Attr.NavigationPosition(), 0);
+  EXPECT_EQ(view->RunViewCommand(kCmdBusy, 0), 1);
+  EXPECT_EQ(view->barAgent, agent);  // the chart waits for the key to come up
+  drive::KeyUp(view->Handle(), VK_NEXT);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(view->RunViewCommand(kCmdBusy, 0), 0);
+  EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 0));
+  Key(view, VK_PRIOR);
+  EXPECT_EQ(view->Attr.NavigationPosition(), 4);
+  EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 1));
+  EXPECT_NE(view->barAgent, -1);
+  EXPECT_EQ(DataAgentAt(view->barAgent)->instrument, STKPTR(kFutures, 0, 1));
+}
+
+TEST_F(TechInputTest, EnterOnADayBarOpensThatDaysMinuteChart) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const RECT plot = view->PlotRect(0);
+  const int x = view->Window().SlotX(static_cast<int>(view->timeCount) - 3), y = (plot.top + plot.bottom) / 2;
+  MoveTo(view, x, y);
+  SendMessageA(view->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+  ASSERT_TRUE(view->crossOn);
+  POINT screen{x, y};
+  ClientToScreen(view->Handle(), &screen);
+  SetCursorPos(screen.x, screen.y);
+  Key(view, VK_RETURN);
+  EXPECT_TRUE(drive::PumpUntil([&] { return page->Views()[0]->Attr.kind == VIEW_KIND_TREND; }, drive::kPumpTimeoutMs));
+}
+
+TEST_F(TechInputTest, EscapeLeavesTheCrossHairFirst) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const RECT plot = view->PlotRect(0);
+  MoveTo(view, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  Key(view, VK_RIGHT);
+  ASSERT_TRUE(view->crossOn);
+  ASSERT_TRUE(view->Panel2->Visible());
+  Key(view, VK_ESCAPE);
+  EXPECT_FALSE(view->crossOn);
+  EXPECT_FALSE(view->Panel2->Visible());
+  EXPECT_EQ(page->Views()[0], view);
+}
+
+TEST_F(TechInputTest, DraggingTheTimeBandScrollsByWholeSlots) {
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  const int follow = FollowStart(view->Window());
+  ASSERT_GT(follow, 3);
+  const double pitch = view->Window().SlotWidth();
+  const int y = view->chartRect.bottom - kTimeBand / 2;
+  const int x0 = Origin(view) + 200;
+  Press(view, x0, y);
+  ASSERT_TRUE(view->dragging);
+  // 2.5 slots while following fixes the window where it is.
+  MoveTo(view, x0 + static_cast<int>(2.5 * pitch), y);
+  EXPECT_EQ(view->firstBar, follow);
+  // One more slot moves it one slot to older bars.
+  MoveTo(view, x0 + static_cast<int>(3.5 * pitch), y);
+  EXPECT_EQ(view->firstBar, follow - 1);
+  // Back left past the follow window follows again.
+  MoveTo(view, x0 - static_cast<int>(3 * pitch), y);
+  EXPECT_EQ(view->firstBar, -1);
+  Release(view, x0 - static_cast<int>(3 * pitch), y);
+  EXPECT_FALSE(view->dragging);
+  EXPECT_EQ(view->crossPt.x, -1);
+}
+
+TEST_F(TechInputTest, BorderDragsResizeTheTwoPanes) {
+  TTechForm* view = Open(4);
+  ASSERT_NE(view, nullptr);
+  const int x = Origin(view) + 100;
+  const RECT pane1 = view->paneRect[1], pane2 = view->paneRect[2], pane3 = view->paneRect[3];
+  // One pixel above pane 2's bottom grabs the border between panes 2 and 3.
+  Press(view, x, pane2.bottom - 1);
+  EXPECT_EQ(view->splitDrag, 3);
+  RECT clip{};
+  GetClipCursor(&clip);
+  POINT top{0, pane2.top + 32};
+  ClientToScreen(view->Handle(), &top);
+  EXPECT_EQ(clip.top, top.y);
+  MoveTo(view, x, pane2.bottom - 15);
+  Release(view, x, pane2.bottom - 15);
+  EXPECT_EQ(view->splitDrag, 0);
+  EXPECT_EQ(view->paneRect[2].bottom, pane2.bottom - 15);
+  EXPECT_EQ(view->paneRect[3].top, pane2.bottom - 15);
+  EXPECT_EQ(view->paneRect[3].bottom, pane3.bottom);
+  double sum = 0;
+  for (int i = 0; i < 4; ++i) sum += view->paneRatio[i];
+  EXPECT_NEAR(sum, 1.0, 1e-9);
+  GetClipCursor(&clip);
+  EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);  // freed
+  // Pane 2's top two pixels grab the border above it, which stops 32 pixels below pane 1's top.
+  Press(view, x, view->paneRect[2].top + 1);
+  EXPECT_EQ(view->splitDrag, 2);
+  MoveTo(view, x, 0);
+  Release(view, x, 0);
+  EXPECT_EQ(view->paneRect[1].bottom, pane1.top + 32);
+}
+
+TEST_F(TechInputTest, RubberBandZoomsToItsSlots) {
+  TTechForm* view = Open(3, 16, 900);
+  ASSERT_NE(view, nullptr);
+  // A plot 600 pixels wide.
+  host->SetWidth(host->Width() + 600 - PlotWidth(view));
+  Settle();
+  ASSERT_EQ(PlotWidth(view), 600);
+  const RECT plot = view->PlotRect(0);
+  const int y = (plot.top + plot.bottom) / 2;
+  const auto band = [&](int fromSlot, int slots) {
+    const SlotWindow w = view->Window();
+    const int x0 = Origin(view) + static_cast<int>((fromSlot - w.First()) * w.SlotWidth()) + 1;
+    Press(view, x0, y);
+    EXPECT_TRUE(view->zoomBand);
+    MoveTo(view, x0 + static_cast<int>(slots * w.SlotWidth()), y + 20);
+    Release(view, x0 + static_cast<int>(slots * w.SlotWidth()), y + 20);
+    EXPECT_FALSE(view->zoomBand);
+  };
+  // Ten slots inside the new follow window: 60 pixels a slot, level 28, still following.
+  band(105, 10);
+  EXPECT_EQ(view->zoomLevel, 28);
+  EXPECT_EQ(view->firstBar, -1);
+  // A hundred slots at one pixel each: 6 pixels a slot, level 16, scrolled to the band.
+  view->SetZoomLevel(8);
+  band(10, 100);
+  EXPECT_EQ(view->zoomLevel, 16);
+  EXPECT_EQ(view->firstBar, 10);
+  // Four slots zoom nothing.
+  band(60, 4);
+  EXPECT_EQ(view->zoomLevel, 16);
+  EXPECT_EQ(view->firstBar, 10);
+}
+
+TEST_F(TechInputTest, InformationMinesLoadTheNewestAndExplainThemselves) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    size_t records;
+    size_t tail;
+    DWORD count;
+  } files[] = {{0, 100, 0}, {300, 0, 128}, {300, 77, 128}, {3, 0, 3}};
+  for (const auto& f : files) {
+    std::vector<DWORD> dates;
+    for (size_t i = 0; i < f.records; ++i) dates.push_back(20000101 + static_cast<DWORD>(i));
+    WriteMines(dates, f.tail);
+    view->Notify(14, view->Attr.instrument.Packed(), 0, 0);
+    EXPECT_EQ(view->mineCount, f.count) << f.records;
+    if (f.records == 300) {
+      EXPECT_EQ(view->mineItems[0].date, 20000101u + 172) << f.tail;
+    }
+  }
+  // Eight entries in the range: the newest six and the invitation to open them.
+  WriteMines({20261001, 20261002, 20261003, 20261004, 20261005, 20261006, 20261007, 20261008, 20261201});
+  view->LoadInfoMines(false);
+  char text[1024];
+  ASSERT_TRUE(view->InfoMineTipText(text, sizeof text, 20261001, 20261031));
+  EXPECT_STREQ(text, "历史信息地雷（双击标记查看）\r\n\r\n公告7\r\n公告6\r\n公告5\r\n公告4\r\n公告3\r\n公告2\r\n\r\n"
+                     "更多内容请双击标记查看。");
+  ASSERT_TRUE(view->InfoMineTipText(text, sizeof text, 20261120, 20261201));
+  EXPECT_STREQ(text, "历史信息地雷（双击标记查看）\r\n\r\n公告8");
+  EXPECT_FALSE(view->InfoMineTipText(text, sizeof text, 20261102, 20261130));
+  EXPECT_EQ(view->FindInfoMine(20261003, 20261004), 3);
+  EXPECT_EQ(view->FindInfoMine(20261009, 20261130), -1);
+  EXPECT_EQ(view->FindInfoMine(20261004, 20261003), -1);
+  // A title without its terminator is cut at 63 bytes.
+  BASEINDEXREC& first = view->mineItems[0];
+  std::memset(first.title, 'A', sizeof first.title);
+  std::memset(first.key, 'B', sizeof first.key);
+  ASSERT_TRUE(view->InfoMineTipText(text, sizeof text, 20261001, 20261001));
+  EXPECT_EQ(std::string(text).find('A'), std::string(text).size() - 63);
+  // A small buffer stays terminated.
+  ASSERT_TRUE(view->InfoMineTipText(text, 20, 20261001, 20261031));
+  EXPECT_LT(std::strlen(text), 20u);
+}
+
+TEST_F(TechInputTest, DoubleClickOnAMarkerOpensTheMineWindow) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int slot = static_cast<int>(view->timeCount) - 4;
+  WriteMines({DateKey(view->timeAxis[slot])});
+  view->Notify(14, view->Attr.instrument.Packed(), 0, 0);
+  const int x = view->Window().SlotX(slot);
+  const int markerY = view->paneRect[0].top + 19;
+  // The marker square is drawn in scheme entry 20.
+  EXPECT_EQ(drive::GrabWindow(view->Handle()).Pixel(x, markerY + 1), gColorTable[19]);
+  drive::Click(view->Handle(), x, markerY);
+  drive::Click(view->Handle(), x, markerY);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_NE(CurrentInfoMine(), nullptr);
+  EXPECT_TRUE(CurrentInfoMine()->Visible());
+  EXPECT_EQ(CurrentInfoMine()->ListBox1->ItemIndex(), 0);
+  EXPECT_FALSE(view->crossOn);
+  // Elsewhere a double click switches the cross-hair and its box on and off.
+  const RECT plot = view->PlotRect(0);
+  for (bool on : {true, false}) {
+    drive::Click(view->Handle(), x, (plot.top + plot.bottom) / 2);
+    drive::Click(view->Handle(), x, (plot.top + plot.bottom) / 2);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(view->crossOn, on);
+    EXPECT_EQ(view->Panel2->Visible(), on);
+  }
+}
+
+TEST_F(TechInputTest, DeleteRemovesTheChainedMaThenASubPane) {
+  std::vector<std::string> boxes;
+  std::vector<int> answers{IDNO, IDYES};
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    const int answer = answers.empty() ? IDNO : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    return answer;
+  });
+  TTechForm* view = Open(4);
+  ASSERT_NE(view, nullptr);
+  // Nothing selected: Delete does nothing.
+  Key(view, VK_DELETE);
+  EXPECT_TRUE(boxes.empty());
+  CZtIndex* ma = view->paneIndex[0]->next;
+  ASSERT_NE(ma, nullptr);
+  const RECT t = ma->titleRect;
+  drive::Click(view->Handle(), (t.left + t.right) / 2, (t.top + t.bottom) / 2);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(view->paneIndex[0]->next->selected);
+  Key(view, VK_DELETE);
+  EXPECT_EQ(view->paneIndex[0]->next, nullptr);
+  EXPECT_FALSE(MaOnKSetting());
+  EXPECT_EQ(logintest::Ini("PARAMETER", "MaOnK", UserFile(kUserSettingIni).path), "0");
+
+  CZtIndex* third = view->paneIndex[3];
+  const RECT before[4] = {view->paneRect[0], view->paneRect[1], view->paneRect[2], view->paneRect[3]};
+  const RECT title = view->paneIndex[2]->titleRect;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    drive::Click(view->Handle(), (title.left + title.right) / 2, (title.top + title.bottom) / 2);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(view->paneIndex[2] && view->paneIndex[2]->selected);
+    EXPECT_EQ(view->selectedPane, 2);
+    Key(view, VK_DELETE);
+    if (attempt == 0) {
+      EXPECT_EQ(view->PaneCount(), 4);  // No
+    }
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "删除副图？  ");
+  ASSERT_EQ(view->PaneCount(), 3);
+  const int h = before[2].bottom - before[2].top;
+  EXPECT_EQ(view->paneRect[0].bottom, before[0].bottom + h);
+  EXPECT_EQ(view->paneRect[1].top, before[1].top + h);
+  EXPECT_EQ(view->paneRect[2].top, before[3].top);
+  EXPECT_EQ(view->paneIndex[2], third);
+  EXPECT_EQ(view->paneIndex[3], nullptr);
+  EXPECT_EQ(view->paneRatio[3], 0.0);
+  EXPECT_EQ(view->Attr.paneIndicators[3][0], 0);
+  EXPECT_STREQ(view->Attr.paneIndicators[2], "KDJ");
+  EXPECT_TRUE(view->N9->Checked());
+  EXPECT_FALSE(view->N10->Checked());
+  EXPECT_EQ(view->selectedPane, 2);
+}
+
+TEST_F(TechInputTest, BarTableReplacesTheChartUntilEscape) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const RECT plot = view->PlotRect(0);
+  MoveTo(view, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  Key(view, VK_RIGHT);
+  ASSERT_TRUE(view->crossOn);
+  // Codes other than the bar table's and the walks' change nothing.
+  EXPECT_EQ(view->RunViewCommand(kCmdSubView, 30), 1);
+  EXPECT_FALSE(view->BarTableShown());
+  view->RunViewCommand(kCmdSubView, 28);
+  ASSERT_TRUE(view->BarTableShown());
+  EXPECT_FALSE(view->crossOn);
+  EXPECT_FALSE(view->Panel2->Visible());
+  EXPECT_TRUE(view->Attr.viewFlags & 0x2);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), static_cast<int>(view->barCount) + 1);
+  EXPECT_EQ(view->DrawGrid1->Row(), static_cast<int>(view->barCount));
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  Shot(view, "kline_bar_table.png");
+  // The table takes the keys but Esc; the mouse leaves the chart alone.
+  Key(view, VK_LEFT);
+  EXPECT_FALSE(view->crossOn);
+  view->Attr.viewFlags |= 0x10 | 0x1;
+  Key(view, VK_ESCAPE);
+  EXPECT_FALSE(view->BarTableShown());
+  EXPECT_EQ(view->Attr.viewFlags, 0x1u);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), 2);
+}
+
+TEST_F(TechInputTest, PropertiesApplyOnlyWhatChanged) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const std::string defUi = UserFile(kDefUiIni).path;
+  const auto run = [&](std::function<void(TQuoteOptionDlg&)> act) {
+    logintest::DialogScript script({[&] {
+      auto* dialog = logintest::Top<TQuoteOptionDlg>();
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(dialog->XPComboBox3->Visible());
+      act(*dialog);
+      logintest::ClickOn(dialog->XPButton1);
+    }});
+    struct Around : TForm {
+      explicit Around(TTechForm* v) : TForm(nullptr), view(v) {}
+      int ShowModal() override {
+        view->NPropertyClick();
+        return mrOk;
+      }
+      TTechForm* view;
+    } around(view);
+    script.Run(&around);
+  };
+  const DWORD flags = view->Attr.displayOptions;
+  run([](TQuoteOptionDlg&) {});
+  EXPECT_EQ(view->Attr.displayOptions, flags);
+  EXPECT_EQ(logintest::Ini("UI", "TodayMinOnly", defUi.c_str()), "");
+  // The value axis hidden: the flag set and the plot widened.
+  run([](TQuoteOptionDlg& d) {
+    logintest::ClickOn(d.XPCheckBox6);
+    logintest::ClickOn(d.XPCheckBox1);
+  });
+  EXPECT_TRUE(view->Attr.displayOptions & kOptionNoAxis);
+  EXPECT_EQ(view->Axis().width, 0);
+  EXPECT_EQ(logintest::Ini("UI", "TodayMinOnly", defUi.c_str()), "1");
+}
+
+TEST_F(TechInputTest, CloseReleasesEverythingAndMayRunTwice) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const RECT plot = view->PlotRect(0);
+  Press(view, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  ASSERT_TRUE(view->zoomBand);
+  view->FormClose();
+  view->FormClose();
+  RECT clip{};
+  GetClipCursor(&clip);
+  EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);
+  EXPECT_EQ(view->barAgent, -1);
+  EXPECT_EQ(view->bars, nullptr);
+  EXPECT_EQ(view->timeAxis, nullptr);
+  EXPECT_EQ(view->paneIndex[0], nullptr);
+  EXPECT_EQ(view->chartDib.GetBitmap(), nullptr);
+  view->Invalidate();
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+}
+
+}  // namespace
+}  // namespace kxtest
