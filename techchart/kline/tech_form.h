@@ -225,6 +225,8 @@ class TTechForm : public TDrawView {
   // Puts the system cursor on slot's bar (its close, or the spread value) and
   // moves the cross-hair there.
   void MoveCursorToSlot(int slot, TShiftState shift);
+  // The system cursor to `at` (client), the mouse-move handling there, and the bar cursor on slot.
+  void PlaceCursor(int slot, POINT at, TShiftState shift);
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseMove(TShiftState shift, int x, int y);
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);

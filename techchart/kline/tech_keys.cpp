@@ -139,13 +139,22 @@ POINT TTechForm::CursorPoint(int slot) const {
   return p;
 }
 
-void TTechForm::MoveCursorToSlot(int slot, TShiftState shift) {
-  const POINT p = CursorPoint(slot);
+void TTechForm::MoveCursorToSlot(int slot, TShiftState shift) { PlaceCursor(slot, CursorPoint(slot), shift); }
+
+void TTechForm::PlaceCursor(int slot, POINT at, TShiftState shift) {
   cursorBar = -1;
-  POINT screen = p;
+  POINT screen = at;
   ::ClientToScreen(Handle(), &screen);
   SetCursorPos(screen.x, screen.y);
-  FormMouseMove(shift, p.x, p.y);
+  FormMouseMove(shift, at.x, at.y);
+  // Where several slots share a pixel column the pixel names the first of
+  // them; the keys' cursor stays on the slot they chose.
+  if (slot >= 0 && slot < static_cast<int>(timeCount) && cursorBar != slot && crossOn) {
+    cursorBar = slot;
+    DrawPaneTitles(chartDib.GetDC(), false);
+    DrawPaneTitles(nullptr, true);
+    UpdateBarBox();
+  }
 }
 
 void TTechForm::ScrollByKey(bool left, bool ctrl) {
@@ -194,20 +203,11 @@ void TTechForm::StepCursorByKey(bool left, TShiftState shift) {
     }
   }
   POINT p = CursorPoint(cursorBar);
-  if (!scrolled && p.x == mousePt.x) {
-    // Several slots share a pixel column at small zoom levels: nudge the
-    // cursor one pixel and, when that lands on the same slot, one slot more.
-    p.x += left ? -1 : 1;
-    int s = std::min(SlotFromX(p.x), last);
-    if (s == cursorBar) {
-      if (left && s > 0) --s;
-      if (!left && s < last) ++s;
-    }
-    cursorBar = s;
-    p = CursorPoint(cursorBar);
-  }
+  // Several slots share a pixel column at small zoom levels: the system
+  // cursor still moves a pixel, the bar cursor exactly one slot.
+  if (!scrolled && p.x == mousePt.x) p.x += left ? -1 : 1;
   if (!crossOn) ToggleCrossHair(p.x, p.y);
-  MoveCursorToSlot(cursorBar, shift);
+  PlaceCursor(cursorBar, p, shift);
 }
 
 void TTechForm::ZoomByKey(bool in) {

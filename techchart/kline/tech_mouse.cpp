@@ -47,11 +47,7 @@ void TTechForm::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
   if (BarTableShown()) return;
   Activate();
   if (Active && CanFocus()) SetFocus();
-  if (button == mbRight) {
-    const TPoint screen = ClientToScreen(TPoint{x, y});
-    PopupMenuAt(screen.x, screen.y);
-    return;
-  }
+  // The right button's menu comes with its release (the form's context popup).
   if (button != mbLeft) return;
   const AxisOffsets a = Axis();
   const bool inColumn = chartRect.left + a.left <= x && x < chartRect.right - a.right;
