@@ -100,7 +100,7 @@ void TTechForm::LeaveBarTable() {
   Attr.viewFlags &= kModeKeptOnLeave;
   DrawGrid1->SetVisible(false);
   DrawGrid1->SetRowCount(2);
-  if (CanFocus()) SetFocus();
+  ::SetFocus(Handle());
   RenderChart();
   Refresh(true);
   if (PagingBox) ShowWindow(PagingBox->Handle(), SW_SHOW);

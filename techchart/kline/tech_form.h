@@ -329,6 +329,8 @@ class TTechForm : public TDrawView {
   std::vector<BASEINDEXREC> mineItems;
   DWORD mineCount = 0;
   TDrawGrid* DrawGrid1 = nullptr;
+  // Where the keys last put the system cursor: the move it reports there keeps the keys' bar.
+  POINT keyCursorPt{-1, -1};
 
   // Form components.
   TPanel* Panel2 = nullptr;

@@ -147,6 +147,7 @@ void TTechForm::PlaceCursor(int slot, POINT at, TShiftState shift) {
   ::ClientToScreen(Handle(), &screen);
   SetCursorPos(screen.x, screen.y);
   FormMouseMove(shift, at.x, at.y);
+  keyCursorPt = at;
   // Where several slots share a pixel column the pixel names the first of
   // them; the keys' cursor stays on the slot they chose.
   if (slot >= 0 && slot < static_cast<int>(timeCount) && cursorBar != slot && crossOn) {
@@ -249,7 +250,7 @@ void TTechForm::StepInstrument(int delta) {
     Attr.instrument = next;
   }
   PaintQuotePanel();
-  if (CanFocus()) SetFocus();
+  ::SetFocus(Handle());
 }
 
 void TTechForm::ReloadInstrument() {
@@ -303,7 +304,7 @@ void TTechForm::EscapeKey() {
   // The box is hidden while the value axis is; the cross-hair alone counts then.
   if (Panel2->Visible() || crossOn) {
     HideCrossHairBox();
-    if (CanFocus()) SetFocus();
+    ::SetFocus(Handle());
     return;
   }
   if (InSpread()) {

@@ -46,7 +46,7 @@ void TTechForm::TrackMouse(int x, int y) { FormMouseMove(0, x, y); }
 void TTechForm::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
   if (BarTableShown()) return;
   Activate();
-  if (Active && CanFocus()) SetFocus();
+  if (Active) ::SetFocus(Handle());
   // The right button's menu comes with its release (the form's context popup).
   if (button != mbLeft) return;
   const AxisOffsets a = Axis();
@@ -229,7 +229,9 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
 
   WindowDC dc(Handle());
   DrawDateProjection(dc);
-  if (timeCount > 0 && crossOn) {
+  const bool keysCursor = x == keyCursorPt.x && y == keyCursorPt.y;
+  keyCursorPt = POINT{-1, -1};
+  if (timeCount > 0 && crossOn && !keysCursor) {
     const int s = Window().SlotAtX(x);
     if (s != cursorBar) {
       cursorBar = s;
