@@ -219,3 +219,74 @@ void BM_KLineBareGdi(benchmark::State& state) {
 BENCHMARK(BM_KLineBareGdi)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The Left and Right keys stepping the bar cursor with the cross-hair shown:
+// cursor, cross-hair, tags and bar box, beside BM_KLineBareXorTags.
+void BM_KLineKeyStep(benchmark::State& state) {
+  KLineScene scene;
+  WORD key = VK_LEFT;
+  scene.view->FormKeyDown(key, 0);
+  int n = 0;
+  for (auto _ : state) {
+    key = (n++ / 50) % 2 ? VK_RIGHT : VK_LEFT;
+    scene.view->FormKeyDown(key, 0);
+  }
+}
+BENCHMARK(BM_KLineKeyStep)->Unit(benchmark::kMicrosecond);
+
+// By hand, on the window of the same size: the two inverted cross-hair lines
+// drawn twice and the two tags copied back from a bitmap.
+void BM_KLineBareXorTags(benchmark::State& state) {
+  KLineScene scene;
+  HWND window = scene.view->Handle();
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 1000, 700);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  SetROP2(dc, R2_XORPEN);
+  int n = 0;
+  for (auto _ : state) {
+    const int x = 100 + n % 400, y = 200 + n % 7;
+    ++n;
+    for (int twice = 0; twice < 2; ++twice) {
+      MoveToEx(dc, 70, y, nullptr);
+      LineTo(dc, 1000, y);
+      MoveToEx(dc, x, 18, nullptr);
+      LineTo(dc, x, 684);
+    }
+    BitBlt(dc, 900, y - 16, 70, 16, memory, 900, y - 16, SRCCOPY);
+    BitBlt(dc, x, 684, 120, 16, memory, x, 684, SRCCOPY);
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+}
+BENCHMARK(BM_KLineBareXorTags)->Unit(benchmark::kMicrosecond);
+
+// Dragging the time band one slot at a time (a render without antialiasing
+// and a composition per move), beside BM_KLineRenderCompose.
+void BM_KLineDragScrollSlot(benchmark::State& state) {
+  KLineScene scene;
+  TTechForm& view = *scene.view;
+  const double pitch = view.Window().SlotWidth();
+  const int y = view.chartRect.bottom - kTimeBand / 2;
+  int x = view.chartRect.left + 500;
+  view.FormMouseDown(mbLeft, 0, x, y);
+  // Leave the follow window first so that every move scrolls.
+  x += static_cast<int>(2 * pitch) + 1;
+  view.FormMouseMove(0, x, y);
+  int n = 0;
+  for (auto _ : state) {
+    const int step = static_cast<int>(pitch) + 1;
+    x += (n++ / 20) % 2 ? -step : step;
+    view.FormMouseMove(0, x, y);
+  }
+  view.FormMouseUp(mbLeft, 0, x, y);
+  state.counters["first"] = view.firstBar;
+}
+BENCHMARK(BM_KLineDragScrollSlot)->Unit(benchmark::kMicrosecond);
