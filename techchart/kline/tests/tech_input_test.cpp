@@ -431,6 +431,36 @@ TEST_F(TechInputTest, DeleteRemovesTheChainedMaThenASubPane) {
   EXPECT_EQ(view->selectedPane, 2);
 }
 
+TEST_F(TechInputTest, DeleteTakesTheSelectedOverlayAndEscapeTheRest) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  // Three overlays A, B, C over the chart (no data of their own).
+  COverlappedStock* nodes[3];
+  for (int i = 2; i >= 0; --i) {
+    nodes[i] = new COverlappedStock;
+    nodes[i]->instrument = STKPTR(kFutures, 0, static_cast<WORD>(i));
+    nodes[i]->index = new CZtIndex;
+    nodes[i]->relative = i != 1;
+    nodes[i]->next = view->overlays;
+    view->overlays = nodes[i];
+  }
+  view->overlays->next->index->selected = 1;  // B
+  Key(view, VK_DELETE);
+  ASSERT_EQ(view->overlays, nodes[0]);
+  ASSERT_EQ(view->overlays->next, nodes[2]);
+  EXPECT_EQ(nodes[2]->next, nullptr);
+  // The head selected: the second becomes the head with its own axis flag.
+  view->overlays->index->selected = 1;
+  Key(view, VK_DELETE);
+  ASSERT_EQ(view->overlays, nodes[2]);
+  EXPECT_TRUE(view->overlays->relative);
+  EXPECT_EQ(view->timeCount, static_cast<DWORD>(kDays));
+  // Esc with nothing else shown drops the overlays and stays.
+  Key(view, VK_ESCAPE);
+  EXPECT_EQ(view->overlays, nullptr);
+  EXPECT_EQ(page->Views()[0], view);
+}
+
 TEST_F(TechInputTest, BarTableReplacesTheChartUntilEscape) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
