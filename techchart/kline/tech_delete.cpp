@@ -24,9 +24,6 @@ void PostRebuild() {
 
 }  // namespace
 
-// Nothing renumbers the lines until the line objects come.
-void TTechForm::RenumberLinePanes(int) {}
-
 void TTechForm::DeleteSelected() {
   enum { kNothing, kLine, kRender };
   int result = kNothing;
@@ -57,8 +54,7 @@ void TTechForm::DeleteSelected() {
       if (removed->agent >= 0 && HandleAllocated())
         ReleaseDataAgent(removed->agent, reinterpret_cast<UINT_PTR>(Handle()), kSubscriberWindow);
       removed->next = nullptr;
-      delete removed->index;
-      delete removed;
+      delete removed;  // and its indicator
       ColorOverlayOutputs();
       RebuildAxisKeepingFirst(first);
       PostRebuild();

@@ -274,7 +274,7 @@ class TTechForm : public TDrawView {
   void RenderKeepingCursor();
   // Each overlay's outputs in one fixed colour: scheme entries 4 .. 10 in list order, then 4 again.
   // After sub-pane `removed` went: the lines of the panes below it move up one
-  // pane number with their panes (the line objects do it).
+  // pane number with their panes.
   void RenumberLinePanes(int removed);
 
   // Fields.

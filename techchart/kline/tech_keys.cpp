@@ -332,8 +332,8 @@ void TTechForm::ReleaseOverlays() {
     overlays = o->next;
     if (o->agent >= 0 && window) ReleaseDataAgent(o->agent, window, kSubscriberWindow);
     o->agent = -1;
-    delete o->index;
-    delete o;
+    o->next = nullptr;
+    delete o;  // and its indicator
   }
 }
 

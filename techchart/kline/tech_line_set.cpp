@@ -84,6 +84,11 @@ void TTechForm::DeletePaneLines(int pane) {
   lineCount = activeLine = kept;
 }
 
+void TTechForm::RenumberLinePanes(int removed) {
+  for (DWORD i = 0; i < lineCount; ++i)
+    if (lines[i]->context.pane > removed) --lines[i]->context.pane;
+}
+
 bool TTechForm::DeleteLineUnderMouse() {
   if (cursorMode != kCursorOverAnchor && cursorMode != kCursorOverEditedBody) return false;
   for (DWORD i = 0; i < lineCount; ++i) {

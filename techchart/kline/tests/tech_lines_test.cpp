@@ -454,5 +454,22 @@ TEST_F(TechLinesTest, TheHoverTipValueIsOnTheLinesOwnPane) {
   EXPECT_LT(value, chart->paneRange[0][0]) << "not a price of the main pane";
 }
 
+TEST_F(TechLinesTest, DeletingASubPaneTakesItsLinesAndMovesTheLowerOnesUp) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ASSERT_GE(chart->PaneCount(), 3);
+  for (int pane = 0; pane < 3; ++pane) {
+    TLine* line = CreateLineTool(24);
+    chart->BindLineContext(*line, pane);
+    chart->lines[pane] = line;
+  }
+  chart->lineCount = chart->activeLine = 3;
+  chart->DeletePaneLines(1);
+  chart->RenumberLinePanes(1);
+  ASSERT_EQ(chart->lineCount, 2u);
+  EXPECT_EQ(chart->lines[0]->context.pane, 0);
+  EXPECT_EQ(chart->lines[1]->context.pane, 1);
+  EXPECT_EQ(chart->lines[2], nullptr);
+}
+
 }  // namespace
 }  // namespace kxtest
