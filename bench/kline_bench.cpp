@@ -2,7 +2,7 @@
 // 1000 x 700 with K and MA, VOL and MACD: a full render and composition, a
 // live tick (update-only calculation, render, composition) and a cross-hair
 // move with its tags and bar box, each beside a bare GDI loop drawing the
-// same into a bitmap of the same size (ratios).
+// same into the same bitmap and window (ratios).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -158,9 +158,132 @@ void BM_KLineCrossHairMove(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineCrossHairMove)->Unit(benchmark::kMicrosecond);
 
+// By hand, what the chart's render and composition draw, into the chart's own
+// bitmap and out to its window: background, frame lines, 540 candles (a stick
+// and a body), 540 volume bars and 540 MACD sticks, the eight line outputs
+// (MA1-MA4, MAVOL1-2, DIF, DEA; plain lines, where the chart antialiases its
+// thin ones), 50 texts (titles, scale and time labels, quote strip), one copy
+// to the window.
+void BM_KLineBareGdi(benchmark::State& state) {
+  KLineScene scene;
+  const int width = 1000, height = 700, count = 540;
+  HDC dc = scene.view->chartDib.GetDC();
+  HWND window = scene.view->Handle();
+  HBRUSH fill = CreateSolidBrush(RGB(0, 0, 0));
+  HBRUSH body = CreateSolidBrush(RGB(255, 0, 0));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  SetBkMode(dc, TRANSPARENT);
+  std::vector<POINT> line(count);
+  int n = 0;
+  for (auto _ : state) {
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, fill);
+    for (int y : {18, 400, 530, 684}) {
+      MoveToEx(dc, 0, y, nullptr);
+      LineTo(dc, width, y);
+    }
+    for (int i = 0; i < count; ++i) {
+      const int x = 70 + i * 16 / 10;
+      const int top = 100 + (i * 37 + n) % 200;
+      MoveToEx(dc, x, top - 10, nullptr);
+      LineTo(dc, x, top + 30);
+      const RECT b{x - 1, top, x + 1, top + 20};
+      FillRect(dc, &b, body);
+      const RECT v{x - 1, 450 + i % 50, x + 1, 528};
+      FillRect(dc, &v, body);
+      MoveToEx(dc, x, 610, nullptr);
+      LineTo(dc, x, 590 + (i * 7 + n) % 40);
+      line[static_cast<size_t>(i)] = POINT{x, top + 10};
+    }
+    for (int k = 0; k < 8; ++k) Polyline(dc, line.data(), count);
+    char text[32];
+    for (int i = 0; i < 50; ++i) {
+      std::snprintf(text, sizeof text, "MA%d:%d", i, 3000 + n + i);
+      TextOutA(dc, 70 + (i % 20) * 45, 20 + (i % 3) * 400 + i / 20 * 12, text, static_cast<int>(std::strlen(text)));
+    }
+    HDC out = GetDC(window);
+    BitBlt(out, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, out);
+    ++n;
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(fill);
+  DeleteObject(body);
+  DeleteObject(pen);
+}
+BENCHMARK(BM_KLineBareGdi)->Unit(benchmark::kMicrosecond);
+
+// By hand, what a cross-hair move draws on the window: the two tags copied
+// back from the chart's bitmap, the old cross-hair inverted away, the two
+// tags drawn (fill, frame, text) and the new cross-hair inverted in.
+void BM_KLineBareCrossHair(benchmark::State& state) {
+  KLineScene scene;
+  const RECT plot = scene.view->PlotRect(0);
+  const int y = (plot.top + plot.bottom) / 2;
+  HWND window = scene.view->Handle();
+  HDC bitmap = scene.view->chartDib.GetDC();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
+  HBRUSH fill = CreateSolidBrush(RGB(0, 97, 255));
+  HBRUSH frame = CreateSolidBrush(RGB(255, 255, 255));
+  HFONT font = CreateFontA(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH, "SimSun");
+  RECT valueTag{}, dateTag{};
+  POINT old{-1, -1};
+  const auto cross = [&](HDC dc, POINT p) {
+    if (p.x < 0) return;
+    MoveToEx(dc, plot.left, p.y, nullptr);
+    LineTo(dc, plot.right, p.y);
+    MoveToEx(dc, p.x, 18, nullptr);
+    LineTo(dc, p.x, 684);
+  };
+  const auto copyBack = [&](HDC dc, const RECT& r) {
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, bitmap, r.left, r.top, SRCCOPY);
+  };
+  const auto tag = [&](HDC dc, RECT& r, int left, int top, const char* text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    r = RECT{left, top, left + size.cx + 4, top + size.cy + 4};
+    FillRect(dc, &r, fill);
+    FrameRect(dc, &r, frame);
+    TextOutA(dc, r.left + 2, r.top + 2, text, static_cast<int>(std::strlen(text)));
+  };
+  int n = 0;
+  char text[32];
+  for (auto _ : state) {
+    const POINT p{plot.left + 100 + n % 400, y + n % 7};
+    HDC dc = GetDC(window);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    copyBack(dc, valueTag);
+    copyBack(dc, dateTag);
+    SetROP2(dc, R2_XORPEN);
+    cross(dc, old);
+    SetROP2(dc, R2_COPYPEN);
+    std::snprintf(text, sizeof text, "%d", 3000 + n % 200);
+    tag(dc, valueTag, plot.right - 60, p.y - 16, text);
+    std::snprintf(text, sizeof text, "2026-12-%02d(%s)", 1 + n % 28, "五");
+    tag(dc, dateTag, p.x, 684, text);
+    SetROP2(dc, R2_XORPEN);
+    cross(dc, p);
+    SetROP2(dc, R2_COPYPEN);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldPen);
+    ReleaseDC(window, dc);
+    old = p;
+    ++n;
+  }
+  DeleteObject(pen);
+  DeleteObject(fill);
+  DeleteObject(frame);
+  DeleteObject(font);
+}
+BENCHMARK(BM_KLineBareCrossHair)->Unit(benchmark::kMicrosecond);
+
 // By hand: background, frame lines, 540 candles (a stick and a body), three
 // line outputs, 500 volume bars and the MACD lines, 20 texts, one copy out.
-void BM_KLineBareGdi(benchmark::State& state) {
+void BM_KLineBareGdiOld(benchmark::State& state) {
   platform::testing::EnsureApplication();
   const int width = 1000, height = 700, count = 540;
   HDC screen = GetDC(nullptr);
@@ -216,7 +339,7 @@ void BM_KLineBareGdi(benchmark::State& state) {
   DeleteDC(dc);
   DeleteDC(out);
 }
-BENCHMARK(BM_KLineBareGdi)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KLineBareGdiOld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -45,7 +45,7 @@ class DataServerTree : public InstallationTree {
     SetClock(2026, 12, 11, 2, 0);
     WriteUniverseCache();
     ASSERT_EQ(LoadMarkets(true, nullptr), 1);
-    data_ = std::make_unique<testserver::DataService>(universe_, testserver::DataOptions{});
+    data_ = std::make_unique<testserver::DataService>(universe_, dataOptions_);
     data_->Install(server_);
     login_.Install(server_);
     ASSERT_TRUE(server_.Start(0));
@@ -71,6 +71,8 @@ class DataServerTree : public InstallationTree {
   }
 
   testserver::Universe universe_{1};
+  // What the data server answers with; a fixture may change it before SetUp.
+  testserver::DataOptions dataOptions_;
   // Parentheses: GCC 12 crashes on LoginOptions{} in a member initializer of a template.
   testserver::LoginService login_{testserver::LoginOptions()};
   std::unique_ptr<testserver::DataService> data_;

@@ -27,8 +27,8 @@ struct COverlappedStock {
   // Overlays: relative axis (its own range) or absolute (the main pane's
   // range); every node carries the same value.
   bool relative = true;
-  // The spread record: 0 ratio, 1 difference, 2 both; the price compared:
-  // 0 open, 1 high, 2 low, any other close.
+  // The spread record (the head without an indicator): 0 ratio, 1 difference,
+  // 2 both; and the price it compares: 0 open, 1 high, 2 low, other close.
   int spreadMode = 0;
   DWORD priceField = 0;
   RECT titleRect{};

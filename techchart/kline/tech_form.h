@@ -77,6 +77,11 @@ class TTechForm : public TDrawView {
   void RenderChart();
   void Refresh(bool redraw);
   void DrawPaneTitles(HDC dc, bool refreshCursor);
+  // The spread caption's texts in drawing order: caption, value, and in mode 2
+  // the ratio's names and value; 0 outside spread analysis.
+  static constexpr int kSpreadCaptionTexts = 4;
+  static constexpr int kSpreadCaptionSize = 160;
+  int SpreadCaption(char texts[kSpreadCaptionTexts][kSpreadCaptionSize]) const;
   void DrawQuoteStrip(HDC dc);
   void SetLoadProgress(int percent);
   void DrawLoadProgress(HDC dc);
@@ -139,8 +144,6 @@ class TTechForm : public TDrawView {
   void RebuildStoreMenu();
   // The overlays or the spread the cell's layout names, not yet computed.
   void RestoreOverlays();
-  // Pane 0's title in a spread: the legs, then the spread's values at the cursor.
-  void DrawSpreadTitle(HDC dc, const RECT& strip);
   // Lays the panes over the free width at the current ratios.
   void LayOutPanesAtRatios();
   // The off-screen bitmap sized to the chart rectangle, the bar-data box beside the axis.
@@ -321,6 +324,8 @@ class TTechForm : public TDrawView {
   bool projectionShown = false;
   EDibBitmap chartDib;
   int loadProgress = 100;
+  // Spread analysis, mode 2: minimum and maximum of the difference [0] and of
+  // the ratio [1], the ratio having been rescaled onto the difference's range.
   double spreadRange[2][2] = {};
   // The drawing lines' menu: DelLine's tag is the line it was opened on.
   TPopupMenu* DelPopMenu = nullptr;
@@ -352,7 +357,11 @@ class TTechForm : public TDrawView {
   void PaintMarkers(HDC dc, const SlotWindow& w);
   void CalculateOne(CZtIndex* index, const BARDATA* series, DWORD count, bool chain, bool updateOnly);
   void DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x);
+  void DrawSpreadTitle(HDC dc, const RECT& strip);
+
   int TitleBar() const;
+  // The bar of series under the titles' slot (cursor or last), -1 when none.
+  int TitleBarIn(const BARDATA* series, int count) const;
   void ReleaseBuffers();
   void ChangeInstrument(STKPTR next, LPARAM source, int block);
   bool handlersInstalled_ = false;

@@ -7,6 +7,8 @@
 
 #include "charts/series/series_instrument.h"
 #include "foundation/bar_search.h"
+#include "foundation/count_decimals.h"
+#include "marketdata/data_agent.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/output_painter.h"
 #include "marketdata/instrument_lookup.h"
@@ -26,6 +28,10 @@ constexpr int kStripLeft = 180;
 constexpr int kStripGap = 8;
 constexpr int kHeaderGap = 5;
 constexpr int kChainGap = 4;
+constexpr int kSpreadGap = 10;
+constexpr int kSpreadMostDecimals = 4;
+constexpr int kSpreadRatio = 0;
+constexpr int kSpreadBoth = 2;
 
 SIZE Extent(HDC dc, const char* text) {
   SIZE size{};
@@ -50,6 +56,21 @@ int NamedParam(const CZtIndex& index, const char* name) {
   return -1;
 }
 
+// Outputs drawn as lines or dots title in their own colour, the others in the names' colour.
+COLORREF TitleColor(const CZtIndexVariable& out) {
+  const bool own = out.drawStyle == kStyleLine || out.drawStyle == kStyleCircleDot || out.drawStyle == kStyleSslInternal;
+  return own ? OutputColor(out) : ChartColor(kColorName);
+}
+
+const char* SpreadPriceName(DWORD field) {
+  switch (field) {
+    case 0: return "开盘价";
+    case 1: return "最高价";
+    case 2: return "最低价";
+    default: return "收盘价";
+  }
+}
+
 void Header(const CZtIndex& index, char* out, size_t size) {
   int n = std::snprintf(out, size, "%s", index.name);
   if (index.paramCount > 0) {
@@ -61,11 +82,71 @@ void Header(const CZtIndex& index, char* out, size_t size) {
 
 }  // namespace
 
-int TTechForm::TitleBar() const {
-  if (timeCount == 0) return -1;
+int TTechForm::TitleBar() const { return TitleBarIn(bars, static_cast<int>(barCount)); }
+
+int TTechForm::TitleBarIn(const BARDATA* series, int count) const {
+  if (timeCount == 0 || !series || count <= 0) return -1;
   int c = cursorBar;
   if (c < 0 || c >= static_cast<int>(timeCount)) c = static_cast<int>(timeCount) - 1;
-  return FindBarByTime(bars, static_cast<int>(barCount), timeAxis[c]);
+  return FindBarByTime(series, count, timeAxis[c]);
+}
+
+int TTechForm::SpreadCaption(char texts[kSpreadCaptionTexts][kSpreadCaptionSize]) const {
+  if (!InSpread() || !paneIndex[0]) return 0;
+  const COverlappedStock& leg = *overlays;
+  const CZtIndex& main = *paneIndex[0];
+  const STKNAME* own = GetInstrument(Attr.instrument);
+  const STKNAME* other = GetInstrument(leg.instrument);
+  const char* ownName = own ? own->name : "";
+  const char* otherName = other ? other->name : "";
+  int count = 0;
+  const auto* series = static_cast<const BARDATA*>(GetDataAgentSeries(leg.agent, count));
+  const int bar = TitleBarIn(series, count);
+  const auto valueOf = [&](int output) {
+    const CZtIndexVariable* out = main.GetVariable(output);
+    return out && bar >= 0 && static_cast<DWORD>(bar) < main.calculatedBars ? out->GetValue(static_cast<DWORD>(bar)) : 0.0;
+  };
+  int n = 0;
+  std::snprintf(texts[n++], kSpreadCaptionSize, "%s(%s) %s%s%s", main.name, SpreadPriceName(leg.priceField), ownName,
+                leg.spreadMode == kSpreadRatio ? "/" : "-", otherName);
+  if (!main.GetVariable(0)) return n;
+  const double value = valueOf(0);
+  int decimals = std::clamp(CountDecimals(value), 0, kSpreadMostDecimals);
+  if (leg.spreadMode != kSpreadRatio)
+    decimals = std::min(decimals, static_cast<int>(std::max(own ? own->decimals : 0, other ? other->decimals : 0)));
+  std::snprintf(texts[n++], kSpreadCaptionSize, "%.*f", decimals, value);
+  if (leg.spreadMode != kSpreadBoth || !main.GetVariable(1)) return n;
+  std::snprintf(texts[n++], kSpreadCaptionSize, "%s/%s", ownName, otherName);
+  // The ratio was rescaled onto the difference's range; its label reads its own.
+  const double dmin = spreadRange[0][0], dmax = spreadRange[0][1];
+  const double rmin = spreadRange[1][0], rmax = spreadRange[1][1];
+  double ratio = valueOf(1);
+  ratio = dmax != dmin ? rmin + (ratio - dmin) / (dmax - dmin) * (rmax - rmin) : rmin;
+  std::snprintf(texts[n++], kSpreadCaptionSize, "%.*f", std::clamp(CountDecimals(ratio), 0, kSpreadMostDecimals), ratio);
+  return n;
+}
+
+// The caption items left to right while the strip has room: names in the
+// names' colour, values in their output's; the partner record's hit
+// rectangle covers them.
+void TTechForm::DrawSpreadTitle(HDC dc, const RECT& strip) {
+  COverlappedStock& leg = *overlays;
+  char texts[kSpreadCaptionTexts][kSpreadCaptionSize];
+  const int count = SpreadCaption(texts);
+  leg.titleRect = RECT{};
+  int x = strip.left;
+  for (int i = 0; i < count && x < strip.right; ++i) {
+    const CZtIndexVariable* out = i % 2 ? paneIndex[0]->GetVariable(i / 2) : nullptr;
+    SetTextColor(dc, out ? TitleColor(*out) : ChartColor(kColorName));
+    RECT r{x, strip.top, strip.right, strip.bottom};
+    DrawTextA(dc, texts[i], -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    const SIZE size = Extent(dc, texts[i]);
+    if (i == 0)
+      leg.titleRect = RECT{x, strip.top, x + size.cx, strip.top + size.cy};
+    else
+      leg.titleRect.right = std::max<LONG>(leg.titleRect.right, std::min<LONG>(x + size.cx, strip.right));
+    x += size.cx + kSpreadGap;
+  }
 }
 
 void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x) {
@@ -109,9 +190,7 @@ void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, in
           std::snprintf(shown, sizeof shown, "%s", out->name);
         std::snprintf(text, sizeof text, "%s:%.*f ", shown, decimals, value);
       }
-      const bool own = out->drawStyle == kStyleLine || out->drawStyle == kStyleCircleDot ||
-                       out->drawStyle == kStyleSslInternal;
-      SetTextColor(dc, own ? OutputColor(*out) : ChartColor(kColorName));
+      SetTextColor(dc, TitleColor(*out));
       RECT r{x, strip.top, strip.right, strip.bottom};
       DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
       const SIZE size = Extent(dc, text);
@@ -164,11 +243,11 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
       x += size.cx + 7;
     }
     from = 1;
-  } else if (InSpread()) {
+  } else if (InSpread() && paneIndex[0]) {
     RECT strip{paneRect[0].left + axis.left + 2, paneRect[0].top + 3, paneRect[0].right - axis.right - 1,
                paneRect[0].top + kTitleStrip};
     FillRect(dc, &strip, background);
-    if (paneIndex[0]) DrawSpreadTitle(dc, strip);
+    DrawSpreadTitle(dc, strip);
     from = 1;
   }
   for (int p = from; p < paneCount; ++p) {

@@ -56,6 +56,14 @@ constexpr size_t kSnapshotRecordSize = 28;
 constexpr size_t kKeySize = 3;
 constexpr size_t kMaxKeys = 256;
 constexpr size_t kWeightsSize = 120;
+constexpr uint8_t kStockMarketType = 1;
+// Ex-rights events: trading days back from the last one, and what happened.
+constexpr int kBonusDaysBack = 80;
+constexpr uint32_t kBonusPerTen = 50000;  // 5 shares per 10, in 1/10000 share
+constexpr int kDividendDaysBack = 30;
+constexpr uint32_t kDividendPerTen = 3000;  // price units per 10 shares
+constexpr uint32_t kTotalShares = 12000;     // 10,000 shares
+constexpr uint32_t kTradableShares = 9000;
 
 // Request layouts: where each request names its instrument and values.
 constexpr size_t kMarketCodeSize = 1 + kCodeFieldSize;      // market, code
@@ -152,6 +160,27 @@ Frame Notice(uint8_t level) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument) {
+  const std::vector<std::chrono::year_month_day> days = TradingDays(options.lastDay, kBonusDaysBack + 1);
+  const struct {
+    int daysBack;
+    uint32_t bonus, dividend;
+  } events[] = {{kBonusDaysBack, kBonusPerTen, 0}, {kDividendDaysBack, 0, kDividendPerTen}};
+  std::vector<uint8_t> records;
+  for (const auto& e : events) {
+    Append<uint32_t>(records, Pack(days[days.size() - 1 - static_cast<size_t>(e.daysBack)]));
+    Append<uint32_t>(records, e.bonus);
+    Append<uint32_t>(records, 0);  // rights issue shares
+    Append<uint32_t>(records, 0);  // rights issue price
+    Append<uint32_t>(records, e.dividend + static_cast<uint32_t>(instrument));
+    Append<uint32_t>(records, 0);  // capitalisation shares
+    Append<uint32_t>(records, kTotalShares);
+    Append<uint32_t>(records, kTradableShares);
+    Append<uint32_t>(records, 0);
+  }
+  return records;
+}
 
 DataService::DataService(const Universe& universe, DataOptions options)
     : universe_(universe), options_(std::move(options)) {}
@@ -280,6 +309,8 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
     chosen.insert(chosen.end(), all.begin() + static_cast<std::ptrdiff_t>(at),
                   all.begin() + static_cast<std::ptrdiff_t>(at + kBarSize));
   }
+  const size_t most = options_.historyBarsPerAnswer * kBarSize;
+  if (most && chosen.size() > most) chosen.erase(chosen.begin(), chosen.end() - static_cast<std::ptrdiff_t>(most));
   std::vector<uint8_t> head(body.begin(), body.begin() + kKindMarketCodeSize);
   Append<uint32_t>(head, 0);
   SendRecords(link, kTypeHistory, head, chosen, kBarSize);
@@ -434,7 +465,9 @@ void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
   size_t instrument = 0;
   if (!FindRequested(link, body, kFileRequestSize, 0, kFileCodeAt, instrument)) return;
   std::vector<uint8_t> data;
-  if (frame.type == kTypeWeights) {
+  if (frame.type == kTypeWeights && universe_.markets()[body[0]].type == kStockMarketType) {
+    data = WeightRecords(options_, instrument);
+  } else if (frame.type == kTypeWeights) {
     for (size_t i = 0; i < kWeightsSize; ++i) data.push_back(static_cast<uint8_t>(i + instrument));
   } else {
     const std::string text = "基本资料 " + universe_.markets()[body[0]].instruments[instrument].code;

@@ -57,7 +57,15 @@ struct DataOptions {
   Compression compression = Compression::kLzw;
   // Records per part of the series answers (one part holds at most the frame's body).
   size_t recordsPerPart = 200;
+  // Bars one history answer holds at most (0: all asked for): the newest of
+  // those asked for. The older ones wait for the client's next request, which
+  // names the day before the oldest bar it holds.
+  size_t historyBarsPerAnswer = 0;
 };
+
+// The weight records (ex-rights events) of the stock markets' instruments:
+// 36-byte records, oldest first, dated on trading days of the history.
+std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument);
 
 class DataService {
  public:

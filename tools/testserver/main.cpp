@@ -15,6 +15,11 @@ namespace {
 
 // Quotes a second on each real-time link while run by hand.
 constexpr uint32_t kHandQuotesPerSecond = 50;
+// Day history long enough to page through: answered 250 bars at a time in
+// parts of 50, so that a chart shows its download progress.
+constexpr int kHandHistoryDays = 750;
+constexpr size_t kHandBarsPerAnswer = 250;
+constexpr size_t kHandRecordsPerPart = 50;
 // A pushed headline a minute, with ids after the generated ones.
 constexpr int kHeadlineSeconds = 60;
 constexpr uint8_t kPushedNewsType = 1;
@@ -48,7 +53,11 @@ int main(int argc, char** argv) {
   // configuration download and the name tables of the generated universe.
   testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
-  testserver::DataService data{login.universe(), testserver::DataOptions{}};
+  testserver::DataOptions dataOptions;
+  dataOptions.historyDays = kHandHistoryDays;
+  dataOptions.historyBarsPerAnswer = kHandBarsPerAnswer;
+  dataOptions.recordsPerPart = kHandRecordsPerPart;
+  testserver::DataService data{login.universe(), dataOptions};
   data.Install(server);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::perror("kestrix-testserver: cannot listen");

@@ -166,7 +166,14 @@ Universe::Universe(uint32_t seed) {
   AddSpot(lme, {{"CAD", "LME铜", 0, 100, 2}, {"AHD", "LME铝", 0, 100, 2}, {"ZSD", "LME锌", 0, 100, 2},
                 {"PBD", "LME铅", 0, 100, 2}, {"NID", "LME镍", 0, 1, 0}, {"SND", "LME锡", 0, 1, 0}});
 
-  markets_ = {shfe, dce, czce, forex, sge, lme};
+  // Stocks, on Beijing time: the market whose instruments have ex-rights events.
+  const std::vector<Session> stockDay = {{Minute(9, 30), Minute(11, 30)}, {Minute(13, 0), Minute(15, 0)}};
+  Market stocks{1, "沪深股票", "stock", "stk", 8, 0, {}, {}};
+  stocks.classes = {{"A股", stockDay, eveningRoll}};
+  AddSpot(stocks, {{"600101", "华星股份", 0, 100, 2}, {"600102", "东岳科技", 0, 100, 2},
+                   {"000201", "海川电力", 0, 100, 2}, {"000202", "云峰制造", 0, 100, 2}});
+
+  markets_ = {shfe, dce, czce, forex, sge, lme, stocks};
   for (Market& market : markets_) market.capacity = CapacityFor(market);
   zones_ = {{8, "北京时间"}, {0, "伦敦时间"}, {-5, "纽约时间"}, {9, "东京时间"}};
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/custom_messages.h"
+#include "marketdata/data_agent.h"
 #include "shell/frame/messages.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
@@ -149,6 +150,64 @@ TEST_F(TechFormTest, PanesAndSharesSurviveTheCellState) {
   cell.klinePaneCount = 9;
   TTechForm clamped(page, &record, &cell, nullptr);
   EXPECT_EQ(clamped.PaneCount(), 6);
+}
+
+// A hand-made partner record over a partner whose history starts 20 days
+// later: the caption names the spread and reads each line at the partner's
+// own bar of the title slot.
+TEST_F(TechFormTest, SpreadCaptionFromThePartnerRecord) {
+  constexpr int kLater = 20;
+  const std::vector<BARDATA> days = DayBars();
+  char path[MAX_PATH];
+  CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "m01", path, sizeof path);
+  WriteBytes(path, days.data() + kLater, (days.size() - kLater) * sizeof(BARDATA));
+  gMarkets[kFutures]->names[0].decimals = 1;
+  gMarkets[kFutures]->names[1].decimals = 2;
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  auto* leg = new COverlappedStock;
+  leg->instrument = STKPTR(kFutures, 0, 1);
+  leg->agent = AcquireDataAgent(leg->instrument, kAgentNDays, 1, reinterpret_cast<UINT_PTR>(view->Handle()),
+                                kSubscriberWindow);
+  view->overlays = leg;
+  // The spread's indicator with two lines, difference and rescaled ratio.
+  auto* spread = new CZtIndex;
+  std::strcpy(spread->name, "套利分析");
+  ASSERT_TRUE(spread->Compile("0;0;"));
+  ASSERT_EQ(spread->VariableCount(), 2);
+  const DWORD last = static_cast<DWORD>(kDays - kLater - 1);
+  for (int v = 0; v < 2; ++v) ASSERT_TRUE(spread->GetVariable(v)->SizeValues(last + 1, last + 1, 0));
+  spread->GetVariable(0)->SetValue(last, 0.123456);
+  spread->GetVariable(1)->SetValue(last, 0.5);
+  spread->calculatedBars = last + 1;
+  CZtIndex* main = view->paneIndex[0];
+  view->paneIndex[0] = spread;
+  view->spreadRange[0][0] = 0;
+  view->spreadRange[0][1] = 1;
+  view->spreadRange[1][0] = 1;
+  view->spreadRange[1][1] = 3;
+  const struct {
+    int mode;
+    DWORD price;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {0, 3, {"套利分析(收盘价) a01/m01", "0.1235"}},            // a ratio keeps four decimals
+      {1, 0, {"套利分析(开盘价) a01-m01", "0.12"}},              // a difference the instruments' most
+      {2, 2, {"套利分析(最低价) a01-m01", "0.12", "a01/m01", "2"}},  // 0.5 of 0..1 is 2 of 1..3
+  };
+  for (const auto& c : cases) {
+    leg->spreadMode = c.mode;
+    leg->priceField = c.price;
+    char texts[TTechForm::kSpreadCaptionTexts][TTechForm::kSpreadCaptionSize];
+    const int n = view->SpreadCaption(texts);
+    ASSERT_EQ(n, static_cast<int>(c.texts.size())) << c.mode;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(texts[i], c.texts[static_cast<size_t>(i)]) << c.mode << " " << i;
+    view->RenderChart();
+    EXPECT_GT(leg->titleRect.right, leg->titleRect.left) << c.mode;
+  }
+  Shot(view, "kline_spread_title.png");
+  view->paneIndex[0] = main;
+  delete spread;
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(UniverseTest, ImagesHoldEveryMarketInTheRecordLayouts) {
   const Universe universe(7);
   const std::vector<uint8_t> markets = universe.MarketFile();
   ASSERT_EQ(markets.size(), universe.markets().size() * testserver::kMarketRecordSize);
-  const char* names[] = {"上海期货", "大连商品", "郑州商品", "美汇", "上海黄金", "LME"};
+  const char* names[] = {"上海期货", "大连商品", "郑州商品", "美汇", "上海黄金", "LME", "沪深股票"};
   for (size_t m = 0; m < std::size(names); ++m) {
     SCOPED_TRACE(m);
     const size_t base = m * testserver::kMarketRecordSize;

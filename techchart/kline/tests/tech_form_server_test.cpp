@@ -1,0 +1,204 @@
+// The K-line chart against the test server: day history answered in pieces
+// (progress, the series completing, older pieces on request) and a stock
+// market's ex-rights records reaching the adjusted bars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "feed/tests/data_server_tree.h"
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/data_paths.h"
+#include "platform/testing/driver.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kPatienceMs = 15000;
+constexpr int kHistoryDays = 300;
+constexpr int kBarsPerAnswer = 120;
+constexpr size_t kBarsPerPart = 30;
+constexpr size_t kStocks = 6;
+
+class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
+ protected:
+  KLineServerTest() {
+    dataOptions_.historyDays = kHistoryDays;
+    dataOptions_.historyBarsPerAnswer = kBarsPerAnswer;
+    dataOptions_.recordsPerPart = kBarsPerPart;
+  }
+  void SetUp() override {
+    DataServerTree::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(client_.RearmSelect(), 1);
+    kxtest::InstallSystemStore();
+    gIndexManager.Load();
+    InstallTechCharts();
+  }
+  void TearDown() override {
+    delete host;
+    host = nullptr;
+    FreeDataAgents();
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    gIndexManager.Clear();
+    DataServerTree::TearDown();
+  }
+
+  // The day chart of the market's first instrument, opened with an empty cache.
+  TTechForm* Open(size_t market) {
+    const testserver::Instrument& first = universe_.markets()[market].instruments[0];
+    const int m = static_cast<int>(market);
+    const STKPTR instrument(m, first.cls, gMarkets[m]->FindInstrumentIndex(first.code.c_str()));
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, 900, 560);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = 3;
+    std::strcpy(cell->paneIndicators[0], "K");
+    std::strcpy(cell->paneIndicators[1], "VOL");
+    std::strcpy(cell->paneIndicators[2], "MACD");
+    cell->infoVisible = 0;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = instrument;
+    record.attr.period = 8;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    drive::PumpUntil([&] { return view && view->Loaded; }, kPatienceMs);
+    return view;
+  }
+  // The server's bars of the instrument, oldest first.
+  std::vector<BARDATA> ServerBars(size_t market) const {
+    const std::vector<uint8_t> bytes = data_->DayBars(market, 0);
+    std::vector<BARDATA> bars(bytes.size() / sizeof(BARDATA));
+    std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BARDATA));
+    return bars;
+  }
+
+  TForm* host = nullptr;
+  TMultiViewMain* page = nullptr;
+};
+
+// The newest piece comes in parts whose percentages the chart shows, then the
+// whole piece; each request for more history brings the next older piece,
+// until the server has no more.
+TEST_F(KLineServerTest, HistoryArrivesInPiecesWithProgress) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  const std::vector<BARDATA> server = ServerBars(0);
+  ASSERT_EQ(server.size(), static_cast<size_t>(kHistoryDays));
+  std::vector<int> progress;
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    if (progress.empty() || progress.back() != view->loadProgress) progress.push_back(view->loadProgress);
+    return view->barCount >= static_cast<DWORD>(kBarsPerAnswer);
+  }, kPatienceMs));
+  int parts = 0;
+  for (int p : progress) parts += p > 0 && p < 100;
+  EXPECT_GE(parts, 1) << "no download progress was shown";
+  EXPECT_EQ(view->loadProgress, 100);
+  EXPECT_EQ(view->barCount, static_cast<DWORD>(kBarsPerAnswer));
+  EXPECT_EQ(view->bars[0].time, server[kHistoryDays - kBarsPerAnswer].time);
+  EXPECT_EQ(view->bars[view->barCount - 1].time, server.back().time);
+  EXPECT_GT(view->paneIndex[2]->calculatedBars, 0u);
+
+  // Asking as the paging keys do: the next older piece, then the rest.
+  for (DWORD expected : {2u * kBarsPerAnswer, static_cast<unsigned>(kHistoryDays)}) {
+    view->PrepareBars(false, false, 1);
+    ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= expected; }, kPatienceMs)) << expected;
+    EXPECT_EQ(view->barCount, expected);
+    EXPECT_EQ(view->bars[0].time, server[kHistoryDays - expected].time);
+    for (DWORD i = 1; i < view->barCount; ++i) ASSERT_GT(view->bars[i].time, view->bars[i - 1].time) << i;
+    EXPECT_EQ(view->timeCount, view->barCount);
+  }
+  // MACD over the whole series once the last piece is in.
+  EXPECT_EQ(view->paneIndex[2]->calculatedBars, static_cast<DWORD>(kHistoryDays));
+}
+
+// A pushed quote of today moves today's bar through the minute series the
+// day bars are built on; the chart owes its whole-series work until the
+// chart tick, which brings every pane up to date.
+TEST_F(KLineServerTest, PushedQuoteMovesTheLastBar) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
+  drive::PumpUntilIdle();
+  const STKPTR instrument = view->Attr.instrument;
+  STKREAL& quote = gMarkets[instrument.market]->quotes[instrument.index];
+  const DWORD count = view->barCount;
+  const BARDATA before = view->bars[count - 1];
+  CZtIndex* macd = view->paneIndex[2];
+  macd->calculatedBars = 0;
+  quote.last = before.high + 77;
+  quote.high = std::max(quote.high, quote.last);
+  quote.volume += 1000;
+  DataAgentsOnQuote(instrument, kChangeNewTick);
+  drive::PumpUntilIdle();
+  ASSERT_EQ(view->barCount, count);
+  EXPECT_EQ(view->bars[count - 1].time & ~0x7FFu, before.time & ~0x7FFu);
+  EXPECT_EQ(view->bars[count - 1].close, quote.last);
+  EXPECT_EQ(view->bars[count - 1].high, quote.last);
+  EXPECT_TRUE(view->pendingWhole);
+  EXPECT_EQ(macd->calculatedBars, 0u);
+  view->Notify(8, 0, 3, 0);
+  EXPECT_FALSE(view->pendingWhole || view->pendingLive);
+  EXPECT_EQ(macd->calculatedBars, view->barCount);
+}
+
+// A stock's weight records arrive from the server; forward adjustment brings
+// earlier prices down through both events, backward lifts later ones.
+TEST_F(KLineServerTest, WeightRecordsFromTheServerAdjustTheBars) {
+  TTechForm* view = Open(kStocks);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
+  const std::string path = std::string(gDataRoot) + "data\\stock\\weight\\600101.wgt";
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                               kPatienceMs));
+  drive::PumpUntilIdle();
+  view->Notify(18, view->Attr.instrument.Packed(), 0, 0);
+  ASSERT_EQ(view->weights.Count(), 2);
+  const PACKTIME bonus = view->weights.Records()[0].date;
+  const PACKTIME dividend = view->weights.Records()[1].date;
+  const std::vector<BARDATA> raw(view->bars, view->bars + view->barCount);
+  const auto check = [&](const char* mode, auto expected) {
+    for (DWORD i = 0; i < view->barCount; ++i) {
+      ASSERT_EQ(view->bars[i].time, raw[i].time);
+      EXPECT_EQ(view->bars[i].close, expected(raw[i])) << mode << " bar " << i;
+      EXPECT_EQ(view->bars[i].volume, raw[i].volume);
+    }
+  };
+  // 5 bonus shares per 10, then 300 price units a share of dividend.
+  view->N27->SetChecked(true);
+  view->PrepareBars(false, false, 2);
+  check("forward", [&](const BARDATA& b) -> DWORD {
+    if (CompareDate(b.time, dividend) >= 0) return b.close;
+    const DWORD afterDividend = b.close - 300;
+    return CompareDate(b.time, bonus) >= 0 ? afterDividend : afterDividend * 10 / 15;
+  });
+  view->N27->SetChecked(false);
+  view->N28->SetChecked(true);
+  view->PrepareBars(false, false, 2);
+  check("backward", [&](const BARDATA& b) -> DWORD {
+    if (CompareDate(b.time, bonus) < 0) return b.close;
+    if (CompareDate(b.time, dividend) < 0) return b.close * 15 / 10;
+    return (b.close + 300) * 15 / 10;
+  });
+  view->RenderChart();
+  view->Refresh(true);
+  if (const char* dir = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/kline_backward.png").c_str());
+}
+
+}  // namespace
