@@ -281,65 +281,6 @@ void BM_KLineBareCrossHair(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineBareCrossHair)->Unit(benchmark::kMicrosecond);
 
-// By hand: background, frame lines, 540 candles (a stick and a body), three
-// line outputs, 500 volume bars and the MACD lines, 20 texts, one copy out.
-void BM_KLineBareGdiOld(benchmark::State& state) {
-  platform::testing::EnsureApplication();
-  const int width = 1000, height = 700, count = 540;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  HDC out = CreateCompatibleDC(screen);
-  HBITMAP outBitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  HGDIOBJ oldOut = SelectObject(out, outBitmap);
-  HBRUSH fill = CreateSolidBrush(RGB(0, 0, 0));
-  HBRUSH body = CreateSolidBrush(RGB(255, 0, 0));
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-  SelectObject(dc, pen);
-  SetBkMode(dc, TRANSPARENT);
-  std::vector<POINT> line(count);
-  int n = 0;
-  for (auto _ : state) {
-    const RECT all{0, 0, width, height};
-    FillRect(dc, &all, fill);
-    for (int y : {18, 400, 530, 684}) {
-      MoveToEx(dc, 0, y, nullptr);
-      LineTo(dc, width, y);
-    }
-    for (int i = 0; i < count; ++i) {
-      const int x = 70 + i * 16 / 10;
-      const int top = 100 + (i * 37 + n) % 200;
-      MoveToEx(dc, x, top - 10, nullptr);
-      LineTo(dc, x, top + 30);
-      const RECT b{x - 1, top, x + 1, top + 20};
-      FillRect(dc, &b, body);
-      const RECT v{x - 1, 450 + i % 50, x + 1, 528};
-      FillRect(dc, &v, body);
-      line[static_cast<size_t>(i)] = POINT{x, top + 10};
-    }
-    for (int k = 0; k < 3; ++k) Polyline(dc, line.data(), count);
-    for (int k = 0; k < 2; ++k) Polyline(dc, line.data(), count);
-    char text[32];
-    for (int i = 0; i < 20; ++i) {
-      std::snprintf(text, sizeof text, "MA%d:%d", i, 3000 + n + i);
-      TextOutA(dc, 70 + i * 45, 20 + (i % 3) * 400, text, static_cast<int>(std::strlen(text)));
-    }
-    BitBlt(out, 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    ++n;
-  }
-  DeleteObject(fill);
-  DeleteObject(body);
-  SelectObject(dc, old);
-  SelectObject(out, oldOut);
-  DeleteObject(pen);
-  DeleteObject(bitmap);
-  DeleteObject(outBitmap);
-  DeleteDC(dc);
-  DeleteDC(out);
-}
-BENCHMARK(BM_KLineBareGdiOld)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -111,11 +111,17 @@ int AddTodayBar(CDataAgent& agent, BARDATA* bars, int capacity, int code, PACKTI
     bar.amount = LevelIsDivided(m.type) ? q.amount / divisor : q.amount + agent.baseAmount;
     return agent.historyCount;
   }
-  if (agent.historyCount >= capacity) DropOldest(agent, bars, 1);
-  BARDATA& bar = bars[agent.historyCount];
+  // A history that already holds a bar of today (answered during the
+  // session) gives way to the quote's: appended after it, today's bar would
+  // be dropped by the clean-up as not later than it, and the day bar would
+  // stand still while the quotes move.
+  const bool todayInHistory = code == kPeriodDay && agent.historyCount > 0 &&
+                              CompareDate(bars[agent.historyCount - 1].time, today) == 0;
+  if (!todayInHistory && agent.historyCount >= capacity) DropOldest(agent, bars, 1);
+  BARDATA& bar = bars[todayInHistory ? agent.historyCount - 1 : agent.historyCount];
   bar = BARDATA{today, last, q.open ? q.open : last, high, low, q.volume, q.amount, 0};
   DivideVolumes(&bar, 1, VolumeDivisor(*m.name), m.type);
-  return agent.historyCount + 1;
+  return todayInHistory ? agent.historyCount : agent.historyCount + 1;
 }
 
 // Intraday bars past 23:59 move to the next day, daily bars lose their time;

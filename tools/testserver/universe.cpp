@@ -166,10 +166,12 @@ Universe::Universe(uint32_t seed) {
   AddSpot(lme, {{"CAD", "LME铜", 0, 100, 2}, {"AHD", "LME铝", 0, 100, 2}, {"ZSD", "LME锌", 0, 100, 2},
                 {"PBD", "LME铅", 0, 100, 2}, {"NID", "LME镍", 0, 1, 0}, {"SND", "LME锡", 0, 1, 0}});
 
-  // Stocks, on Beijing time: the market whose instruments have ex-rights events.
+  // Stocks, on Beijing time: the market whose instruments have ex-rights
+  // events. Its trading day rolls before the morning session, so that the
+  // session is the market date's trading day.
   const std::vector<Session> stockDay = {{Minute(9, 30), Minute(11, 30)}, {Minute(13, 0), Minute(15, 0)}};
   Market stocks{1, "沪深股票", "stock", "stk", 8, 0, {}, {}};
-  stocks.classes = {{"A股", stockDay, eveningRoll}};
+  stocks.classes = {{"A股", stockDay, Minute(9, 0)}};
   AddSpot(stocks, {{"600101", "华星股份", 0, 100, 2}, {"600102", "东岳科技", 0, 100, 2},
                    {"000201", "海川电力", 0, 100, 2}, {"000202", "云峰制造", 0, 100, 2}});
 

@@ -131,7 +131,7 @@ TEST_F(KLineServerTest, HistoryArrivesInPiecesWithProgress) {
 // day bars are built on; the chart owes its whole-series work until the
 // chart tick, which brings every pane up to date.
 TEST_F(KLineServerTest, PushedQuoteMovesTheLastBar) {
-  TTechForm* view = Open(0);
+  TTechForm* view = Open(kStocks);
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
   drive::PumpUntilIdle();
