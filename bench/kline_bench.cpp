@@ -281,7 +281,6 @@ void BM_KLineBareCrossHair(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineBareCrossHair)->Unit(benchmark::kMicrosecond);
 
-
 }  // namespace
 
 // The Left and Right keys stepping the bar cursor with the cross-hair shown:

@@ -53,9 +53,14 @@ void TTechForm::Compose(HDC target, bool hoverHandles) {
   }
   const int width = chartRect.right, height = chartRect.bottom;
   if (width <= 0 || height <= 0) return;
+  if (!composeBitmap || composeSize.cx != width || composeSize.cy != height) {
+    if (composeBitmap) DeleteObject(composeBitmap);
+    composeBitmap = CreateCompatibleBitmap(target, width, height);
+    composeSize = SIZE{width, height};
+  }
+  if (!composeBitmap) return;
   HDC memory = CreateCompatibleDC(target);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, width, height);
-  HGDIOBJ old = SelectObject(memory, bitmap);
+  HGDIOBJ old = SelectObject(memory, composeBitmap);
   CopyArea(memory, chartDib.GetDC(), chartRect);
   if (selectedPane > 0 && selectedPane < paneCount) {
     const AxisOffsets a = Axis();
@@ -77,7 +82,6 @@ void TTechForm::Compose(HDC target, bool hoverHandles) {
   DrawLoadProgress(memory);
   CopyArea(target, memory, chartRect);
   SelectObject(memory, old);
-  DeleteObject(bitmap);
   DeleteDC(memory);
 }
 
@@ -150,7 +154,7 @@ void TTechForm::DrawCursorTags(bool erase, HDC dc) {
   const bool dark = IsDarkBackground(ChartColor(kColorBackground));
   const COLORREF fill = dark ? kTagBlue : kTagWhite;
   const COLORREF ink = dark ? kTagWhite : kTagBlue;
-  HFONT font = CreateChartFont(kFontTags);
+  HFONT font = SharedChartFont(kFontTags);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = SetTextColor(dc, ink);
@@ -200,6 +204,5 @@ void TTechForm::DrawCursorTags(bool erase, HDC dc) {
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   if (own) ReleaseDC(Handle(), own);
 }

@@ -530,6 +530,8 @@ void TTechForm::ReleaseBuffers() {
   delete[] timeAxis;
   timeAxis = nullptr;
   timeCount = timeCapacity = 0;
+  if (composeBitmap) DeleteObject(composeBitmap);
+  composeBitmap = nullptr;
 }
 
 void PeriodName(int period, int n, char* out, int size) {

@@ -336,6 +336,9 @@ class TTechForm : public TDrawView {
   TDrawGrid* DrawGrid1 = nullptr;
   // Where the keys last put the system cursor: the move it reports there keeps the keys' bar.
   POINT keyCursorPt{-1, -1};
+  // The composition's bitmap, kept between refreshes while the chart keeps its size.
+  HBITMAP composeBitmap = nullptr;
+  SIZE composeSize{};
 
   // Form components.
   TPanel* Panel2 = nullptr;
@@ -372,6 +375,9 @@ void PeriodName(int period, int n, char* out, int size);
 
 // A font of the user's font table (entry 0-15, FONT01-FONT16).
 HFONT CreateChartFont(int entry);
+// The same font, shared by every chart and kept for the run (never deleted by
+// the caller); made again when the user changes that row of the table.
+HFONT SharedChartFont(int entry);
 // The colour of scheme entry 0-63 (COLOR01-COLOR64).
 COLORREF ChartColor(int entry);
 // The run's shared sub-pane reversal setting ([PARAMETER] ReverseSub).

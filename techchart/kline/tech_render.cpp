@@ -54,6 +54,21 @@ HFONT CreateChartFont(int entry) {
                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, font.face);
 }
 
+HFONT SharedChartFont(int entry) {
+  // Made once per font-table row and kept while the row stays the same:
+  // every pass draws with the same few fonts, and making one resolves its
+  // face anew each time.
+  static HFONT fonts[kThemeFonts] = {};
+  static FONTREC made[kThemeFonts] = {};
+  const int e = std::clamp(entry, 0, kThemeFonts - 1);
+  const FONTREC& font = gFontTable[e];
+  if (fonts[e] && std::memcmp(&made[e], &font, sizeof font) == 0) return fonts[e];
+  if (fonts[e]) DeleteObject(fonts[e]);
+  fonts[e] = CreateChartFont(e);
+  made[e] = font;
+  return fonts[e];
+}
+
 COLORREF ChartColor(int entry) { return gColorTable[std::clamp(entry, 0, kThemeColors - 1)]; }
 
 RECT TTechForm::PlotRect(int pane) const {
@@ -151,13 +166,12 @@ void TTechForm::RenderChart() {
                   ForwardAdjusted() ? "前复权" : "后复权");
   else
     std::snprintf(title, sizeof title, "%s(%s)<%s>", name->name, name->code, period);
-  HFONT titleFont = CreateChartFont(kFontTitle);
+  HFONT titleFont = SharedChartFont(kFontTitle);
   HGDIOBJ oldFont = SelectObject(dc, titleFont);
   const COLORREF oldColor = SetTextColor(dc, ChartColor(kColorText));
   TextOutA(dc, chartRect.left + 2, 3, title, static_cast<int>(std::strlen(title)));
-  HFONT labelFont = CreateChartFont(kFontLabels);
+  HFONT labelFont = SharedChartFont(kFontLabels);
   SelectObject(dc, labelFont);
-  DeleteObject(titleFont);
   const int periodWidth = TextWidth(dc, period);
   const int periodX = axis.right ? chartRect.right - axis.width + 4 : chartRect.left + axis.width - periodWidth - 4;
   TextOutA(dc, periodX, chartRect.bottom - kTimeBand + 2, period, static_cast<int>(std::strlen(period)));
@@ -193,7 +207,6 @@ void TTechForm::RenderChart() {
     }
   }
   SelectObject(dc, oldFont);
-  DeleteObject(labelFont);
 
   cursorBar = -1;
   if (crossOn && timeCount > 0 && IsInPlot(mousePt.x, mousePt.y)) cursorBar = w.SlotAtX(mousePt.x);

@@ -210,7 +210,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
     DrawCursorTags(true, dc);
     if (crossOn) DrawCrossHair(dc);
   }
-  HFONT font = CreateChartFont(kFontTitle);
+  HFONT font = SharedChartFont(kFontTitle);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = GetTextColor(dc);
@@ -261,7 +261,6 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   if (refreshCursor) {
     DrawCursorTags(false, dc);
     if (crossOn) DrawCrossHair(dc);
@@ -279,7 +278,7 @@ void TTechForm::DrawQuoteStrip(HDC dc) {
   HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
   FillRect(dc, &clear, background);
   DeleteObject(background);
-  HFONT font = CreateChartFont(kFontStrip);
+  HFONT font = SharedChartFont(kFontStrip);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = GetTextColor(dc);
@@ -321,7 +320,6 @@ void TTechForm::DrawQuoteStrip(HDC dc) {
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   if (own) ReleaseDC(Handle(), own);
 }
 
@@ -343,7 +341,7 @@ void TTechForm::DrawLoadProgress(HDC dc) {
   DeleteObject(brush);
   char text[16];
   std::snprintf(text, sizeof text, "%u%%", static_cast<unsigned>(percent));
-  HFONT font = CreateChartFont(kFontStrip);
+  HFONT font = SharedChartFont(kFontStrip);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = SetTextColor(dc, ChartColor(kColorBackground));
@@ -351,6 +349,5 @@ void TTechForm::DrawLoadProgress(HDC dc) {
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   if (own) ReleaseDC(Handle(), own);
 }
