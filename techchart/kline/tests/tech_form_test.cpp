@@ -72,6 +72,24 @@ TEST_F(TechFormTest, CrossHairDrawnTwiceRestoresEveryPixel) {
   EXPECT_EQ(drive::GrabWindow(view->Handle()).pixels, on.pixels);
 }
 
+// Following the mouse into other slots leaves on the window exactly what a
+// full composition gives: titles of the new bar, one cross-hair, its tags.
+TEST_F(TechFormTest, CrossHairMoveShowsWhatARefreshWould) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  const RECT plot = view->PlotRect(0);
+  const int x = (plot.left + plot.right) / 2, y = (plot.top + plot.bottom) / 2;
+  SendMessageA(view->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+  ASSERT_TRUE(view->crossOn);
+  for (const POINT p : {POINT{x + 37, y + 11}, POINT{x - 120, y - 40}, POINT{x - 118, y - 40}}) {
+    const int before = view->cursorBar;
+    view->TrackMouse(p.x, p.y);
+    const drive::WindowImage moved = drive::GrabWindow(view->Handle());
+    view->Refresh(true);
+    EXPECT_EQ(drive::GrabWindow(view->Handle()).pixels, moved.pixels) << p.x << " from slot " << before;
+  }
+}
+
 TEST_F(TechFormTest, ChartDataByKind) {
   TTechForm* view = OpenKLine();
   ASSERT_NE(view, nullptr);
