@@ -278,7 +278,7 @@ TEST_F(LoginTest, ConfigurationDownloadReplacesOnlyWhatChanged) {
   Start(options, false);
   LogIn();
   const testserver::Universe& universe = service->universe();
-  ASSERT_EQ(universe.MarketFile().size(), 9540u);
+  ASSERT_EQ(universe.MarketFile().size(), 11130u);  // seven markets
 
   ASSERT_EQ(client->DownloadMarketConfig(), 0);
   EXPECT_EQ(kxtest::ReadBytes("..\\cfg\\mkinfo.cfg"), Str(universe.MarketFile()));
@@ -293,7 +293,7 @@ TEST_F(LoginTest, ConfigurationDownloadReplacesOnlyWhatChanged) {
   ASSERT_EQ(client->DownloadMarketConfig(), 0);
   requests = service->Received();
   const Bytes& stamp = requests[3].body;
-  EXPECT_EQ(stamp[32] | stamp[33] << 8, 9540);
+  EXPECT_EQ(stamp[32] | stamp[33] << 8, 11130);
   uint32_t date = 0;
   std::memcpy(&date, stamp.data() + 34, 4);
   EXPECT_EQ(date, options.configDate);
