@@ -1,8 +1,39 @@
 #include "trading/install.h"
 
+#include "shell/frame/quick_order.h"
 #include "shell/frame/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
+#include "trading/orders/order_driver.h"
+#include "trading/orders/place_order.h"
+#include "trading/windows/edit_consign_dlg.h"
 #include "trading/windows/modify_alert.h"
+#include "trading/windows/quick_deal_bar.h"
+
+namespace {
+
+// One driver for the run: its route is chosen once. Never destroyed, so the
+// client's library stays loaded until the program ends.
+OrderDriver& Driver() {
+  static auto* driver = new OrderDriver(DefaultOrderDriverServices());
+  return *driver;
+}
+
+void PlaceQuickOrder(const QuickOrder& order) {
+  Driver().PlaceOrder(order.instrument, order.side, order.kind, order.lots, order.price, true);
+}
+
+std::unique_ptr<QuickDealBar> MakeQuickDeal(HWND panel, UINT message) {
+  constexpr int kPictureWidth = 38;
+  constexpr int kPictureHeight = 13;
+  auto bar = std::make_unique<EQuickDeal>(message, nullptr, kPictureWidth, kPictureHeight);
+  RECT r{};
+  GetClientRect(panel, &r);
+  if (!bar->Create(0, WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom, panel)) return nullptr;
+  bar->OnSize(r.bottom);
+  return bar;
+}
+
+}  // namespace
 
 void InstallTrading() {
   gMakeAlarm = [](TComponent*) -> TAlarm* {
@@ -11,4 +42,10 @@ void InstallTrading() {
     return engine;
   };
   gRunAddAlarm = [](TComponent* owner, STKPTR instrument) { RunAddAlarm(owner, instrument); };
+  gPlaceOrder = [](const OrderRequest& r) {
+    return Driver().PlaceOrder(r.instrument, r.side, r.openClose, r.lots, r.price, r.confirm);
+  };
+  gPlaceQuickOrder = PlaceQuickOrder;
+  gRunEditConsignDlg = RunEditConsignDlg;
+  gMakeQuickDeal = MakeQuickDeal;
 }

@@ -6,6 +6,10 @@
 constexpr int kTradingProgramSlots = 4;
 // The trading menu's "交易设置(&S)"; program items carry number + 1.
 constexpr int kTradingSettingsItemTag = 100;
+// "下单精灵", the conditional-order wizard.
+constexpr int kSmartDealItemTag = 101;
+// "闪电手", twin of the tool button that shows the quick-order bar.
+constexpr int kQuickDealItemTag = 102;
 
 // Starts program `number`; an empty path, a path that cannot be made full
 // (or needs 1,024 characters or more) and a failed start are each told to

@@ -121,8 +121,9 @@ void TMFrame::FormCreate() {
   BuildWebMenu();
   InstallCommandHooks();
   CreateMenuBarWindow();
-  quickDeal_ = std::make_unique<EQuickDeal>(WM_QUICK_DEAL, nullptr, 0, 0);
-  quickDeal_->Create(Panel4->Handle());
+  quickDeal_ = gMakeQuickDeal ? gMakeQuickDeal(Panel4->Handle(), WM_QUICK_DEAL) : nullptr;
+  if (!quickDeal_) quickDeal_ = std::make_unique<QuickDealBar>();
+  Panel4Resize();
   if (!gAlarm) gAlarm = gMakeAlarm ? gMakeAlarm(this) : new TAlarm;
   LookUpIndexInstruments();
   if (gNormalClnt) {

@@ -197,7 +197,7 @@ void TMFrame::AttachHandlers() {
   on("ToolButton7", [zoom] { zoom(-1); });
   on("ToolButton23", [this] { StepPage(GetKeyState(VK_SHIFT) < 0); });
   command("ToolButton22", 66);
-  on("ToolButton17", [this] { Panel4->SetVisible(ToolButton17->Down()); });
+  on("ToolButton17", [this] { ShowQuickDeal(ToolButton17->Down()); });
   on("ToolButton11", summary);
   on("ToolButton8", [this] { ToggleFullScreen(); });
   AttachToolHandlers();

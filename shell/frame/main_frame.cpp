@@ -106,10 +106,6 @@ void TMFrame::BuildComponents() {
   Panel9->SetParent(this);
   Panel9->SetAlign(alTop);
   Panel9->SetHeight(0);
-  Panel4 = new TPanel(this);
-  Panel4->SetParent(this);
-  Panel4->SetAlign(alBottom);
-  Panel4->SetHeight(0);
   Panel7 = new TPanel(this);
   Panel7->SetParent(this);
   Panel7->SetAlign(alBottom);
@@ -117,6 +113,15 @@ void TMFrame::BuildComponents() {
   SetFormStyle(fsMDIForm);
   BuildMainMenu();
   BuildToolBar();
+  // The quick-order bar's host, made after the tool bar so that it lies
+  // under it; shown by "闪电手".
+  Panel4 = new TPanel(this);
+  Panel4->SetParent(this);
+  Panel4->SetAlign(alTop);
+  Panel4->SetHeight(kQuickDealPanelHeight);
+  Panel4->SetBevelOuter(bvNone);
+  Panel4->SetVisible(false);
+  Panel4->OnResize = [this](TObject*) { Panel4Resize(); };
   quoteBoard_ = gMakeQuoteBoard ? gMakeQuoteBoard(this) : nullptr;
   if (!quoteBoard_) quoteBoard_ = std::make_unique<QuoteBoard>();
   Timer1 = new TTimer(this);

@@ -18,6 +18,9 @@ struct ChartMenuState;
 class EToolTip;
 class TDataIO;
 class TMultiViewMain;
+// Height of Panel4, the quick-order bar's host.
+constexpr int kQuickDealPanelHeight = 21;
+
 class TMFrame;
 class FrameLinks;
 class FrameStatusBar;
@@ -65,7 +68,7 @@ class TMFrame : public TForm {
   // The skinned menu bar over MainMenu1; its window exists from the end of FormCreate to the close.
   EMenuBar* MenuBar() const { return menuBar_.get(); }
   void Panel9Resize();
-  TPanel* Panel4;   // host of the quick-order bar
+  TPanel* Panel4;   // host of the quick-order bar, 21 px under the tool bar
   TPanel* Panel7;
   TTimer* Timer1;   // the one-second heartbeat
 
@@ -111,6 +114,14 @@ class TMFrame : public TForm {
   void ToolButton15Click();
   void N50Click();
   void N30Click();
+  // "下单精灵": the wizard, modal, bracketed by gInModal.
+  void SmartDealClick();
+  // "闪电手" in the trading menu: the tool button's twin.
+  void ToggleQuickDeal();
+  // Panel4 shown or hidden with the menu twin's check.
+  void ShowQuickDeal(bool shown);
+  // Keeps the quick-order bar the size of Panel4.
+  void Panel4Resize();
 
   // Message hub, links, subscription, status bar and shut-down: shell/frame/hub.cpp,
   // frame_links.cpp, frame_subscription.cpp, frame_status_bar.cpp, frame_shutdown.cpp.
@@ -125,6 +136,8 @@ class TMFrame : public TForm {
   FrameStatusBar& StatusPanels() { return *statusPanels_; }
   HWND OutsideWindow() const { return outsideWindow_; }
   HWND TradeWindow() const { return tradeWindow_; }
+  // The order driver's own lookup of the command-line client.
+  void SetTradeWindow(HWND window) { tradeWindow_ = window; }
   // Commands, hot keys, the keyboard wizard and the fixed menu items.
   // A menu item or tool button of the form by its name ("N53", "LineBtn"); null when none.
   TMenuItem* MenuItem(const char* name) const;
@@ -255,7 +268,7 @@ class TMFrame : public TForm {
   std::unique_ptr<QuoteBoard> quoteBoard_;
   std::unique_ptr<TDataIO> store_;
   std::unique_ptr<EMenuBar> menuBar_;
-  std::unique_ptr<EQuickDeal> quickDeal_;
+  std::unique_ptr<QuickDealBar> quickDeal_;
   // The tool bar's skin background, made again only when the bar's size changes.
   std::unique_ptr<ToolBarBackground> toolbarBackground_;
   std::unique_ptr<EToolTip> toolTip_;  // made by the first hint

@@ -24,3 +24,5 @@ bool EditConsignStandIn(TComponent*) { return false; }
 }  // namespace
 
 bool (*gRunEditConsignDlg)(TComponent* owner) = EditConsignStandIn;
+std::function<std::unique_ptr<QuickDealBar>(HWND, UINT)> gMakeQuickDeal;
+std::function<void(TComponent*)> gRunSmartDeal;

@@ -128,12 +128,20 @@ class LineToolBox {
 };
 extern LineToolBox* gLineToolBox;
 
-class EQuickDeal {
+// The quick-order bar in the frame's panel Panel4: a click on one of its six
+// cells posts `message` (cell in wParam, lots in lParam) to the frame. The base
+// shows nothing; order placement makes the real one through gMakeQuickDeal.
+class QuickDealBar {
  public:
-  EQuickDeal(UINT /*message*/, HANDLE /*images*/, int /*width*/, int /*height*/) {}
-  bool Create(HWND /*parent*/) { return true; }
-  void OnSize(int /*width*/, int /*height*/) {}
+  virtual ~QuickDealBar() = default;
+  // The bar fitted to its panel.
+  virtual void Resize(int /*width*/, int /*height*/) {}
 };
+extern std::function<std::unique_ptr<QuickDealBar>(HWND panel, UINT message)> gMakeQuickDeal;
+
+// The conditional-order wizard "下单精灵", modal over `owner`. Order
+// placement puts it here; unset, nothing opens.
+extern std::function<void(TComponent* owner)> gRunSmartDeal;
 
 // The quote board at the main frame's right edge: block shown, columns,
 // visibility, layout and repaints. The base shows nothing; the quote board's

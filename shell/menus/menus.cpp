@@ -261,6 +261,10 @@ void TMFrame::BuildTradingMenu() {
   }
   if (any) AddItem(this, MenuItem142, "-");
   Attach(AddItem(this, MenuItem142, "交易设置(&S)", kTradingSettingsItemTag), MenuItem142Click);
+  Attach(AddItem(this, MenuItem142, "下单精灵", kSmartDealItemTag), MenuItem142Click);
+  TMenuItem* quickDeal = AddItem(this, MenuItem142, "闪电手", kQuickDealItemTag);
+  quickDeal->SetChecked(Panel4->Visible());
+  Attach(quickDeal, MenuItem142Click);
   if (GetModuleHandleA("VUDezurudEvi.dll")) ToolButton17->SetVisible(false);
 }
 

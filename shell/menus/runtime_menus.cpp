@@ -64,6 +64,10 @@ void TMFrame::AttachRuntimeMenus() {
       if (!StartFirstTradingProgram()) N30Click();
     } else if (item->Tag == kTradingSettingsItemTag) {
       N30Click();
+    } else if (item->Tag == kSmartDealItemTag) {
+      SmartDealClick();
+    } else if (item->Tag == kQuickDealItemTag) {
+      ToggleQuickDeal();
     } else {
       StartTradingProgram(item->Tag - 1);
     }
@@ -104,6 +108,28 @@ void TMFrame::N50Click() {
   char wap[kWapSize];
   GetPrivateProfileStringA("Web", "Wap", "", wap, sizeof wap, "..\\cfg\\setting.ini");
   if (wap[0]) OpenInBrowser(wap);
+}
+
+void TMFrame::SmartDealClick() {
+  if (!gRunSmartDeal) return;
+  gInModal = 1;
+  gRunSmartDeal(this);
+  gInModal = 0;
+}
+
+void TMFrame::ToggleQuickDeal() {
+  ToolButton17->SetDown(!ToolButton17->Down());
+  ShowQuickDeal(ToolButton17->Down());
+}
+
+void TMFrame::ShowQuickDeal(bool shown) {
+  Panel4->SetVisible(shown);
+  for (int i = 0; i < MenuItem142->Count(); ++i)
+    if (MenuItem142->Items(i)->Tag == kQuickDealItemTag) MenuItem142->Items(i)->SetChecked(shown);
+}
+
+void TMFrame::Panel4Resize() {
+  if (quickDeal_) quickDeal_->Resize(Panel4->Width(), Panel4->Height());
 }
 
 void TMFrame::N30Click() {

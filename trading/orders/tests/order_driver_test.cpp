@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/testing/driver.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/win/dialogs.h"
+#include "trading/orders/consign_order.h"
+#include "trading/orders/input_script.h"
+#include "trading/orders/library_order.h"
+#include "trading/orders/order_driver.h"
+
+namespace kxtest {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::PumpUntil;
+
+struct LineCase {
+  const char* name;
+  int route;
+  const char* code;
+  int side, openClose, lots;
+  double price;
+  bool direct;
+  const char* expected;
+};
+
+TEST(ConsignOrderTest, CommandLineFields) {
+  const LineCase cases[] = {
+      {"confirmed buy", 3, "cu0901", 0, 0, 2, 201.5, false, "|1001|文华财经||cu0901||0|0|0|201.50|2|0|1312|4025|4026|"},
+      {"whole price", 3, "cu0901", 1, 2, 1, 215, true, "|1001|文华财经||cu0901||1|2|0|215|1|1|1312|4025|4026|"},
+      {"fraction", 3, "cu0901", 1, 1, 1, 3.5, false, "|1001|文华财经||cu0901||1|1|0|3.50|1|0|1312|4025|4026|"},
+      {"near whole", 3, "cu0901", 0, 0, 1, 2.9999999, false, "|1001|文华财经||cu0901||0|0|0|3|1|0|1312|4025|4026|"},
+      {"price 0", 3, "cu0901", 0, 0, 1, 0, false, "|1001|文华财经||cu0901||0|0|0||1|0|1312|4025|4026|"},
+      {"gold, route 1", 1, "au0812", 0, 0, 1, 20150, false, "|1001|文华财经||au0812||0|0|0|20150|1|0|1312|4025|4026|"},
+      {"unset side", 5, "SR0901", -1, -1, 4, 3000, false, "|1001|文华财经||SR0901||||0|3000|4|0|1312|4025|4026|"},
+  };
+  for (const LineCase& c : cases) {
+    ConsignOrder order;
+    order.SetCode(c.code);
+    order.SetSide(c.side);
+    order.SetOpenClose(c.openClose);
+    order.SetLots(c.lots);
+    order.SetPrice(c.price);
+    order.SetDirect(c.direct);
+    const int length = order.BuildCommandLine(reinterpret_cast<HWND>(1312), c.route);
+    EXPECT_STREQ(order.CommandLine(), c.expected) << c.name;
+    EXPECT_EQ(length, static_cast<int>(std::strlen(c.expected))) << c.name;
+  }
+}
+
+TEST(ConsignOrderTest, LongCodeStaysInsideTheLine) {
+  ConsignOrder order;
+  const std::string huge(500, 'x');
+  order.SetCode(huge.c_str());
+  order.SetClientValue(huge.c_str());
+  const int length = order.BuildCommandLine(nullptr, 3);
+  EXPECT_LT(length, ConsignOrder::kLineSize);
+  EXPECT_EQ(std::strlen(order.CommandLine()), static_cast<size_t>(length));
+}
+
+TEST(ConsignOrderTest, WholePricesOfRouteOne) {
+  EXPECT_TRUE(IsWholePrice(215));
+  EXPECT_TRUE(IsWholePrice(2.9999999));
+  EXPECT_TRUE(IsWholePrice(201.5 * 100.0));
+  EXPECT_FALSE(IsWholePrice(3.5));
+}
+
+TEST(TradingCodeTest, ConversionTable) {
+  struct Case {
+    const char* raw;
+    BYTE cls;
+    bool keep;
+    bool ok;
+    const char* expected;
+  } cases[] = {
+      {"SR0901", 2, false, true, "SR901"}, {"SR0901", 2, true, true, "SR0901"}, {"SR0901", 1, false, true, "SR0901"},
+      {"cu0901", 0, false, true, "cu0901"}, {"", 2, false, false, ""},          {"cu|901", 0, false, false, ""},
+      {"cu\t901", 0, true, false, ""},      {"a", 2, false, true, "a"},
+  };
+  for (const Case& c : cases) {
+    char out[kConsignCodeSize];
+    EXPECT_EQ(ConvertTradingCode(c.raw, c.cls, c.keep, out), c.ok) << c.raw;
+    EXPECT_STREQ(out, c.expected) << c.raw;
+  }
+  char out[kConsignCodeSize];
+  const char seven[7] = {'A', 'B', 'C', 'D', 'E', 'F', 'G'};  // not terminated
+  EXPECT_TRUE(ConvertTradingCode(seven, 0, true, out));
+  EXPECT_STREQ(out, "ABCDEFG");
+}
+
+TEST(EntrustRecordTest, ByteLayout) {
+  const EntrustRecord record = MakeEntrustRecord("ru0905", "R1", 4210.5, 3, 2, 1, true);
+  BYTE expected[kEntrustRecordSize] = {};
+  std::memcpy(expected, "ru0905", 6);
+  expected[22] = '3';
+  const float price = 4210.5f;
+  std::memcpy(expected + 24, &price, 4);
+  const int32_t lots = 3;
+  std::memcpy(expected + 28, &lots, 4);
+  expected[32] = '4';
+  expected[34] = '2';
+  expected[36] = '0';
+  EXPECT_EQ(std::memcmp(record.bytes, expected, kEntrustRecordSize), 0);
+
+  const EntrustRecord direct = MakeEntrustRecord(std::string(40, 'z').c_str(), "X3", 1, 1, 0, 0, false);
+  EXPECT_EQ(direct.bytes[21], 0);  // the code is cut, still terminated
+  EXPECT_EQ(direct.bytes[22], '1');
+  EXPECT_EQ(direct.bytes[32], '1');
+  EXPECT_EQ(direct.bytes[34], '1');
+  int32_t flag = 0;
+  std::memcpy(&flag, direct.bytes + 48, 4);
+  EXPECT_EQ(flag, 1);
+}
+
+TEST(InputScriptTest, TypedKeys) {
+  EXPECT_EQ(TypedKeys("cu0901", false), (std::vector<BYTE>{'C', 'U', '0', '9', '0', '1'}));
+  EXPECT_EQ(TypedKeys("201.50", true), (std::vector<BYTE>{'2', '0', '1', VK_DECIMAL, '5', '0'}));
+  EXPECT_EQ(TypedKeys("1.5", false), (std::vector<BYTE>{'1', '5'}));
+}
+
+// A driver over a client folder of its own: the tree is <tmp>/root with the
+// program in bin (the current folder) and TRADING.INI in cfg.
+class OrderDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(folder.path());
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "CFG");
+    fs::create_directories(root / "client");
+    fs::current_path(root / "bin");
+    platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    if (HWND client = FindConsignClient()) PostMessageA(client, WM_CLOSE, 0, 0);
+    PumpUntil([] { return FindConsignClient() == nullptr; }, 5000);
+    platform::SetMessageBoxResponder({});
+    fs::current_path(root);
+  }
+  void Configure(int company, const char* exe0) {
+    std::ofstream ini(root / "CFG" / "TRADING.INI", std::ios::trunc);
+    ini << "[CONSIGN]\r\nCompany=" << company << "\r\nExe0=" << exe0 << "\r\n";
+  }
+  std::string ClientExe0() { return "..\\client\\kx_trade_client"; }
+  void InstallLibrary(const char* built) {
+    fs::copy_file(fs::path(KX_STANDINS) / built, root / "client" / "WENHUA.so",
+                  fs::copy_options::overwrite_existing);
+  }
+  void InstallClient() {
+    fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", root / "client" / "kx_trade_client",
+                  fs::copy_options::overwrite_existing);
+  }
+  std::vector<std::string> Log() {
+    std::ifstream in(root / "client" / "trade_client.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  OrderDriverServices Services() {
+    OrderDriverServices s;
+    s.frame = [] { return reinterpret_cast<HWND>(0); };
+    s.tradeWindow = [this] { return tradeWindow; };
+    s.setTradeWindow = [this](HWND w) { tradeWindow = w; };
+    s.convert = [this](STKPTR, char (&out)[kConsignCodeSize], bool keep) {
+      return ConvertTradingCode(code.c_str(), cls, keep, out);
+    };
+    s.quoteCode = [](STKPTR) { return "R1"; };
+    s.sleep = [](DWORD) {};
+    return s;
+  }
+
+  platform::ScopedTempDir folder;
+  fs::path root;
+  std::vector<std::string> boxes;
+  HWND tradeWindow = nullptr;
+  std::string code = "SR0901";
+  BYTE cls = 2;
+};
+
+TEST_F(OrderDriverTest, LotsBelowOneAskForLotsOnEveryRoute) {
+  for (int company : {0, 1, 2, 3, 6, 7}) {
+    Configure(company, "");
+    OrderDriver driver(Services());
+    boxes.clear();
+    EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 0, 10, true));
+    EXPECT_EQ(boxes, std::vector<std::string>{"请先填写下单手数。  "}) << company;
+  }
+}
+
+TEST_F(OrderDriverTest, RouteIsChosenOncePerRun) {
+  Configure(6, "..\\client\\kx_trade_client");
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(driver.Route(), 6);
+  InstallLibrary("WENHUA.so");
+  Configure(2, "..\\client\\kx_trade_client");
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(driver.Route(), 6);
+  EXPECT_TRUE(boxes.empty());  // route 6 is silent
+  EXPECT_TRUE(Log().empty());
+
+  Configure(0, "");
+  OrderDriver none(Services());
+  EXPECT_FALSE(none.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(none.Route(), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OrderDriverTest, FailedSetUpIsReportedAndTriedAgain) {
+  Configure(2, "..\\client\\kx_trade_client");
+  InstallLibrary("WENHUA_NO_IS_OPEN.so");
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(driver.Route(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  Configure(3, "");  // Company set, Exe0 empty
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(driver.Route(), 0);
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(OrderDriverTest, LibraryRouteHandsTheRecordOver) {
+  Configure(2, "..\\client\\kx_trade_client");
+  InstallLibrary("WENHUA.so");
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 4210.5, false));
+  EXPECT_EQ(boxes, std::vector<std::string>{"恒生交易程序没有启动，请先从主菜单“交易”中启动交易程序。  "});
+  std::ofstream(root / "client" / "trade_client.pid") << getpid() << "\n";
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 4210.5, false));
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  const EntrustRecord record = MakeEntrustRecord("SR901", "R1", 4210.5, 3, 2, 1, false);
+  std::ostringstream hex;
+  for (BYTE b : record.bytes) hex << std::hex << (b < 16 ? "0" : "") << static_cast<int>(b);
+  char folderText[1024];
+  GetFullPathNameA("..\\client", sizeof folderText, folderText, nullptr);
+  EXPECT_EQ(log[0], "entrust " + hex.str() + " 0 " + folderText);
+}
+
+TEST_F(OrderDriverTest, CommandLineRouteStartsTheClientOnce) {
+  InstallClient();
+  Configure(3, ClientExe0().c_str());
+  code = "cu0901";
+  cls = 0;
+  OrderDriver driver(Services());
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 0, 0, 2, 3.5, false));
+  ASSERT_TRUE(PumpUntil([&] { return !Log().empty(); }, 10000));
+  EXPECT_EQ(Log()[0], "start |1001|文华财经||cu0901||0|0|0|3.50|2|1|0|4025|4026|");
+  EXPECT_TRUE(boxes.empty());
+  // Company changed on disk: the route stays 3 and its price format with it.
+  Configure(1, ClientExe0().c_str());
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 0, 0, 2, 3.5, false));
+  ASSERT_TRUE(PumpUntil([&] { return Log().size() >= 2; }, 10000));
+  EXPECT_EQ(Log()[1], "start |1001|文华财经||cu0901||0|0|0|3.50|2|1|0|4025|4026|");
+}
+
+TEST_F(OrderDriverTest, RouteOneRefusesFractionalPrices) {
+  InstallClient();
+  Configure(1, ClientExe0().c_str());
+  code = "au0812";
+  cls = 0;
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 201.505, false));
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 201.5, false));
+  ASSERT_TRUE(PumpUntil([&] { return !Log().empty(); }, 10000));
+  EXPECT_EQ(Log()[0], "start |1001|文华财经||au0812||0|0|0|20150|1|1|0|4025|4026|");
+}
+
+TEST_F(OrderDriverTest, BadCodesAndClientsAreRefused) {
+  InstallClient();
+  Configure(5, ClientExe0().c_str());
+  code = "cu|901";
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, false));
+  EXPECT_EQ(boxes, std::vector<std::string>{"不支持此商品。  "});
+  // A client program that is not there: reported, not placed.
+  Configure(3, "..\\client\\missing");
+  OrderDriver missing(Services());
+  code = "cu0901";
+  boxes.clear();
+  EXPECT_FALSE(missing.PlaceOrder(STKPTR(), 0, 0, 1, 10, false));
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(OrderDriverTest, RouteSevenRefusesMonthsAboveTwelveAndWithoutClientPostsF12) {
+  Configure(7, ClientExe0().c_str());
+  code = "cu0988";
+  cls = 0;
+  OrderDriver driver(Services());
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_EQ(boxes, std::vector<std::string>{"不支持此商品。  "});
+  boxes.clear();
+  code = "IFLX";  // ends in two letters: accepted; no client runs
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace kxtest

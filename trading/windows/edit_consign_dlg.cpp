@@ -1,0 +1,197 @@
+#include "trading/windows/edit_consign_dlg.h"
+
+#include <cstdio>
+
+#include "foundation/place_control.h"
+#include "platform/win/file_dialogs.h"
+#include "shell/dialogs/modal_showing.h"
+#include "trading/orders/consign_order.h"
+
+namespace {
+
+constexpr int kValueSize = 256;
+constexpr int kFullPathSize = 1024;
+
+std::string ReadKey(const char* key, int slot) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%d", key, slot);
+  char value[kValueSize] = {};
+  GetPrivateProfileStringA(kConsignSection, name, "", value, sizeof value, kTradingIni);
+  return value;
+}
+
+void WriteKey(const char* key, int slot, const std::string& value) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%d", key, slot);
+  WritePrivateProfileStringA(kConsignSection, name, value.c_str(), kTradingIni);
+}
+
+std::string FullPath(const std::string& path) {
+  char full[kFullPathSize];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length > 0 && length < sizeof full ? std::string(full) : path;
+}
+
+}  // namespace
+
+TDealOption::TDealOption(TComponent* owner) : TForm(owner) {
+  SetCaption("交易设置");
+  SetBorderStyle(bsDialog);
+  Position = poScreenCenter;
+  Font()->SetName("宋体");
+  Font()->SetHeight(-12);
+  SetClientWidth(380);
+  SetClientHeight(120);
+  auto* name = PlaceControl<TLabel>(this, this, 12, 16, 70, 16);
+  name->SetCaption("交易名称:");
+  Edit2 = PlaceControl<TXPEdit>(this, this, 84, 12, 200, 21);
+  auto* path = PlaceControl<TLabel>(this, this, 12, 48, 70, 16);
+  path->SetCaption("下单程序:");
+  Edit1 = PlaceControl<TXPEdit>(this, this, 84, 44, 200, 21);
+  Button1 = PlaceControl<TXPButton>(this, this, 292, 43, 75, 23);
+  Button1->SetCaption("浏览");
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button2 = PlaceControl<TXPButton>(this, this, 208, 84, 75, 25);
+  Button2->SetCaption("确定");
+  Button2->SetDefault(true);
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  Button3 = PlaceControl<TXPButton>(this, this, 292, 84, 75, 25);
+  Button3->SetCaption("取消");
+  Button3->Cancel = true;
+  Button3->ModalResult = mrCancel;
+  Created();
+}
+
+void TDealOption::Button1Click() {
+  char file[260] = {};
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = Handle();
+  ofn.lpstrFilter = "应用程序(*.exe)\0*.exe\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrTitle = "选择交易程序";
+  ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
+  if (GetOpenFileNameA(&ofn)) Edit1->SetText(file);
+}
+
+void TDealOption::Button2Click() {
+  ModalResult = mrNone;
+  bool ok = true;
+  if (Edit2->Text().IsEmpty()) {
+    MessageBoxA(Handle(), "请指定交易名称。  ", "提示", MB_TOPMOST | MB_ICONWARNING);
+    ok = false;
+  }
+  if (Edit1->Text().IsEmpty()) {
+    MessageBoxA(Handle(), "请指定下单程序。  ", "提示", MB_TOPMOST | MB_ICONWARNING);
+    ok = false;
+  }
+  if (ok) ModalResult = mrOk;
+}
+
+TEditConsignDlg::TEditConsignDlg(TComponent* owner) : TForm(owner) {
+  SetCaption("下单程序");
+  SetBorderStyle(bsDialog);
+  Position = poScreenCenter;
+  Font()->SetName("宋体");
+  Font()->SetHeight(-12);
+  SetClientWidth(300);
+  SetClientHeight(150);
+  ListBox1 = PlaceControl<TXPListBox>(this, this, 10, 10, 190, 130);
+  const char* captions[] = {"新建", "修改", "删除", "确定"};
+  TXPButton** buttons[] = {&Button1, &Button2, &Button4, &Button3};
+  for (int i = 0; i < 4; ++i) {
+    *buttons[i] = PlaceControl<TXPButton>(this, this, 212, 10 + i * 33, 75, 25);
+    (*buttons[i])->SetCaption(captions[i]);
+  }
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  Button4->OnClick = [this](TObject*) { Button4Click(); };
+  Button3->ModalResult = mrOk;
+  runOption = [](TDealOption& option) { return ShowModalFlagged(option) == mrOk; };
+  FillList();
+  Created();
+}
+
+void TEditConsignDlg::FillList() {
+  ListBox1->Clear();
+  Button1->SetEnabled(true);
+  int configured = 0;
+  for (int slot = 0; slot < kConsignSlots; ++slot) {
+    names_[slot] = ReadKey("Name", slot);
+    paths_[slot] = ReadKey("Exe", slot);
+    if (names_[slot].empty() || paths_[slot].empty()) continue;
+    ListBox1->Items()->Add(names_[slot].c_str());
+    ++configured;
+  }
+  if (configured == kConsignSlots) Button1->SetEnabled(false);
+}
+
+int TEditConsignDlg::SelectedSlot() const {
+  const int position = ListBox1->ItemIndex();
+  if (position < 0 || position >= kConsignSlots) return -1;
+  int seen = 0;
+  for (int slot = 0; slot < kConsignSlots; ++slot) {
+    if (names_[slot].empty() || paths_[slot].empty()) continue;
+    if (seen++ == position) return slot;
+  }
+  return -1;
+}
+
+void TEditConsignDlg::WriteSlot(int slot) {
+  WriteKey("Name", slot, names_[slot]);
+  WriteKey("Exe", slot, paths_[slot]);
+  changed_ = true;
+}
+
+void TEditConsignDlg::EditSlot(int slot, const char* name, const char* path) {
+  TDealOption option(this);
+  option.Edit2->SetText(name);
+  option.Edit1->SetText(path);
+  if (!runOption(option)) return;
+  names_[slot] = option.Edit2->Text().c_str();
+  paths_[slot] = option.Edit1->Text().c_str();
+  if (names_[slot].empty() || paths_[slot].empty()) {
+    names_[slot].clear();
+    paths_[slot].clear();
+    return;
+  }
+  paths_[slot] = FullPath(paths_[slot]);
+  WriteSlot(slot);
+  const int selected = ListBox1->ItemIndex();
+  FillList();
+  if (selected < ListBox1->Count()) ListBox1->SetItemIndex(selected);
+}
+
+void TEditConsignDlg::Button1Click() {
+  for (int slot = 0; slot < kConsignSlots; ++slot) {
+    if (!names_[slot].empty() && !paths_[slot].empty()) continue;
+    char name[32];
+    std::snprintf(name, sizeof name, "下单程序 %d", slot + 1);
+    EditSlot(slot, name, "");
+    return;
+  }
+}
+
+void TEditConsignDlg::Button2Click() {
+  const int slot = SelectedSlot();
+  if (slot >= 0) EditSlot(slot, names_[slot].c_str(), paths_[slot].c_str());
+}
+
+void TEditConsignDlg::Button4Click() {
+  const int slot = SelectedSlot();
+  if (slot < 0) return;
+  const std::string question = "删除下单程序 " + names_[slot] + " ？  ";
+  if (MessageBoxA(Handle(), question.c_str(), "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) return;
+  names_[slot].clear();
+  paths_[slot].clear();
+  WriteSlot(slot);
+  FillList();
+  if (ListBox1->Count() > 0) ListBox1->SetItemIndex(0);
+}
+
+bool RunEditConsignDlg(TComponent* owner) {
+  TEditConsignDlg dialog(owner);
+  ShowModalFlagged(dialog);
+  return dialog.Changed();
+}
