@@ -201,6 +201,39 @@ TEST_F(RuntimeMenus, Command48StartsTheFirstProgramWithNameAndPathElseOpensTheDi
   EXPECT_EQ(std::string(ItemTagged(frame->MenuItem142, 2)->Caption().c_str()), "新程序");
 }
 
+TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
+  for (int n = 0; n < 4; ++n) WriteProgram(n, "甲", ".\\trade.dat");
+  int wizards = 0;
+  gRunSmartDeal = [&](TComponent* owner) {
+    ++wizards;
+    EXPECT_EQ(owner, frame);
+    EXPECT_EQ(gInModal, 1);
+  };
+  frame->BuildTradingMenu();
+  TMenuItem* wizard = ItemTagged(frame->MenuItem142, 101);
+  TMenuItem* quick = ItemTagged(frame->MenuItem142, 102);
+  ASSERT_NE(wizard, nullptr);
+  ASSERT_NE(quick, nullptr);
+  EXPECT_EQ(std::string(wizard->Caption().c_str()), "下单精灵");
+  EXPECT_EQ(std::string(quick->Caption().c_str()), "闪电手");
+  EXPECT_FALSE(frame->Panel4->Visible());
+  EXPECT_EQ(frame->Panel4->Align(), alTop);
+  EXPECT_EQ(frame->Panel4->Height(), 21);
+  wizard->Click();
+  EXPECT_EQ(wizards, 1);
+  EXPECT_EQ(gInModal, 0);
+  quick->Click();
+  EXPECT_TRUE(frame->Panel4->Visible());
+  EXPECT_TRUE(frame->ToolButton17->Down());
+  EXPECT_TRUE(quick->Checked());
+  EXPECT_EQ(frame->Panel4->Top(), frame->ToolBar1->Top() + frame->ToolBar1->Height()) << "under the tool bar";
+  quick->Click();
+  EXPECT_FALSE(frame->Panel4->Visible());
+  EXPECT_TRUE(opened.empty()) << "no program started for either";
+  EXPECT_TRUE(boxes.empty());
+  gRunSmartDeal = nullptr;
+}
+
 TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {
   ASSERT_GE(frame->N25->Count(), 1);
   TMenuItem* item = frame->N25->Items(0);

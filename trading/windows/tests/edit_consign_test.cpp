@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testing/temp_dir.h"
+#include "platform/win/dialogs.h"
+#include "trading/windows/edit_consign_dlg.h"
+
+namespace kxtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Key(const char* key) {
+  char value[1024] = {};
+  GetPrivateProfileStringA("CONSIGN", key, "?", value, sizeof value, "..\\CFG\\TRADING.INI");
+  return value;
+}
+
+class EditConsignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(fs::path(folder.path()) / "bin");
+    fs::create_directories(fs::path(folder.path()) / "CFG");
+    fs::current_path(fs::path(folder.path()) / "bin");
+    platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
+      boxes.push_back(text);
+      return answer;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    fs::current_path(folder.path());
+  }
+  // The settings dialog answered with `name` and `path`; records the preset.
+  void Answer(TEditConsignDlg& dialog, std::string name, std::string path) {
+    dialog.runOption = [this, name, path](TDealOption& option) {
+      presets.push_back(option.Edit2->Text().c_str());
+      option.Edit2->SetText(name.c_str());
+      option.Edit1->SetText(path.c_str());
+      return true;
+    };
+  }
+
+  platform::ScopedTempDir folder;
+  std::vector<std::string> boxes;
+  std::vector<std::string> presets;
+  int answer = IDYES;
+};
+
+TEST_F(EditConsignTest, NewModifyDeleteRoundTrip) {
+  WritePrivateProfileStringA("CONSIGN", "Name0", "手写", "..\\CFG\\TRADING.INI");  // a name without a path
+  TEditConsignDlg dialog(nullptr);
+  EXPECT_EQ(dialog.ListBox1->Count(), 0);
+  for (int n = 0; n < 4; ++n) {
+    Answer(dialog, "程序" + std::to_string(n), "client" + std::to_string(n));
+    dialog.Button1Click();
+  }
+  EXPECT_EQ(presets, (std::vector<std::string>{"下单程序 1", "下单程序 2", "下单程序 3", "下单程序 4"}));
+  EXPECT_EQ(dialog.ListBox1->Count(), 4);
+  EXPECT_FALSE(dialog.Button1->Enabled()) << "four programs: no new one";
+  char full[1024];
+  GetFullPathNameA("client2", sizeof full, full, nullptr);
+  EXPECT_EQ(Key("Exe2"), full) << "stored as a full path";
+  EXPECT_EQ(Key("Name0"), "程序0");
+  EXPECT_TRUE(dialog.Changed());
+
+  dialog.ListBox1->SetItemIndex(1);
+  Answer(dialog, "改名", "client1");
+  dialog.Button2Click();
+  EXPECT_EQ(Key("Name1"), "改名");
+
+  dialog.ListBox1->SetItemIndex(2);
+  dialog.Button4Click();
+  EXPECT_EQ(boxes, std::vector<std::string>{"删除下单程序 程序2 ？  "});
+  EXPECT_EQ(Key("Name2"), "");
+  EXPECT_EQ(Key("Exe2"), "");
+  EXPECT_EQ(dialog.ListBox1->Count(), 3);
+  EXPECT_TRUE(dialog.Button1->Enabled());
+  Answer(dialog, "新的", "client9");
+  dialog.Button1Click();
+  EXPECT_EQ(Key("Name2"), "新的") << "the emptied slot is filled";
+}
+
+TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
+  TDealOption option(nullptr);
+  option.Button2Click();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"请指定交易名称。  ", "请指定下单程序。  "}));
+  EXPECT_EQ(option.ModalResult, mrNone);
+  option.Edit2->SetText("甲");
+  option.Edit1->SetText("a.exe");
+  option.Button2Click();
+  EXPECT_EQ(option.ModalResult, mrOk);
+}
+
+}  // namespace
+}  // namespace kxtest

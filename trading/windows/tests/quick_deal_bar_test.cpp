@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testing/driver.h"
+#include "platform/testing/temp_dir.h"
+#include "platform/win/dialogs.h"
+#include "shell/frame/quick_order.h"
+#include "trading/windows/quick_deal_bar.h"
+
+namespace kxtest {
+namespace {
+
+using platform::testing::PumpUntil;
+using platform::testing::PumpUntilIdle;
+
+constexpr UINT kQuickDeal = WM_USER + 1541;
+std::vector<std::pair<WPARAM, LPARAM>> gPosted;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == kQuickDeal) gPosted.emplace_back(wParam, lParam);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A frame window, its panel and the bar in the panel, as the main frame has them.
+class QuickDealBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gPosted.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "KxQuickDealFrame";
+    RegisterClassA(&wc);
+    frame = CreateWindowExA(0, "KxQuickDealFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+    panel = CreateWindowExA(0, "KxQuickDealFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 880, 21, frame, nullptr,
+                            nullptr, nullptr);
+    bar = std::make_unique<EQuickDeal>(kQuickDeal, nullptr, 38, 13);
+    ASSERT_TRUE(bar->Create(0, WS_CHILD | WS_VISIBLE, 0, 0, 880, 21, panel));
+    bar->OnSize(21);
+    platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
+      boxes.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    platform::SetMessageBoxResponder({});
+    bar.reset();
+    DestroyWindow(frame);
+  }
+  void ClickPart(int cell, int part, bool doubleClick = false) {
+    const RECT& r = part == 0 ? bar->Button(cell) : bar->Spinner(cell);
+    const int y = part == 2 ? r.bottom - 2 : r.top + 1;
+    bar->OnMouseMove(r.left + 2, y);
+    bar->OnLButtonDown(false);
+    if (doubleClick) bar->OnLButtonDown(true);
+  }
+  std::string Lots(int cell) {
+    char text[32] = {};
+    GetWindowTextA(bar->LotsEdit(cell), text, sizeof text);
+    return text;
+  }
+
+  HWND frame = nullptr;
+  HWND panel = nullptr;
+  std::unique_ptr<EQuickDeal> bar;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(QuickDealBarTest, CellsAndParts) {
+  EXPECT_EQ(bar->HitTest(117 * 2 + 10, 10), 6);
+  EXPECT_EQ(bar->HitTest(117 * 2 + 95, 5), 7);
+  EXPECT_EQ(bar->HitTest(117 * 2 + 95, 15), 8);
+  EXPECT_EQ(bar->HitTest(117 * 2 + 60, 10), -1) << "the lots edit";
+  EXPECT_EQ(bar->HitTest(117 * 6 + 10, 10), -1);
+}
+
+TEST_F(QuickDealBarTest, SpinnerStepsBetweenZeroAndTenThousand) {
+  ClickPart(0, 1);
+  EXPECT_EQ(Lots(0), "1") << "up on an empty edit";
+  ClickPart(0, 2);
+  ClickPart(0, 2);
+  EXPECT_EQ(Lots(0), "0");
+  SetWindowTextA(bar->LotsEdit(1), "10000");
+  ClickPart(1, 1);
+  EXPECT_EQ(Lots(1), "10000");
+  SetWindowTextA(bar->LotsEdit(1), "20000");
+  ClickPart(1, 1);
+  EXPECT_EQ(Lots(1), "20000");
+}
+
+TEST_F(QuickDealBarTest, ButtonPostsCellAndLotsOncePerDoubleClick) {
+  SetWindowTextA(bar->LotsEdit(3), "7");
+  ClickPart(3, 0, true);
+  ClickPart(5, 0);
+  ASSERT_TRUE(PumpUntil([] { return gPosted.size() >= 2; }, 5000));
+  EXPECT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(gPosted, (std::vector<std::pair<WPARAM, LPARAM>>{{3, 7}, {5, 0}}));
+
+  SetWindowTextA(bar->LotsEdit(2), "99999999999999");
+  ClickPart(2, 0);
+  EXPECT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(gPosted.size(), 2u) << "lots beyond the i32 range are refused";
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST(QuickOrderTest, ZeroPriceIsRefusedAndAGoodOrderGoesOut) {
+  STKREAL quote{};
+  quote.asks[0].price = 420150;
+  QuickOrder order{};
+  EXPECT_FALSE(MakeQuickOrder(1, 2, STKPTR(1, 0, 3), quote, 100, order)) << "bid 0";
+  ASSERT_TRUE(MakeQuickOrder(2, 2, STKPTR(1, 0, 3), quote, 100, order));
+  EXPECT_EQ(order.side, 0);
+  EXPECT_EQ(order.kind, 2);
+  EXPECT_EQ(order.lots, 2);
+  EXPECT_DOUBLE_EQ(order.price, 4201.5);
+}
+
+}  // namespace
+}  // namespace kxtest
