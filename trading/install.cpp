@@ -5,6 +5,7 @@
 #include "trading/alarm/alarm_engine.h"
 #include "trading/orders/order_driver.h"
 #include "trading/orders/place_order.h"
+#include "trading/windows/deal_form.h"
 #include "trading/windows/edit_consign_dlg.h"
 #include "trading/windows/modify_alert.h"
 #include "trading/windows/quick_deal_bar.h"
@@ -48,4 +49,5 @@ void InstallTrading() {
   gPlaceQuickOrder = PlaceQuickOrder;
   gRunEditConsignDlg = RunEditConsignDlg;
   gMakeQuickDeal = MakeQuickDeal;
+  gRunSmartDeal = RunSmartDeal;
 }

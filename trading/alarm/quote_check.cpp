@@ -7,6 +7,7 @@
 #include "marketdata/custom_messages.h"
 #include "shell/frame/messages.h"
 #include "trading/alarm/alarm_engine.h"
+#include "trading/windows/deal_form.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
@@ -154,6 +155,7 @@ int TAlarmEngine::Check(STKPTR instrument, const STKREAL& quote) {
       services_.postToFrame(WM_SHOW_ALARMS);
     if (listDialog_ && listDialog_->Visible()) listDialog_->RefreshGrid();
   }
+  if (orderFired && gDealForm) gDealForm->RefreshTriggerList();
   if (orderFired && orderWindow_) {
     orderWindow_->RefreshList();
     orderWindow_->Show();

@@ -1,0 +1,647 @@
+#include "trading/windows/deal_form.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/file_io.h"
+#include "foundation/place_control.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/dialogs/modal_showing.h"
+#include "shell/frame/service_standins.h"
+#include "trading/alarm/alarm_engine.h"
+#include "trading/alarm/instrument_text.h"
+#include "trading/orders/deal_rows.h"
+#include "trading/orders/dealed_log.h"
+#include "trading/windows/smart_deal_triggered_dlg.h"
+
+TDealForm* gDealForm = nullptr;
+
+namespace {
+
+constexpr int kMaxLegLots = 1000;
+constexpr int kMaxInterval = 32767;
+constexpr int kMinBatchInterval = 5;
+constexpr int kPricePage = 1;
+constexpr int kSpreadPage = 2;
+constexpr int kRatioPage = 3;
+constexpr char kOpen[] = ">>";
+constexpr char kClose[] = "<<";
+constexpr char kSaveQuestion[] = "正在修改智能下单参数，是否保存？  ";
+
+const char* const kSides[] = {"买入", "卖出"};
+const char* const kKinds[] = {"开仓", "平仓", "平今"};
+const char* const kSources[] = {"最新价", "买入价", "卖出价"};
+const char* const kCompares[] = {"大于等于", "小于等于"};
+const char* const kPriceModes[] = {"最新价", "买卖价", "指定价"};
+
+struct Place {
+  TForm* form;
+  TWinControl* parent;
+  template <typename C>
+  C* Make(int left, int top, int width, int height) {
+    return PlaceControl<C>(form, parent, left, top, width, height);
+  }
+  TLabel* Label(int left, int top, const char* text) {
+    TLabel* label = Make<TLabel>(left, top + 3, 0, 16);
+    label->SetCaption(text);
+    label->SetAutoSize(true);
+    return label;
+  }
+  TXPComboBox* Combo(int left, int top, int width, const char* const* items, int count) {
+    auto* box = Make<TXPComboBox>(left, top, width, 21);
+    box->SetStyle(csDropDownList);
+    for (int i = 0; i < count; ++i) box->Items()->Add(items[i]);
+    box->SetItemIndex(0);
+    return box;
+  }
+  TXPUpDown* Spin(TXPEdit* edit, int max) {
+    auto* spin = Make<TXPUpDown>(edit->Left() + edit->Width(), edit->Top(), 16, edit->Height());
+    spin->SetMin(0);
+    spin->SetMax(max);
+    spin->SetAssociate(edit);
+    return spin;
+  }
+};
+
+template <size_t N>
+int CountOf(const char* const (&)[N]) {
+  return static_cast<int>(N);
+}
+
+std::string FloatText(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
+  return text;
+}
+
+float TextFloat(TXPEdit* edit) { return static_cast<float>(std::atof(edit->Text().c_str())); }
+WORD UpDownValue(TXPUpDown* spin) { return static_cast<WORD>(spin->Position()); }
+
+}  // namespace
+
+TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engine_(engine) {
+  pending_.kind = -1;
+  SetCaption("下单精灵");
+  SetBorderStyle(bsDialog);
+  Position = poScreenCenter;
+  Font()->SetName("宋体");
+  Font()->SetHeight(-12);
+  SetClientWidth(560);
+  PageControl1 = PlaceControl<TXPPageControl>(this, this, 8, 8, 544, 230);
+  const char* captions[] = {"", "价格触发", "价差触发", "价比触发", "免责条款"};
+  for (int i = 0; i < 5; ++i) {
+    Pages[i] = new TTabSheet(this);
+    Pages[i]->SetPageControl(PageControl1);
+    Pages[i]->SetCaption(captions[i]);
+  }
+  Pages[0]->SetTabVisible(false);
+  Pages[kRatioPage]->SetTabVisible(false);
+  BuildPricePage();
+  BuildSpreadPage();
+  BuildRatioPage();
+  memo1 = PlaceControl<TXPMemo>(this, Pages[4], 4, 4, 528, 190);
+  memo1->SetScrollBars(ssVertical);
+  memo1->Lines()->LoadFromFile("..\\cfg\\txt\\mztk.txt");
+
+  Label41 = PlaceControl<TLabel>(this, this, 8, 244, 300, 16);
+  Label41->SetCaption("提示: 下单程序必须预先启动。");
+  Label41->Font()->SetColor(clRed);
+  Place here{this, this};
+  Button1 = here.Make<TXPButton>(8, 264, 86, 25);
+  Button1->SetCaption("使用说明>>");
+  Button2 = here.Make<TXPButton>(100, 264, 86, 25);
+  Button2->SetCaption("触发列表>>");
+  Button14 = here.Make<TXPButton>(192, 264, 92, 25);
+  Button14->SetCaption("已下单列表>>");
+  Button3 = here.Make<TXPButton>(390, 264, 75, 25);
+  Button3->SetCaption("确定");
+  Button4 = here.Make<TXPButton>(476, 264, 75, 25);
+  Button4->SetCaption("关闭");
+  Memo2 = here.Make<TXPMemo>(8, 298, 544, 170);
+  Memo2->SetScrollBars(ssVertical);
+  Memo2->SetVisible(false);
+  StringGrid1 = here.Make<TStringGrid>(8, 298, 544, 170);
+  StringGrid1->SetColCount(6);
+  StringGrid1->SetRowCount(2);
+  StringGrid1->SetFixedRows(1);
+  StringGrid1->SetFixedCols(0);
+  StringGrid1->SetDefaultRowHeight(19);
+  StringGrid1->SetOptions(StringGrid1->Options() | goRowSelect | goColSizing | goColMoving);
+  const char* headings[] = {"", "触发", "条件", "下单价格", "下单手数", "分批"};
+  const int widths[] = {20, 28, 150, 84, 236, 28};
+  for (int c = 0; c < 6; ++c) {
+    StringGrid1->SetCells(c, 0, headings[c]);
+    StringGrid1->SetColWidths(c, widths[c]);
+  }
+  StringGrid1->SetVisible(false);
+  Button5 = here.Make<TXPButton>(300, 476, 75, 25);
+  Button5->SetCaption("删除");
+  Button6 = here.Make<TXPButton>(388, 476, 75, 25);
+  Button6->SetCaption("修改");
+  Button13 = here.Make<TXPButton>(476, 476, 75, 25);
+  Button13->SetCaption("已触发队列");
+  for (TXPButton* b : {Button5, Button6, Button13}) b->SetVisible(false);
+
+  Button1->OnClick = [this](TObject*) { Button1Click(); };
+  Button2->OnClick = [this](TObject*) { Button2Click(); };
+  Button14->OnClick = [this](TObject*) { Button14Click(); };
+  Button3->OnClick = [this](TObject*) { Button3Click(); };
+  Button4->OnClick = [this](TObject*) { Close(); };
+  Button5->OnClick = [this](TObject*) { Button5Click(); };
+  Button6->OnClick = [this](TObject*) { Button6Click(); };
+  Button13->OnClick = [this](TObject*) { Button13Click(); };
+  PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };
+  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+
+  PageControl1->SetActivePage(Pages[kPricePage]);
+  SetClientHeight(Button3->Top() + Button3->Height() + 40 - 25);
+  PageControl1Change();
+  Created();
+}
+
+void TDealForm::BuildPricePage() {
+  Place p{this, Pages[kPricePage]};
+  p.Label(10, 10, "商品:");
+  Edit12 = p.Make<TXPEdit>(60, 10, 120, 21);
+  Edit12->SetReadOnly(true);
+  auto* pick = p.Make<TSpeedButton>(182, 10, 21, 21);
+  pick->SetCaption("...");
+  pick->OnClick = [this](TObject*) { StockBtn1Click(); };
+  ComboBox2 = p.Combo(212, 10, 70, kSides, CountOf(kSides));
+  ComboBox3 = p.Combo(288, 10, 70, kKinds, CountOf(kKinds));
+  p.Label(366, 10, "手数:");
+  Edit13 = p.Make<TXPEdit>(400, 10, 50, 21);
+  UpDown7 = p.Spin(Edit13, kMaxLegLots);
+  p.Label(10, 44, "当行情");
+  ComboBox4 = p.Combo(60, 44, 80, kSources, CountOf(kSources));
+  p.Label(144, 44, "时");
+  ComboBox5 = p.Combo(164, 44, 80, kCompares, CountOf(kCompares));
+  Edit14 = p.Make<TXPEdit>(250, 44, 80, 21);
+  p.Label(10, 78, "以");
+  ComboBox6 = p.Combo(30, 78, 80, kPriceModes, CountOf(kPriceModes));
+  ComboBox6->OnChange = [this](TObject*) { ComboBox6Change(); };
+  Edit15 = p.Make<TXPEdit>(116, 78, 80, 21);
+  p.Label(202, 78, "触发委托");
+  CheckBox2 = p.Make<TXPCheckBox>(10, 112, 260, 20);
+  CheckBox2->SetCaption("触发委托时需在交易软件中确认");
+  CheckBox2->SetEnabled(false);
+  CheckBox3 = p.Make<TXPCheckBox>(10, 142, 90, 20);
+  CheckBox3->SetCaption("分批发送");
+  CheckBox3->OnClick = [this](TObject*) { CheckBox3Click(); };
+  p.Label(104, 142, "每批手数");
+  Edit16 = p.Make<TXPEdit>(160, 142, 50, 21);
+  UpDown10 = p.Spin(Edit16, kMaxLegLots);
+  p.Label(236, 142, "批次时间间隔");
+  Edit17 = p.Make<TXPEdit>(318, 142, 50, 21);
+  UpDown11 = p.Spin(Edit17, kMaxInterval);
+  p.Label(390, 142, "秒");
+}
+
+void TDealForm::BuildSpreadPage() {
+  Place p{this, Pages[kSpreadPage]};
+  auto leg = [&](int top, const char* caption, TXPEdit*& name, TXPComboBox*& side, TXPComboBox*& kind,
+                 TXPEdit*& lots, TXPUpDown*& spin, bool first) {
+    p.Label(10, top, caption);
+    name = p.Make<TXPEdit>(60, top, 120, 21);
+    name->SetReadOnly(true);
+    auto* pick = p.Make<TSpeedButton>(182, top, 21, 21);
+    pick->SetCaption("...");
+    pick->OnClick = [this, first](TObject*) { first ? StockBtn1Click() : StockBtn2Click(); };
+    side = p.Combo(212, top, 70, kSides, CountOf(kSides));
+    kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
+    p.Label(366, top, "手数:");
+    lots = p.Make<TXPEdit>(400, top, 50, 21);
+    spin = p.Spin(lots, kMaxLegLots);
+  };
+  leg(10, "品种1:", Edit10, ComboBox8, ComboBox9, Edit18, UpDown12, true);
+  leg(44, "品种2:", Edit11, ComboBox11, ComboBox12, Edit19, UpDown13, false);
+  p.Label(10, 80, "当两个品种最新价差");
+  ComboBox13 = p.Combo(130, 80, 80, kCompares, CountOf(kCompares));
+  Edit20 = p.Make<TXPEdit>(216, 80, 80, 21);
+  p.Label(10, 114, "以");
+  ComboBox14 = p.Combo(30, 114, 80, kPriceModes, 2);
+  ComboBox14->OnChange = [this](TObject*) { ComboBox14Change(); };
+  p.Label(116, 114, "调整");
+  Edit21 = p.Make<TXPEdit>(146, 114, 60, 21);
+  p.Label(212, 114, "元发出委托");
+  CheckBox4 = p.Make<TXPCheckBox>(10, 148, 260, 20);
+  CheckBox4->SetCaption("触发委托时需在交易软件中确认");
+  CheckBox4->SetEnabled(false);
+}
+
+void TDealForm::BuildRatioPage() {
+  Place p{this, Pages[kRatioPage]};
+  auto leg = [&](int top, const char* caption, TXPEdit*& name, TXPComboBox*& side, TXPComboBox*& kind,
+                 TXPEdit*& lots, TXPUpDown*& spin, bool first) {
+    p.Label(10, top, caption);
+    name = p.Make<TXPEdit>(60, top, 120, 21);
+    name->SetReadOnly(true);
+    auto* pick = p.Make<TSpeedButton>(182, top, 21, 21);
+    pick->SetCaption("...");
+    pick->OnClick = [this, first](TObject*) { first ? StockBtn1Click() : StockBtn2Click(); };
+    side = p.Combo(212, top, 70, kSides, CountOf(kSides));
+    kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
+    lots = p.Make<TXPEdit>(400, top, 50, 21);
+    spin = p.Spin(lots, kMaxLegLots);
+  };
+  leg(10, "品种1:", Edit8, ComboBox16, ComboBox17, Edit22, UpDown16, true);
+  leg(44, "品种2:", Edit9, ComboBox19, ComboBox20, Edit23, UpDown17, false);
+  p.Label(10, 80, "当两个和约行情最新价比");
+  ComboBox21 = p.Combo(150, 80, 80, kCompares, CountOf(kCompares));
+  Edit7 = p.Make<TXPEdit>(236, 80, 80, 21);
+  p.Label(10, 114, "以");
+  ComboBox22 = p.Combo(30, 114, 80, kPriceModes, 2);
+  ComboBox22->OnChange = [this](TObject*) { ComboBox22Change(); };
+  p.Label(116, 114, "调整");
+  Edit24 = p.Make<TXPEdit>(146, 114, 60, 21);
+  p.Label(212, 114, "个价位发出委托");
+  CheckBox5 = p.Make<TXPCheckBox>(10, 148, 260, 20);
+  CheckBox5->SetCaption("触发委托时需在交易软件中确认");
+  CheckBox5->SetChecked(true);
+  CheckBox5->SetEnabled(false);
+}
+
+void TDealForm::Warn(const char* text) { MessageBoxA(Handle(), text, "提示", MB_TOPMOST | MB_ICONWARNING); }
+
+bool TDealForm::Append(const DealData& deal) {
+  if (!engine_ || engine_->Deals.GetCount() >= kMaxDeals) return false;
+  return engine_->Deals.Add(deal) >= 0;
+}
+
+void TDealForm::Changed() {
+  RefreshTriggerList();
+  if (engine_) engine_->PostRebuild();
+}
+
+void TDealForm::SavePendingOnQuestion() {
+  if (!HasPending()) return;
+  const int answer = MessageBoxA(Handle(), kSaveQuestion, "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+  if (answer == IDYES && Append(pending_)) Changed();
+  pending_.kind = -1;
+}
+
+void TDealForm::ResetPage(int page) {
+  auto first = [](std::initializer_list<TXPComboBox*> boxes) {
+    for (TXPComboBox* box : boxes) box->SetItemIndex(0);
+  };
+  if (page == kPricePage) {
+    Edit12->SetText("");
+    first({ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6});
+    for (TXPUpDown* spin : {UpDown7, UpDown10, UpDown11}) spin->SetPosition(0);
+    Edit14->SetText("0");
+    Edit15->SetText("0");
+    Edit15->SetVisible(false);
+    for (TControl* c : std::initializer_list<TControl*>{UpDown10, UpDown11, Edit16, Edit17}) c->SetEnabled(false);
+    CheckBox2->SetChecked(true);
+    CheckBox3->SetChecked(false);
+  } else if (page == kSpreadPage) {
+    Edit10->SetText("");
+    Edit11->SetText("");
+    first({ComboBox8, ComboBox9, ComboBox11, ComboBox12, ComboBox13, ComboBox14});
+    UpDown12->SetPosition(0);
+    UpDown13->SetPosition(0);
+    Edit20->SetText("0");
+    Edit21->SetText("0");
+    Edit21->SetEnabled(false);
+    CheckBox4->SetChecked(true);
+  } else if (page == kRatioPage) {
+    Edit8->SetText("");
+    Edit9->SetText("");
+    first({ComboBox16, ComboBox17, ComboBox19, ComboBox20, ComboBox21, ComboBox22});
+    UpDown16->SetPosition(0);
+    UpDown17->SetPosition(0);
+    Edit24->SetText("0");
+    Edit24->SetEnabled(false);
+    Edit7->SetText("0.0");
+  }
+}
+
+void TDealForm::PageControl1Change() {
+  SavePendingOnQuestion();
+  ResetPage(PageControl1->ActivePageIndex());
+}
+
+void TDealForm::SetInstrument(int slot, STKPTR instrument) {
+  slots_[slot] = instrument;
+  TXPEdit* edits[6] = {Edit12, nullptr, Edit10, Edit11, Edit8, Edit9};
+  if (edits[slot]) edits[slot]->SetText(InstrumentName(instrument).c_str());
+}
+
+void TDealForm::StockBtn1Click() {
+  const int page = PageControl1->ActivePageIndex();
+  if (page < kPricePage || page > kRatioPage || !gRunSelStockDlg) return;
+  const BYTE modal = gInModal;
+  gInModal = 0;
+  STKPTR picked;
+  if (gRunSelStockDlg(this, 0, 3, picked)) SetInstrument(page == kPricePage ? 0 : page == kSpreadPage ? 2 : 4, picked);
+  gInModal = modal;
+}
+
+void TDealForm::StockBtn2Click() {
+  const int page = PageControl1->ActivePageIndex();
+  if ((page != kSpreadPage && page != kRatioPage) || !gRunSelStockDlg) return;
+  const BYTE modal = gInModal;
+  gInModal = 0;
+  STKPTR picked;
+  if (gRunSelStockDlg(this, 0, 3, picked)) SetInstrument(page == kSpreadPage ? 3 : 5, picked);
+  gInModal = modal;
+}
+
+void TDealForm::ComboBox6Change() {
+  const bool specified = ComboBox6->ItemIndex() == 2;
+  Edit15->SetVisible(specified);
+  if (!specified) Edit15->SetText("0");
+}
+
+void TDealForm::ComboBox14Change() {
+  Edit21->SetEnabled(ComboBox14->ItemIndex() == 1);
+  if (ComboBox14->ItemIndex() != 1) Edit21->SetText("0");
+}
+
+void TDealForm::ComboBox22Change() {
+  Edit24->SetEnabled(ComboBox22->ItemIndex() == 1);
+  if (ComboBox22->ItemIndex() != 1) Edit24->SetText("0");
+}
+
+void TDealForm::CheckBox3Click() {
+  const bool on = CheckBox3->Checked();
+  for (TControl* c : std::initializer_list<TControl*>{UpDown10, Edit16, UpDown11, Edit17}) c->SetEnabled(on);
+  if (!on) {
+    UpDown10->SetPosition(0);
+    UpDown11->SetPosition(0);
+  }
+}
+
+void TDealForm::Button3Click() {
+  // The pending order stays until an add succeeds: a modified order whose new
+  // values are refused is not lost.
+  if (!engine_) return;
+  if (engine_->Deals.GetCount() >= kMaxDeals) {
+    Warn("条件触发交易数目已满，不能再添加新的项目。  ");
+    return;
+  }
+  DealData deal{};
+  const int page = PageControl1->ActivePageIndex();
+  bool accepted = false;
+  if (page == kPricePage) {
+    if (Edit12->Text().IsEmpty()) return Warn("请指定商品。  ");
+    if (CheckBox3->Checked() && UpDown11->Position() < kMinBatchInterval)
+      return Warn("分批发送时时间间隔必须大于等于5秒，以留出时间确认交易。  ");
+    deal.kind = kDealPrice;
+    deal.instrument1 = slots_[0];
+    deal.side1 = static_cast<SHORT>(ComboBox2->ItemIndex());
+    deal.openClose1 = static_cast<SHORT>(ComboBox3->ItemIndex());
+    deal.lots1 = UpDownValue(UpDown7);
+    deal.priceSource = static_cast<SHORT>(ComboBox4->ItemIndex());
+    deal.compare = static_cast<SHORT>(ComboBox5->ItemIndex());
+    deal.triggerValue = TextFloat(Edit14);
+    deal.orderPriceMode = static_cast<SHORT>(ComboBox6->ItemIndex());
+    deal.orderPrice = TextFloat(Edit15);
+    deal.confirm = CheckBox2->Checked() ? 1 : 0;
+    deal.batch = CheckBox3->Checked() ? 1 : 0;
+    deal.batchLots = UpDownValue(UpDown10);
+    deal.batchInterval = UpDownValue(UpDown11);
+    if (deal.lots1 == 0) return Warn("请指定手数。  ");
+    if (deal.triggerValue <= 0) return Warn("请指定触发价格。  ");
+    if (deal.orderPriceMode == 2 && deal.orderPrice <= 0) {
+      Warn("请指定委托价格。  ");
+      Edit15->SetFocus();
+      return;
+    }
+    if (deal.batch && (deal.batchLots == 0 || deal.batchInterval == 0)) return Warn("分批发送的条件设置有误。  ");
+    accepted = true;
+  } else if (page == kSpreadPage) {
+    if (Edit10->Text().IsEmpty() || Edit11->Text().IsEmpty()) return Warn("请指定商品。  ");
+    if (slots_[2].market == slots_[3].market && slots_[2].index == slots_[3].index)
+      return Warn("品种1和品种2不能相同。  ");
+    deal.kind = kDealSpread;
+    deal.instrument1 = slots_[2];
+    deal.side1 = static_cast<SHORT>(ComboBox8->ItemIndex());
+    deal.openClose1 = static_cast<SHORT>(ComboBox9->ItemIndex());
+    deal.lots1 = UpDownValue(UpDown12);
+    deal.instrument2 = slots_[3];
+    deal.side2 = static_cast<SHORT>(ComboBox11->ItemIndex());
+    deal.openClose2 = static_cast<SHORT>(ComboBox12->ItemIndex());
+    deal.lots2 = UpDownValue(UpDown13);
+    deal.compare = static_cast<SHORT>(ComboBox13->ItemIndex());
+    deal.triggerValue = TextFloat(Edit20);
+    deal.orderPriceMode = static_cast<SHORT>(ComboBox14->ItemIndex());
+    deal.orderPrice = TextFloat(Edit21);
+    deal.confirm = CheckBox4->Checked() ? 1 : 0;
+    if (deal.lots1 == 0 && deal.lots2 == 0) return Warn("请指定手数。  ");
+    if (deal.triggerValue < 0) return Warn("价差不能小于0。  ");
+    accepted = true;
+  } else if (page == kRatioPage) {
+    if (Edit8->Text().IsEmpty() || Edit9->Text().IsEmpty()) return Warn("请指定商品。  ");
+    deal.kind = kDealRatio;
+    deal.instrument1 = slots_[4];
+    deal.side1 = static_cast<SHORT>(ComboBox16->ItemIndex());
+    deal.openClose1 = static_cast<SHORT>(ComboBox17->ItemIndex());
+    deal.lots1 = UpDownValue(UpDown16);
+    deal.instrument2 = slots_[5];
+    deal.side2 = static_cast<SHORT>(ComboBox19->ItemIndex());
+    deal.openClose2 = static_cast<SHORT>(ComboBox20->ItemIndex());
+    deal.lots2 = UpDownValue(UpDown17);
+    deal.compare = static_cast<SHORT>(ComboBox21->ItemIndex());
+    deal.triggerValue = TextFloat(Edit7);
+    deal.orderPriceMode = static_cast<SHORT>(ComboBox22->ItemIndex());
+    deal.orderPrice = TextFloat(Edit24);
+    deal.confirm = 1;
+    if (deal.lots1 == 0 && deal.lots2 == 0) return Warn("请指定手数。  ");
+    if (deal.triggerValue <= 0) return Warn("请指定触发价比。  ");
+    accepted = true;
+  }
+  if (accepted && Append(deal)) {
+    pending_.kind = -1;
+    Changed();
+    ResetPage(page);
+  }
+  if (!StringGrid1->Visible() || Button5->Caption() != "删除") Button2Click();
+}
+
+int TDealForm::SelectedNumber() const {
+  const int row = StringGrid1->Row();
+  if (StringGrid1->RowCount() <= 1 || row < 1) return -1;
+  const int number = std::atoi(StringGrid1->Cells(0, row).c_str());
+  return number > 0 ? number : -1;
+}
+
+void TDealForm::Button6Click() {
+  const int number = SelectedNumber();
+  if (number < 0 || !engine_) return;
+  SavePendingOnQuestion();
+  if (number > engine_->Deals.GetCount()) return RefreshTriggerList();
+  const DealData copy = engine_->Deals.GetData()[number - 1];
+  if (!engine_->RemoveItem(number - 1, 1)) return;
+  if (PageControl1->ActivePageIndex() != copy.kind && copy.kind >= kPricePage && copy.kind <= kRatioPage) {
+    PageControl1->SetActivePage(Pages[copy.kind]);
+    ResetPage(copy.kind);
+  }
+  if (copy.kind == kDealPrice) {
+    SetInstrument(0, copy.instrument1);
+    ComboBox2->SetItemIndex(copy.side1);
+    ComboBox3->SetItemIndex(copy.openClose1);
+    ComboBox4->SetItemIndex(copy.priceSource);
+    ComboBox5->SetItemIndex(copy.compare);
+    ComboBox6->SetItemIndex(copy.orderPriceMode);
+    UpDown7->SetPosition(copy.lots1);
+    Edit14->SetText(FloatText(copy.triggerValue).c_str());
+    Edit15->SetText(copy.orderPriceMode == 2 ? FloatText(copy.orderPrice).c_str() : "0");
+    Edit15->SetVisible(copy.orderPriceMode == 2);
+    CheckBox3->SetChecked(copy.batch != 0);
+    CheckBox3Click();
+    UpDown10->SetPosition(copy.batchLots);
+    UpDown11->SetPosition(copy.batchInterval);
+    CheckBox2->SetChecked(copy.confirm != 0);
+  } else if (copy.kind == kDealSpread) {
+    SetInstrument(2, copy.instrument1);
+    SetInstrument(3, copy.instrument2);
+    ComboBox8->SetItemIndex(copy.side1);
+    ComboBox9->SetItemIndex(copy.openClose1);
+    ComboBox11->SetItemIndex(copy.side2);
+    ComboBox12->SetItemIndex(copy.openClose2);
+    ComboBox13->SetItemIndex(copy.compare);
+    ComboBox14->SetItemIndex(copy.orderPriceMode);
+    UpDown12->SetPosition(copy.lots1);
+    UpDown13->SetPosition(copy.lots2);
+    Edit20->SetText(FloatText(copy.triggerValue).c_str());
+    Edit21->SetEnabled(copy.orderPriceMode == 1);
+    Edit21->SetText(copy.orderPriceMode == 1 ? FloatText(copy.orderPrice).c_str() : "0");
+    CheckBox4->SetChecked(copy.confirm != 0);
+  }
+  pending_ = copy;
+  Changed();
+}
+
+void TDealForm::FormClose() {
+  SavePendingOnQuestion();
+}
+
+void TDealForm::Button5Click() {
+  if (Button5->Caption() == "清空") {
+    if (engine_) DeleteFileA((engine_->Services().userDir + kDealedLogFile).c_str());
+    RefreshPlacedList();
+    return;
+  }
+  const int number = SelectedNumber();
+  if (number < 0 || !engine_) return;
+  if (MessageBoxA(Handle(), "删除选中的指令？  ", "提示", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) return;
+  if (engine_->RemoveItem(number - 1, 1)) Changed();
+}
+
+void TDealForm::OpenArea(TXPButton* opened) {
+  for (TXPButton* b : {Button1, Button2, Button14}) {
+    AnsiString caption = b->Caption();
+    const AnsiString base = caption.SubString(1, caption.Length() - 2);
+    b->SetCaption((base + (b == opened ? kClose : kOpen)).c_str());
+  }
+  SetClientHeight(Button5->Top() + Button5->Height() + 40 - 25);
+}
+
+void TDealForm::CloseArea() {
+  AnsiString caption;
+  for (TXPButton* b : {Button1, Button2, Button14}) {
+    caption = b->Caption();
+    b->SetCaption((caption.SubString(1, caption.Length() - 2) + kOpen).c_str());
+  }
+  SetClientHeight(Button3->Top() + Button3->Height() + 40 - 25);
+  for (TControl* c : std::initializer_list<TControl*>{Memo2, StringGrid1, Button5, Button6, Button13})
+    c->SetVisible(false);
+}
+
+void TDealForm::Button1Click() {
+  if (Button1->Caption().Pos(kClose) > 0) return CloseArea();
+  OpenArea(Button1);
+  Memo2->SetVisible(true);
+  Memo2->Lines()->Clear();
+  for (TControl* c : std::initializer_list<TControl*>{StringGrid1, Button5, Button6, Button13}) c->SetVisible(false);
+  const char* help[] = {nullptr, "..\\cfg\\txt\\jgcf.txt", "..\\cfg\\txt\\jccf.txt", "..\\cfg\\txt\\jbcf.txt"};
+  const int page = PageControl1->ActivePageIndex();
+  if (page >= kPricePage && page <= kRatioPage) Memo2->Lines()->LoadFromFile(help[page]);
+}
+
+void TDealForm::Button2Click() {
+  if (Button2->Caption().Pos(kClose) > 0) return CloseArea();
+  OpenArea(Button2);
+  StringGrid1->SetVisible(true);
+  Memo2->SetVisible(false);
+  Button5->SetCaption("删除");
+  for (TControl* c : std::initializer_list<TControl*>{Button5, Button6, Button13}) c->SetVisible(true);
+  RefreshTriggerList();
+}
+
+void TDealForm::Button14Click() {
+  if (Button14->Caption().Pos(kClose) > 0) return CloseArea();
+  OpenArea(Button14);
+  StringGrid1->SetVisible(true);
+  Memo2->SetVisible(false);
+  Button5->SetCaption("清空");
+  Button5->SetVisible(true);
+  Button6->SetVisible(false);
+  Button13->SetVisible(false);
+  RefreshPlacedList();
+}
+
+void TDealForm::Button13Click() {
+  if (!engine_ || !engine_->OrderWindow()) return;
+  engine_->OrderWindow()->RefreshList();
+  engine_->OrderWindow()->Show();
+}
+
+void TDealForm::FillRows(const std::vector<std::pair<int, DealData>>& rows) {
+  StringGrid1->SetRowCount(std::max<int>(2, static_cast<int>(rows.size()) + 1));
+  for (int c = 0; c < 6; ++c) StringGrid1->SetCells(c, 1, "");
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const DealRowTexts texts = FormatDealRow(rows[r].second, rows[r].first);
+    for (int c = 0; c < 6; ++c) StringGrid1->SetCells(c, static_cast<int>(r) + 1, texts[c].c_str());
+  }
+  StringGrid1->Invalidate();
+}
+
+void TDealForm::RefreshTriggerList() {
+  std::vector<std::pair<int, DealData>> rows;
+  if (engine_)
+    for (int i = 0; i < engine_->Deals.GetCount(); ++i)
+      if (engine_->Deals.GetData()[i].state == kDealArmed) rows.emplace_back(i + 1, engine_->Deals.GetData()[i]);
+  FillRows(rows);
+}
+
+void TDealForm::RefreshPlacedList() {
+  std::vector<std::pair<int, DealData>> rows;
+  if (engine_) {
+    // A log of another version is left alone and shows nothing.
+    std::vector<char> bytes;
+    const int file = FileOpen((engine_->Services().userDir + kDealedLogFile).c_str(), "rb");
+    if (file != -1) {
+      constexpr DWORD kLargestLog = 1u << 24;
+      bytes.resize(std::min(FileGetSize(file), kLargestLog));
+      bytes.resize(static_cast<size_t>(std::max(0, FileRead(file, bytes.data(), 1, static_cast<int>(bytes.size())))));
+      FileClose(file);
+    }
+    int version = 0;
+    if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
+    const InstrumentNaming& naming = engine_->Services().naming;
+    for (size_t at = sizeof version; version == kDealedLogVersion && at + sizeof(DealData_Save) <= bytes.size();
+         at += sizeof(DealData_Save)) {
+      DealData_Save record;
+      std::memcpy(&record, bytes.data() + at, sizeof record);
+      record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
+      record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
+      DealData deal;
+      std::memcpy(&deal, record.image, sizeof deal);
+      if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) continue;
+      if (deal.TwoLegged() && !naming.find(record.market2, record.code2, deal.instrument2)) continue;
+      rows.emplace_back(static_cast<int>(rows.size()) + 1, deal);
+    }
+  }
+  FillRows(rows);
+}
+
+void RunSmartDeal(TComponent* owner) {
+  TDealForm form(owner, AlarmEngine());
+  gDealForm = &form;
+  ShowModalFlagged(form);
+  gDealForm = nullptr;
+}

@@ -1,0 +1,94 @@
+// TDealForm ("下单精灵"): the conditional-order wizard. The user defines price,
+// spread and (edited only) ratio orders, which go into the alarm engine's
+// order list; it lists the armed orders (modify, delete), the placed-order log
+// Dealed.dat, a help text per page and the disclaimer. It places nothing.
+#pragma once
+
+#include <vector>
+
+#include "controls/xp_button.h"
+#include "controls/xp_check_box.h"
+#include "controls/xp_combo_box.h"
+#include "controls/xp_edits.h"
+#include "controls/xp_tab_controls.h"
+#include "controls/xp_up_down.h"
+#include "platform/vcl/vcl.h"
+#include "trading/alarm/alarm_records.h"
+
+class TAlarmEngine;
+
+class TDealForm : public TForm {
+ public:
+  TDealForm(TComponent* owner, TAlarmEngine* engine);
+
+  void PageControl1Change();
+  void StockBtn1Click();
+  void StockBtn2Click();
+  void ComboBox6Change();
+  void ComboBox14Change();
+  void ComboBox22Change();
+  void CheckBox3Click();
+  void Button1Click();
+  void Button2Click();
+  void Button14Click();
+  void Button3Click();
+  void Button5Click();
+  void Button6Click();
+  void Button13Click();
+  void FormClose();
+  // The trigger list again (the quote check calls it when an order fires).
+  void RefreshTriggerList();
+  void RefreshPlacedList();
+  // Puts `instrument` into slot (page 1: 0; page 2: 2, 3; page 3: 4, 5) with its name.
+  void SetInstrument(int slot, STKPTR instrument);
+  bool HasPending() const { return pending_.kind != -1; }
+  // The page's controls back to their defaults; the instrument slots stay.
+  void ResetPage(int page);
+
+  TXPPageControl* PageControl1;
+  TTabSheet* Pages[5];
+  // Price page.
+  TXPEdit *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17;
+  TXPComboBox *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5, *ComboBox6;
+  TXPUpDown *UpDown7, *UpDown10, *UpDown11;
+  TXPCheckBox *CheckBox2, *CheckBox3;
+  // Spread page.
+  TXPEdit *Edit10, *Edit11, *Edit18, *Edit19, *Edit20, *Edit21;
+  TXPComboBox *ComboBox8, *ComboBox9, *ComboBox11, *ComboBox12, *ComboBox13, *ComboBox14;
+  TXPUpDown *UpDown12, *UpDown13;
+  TXPCheckBox* CheckBox4;
+  // Ratio page.
+  TXPEdit *Edit8, *Edit9, *Edit22, *Edit23, *Edit7, *Edit24;
+  TXPComboBox *ComboBox16, *ComboBox17, *ComboBox19, *ComboBox20, *ComboBox21, *ComboBox22;
+  TXPUpDown *UpDown16, *UpDown17;
+  TXPCheckBox* CheckBox5;
+  TXPMemo* memo1;
+  TLabel* Label41;
+  TXPButton *Button1, *Button2, *Button14, *Button3, *Button4, *Button5, *Button6, *Button13;
+  TXPMemo* Memo2;
+  TStringGrid* StringGrid1;
+
+ private:
+  void BuildPricePage();
+  void BuildSpreadPage();
+  void BuildRatioPage();
+
+  // Asks whether the pending order is to be kept; on yes appends it again.
+  void SavePendingOnQuestion();
+  bool Append(const DealData& deal);
+  void Changed();
+  void Warn(const char* text);
+  void OpenArea(TXPButton* opened);
+  void CloseArea();
+  void FillRows(const std::vector<std::pair<int, DealData>>& rows);
+  int SelectedNumber() const;
+
+  TAlarmEngine* engine_;
+  STKPTR slots_[6];
+  DealData pending_{};
+};
+
+// The wizard's form while it is shown; the quote check refreshes it.
+extern TDealForm* gDealForm;
+// "下单精灵" from the trading menu: modal over `owner`.
+void RunSmartDeal(TComponent* owner);
