@@ -8,14 +8,27 @@ cd "$(dirname "$0")"
 
 tools/install_packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver system_store
+cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver system_store kx_trade_client kx_trade_library
 
 root=${KESTRIX_ROOT:-build/root}
 mkdir -p "$root/bin" "$root/cfg" "$root/data"
 # Defaults only where the tree has none: the user's changes stay.
 for f in install/cfg/*; do
-  [ -e "$root/cfg/$(basename "$f")" ] || cp "$f" "$root/cfg/"
+  if [ -f "$f" ] && [ ! -e "$root/cfg/$(basename "$f")" ]; then cp "$f" "$root/cfg/"; fi
 done
+# The order wizard's help texts and disclaimer.
+mkdir -p "$root/cfg/txt"
+for f in install/cfg/txt/*; do
+  [ -e "$root/cfg/txt/$(basename "$f")" ] || cp "$f" "$root/cfg/txt/"
+done
+# The stand-in trading client and its library. A tree whose TRADING.INI names
+# no client gets it in slot 0, on the command-line route (Company 3).
+mkdir -p "$root/client"
+cp build/standins/kx_trade_client build/standins/WENHUA.so "$root/client/"
+if ! grep -q '^Exe0=.' "$root/cfg/TRADING.INI" 2>/dev/null; then
+  printf '[CONSIGN]\r\nCompany=3\r\nName0=%s\r\nExe0=..\\client\\kx_trade_client\r\n' \
+    "$(printf '模拟交易' | iconv -f UTF-8 -t GBK)" > "$root/cfg/TRADING.INI"
+fi
 cp build/kestrix "$root/bin/kestrix"
 # The system indicators and their help page, as the build made them.
 cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "marketdata/instrument_lookup.h"
+#include "marketdata/markets.h"
 
 namespace {
 constexpr BYTE kShortenedClass = 2;
@@ -29,10 +30,13 @@ bool ConvertTradingCode(const char* raw, BYTE cls, bool keep, char (&out)[kConsi
 
 bool ConvertConsignCode(STKPTR instrument, char (&out)[kConsignCodeSize], bool keep) {
   const STKNAME* name = GetInstrument(instrument);
-  const STKEXTRA* extra = GetInstrumentExtra(instrument);
-  if (!name || !extra) {
+  if (!name) {
     std::memset(out, 0, sizeof out);
     return false;
   }
-  return ConvertTradingCode(extra->code, name->cls, keep, out);
+  // Markets without a code table of their own trade under their quote codes.
+  const TMarketData* market = MarketAt(instrument.market);
+  const STKEXTRA* extra = GetInstrumentExtra(instrument);
+  const char* code = market && !market->extras ? name->code : extra ? extra->code : nullptr;
+  return ConvertTradingCode(code, name->cls, keep, out);
 }

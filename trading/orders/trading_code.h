@@ -1,5 +1,6 @@
 // The outside trading client's code of an instrument: the seven-character
-// entry of its market's per-instrument code table.
+// entry of its market's per-instrument code table, or its quote code in a
+// market that keeps no such table.
 #pragma once
 
 #include "marketdata/stkptr.h"
