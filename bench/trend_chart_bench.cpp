@@ -174,19 +174,37 @@ void BM_TrendBareGdi(benchmark::State& state) {
 }
 BENCHMARK(BM_TrendBareGdi)->ArgsProduct({{1, 2, 5, 10}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
-// One live quote: the minute agent's last minute moves and the chart hears it.
+// One live quote: the minute agent's last minute moves and the chart hears
+// it; the scales stay, so only the newest minutes' strip and the quote
+// header are repainted.
+void MoveLastMinute(CDataAgent& agent, int n) {
+  auto* records = static_cast<TRADEREC*>(agent.records);
+  records[agent.count - 1].close = 2990 + n % 20;
+  records[agent.count - 1].volume += 1;
+}
+
 void BM_TrendLiveQuote(benchmark::State& state) {
   TrendScene scene(1);
   CDataAgent* agent = DataAgentAt(scene.view->TrendAgentMinutes);
-  auto* records = static_cast<TRADEREC*>(agent->records);
   int n = 0;
   for (auto _ : state) {
-    records[agent->count - 1].close = 2990 + n++ % 20;
-    records[agent->count - 1].volume += 1;
+    MoveLastMinute(*agent, n++);
     SendMessageA(scene.view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, scene.view->TrendAgentMinutes);
   }
 }
 BENCHMARK(BM_TrendLiveQuote)->Unit(benchmark::kMicrosecond);
+
+// The baseline beside it: the same quote repainted whole.
+void BM_TrendLiveQuoteWhole(benchmark::State& state) {
+  TrendScene scene(1);
+  CDataAgent* agent = DataAgentAt(scene.view->TrendAgentMinutes);
+  int n = 0;
+  for (auto _ : state) {
+    MoveLastMinute(*agent, n++);
+    scene.view->Redraw(true);
+  }
+}
+BENCHMARK(BM_TrendLiveQuoteWhole)->Unit(benchmark::kMicrosecond);
 
 // The cross-hair following the pointer with its labels.
 void BM_TrendCrossHairMove(benchmark::State& state) {

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kDataWindowWidth = 56;
 constexpr int kTitleStrip = 24;
+constexpr int kChartTitleStrip = 18;
 constexpr int kDistributionStrip = 18;
 constexpr int kMaxSubscriptionKeys = 256;
 
@@ -230,6 +231,7 @@ void TRendForm::RecomputeChartRect(bool force) {
   if (!force && offscreen_ && bitmapSize_.cx == wanted.right && bitmapSize_.cy == wanted.bottom) return;
   if (offscreen_) DeleteObject(offscreen_);
   offscreen_ = nullptr;
+  frame_.valid = false;
   bitmapSize_ = {};
   if (wanted.right > 0 && wanted.bottom > 0) {
     HDC dc = GetDC(Handle());
@@ -237,7 +239,10 @@ void TRendForm::RecomputeChartRect(bool force) {
     ReleaseDC(Handle(), dc);
     if (offscreen_) bitmapSize_ = {wanted.right, wanted.bottom};
   }
+  // Beside the chart's left frame line and below the title strip's line, so
+  // that the title and the quote header stay readable.
   WatchPage->SetLeft(ChartRect.left + 1);
+  WatchPage->SetTop(ChartRect.top + kChartTitleStrip + 1);
 }
 
 void TRendForm::FormResize() {
@@ -337,7 +342,7 @@ void TRendForm::OnChartData(WPARAM w, LPARAM agent) {
     StringGrid1->Update();
   }
   if (w == kChartDataReloaded) Ticks.first = -1;
-  Redraw(true);
+  Redraw(true, w == kChartDataLiveMerge);
   if (agent == TrendAgentMinutes && Panel1->Visible()) PaintQuotePanel();
 }
 

@@ -14,6 +14,7 @@
 #include "charts/series/multi_trend.h"
 #include "charts/series/series_instrument.h"
 #include "charts/series/tick_series.h"
+#include "charts/trend/trend_frame.h"
 
 class TDrawGrid;
 class TLabel;
@@ -57,8 +58,10 @@ class TRendForm : public TDrawView {
   void FormMouseUp(int x, int y);
   void FormDblClick();
 
-  // The redraw dispatcher; `reload` takes the agents' series anew.
-  void Redraw(bool reload);
+  // The redraw dispatcher; `reload` takes the agents' series anew. A `live`
+  // redraw of the minute trend whose scales, grids and labels stay as drawn
+  // repaints only the strip of the minutes that moved and the quote header.
+  void Redraw(bool reload, bool live = false);
   void SetLoadProgress(unsigned percent);
 
   bool SideViewShown() const { return (Attr.viewFlags & 0x6) != 0; }
@@ -127,7 +130,11 @@ class TRendForm : public TDrawView {
 
   // Drawing (trend_paint.cpp, tick_paint.cpp).
   void LayoutTrend(HDC dc);
-  void DrawTrend(HDC dc);
+  // `area`: only what reaches it, clipped to it.
+  void DrawTrend(HDC dc, const RECT* area = nullptr);
+  RECT HeaderBand() const;
+  void CaptureFrame();
+  bool DrawLiveAreas(HDC dc);
   void DrawTickChart(HDC dc, bool reload);
   void DrawQuoteHeader(HDC dc, int x);
   void DrawLoadProgress(HDC dc);
@@ -159,5 +166,7 @@ class TRendForm : public TDrawView {
   HFONT labelFont_ = nullptr;  // FONT10 of the cross-hair labels, made on first use
   HCURSOR cursors_[3] = {};
   int percentWidth_ = 0;
+  int headerX_ = 106;
+  TrendFrame frame_;  // of the last minute-trend drawing
   bool hooked_ = false;
 };

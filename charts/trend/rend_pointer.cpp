@@ -295,6 +295,7 @@ void TRendForm::EraseCrossHair() {
 }
 
 void TRendForm::XorSplitLine(int y, int erase, bool piecesOnly) {
+  frame_.valid = false;
   if (!offscreen_) return;
   HDC window = GetDC(Handle());
   HDC memory = CreateCompatibleDC(window);

@@ -3,6 +3,7 @@
 // progress with the side panels' titles.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
@@ -10,7 +11,7 @@
 #include "marketdata/instrument_lookup.h"
 #include "marketdata/theme.h"
 
-void TRendForm::Redraw(bool reload) {
+void TRendForm::Redraw(bool reload, bool live) {
   const SeriesInstrument s = Describe();
   const bool ticksAllowed = !s.classFlag;
   const DWORD flags = Attr.viewFlags;
@@ -41,19 +42,17 @@ void TRendForm::Redraw(bool reload) {
     return;
   }
   if (!offscreen_ || SplitMoved) return;
+  if (flags && !ticksAllowed) return;
   HDC window = GetDC(Handle());
   HDC dc = CreateCompatibleDC(window);
   ReleaseDC(Handle(), window);
   HGDIOBJ old = SelectObject(dc, offscreen_);
+  bool partial = false;
   if (flags) {
-    if (!ticksAllowed) {
-      SelectObject(dc, old);
-      DeleteDC(dc);
-      return;
-    }
     Panel2->SetVisible(false);
     Panel3->SetVisible(false);
     DrawTickChart(dc, reload);
+    frame_.valid = false;
   } else {
     int count = 0;
     const auto* records = static_cast<const TRADEREC*>(GetDataAgentSeries(TrendAgentMinutes, count));
@@ -61,18 +60,54 @@ void TRendForm::Redraw(bool reload) {
     Panel2->SetVisible(false);
     Panel3->SetVisible(false);
     LayoutTrend(dc);
-    DrawTrend(dc);
+    partial = live && DrawLiveAreas(dc);
+    if (!partial) {
+      DrawTrend(dc);
+      CaptureFrame();
+    }
   }
-  DrawLoadProgress(dc);
+  if (!partial) {
+    DrawLoadProgress(dc);
+    // The bar lies over the drawing: the next live quote repaints whole.
+    if (LoadPercent != 100) frame_.valid = false;
+  }
   SelectObject(dc, old);
   DeleteDC(dc);
-  LastDrawn = {0, 0};
-  CopyChartToWindow();
+  if (!partial) {
+    LastDrawn = {0, 0};
+    LinesShown = false;
+    CopyChartToWindow();
+  }
   if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
   POINT at{};
   GetCursorPos(&at);
   ::ScreenToClient(Handle(), &at);
   if (MouseTracked || CrossHairOn) TrackAt(at.x, at.y);
+}
+
+void TRendForm::CaptureFrame() {
+  const TrendFrameState state{ChartRect, percentWidth_, Attr.instrument.Packed(), Attr.displayOptions,
+                              Panel1->Visible() ? (Panel1->Align() == alLeft ? 2 : 1) : 0, LoadPercent};
+  CaptureTrendFrame(Trend, state, frame_);
+}
+
+bool TRendForm::DrawLiveAreas(HDC dc) {
+  // The cross-hair and its labels over the chart: repainted whole.
+  if (!frame_.valid || LoadPercent != 100 || LastDrawn.x != 0 || LastDrawn.y != 0) return false;
+  TrendFrame before = std::move(frame_);
+  CaptureFrame();
+  const RECT header = Panel1->Visible() || Trend.Days().empty() ? RECT{} : HeaderBand();
+  std::vector<RECT> areas;
+  if (!TrendLiveAreas(before, frame_, ChartRect, header, areas)) {
+    frame_.valid = false;
+    return false;
+  }
+  for (const RECT& area : areas) DrawTrend(dc, &area);
+  if (!HandleAllocated()) return true;
+  HDC window = GetDC(Handle());
+  for (const RECT& area : areas) CopyStrip(window, dc, area);
+  ReleaseDC(Handle(), window);
+  return true;
 }
 
 void TRendForm::CopyChartToWindow() {
@@ -91,6 +126,7 @@ void TRendForm::SetLoadProgress(unsigned percent) {
   if (percent == LoadPercent) return;
   LoadPercent = percent;
   if (percent != 100 && offscreen_) {
+    frame_.valid = false;
     HDC window = GetDC(Handle());
     HDC dc = CreateCompatibleDC(window);
     ReleaseDC(Handle(), window);

@@ -2,7 +2,9 @@
 // by side with price and volume grids, curves, bars, time labels and titles;
 // the quote header and the download progress of the title strip.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "charts/trend/chart_gdi.h"
@@ -41,6 +43,52 @@ std::vector<POINT> BarCurve(const BarPoint* p, int n) {
   return out;
 }
 
+// What a drawing limited to an area skips: elements wholly outside it. The
+// area is also the clip, so what is drawn lands on the same pixels as in a
+// whole drawing.
+struct Cull {
+  const RECT* area;
+  bool Misses(int left, int top, int right, int bottom) const {
+    return area && (right <= area->left || left >= area->right || bottom <= area->top || top >= area->bottom);
+  }
+  // A line of a 1- or 2-pixel pen; the end pixel counts.
+  bool MissesLine(int x1, int y1, int x2, int y2) const {
+    return Misses(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::max(x1, x2) + 2, std::max(y1, y2) + 2);
+  }
+  // A text whose left edge is x (right edge when `right`).
+  bool MissesText(HDC dc, int x, int y, const char* text, bool right = false) const {
+    if (!area) return false;
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    const int left = right ? x - size.cx : x;
+    return Misses(left - 2, y - 2, left + size.cx + 2, y + size.cy + 2);
+  }
+};
+
+// The part of a curve (x never decreasing) that can reach the area, drawn
+// as the whole curve draws it there.
+void DrawCurvePart(HDC dc, const std::vector<POINT>& points, COLORREF colour, const RECT* area) {
+  const size_t n = points.size();
+  if (!area || n < 2) {
+    DrawCurve(dc, points, colour, true);
+    return;
+  }
+  size_t from = 0;
+  while (from + 2 < n && points[from + 1].x < area->left - 1) ++from;
+  size_t to = from + 1;
+  while (to + 1 < n && points[to].x <= area->right + 1) ++to;
+  if (to + 1 == n) {
+    if (from == 0) {
+      DrawCurve(dc, points, colour, true);
+      return;
+    }
+    DrawCurve(dc, std::vector<POINT>(points.begin() + static_cast<long>(from), points.end()), colour, true);
+    return;
+  }
+  DrawCurve(dc, std::vector<POINT>(points.begin() + static_cast<long>(from), points.begin() + static_cast<long>(to) + 1),
+            colour, false);
+}
+
 void FillArea(HDC dc, const RECT& r, int colourEntry) {
   HBRUSH brush = CreateSolidBrush(Theme(colourEntry));
   FillRect(dc, &r, brush);
@@ -72,9 +120,11 @@ void TRendForm::LayoutTrend(HDC dc) {
   Trend.Layout(Describe(), static_cast<int>(Attr.displayOptions), u, v, kTitleStrip, w, kTimeAxis);
 }
 
-void TRendForm::DrawTrend(HDC dc) {
+void TRendForm::DrawTrend(HDC dc, const RECT* area) {
+  const Cull cull{area};
+  if (area) IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
   const SeriesInstrument s = Describe();
-  FillArea(dc, ChartRect, 0);
+  FillArea(dc, area ? *area : ChartRect, 0);
   SetBkMode(dc, TRANSPARENT);
   HPEN thin = CreateThemePen(1, 11);
   HPEN wide = CreateThemePen(2, 11);
@@ -92,6 +142,9 @@ void TRendForm::DrawTrend(HDC dc) {
   const int n = static_cast<int>(days.size());
   const RECT plot = Trend.PlotRect();
   const DWORD unit = PriceUnit(s.divisor, s.decimals);
+  const auto line = [&](int x1, int y1, int x2, int y2) {
+    if (!cull.MissesLine(x1, y1, x2, y2)) DrawLine(dc, x1, y1, x2, y2);
+  };
   for (int d = 0; d < n && d < static_cast<int>(rects.size()); ++d) {
     const _TickData& day = *days[d];
     const bool volumeShown = day.ratio <= 0.9f;
@@ -115,10 +168,10 @@ void TRendForm::DrawTrend(HDC dc) {
     for (int r = 0; r < day.priceRowCount; ++r) {
       const PriceRow& row = day.priceRows[r];
       SelectObject(dc, thin);
-      DrawLine(dc, row.start.x, row.start.y, row.end.x + 1, row.end.y);
+      line(row.start.x, row.start.y, row.end.x + 1, row.end.y);
       if (row.kind == kRowAbove) SetTextColor(dc, Theme(20));
       if (row.kind == kRowReference) {
-        DrawLine(dc, row.start.x, row.start.y - 1, row.end.x + 1, row.end.y - 1);
+        line(row.start.x, row.start.y - 1, row.end.x + 1, row.end.y - 1);
         SetTextColor(dc, Theme(19));
       }
       if (row.kind == kRowBelow) SetTextColor(dc, Theme(18));
@@ -126,50 +179,53 @@ void TRendForm::DrawTrend(HDC dc) {
       char text[32];
       if (d == 0 && day.divisor) {
         std::snprintf(text, sizeof text, format, static_cast<double>(unit) * row.value / day.divisor);
-        TextRight(dc, row.start.x - 2, row.start.y - 5, text);
+        if (!cull.MissesText(dc, row.start.x - 2, row.start.y - 5, text, true))
+          TextRight(dc, row.start.x - 2, row.start.y - 5, text);
       }
       if (d == n - 1 && percentWidth_ > 2) {
         std::snprintf(text, sizeof text, "%+-.2f%%", row.percent);
-        TextAt(dc, row.end.x + 3, row.end.y - 5, text);
+        if (!cull.MissesText(dc, row.end.x + 3, row.end.y - 5, text)) TextAt(dc, row.end.x + 3, row.end.y - 5, text);
       }
     }
     // 3. Frame lines.
     SelectObject(dc, thin);
-    DrawLine(dc, day.topLine.x1, day.topLine.y1, day.topLine.x2, day.topLine.y2);
+    line(day.topLine.x1, day.topLine.y1, day.topLine.x2, day.topLine.y2);
     SelectObject(dc, wide);
-    DrawLine(dc, day.bottomLine.x1, day.bottomLine.y1, day.bottomLine.x2, day.bottomLine.y2);
+    line(day.bottomLine.x1, day.bottomLine.y1, day.bottomLine.x2, day.bottomLine.y2);
     // 4. Time grid.
     int spanTop = -1, spanBottom = -1;
     day.VolumeAxisSpan(spanTop, spanBottom);
     const bool span = spanTop >= 0 && volumeShown;
     bool solid = true;
     for (int c = 0; c < day.timeLineCount; ++c) {
-      const TimeLine& line = day.timeLines[c];
+      const TimeLine& column = day.timeLines[c];
       const bool edge = c == 0 || c == day.timeLineCount - 1;
-      if (!line.shown && !edge) continue;
-      SelectObject(dc, edge || solid ? thin : dotted);
-      if (line.shown) solid = !solid;
-      DrawLine(dc, line.start.x, line.start.y, line.end.x, line.end.y);
-      if (span) DrawLine(dc, line.start.x, spanTop, line.end.x, spanBottom);
+      if (!column.shown && !edge) continue;
+      const bool drawnSolid = edge || solid;
+      if (column.shown) solid = !solid;
+      if (cull.Misses(column.start.x - 1, ChartRect.top, column.start.x + 2, ChartRect.bottom)) continue;
+      SelectObject(dc, drawnSolid ? thin : dotted);
+      DrawLine(dc, column.start.x, column.start.y, column.end.x, column.end.y);
+      if (span) DrawLine(dc, column.start.x, spanTop, column.end.x, spanBottom);
     }
     SelectObject(dc, thin);
     if (day.timeLineCount > 0) {
       const TimeLine& first = day.timeLines[0];
       const TimeLine& last = day.timeLines[day.timeLineCount - 1];
       if (day.position == kDayOnly || day.position == kDayFirst)
-        DrawLine(dc, first.start.x, first.start.y, first.start.x, span ? spanBottom : first.end.y);
+        line(first.start.x, first.start.y, first.start.x, span ? spanBottom : first.end.y);
       if (day.position == kDayOnly || day.position == kDayLast) {
-        DrawLine(dc, last.start.x, last.start.y, last.start.x, span ? spanBottom : last.end.y);
+        line(last.start.x, last.start.y, last.start.x, span ? spanBottom : last.end.y);
         if (Panel1->Visible()) {
           const int x = Panel1->Align() == alLeft ? ChartRect.left : ChartRect.right - 1;
-          DrawLine(dc, x, ChartRect.top, x, ChartRect.bottom);
+          line(x, ChartRect.top, x, ChartRect.bottom);
         }
       }
     }
     // 5-7. Average and price lines.
     if (day.pointCount > 1 && day.averages)
-      DrawCurve(dc, AverageCurve(day.averages, day.pointCount), Theme(44), true);
-    DrawCurve(dc, MinuteCurve(day.points, day.pointCount), Theme(43), true);
+      DrawCurvePart(dc, AverageCurve(day.averages, day.pointCount), Theme(44), area);
+    DrawCurvePart(dc, MinuteCurve(day.points, day.pointCount), Theme(43), area);
     if (volumeShown) {
       // 8. Volume grid.
       SetTextColor(dc, Theme(12));
@@ -178,24 +234,25 @@ void TRendForm::DrawTrend(HDC dc) {
         const VolumeRow& row = day.volumeRows[r];
         if (r == day.volumeRowCount - 1) {
           SelectObject(dc, wide);
-          DrawLine(dc, row.start.x - 1, row.start.y, row.end.x + 1, row.end.y);
+          line(row.start.x - 1, row.start.y, row.end.x + 1, row.end.y);
           SelectObject(dc, thin);
           continue;
         }
-        DrawLine(dc, row.start.x, row.start.y, row.end.x + 1, row.end.y);
+        line(row.start.x, row.start.y, row.end.x + 1, row.end.y);
         if (!row.shown) continue;
         char text[32];
         if (d == 0) {
           std::snprintf(text, sizeof text, "%-.0f", HundredsMarket(s) ? row.volume * 0.01 : row.volume);
-          TextRight(dc, row.start.x - 2, row.start.y - 5, text);
+          if (!cull.MissesText(dc, row.start.x - 2, row.start.y - 5, text, true))
+            TextRight(dc, row.start.x - 2, row.start.y - 5, text);
         }
         if (d == n - 1) {
           if (s.marketType != 2) {
             std::snprintf(text, sizeof text, "%+-d%%", static_cast<int>(row.percent));
-            TextAt(dc, row.end.x + 3, row.end.y - 5, text);
+            if (!cull.MissesText(dc, row.end.x + 3, row.end.y - 5, text)) TextAt(dc, row.end.x + 3, row.end.y - 5, text);
           } else if (r <= day.volumeRowCount / 2) {
             std::snprintf(text, sizeof text, "%-.0f", row.openInterest);
-            TextAt(dc, row.end.x + 2, row.end.y - 5, text);
+            if (!cull.MissesText(dc, row.end.x + 2, row.end.y - 5, text)) TextAt(dc, row.end.x + 2, row.end.y - 5, text);
           }
         }
       }
@@ -204,8 +261,10 @@ void TRendForm::DrawTrend(HDC dc) {
         HPEN barPen = CreateThemePen(1, 32);
         SelectObject(dc, barPen);
         const int base = spanBottom - 2;
-        for (int i = 0; i < day.pointCount; ++i)
-          if (day.bars[i].top < base) DrawLine(dc, day.bars[i].x, base, day.bars[i].x, day.bars[i].top);
+        for (int i = 0; i < day.pointCount; ++i) {
+          const BarPoint& bar = day.bars[i];
+          if (bar.top < base && !cull.Misses(bar.x, bar.top, bar.x + 1, base + 1)) DrawLine(dc, bar.x, base, bar.x, bar.top);
+        }
         SelectObject(dc, thin);
         DeleteObject(barPen);
       }
@@ -214,14 +273,18 @@ void TRendForm::DrawTrend(HDC dc) {
     SelectObject(dc, f7);
     SetTextColor(dc, Theme(29));
     if (n == 1) {
-      for (int i = 0; i < day.timeLabelCount; ++i)
-        if (day.timeLabels[i].shown) TextAt(dc, day.timeLabels[i].at.x, day.timeLabels[i].at.y, day.timeLabels[i].text);
+      for (int i = 0; i < day.timeLabelCount; ++i) {
+        const TimeLabel& label = day.timeLabels[i];
+        if (label.shown && !cull.MissesText(dc, label.at.x, label.at.y, label.text))
+          TextAt(dc, label.at.x, label.at.y, label.text);
+      }
     } else if (day.timeLabelCount > 0) {
-      TextAt(dc, day.timeLabels[0].at.x + day.w / 2, day.timeLabels[0].at.y, day.dateLabel);
+      const POINT at{day.timeLabels[0].at.x + day.w / 2, day.timeLabels[0].at.y};
+      if (!cull.MissesText(dc, at.x, at.y, day.dateLabel)) TextAt(dc, at.x, at.y, day.dateLabel);
     }
     // 11. Open interest.
     if (volumeShown && day.openInterest)
-      DrawCurve(dc, BarCurve(day.openInterest, day.pointCount), Theme(50), true);
+      DrawCurvePart(dc, BarCurve(day.openInterest, day.pointCount), Theme(50), area);
     // 12. Titles, on the first day.
     if (d != 0) continue;
     const STKNAME* name = GetInstrument(Attr.instrument);
@@ -237,11 +300,13 @@ void TRendForm::DrawTrend(HDC dc) {
     }
     SelectObject(dc, f16);
     SetTextColor(dc, Theme(29));
-    TextAt(dc, day.dateAt.x, day.dateAt.y + 1, title);
+    if (!cull.MissesText(dc, day.dateAt.x, day.dateAt.y + 1, title)) TextAt(dc, day.dateAt.x, day.dateAt.y + 1, title);
     SelectObject(dc, f16n);
     SetTextColor(dc, Theme(12));
-    TextAt(dc, day.priceCaptionAt.x, day.priceCaptionAt.y, "分时走势图");
-    if (volumeShown) TextAt(dc, day.volumeCaptionAt.x, day.volumeCaptionAt.y, "成交/持仓量");
+    if (!cull.MissesText(dc, day.priceCaptionAt.x, day.priceCaptionAt.y, "分时走势图"))
+      TextAt(dc, day.priceCaptionAt.x, day.priceCaptionAt.y, "分时走势图");
+    if (volumeShown && !cull.MissesText(dc, day.volumeCaptionAt.x, day.volumeCaptionAt.y, "成交/持仓量"))
+      TextAt(dc, day.volumeCaptionAt.x, day.volumeCaptionAt.y, "成交/持仓量");
   }
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
@@ -249,7 +314,15 @@ void TRendForm::DrawTrend(HDC dc) {
                     static_cast<HGDIOBJ>(f6), static_cast<HGDIOBJ>(f7), static_cast<HGDIOBJ>(f16),
                     static_cast<HGDIOBJ>(f16n)})
     DeleteObject(o);
-  if (n > 0) DrawQuoteHeader(dc, n == 1 ? (days[0]->history ? 195 : 106) : 160);
+  headerX_ = n == 1 ? (days[0]->history ? 195 : 106) : 160;
+  if (n > 0 && !cull.Misses(headerX_ - 2, ChartRect.top, ChartRect.right, HeaderBand().bottom)) DrawQuoteHeader(dc, headerX_);
+  if (area) SelectClipRgn(dc, nullptr);
+}
+
+RECT TRendForm::HeaderBand() const {
+  // The header's texts start 3 pixels down; their glyphs may pass the strip.
+  const int height = std::abs(gFontTable[kFont16].height);
+  return {headerX_ - 2, ChartRect.top, ChartRect.right, ChartRect.top + std::max(kTitleStrip, 3 + height * 3 / 2 + 2)};
 }
 
 void TRendForm::DrawQuoteHeader(HDC dc, int x) {

@@ -1,19 +1,23 @@
 // The intraday chart in a page: panes from the cell, the mode switches and
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
-// chained requests, paging through a list, and the live path drawing the same
-// pixels as a full repaint.
+// chained requests, paging through a list, the live path drawing the same
+// pixels as a full repaint, the scale labels by width, days and market type,
+// and the distribution's rows by market type.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "charts/base/tests/chart_fixture.h"
+#include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
 #include "marketdata/cache_requester.h"
 #include "marketdata/custom_messages.h"
+#include "platform/vcl/grid.h"
 #include "platform/vcl/menus.h"
 #include "shell/page/messages.h"
 
@@ -245,25 +249,78 @@ TEST_F(RendFormTest, PagingWrapsAroundTheListElseWalksTheMarket) {
   EXPECT_EQ(press(VK_NEXT), 0);
 }
 
+COLORREF BitmapPixel(HBITMAP bitmap, int x, int y, const COLORREF* put = nullptr) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF before = GetPixel(dc, x, y);
+  if (put) SetPixel(dc, x, y, *put);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return before;
+}
+
+// A run of pushed quotes: each live repaint shows what a whole repaint
+// shows; one that keeps the scales repaints only a strip (a mark put in the
+// bitmap away from the newest minutes survives it), one that changes a
+// scale, or comes while the cross-hair is drawn, repaints everything.
 TEST_F(RendFormTest, LiveQuotesDrawWhatAFullRepaintDraws) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
   FeedMinutes(*view, 40);
-  for (int step = 0; step < 4; ++step) {
+  view->Redraw(true);
+  struct Step {
+    const char* what;
+    bool newMinute;
+    int priceMove;
+    float volume;
+    DWORD quoteHigh;  // 0: as it was
+    bool crossHair;
+    bool strip;
+  };
+  const Step steps[] = {
+      {"the last minute moves", false, 2, 0, 0, false, true},
+      {"a new minute", true, -2, 7, 0, false, true},
+      {"another minute", true, 3, 7, 0, false, true},
+      {"nothing drawn moves", false, 0, 0, 0, false, true},
+      {"the quote's high widens the price scale", false, 40, 1, 1100, false, false},
+      {"a minute with the cross-hair on", true, 1, 5, 0, true, false},
+      {"the volume scale grows", false, 0, 5000, 0, false, false},
+  };
+  const COLORREF mark = RGB(1, 2, 3);
+  for (const Step& step : steps) {
     CDataAgent* agent = DataAgentAt(view->TrendAgentMinutes);
     auto* records = static_cast<TRADEREC*>(agent->records);
-    records[agent->count] = records[agent->count - 1];
-    records[agent->count].close += step % 2 ? 3 : -2;
-    records[agent->count].volume += 7;
-    ++agent->count;
+    if (step.newMinute) {
+      records[agent->count] = records[agent->count - 1];
+      ++agent->count;
+    }
+    records[agent->count - 1].close += step.priceMove;
+    records[agent->count - 1].volume += step.volume;
+    STKREAL& quote = Quote(view->Attr.instrument);
+    quote.last = records[agent->count - 1].close;
+    if (step.quoteHigh) quote.high = step.quoteHigh;
+    const RECT plot = view->Trend.PlotRect();
+    if (step.crossHair) {
+      view->CrossHairOn = true;
+      POINT at{plot.left + 30, (plot.top + plot.bottom) / 2};
+      ClientToScreen(view->Handle(), &at);
+      SetCursorPos(at.x, at.y);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      // The data window's first showing repaints the chart under the labels.
+      SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataReloaded, view->TrendAgentMinutes);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+    }
+    const POINT away{plot.left + 3, (plot.top + plot.bottom) / 2 + 7};
+    const COLORREF under = BitmapPixel(view->OffscreenBitmap(), away.x, away.y, &mark);
     SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, view->TrendAgentMinutes);
     ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(BitmapPixel(view->OffscreenBitmap(), away.x, away.y, &under) == mark, step.strip) << step.what;
     const drive::WindowImage live = drive::GrabWindow(view->Handle());
-    view->Redraw(true);
+    SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataReloaded, view->TrendAgentMinutes);
     ASSERT_TRUE(drive::PumpUntilIdle());
     const drive::WindowImage full = drive::GrabWindow(view->Handle());
     ASSERT_EQ(live.pixels.size(), full.pixels.size());
-    EXPECT_TRUE(live.pixels == full.pixels) << "after quote " << step;
+    EXPECT_TRUE(live.pixels == full.pixels) << step.what;
   }
   if (const char* dir = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/trend_chart.png").c_str());
@@ -302,6 +359,177 @@ TEST_F(RendFormTest, DrawingCases) {
   ASSERT_TRUE(drive::PumpUntilIdle());
   EXPECT_EQ(view->LoadPercent, 100u);
   EXPECT_NE(drive::GrabWindow(view->Handle()).Pixel(view->ChartRect.left + 1, 1), bars);
+}
+
+// Whether `text` in the theme font `fontEntry` and `colour` is drawn with
+// its top left at (x, y) of the image: every pixel it sets when drawn alone
+// on the chart's background is there.
+// `ink` counts those pixels.
+bool TextShownAt(const drive::WindowImage& image, int fontEntry, const char* text, int x, int y, COLORREF colour,
+                 int* ink = nullptr) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HFONT font = CreateThemeFont(fontEntry);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size.cx + 4, size.cy + 4);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const COLORREF background = gColorTable[0];
+  HBRUSH brush = CreateSolidBrush(background);
+  const RECT all{0, 0, size.cx + 4, size.cy + 4};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, colour);
+  TextOutA(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
+  int inked = 0;
+  bool same = true;
+  for (int j = 0; j < size.cy + 4 && same; ++j)
+    for (int i = 0; i < size.cx + 4 && same; ++i) {
+      const COLORREF p = GetPixel(dc, i, j);
+      if (p == background) continue;
+      ++inked;
+      same = image.Pixel(x + i, y + j) == p;
+    }
+  SelectObject(dc, oldBitmap);
+  SelectObject(dc, oldFont);
+  DeleteObject(bitmap);
+  DeleteObject(font);
+  DeleteDC(dc);
+  if (ink) *ink = inked;
+  return same && inked > 0;
+}
+
+int TextWidthIn(int fontEntry, const char* text) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT font = CreateThemeFont(fontEntry);
+  HGDIOBJ old = SelectObject(dc, font);
+  const int width = TextWidth(dc, text);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return width;
+}
+
+constexpr int kFont06 = 5, kFont07 = 6;
+
+TEST_F(RendFormTest, LabelCases) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  FeedMinutes(*view, 60);
+  // A chart of this width: the page again at the width that gives it.
+  const int panelWidth = 800 - (view->ChartRect.right - view->ChartRect.left);
+  const auto setChartWidth = [&](int width) {
+    delete host;
+    host = nullptr;
+    view = Open(STKPTR(kFutures, 0, 0), 0, width + panelWidth);
+    ASSERT_NE(view, nullptr);
+    FeedMinutes(*view, 60);
+  };
+  const auto rightOfPlot = [&](const drive::WindowImage& image) {
+    int n = 0;
+    const RECT plot = view->Trend.PlotRect();
+    for (int entry : {18, 19, 20}) n += CountColour(image, RECT{plot.right + 2, plot.top, view->ChartRect.right, plot.bottom}, gColorTable[entry]);
+    return n;
+  };
+
+  // The percent scale goes when the two price-scale samples reach the width less 10.
+  const int samples = TextWidthIn(kFont06, "88888.88") + TextWidthIn(kFont06, "-100.00%");
+  struct Width {
+    int width;
+    bool percent;
+  };
+  for (const Width c : {Width{samples + 10, false}, Width{samples + 11, true}, Width{samples + 200, true}}) {
+    setChartWidth(c.width);
+    ASSERT_EQ(view->ChartRect.right - view->ChartRect.left, c.width);
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(view->Trend.PlotRect().right == view->ChartRect.right - 2, !c.percent) << c.width;
+    EXPECT_EQ(rightOfPlot(drive::GrabWindow(view->Handle())) > 0, c.percent) << c.width;
+  }
+  setChartWidth(700);
+
+  // Volume scale labels: hundreds in market types 1 and 4.
+  struct Market {
+    BYTE type;
+    double factor;
+  };
+  TMarketData& futures = *gMarkets[kFutures];
+  const BYTE type = futures.description.type;
+  for (const Market c : {Market{2, 1}, Market{1, 0.01}, Market{4, 0.01}}) {
+    futures.description.type = c.type;
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const _TickData& day = *view->Trend.Days().front();
+    ASSERT_GT(day.volumeRowCount, 1);
+    const VolumeRow& row = day.volumeRows[0];
+    ASSERT_TRUE(row.shown);
+    char text[32];
+    std::snprintf(text, sizeof text, "%-.0f", row.volume * c.factor);
+    EXPECT_TRUE(TextShownAt(drive::GrabWindow(view->Handle()), kFont06, text, row.start.x - 2 - TextWidthIn(kFont06, text),
+                            row.start.y - 5, gColorTable[12]))
+        << "type " << int(c.type) << " label " << text;
+  }
+  futures.description.type = type;
+
+  // Three days: each day's date under it, no clock times.
+  view->HistoryRecall(2);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(view->Trend.Days().size(), 3u);
+  const drive::WindowImage image = drive::GrabWindow(view->Handle());
+  const auto& days = view->Trend.Days();
+  int dateInk = 0;
+  const int stripTop = days.front()->timeLabels[0].at.y;
+  for (const _TickData* day : days) {
+    ASSERT_GT(day->timeLabelCount, 0);
+    const POINT at{day->timeLabels[0].at.x + day->w / 2, day->timeLabels[0].at.y};
+    int ink = 0;
+    EXPECT_TRUE(TextShownAt(image, kFont07, day->dateLabel, at.x, at.y, gColorTable[29], &ink)) << day->dateLabel;
+    dateInk += ink;
+  }
+  EXPECT_STRNE(days[0]->dateLabel, days[2]->dateLabel);
+  // Nothing else of the time labels' colour in the strip: no clock times.
+  EXPECT_EQ(CountColour(image, RECT{view->ChartRect.left, stripTop, view->ChartRect.right, view->ChartRect.bottom},
+                        gColorTable[29]),
+            dateInk);
+  view->HistoryRecall(0);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const _TickData& today = *view->Trend.Days().front();
+  EXPECT_TRUE(TextShownAt(drive::GrabWindow(view->Handle()), kFont07, today.timeLabels[0].text,
+                          today.timeLabels[0].at.x, today.timeLabels[0].at.y, gColorTable[29]))
+      << "one day shows clock times";
+}
+
+// The distribution: market type 4 shows its header row only; type 2 ends
+// with an empty row and the eight trade-nature rows, the last one selected.
+TEST_F(RendFormTest, DistributionRowsByMarketType) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(30);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  std::vector<TICKREC> ticks;
+  for (int i = 0; i < 12; ++i)
+    ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(998 + i % 4), 2.0f + i,
+                            5000.0f + i, static_cast<BYTE>(i % 3), {}});
+  SetTicks(*view, ticks);
+  TMarketData& futures = *gMarkets[kFutures];
+  const BYTE type = futures.description.type;
+  struct Case {
+    BYTE type;
+    int levels;
+    int extraRows;
+  };
+  for (const Case c : {Case{2, 4, 10}, Case{4, 0, 1}}) {
+    futures.description.type = c.type;
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(static_cast<int>(view->Distribution->levels.size()), c.levels) << int(c.type);
+    EXPECT_EQ(view->DrawGrid2->RowCount(), c.levels + c.extraRows) << int(c.type);
+    if (c.type == 2) EXPECT_EQ(view->DrawGrid2->Row(), c.levels + c.extraRows - 1);
+  }
+  futures.description.type = type;
 }
 
 }  // namespace
