@@ -11,6 +11,23 @@ HFONT CreateThemeFont(int entry, bool normal) {
                      DEFAULT_QUALITY, DEFAULT_PITCH, font.face);
 }
 
+HFONT ThemeFont(int entry, bool normal) {
+  struct Kept {
+    FONTREC font;
+    HFONT handle;
+  };
+  static Kept kept[kThemeFonts][2] = {};
+  const int index = entry >= 0 && entry < kThemeFonts ? entry : 0;
+  Kept& k = kept[index][normal ? 1 : 0];
+  const FONTREC& now = gFontTable[index];
+  if (!k.handle || std::memcmp(&k.font, &now, sizeof now) != 0) {
+    if (k.handle) DeleteObject(k.handle);
+    k.font = now;
+    k.handle = CreateThemeFont(index, normal);
+  }
+  return k.handle;
+}
+
 HPEN CreateThemePen(int width, int colourEntry) { return CreatePen(PS_SOLID, width, Theme(colourEntry)); }
 
 COLORREF Theme(int entry) { return entry >= 0 && entry < kThemeColors ? gColorTable[entry] : 0; }

@@ -9,6 +9,10 @@
 // FONTnn of the theme (entry = nn - 1); `normal` forces the normal weight.
 // GB2312 character set.
 HFONT CreateThemeFont(int entry, bool normal = false);
+// The same font kept for every drawing while the theme's entry stays as it
+// is (a new font's first use measures its face, which costs far more than
+// a chart's texts); owned here, never deleted by the caller.
+HFONT ThemeFont(int entry, bool normal = false);
 HPEN CreateThemePen(int width, int colourEntry);
 COLORREF Theme(int entry);
 

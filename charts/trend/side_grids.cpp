@@ -121,9 +121,7 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
   const RECT cell{0, 0, width, height};
   Fill(dc, cell, row == 0 ? 33 : 0);
   SetBkMode(dc, TRANSPARENT);
-  const FONTREC& f16 = gFontTable[15];
-  HFONT font = CreateFontA(f16.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, f16.face);
+  HFONT font = ThemeFont(15, true);
   HGDIOBJ oldFont = SelectObject(dc, font);
   const int w8 = std::max(1, TextWidth(dc, "8"));
   const int n = static_cast<int>(Distribution->levels.size());
@@ -187,7 +185,6 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
   }
   BitBlt(target, rect.Left, rect.Top, width, height, dc, 0, 0, SRCCOPY);
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(dc);

@@ -35,10 +35,10 @@ void TRendForm::DrawTickChart(HDC dc, bool reload) {
   SetBkMode(dc, TRANSPARENT);
   HPEN thin = CreateThemePen(1, 11);
   HPEN wide = CreateThemePen(2, 11);
-  HFONT f6 = CreateThemeFont(kFont06);
-  HFONT f7 = CreateThemeFont(kFont07);
-  HFONT f16 = CreateThemeFont(kFont16);
-  HFONT f16n = CreateThemeFont(kFont16, true);
+  HFONT f6 = ThemeFont(kFont06);
+  HFONT f7 = ThemeFont(kFont07);
+  HFONT f16 = ThemeFont(kFont16);
+  HFONT f16n = ThemeFont(kFont16, true);
   HGDIOBJ oldPen = SelectObject(dc, thin);
   HGDIOBJ oldFont = SelectObject(dc, f6);
   const DWORD unit = PriceUnit(s.divisor, s.decimals);
@@ -159,8 +159,6 @@ void TRendForm::DrawTickChart(HDC dc, bool reload) {
   if (volumeShown) TextAt(dc, Ticks.volumeCaptionAt.x, Ticks.volumeCaptionAt.y, "成交/持仓量");
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(f6),
-                    static_cast<HGDIOBJ>(f7), static_cast<HGDIOBJ>(f16), static_cast<HGDIOBJ>(f16n)})
-    DeleteObject(o);
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(wide)}) DeleteObject(o);
   DrawQuoteHeader(dc, 103);
 }

@@ -98,16 +98,14 @@ void FillArea(HDC dc, const RECT& r, int colourEntry) {
 }  // namespace
 
 void TRendForm::MeasureLabels(HDC dc, int& priceWidth, int& percentWidth, int& timeWidth) {
-  HFONT f6 = CreateThemeFont(kFont06);
+  HFONT f6 = ThemeFont(kFont06);
   HGDIOBJ old = SelectObject(dc, f6);
   priceWidth = TextWidth(dc, "88888.88");
   percentWidth = TextWidth(dc, "-100.00%");
-  HFONT f7 = CreateThemeFont(kFont07);
+  HFONT f7 = ThemeFont(kFont07);
   SelectObject(dc, f7);
   timeWidth = TextWidth(dc, "88:88");
   SelectObject(dc, old);
-  DeleteObject(f6);
-  DeleteObject(f7);
   // A chart too narrow for both scales keeps only the price scale.
   if (priceWidth + percentWidth >= ChartRect.right - ChartRect.left - 10) percentWidth = 2;
   percentWidth_ = percentWidth;
@@ -130,10 +128,10 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
   HPEN wide = CreateThemePen(2, 11);
   LOGBRUSH dotBrush{BS_SOLID, Theme(11), 0};
   HPEN dotted = ExtCreatePen(PS_GEOMETRIC | PS_DOT | PS_ENDCAP_FLAT, 1, &dotBrush, 0, nullptr);
-  HFONT f6 = CreateThemeFont(kFont06);
-  HFONT f7 = CreateThemeFont(kFont07);
-  HFONT f16 = CreateThemeFont(kFont16);
-  HFONT f16n = CreateThemeFont(kFont16, true);
+  HFONT f6 = ThemeFont(kFont06);
+  HFONT f7 = ThemeFont(kFont07);
+  HFONT f16 = ThemeFont(kFont16);
+  HFONT f16n = ThemeFont(kFont16, true);
   HGDIOBJ oldPen = SelectObject(dc, thin);
   HGDIOBJ oldFont = SelectObject(dc, f16n);
   SetTextColor(dc, Theme(20));
@@ -310,9 +308,7 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
   }
   SelectObject(dc, oldPen);
   SelectObject(dc, oldFont);
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(dotted),
-                    static_cast<HGDIOBJ>(f6), static_cast<HGDIOBJ>(f7), static_cast<HGDIOBJ>(f16),
-                    static_cast<HGDIOBJ>(f16n)})
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(thin), static_cast<HGDIOBJ>(wide), static_cast<HGDIOBJ>(dotted)})
     DeleteObject(o);
   headerX_ = n == 1 ? (days[0]->history ? 195 : 106) : 160;
   if (n > 0 && !cull.Misses(headerX_ - 2, ChartRect.top, ChartRect.right, HeaderBand().bottom)) DrawQuoteHeader(dc, headerX_);
@@ -332,7 +328,7 @@ void TRendForm::DrawQuoteHeader(HDC dc, int x) {
   const STKREAL& q = *s.quote;
   RECT strip{x, 3, ClientWidth() - 1, kTitleStrip};
   FillArea(dc, strip, 0);
-  HFONT font = CreateThemeFont(kFont16);
+  HFONT font = ThemeFont(kFont16);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Theme(29));
@@ -370,7 +366,6 @@ void TRendForm::DrawQuoteHeader(HDC dc, int x) {
     x += TextWidth(dc, text);
   }
   SelectObject(dc, old);
-  DeleteObject(font);
 }
 
 void TRendForm::DrawLoadProgress(HDC dc) {
@@ -379,7 +374,7 @@ void TRendForm::DrawLoadProgress(HDC dc) {
   RECT bar{ChartRect.left, ChartRect.top, ChartRect.left + width * static_cast<int>(LoadPercent) / 100,
            ChartRect.top + kTitleStrip};
   FillArea(dc, bar, 32);
-  HFONT font = CreateThemeFont(kFont16);
+  HFONT font = ThemeFont(kFont16);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Theme(0));
@@ -387,5 +382,4 @@ void TRendForm::DrawLoadProgress(HDC dc) {
   std::snprintf(text, sizeof text, "%u%%", LoadPercent);
   TextAt(dc, ChartRect.left + 2, ChartRect.top + 3, text);
   SelectObject(dc, old);
-  DeleteObject(font);
 }
