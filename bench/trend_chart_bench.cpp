@@ -177,10 +177,12 @@ BENCHMARK(BM_TrendBareGdi)->ArgsProduct({{1, 2, 5, 10}, {1, 0}})->Unit(benchmark
 // One live quote: the minute agent's last minute moves and the chart hears
 // it; the scales stay, so only the newest minutes' strip and the quote
 // header are repainted.
+// The minute's volume moves within the volume scale, as most quotes do.
 void MoveLastMinute(CDataAgent& agent, int n) {
   auto* records = static_cast<TRADEREC*>(agent.records);
-  records[agent.count - 1].close = 2990 + n % 20;
-  records[agent.count - 1].volume += 1;
+  TRADEREC& last = records[agent.count - 1];
+  last.close = 2990 + n % 20;
+  last.volume = records[agent.count - 2].volume + 5 + n % 5;
 }
 
 void BM_TrendLiveQuote(benchmark::State& state) {
