@@ -1,6 +1,7 @@
 // TRendForm's additions to the chart menu: the history submenu, the pane
 // entries, the mode entries and the information window; the menu's
 // preparation; and the property dialog.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -96,7 +97,8 @@ class TrendOptions : public QuoteOptionsOpener {
     d.Panel1->SetLeft(d.XPListBox1->Left());
     d.XPButton1->SetLeft(d.Panel1->Left() + 286);
     d.XPButton2->SetLeft(d.Panel1->Left() + 365);
-    d.SetClientWidth(d.Panel1->Left() + d.Panel1->Width() + 10);
+    // As wide as the panel, and never narrower than the Cancel button needs.
+    d.SetClientWidth(std::max(d.Panel1->Left() + d.Panel1->Width(), d.XPButton2->Left() + d.XPButton2->Width()) + 10);
     d.GroupBox1->SetVisible(false);
     const DWORD flags = view_.Attr.displayOptions;
     d.XPCheckBox2->SetChecked(view_.Panel1->Visible());

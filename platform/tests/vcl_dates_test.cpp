@@ -132,6 +132,19 @@ TEST_F(OnASetClock, TheSelectedDayIsHighlightedAndTodayFramed) {
   EXPECT_EQ(shot.Pixel(selected.Left + 1, selected.Top + 1), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(shot.Pixel(today.Left, (today.Top + today.Bottom) / 2), RGB(255, 0, 0));
   EXPECT_EQ(shot.Pixel(today.Left + 1, today.Top + 1), GetSysColor(COLOR_WINDOW));
+  // Other days' numbers stand on the window's colour: no box of the
+  // highlight or of the arrows' colour behind them.
+  for (double day : {Date().Val() - 1, Date().Val() + 4}) {
+    const TRect cell = cal->DayRect(day);
+    int highlight = 0, dark = 0;
+    for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+      for (int x = cell.Left + 1; x < cell.Right - 1; ++x) {
+        highlight += shot.Pixel(x, y) == GetSysColor(COLOR_HIGHLIGHT);
+        dark += shot.Pixel(x, y) == GetSysColor(COLOR_WINDOWTEXT);
+      }
+    EXPECT_EQ(highlight, 0) << day;
+    EXPECT_LT(dark * 10, (cell.Right - cell.Left) * (cell.Bottom - cell.Top)) << day;
+  }
 }
 
 class PickerForm : public TForm {

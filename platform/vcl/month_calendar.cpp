@@ -211,6 +211,8 @@ void TMonthCalendar::Paint() {
                    : selected && Focused() ? TColor{kSystemColorFlag | COLOR_HIGHLIGHTTEXT}
                                            : Font()->Color();
     SetTextColor(dc, ColorToRGB(color));
+    // The canvas's fills and lines make the background opaque in the brush's colour.
+    SetBkMode(dc, TRANSPARENT);
     std::snprintf(text, sizeof text, "%d", d);
     RECT r = cell.ToRECT();
     DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
@@ -219,6 +221,7 @@ void TMonthCalendar::Paint() {
   DecodeDate(today, ty, tm, td);
   std::snprintf(text, sizeof text, "今天: %d-%d-%d", ty, tm, td);
   SetTextColor(dc, ColorToRGB(Font()->Color()));
+  SetBkMode(dc, TRANSPARENT);
   RECT bottom = TodayLine().ToRECT();
   DrawTextA(dc, text, -1, &bottom, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
   TCustomControl::Paint();
