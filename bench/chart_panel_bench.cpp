@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/chart_scene.h"
 #include "charts/base/draw_view.h"
 #include "charts/install.h"
 #include "marketdata/cache_records.h"
@@ -27,49 +28,19 @@ constexpr int kItems = 26;
 
 struct PanelScene {
   PanelScene() {
-    platform::testing::EnsureApplication();
-    std::snprintf(previous, sizeof previous, "%s", ".");
-    GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(folder.path().c_str());
-    for (const char* f : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(f, nullptr);
-    SetCurrentDirectoryA("bin");
-    std::strcpy(gUserDir, "..\\cfg\\user\\");
-    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
     InstallCharts();
-    MKINFO info{};
-    info.type = 2;
-    std::strcpy(info.directory, "dce");
-    info.capacity = 4;
-    info.classCount = 1;
-    info.classes[0].sessionCount = 1;
-    info.classes[0].openTimes[0] = 9 * 60;
-    info.classes[0].closeTimes[0] = 15 * 60;
-    gMarketCount = 1;
-    gMarkets[0] = new TMarketData(0, info);
-    STKNAME& name = gMarkets[0]->names[0];
-    name.priceDivisor = name.volumeDivisor = 1;
-    std::strcpy(name.code, "a01");
-    std::strcpy(name.name, "豆一");
-    gMarkets[0]->count = 1;
-    STKREAL& q = gMarkets[0]->quotes[0];
+    TMarketData& market = scene.AddMarket({{9 * 60, 15 * 60}});
+    STKREAL& q = market.quotes[0];
     q = STKREAL{3000, 3001, 3050, 2980, 3020, 12345, 67890, 5, 0, 0, {}, {}, 0};
     for (int i = 0; i < kDepthLevels; ++i) {
       q.bids[i] = {3019u - i, 10.0f + i};
       q.asks[i] = {3021u + i, 20.0f + i};
     }
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 900, 700);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    platform::testing::PumpUntilIdle();
+    scene.OpenPage(900, 700);
     ViewRecord record;
     SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
     record.attr.instrument = STKPTR(0, 0, 0);
-    view = dynamic_cast<TDrawView*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
-    platform::testing::PumpUntil([&] { return view->Loaded; }, platform::testing::kPumpTimeoutMs);
+    view = dynamic_cast<TDrawView*>(scene.Show(record));
     if (!view->N5->Checked()) view->N5Click();
     static const BYTE kList[kItems] = {31, 30, 29, 28, 27, 17, 18, 19, 20, 21, 1,  2,  3,
                                        4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16};
@@ -88,18 +59,8 @@ struct PanelScene {
     view->FillDetailGrid(true);
     platform::testing::PumpUntilIdle();
   }
-  ~PanelScene() {
-    delete host;
-    FreeDataAgents();
-    ReleaseMarkets();
-    gMarketCount = 0;
-    SetCurrentDirectoryA(previous);
-  }
 
-  platform::ScopedTempDir folder;
-  char previous[MAX_PATH];
-  TForm* host = nullptr;
-  TMultiViewMain* page = nullptr;
+  ChartScene scene;
   TDrawView* view = nullptr;
 };
 

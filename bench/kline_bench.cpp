@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/chart_scene.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
 #include "marketdata/custom_messages.h"
@@ -40,35 +41,14 @@ void PutFile(const char* path, const void* bytes, size_t size) {
 }
 
 struct KLineScene {
-  KLineScene() {
-    platform::testing::EnsureApplication();
-    GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(folder.path().c_str());
-    for (const char* f : {"bin", "cfg", "data", "cfg\\user", "data\\dce", "data\\dce\\day"}) CreateDirectoryA(f, nullptr);
-    SetCurrentDirectoryA("bin");
-    std::strcpy(gUserDir, "..\\cfg\\user\\");
-    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
+  KLineScene() : scene({"data\\dce", "data\\dce\\day"}) {
     gColorTable[0] = RGB(0, 0, 0);
     std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
     PutFile("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
     gIndexManager.Load();
     InstallTechCharts();
-    MKINFO info{};
-    info.type = 2;
-    std::strcpy(info.directory, "dce");
-    info.capacity = 4;
-    info.classCount = 1;
-    info.classes[0].sessionCount = 1;
-    info.classes[0].openTimes[0] = 9 * 60;
-    info.classes[0].closeTimes[0] = 15 * 60;
-    gMarketCount = 1;
-    gMarkets[0] = new TMarketData(0, info);
-    STKNAME& name = gMarkets[0]->names[0];
-    name.priceDivisor = name.volumeDivisor = 1;
-    std::strcpy(name.code, "a01");
-    std::strcpy(name.name, "豆一");
-    gMarkets[0]->count = 1;
+    TMarketData& market = scene.AddMarket({{9 * 60, 15 * 60}});
     std::vector<BARDATA> bars;
     PACKTIME day = MakePackTime(2026, 12, 11);
     while (static_cast<int>(bars.size()) < kBars) {
@@ -82,17 +62,10 @@ struct KLineScene {
     }
     std::reverse(bars.begin(), bars.end());
     char path[MAX_PATH];
-    CacheFilePath(*gMarkets[0], CacheFile::kDayBars, "a01", path, sizeof path);
+    CacheFilePath(market, CacheFile::kDayBars, "a01", path, sizeof path);
     PutFile(path, bars.data(), bars.size() * sizeof(BARDATA));
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 1000, 700);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    platform::testing::PumpUntilIdle();
-    MVCDATA_12* cell = page->Views()[0]->CellData;
+    scene.OpenPage(1000, 700);
+    MVCDATA_12* cell = scene.page->Views()[0]->CellData;
     cell->klinePaneCount = 3;
     std::strcpy(cell->paneIndicators[0], "K");
     std::strcpy(cell->paneIndicators[1], "VOL");
@@ -102,24 +75,16 @@ struct KLineScene {
     SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
     record.attr.instrument = STKPTR(0, 0, 0);
     record.attr.period = 8;
-    view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
-    platform::testing::PumpUntil([&] { return view && view->Loaded; }, platform::testing::kPumpTimeoutMs);
+    view = dynamic_cast<TTechForm*>(scene.Show(record));
     view->SetZoomLevel(kZoom);
     platform::testing::PumpUntilIdle();
   }
   ~KLineScene() {
-    delete host;
-    FreeDataAgents();
-    ReleaseMarkets();
-    gMarketCount = 0;
+    scene.Close();
     gIndexManager.Clear();
-    SetCurrentDirectoryA(previous);
   }
 
-  platform::ScopedTempDir folder;
-  char previous[MAX_PATH] = ".";
-  TForm* host = nullptr;
-  TMultiViewMain* page = nullptr;
+  ChartScene scene;
   TTechForm* view = nullptr;
 };
 

@@ -6,20 +6,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "bench/chart_scene.h"
 #include "charts/install.h"
 #include "charts/trend/rend_form.h"
 #include "marketdata/cache_records.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
-#include "marketdata/data_paths.h"
 #include "marketdata/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
-#include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"
 
 namespace {
@@ -30,47 +27,16 @@ constexpr int kMinutes = 271;
 
 struct TrendScene {
   explicit TrendScene(int days) {
-    platform::testing::EnsureApplication();
-    GetCurrentDirectoryA(sizeof previous, previous);
-    SetCurrentDirectoryA(folder.path().c_str());
-    for (const char* f : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(f, nullptr);
-    SetCurrentDirectoryA("bin");
-    std::strcpy(gUserDir, "..\\cfg\\user\\");
-    for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
     InstallCharts();
-    MKINFO info{};
-    info.type = 2;
-    std::strcpy(info.directory, "dce");
-    info.capacity = 4;
-    info.classCount = 1;
-    info.classes[0].sessionCount = 2;
-    info.classes[0].openTimes[0] = 9 * 60;
-    info.classes[0].closeTimes[0] = 11 * 60 + 30;
-    info.classes[0].openTimes[1] = 13 * 60 + 30;
-    info.classes[0].closeTimes[1] = 15 * 60 + 30;
-    gMarketCount = 1;
-    gMarkets[0] = new TMarketData(0, info);
-    gMarkets[0]->marketTime = MakePackTime(2026, 12, 11, 15, 0);
-    gMarkets[0]->rollDates[0] = MakePackTime(2026, 12, 11);
-    STKNAME& name = gMarkets[0]->names[0];
-    name.priceDivisor = name.volumeDivisor = 1;
-    std::strcpy(name.code, "a01");
-    std::strcpy(name.name, "豆一");
-    gMarkets[0]->count = 1;
-    gMarkets[0]->quotes[0] = STKREAL{3000, 3001, 3050, 2950, 3020, 12345, 67890, 5, 0, 0, {}, {}, 0};
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, kWidth, kHeight);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    platform::testing::PumpUntilIdle();
+    TMarketData& market = scene.AddMarket({{9 * 60, 11 * 60 + 30}, {13 * 60 + 30, 15 * 60 + 30}});
+    market.marketTime = MakePackTime(2026, 12, 11, 15, 0);
+    market.rollDates[0] = MakePackTime(2026, 12, 11);
+    market.quotes[0] = STKREAL{3000, 3001, 3050, 2950, 3020, 12345, 67890, 5, 0, 0, {}, {}, 0};
+    scene.OpenPage(kWidth, kHeight);
     ViewRecord record;
     SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
     record.attr.instrument = STKPTR(0, 0, 0);
-    view = dynamic_cast<TRendForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
-    platform::testing::PumpUntil([&] { return view->Loaded; }, platform::testing::kPumpTimeoutMs);
+    view = dynamic_cast<TRendForm*>(scene.Show(record));
     if (view->N5->Checked()) view->N5Click();
     CDataAgent* agent = DataAgentAt(view->TrendAgentMinutes);
     auto* records = static_cast<TRADEREC*>(agent->records);
@@ -92,18 +58,8 @@ struct TrendScene {
     view->Redraw(true);
     platform::testing::PumpUntilIdle();
   }
-  ~TrendScene() {
-    delete host;
-    FreeDataAgents();
-    ReleaseMarkets();
-    gMarketCount = 0;
-    SetCurrentDirectoryA(previous);
-  }
 
-  platform::ScopedTempDir folder;
-  char previous[MAX_PATH] = ".";
-  TForm* host = nullptr;
-  TMultiViewMain* page = nullptr;
+  ChartScene scene;
   TRendForm* view = nullptr;
 };
 
