@@ -349,6 +349,15 @@ TEST_F(RendFormTest, DrawingCases) {
     const int drawn = CountColour(drive::GrabWindow(view->Handle()), view->ChartRect, bars);
     EXPECT_EQ(drawn > 0, c.barsDrawn) << c.panes << " panes";
   }
+  // The data window stands below the title strip, beside the left frame line.
+  view->CrossHairOn = true;
+  const RECT plot = view->Trend.PlotRect();
+  view->FormMouseMove(plot.left + 20, (plot.top + plot.bottom) / 2);
+  ASSERT_TRUE(view->WatchPage->Visible());
+  EXPECT_EQ(view->WatchPage->Left(), view->ChartRect.left + 1);
+  EXPECT_GT(view->WatchPage->Top(), view->ChartRect.top + 18);
+  view->CrossHairOn = false;
+  view->FormMouseMove(plot.left + 20, (plot.top + plot.bottom) / 2);
   // A download percentage only moves the bar over the title strip.
   SendMessageA(view->Handle(), WM_CHART_DATA, 37, view->TrendAgentMinutes);
   ASSERT_TRUE(drive::PumpUntilIdle());
