@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "foundation/file_io.h"
 #include "foundation/place_control.h"
@@ -68,6 +69,23 @@ struct Place {
 template <size_t N>
 int CountOf(const char* const (&)[N]) {
   return static_cast<int>(N);
+}
+
+// One leg's row of the spread and ratio pages: the instrument with its
+// picker button, side, kind and lots (captioned when lotsCaption is given).
+void BuildLeg(Place& p, int top, const char* caption, const char* lotsCaption, TXPEdit*& name, TXPComboBox*& side,
+              TXPComboBox*& kind, TXPEdit*& lots, TXPUpDown*& spin, std::function<void()> pickClick) {
+  p.Label(10, top, caption);
+  name = p.Make<TXPEdit>(60, top, 120, 21);
+  name->SetReadOnly(true);
+  auto* pick = p.Make<TSpeedButton>(182, top, 21, 21);
+  pick->SetCaption("...");
+  pick->OnClick = [pickClick](TObject*) { pickClick(); };
+  side = p.Combo(212, top, 70, kSides, CountOf(kSides));
+  kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
+  if (lotsCaption) p.Label(366, top, lotsCaption);
+  lots = p.Make<TXPEdit>(400, top, 50, 21);
+  spin = p.Spin(lots, kMaxLegLots);
 }
 
 std::string FloatText(float value) {
@@ -203,17 +221,8 @@ void TDealForm::BuildSpreadPage() {
   Place p{this, Pages[kSpreadPage]};
   auto leg = [&](int top, const char* caption, TXPEdit*& name, TXPComboBox*& side, TXPComboBox*& kind,
                  TXPEdit*& lots, TXPUpDown*& spin, bool first) {
-    p.Label(10, top, caption);
-    name = p.Make<TXPEdit>(60, top, 120, 21);
-    name->SetReadOnly(true);
-    auto* pick = p.Make<TSpeedButton>(182, top, 21, 21);
-    pick->SetCaption("...");
-    pick->OnClick = [this, first](TObject*) { first ? StockBtn1Click() : StockBtn2Click(); };
-    side = p.Combo(212, top, 70, kSides, CountOf(kSides));
-    kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
-    p.Label(366, top, "手数:");
-    lots = p.Make<TXPEdit>(400, top, 50, 21);
-    spin = p.Spin(lots, kMaxLegLots);
+    BuildLeg(p, top, caption, "手数:", name, side, kind, lots, spin,
+             [this, first] { first ? StockBtn1Click() : StockBtn2Click(); });
   };
   leg(10, "品种1:", Edit10, ComboBox8, ComboBox9, Edit18, UpDown12, true);
   leg(44, "品种2:", Edit11, ComboBox11, ComboBox12, Edit19, UpDown13, false);
@@ -235,16 +244,8 @@ void TDealForm::BuildRatioPage() {
   Place p{this, Pages[kRatioPage]};
   auto leg = [&](int top, const char* caption, TXPEdit*& name, TXPComboBox*& side, TXPComboBox*& kind,
                  TXPEdit*& lots, TXPUpDown*& spin, bool first) {
-    p.Label(10, top, caption);
-    name = p.Make<TXPEdit>(60, top, 120, 21);
-    name->SetReadOnly(true);
-    auto* pick = p.Make<TSpeedButton>(182, top, 21, 21);
-    pick->SetCaption("...");
-    pick->OnClick = [this, first](TObject*) { first ? StockBtn1Click() : StockBtn2Click(); };
-    side = p.Combo(212, top, 70, kSides, CountOf(kSides));
-    kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
-    lots = p.Make<TXPEdit>(400, top, 50, 21);
-    spin = p.Spin(lots, kMaxLegLots);
+    BuildLeg(p, top, caption, nullptr, name, side, kind, lots, spin,
+             [this, first] { first ? StockBtn1Click() : StockBtn2Click(); });
   };
   leg(10, "品种1:", Edit8, ComboBox16, ComboBox17, Edit22, UpDown16, true);
   leg(44, "品种2:", Edit9, ComboBox19, ComboBox20, Edit23, UpDown17, false);
