@@ -5,88 +5,16 @@
 // same into the same bitmap and window (ratios).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
-#include "bench/chart_scene.h"
-#include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
+#include "bench/kline_scene.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
-#include "marketdata/theme.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
-#include "shell/page/multi_view_main.h"
-#include "shell/view/defaults.h"
-#include "techchart/install.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
-
-constexpr int kBars = 600;
-constexpr int kZoom = 11;
-
-void PutFile(const char* path, const void* bytes, size_t size) {
-  HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(f, bytes, static_cast<DWORD>(size), &written, nullptr);
-  CloseHandle(f);
-}
-
-struct KLineScene {
-  KLineScene() : scene({"data\\dce", "data\\dce\\day"}) {
-    gColorTable[0] = RGB(0, 0, 0);
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    PutFile("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-    gIndexManager.Load();
-    InstallTechCharts();
-    TMarketData& market = scene.AddMarket({{9 * 60, 15 * 60}});
-    std::vector<BARDATA> bars;
-    PACKTIME day = MakePackTime(2026, 12, 11);
-    while (static_cast<int>(bars.size()) < kBars) {
-      if (DayOfWeek(day) != 0 && DayOfWeek(day) != 6) {
-        const DWORD base = 3000 + static_cast<DWORD>((bars.size() * 37) % 200);
-        const bool falling = bars.size() % 3 == 0;
-        bars.push_back(BARDATA{day, falling ? base : base + 20, falling ? base + 20 : base, base + 30, base - 10,
-                               1000.0f + static_cast<float>(bars.size() % 50), 1e8f, 0});
-      }
-      PrevDay(day);
-    }
-    std::reverse(bars.begin(), bars.end());
-    char path[MAX_PATH];
-    CacheFilePath(market, CacheFile::kDayBars, "a01", path, sizeof path);
-    PutFile(path, bars.data(), bars.size() * sizeof(BARDATA));
-    scene.OpenPage(1000, 700);
-    MVCDATA_12* cell = scene.page->Views()[0]->CellData;
-    cell->klinePaneCount = 3;
-    std::strcpy(cell->paneIndicators[0], "K");
-    std::strcpy(cell->paneIndicators[1], "VOL");
-    std::strcpy(cell->paneIndicators[2], "MACD");
-    cell->infoVisible = 0;
-    ViewRecord record;
-    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-    record.attr.instrument = STKPTR(0, 0, 0);
-    record.attr.period = 8;
-    view = dynamic_cast<TTechForm*>(scene.Show(record));
-    view->SetZoomLevel(kZoom);
-    platform::testing::PumpUntilIdle();
-  }
-  ~KLineScene() {
-    scene.Close();
-    gIndexManager.Clear();
-  }
-
-  ChartScene scene;
-  TTechForm* view = nullptr;
-};
 
 void BM_KLineRenderCompose(benchmark::State& state) {
   KLineScene scene;
