@@ -1,7 +1,10 @@
 // Fonts: LOGFONTA to an installed font, and the metrics GDI reports for it.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <cstring>
 
 #include "platform/win/gdi_object.h"
@@ -19,7 +22,7 @@ constexpr int kReferencePixelSize = 100;
 enum class Style { Cjk, CjkMono, Sans, Mono, Serif };
 
 // Installed families in order of preference for each style.
-QString Installed(Style style) {
+QString FindInstalled(Style style) {
   static const QStringList cjk = {u"WenQuanYi Micro Hei"_qs, u"Noto Sans CJK SC"_qs, u"Droid Sans Fallback"_qs};
   static const QStringList cjkMono = QStringList{u"WenQuanYi Micro Hei Mono"_qs, u"Noto Sans Mono CJK SC"_qs} + cjk;
   static const QStringList sans = {u"Liberation Sans"_qs, u"DejaVu Sans"_qs};
@@ -36,6 +39,31 @@ QString Installed(Style style) {
   for (const QString& family : *list)
     if (QFontDatabase::hasFamily(family)) return family;
   return list->front();
+}
+
+// Asking the font database goes through the system's font configuration,
+// far dearer than making a font: each style is looked up once a run.
+QString Installed(Style style) {
+  if (!QCoreApplication::instance()) return FindInstalled(style);  // no database to remember yet
+  static const std::array<QString, 5> found = [] {
+    std::array<QString, 5> out;
+    for (int i = 0; i < 5; ++i) out[i] = FindInstalled(static_cast<Style>(i));
+    return out;
+  }();
+  return found[static_cast<int>(style)];
+}
+
+// Whether a face the rules do not map is installed, remembered per face.
+bool HasFamily(const QString& face) {
+  if (!QCoreApplication::instance()) return QFontDatabase::hasFamily(face);
+  static std::mutex lock;
+  static QHash<QString, bool> known;
+  std::lock_guard<std::mutex> guard(lock);
+  auto at = known.constFind(face);
+  if (at != known.constEnd()) return *at;
+  const bool has = QFontDatabase::hasFamily(face);
+  known.insert(face, has);
+  return has;
 }
 
 struct FaceRule {
@@ -67,7 +95,7 @@ QStringList Families(const LOGFONTA& log) {
       break;
     }
   }
-  if (!known && !face.isEmpty() && QFontDatabase::hasFamily(face)) return {face, Installed(Style::Cjk)};
+  if (!known && !face.isEmpty() && HasFamily(face)) return {face, Installed(Style::Cjk)};
   if (!known && !face.isEmpty() && log.lfCharSet != GB2312_CHARSET) {
     int family = log.lfPitchAndFamily & 0xF0;
     if ((log.lfPitchAndFamily & 0x3) == FIXED_PITCH || family == FF_MODERN) style = Style::Mono;

@@ -142,6 +142,11 @@ class OrderDriverTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    // A client the test started may still be making its windows (a loaded
+    // machine): wait for them, or it outlives the test with nothing to close it.
+    bool started = false;
+    for (const std::string& line : Log()) started |= line.rfind("start ", 0) == 0;
+    if (started) PumpUntil([] { return FindConsignClient() != nullptr; }, 15000);
     if (HWND client = FindConsignClient()) PostMessageA(client, WM_CLOSE, 0, 0);
     PumpUntil([] { return FindConsignClient() == nullptr; }, 5000);
     platform::SetMessageBoxResponder({});
