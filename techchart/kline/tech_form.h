@@ -77,6 +77,12 @@ class TTechForm : public TDrawView {
   void RenderChart();
   void Refresh(bool redraw);
   void DrawPaneTitles(HDC dc, bool refreshCursor);
+  // The titles redrawn in the bitmap and their strips copied to the window
+  // (window, or the form's own DC when null), the cursor tags and cross-hair
+  // taken off and put back around them.
+  void ShowPaneTitles(HDC window);
+  // The title strips copied from the bitmap to the window as they stand.
+  void CopyTitleStrips(HDC window);
   // The spread caption's texts in drawing order: caption, value, and in mode 2
   // the ratio's names and value; 0 outside spread analysis.
   static constexpr int kSpreadCaptionTexts = 4;
@@ -336,6 +342,9 @@ class TTechForm : public TDrawView {
   TDrawGrid* DrawGrid1 = nullptr;
   // Where the keys last put the system cursor: the move it reports there keeps the keys' bar.
   POINT keyCursorPt{-1, -1};
+  // The bar the keys chose at keyCursorPt, for the move they report there
+  // themselves (several slots may share its pixel column); -1 otherwise.
+  int keyCursorSlot = -1;
   // The composition's bitmap, kept between refreshes while the chart keeps its size.
   HBITMAP composeBitmap = nullptr;
   SIZE composeSize{};

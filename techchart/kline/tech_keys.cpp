@@ -142,20 +142,17 @@ POINT TTechForm::CursorPoint(int slot) const {
 void TTechForm::MoveCursorToSlot(int slot, TShiftState shift) { PlaceCursor(slot, CursorPoint(slot), shift); }
 
 void TTechForm::PlaceCursor(int slot, POINT at, TShiftState shift) {
+  // Titles drawn for no bar: the move below draws them for the chosen one.
   cursorBar = -1;
   POINT screen = at;
   ::ClientToScreen(Handle(), &screen);
   SetCursorPos(screen.x, screen.y);
-  FormMouseMove(shift, at.x, at.y);
-  keyCursorPt = at;
   // Where several slots share a pixel column the pixel names the first of
   // them; the keys' cursor stays on the slot they chose.
-  if (slot >= 0 && slot < static_cast<int>(timeCount) && cursorBar != slot && crossOn) {
-    cursorBar = slot;
-    DrawPaneTitles(chartDib.GetDC(), false);
-    DrawPaneTitles(nullptr, true);
-    UpdateBarBox();
-  }
+  keyCursorPt = at;
+  keyCursorSlot = slot >= 0 && slot < static_cast<int>(timeCount) ? slot : Window().SlotAtX(at.x);
+  FormMouseMove(shift, at.x, at.y);
+  keyCursorPt = at;
 }
 
 void TTechForm::ScrollByKey(bool left, bool ctrl) {
@@ -294,8 +291,7 @@ void TTechForm::HideCrossHairBox() {
     DrawCrossHair(nullptr);
     crossOn = false;
     cursorBar = -1;
-    DrawPaneTitles(chartDib.GetDC(), false);
-    DrawPaneTitles(nullptr, true);
+    ShowPaneTitles(nullptr);
   }
   Panel2->SetVisible(false);
 }

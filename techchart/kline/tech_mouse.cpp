@@ -68,8 +68,7 @@ void TTechForm::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
       DrawCrossHair(nullptr);
       crossOn = false;
       cursorBar = -1;
-      DrawPaneTitles(chartDib.GetDC(), false);
-      DrawPaneTitles(nullptr, true);
+      ShowPaneTitles(nullptr);
     }
     const int k = BorderBelow(pane, g, y);
     const RECT& upper = paneRect[k - 1];
@@ -230,23 +229,29 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
   WindowDC dc(Handle());
   DrawDateProjection(dc);
   const bool keysCursor = x == keyCursorPt.x && y == keyCursorPt.y;
+  const int keysSlot = keysCursor ? keyCursorSlot : -1;
   keyCursorPt = POINT{-1, -1};
-  if (timeCount > 0 && crossOn && !keysCursor) {
-    const int s = Window().SlotAtX(x);
-    if (s != cursorBar) {
-      cursorBar = s;
-      DrawPaneTitles(chartDib.GetDC(), false);
-      DrawPaneTitles(dc, true);
-    }
+  keyCursorSlot = -1;
+  bool titles = false;
+  if (timeCount > 0 && crossOn && (!keysCursor || keysSlot >= 0)) {
+    const int s = keysCursor ? keysSlot : Window().SlotAtX(x);
+    titles = s != cursorBar;
+    cursorBar = s;
   }
-  if (x != crossPt.x || y != crossPt.y) {
-    DrawCursorTags(true, dc);
-    if (crossOn) DrawCrossHair(dc);
-    crossPt = POINT{x, y};
-    DrawCursorTags(false, dc);
-    DrawCrossHair(dc);
-    UpdateBarBox();
+  const bool moved = x != crossPt.x || y != crossPt.y;
+  if (!titles && !moved) return;
+  // One pass takes the tags and cross-hair off, puts the new titles in and
+  // the tags and cross-hair back at the new point.
+  DrawCursorTags(true, dc);
+  if (crossOn) DrawCrossHair(dc);
+  if (titles) {
+    DrawPaneTitles(chartDib.GetDC(), false);
+    CopyTitleStrips(dc);
   }
+  crossPt = POINT{x, y};
+  DrawCursorTags(false, dc);
+  DrawCrossHair(dc);
+  UpdateBarBox();
 }
 
 void TTechForm::ScrollByDrag(int x) {
@@ -359,7 +364,6 @@ void TTechForm::ToggleCrossHair(int x, int y) {
     UpdateBarBox();
   } else {
     cursorBar = -1;
-    DrawPaneTitles(chartDib.GetDC(), false);
-    DrawPaneTitles(nullptr, true);
+    ShowPaneTitles(nullptr);
   }
 }

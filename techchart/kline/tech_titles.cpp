@@ -80,6 +80,11 @@ void Header(const CZtIndex& index, char* out, size_t size) {
   }
 }
 
+// Where a pane's titles stand: the plot's width below the pane's top edge.
+RECT TitleStrip(const RECT& pane, const AxisOffsets& axis) {
+  return RECT{pane.left + axis.left + 2, pane.top + 3, pane.right - axis.right - 1, pane.top + kTitleStrip};
+}
+
 }  // namespace
 
 int TTechForm::TitleBar() const { return TitleBarIn(bars, static_cast<int>(barCount)); }
@@ -220,8 +225,7 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
   const bool overlayMode = overlays && !InSpread();
   int from = 0;
   if (overlayMode && paneIndex[0]) {
-    RECT strip{paneRect[0].left + axis.left + 2, paneRect[0].top + 3, paneRect[0].right - axis.right - 1,
-               paneRect[0].top + kTitleStrip};
+    RECT strip = TitleStrip(paneRect[0], axis);
     FillRect(dc, &strip, background);
     char text[160];
     Header(*paneIndex[0], text, sizeof text);
@@ -244,15 +248,13 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
     }
     from = 1;
   } else if (InSpread() && paneIndex[0]) {
-    RECT strip{paneRect[0].left + axis.left + 2, paneRect[0].top + 3, paneRect[0].right - axis.right - 1,
-               paneRect[0].top + kTitleStrip};
+    RECT strip = TitleStrip(paneRect[0], axis);
     FillRect(dc, &strip, background);
     DrawSpreadTitle(dc, strip);
     from = 1;
   }
   for (int p = from; p < paneCount; ++p) {
-    RECT strip{paneRect[p].left + axis.left + 2, paneRect[p].top + 3, paneRect[p].right - axis.right - 1,
-               paneRect[p].top + kTitleStrip};
+    RECT strip = TitleStrip(paneRect[p], axis);
     FillRect(dc, &strip, background);
     int x = strip.left;
     DrawTitleChain(dc, paneIndex[p], bar, strip, x);
@@ -265,6 +267,32 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
     DrawCursorTags(false, dc);
     if (crossOn) DrawCrossHair(dc);
   }
+  if (own) ReleaseDC(Handle(), own);
+}
+
+// The strip is filled before its texts are drawn, clipped to it, so the
+// bitmap's strip is exactly what drawing the titles on the window gives.
+void TTechForm::CopyTitleStrips(HDC window) {
+  HDC bitmap = chartDib.GetDC();
+  if (!bitmap) return;
+  const AxisOffsets axis = Axis();
+  for (int p = 0; p < paneCount; ++p) {
+    const RECT strip = TitleStrip(paneRect[p], axis);
+    if (strip.right > strip.left && strip.bottom > strip.top)
+      BitBlt(window, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, bitmap, strip.left,
+             strip.top, SRCCOPY);
+  }
+}
+
+void TTechForm::ShowPaneTitles(HDC window) {
+  HDC own = window ? nullptr : GetDC(Handle());
+  if (own) window = own;
+  DrawCursorTags(true, window);
+  if (crossOn) DrawCrossHair(window);
+  DrawPaneTitles(chartDib.GetDC(), false);
+  CopyTitleStrips(window);
+  DrawCursorTags(false, window);
+  if (crossOn) DrawCrossHair(window);
   if (own) ReleaseDC(Handle(), own);
 }
 
