@@ -92,11 +92,19 @@ void CopyRun(const uint8_t* from, uint8_t* to, int count, uint32_t alpha) {
       if (alpha == 0) return;
       for (int i = 0; i < count; ++i) to[i * 4 + 3] = static_cast<uint8_t>(alpha >> 24);
     }
-  } else {
-    for (int i = 0; i < count; ++i, from += From, to += To) {
-      to[0] = from[0], to[1] = from[1], to[2] = from[2];
-      if constexpr (To == 4) to[3] = static_cast<uint8_t>(alpha >> 24);
+  } else if constexpr (From == 3) {
+    // Whole words: each pixel but the last reads its three bytes and the next one's first.
+    const uint32_t top = alpha & 0xFF000000u;
+    int i = 0;
+    for (; i + 1 < count; ++i, from += 3, to += 4) {
+      uint32_t word;
+      std::memcpy(&word, from, 4);
+      word = (word & 0x00FFFFFFu) | top;
+      std::memcpy(to, &word, 4);
     }
+    if (i < count) to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = static_cast<uint8_t>(top >> 24);
+  } else {
+    for (int i = 0; i < count; ++i, from += From, to += To) to[0] = from[0], to[1] = from[1], to[2] = from[2];
   }
 }
 

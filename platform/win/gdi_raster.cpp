@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace platform::gdi {
@@ -145,6 +146,18 @@ void FillArea(const Target& target, QRect area, const Paint& paint, int rop2) {
     ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
       uint32_t* row = reinterpret_cast<uint32_t*>(s.Row(y));
       std::fill(row + x0, row + x1, value);
+    });
+    return;
+  }
+  if (paint.hatch < 0 && rop2 == R2_COPYPEN && s.pixelBytes == 3) {
+    // One pixel written, then the run doubled by copies of itself.
+    const uint8_t pixel[3] = {static_cast<uint8_t>(paint.color), static_cast<uint8_t>(paint.color >> 8),
+                              static_cast<uint8_t>(paint.color >> 16)};
+    ForEachSpan(target.clip, area, [&](int y, int x0, int x1) {
+      uint8_t* row = s.Row(y) + x0 * 3;
+      const size_t total = static_cast<size_t>(x1 - x0) * 3;
+      std::memcpy(row, pixel, 3);
+      for (size_t done = 3; done < total; done *= 2) std::memcpy(row + done, row, std::min(done, total - done));
     });
     return;
   }
