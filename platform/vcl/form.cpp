@@ -25,6 +25,7 @@ TForm::TForm(TComponent* owner) : TCustomControl(owner) {
 }
 
 TForm::~TForm() {
+  DetachMdiClient();
   if (TMainMenu* menu = std::exchange(menu_, nullptr)) menu->AttachTo(nullptr);
   if (TForm* frame = MDIFrame(); frame && frame != this) frame->MDIChildGone(this);
   Screen->RemoveForm(this);

@@ -141,6 +141,7 @@ class TForm : public TCustomControl {
   TWindowState windowState_ = wsNormal;
   TWinControl* activeControl_ = nullptr;
   TMainMenu* menu_ = nullptr;
+  void DetachMdiClient();
   TWinControl* mdiClient_ = nullptr;
   TForm* activeMDIChild_ = nullptr;
   bool modal_ = false;

@@ -14,7 +14,14 @@ class TMDIClient : public TWinControl {
   }
 
  protected:
-  void ClientResized() override { frame_->FitMaximizedChildren(); }
+  void ClientResized() override {
+    if (frame_) frame_->FitMaximizedChildren();
+  }
+
+ public:
+  void Detach() { frame_ = nullptr; }
+
+ protected:
 
  private:
   TForm* frame_;
@@ -101,4 +108,10 @@ void TForm::MDIChildGone(TForm* child) {
       return;
     }
   }
+}
+
+// The frame's own part is gone before its controls are: the client must not
+// lay out children through it while the windows go.
+void TForm::DetachMdiClient() {
+  if (mdiClient_) static_cast<TMDIClient*>(mdiClient_)->Detach();
 }

@@ -321,7 +321,8 @@ TEST_F(TechInputTest, InformationMinesLoadTheNewestAndExplainThemselves) {
     view->Notify(14, view->Attr.instrument.Packed(), 0, 0);
     EXPECT_EQ(view->mineCount, f.count) << f.records;
     if (f.records == 300) {
-      EXPECT_EQ(view->mineItems[0].date, 20000101u + 172) << f.tail;
+      const DWORD date = view->mineItems[0].date;
+      EXPECT_EQ(date, 20000101u + 172) << f.tail;
     }
   }
   // Eight entries in the range: the newest six and the invitation to open them.

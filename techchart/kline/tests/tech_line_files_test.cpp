@@ -128,7 +128,8 @@ TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
   EXPECT_EQ(saved[1].period, 12);
   EXPECT_STREQ(saved[2].indicator, "MACD");
   EXPECT_STREQ(saved[2].code, "a01");
-  EXPECT_EQ(saved[2].time[0], MakePackTime(2026, 11, 5));
+  const PACKTIME time = saved[2].time[0];
+  EXPECT_EQ(time, MakePackTime(2026, 11, 5));
   EXPECT_EQ(saved[3].tool, 15);
   EXPECT_STREQ(saved[3].indicator, "K");
 

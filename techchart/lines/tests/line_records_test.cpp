@@ -51,9 +51,11 @@ TEST(LineRecordsTest, LineFileMatchesItsLayoutAndRoundTrips) {
   EXPECT_STREQ(r.market, "dce");
   EXPECT_STREQ(r.code, "a01");
   EXPECT_EQ(r.tool, 15);
-  EXPECT_EQ(r.time[0], 0x12345678u);
-  EXPECT_EQ(r.time[1], 0x9ABCDEF0u);
-  EXPECT_EQ(r.value[0], 3512.5f);
+  const DWORD time0 = r.time[0], time1 = r.time[1];
+  const float value0 = r.value[0];
+  EXPECT_EQ(time0, 0x12345678u);
+  EXPECT_EQ(time1, 0x9ABCDEF0u);
+  EXPECT_EQ(value0, 3512.5f);
   EXPECT_EQ(r.value[1], -1.25f);
   EXPECT_STREQ(r.text, "text");
   EXPECT_EQ(r.fontHeight, 15);
