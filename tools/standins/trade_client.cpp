@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/vcl/vcl.h"
 #include "platform/win/text.h"
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
                     nullptr, nullptr);
   }
   if (FILE* f = std::fopen(kPidFile, "wb")) {
-    std::fprintf(f, "%d\n", static_cast<int>(getpid()));
+    std::fprintf(f, "%d\n", static_cast<int>(GetCurrentProcessId()));
     std::fclose(f);
   }
   if (gFrame && !Option("no-report")) PostMessageA(gFrame, kReportSet, reinterpret_cast<WPARAM>(gMain), 0);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/threads.h"
 #include "trading/orders/consign_order.h"
 #include "trading/orders/input_script.h"
 #include "trading/orders/library_order.h"
@@ -240,7 +240,7 @@ TEST_F(OrderDriverTest, LibraryRouteHandsTheRecordOver) {
   OrderDriver driver(Services());
   EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 4210.5, false));
   EXPECT_EQ(boxes, std::vector<std::string>{"恒生交易程序没有启动，请先从主菜单“交易”中启动交易程序。  "});
-  std::ofstream(root / "client" / "trade_client.pid") << getpid() << "\n";
+  std::ofstream(root / "client" / "trade_client.pid") << GetCurrentProcessId() << "\n";
   EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 4210.5, false));
   const std::vector<std::string> log = Log();
   ASSERT_EQ(log.size(), 1u);
