@@ -1,10 +1,10 @@
 #include "techchart/kline/indicator_walk.h"
 
-#include <strings.h>
+#include "platform/win/crt.h"
 
 namespace {
 
-bool Same(const std::string& name, const char* current) { return strcasecmp(name.c_str(), current) == 0; }
+bool Same(const std::string& name, const char* current) { return _stricmp(name.c_str(), current) == 0; }
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 // spread analysis, an indicator chained onto the main pane, or a whole
 // sub-pane with its lines.
 #include <cstring>
-#include <strings.h>
 
 #include "formula/language/indicator.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/crt.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
@@ -77,7 +77,7 @@ void TTechForm::DeleteSelected() {
       if (!i->selected) continue;
       previous->next = i->next;
       i->next = nullptr;
-      if (strcasecmp(i->name, "MA") == 0 && strcasecmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(false);
+      if (_stricmp(i->name, "MA") == 0 && _stricmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(false);
       delete i;
       result = kRender;
       int color = 3;

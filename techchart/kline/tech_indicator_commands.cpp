@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/dialogs/index_manager_dlg.h"
@@ -17,6 +16,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/instrument_lookup.h"
+#include "platform/win/crt.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/messages.h"
@@ -43,7 +43,7 @@ int ShowModalFlagged(TForm& form) {
 // Whether the edit changes what charts compute or draw.
 bool EditNeedsReload(const CZtIndex& before, const CZtIndex& after) {
   const DWORD kind = before.flags & kIndexKindMask;
-  return strcasecmp(before.FormulaText(), after.FormulaText()) != 0 || before.paramCount != after.paramCount ||
+  return _stricmp(before.FormulaText(), after.FormulaText()) != 0 || before.paramCount != after.paramCount ||
          std::memcmp(before.params, after.params, sizeof(CZtIndexParam) * static_cast<size_t>(before.paramCount)) != 0 ||
          kind != (after.flags & kIndexKindMask) ||
          (kind == kOverlayKind && (before.flags & kIndexRelativeOverlay) != (after.flags & kIndexRelativeOverlay));
@@ -55,7 +55,7 @@ bool PasswordGiven(TComponent* owner, const CZtIndex& stored) {
   for (;;) {
     dialog.Setup("输入密码", "请输入指标公式的密码:", nullptr, TInputTextDlg::kPasswordMode, kPasswordLength);
     if (ShowModalFlagged(dialog) != mrOk) return false;
-    if (strcasecmp(dialog.Edit1->Text().c_str(), stored.password) == 0) return true;
+    if (_stricmp(dialog.Edit1->Text().c_str(), stored.password) == 0) return true;
   }
 }
 
@@ -147,7 +147,7 @@ void TTechForm::F1Click() {
     return;
   }
   for (const char* fixed : kFixedIndicators)
-    if (strcasecmp(index->name, fixed) == 0) {
+    if (_stricmp(index->name, fixed) == 0) {
       char text[64];
       std::snprintf(text, sizeof text, "指标 %s 不可修改。  ", index->name);
       MessageBoxA(Handle(), text, kHintCaption, MB_ICONWARNING | MB_TOPMOST);

@@ -1,12 +1,12 @@
 // The panes: their layout over the chart's height and when which indicator
 // is computed again.
 #include <cstring>
-#include <strings.h>
 
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/instrument_lookup.h"
+#include "platform/win/crt.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
@@ -184,7 +184,7 @@ void TTechForm::ReloadIndicator(const char* name) {
     CZtIndex* before = p == 0 && InSpread() ? paneIndex[0] : nullptr;
     CZtIndex* index = before ? before->next : paneIndex[p];
     for (; index; before = index, index = index->next) {
-      if (strcasecmp(index->name, name) != 0) continue;
+      if (_stricmp(index->name, name) != 0) continue;
       matched = true;
       CZtIndex* rest = index->next;
       index->next = nullptr;
@@ -200,7 +200,7 @@ void TTechForm::ReloadIndicator(const char* name) {
       break;
     }
   }
-  if (!InSpread() && paneIndex[0] && strcasecmp(paneIndex[0]->name, name) == 0) {
+  if (!InSpread() && paneIndex[0] && _stricmp(paneIndex[0]->name, name) == 0) {
     int kind = 0;
     DWORD period = 0;
     CycleToAgentKind(Attr.period, Attr.periodN, kind, period);

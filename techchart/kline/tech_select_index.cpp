@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/data_agent.h"
 #include "marketdata/instrument_lookup.h"
+#include "platform/win/crt.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/indicator_walk.h"
@@ -67,11 +67,11 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
       CZtIndex* tail = main;
       bool present = false;
       for (CZtIndex* i = main->next; i; i = i->next) {
-        present = present || strcasecmp(i->name, name) == 0;
+        present = present || _stricmp(i->name, name) == 0;
         tail = i;
       }
       if (present) break;
-      if (strcasecmp(name, "MA") == 0 && strcasecmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(true);
+      if (_stricmp(name, "MA") == 0 && _stricmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(true);
       auto* added = new (std::nothrow) CZtIndex;
       if (!added) break;
       tail->next = added;
@@ -84,7 +84,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
       break;
     }
     case kMainKind: {
-      if (InSpread() || strcasecmp(Attr.paneIndicators[0], name) == 0) break;
+      if (InSpread() || _stricmp(Attr.paneIndicators[0], name) == 0) break;
       SetPaneName(Attr.paneIndicators[0], name);
       if (CZtIndex* main = paneIndex[0]) {
         CZtIndex* rest = main->next;
@@ -95,7 +95,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
         }
         main->next = rest;
         ColorChain(main);
-        if (MaOnKSetting() && strcasecmp(name, "K") == 0) SelectIndex("MA", apply);
+        if (MaOnKSetting() && _stricmp(name, "K") == 0) SelectIndex("MA", apply);
       }
       for (COverlappedStock* o = overlays; o; o = o->next) {
         if (!o->index) continue;
@@ -117,7 +117,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
         // opening a second pane over existing ones would drop them.
         const int pane = selectedPane > 0 && selectedPane < paneCount ? selectedPane : paneCount - 1;
         CZtIndex* index = paneIndex[pane];
-        if (!index || strcasecmp(index->name, name) == 0) break;
+        if (!index || _stricmp(index->name, name) == 0) break;
         SetPaneName(Attr.paneIndicators[pane], name);
         if (gIndexManager.GetIndex(name, *index)) {
           index->LoadParamValues(Attr.period);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "charts/series/series_instrument.h"
 #include "foundation/bar_search.h"
@@ -14,6 +13,7 @@
 #include "marketdata/instrument_lookup.h"
 #include "marketdata/theme.h"
 #include "marketdata/time_zones.h"
+#include "platform/win/crt.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
@@ -51,7 +51,7 @@ int NamedParam(const CZtIndex& index, const char* name) {
   const int length = static_cast<int>(second - first - 1);
   for (int p = index.paramCount - 1; p >= 0; --p)
     if (static_cast<int>(std::strlen(index.params[p].name)) == length &&
-        strncasecmp(index.params[p].name, first + 1, static_cast<size_t>(length)) == 0)
+        _strnicmp(index.params[p].name, first + 1, static_cast<size_t>(length)) == 0)
       return p;
   return -1;
 }

@@ -1,20 +1,19 @@
 #include "trading/orders/client_lookup.h"
 
-#include <strings.h>
-
 #include <cstring>
 
+#include "platform/win/crt.h"
 #include "platform/win/desktop.h"
 #include "platform/win/process.h"
 
 namespace {
 
 bool SameProgram(const char* path, const char* exe) {
-  if (strcasecmp(path, exe) == 0) return true;
+  if (_stricmp(path, exe) == 0) return true;
   const size_t length = std::strlen(exe);
   constexpr size_t kExt = 4;
-  return length > kExt && strcasecmp(exe + length - kExt, ".exe") == 0 && std::strlen(path) == length - kExt &&
-         strncasecmp(path, exe, length - kExt) == 0;
+  return length > kExt && _stricmp(exe + length - kExt, ".exe") == 0 && std::strlen(path) == length - kExt &&
+         _strnicmp(path, exe, length - kExt) == 0;
 }
 
 struct WindowSearch {
