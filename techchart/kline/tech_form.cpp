@@ -321,6 +321,13 @@ void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
   }
   Attr.instrument = next;
   Attr.currentBlock = static_cast<DWORD>(block);
+  LoadInstrument();
+  PaintQuotePanel();
+  UpdateBarBox();
+  TellFrameOfInstrument();
+}
+
+void TTechForm::LoadInstrument() {
   LoadWeights();
   AttachAgents(0, true);
   PrepareBars(true, true, 0);
@@ -329,8 +336,9 @@ void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
   RenderChart();
   Refresh(true);
   ScrollDetailGrid();
-  PaintQuotePanel();
-  UpdateBarBox();
+}
+
+void TTechForm::TellFrameOfInstrument() {
   if (gMainFrameWnd) {
     SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
     PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);

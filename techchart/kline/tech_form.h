@@ -376,6 +376,10 @@ class TTechForm : public TDrawView {
   int TitleBarIn(const BARDATA* series, int count) const;
   void ReleaseBuffers();
   void ChangeInstrument(STKPTR next, LPARAM source, int block);
+  // The chart's bars, weights and mines loaded again for its instrument, drawn.
+  void LoadInstrument();
+  // The linked views follow and the subscriptions are rebuilt.
+  void TellFrameOfInstrument();
   bool handlersInstalled_ = false;
 };
 

@@ -252,19 +252,9 @@ void TTechForm::StepInstrument(int delta) {
 
 void TTechForm::ReloadInstrument() {
   PagingStep = false;
-  LoadWeights();
-  AttachAgents(0, true);
-  PrepareBars(true, true, 0);
-  LoadInfoMines(true);
-  Recompute(nullptr, false);
-  RenderChart();
-  Refresh(true);
-  ScrollDetailGrid();
+  LoadInstrument();
   MsgPagePaint();
-  if (gMainFrameWnd) {
-    SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));
-    PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
-  }
+  TellFrameOfInstrument();
 }
 
 void TTechForm::EnterKey() {

@@ -74,6 +74,17 @@ bool KeptLineRecords(const ChartKey& key, int period, std::vector<LINEREC>& kept
   return true;
 }
 
+// Takes out the first reference-line record of the chart's instrument; false
+// when there is none.
+bool EraseFirstRefLines(std::vector<REFLINEREC>& records, const ChartKey& key) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!RecordKeyMatches(records[i].market, records[i].code, key.market, key.code)) continue;
+    records.erase(records.begin() + static_cast<long>(i));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TTechForm::BindLineContext(TLine& line, int pane) {
@@ -204,13 +215,9 @@ void TTechForm::RemoveSavedRefLines() {
   RefLinesPath(path, sizeof path);
   std::vector<REFLINEREC> records;
   if (ReadRecords(path, ParseRefLineFile, records) != FileState::kRead) return;
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (!RecordKeyMatches(records[i].market, records[i].code, key.market, key.code)) continue;
-    records.erase(records.begin() + static_cast<long>(i));
-    const std::vector<BYTE> bytes = BuildRefLineFile(records);
-    ReplaceFileContents(path, bytes.data(), bytes.size());
-    return;
-  }
+  if (!EraseFirstRefLines(records, key)) return;
+  const std::vector<BYTE> bytes = BuildRefLineFile(records);
+  ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
 void TTechForm::SaveRefLines() {
@@ -222,12 +229,7 @@ void TTechForm::SaveRefLines() {
   std::vector<REFLINEREC> records;
   const FileState state = ReadRecords(path, ParseRefLineFile, records);
   if (state == FileState::kUnreadable) return;
-  bool removed = false;
-  for (size_t i = 0; i < records.size() && !removed; ++i) {
-    if (!RecordKeyMatches(records[i].market, records[i].code, key.market, key.code)) continue;
-    records.erase(records.begin() + static_cast<long>(i));
-    removed = true;
-  }
+  const bool removed = EraseFirstRefLines(records, key);
   const int n = index->refLineCount < kMaxRefLines ? index->refLineCount : kMaxRefLines;
   if (n > 0) {
     REFLINEREC r{};

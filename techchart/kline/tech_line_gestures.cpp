@@ -3,10 +3,11 @@
 // frame's tool is released after each figure and every change is saved.
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "charts/base/draw_view.h"
+#include "platform/win/crt.h"
 #include "techchart/kline/tech_form.h"
+#include "techchart/kline/window_dc.h"
 #include "techchart/lines/line.h"
 
 namespace {
@@ -33,20 +34,9 @@ bool IsCommandTool(int code) { return code == kToolDeleteLine || code == kToolDe
 // Regression figures need the bars of the chart's own instrument under them.
 bool MainPaneShowsBars(const char* name) {
   for (const char* bars : {"K", "BAR", "TWR"})
-    if (strcasecmp(name, bars) == 0) return true;
+    if (_stricmp(name, bars) == 0) return true;
   return false;
 }
-
-class WindowDC {
- public:
-  explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDC() { ReleaseDC(window_, dc_); }
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 }  // namespace
 
@@ -68,15 +58,7 @@ bool TTechForm::LinePress(int pane, int x, int y) {
           cursorMode = kCursorArrow;
           return true;
         }
-        if (Panel2->Visible()) {
-          // The cross-hair goes as Esc takes it away.
-          WindowDC dc(Handle());
-          if (crossOn) DrawCrossHair(dc);
-          crossOn = false;
-          cursorBar = -1;
-          DrawPaneTitles(dc, true);
-          Panel2->SetVisible(false);
-        }
+        if (Panel2->Visible()) HideCrossHairBox();  // as Esc takes it away
         cursorMode = r == kLineBody ? kCursorOverEditedBody : kCursorOverAnchor;
         lines[i]->current = static_cast<DWORD>(r);
         lines[i]->Click(x, y, WindowDC(Handle()));

@@ -14,6 +14,7 @@
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/input_rules.h"
 #include "techchart/kline/tech_form.h"
+#include "techchart/kline/window_dc.h"
 #include "views/info/info_link_dlg.h"
 
 namespace {
@@ -27,17 +28,6 @@ constexpr int kCursorResizeColumns = 7;
 constexpr int kCursorArrow = 0;
 
 bool Holds(const RECT& r, int x, int y) { return r.left <= x && x < r.right && r.top <= y && y < r.bottom; }
-
-class WindowDC {
- public:
-  explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDC() { ReleaseDC(window_, dc_); }
-  operator HDC() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 }  // namespace
 

@@ -63,8 +63,8 @@ class ChartFixture : public InstallationTree {
   }
   static STKREAL& Quote(STKPTR s) { return gMarkets[s.market]->quotes[s.index]; }
 
-  // A page of one cell showing the chart of `instrument`, its panel shown.
-  TDrawView* OpenChart(STKPTR instrument, int width = 800, int height = 500) {
+  // A page of one empty cell in a borderless host of the given size.
+  void OpenPage(int width, int height) {
     host = new TForm(nullptr);
     host->SetBorderStyle(bsNone);
     host->SetBounds(0, 0, width, height);
@@ -73,6 +73,10 @@ class ChartFixture : public InstallationTree {
     page->FormCreate();
     page->LayoutAll();
     Settle();
+  }
+  // A page of one cell showing the chart of `instrument`, its panel shown.
+  TDrawView* OpenChart(STKPTR instrument, int width = 800, int height = 500) {
+    OpenPage(width, height);
     ViewRecord record;
     SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
     record.attr.instrument = instrument;

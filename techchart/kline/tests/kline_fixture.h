@@ -49,22 +49,40 @@ inline std::vector<BARDATA> DayBars() {
   return bars;
 }
 
+// The system indicator store written where the program reads it, and loaded.
+inline void LoadSystemIndicators() {
+  std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
+  gIndexManager.Load();
+}
+
+// The cached day file of futures instrument `code`.
+inline void WriteDayFile(const char* code, const std::vector<BARDATA>& bars) {
+  CreateDirectoryA("..\\data\\dce", nullptr);
+  CreateDirectoryA("..\\data\\dce\\day", nullptr);
+  char path[MAX_PATH];
+  CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, code, path, sizeof path);
+  WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+}
+
+// A day chart of `instrument`.
+inline ViewRecord DayChartRecord(STKPTR instrument = STKPTR(kFutures, 0, 0)) {
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+  record.attr.instrument = instrument;
+  record.attr.period = 8;
+  return record;
+}
+
 class TechFormTest : public ChartFixture {
  protected:
   void SetUp() override {
     ChartFixture::SetUp();
     InstallTechCharts();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-    gIndexManager.Load();
-    char path[MAX_PATH];
-    CreateDirectoryA("..\\data\\dce", nullptr);
-    CreateDirectoryA("..\\data\\dce\\day", nullptr);
-    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
-    const std::vector<BARDATA> bars = DayBars();
-    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+    LoadSystemIndicators();
+    WriteDayFile("a01", DayBars());
   }
   void TearDown() override {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
@@ -73,24 +91,13 @@ class TechFormTest : public ChartFixture {
   }
 
   TTechForm* OpenKLine(int panes = 3, int width = 900, int height = 560) {
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, width, height);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    Settle();
+    OpenPage(width, height);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = static_cast<DWORD>(panes);
     const char* names[] = {"K", "VOL", "MACD", "KDJ", "RSI", "VOL", "VOL", "VOL", "VOL"};
     for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
     cell->infoVisible = 0;
-    ViewRecord record;
-    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-    record.attr.instrument = STKPTR(kFutures, 0, 0);
-    record.attr.period = 8;
-    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
     Settle();
     return view;
   }

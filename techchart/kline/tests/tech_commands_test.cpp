@@ -5,15 +5,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "charts/base/tests/chart_fixture.h"
+#include "techchart/kline/tests/kline_fixture.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
+#include "platform/win/crt.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/service_standins.h"
 #include "shell/view/command.h"
@@ -61,19 +61,8 @@ class TechCommandsTest : public ChartFixture {
               {"a01", "m01", "y01", "c01", "p01", "l01", "v01", "j01"});
     AddMarket(kForex, MakeMarket(6, "forex", "fx", 0, 8, {{{{0, 24 * 60}}, 0}}), {"EURUSD"});
     InstallTechCharts();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-    gIndexManager.Load();
-    CreateDirectoryA("..\\data\\dce", nullptr);
-    CreateDirectoryA("..\\data\\dce\\day", nullptr);
-    for (const char* code : {"a01", "m01"}) {
-      char path[MAX_PATH];
-      CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, code, path, sizeof path);
-      const std::vector<BARDATA> bars = Bars(code[0] == 'm');
-      WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
-    }
+    LoadSystemIndicators();
+    for (const char* code : {"a01", "m01"}) WriteDayFile(code, Bars(code[0] == 'm'));
   }
   void TearDown() override {
     gRunSelStockChoiceDlg = nullptr;
@@ -84,25 +73,14 @@ class TechCommandsTest : public ChartFixture {
 
   TTechForm* Open(const char* main = "K", int panes = 2, int height = 500) {
     delete host;
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 800, height);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    Settle();
+    OpenPage(800, height);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = static_cast<DWORD>(panes);
     const char* names[kMaxPanes] = {main, "KDJ", "VOL", "VOL", "VOL", "VOL"};
     for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
     cell->infoVisible = 0;
     std::memset(cell->overlayIndicators, 0, sizeof cell->overlayIndicators);
-    ViewRecord record;
-    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-    record.attr.instrument = kOwn;
-    record.attr.period = 8;
-    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(kOwn), true));
     Settle();
     return view;
   }
@@ -286,7 +264,7 @@ TEST_F(TechCommandsTest, SubChartIndicatorOpensASecondPaneAndOverlaysComeOnce) {
   view->SelectIndex("BOLL", true);
   view->SelectIndex("boll", true);
   int bolls = 0;
-  for (CZtIndex* i = view->paneIndex[0]; i; i = i->next) bolls += strcasecmp(i->name, "BOLL") == 0;
+  for (CZtIndex* i = view->paneIndex[0]; i; i = i->next) bolls += _stricmp(i->name, "BOLL") == 0;
   EXPECT_EQ(bolls, 1);
   // A name the store lacks changes nothing.
   view->SelectIndex("NOSUCH", true);

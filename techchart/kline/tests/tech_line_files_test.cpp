@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/base/tests/chart_fixture.h"
+#include "techchart/kline/tests/kline_fixture.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
@@ -32,19 +32,11 @@ class TechLineFilesTest : public ChartFixture {
   void SetUp() override {
     ChartFixture::SetUp();
     InstallTechCharts();
-    std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(bytes.empty());
-    WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
-    gIndexManager.Load();
-    CreateDirectoryA("..\\data\\dce", nullptr);
-    CreateDirectoryA("..\\data\\dce\\day", nullptr);
-    char path[MAX_PATH];
-    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
+    LoadSystemIndicators();
     std::vector<BARDATA> bars;
     PACKTIME day = MakePackTime(2026, 11, 2);
     for (int i = 0; i < 30; ++i, NextDay(day)) bars.push_back(BARDATA{day, 3010, 3000, 3030, 2990, 100, 0, 0});
-    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+    WriteDayFile("a01", bars);
   }
   void TearDown() override {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
@@ -52,23 +44,12 @@ class TechLineFilesTest : public ChartFixture {
     gIndexManager.Clear();
   }
   TTechForm* Open() {
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 800, 500);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
-    Settle();
+    OpenPage(800, 500);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = 3;
     const char* names[] = {"K", "VOL", "MACD", "VOL", "VOL", "VOL"};
     for (int i = 0; i < kMaxPanes; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
-    ViewRecord record;
-    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-    record.attr.instrument = STKPTR(kFutures, 0, 0);
-    record.attr.period = 8;
-    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
     Settle();
     return view;
   }
@@ -147,9 +128,7 @@ TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
   page->SplitView(first, kSplitRight);
   ASSERT_EQ(page->Views().size(), 2u);
   TMultiViewChild* blank = page->Views()[0] == first ? page->Views()[1] : page->Views()[0];
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-  record.attr.instrument = first->Attr.instrument;
+  ViewRecord record = DayChartRecord(first->Attr.instrument);
   record.attr.period = first->Attr.period;
   auto* second = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
   ASSERT_NE(second, nullptr);

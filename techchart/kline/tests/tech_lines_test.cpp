@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "charts/base/tests/chart_fixture.h"
+#include "techchart/kline/tests/kline_fixture.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
 #include "shell/frame/tests/connected_frame.h"
@@ -28,9 +28,9 @@ namespace {
 namespace drive = platform::testing;
 
 constexpr int kBoundMs = 20000;
-constexpr int kDays = 120;
 
-std::vector<BARDATA> DayBars() {
+// Weekdays back from 2026-12-11 with bars of one shape.
+std::vector<BARDATA> EvenDayBars() {
   std::vector<BARDATA> bars;
   PACKTIME day = MakePackTime(2026, 12, 11);
   while (static_cast<int>(bars.size()) < kDays) {
@@ -71,12 +71,7 @@ class TechLinesTest : public ChartFixture {
     gMarketCount = 2;
     AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01", "m01"});
     AddMarket(kForex, MakeMarket(6, "forex", "fx", 0, 8, {{{{0, 24 * 60}}, 0}}), {"EURUSD"});
-    char path[MAX_PATH];
-    CreateDirectoryA("..\\data\\dce", nullptr);
-    CreateDirectoryA("..\\data\\dce\\day", nullptr);
-    CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, "a01", path, sizeof path);
-    const std::vector<BARDATA> bars = DayBars();
-    WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));
+    WriteDayFile("a01", EvenDayBars());
     boxes.clear();
   }
   void TearDown() override {
@@ -93,11 +88,7 @@ class TechLinesTest : public ChartFixture {
     cell->klinePaneCount = 3;
     const char* names[] = {"K", "VOL", "MACD"};
     for (int i = 0; i < 3; ++i) std::strcpy(cell->paneIndicators[i], names[i]);
-    ViewRecord record;
-    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-    record.attr.instrument = STKPTR(kFutures, 0, 0);
-    record.attr.period = 8;
-    chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), record, true));
+    chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), true));
     EXPECT_TRUE(drive::PumpUntilIdle());
     return chart;
   }
