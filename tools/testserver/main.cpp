@@ -33,6 +33,20 @@ uint32_t NewsDateTime() {
          static_cast<uint32_t>((t.tm_mon + 1) * 100 + t.tm_mday);
 }
 
+// The day the history ends when run by hand: the weekday before the market
+// date of the westmost market clock (12 hours behind UTC), so that no
+// market's history already holds the trading day the feed is running.
+testserver::Day HandLastDay() {
+  time_t at = time(nullptr) - 12 * 3600 - 24 * 3600;
+  struct tm t;
+  gmtime_r(&at, &t);
+  while (t.tm_wday == 0 || t.tm_wday == 6) {
+    at -= 24 * 3600;
+    gmtime_r(&at, &t);
+  }
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
   testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
   testserver::DataOptions dataOptions;
+  dataOptions.lastDay = HandLastDay();
   dataOptions.historyDays = kHandHistoryDays;
   dataOptions.historyBarsPerAnswer = kHandBarsPerAnswer;
   dataOptions.recordsPerPart = kHandRecordsPerPart;

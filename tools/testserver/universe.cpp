@@ -102,23 +102,25 @@ uint16_t CapacityFor(const Market& market) { return static_cast<uint16_t>(market
 
 Universe::Universe(uint32_t seed) {
   Sequence random(seed);
-  // Markets with night trading run on a clock that starts their trading day
-  // at midnight: 21:00 Beijing time is 00:00 at 13 hours behind UTC (20:00 at
-  // 12 behind for gold), so a whole trading day falls on one market date.
-  const int16_t nightOffset = -13;
-  const int16_t goldOffset = -12;
-  const Session dayMorning1 = {Minute(12, 0), Minute(13, 15)};  // 09:00-10:15 Beijing
-  const Session dayMorning2 = {Minute(13, 30), Minute(14, 30)};
-  const Session dayAfternoon = {Minute(16, 30), Minute(18, 0)};
-  const std::vector<Session> metalNight = {{Minute(0, 0), Minute(4, 0)}, dayMorning1, dayMorning2, dayAfternoon};
-  const std::vector<Session> preciousNight = {{Minute(0, 0), Minute(5, 30)}, dayMorning1, dayMorning2, dayAfternoon};
-  const std::vector<Session> shortNight = {{Minute(0, 0), Minute(2, 0)}, dayMorning1, dayMorning2, dayAfternoon};
+  // Markets with night trading run on a clock on which their whole trading
+  // day falls on one market date and begins after the day roll: 21:00
+  // Beijing time is 01:00 at 12 hours behind UTC (20:00 at 11 behind for
+  // gold), and the roll at 00:30 comes before the first session of the same
+  // date, so that the client's day roll makes the running day today's.
+  const int16_t nightOffset = -12;
+  const int16_t goldOffset = -11;
+  const Session dayMorning1 = {Minute(13, 0), Minute(14, 15)};  // 09:00-10:15 Beijing
+  const Session dayMorning2 = {Minute(14, 30), Minute(15, 30)};
+  const Session dayAfternoon = {Minute(17, 30), Minute(19, 0)};
+  const std::vector<Session> metalNight = {{Minute(1, 0), Minute(5, 0)}, dayMorning1, dayMorning2, dayAfternoon};
+  const std::vector<Session> preciousNight = {{Minute(1, 0), Minute(6, 30)}, dayMorning1, dayMorning2, dayAfternoon};
+  const std::vector<Session> shortNight = {{Minute(1, 0), Minute(3, 0)}, dayMorning1, dayMorning2, dayAfternoon};
   const std::vector<Session> dayOnly = {dayMorning1, dayMorning2, dayAfternoon};
   const std::vector<Session> goldSpot = {  // 20:00-02:30, 09:00-11:30, 13:30-15:30 Beijing
-      {Minute(0, 0), Minute(6, 30)}, {Minute(13, 0), Minute(15, 30)}, {Minute(17, 30), Minute(19, 30)}};
+      {Minute(1, 0), Minute(7, 30)}, {Minute(14, 0), Minute(16, 30)}, {Minute(18, 30), Minute(20, 30)}};
   const std::vector<Session> roundTheClock = {{Minute(0, 0), Minute(23, 59)}};
   const std::vector<Session> london = {{Minute(1, 0), Minute(19, 0)}};
-  const uint16_t eveningRoll = Minute(23, 40);
+  const uint16_t eveningRoll = Minute(0, 30);
 
   Market shfe{2, "上海期货", "shfe", "shf", nightOffset, 0, {}, {}};
   shfe.classes = {{"有色金属", metalNight, eveningRoll}, {"贵金属", preciousNight, eveningRoll},

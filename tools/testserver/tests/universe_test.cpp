@@ -55,6 +55,22 @@ TEST(UniverseTest, ImagesHoldEveryMarketInTheRecordLayouts) {
   EXPECT_EQ(Field(zones, 23816 + 1, 32), "北京时间");
 }
 
+// The client rolls a class's trading day two minutes after its roll minute
+// and counts a day as running only on the market date of that roll: a class
+// whose sessions began before its roll on the same date would never be live.
+TEST(UniverseTest, EveryClassRollsBeforeItsFirstSessionOfTheDay) {
+  const Universe universe(7);
+  for (const testserver::Market& market : universe.markets()) {
+    for (const testserver::InstrumentClass& cls : market.classes) {
+      SCOPED_TRACE(market.directory + " " + std::to_string(&cls - market.classes.data()));
+      ASSERT_FALSE(cls.sessions.empty());
+      if (cls.sessions.front().open == 0 && cls.rollMinute == 0) continue;  // round the clock
+      EXPECT_LE(cls.rollMinute + 2, cls.sessions.front().open);
+      for (const testserver::Session& session : cls.sessions) EXPECT_LT(session.open, session.close);
+    }
+  }
+}
+
 TEST(UniverseTest, SameSeedSameUniverse) {
   EXPECT_EQ(Universe(3).NameTable(0), Universe(3).NameTable(0));
   bool differs = false;
