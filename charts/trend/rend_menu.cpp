@@ -91,14 +91,7 @@ class TrendOptions : public QuoteOptionsOpener {
 
   void Fill(TQuoteOptionDlg& d) override {
     d.Instrument = view_.Attr.instrument;
-    d.XPListBox1->SetVisible(false);
-    d.Panel2->SetVisible(false);
-    d.Panel1->SetVisible(true);
-    d.Panel1->SetLeft(d.XPListBox1->Left());
-    d.XPButton1->SetLeft(d.Panel1->Left() + 286);
-    d.XPButton2->SetLeft(d.Panel1->Left() + 365);
-    // As wide as the panel, and never narrower than the Cancel button needs.
-    d.SetClientWidth(std::max(d.Panel1->Left() + d.Panel1->Width(), d.XPButton2->Left() + d.XPButton2->Width()) + 10);
+    d.ShowOnlyPage(d.Panel1);
     d.GroupBox1->SetVisible(false);
     const DWORD flags = view_.Attr.displayOptions;
     d.XPCheckBox2->SetChecked(view_.Panel1->Visible());

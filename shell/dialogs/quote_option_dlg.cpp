@@ -1,5 +1,6 @@
 #include "shell/dialogs/quote_option_dlg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -436,6 +437,16 @@ void TQuoteOptionDlg::XPButton1Click() {
     if (XPComboBox2->ItemIndex() == 2) options |= kOptionWheelInstrument;
     WriteUiNumber("Property", options);
   }
+}
+
+void TQuoteOptionDlg::ShowOnlyPage(TPanel* page) {
+  XPListBox1->SetVisible(false);
+  Panel1->SetVisible(page == Panel1);
+  Panel2->SetVisible(page == Panel2);
+  page->SetLeft(XPListBox1->Left());
+  XPButton1->SetLeft(page->Left() + 286);
+  XPButton2->SetLeft(page->Left() + 365);
+  SetClientWidth(std::max(page->Left() + page->Width(), XPButton2->Left() + XPButton2->Width()) + 10);
 }
 
 int RunQuoteOptions(QuoteOptionsOpener& opener, HWND frame) {

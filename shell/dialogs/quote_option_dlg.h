@@ -45,6 +45,11 @@ class TQuoteOptionDlg : public TForm {
   // The data-item list: `checked` in order (unknown ids skipped), then the
   // rest of the canonical order unchecked.
   void FillDetailItems(const std::vector<int>& checked, bool marketCaptions);
+  // Cuts the dialog down to one page for a view's own options: the page list
+  // hidden, `page` shown at the list's left edge (the other page hidden), OK
+  // and Cancel at 286 and 365 from it, the dialog as wide as the page (and
+  // the Cancel button) + 10.
+  void ShowOnlyPage(TPanel* page);
   std::vector<int> CheckedDetailItems() const;
 
   TXPListBox* XPListBox1;

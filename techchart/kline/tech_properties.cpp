@@ -24,13 +24,7 @@ class KLineOptions : public QuoteOptionsOpener {
 
   void Fill(TQuoteOptionDlg& d) override {
     d.Instrument = view_.Attr.instrument;
-    d.XPListBox1->SetVisible(false);
-    d.Panel1->SetVisible(true);
-    d.Panel2->SetVisible(false);
-    d.Panel1->SetLeft(d.XPListBox1->Left());
-    d.XPButton1->SetLeft(d.Panel1->Left() + 286);
-    d.XPButton2->SetLeft(d.Panel1->Left() + 365);
-    d.SetClientWidth(d.Panel1->Left() + d.Panel1->Width() + 10);
+    d.ShowOnlyPage(d.Panel1);
     d.GroupBox2->SetVisible(false);
     for (TControl* hidden : std::initializer_list<TControl*>{d.Label2, d.Label3, d.XPEdit1, d.XPEdit2, d.Label4,
                                                              d.XPComboBox1, d.Label6, d.XPComboBox3, d.XPCheckBox8,

@@ -195,15 +195,9 @@ void TReport::O1Click() {
     explicit Wheel(TReport& list) : list_(list) {}
     void Fill(TQuoteOptionDlg& d) override {
       d.Instrument = list_.Attr.instrument;
-      d.XPListBox1->SetVisible(false);
-      d.Panel1->SetVisible(false);
       d.GroupBox1->SetVisible(false);
       d.GroupBox2->SetVisible(false);
-      d.Panel2->SetVisible(true);
-      d.Panel2->SetLeft(0);
-      d.XPButton1->SetLeft(d.Panel2->Left() + 286);
-      d.XPButton2->SetLeft(d.Panel2->Left() + 365);
-      d.SetClientWidth(d.Panel2->Left() + d.Panel2->Width() + 10);
+      d.ShowOnlyPage(d.Panel2);
       const DWORD options = list_.Attr.displayOptions;
       d.XPComboBox2->SetItemIndex(options & kOptionWheelInstrument ? kWheelInstrument
                                   : options & kOptionWheelPage   ? kWheelPage

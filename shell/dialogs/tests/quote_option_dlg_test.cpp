@@ -201,6 +201,39 @@ TEST_F(QuoteOptionTest, WheelChoiceSetsOneBitAndKeepsTheOthers) {
   }
 }
 
+// A view's own options show one page; both buttons must stay inside the
+// narrowed dialog (the page alone is narrower than Cancel's right edge).
+TEST_F(QuoteOptionTest, OnePageDialogsKeepBothButtonsInside) {
+  struct OnePage : QuoteOptionsOpener {
+    bool chart = true;
+    void Fill(TQuoteOptionDlg& d) override {
+      TPanel* page = chart ? d.Panel1 : d.Panel2;
+      d.ShowOnlyPage(page);
+      EXPECT_FALSE(d.XPListBox1->Visible());
+      EXPECT_TRUE(page->Visible());
+      EXPECT_NE((chart ? d.Panel2 : d.Panel1)->Visible(), true);
+      EXPECT_EQ(page->Left(), d.XPListBox1->Left());
+      EXPECT_EQ(d.XPButton1->Left(), page->Left() + 286);
+      EXPECT_EQ(d.XPButton2->Left(), page->Left() + 365);
+      EXPECT_LE(d.XPButton2->Left() + d.XPButton2->Width(), d.ClientWidth() - 8);
+      EXPECT_GE(d.ClientWidth(), page->Left() + page->Width() + 10);
+    }
+    void Apply(TQuoteOptionDlg&) override {}
+  } opener;
+  for (bool chart : {true, false}) {
+    opener.chart = chart;
+    RunScripted({[&] {
+                  auto* dialog = logintest::Top<TQuoteOptionDlg>();
+                  ASSERT_NE(dialog, nullptr);
+                  ClickOn(dialog->XPButton2);
+                }},
+                [&] {
+                  RunQuoteOptions(opener, nullptr);
+                  return 0;
+                });
+  }
+}
+
 TEST_F(QuoteOptionTest, KLineSettingsTellTheFrame) {
   struct Frame : TForm {
     Frame() : TForm(nullptr) {}
