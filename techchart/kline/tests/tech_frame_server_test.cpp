@@ -1,0 +1,291 @@
+// K-line charts of a page in the running frame, logged in to the test server:
+// the indicator dialogs driven as the user drives them, and what reaches the
+// other charts through the frame (new parameters to the charts of the same
+// period, an edited formula to every chart); cancelled dialogs and a wrong
+// password leave the store and the parameter file as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "feed/tests/login_test_support.h"
+#include "formula/dialogs/index_editor_dlg.h"
+#include "formula/dialogs/index_param_dlg.h"
+#include "formula/dialogs/index_refline_dlg.h"
+#include "formula/dialogs/input_text_dlg.h"
+#include "formula/dialogs/tests/modal_steps.h"
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "formula/store/index_params_file.h"
+#include "marketdata/data_paths.h"
+#include "marketdata/markets.h"
+#include "platform/testing/driver.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/tree.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "techchart/install.h"
+#include "techchart/kline/tech_form.h"
+
+namespace {
+
+namespace drive = platform::testing;
+using kxtest::ModalSteps;
+using kxtest::Top;
+using logintest::ClickOn;
+using logintest::TypeInto;
+
+constexpr int kBoundMs = 20000;
+constexpr int kMacdPane = 2;
+
+std::string FileBytes(const std::string& path) {
+  std::vector<BYTE> bytes;
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return "<none>";
+  char buffer[4096];
+  DWORD read = 0;
+  std::string out;
+  while (ReadFile(f, buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
+  CloseHandle(f);
+  return out;
+}
+
+class TechFrameServerTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallTechCharts();
+    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type});
+      if (answers.empty()) return IDOK;
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    CreateFrame([](TClientRight& dialog) {
+      TypeInto(dialog.Edit1, "trader");
+      TypeInto(dialog.Edit2, "secret");
+      ClickOn(dialog.Button1);
+    });
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    // Two day charts and a week chart of one instrument, side by side.
+    const testserver::Instrument& first = login->universe().markets()[0].instruments[0];
+    instrument = STKPTR(0, first.cls, gMarkets[0]->FindInstrumentIndex(first.code.c_str()));
+    TMultiViewMain* page = frame->Page();
+    day = Chart(page->Views().front(), 8);
+    ASSERT_NE(day, nullptr);
+    page->SplitView(day, kSplitRight);
+    otherDay = Chart(Blank(), 8);
+    ASSERT_NE(otherDay, nullptr);
+    page->SplitView(otherDay, kSplitRight);
+    week = Chart(Blank(), 9);
+    ASSERT_NE(week, nullptr);
+    page->LayoutAll();
+    for (TTechForm* chart : {day, otherDay, week})
+      ASSERT_TRUE(drive::PumpUntil([&] { return chart->Loaded && chart->barCount > 20; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+    boxes.clear();
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+  }
+
+  // The page's cell that shows no chart yet.
+  TMultiViewChild* Blank() const {
+    for (TMultiViewChild* view : frame->Page()->Views())
+      if (!dynamic_cast<TTechForm*>(view)) return view;
+    return nullptr;
+  }
+  TTechForm* Chart(TMultiViewChild* cell, int period) {
+    if (!cell) return nullptr;
+    MVCDATA_12* data = cell->CellData;
+    data->klinePaneCount = 3;
+    const char* names[] = {"K", "VOL", "MACD"};
+    for (int i = 0; i < 3; ++i) std::strcpy(data->paneIndicators[i], names[i]);
+    data->infoVisible = 0;
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+    record.attr.instrument = instrument;
+    record.attr.period = static_cast<BYTE>(period);
+    return dynamic_cast<TTechForm*>(frame->Page()->ReplaceView(*cell->Cell(), record, true));
+  }
+  static CZtIndex* Macd(TTechForm* chart) { return chart->paneIndex[kMacdPane]; }
+  static double Short(TTechForm* chart) { return Macd(chart)->params[0].current; }
+  static double LastDif(TTechForm* chart) { return Macd(chart)->GetVariable(0)->GetValue(chart->barCount - 1); }
+  // Runs `command` while `steps` act in the dialogs it opens.
+  static void Drive(std::vector<ModalSteps::Step> steps, const std::function<void()>& command) {
+    ModalSteps script(std::move(steps));
+    script.Run([&] {
+      command();
+      return 0;
+    });
+  }
+  // A step acting in the dialog of class Form once it is on top.
+  template <typename Form>
+  static ModalSteps::Step In(std::function<void(Form&)> act) {
+    return [act] {
+      Form* form = Top<Form>();
+      if (!form) return false;
+      act(*form);
+      return true;
+    };
+  }
+  static std::string ParamFile() { return FileBytes(std::string(gUserDir) + kParamFileName); }
+  static std::string SystemStore() {
+    gIndexManager.WaitForSave();
+    return FileBytes("..\\cfg\\ZtIndexS.dat");
+  }
+
+  STKPTR instrument;
+  TTechForm* day = nullptr;
+  TTechForm* otherDay = nullptr;
+  TTechForm* week = nullptr;
+  std::deque<int> answers;
+};
+
+// The parameter dialog on one day chart: cancel changes nothing anywhere; OK
+// applies the values to the chart, saves them for the day period and the
+// frame passes them on to the other day chart, which computes the same
+// lines, while the week chart keeps its own.
+TEST_F(TechFrameServerTest, ParametersOkRecomputesTheOtherChartsOfThatPeriod) {
+  const double before = Short(day);
+  const std::string file = ParamFile();
+  Macd(day)->selected = true;
+  Drive({In<TIndexParamDlg>([](TIndexParamDlg& d) {
+           EXPECT_EQ(d.Caption(), "MACD 指标参数（日线）");
+           TypeInto(d.Edits[0], "5");
+           ClickOn(d.Button2);
+         })},
+        [&] { day->N3Click(); });
+  EXPECT_EQ(Short(day), before);
+  EXPECT_TRUE(ParamFile() == file);
+
+  for (TTechForm* chart : {otherDay, week}) Macd(chart)->calculatedBars = 0;
+  Drive({In<TIndexParamDlg>([](TIndexParamDlg& d) {
+          TypeInto(d.Edits[0], "5");
+          ClickOn(d.Button1);
+        })},
+        [&] { day->N3Click(); });
+  EXPECT_EQ(Short(day), 5.0);
+  EXPECT_FALSE(ParamFile() == file);
+  ASSERT_TRUE(drive::PumpUntil([&] { return Macd(otherDay)->calculatedBars == otherDay->barCount; }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(Short(otherDay), 5.0);
+  EXPECT_DOUBLE_EQ(LastDif(otherDay), LastDif(day));
+  EXPECT_EQ(Short(week), before);
+  EXPECT_EQ(Macd(week)->calculatedBars, 0u) << "another period is not recomputed";
+  EXPECT_TRUE(boxes.empty());
+}
+
+// Editing MACD's formula: a "no" to the system question or a cancelled
+// editor leaves the store as it was; an OK that changes a default reaches
+// all three charts; one that changes the description only is saved without
+// a reload.
+TEST_F(TechFrameServerTest, AFormulaEditReachesEveryOpenChart) {
+  const std::string store = SystemStore();
+  Macd(day)->selected = true;
+  answers = {IDNO};
+  day->F1Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "确认");
+  answers = {IDYES};
+  Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) { ClickOn(d.Button2); })}, [&] { day->F1Click(); });
+  EXPECT_TRUE(SystemStore() == store);
+
+  for (TTechForm* chart : {day, otherDay, week}) ASSERT_EQ(Short(chart), 12.0);
+  answers = {IDYES};
+  Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+          d.StringGrid1->SetCells(4, 1, "8");
+          ClickOn(d.Button1);
+        })},
+        [&] { day->F1Click(); });
+  const double stored = gIndexManager.FindIndex("MACD")->params[0].current;  // packed: read by value
+  EXPECT_EQ(stored, 8.0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return Short(day) == 8 && Short(otherDay) == 8 && Short(week) == 8; }, kBoundMs));
+  EXPECT_FALSE(SystemStore() == store);
+  for (TTechForm* chart : {day, otherDay, week}) EXPECT_EQ(Macd(chart)->calculatedBars, chart->barCount);
+
+  const std::string edited = SystemStore();
+  for (TTechForm* chart : {otherDay, week}) Macd(chart)->calculatedBars = 0;
+  Macd(day)->selected = true;  // the reload made it afresh
+  answers = {IDYES};
+  Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+          d.Edit2->SetText("平滑异同平均");
+          ClickOn(d.Button1);
+        })},
+        [&] { day->F1Click(); });
+  EXPECT_FALSE(SystemStore() == edited);
+  EXPECT_STREQ(gIndexManager.FindIndex("MACD")->description, "平滑异同平均");
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {otherDay, week}) EXPECT_EQ(Macd(chart)->calculatedBars, 0u) << "no reload for a description";
+}
+
+// A protected formula: a wrong password asks again, cancel ends the command;
+// the right one (in any case) opens the editor.
+TEST_F(TechFrameServerTest, AWrongPasswordAsksAgainAndCancelLeavesTheStore) {
+  CZtIndex* stored = gIndexManager.FindIndex("MACD");
+  stored->flags |= kIndexHasPassword;
+  std::strcpy(stored->password, "Secret");
+  const std::string store = SystemStore();
+  Macd(day)->selected = true;
+  int asked = 0;
+  const auto password = [&](const char* typed, bool ok) {
+    return In<TInputTextDlg>([&asked, typed, ok](TInputTextDlg& d) {
+      ++asked;
+      EXPECT_EQ(d.Caption(), "输入密码");
+      EXPECT_EQ(d.Label1->Caption(), "请输入指标公式的密码:");
+      EXPECT_EQ(d.Edit1->Text(), "");
+      TypeInto(d.Edit1, typed);
+      ClickOn(ok ? d.Button1 : d.Button2);
+    });
+  };
+  answers = {IDYES};
+  Drive({password("wrong", true), password("", false)}, [&] { day->F1Click(); });
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(SystemStore() == store);
+
+  bool edited = false;
+  answers = {IDYES};
+  Drive({password("secret", true), In<TIndexEditorDlg>([&](TIndexEditorDlg& d) {
+           edited = true;
+           ClickOn(d.Button2);
+         })},
+        [&] { day->F1Click(); });
+  EXPECT_TRUE(edited);
+  EXPECT_TRUE(SystemStore() == store);
+}
+
+// The reference-line dialog always edits the main indicator: cancel keeps
+// its lines, OK saves them where a chart opened later finds them.
+TEST_F(TechFrameServerTest, ReferenceLinesAreSavedOnOk) {
+  CZtIndex* k = day->paneIndex[0];
+  Macd(day)->selected = true;
+  Drive({In<TIndexRefLineDlg>([](TIndexRefLineDlg& d) {
+          d.StringGrid1->SetCells(1, 1, "3100");
+          ClickOn(d.Button2);
+        })},
+        [&] { day->R3Click(); });
+  EXPECT_EQ(k->refLineCount, 0);
+  Drive({In<TIndexRefLineDlg>([](TIndexRefLineDlg& d) {
+          d.StringGrid1->SetCells(1, 1, "3100");
+          ClickOn(d.Button1);
+        })},
+        [&] { day->R3Click(); });
+  ASSERT_EQ(k->refLineCount, 1);
+  EXPECT_EQ(Macd(day)->refLineCount, 0);
+  otherDay->LoadRefLines();
+  ASSERT_EQ(otherDay->paneIndex[0]->refLineCount, 1);
+  const double value = otherDay->paneIndex[0]->refLines[0].value;  // packed: read by value
+  EXPECT_EQ(value, 3100.0);
+}
+
+}  // namespace
