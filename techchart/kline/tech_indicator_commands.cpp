@@ -136,7 +136,8 @@ void TTechForm::R3Click() {
   if (ShowModalFlagged(dialog) != mrOk) return;
   RenderChart();
   Refresh(true);
-  SaveRefLines();
+  // Levels set on a spread are its own: the instrument's stored price levels stay.
+  if (!InSpread()) SaveRefLines();
 }
 
 void TTechForm::F1Click() {

@@ -250,7 +250,8 @@ void TTechForm::SaveRefLines() {
 
 void TTechForm::LoadRefLines() {
   CZtIndex* index = paneIndex[0];
-  if (!index) return;
+  // The stored levels are the price chart's; the spread's own scale keeps none of them.
+  if (!index || InSpread()) return;
   index->refLineCount = 0;
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;

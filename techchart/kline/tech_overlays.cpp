@@ -74,6 +74,7 @@ bool TTechForm::RestoreMainIndicator(bool compute) {
   if (found) main->LoadParamValues(Attr.period);
   // The chain stays whether or not the main indicator could be refilled.
   main->next = rest;
+  if (found) LoadRefLines();
   ColorChain(main);
   if (found && compute) CalculateOne(main, bars, barCount, true, false);
   return found;

@@ -8,8 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "techchart/kline/tests/kline_fixture.h"
+#include "formula/dialogs/index_refline_dlg.h"
+#include "formula/dialogs/tests/modal_steps.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache_paths.h"
@@ -208,6 +211,40 @@ TEST_F(TechCommandsTest, EndingASpreadKeepsTheChainWhenTheMainIndicatorIsGone) {
   std::strcpy(view->Attr.paneIndicators[0], "GONE");
   view->EndSpread();
   EXPECT_TRUE(ChainHas(view->paneIndex[0], "MA")) << "a failed refill must not lose the chain";
+}
+
+// The instrument's stored reference levels belong to its price chart: a
+// spread, reopened or reloaded, does not take them onto its own scale, a
+// level set on the spread does not replace them, and they are back once
+// the spread ends.
+TEST_F(TechCommandsTest, TheSpreadLeavesThePriceReferenceLevelsAlone) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const auto levels = [](const CZtIndex* index) {
+    std::vector<double> out;
+    for (int i = 0; i < index->refLineCount; ++i) {
+      const double value = index->GetRefLine(i)->value;  // packed: read by value
+      out.push_back(value);
+    }
+    return out;
+  };
+  view->paneIndex[0]->AddRefLine(1100, 0);
+  view->SaveRefLines();
+  view->StartSpread(kPartner, 3, kSpreadDifference, true);
+  view->LoadRefLines();  // as a reopened page or a period change loads them
+  EXPECT_TRUE(levels(view->paneIndex[0]).empty());
+  view->paneIndex[0]->AddRefLine(0, 0);
+  ModalSteps({[] {
+    auto* dialog = Top<TIndexRefLineDlg>();
+    if (!dialog) return false;
+    dialog->ModalResult = mrOk;
+    return true;
+  }}).Run([&] {
+    view->R3Click();
+    return 0;
+  });
+  view->EndSpread();
+  EXPECT_EQ(levels(view->paneIndex[0]), std::vector<double>{1100});
 }
 
 TEST_F(TechCommandsTest, PickerChoicesReachOverlayAndSpread) {
