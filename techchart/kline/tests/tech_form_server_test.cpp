@@ -12,6 +12,7 @@
 #include "feed/tests/data_server_tree.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
+#include "marketdata/cache_paths.h"
 #include "marketdata/data_paths.h"
 #include "platform/testing/driver.h"
 #include "shell/frame/tests/connected_frame.h"
@@ -19,6 +20,7 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "techchart/install.h"
+#include "techchart/kline/period_rules.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {
@@ -155,6 +157,51 @@ TEST_F(KLineServerTest, PushedQuoteMovesTheLastBar) {
   view->Notify(8, 0, 3, 0);
   EXPECT_FALSE(view->pendingWhole || view->pendingLive);
   EXPECT_EQ(macd->calculatedBars, view->barCount);
+}
+
+// "数据刷新" on a day chart with an overlay: the chart's day file and both
+// its tick files go, the overlay loses its day file but keeps its tick files;
+// the series come back from the server.
+TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
+  const testserver::Instrument& second = universe_.markets()[0].instruments[1];
+  const STKPTR overlay(0, second.cls, gMarkets[0]->FindInstrumentIndex(second.code.c_str()));
+  view->AddOverlay(overlay, true, true);
+  const auto overlayBars = [&] {
+    int count = 0;
+    GetDataAgentSeries(view->overlays->agent, count);
+    return count;
+  };
+  ASSERT_TRUE(drive::PumpUntil([&] { return overlayBars() >= kBarsPerAnswer; }, kPatienceMs));
+  drive::PumpUntilIdle();
+  const TMarketData& market = *gMarkets[0];
+  const auto path = [&](CacheFile kind, const std::string& code) {
+    char out[MAX_PATH];
+    CacheFilePath(market, kind, code.c_str(), out, sizeof out);
+    return std::string(out);
+  };
+  const std::string own = universe_.markets()[0].instruments[0].code;
+  const auto exists = [](const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; };
+  // Both minute files came with today's bars; tick summaries are made up.
+  for (const std::string& code : {own, second.code}) {
+    ASSERT_TRUE(exists(path(CacheFile::kMinutes, code))) << code;
+    kxtest::WriteBytes(path(CacheFile::kTickSummary, code), "x", 1);
+  }
+  ASSERT_TRUE(exists(path(CacheFile::kDayBars, own)) && exists(path(CacheFile::kDayBars, second.code)));
+
+  gReloadThrottle = ReloadThrottle();  // no earlier reload of this run holds it back
+  view->ReloadData();
+  EXPECT_FALSE(exists(path(CacheFile::kDayBars, own)));
+  EXPECT_FALSE(exists(path(CacheFile::kMinutes, own)));
+  EXPECT_FALSE(exists(path(CacheFile::kTickSummary, own)));
+  EXPECT_FALSE(exists(path(CacheFile::kDayBars, second.code)));
+  EXPECT_TRUE(exists(path(CacheFile::kMinutes, second.code)));
+  EXPECT_TRUE(exists(path(CacheFile::kTickSummary, second.code)));
+  EXPECT_TRUE(drive::PumpUntil([&] {
+    return view->barCount >= static_cast<DWORD>(kBarsPerAnswer) && overlayBars() >= kBarsPerAnswer;
+  }, kPatienceMs));
 }
 
 // A stock's weight records arrive from the server; forward adjustment brings
