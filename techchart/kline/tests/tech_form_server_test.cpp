@@ -1,6 +1,6 @@
 // The K-line chart against the test server: day history answered in pieces
-// (progress, the series completing, older pieces on request) and a stock
-// market's ex-rights records reaching the adjusted bars.
+// (progress, the series completing, older pieces on request), a stock
+// market's ex-rights records reaching the adjusted bars, and a reload.
 #include <gtest/gtest.h>
 
 #include <algorithm>
