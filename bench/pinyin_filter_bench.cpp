@@ -1,6 +1,8 @@
 // The member editor's code entry, one keystroke over 8,192 candidates:
 // the filter by code, name and pinyin initials against a plain prefix
 // filter of the same codes and names (the baseline, measured in the same run).
+// The editor decodes the names for the pinyin match once per name table
+// (PinyinNameCache), not per keystroke: BM_PinyinDecodeNames is that cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,22 +57,36 @@ void BM_PrefixFilter(benchmark::State& state, const char* entry) {
   }
 }
 
+std::vector<PinyinName> Decoded(const std::vector<Candidate>& candidates) {
+  std::vector<PinyinName> out;
+  for (const Candidate& c : candidates) out.push_back(DecodePinyinName(c.name.c_str()));
+  return out;
+}
+
 void BM_PinyinFilter(benchmark::State& state, const char* entry) {
   const std::vector<Candidate> candidates = MakeCandidates();
+  const std::vector<PinyinName> decoded = Decoded(candidates);
   const PinyinLevel2 level2;
   int listed = 0;
   for (auto _ : state) {
     listed = 0;
     const CandidateFilter filter(entry, level2);
-    for (const Candidate& c : candidates) listed += filter.Matches(c.code.c_str(), c.name.c_str());
+    for (size_t i = 0; i < candidates.size(); ++i)
+      listed += filter.Matches(candidates[i].code.c_str(), candidates[i].name.c_str(), decoded[i]);
     benchmark::DoNotOptimize(listed);
   }
   state.counters["listed"] = listed;
+}
+
+void BM_PinyinDecodeNames(benchmark::State& state) {
+  const std::vector<Candidate> candidates = MakeCandidates();
+  for (auto _ : state) benchmark::DoNotOptimize(Decoded(candidates).data());
 }
 
 BENCHMARK_CAPTURE(BM_PrefixFilter, tg, "tg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PinyinFilter, tg, "tg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PrefixFilter, t, "t")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PinyinFilter, t, "t")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinDecodeNames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

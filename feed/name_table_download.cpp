@@ -4,6 +4,7 @@
 
 #include "feed/name_table_store.h"
 #include "feed/request_kinds.h"
+#include "marketdata/markets.h"
 #include "marketdata/replace_file.h"
 
 namespace {
@@ -49,6 +50,7 @@ int DownloadNameTable(TFrameClnt& link, TMarketData& market) {
   if (!market.names) return -1;
   if (!Ask(link, kReqNameTable, market.market)) return -1;
   market.count = 0;
+  ++gNameTablesRevision;
   if (!ReadReply(link, kWireNameTable, [&](const BYTE* bytes, int length) {
         AppendNameRecords(market, bytes, length);
       }))

@@ -6,6 +6,7 @@
 #include "feed/cache_file_io.h"
 #include "foundation/create_directories.h"
 #include "marketdata/data_paths.h"
+#include "marketdata/markets.h"
 #include "marketdata/replace_file.h"
 
 namespace {
@@ -19,6 +20,7 @@ void CutTrailingBlanks(char* field, int size) {
 
 void AppendNameRecords(TMarketData& market, const BYTE* bytes, int length) {
   if (!market.names || length <= 0) return;
+  ++gNameTablesRevision;
   const int room = static_cast<int>(market.capacity) - market.count;
   const int records = std::min(length / kStkNameSize, std::max(room, 0));
   std::memcpy(market.names + market.count, bytes, static_cast<size_t>(records) * kStkNameSize);
@@ -27,6 +29,7 @@ void AppendNameRecords(TMarketData& market, const BYTE* bytes, int length) {
 
 bool StoreNameTable(TMarketData& market) {
   const BYTE lastClass = market.description.classCount ? static_cast<BYTE>(market.description.classCount - 1) : 0;
+  ++gNameTablesRevision;
   for (int i = 0; i < market.count; ++i) {
     STKNAME& record = market.names[i];
     CutTrailingBlanks(record.code, kCodeSize);

@@ -10,6 +10,7 @@
 #include "foundation/text_buffer.h"
 #include "marketdata/data_paths.h"
 #include "marketdata/field_text.h"
+#include "marketdata/markets.h"
 #include "marketdata/name_table_source.h"
 #include "marketdata/program_clock.h"
 
@@ -47,6 +48,7 @@ TMarketData::TMarketData(int marketNumber, const MKINFO& info)
   snprintf(folder, sizeof folder, "%sdata", gDataRoot);
   CreateDirectories(folder);
 
+  ++gNameTablesRevision;
   names = AllocTable<STKNAME>(capacity);
   if (market == kMarketWithExtras) extras = AllocTable<STKEXTRA>(capacity);
   quotes = AllocTable<STKREAL>(capacity);
@@ -72,6 +74,7 @@ TMarketData::TMarketData(int marketNumber, const MKINFO& info)
 
 TMarketData::~TMarketData() {
   if (loaded_) SaveQuotes();
+  ++gNameTablesRevision;
   MemFree(names);
   MemFree(extras);
   MemFree(quotes);
@@ -114,6 +117,7 @@ int TMarketData::LoadTables(bool withNameTable) {
 }
 
 void TMarketData::ReadNameTable() {
+  ++gNameTablesRevision;
   count = 0;
   if (error) return;
   char path[MAX_PATH];

@@ -5,6 +5,7 @@ TMarketData* gMarkets[kMaxMarkets];
 MKINFO gMarketInfos[kMaxMarkets];
 int gDataLoadState;
 int gFirstDataLoad;
+unsigned gNameTablesRevision;
 
 TMarketData* MarketAt(int market) { return market >= 0 && market < kMaxMarkets ? gMarkets[market] : nullptr; }
 

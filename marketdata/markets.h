@@ -15,6 +15,11 @@ extern int gDataLoadState;
 // 1 while the first load runs, 0 once it succeeded.
 extern int gFirstDataLoad;
 
+// Moves on whenever a market is made or freed or its name table is read,
+// received or tidied: what keeps names derived from the tables knows by it
+// that they are stale.
+extern unsigned gNameTablesRevision;
+
 // The loaded market of that number, or null (also for numbers outside 0-47).
 TMarketData* MarketAt(int market);
 // Destroys every loaded market and clears its slot.

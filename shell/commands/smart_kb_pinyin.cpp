@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "marketdata/markets.h"
+
 namespace {
 
 // First GB2312 level-1 character of each initial A..Z, then the end mark.
@@ -71,37 +73,12 @@ void LoadPinyinLevel2(PinyinLevel2& table) {
   }
 }
 
-bool MatchPinyin(const char* name, const char* text, int textLength, const PinyinLevel2& level2) {
-  if (!name || !text || !name[0] || textLength <= 0) return false;
-  bool anyLetter = false;
-  for (int i = 0; i < textLength; ++i) {
-    const BYTE c = static_cast<BYTE>(text[i]);
-    if (c == 0 || c >= 0x80) return false;
-    anyLetter |= IsLetter(c);
-  }
-  if (!anyLetter) return false;
-
-  if (textLength > kPinyinMaxUnits) return false;
-  // The entry's bytes as they compare with the units' keys; '.' matches any unit.
-  BYTE wanted[kPinyinMaxUnits];
-  for (int i = 0; i < textLength; ++i) wanted[i] = Upper(static_cast<BYTE>(text[i]));
-  const auto matchesAt = [&](const WORD* units, const BYTE* keys) {
-    for (int i = 0; i < textLength; ++i) {
-      const BYTE c = wanted[i];
-      if (c == '.' || c == keys[i]) continue;
-      if (!level2.loaded || units[i] < 0x100 || !IsLetter(c) || !InLevel2(c - 'A', units[i], level2)) return false;
-    }
-    return true;
-  };
-
-  // Each unit is decoded once and the entry tried against the units ending at
-  // it, so a match ends the scan early.
+PinyinName DecodePinyinName(const char* name) {
+  PinyinName out;
+  if (!name) return out;
   const BYTE* initials = Level1Initials();
-  WORD units[kPinyinMaxUnits];
-  BYTE keys[kPinyinMaxUnits];
-  int count = 0;
   const auto* bytes = reinterpret_cast<const BYTE*>(name);
-  for (size_t i = 0; bytes[i] && count < kPinyinMaxUnits; ++i) {
+  for (size_t i = 0; bytes[i] && out.count < kPinyinMaxUnits; ++i) {
     const BYTE c = bytes[i];
     WORD unit;
     if (c >= 0xA0) {
@@ -115,9 +92,67 @@ bool MatchPinyin(const char* name, const char* text, int textLength, const Pinyi
     } else {
       continue;
     }
-    units[count] = unit;
-    keys[count++] = UnitKey(unit, initials);
-    if (count >= textLength && matchesAt(units + count - textLength, keys + count - textLength)) return true;
+    out.units[out.count] = unit;
+    out.keys[out.count++] = UnitKey(unit, initials);
+  }
+  return out;
+}
+
+PinyinEntry::PinyinEntry(const char* text, int textLength, const PinyinLevel2& level2) : level2_(level2) {
+  if (!text || textLength <= 0 || textLength > kPinyinMaxUnits) return;
+  bool anyLetter = false;
+  for (int i = 0; i < textLength; ++i) {
+    const BYTE c = static_cast<BYTE>(text[i]);
+    if (c == 0 || c >= 0x80) return;
+    anyLetter |= IsLetter(c);
+  }
+  if (!anyLetter) return;
+  for (int i = 0; i < textLength; ++i) {
+    const BYTE c = Upper(static_cast<BYTE>(text[i]));
+    wanted_[i] = c;
+    level2Letter_[i] = level2.loaded && IsLetter(c) && level2.counts[c - 'A'] ? static_cast<signed char>(c - 'A') : -1;
+  }
+  length_ = textLength;
+}
+
+bool PinyinEntry::Matches(const PinyinName& name) const {
+  if (length_ == 0) return false;
+  for (int start = 0; start + length_ <= name.count; ++start) {
+    int i = 0;
+    for (; i < length_; ++i) {
+      const BYTE c = wanted_[i];
+      const WORD unit = name.units[start + i];
+      if (c == '.' || c == name.keys[start + i]) continue;
+      if (level2Letter_[i] < 0 || unit < 0x100 || !InLevel2(level2Letter_[i], unit, level2_)) break;
+    }
+    if (i == length_) return true;
   }
   return false;
+}
+
+bool MatchPinyin(const char* name, const char* text, int textLength, const PinyinLevel2& level2) {
+  const PinyinEntry entry(text, textLength, level2);
+  return entry.Matches(DecodePinyinName(name));
+}
+
+const std::vector<PinyinName>& PinyinNameCache::Names(int market) {
+  static const std::vector<PinyinName> kNone;
+  const TMarketData* table = MarketAt(market);
+  if (!table || !table->names || table->count <= 0) return kNone;
+  if (tables_.size() <= static_cast<size_t>(market)) tables_.resize(static_cast<size_t>(market) + 1);
+  Table& cached = tables_[static_cast<size_t>(market)];
+  if (cached.made && cached.names == table->names && cached.count == table->count &&
+      cached.revision == gNameTablesRevision)
+    return cached.decoded;
+  cached.decoded.resize(static_cast<size_t>(table->count));
+  for (int i = 0; i < table->count; ++i) {
+    char name[kInstrumentNameSize + 1] = {};
+    std::memcpy(name, table->names[i].name, kInstrumentNameSize);
+    cached.decoded[static_cast<size_t>(i)] = DecodePinyinName(name);
+  }
+  cached.names = table->names;
+  cached.count = table->count;
+  cached.revision = gNameTablesRevision;
+  cached.made = true;
+  return cached.decoded;
 }

@@ -4,6 +4,8 @@
 // [PYLEVEL2].
 #pragma once
 
+#include <vector>
+
 #include "platform/win/winapi.h"
 
 constexpr int kPinyinLevel2Slots = 16;
@@ -23,8 +25,51 @@ void LoadPinyinLevel2(PinyinLevel2& table);
 // Keeps the pairs of `value` for letter index 0..25, as LoadPinyinLevel2 does.
 void AddPinyinLevel2(PinyinLevel2& table, int letter, const char* value);
 
-// Whether `text` (ASCII, at least one letter; "." matches any unit) matches
-// consecutive units of `name`: its GBK characters, upper-cased ASCII letters
-// and digits, at most 8 units. A lead byte without its trail byte at the end
-// of the name is no unit.
+// A name as the matcher sees it: its units (GBK characters, upper-cased ASCII
+// letters and digits, at most 8; a lead byte without its trail byte at the
+// end is no unit) and the letter each answers to by itself. Decoding once per
+// name spares the work on every keystroke.
+struct PinyinName {
+  WORD units[kPinyinMaxUnits] = {};
+  BYTE keys[kPinyinMaxUnits] = {};
+  int count = 0;
+};
+PinyinName DecodePinyinName(const char* name);
+
+// A typed text made ready to be matched against many names. Keeps a
+// reference to `level2`.
+class PinyinEntry {
+ public:
+  PinyinEntry(const char* text, int textLength, const PinyinLevel2& level2);
+  // Whether the text (ASCII, at least one letter, at most 8 bytes; "."
+  // matches any unit) matches consecutive units of the name.
+  bool Matches(const PinyinName& name) const;
+
+ private:
+  BYTE wanted_[kPinyinMaxUnits] = {};
+  // Per position: the level-2 letter index a character may also answer to, or -1.
+  signed char level2Letter_[kPinyinMaxUnits] = {};
+  int length_ = 0;  // 0: the text matches no name
+  const PinyinLevel2& level2_;
+};
+
+// One name against one text, as PinyinEntry does.
 bool MatchPinyin(const char* name, const char* text, int textLength, const PinyinLevel2& level2);
+
+// The loaded markets' names decoded for the matcher, each market's decoded
+// again once its name table changed (gNameTablesRevision).
+class PinyinNameCache {
+ public:
+  // The market's names by instrument index; empty for a market not loaded.
+  const std::vector<PinyinName>& Names(int market);
+
+ private:
+  struct Table {
+    const void* names = nullptr;
+    int count = 0;
+    unsigned revision = 0;
+    bool made = false;
+    std::vector<PinyinName> decoded;
+  };
+  std::vector<Table> tables_;
+};

@@ -134,6 +134,7 @@ void SmartKBSearch::SearchInstruments(const char* text) {
   const int textLength = static_cast<int>(length);
   const PinyinLevel2 noLevel2;
   const PinyinLevel2& level2 = sources_.level2 ? *sources_.level2 : noLevel2;
+  const PinyinEntry pinyin(text, textLength, level2);
 
   for (int m = 0; m < sources_.marketCount && m < kMaxBlocks && sources_.blocks; ++m) {
     const BLOCKINFO& block = sources_.blocks[m];
@@ -161,8 +162,9 @@ void SmartKBSearch::SearchInstruments(const char* text) {
           InsertMatchFirst(*name);
         else
           AppendMatch(*name);
-      } else if (MatchPinyin(nameText, text, textLength, level2)) {
-        AppendMatch(*name);
+      } else {
+        const std::vector<PinyinName>& decoded = pinyinNames_.Names(member.market);
+        if (member.instrument < decoded.size() && pinyin.Matches(decoded[member.instrument])) AppendMatch(*name);
       }
     }
   }

@@ -75,6 +75,7 @@ class SmartKBSearch {
   void InsertMatchFirst(const STKNAME& name);
 
   SmartKBSources sources_;
+  PinyinNameCache pinyinNames_;
   SmartKBRow rows_[kSmartKBMaxRows];
   int rowCount_ = 0;
   STKNAME matches_[kSmartKBMaxMatches];

@@ -11,11 +11,13 @@ class CandidateFilter {
  public:
   // Keeps a reference to `level2`; entries beyond 15 bytes are cut.
   CandidateFilter(const char* entry, const PinyinLevel2& level2);
-  bool Matches(const char* code, const char* name) const;
+  // `decoded` is `name` as DecodePinyinName gives it (PinyinNameCache keeps
+  // a market's names so).
+  bool Matches(const char* code, const char* name, const PinyinName& decoded) const;
 
  private:
   static constexpr int kMaxEntry = 15;
   char entry_[kMaxEntry + 1] = {};
   int length_ = 0;
-  const PinyinLevel2& level2_;
+  PinyinEntry pinyin_;
 };

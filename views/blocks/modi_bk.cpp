@@ -134,7 +134,9 @@ void TModiBk::ListCandidates(const char* entry) {
     const TMarketData* market = MarketAt(member.market);
     if (!market || member.instrument >= market->count) continue;
     const STKNAME& name = market->names[member.instrument];
-    if (!filter.Matches(name.code, name.name)) continue;
+    const std::vector<PinyinName>& decoded = pinyinNames_.Names(member.market);
+    if (member.instrument >= decoded.size() || !filter.Matches(name.code, name.name, decoded[member.instrument]))
+      continue;
     candidates_.push_back(member);
     CandidateList->Items()->Add(name.name);
   }

@@ -71,6 +71,7 @@ class TModiBk : public TForm {
   std::vector<BLOCKMEMBER> candidates_;
   std::vector<int> marketBlocks_;  // block ids of the combo's lines
   PinyinLevel2 level2_;
+  PinyinNameCache pinyinNames_;
   bool ok_ = false;
 };
 

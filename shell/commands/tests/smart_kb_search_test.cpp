@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/create_directories.h"
 #include "marketdata/data_paths.h"
 #include "marketdata/hotkey_table.h"
+#include "marketdata/replace_file.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/smart_kb_search.h"
 #include "shell/commands/tests/wizard_markets.h"
@@ -110,6 +112,27 @@ TEST_F(WizardSearch, PinyinAndFullWidthThroughTheWalk) {
   EXPECT_EQ(Codes("T0905"), (std::vector<std::string>{"a1"}));
   EXPECT_EQ(Codes("L09"), (std::vector<std::string>{"a2"}));
   EXPECT_EQ(Codes("IF"), (std::vector<std::string>{"a3"}));
+}
+
+// The names are decoded once per name table: a table read again is matched
+// by its new names, whatever was decoded before.
+TEST_F(WizardSearch, PinyinFollowsTheNameTableReadAgain) {
+  // The data folder is the working folder's parent: work one level down.
+  ASSERT_TRUE(CreateDirectoryA("bin", nullptr));
+  ASSERT_TRUE(SetCurrentDirectoryA("bin"));
+  Use({{{"a1", "铜0905"}, {"a2", "铝0905"}}});
+  EXPECT_EQ(Codes("T09"), (std::vector<std::string>{"a1"}));
+  TMarketData& market = *gMarkets[0];
+  std::swap(market.names[0].name, market.names[1].name);
+  char folder[MAX_PATH];
+  snprintf(folder, sizeof folder, "%sdata\\%s", gDataRoot, market.description.directory);
+  ASSERT_TRUE(CreateDirectories(folder));
+  char path[MAX_PATH];
+  ASSERT_TRUE(ReplaceFileContents(market.TableFilePath("nametbl", path, sizeof path), market.names,
+                                  2 * sizeof(STKNAME)));
+  market.ReadNameTable();
+  EXPECT_EQ(Codes("T09"), (std::vector<std::string>{"a2"}));
+  EXPECT_EQ(Codes("L09"), (std::vector<std::string>{"a1"}));
 }
 
 TEST_F(WizardSearch, CommandsIndicatorsAndPagesBeforeInstruments) {
