@@ -48,7 +48,7 @@ class TAlarmEngine : public TAlarm {
 
   void CheckQuote(STKPTR instrument, const void* quote) override;
   // 0 for a quote without a last price, else 1.
-  int Check(STKPTR instrument, const STKREAL& quote);
+  int Check(const STKPTR& instrument, const STKREAL& quote);
   void Load() override;
   void Save() override;
   void OnTimer() override {}
@@ -84,14 +84,15 @@ class TAlarmEngine : public TAlarm {
  private:
   // Alarms of one instrument, in list order, as a run of `byInstrument_`.
   struct Run {
-    DWORD key;
-    int first;
-    int count;
+    int first = 0;
+    int count = 0;
   };
   void IndexAlarms();
-  const Run* AlarmsOf(STKPTR instrument) const;
-  bool CheckAlarm(AlarmData& alarm, const STKREAL& quote, DWORD divisor, bool& defaultSound);
-  bool CheckDeals(STKPTR instrument, const STKREAL& quote);
+  // Null when the instrument has no alarm.
+  const Run* AlarmsOf(const STKPTR& instrument) const;
+  // The armed alarm met the limits of `bits`: it is marked and its sound queued.
+  void Trigger(AlarmData& alarm, DWORD bits, bool& defaultSound);
+  bool CheckDeals(const STKPTR& instrument, const STKREAL& quote);
   // The price in display units of source 0 last, 1 bid, 2 ask; 0 when missing.
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
@@ -103,10 +104,9 @@ class TAlarmEngine : public TAlarm {
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;
-  std::vector<Run> runs_;
   std::vector<int> byInstrument_;  // alarm positions grouped by instrument
-  // Per market, per instrument index: its run in runs_, or -1.
-  std::vector<std::vector<int>> runOf_;
+  // Per market, per instrument index: its run (count 0: no alarm).
+  std::vector<std::vector<Run>> runOf_;
   std::unique_ptr<TAlarmWin> alarmWindow_;
   std::unique_ptr<TAlartfm> listDialog_;
   std::unique_ptr<TSmartDealTriggeredDlg> orderWindow_;

@@ -16,6 +16,21 @@ namespace {
 
 DWORD KeyOfInstrument(STKPTR instrument) { return (static_cast<DWORD>(instrument.market) << 16) | instrument.index; }
 
+// The limits of an armed alarm that the quote meets. A limit not set is NaN,
+// which no comparison meets.
+DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor) {
+  DWORD bits = 0;
+  if (divisor != 0) {
+    const double price = static_cast<double>(quote.last) / divisor;
+    if (price >= alarm.priceUpper) bits |= kTriggerAbove;
+    if (price <= alarm.priceLower) bits |= kTriggerBelow;
+  }
+  if (quote.currentVolume >= alarm.curLotsLimit) bits |= kTriggerCurLots;
+  if (quote.volume >= alarm.volumeLimit) bits |= kTriggerVolume;
+  if (quote.amount >= alarm.amountLimit) bits |= kTriggerAmount;
+  return bits;
+}
+
 bool Meets(double value, int compare, float threshold) {
   if (compare == 0) return value >= threshold;
   if (compare == 1) return value <= threshold;
@@ -29,47 +44,34 @@ void TAlarmEngine::IndexAlarms() {
   std::vector<std::pair<DWORD, int>> keyed(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) keyed[i] = {KeyOfInstrument(Alarms.GetData()[i].instrument), i};
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  runs_.clear();
   byInstrument_.resize(static_cast<size_t>(count));
+  runOf_.clear();
   for (int i = 0; i < count; ++i) {
     byInstrument_[i] = keyed[i].second;
-    if (runs_.empty() || runs_.back().key != keyed[i].first) runs_.push_back({keyed[i].first, i, 0});
-    ++runs_.back().count;
-  }
-  runOf_.clear();
-  for (size_t r = 0; r < runs_.size(); ++r) {
-    const size_t market = runs_[r].key >> 16;
-    const size_t index = runs_[r].key & 0xFFFF;
+    const size_t market = keyed[i].first >> 16;
+    const size_t index = keyed[i].first & 0xFFFF;
     if (runOf_.size() <= market) runOf_.resize(market + 1);
-    if (runOf_[market].size() <= index) runOf_[market].resize(index + 1, -1);
-    runOf_[market][index] = static_cast<int>(r);
+    if (runOf_[market].size() <= index) runOf_[market].resize(index + 1);
+    Run& run = runOf_[market][index];
+    if (run.count == 0) run.first = i;
+    ++run.count;
   }
   indexedGeneration_ = alarmGeneration_;
   indexedCount_ = count;
 }
 
-const TAlarmEngine::Run* TAlarmEngine::AlarmsOf(STKPTR instrument) const {
+const TAlarmEngine::Run* TAlarmEngine::AlarmsOf(const STKPTR& instrument) const {
   if (instrument.market >= runOf_.size()) return nullptr;
-  const std::vector<int>& runs = runOf_[instrument.market];
-  if (instrument.index >= runs.size() || runs[instrument.index] < 0) return nullptr;
-  return &runs_[runs[instrument.index]];
+  const std::vector<Run>& runs = runOf_[instrument.market];
+  if (instrument.index >= runs.size() || runs[instrument.index].count == 0) return nullptr;
+  return &runs[instrument.index];
 }
 
 void TAlarmEngine::CheckQuote(STKPTR instrument, const void* quote) {
   if (quote) Check(instrument, *static_cast<const STKREAL*>(quote));
 }
 
-bool TAlarmEngine::CheckAlarm(AlarmData& alarm, const STKREAL& quote, DWORD divisor, bool& defaultSound) {
-  DWORD bits = 0;
-  if ((IsSet(alarm.priceUpper) || IsSet(alarm.priceLower)) && divisor != 0) {
-    const double price = static_cast<double>(quote.last) / divisor;
-    if (IsSet(alarm.priceUpper) && price >= alarm.priceUpper) bits |= kTriggerAbove;
-    if (IsSet(alarm.priceLower) && price <= alarm.priceLower) bits |= kTriggerBelow;
-  }
-  if (IsSet(alarm.curLotsLimit) && quote.currentVolume >= alarm.curLotsLimit) bits |= kTriggerCurLots;
-  if (IsSet(alarm.volumeLimit) && quote.volume >= alarm.volumeLimit) bits |= kTriggerVolume;
-  if (IsSet(alarm.amountLimit) && quote.amount >= alarm.amountLimit) bits |= kTriggerAmount;
-  if (!bits) return false;
+void TAlarmEngine::Trigger(AlarmData& alarm, DWORD bits, bool& defaultSound) {
   alarm.triggerBits = bits;
   if (services_.localTime) services_.localTime(alarm.triggerTime);
   if (soundOn) {
@@ -78,7 +80,6 @@ bool TAlarmEngine::CheckAlarm(AlarmData& alarm, const STKREAL& quote, DWORD divi
     if (own) sounds_.Queue(alarm.soundPath);
     else defaultSound = true;
   }
-  return true;
 }
 
 double TAlarmEngine::PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const {
@@ -95,7 +96,7 @@ double TAlarmEngine::PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& q
   return static_cast<double>(price) / divisor;
 }
 
-bool TAlarmEngine::CheckDeals(STKPTR instrument, const STKREAL& quote) {
+bool TAlarmEngine::CheckDeals(const STKPTR& instrument, const STKREAL& quote) {
   bool fired = false;
   // By index: a split inserts behind the order being looked at.
   for (int i = 0; i < Deals.GetCount(); ++i) {
@@ -130,7 +131,7 @@ bool TAlarmEngine::CheckDeals(STKPTR instrument, const STKREAL& quote) {
   return fired;
 }
 
-int TAlarmEngine::Check(STKPTR instrument, const STKREAL& quote) {
+int TAlarmEngine::Check(const STKPTR& instrument, const STKREAL& quote) {
   if (quote.last == 0) return 0;
   if (indexedGeneration_ != alarmGeneration_ || indexedCount_ != Alarms.GetCount()) IndexAlarms();
   bool alarmFired = false;
@@ -138,10 +139,14 @@ int TAlarmEngine::Check(STKPTR instrument, const STKREAL& quote) {
   if (const Run* run = AlarmsOf(instrument)) {
     const DWORD divisor = services_.divisorOf ? services_.divisorOf(instrument) : 0;
     AlarmData* alarms = Alarms.GetData();
-    for (int k = run->first; k < run->first + run->count; ++k) {
-      AlarmData& alarm = alarms[byInstrument_[k]];
+    const int* positions = byInstrument_.data() + run->first;
+    for (int k = 0; k < run->count; ++k) {
+      AlarmData& alarm = alarms[positions[k]];
       if (alarm.triggerBits != 0) continue;
-      if (CheckAlarm(alarm, quote, divisor, defaultSound)) alarmFired = true;
+      const DWORD bits = LimitsMet(alarm, quote, divisor);
+      if (!bits) continue;
+      Trigger(alarm, bits, defaultSound);
+      alarmFired = true;
     }
   }
   const bool orderFired = Deals.GetCount() > 0 && CheckDeals(instrument, quote);
