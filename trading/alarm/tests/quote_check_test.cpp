@@ -60,6 +60,36 @@ TEST_F(AlarmEngineTest, NoLastPriceChecksNothingAndAnotherInstrumentIsNotConcern
   EXPECT_TRUE(posted.empty());
 }
 
+// The check finds a quoted instrument's alarms through an index by
+// instrument: interleaved in the list, across markets, and after a removal.
+TEST_F(AlarmEngineTest, AQuoteFiresExactlyItsInstrumentsAlarms) {
+  const STKPTR kSoy(2, 0, 7);
+  const STKPTR order[] = {kCopper, kZinc, kCopper, kSoy, kZinc, kCopper};
+  for (const STKPTR& s : order) {
+    AlarmData alarm = AlarmOn(s);
+    alarm.volumeLimit = 1;
+    engine->AddAlarm(alarm);
+  }
+  STKREAL quote = Quote(10);
+  quote.volume = 5;
+  const auto fired = [&] {
+    std::vector<int> at;
+    for (int i = 0; i < engine->Alarms.GetCount(); ++i)
+      if (engine->Alarms.GetData()[i].triggerBits) at.push_back(i);
+    return at;
+  };
+  engine->Check(kZinc, quote);
+  EXPECT_EQ(fired(), (std::vector<int>{1, 4}));
+  engine->Check(STKPTR(1, 0, 9), quote);
+  engine->Check(STKPTR(3, 0, 7), quote);
+  EXPECT_EQ(fired(), (std::vector<int>{1, 4})) << "instruments without alarms";
+  engine->Check(kSoy, quote);
+  EXPECT_EQ(fired(), (std::vector<int>{1, 3, 4}));
+  ASSERT_TRUE(engine->RemoveItem(0, 0));  // copper's first; the rest move up
+  engine->Check(kCopper, quote);
+  EXPECT_EQ(fired(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(AlarmEngineTest, InvertedLimitsFireTogetherOnceAndRearmFiresAgain) {
   AlarmData alarm = AlarmOn(kCopper);
   alarm.priceUpper = 40;
