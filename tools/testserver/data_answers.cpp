@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "tools/testserver/byte_fields.h"
@@ -28,6 +30,9 @@ constexpr size_t kTradeRecordSize = 28;
 constexpr size_t kTickRecordSize = 20;
 constexpr size_t kTrendMinuteSize = 12;
 constexpr int kMinutesOfToday = 120;
+// What each of today's minutes adds to the cumulative volume and level when no live day sets them.
+constexpr float kMinuteVolume = 10.0f;
+constexpr float kMinuteLevel = 100.0f;
 constexpr int kTicksOfToday = 100;
 
 constexpr size_t kNewsItemSize = 90;
@@ -141,6 +146,10 @@ uint32_t PriceOf(size_t instrument, int step) {
   return static_cast<uint32_t>(3000 + 100 * instrument + (step * 37 + static_cast<int>(instrument) * 11) % 200);
 }
 
+const InstrumentClass& ClassOf(const Market& market, size_t instrument) {
+  return market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+}
+
 void AppendBar(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume) {
   Append<uint32_t>(out, time);
   Append<uint32_t>(out, price);       // close
@@ -160,6 +169,29 @@ Frame Notice(uint8_t level) {
 }
 
 }  // namespace
+
+std::vector<uint8_t> TradeRecords(size_t instrument, size_t first, size_t count, const TodayQuote& day) {
+  std::vector<uint8_t> records;
+  for (size_t i = first; i < count; ++i) {
+    const bool last = i + 1 == count;
+    const uint32_t price = last && day.last ? day.last : PriceOf(instrument, static_cast<int>(i));
+    // Whole lots rising evenly; the last record holds the day's figures
+    // exactly, as a quote continues only above its volume.
+    const auto rising = [&](float total) {
+      return static_cast<float>(std::floor(static_cast<double>(total) * static_cast<double>(i + 1) /
+                                           static_cast<double>(count)));
+    };
+    const float volume = last ? day.volume : rising(day.volume);
+    Append<uint32_t>(records, price);
+    Append<float>(records, volume);
+    Append<float>(records, last ? day.level : rising(day.level));
+    Append<float>(records, static_cast<float>(price) * volume);
+    Append<uint32_t>(records, price - 1);
+    Append<uint32_t>(records, price + 2);
+    Append<uint32_t>(records, price - 2);
+  }
+  return records;
+}
 
 std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument) {
   const std::vector<std::chrono::year_month_day> days = TradingDays(options.lastDay, kBonusDaysBack + 1);
@@ -293,8 +325,7 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
   } else {
     const Market& market = universe_.markets()[body[1]];
     const int period = fileKind >= kHourFileKind ? 60 : fileKind >= kFiveMinuteFileKind ? 5 : 1;
-    const InstrumentClass& cls =
-        market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+    const InstrumentClass& cls = ClassOf(market, instrument);
     int step = 0;
     for (const auto& day : TradingDays(options_.lastDay, options_.intradayDays))
       for (const Session& session : cls.sessions)
@@ -332,18 +363,16 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
     Append<float>(header, 400.0f);
     Append<uint32_t>(header, PriceOf(instrument, 0));
     Append<float>(header, 0.0f);
+    size_t count = kMinutesOfToday + 1;
+    TodayQuote day{kMinuteVolume * static_cast<float>(count), 0, kMinuteLevel * static_cast<float>(count)};
+    if (options_.liveToday) {
+      const Market& market = universe_.markets()[body[1]];
+      count = TodayMinuteCount(market, ClassOf(market, instrument), std::time(nullptr));
+      day = options_.liveToday(body[1], static_cast<uint16_t>(instrument), kMinuteVolume * static_cast<float>(count));
+    }
     // The client lets the first record replace the last one it holds.
     first = held > 0 ? held - 1 : 0;
-    for (int i = static_cast<int>(first); i <= kMinutesOfToday; ++i) {
-      const uint32_t price = PriceOf(instrument, i);
-      Append<uint32_t>(records, price);
-      Append<float>(records, 10.0f * static_cast<float>(i + 1));
-      Append<float>(records, 100.0f * static_cast<float>(i + 1));
-      Append<float>(records, static_cast<float>(price) * 10.0f * static_cast<float>(i + 1));
-      Append<uint32_t>(records, price - 1);
-      Append<uint32_t>(records, price + 2);
-      Append<uint32_t>(records, price - 2);
-    }
+    records = TradeRecords(instrument, first, count, day);
   } else {
     for (int i = static_cast<int>(first); i < kTicksOfToday; ++i) {
       Append<uint32_t>(records, today | static_cast<uint32_t>(9 << 6 | i % 60));
@@ -380,8 +409,7 @@ void DataService::OnTrendDay(Link& link, const Frame& frame) {
   size_t instrument = 0;
   if (!FindRequested(link, body, kTrendRequestSize, 1, 2, instrument)) return;
   const Market& market = universe_.markets()[body[1]];
-  const InstrumentClass& cls =
-      market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+  const InstrumentClass& cls = ClassOf(market, instrument);
   int minutes = 0;
   for (const Session& session : cls.sessions) minutes += session.close - session.open;
   std::vector<uint8_t> records;

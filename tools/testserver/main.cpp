@@ -67,21 +67,26 @@ int main(int argc, char** argv) {
   // configuration download and the name tables of the generated universe.
   testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
+  testserver::RealtimeOptions realtimeOptions;
+  realtimeOptions.quotesPerSecond = kHandQuotesPerSecond;
+  realtimeOptions.compression = testserver::Compression::kZlib;
+  testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
   testserver::DataOptions dataOptions;
   dataOptions.lastDay = HandLastDay();
   dataOptions.historyDays = kHandHistoryDays;
   dataOptions.historyBarsPerAnswer = kHandBarsPerAnswer;
   dataOptions.recordsPerPart = kHandRecordsPerPart;
+  // Today's minute series runs up to the current minute and ends where the
+  // feed's day stands, so that the feed's quotes carry it on.
+  dataOptions.liveToday = [&realtime](uint8_t market, uint16_t instrument, float atLeast) {
+    return realtime.Today(market, instrument, atLeast);
+  };
   testserver::DataService data{login.universe(), dataOptions};
   data.Install(server);
   if (!server.Start(static_cast<uint16_t>(port))) {
     std::perror("kestrix-testserver: cannot listen");
     return 1;
   }
-  testserver::RealtimeOptions realtimeOptions;
-  realtimeOptions.quotesPerSecond = kHandQuotesPerSecond;
-  realtimeOptions.compression = testserver::Compression::kZlib;
-  testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
   if (!realtime.Start(static_cast<uint16_t>(realtimePort))) {
     std::perror("kestrix-testserver: cannot listen for the real-time port");
     return 1;

@@ -27,6 +27,10 @@ constexpr size_t kNoticeNewsHeader = 1;
 constexpr size_t kNoticeMessageWaiting = 2;
 constexpr size_t kNewsTitleAt = 10;
 constexpr int kLevels = 5;
+constexpr size_t kAmountAt = 28;
+constexpr size_t kCurrentVolumeAt = 32;
+constexpr uint8_t kFuturesMarketType = 2;
+constexpr float kStartingOpenInterest = 1000;
 
 uint16_t MinuteOfDayUtc() { return static_cast<uint16_t>(std::time(nullptr) % 86400 / 60); }
 
@@ -244,20 +248,43 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     if (key.market >= universe_.markets().size()) continue;
     const auto& instruments = universe_.markets()[key.market].instruments;
     if (key.index >= instruments.size()) continue;
-    // The walk starts in the band of the instrument's generated history and
-    // ticks, so that charts over both agree.
-    const uint32_t start = 3000 + 100u * key.index + 100;
-    Walk& walk = walks_.try_emplace({key.market, key.index}, Walk{start, 0, start}).first->second;
-    walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(random_() % 3) - 1);
-    walk.volume += static_cast<float>(1 + random_() % 10);
+    std::lock_guard<std::mutex> lock(walksMutex_);
+    Walk& walk = WalkOf(key.market, key.index);
+    const int move = static_cast<int>(random_() % 3) - 1;
+    walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(move));
+    const float traded = static_cast<float>(1 + random_() % 10);
+    walk.volume += traded;
+    // The open interest moves by no more than what traded, as a real trade's would.
+    walk.openInterest = std::max(0.0f, walk.openInterest + static_cast<float>(move) * traded);
     std::vector<uint8_t> r =
         QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume, walk.previousClose);
+    Put<float>(r, kAmountAt, LevelOf(key.market, walk));
+    Put<float>(r, kCurrentVolumeAt, traded);
     records.insert(records.end(), r.begin(), r.end());
   }
   if (records.empty()) return;
   peer.link->SendRaw(Encode(records));
   std::lock_guard<std::mutex> lock(mutex_);
   quotesSent_ += made;
+}
+
+RealtimeFeed::Walk& RealtimeFeed::WalkOf(uint8_t market, uint16_t index) {
+  // The walk starts in the band of the instrument's generated history and
+  // ticks, so that charts over both agree.
+  const uint32_t start = 3000 + 100u * index + 100;
+  return walks_.try_emplace({market, index}, Walk{start, 0, start, kStartingOpenInterest}).first->second;
+}
+
+float RealtimeFeed::LevelOf(uint8_t market, const Walk& walk) const {
+  const bool futures = market < universe_.markets().size() && universe_.markets()[market].type == kFuturesMarketType;
+  return futures ? walk.openInterest : walk.volume * 10;
+}
+
+TodayQuote RealtimeFeed::Today(uint8_t market, uint16_t index, float atLeast) {
+  std::lock_guard<std::mutex> lock(walksMutex_);
+  Walk& walk = WalkOf(market, index);
+  walk.volume = std::max(walk.volume, atLeast);
+  return {walk.volume, walk.last, LevelOf(market, walk)};
 }
 
 void RealtimeFeed::Loop() {

@@ -20,6 +20,7 @@
 
 #include "tools/testserver/link.h"
 #include "tools/testserver/reply_parts.h"
+#include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
 #include "tools/testserver/wake_pipe.h"
 
@@ -88,6 +89,11 @@ class RealtimeFeed {
   size_t OpenLinks() const;
   uint64_t QuotesSent() const;
 
+  // The instrument's day as the walk has it, its cumulative volume first
+  // raised to at least `atLeast` (a walk not started yet starts there), so
+  // that a series that ends here is continued by the next quote.
+  TodayQuote Today(uint8_t market, uint16_t index, float atLeast);
+
   // A quote record of the walk's layout, for the client's tests and benchmarks.
   // previousClose 0: the last price.
   static std::vector<uint8_t> QuoteRecord(uint8_t market, const std::string& code, uint32_t last, float volume,
@@ -98,6 +104,7 @@ class RealtimeFeed {
     uint32_t last;
     float volume;
     uint32_t previousClose;
+    float openInterest;
   };
   struct Peer {
     std::unique_ptr<Link> link;
@@ -111,12 +118,17 @@ class RealtimeFeed {
   void Accept();
   void Serve(Peer& peer);
   void PushQuotes(Peer& peer, Link::Clock::time_point now);
+  // The instrument's walk, started when it has none; walksMutex_ held.
+  Walk& WalkOf(uint8_t market, uint16_t index);
+  // The walk's level field: the open interest on a futures market, else the cumulative amount.
+  float LevelOf(uint8_t market, const Walk& walk) const;
   // Whole records, recordsPerFrame to a frame.
   std::vector<uint8_t> Encode(const std::vector<uint8_t>& records);
 
   const Universe& universe_;
   RealtimeOptions options_;
   std::mt19937 random_;
+  std::mutex walksMutex_;
   std::map<std::pair<uint8_t, uint16_t>, Walk> walks_;
   int listenFd_ = -1;
   WakePipe wake_;
