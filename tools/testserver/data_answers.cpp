@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -30,8 +29,7 @@ constexpr size_t kTradeRecordSize = 28;
 constexpr size_t kTickRecordSize = 20;
 constexpr size_t kTrendMinuteSize = 12;
 constexpr int kMinutesOfToday = 120;
-// What each of today's minutes adds to the cumulative volume and level when no live day sets them.
-constexpr float kMinuteVolume = 10.0f;
+// What each of today's minutes adds to the level when no live day sets it.
 constexpr float kMinuteLevel = 100.0f;
 constexpr int kTicksOfToday = 100;
 
@@ -146,10 +144,6 @@ uint32_t PriceOf(size_t instrument, int step) {
   return static_cast<uint32_t>(3000 + 100 * instrument + (step * 37 + static_cast<int>(instrument) * 11) % 200);
 }
 
-const InstrumentClass& ClassOf(const Market& market, size_t instrument) {
-  return market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
-}
-
 void AppendBar(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume) {
   Append<uint32_t>(out, time);
   Append<uint32_t>(out, price);       // close
@@ -168,30 +162,26 @@ Frame Notice(uint8_t level) {
   return frame;
 }
 
-}  // namespace
-
-std::vector<uint8_t> TradeRecords(size_t instrument, size_t first, size_t count, const TodayQuote& day) {
+// Today's minute records (28 bytes each) of an instrument from `first` on,
+// one for each of the days: its cumulative volume, level and price (the
+// generated one where it gives none).
+std::vector<uint8_t> TradeRecords(size_t instrument, size_t first, const std::vector<TodayQuote>& days) {
   std::vector<uint8_t> records;
-  for (size_t i = first; i < count; ++i) {
-    const bool last = i + 1 == count;
-    const uint32_t price = last && day.last ? day.last : PriceOf(instrument, static_cast<int>(i));
-    // Whole lots rising evenly; the last record holds the day's figures
-    // exactly, as a quote continues only above its volume.
-    const auto rising = [&](float total) {
-      return static_cast<float>(std::floor(static_cast<double>(total) * static_cast<double>(i + 1) /
-                                           static_cast<double>(count)));
-    };
-    const float volume = last ? day.volume : rising(day.volume);
+  for (size_t i = first; i < days.size(); ++i) {
+    const TodayQuote& day = days[i];
+    const uint32_t price = day.last ? day.last : PriceOf(instrument, static_cast<int>(i));
     Append<uint32_t>(records, price);
-    Append<float>(records, volume);
-    Append<float>(records, last ? day.level : rising(day.level));
-    Append<float>(records, static_cast<float>(price) * volume);
+    Append<float>(records, day.volume);
+    Append<float>(records, day.level);
+    Append<float>(records, static_cast<float>(price) * day.volume);
     Append<uint32_t>(records, price - 1);
     Append<uint32_t>(records, price + 2);
     Append<uint32_t>(records, price - 2);
   }
   return records;
 }
+
+}  // namespace
 
 std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument) {
   const std::vector<std::chrono::year_month_day> days = TradingDays(options.lastDay, kBonusDaysBack + 1);
@@ -363,16 +353,18 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
     Append<float>(header, 400.0f);
     Append<uint32_t>(header, PriceOf(instrument, 0));
     Append<float>(header, 0.0f);
-    size_t count = kMinutesOfToday + 1;
-    TodayQuote day{kMinuteVolume * static_cast<float>(count), 0, kMinuteLevel * static_cast<float>(count)};
+    std::vector<TodayQuote> days;
     if (options_.liveToday) {
       const Market& market = universe_.markets()[body[1]];
-      count = TodayMinuteCount(market, ClassOf(market, instrument), std::time(nullptr));
-      day = options_.liveToday(body[1], static_cast<uint16_t>(instrument), kMinuteVolume * static_cast<float>(count));
+      const size_t count = TodayMinuteCount(market, ClassOf(market, instrument), std::time(nullptr));
+      days = options_.liveToday(body[1], static_cast<uint16_t>(instrument), count);
+    } else {
+      for (int i = 0; i <= kMinutesOfToday; ++i)
+        days.push_back({kTodayMinuteVolume * static_cast<float>(i + 1), 0, kMinuteLevel * static_cast<float>(i + 1)});
     }
     // The client lets the first record replace the last one it holds.
     first = held > 0 ? held - 1 : 0;
-    records = TradeRecords(instrument, first, count, day);
+    records = TradeRecords(instrument, first, days);
   } else {
     for (int i = static_cast<int>(first); i < kTicksOfToday; ++i) {
       Append<uint32_t>(records, today | static_cast<uint32_t>(9 << 6 | i % 60));

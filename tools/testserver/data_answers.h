@@ -64,20 +64,14 @@ struct DataOptions {
   // names the day before the oldest bar it holds.
   size_t historyBarsPerAnswer = 0;
   // Set when the real-time feed runs today live: today's minute series then
-  // reaches the current minute of the instrument's class and ends at the day
-  // this gives for (market, instrument), whose cumulative volume it first
-  // raises to at least the given one. Unset: 121 fixed minutes.
-  std::function<TodayQuote(uint8_t market, uint16_t instrument, float atLeast)> liveToday;
+  // reaches the current minute of the instrument's class, and each of its
+  // `count` records is the day this gives for it. Unset: 121 fixed minutes.
+  std::function<std::vector<TodayQuote>(uint8_t market, uint16_t instrument, size_t count)> liveToday;
 };
 
 // The weight records (ex-rights events) of the stock markets' instruments:
 // 36-byte records, oldest first, dated on trading days of the history.
 std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument);
-
-// Today's minute records (28 bytes each) of an instrument from `first` to
-// `count` - 1: cumulative volume and level rise evenly to the day's, and the
-// last record stands at its price (when it has one).
-std::vector<uint8_t> TradeRecords(size_t instrument, size_t first, size_t count, const TodayQuote& day);
 
 class DataService {
  public:

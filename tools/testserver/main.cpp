@@ -70,16 +70,17 @@ int main(int argc, char** argv) {
   testserver::RealtimeOptions realtimeOptions;
   realtimeOptions.quotesPerSecond = kHandQuotesPerSecond;
   realtimeOptions.compression = testserver::Compression::kZlib;
+  realtimeOptions.runsToday = true;
   testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
   testserver::DataOptions dataOptions;
   dataOptions.lastDay = HandLastDay();
   dataOptions.historyDays = kHandHistoryDays;
   dataOptions.historyBarsPerAnswer = kHandBarsPerAnswer;
   dataOptions.recordsPerPart = kHandRecordsPerPart;
-  // Today's minute series runs up to the current minute and ends where the
-  // feed's day stands, so that the feed's quotes carry it on.
-  dataOptions.liveToday = [&realtime](uint8_t market, uint16_t instrument, float atLeast) {
-    return realtime.Today(market, instrument, atLeast);
+  // Today's minute series runs up to the current minute as the feed ran
+  // it, so that the feed's quotes carry it on.
+  dataOptions.liveToday = [&realtime](uint8_t market, uint16_t instrument, size_t count) {
+    return realtime.Today(market, instrument, count);
   };
   testserver::DataService data{login.universe(), dataOptions};
   data.Install(server);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <poll.h>
@@ -250,6 +251,7 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     if (key.index >= instruments.size()) continue;
     std::lock_guard<std::mutex> lock(walksMutex_);
     Walk& walk = WalkOf(key.market, key.index);
+    if (options_.runsToday && !walk.started) KeepToday(key.market, key.index, walk);
     const int move = static_cast<int>(random_() % 3) - 1;
     walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(move));
     const float traded = static_cast<float>(1 + random_() % 10);
@@ -260,6 +262,7 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
         QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume, walk.previousClose);
     Put<float>(r, kAmountAt, LevelOf(key.market, walk));
     Put<float>(r, kCurrentVolumeAt, traded);
+    if (options_.runsToday) KeepToday(key.market, key.index, walk);
     records.insert(records.end(), r.begin(), r.end());
   }
   if (records.empty()) return;
@@ -272,7 +275,10 @@ RealtimeFeed::Walk& RealtimeFeed::WalkOf(uint8_t market, uint16_t index) {
   // The walk starts in the band of the instrument's generated history and
   // ticks, so that charts over both agree.
   const uint32_t start = 3000 + 100u * index + 100;
-  return walks_.try_emplace({market, index}, Walk{start, 0, start, kStartingOpenInterest}).first->second;
+  Walk fresh;
+  fresh.last = fresh.previousClose = start;
+  fresh.openInterest = kStartingOpenInterest;
+  return walks_.try_emplace({market, index}, fresh).first->second;
 }
 
 float RealtimeFeed::LevelOf(uint8_t market, const Walk& walk) const {
@@ -280,11 +286,40 @@ float RealtimeFeed::LevelOf(uint8_t market, const Walk& walk) const {
   return futures ? walk.openInterest : walk.volume * 10;
 }
 
-TodayQuote RealtimeFeed::Today(uint8_t market, uint16_t index, float atLeast) {
+void RealtimeFeed::KeepToday(uint8_t market, uint16_t index, Walk& walk) {
+  const Market& m = universe_.markets()[market];
+  const size_t record = TodayMinuteCount(m, ClassOf(m, index), std::time(nullptr)) - 1;
+  if (!walk.started || record + 1 < walk.firstRecord + walk.minutes.size()) {
+    walk.started = true;
+    walk.firstRecord = record;
+    walk.volume = std::max(walk.volume, kTodayMinuteVolume * static_cast<float>(record + 1));
+    walk.firstDay = {walk.volume, walk.last, LevelOf(market, walk)};
+    walk.minutes.clear();
+  }
+  // Minutes without a quote stand where the one before ended.
+  while (walk.firstRecord + walk.minutes.size() <= record)
+    walk.minutes.push_back(walk.minutes.empty() ? walk.firstDay : walk.minutes.back());
+  walk.minutes.back() = {walk.volume, walk.last, LevelOf(market, walk)};
+}
+
+std::vector<TodayQuote> RealtimeFeed::Today(uint8_t market, uint16_t index, size_t count) {
+  std::vector<TodayQuote> days;
+  if (market >= universe_.markets().size() || index >= universe_.markets()[market].instruments.size()) return days;
   std::lock_guard<std::mutex> lock(walksMutex_);
   Walk& walk = WalkOf(market, index);
-  walk.volume = std::max(walk.volume, atLeast);
-  return {walk.volume, walk.last, LevelOf(market, walk)};
+  KeepToday(market, index, walk);
+  const double before = static_cast<double>(walk.firstRecord + 1);
+  for (size_t i = 0; i < count; ++i) {
+    if (i < walk.firstRecord) {
+      // Whole lots, rising evenly to the walk's start; prices as generated.
+      const double share = static_cast<double>(i + 1) / before;
+      days.push_back({static_cast<float>(std::floor(walk.firstDay.volume * share)), 0,
+                      static_cast<float>(std::floor(walk.firstDay.level * share))});
+    } else {
+      days.push_back(walk.minutes[std::min(i - walk.firstRecord, walk.minutes.size() - 1)]);
+    }
+  }
+  return days;
 }
 
 void RealtimeFeed::Loop() {

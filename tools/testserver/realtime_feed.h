@@ -42,6 +42,10 @@ struct RealtimeOptions {
   Compression compression = Compression::kNone;
   // Records per frame, at most 64 so that a body never exceeds a frame.
   size_t recordsPerFrame = 64;
+  // The walks run today's trading day on the wall clock: each starts in the
+  // current minute of its class with the volume of the day so far (10 lots a
+  // minute) and keeps the day at the end of every minute it runs through.
+  bool runsToday = false;
 };
 
 struct SubscriptionKey {
@@ -89,10 +93,12 @@ class RealtimeFeed {
   size_t OpenLinks() const;
   uint64_t QuotesSent() const;
 
-  // The instrument's day as the walk has it, its cumulative volume first
-  // raised to at least `atLeast` (a walk not started yet starts there), so
-  // that a series that ends here is continued by the next quote.
-  TodayQuote Today(uint8_t market, uint16_t index, float atLeast);
+  // On a feed that runs today: the instrument's day at the end of each of
+  // today's first `count` minutes, as the walk ran through them, rising evenly
+  // to where it started before that, and for the current minute as it
+  // stands; the next quote carries the last one on. A walk not started yet
+  // starts now.
+  std::vector<TodayQuote> Today(uint8_t market, uint16_t index, size_t count);
 
   // A quote record of the walk's layout, for the client's tests and benchmarks.
   // previousClose 0: the last price.
@@ -101,10 +107,16 @@ class RealtimeFeed {
 
  private:
   struct Walk {
-    uint32_t last;
-    float volume;
-    uint32_t previousClose;
-    float openInterest;
+    uint32_t last = 0;
+    float volume = 0;
+    uint32_t previousClose = 0;
+    float openInterest = 0;
+    // Running today: the minute record the walk started in, its day then,
+    // and its day at the end of each record from that one on.
+    bool started = false;
+    size_t firstRecord = 0;
+    TodayQuote firstDay{};
+    std::vector<TodayQuote> minutes;
   };
   struct Peer {
     std::unique_ptr<Link> link;
@@ -122,6 +134,10 @@ class RealtimeFeed {
   Walk& WalkOf(uint8_t market, uint16_t index);
   // The walk's level field: the open interest on a futures market, else the cumulative amount.
   float LevelOf(uint8_t market, const Walk& walk) const;
+  // Running today: keeps the walk's day as that of the current minute
+  // record, starting the walk there when it has not started or the day
+  // began again; walksMutex_ held.
+  void KeepToday(uint8_t market, uint16_t index, Walk& walk);
   // Whole records, recordsPerFrame to a frame.
   std::vector<uint8_t> Encode(const std::vector<uint8_t>& records);
 

@@ -12,12 +12,17 @@
 
 namespace testserver {
 
-// An instrument's day as the feed has it now.
+// An instrument's day at the end of one of today's minutes (for the current
+// minute: now).
 struct TodayQuote {
   float volume;   // cumulative
-  uint32_t last;  // price; 0: none yet
+  uint32_t last;  // price; 0: none given
   float level;    // open interest or cumulative amount, as the feed's quote field
 };
+
+// What each of today's minutes adds to the cumulative volume where no live
+// quote has said otherwise.
+constexpr float kTodayMinuteVolume = 10.0f;
 
 // Today's minute records of a class of `market` at `now` (UTC seconds), read
 // on the market's clock: the opening record and one for each minute traded

@@ -100,6 +100,10 @@ uint16_t CapacityFor(const Market& market) { return static_cast<uint16_t>(market
 
 }  // namespace
 
+const InstrumentClass& ClassOf(const Market& market, size_t instrument) {
+  return market.classes[std::min<size_t>(market.instruments[instrument].cls, market.classes.size() - 1)];
+}
+
 Universe::Universe(uint32_t seed) {
   Sequence random(seed);
   // Markets with night trading run on a clock on which their whole trading

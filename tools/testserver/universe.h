@@ -52,6 +52,9 @@ struct Market {
   std::vector<Instrument> instruments;
 };
 
+// The class an instrument of the market belongs to (the last one for a class number beyond them).
+const InstrumentClass& ClassOf(const Market& market, size_t instrument);
+
 struct TimeZone {
   int8_t hour;
   std::string name;  // GBK

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
 
 #include "tools/testserver/byte_fields.h"
-#include "tools/testserver/data_answers.h"
+#include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
+#include "tools/testserver/wire_frame.h"
 
 namespace {
 
 using testserver::Read;
 using testserver::TodayQuote;
-
-constexpr size_t kTradeRecordSize = 28;
 
 time_t Utc(int year, int month, int day, int hour, int minute) {
   struct tm t {};
@@ -51,27 +57,104 @@ TEST(LiveTodayTest, MinuteCountFollowsTheClassClock) {
   }
 }
 
-// The series a client loads while the feed runs ends at the feed's day
-// exactly, so that the feed's next quote, whose volume is larger, carries
-// the last minute on; and a client holding part of it gets the rest alike.
-TEST(LiveTodayTest, TradeRecordsEndAtTheLiveDay) {
-  const TodayQuote day{5003.0f, 3177, 987.0f};
-  const std::vector<uint8_t> all = testserver::TradeRecords(4, 0, 302, day);
-  ASSERT_EQ(all.size(), 302 * kTradeRecordSize);
-  float volume = 0;
-  for (size_t i = 0; i < 302; ++i) {
-    const float next = Read<float>(all, i * kTradeRecordSize + 4);
-    EXPECT_LE(volume, next) << i;
-    EXPECT_EQ(next, std::floor(next)) << i;  // whole lots
-    volume = next;
+// A plain subscriber on the feed's port: the quote records it receives.
+class Subscriber {
+ public:
+  explicit Subscriber(uint16_t port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   }
-  const size_t last = 301 * kTradeRecordSize;
-  EXPECT_EQ(Read<uint32_t>(all, last), 3177u);
-  EXPECT_EQ(Read<float>(all, last + 4), 5003.0f);
-  EXPECT_EQ(Read<float>(all, last + 8), 987.0f);
+  ~Subscriber() { close(fd_); }
+  bool connected() const { return connected_; }
 
-  const std::vector<uint8_t> tail = testserver::TradeRecords(4, 300, 302, day);
-  EXPECT_EQ(tail, std::vector<uint8_t>(all.end() - 2 * kTradeRecordSize, all.end()));
+  void Subscribe(uint8_t market, uint16_t index) {
+    testserver::Frame frame;
+    frame.type = testserver::kTypeSubscribe;
+    frame.body.assign(testserver::kSubscribeBodyBytes, 0);
+    frame.body[0] = market;
+    frame.body[1] = static_cast<uint8_t>(index);
+    frame.body[2] = static_cast<uint8_t>(index >> 8);
+    frame.body[testserver::kSubscribeKeySlots * 3] = 1;  // one key
+    const std::vector<uint8_t> bytes = testserver::EncodeFrame(frame);
+    ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // At least `count` quote records, or fewer when the feed stays quiet for the patience.
+  std::vector<std::vector<uint8_t>> Quotes(size_t count) {
+    std::vector<std::vector<uint8_t>> quotes;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (quotes.size() < count && std::chrono::steady_clock::now() < end) {
+      pollfd entry{fd_, POLLIN, 0};
+      if (poll(&entry, 1, 100) <= 0) continue;
+      uint8_t buffer[8192];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      reader_.Push(buffer, static_cast<size_t>(n));
+      testserver::Frame frame;
+      while (reader_.Next(&frame) == testserver::FrameReader::Status::kFrame) {
+        if (frame.type != testserver::kTypeRealtimeRecords) continue;
+        for (size_t at = 0; at + testserver::kRealtimeRecordBytes <= frame.body.size();
+             at += testserver::kRealtimeRecordBytes)
+          quotes.emplace_back(frame.body.begin() + static_cast<std::ptrdiff_t>(at),
+                              frame.body.begin() + static_cast<std::ptrdiff_t>(at + testserver::kRealtimeRecordBytes));
+      }
+    }
+    return quotes;
+  }
+
+ private:
+  static constexpr auto kPatience = std::chrono::seconds(5);
+  int fd_ = -1;
+  bool connected_ = false;
+  testserver::FrameReader reader_;
+};
+
+// Today's minutes a client loads while the feed runs today end at the
+// feed's day, so that its next quote, whose volume is larger, carries the
+// last minute on; loaded again later, the minutes before stand as they were.
+TEST(LiveTodayTest, TheFeedCarriesOnTheDayItGave) {
+  const testserver::Universe universe(7);
+  testserver::RealtimeOptions options;
+  options.quotesPerSecond = 200;
+  options.runsToday = true;
+  testserver::RealtimeFeed feed(universe, options);
+  ASSERT_TRUE(feed.Start());
+  const testserver::Market& shfe = universe.markets()[0];
+  const size_t count = testserver::TodayMinuteCount(shfe, testserver::ClassOf(shfe, 3), std::time(nullptr));
+  const std::vector<TodayQuote> first = feed.Today(0, 3, count);
+  ASSERT_EQ(first.size(), count);
+  float volume = 0;
+  for (size_t i = 0; i < count; ++i) {
+    EXPECT_LE(volume, first[i].volume) << i;
+    EXPECT_EQ(first[i].volume, std::floor(first[i].volume)) << i;  // whole lots
+    volume = first[i].volume;
+  }
+  EXPECT_GE(volume, testserver::kTodayMinuteVolume * static_cast<float>(count));
+
+  Subscriber subscriber(feed.port());
+  ASSERT_TRUE(subscriber.connected());
+  subscriber.Subscribe(0, 3);
+  const std::vector<std::vector<uint8_t>> quotes = subscriber.Quotes(20);
+  ASSERT_GE(quotes.size(), 20u);
+  float level = first.back().level;
+  for (const std::vector<uint8_t>& quote : quotes) {
+    const float traded = Read<float>(quote, 32);
+    EXPECT_EQ(Read<float>(quote, 24), volume + traded);
+    EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), traded);  // open interest
+    volume = Read<float>(quote, 24);
+    level = Read<float>(quote, 28);
+  }
+
+  // The clock may have entered the next minute meanwhile.
+  const size_t now = testserver::TodayMinuteCount(shfe, testserver::ClassOf(shfe, 3), std::time(nullptr));
+  const std::vector<TodayQuote> again = feed.Today(0, 3, now);
+  ASSERT_GE(again.size(), count);
+  for (size_t i = 0; i + 1 < count; ++i) EXPECT_EQ(again[i].volume, first[i].volume) << i;
+  EXPECT_EQ(again.back().volume, volume);
 }
 
 }  // namespace
