@@ -224,6 +224,59 @@ void BM_KLineBareXorTags(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineBareXorTags)->Unit(benchmark::kMicrosecond);
 
+// BM_KLineBareXorTags with the titles a step must redraw at the new bar: the
+// ten output values of the three panes, each formatted, drawn over its
+// cleared cell in the chart's own bitmap in the title font and that cell
+// copied to the window.
+void BM_KLineBareXorTagsTitles(benchmark::State& state) {
+  KLineScene scene;
+  HWND window = scene.view->Handle();
+  HDC dc = GetDC(window);
+  HDC memory = scene.view->chartDib.GetDC();
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldFont = SelectObject(memory, SharedChartFont(9));
+  HBRUSH background = CreateSolidBrush(RGB(0, 0, 0));
+  const int oldMode = SetBkMode(memory, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(memory, RGB(255, 255, 0));
+  SetROP2(dc, R2_XORPEN);
+  // Where the values stand: four in the first pane's title, three in each other.
+  const POINT cells[] = {{204, 21}, {294, 21}, {384, 21}, {474, 21}, {183, 391}, {295, 391},
+                         {407, 391}, {191, 521}, {259, 521}, {333, 521}};
+  char text[32];
+  int n = 0;
+  for (auto _ : state) {
+    const int x = 100 + n % 400, y = 200 + n % 7;
+    for (int i = 0; i < 10; ++i) {
+      std::snprintf(text, sizeof text, "%.4f ", 3000 + (n * 37 + i * 13) % 200 + 0.25);
+      const int length = static_cast<int>(std::strlen(text));
+      SIZE size{};
+      GetTextExtentPoint32A(memory, text, length, &size);
+      const RECT cell{cells[i].x, cells[i].y, cells[i].x + size.cx, cells[i].y + 14};
+      FillRect(memory, &cell, background);
+      TextOutA(memory, cell.left, cell.top, text, length);
+      BitBlt(dc, cell.left, cell.top, size.cx, 14, memory, cell.left, cell.top, SRCCOPY);
+    }
+    ++n;
+    for (int twice = 0; twice < 2; ++twice) {
+      MoveToEx(dc, 70, y, nullptr);
+      LineTo(dc, 1000, y);
+      MoveToEx(dc, x, 18, nullptr);
+      LineTo(dc, x, 684);
+    }
+    BitBlt(dc, 900, y - 16, 70, 16, memory, 900, y - 16, SRCCOPY);
+    BitBlt(dc, x, 684, 120, 16, memory, x, 684, SRCCOPY);
+  }
+  DeleteObject(background);
+  SetTextColor(memory, oldColor);
+  SetBkMode(memory, oldMode);
+  SelectObject(memory, oldFont);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  ReleaseDC(window, dc);
+}
+BENCHMARK(BM_KLineBareXorTagsTitles)->Unit(benchmark::kMicrosecond);
+
 // Dragging the time band one slot at a time (a render without antialiasing
 // and a composition per move), beside BM_KLineRenderCompose.
 void BM_KLineDragScrollSlot(benchmark::State& state) {

@@ -109,9 +109,17 @@ void TTechForm::DrawCrossHair(HDC dc) {
   HDC own = dc ? nullptr : GetDC(Handle());
   if (own) dc = own;
   const AxisOffsets a = Axis();
-  const COLORREF color = ChartColor(kColorCrossHair);
-  XorLine(dc, color, chartRect.left + a.left, crossPt.y, chartRect.right - a.right, crossPt.y);
-  XorLine(dc, color, crossPt.x, chartRect.top + kHeaderBand, crossPt.x, chartRect.bottom - kTimeBand);
+  // One pen for both lines: the cross-hair is drawn twice on every cursor step.
+  HPEN pen = CreatePen(PS_SOLID, 1, ChartColor(kColorCrossHair));
+  HGDIOBJ old = SelectObject(dc, pen);
+  const int rop = SetROP2(dc, R2_XORPEN);
+  MoveToEx(dc, chartRect.left + a.left, crossPt.y, nullptr);
+  LineTo(dc, chartRect.right - a.right, crossPt.y);
+  MoveToEx(dc, crossPt.x, chartRect.top + kHeaderBand, nullptr);
+  LineTo(dc, crossPt.x, chartRect.bottom - kTimeBand);
+  SetROP2(dc, rop);
+  SelectObject(dc, old);
+  DeleteObject(pen);
   if (own) ReleaseDC(Handle(), own);
 }
 

@@ -11,6 +11,7 @@
 #include "techchart/kline/chart_geometry.h"
 #include "techchart/kline/ex_rights.h"
 #include "techchart/kline/overlapped_stock.h"
+#include "techchart/kline/title_spans.h"
 #include "views/info/base_index.h"
 
 class CZtIndex;
@@ -81,8 +82,11 @@ class TTechForm : public TDrawView {
   // (window, or the form's own DC when null), the cursor tags and cross-hair
   // taken off and put back around them.
   void ShowPaneTitles(HDC window);
-  // The title strips copied from the bitmap to the window as they stand.
-  void CopyTitleStrips(HDC window);
+  // The titles laid out again and, where they differ from what the bitmap's
+  // strips hold, redrawn there and copied to the window.
+  void UpdateTitleStrips(HDC window);
+  // The bitmap's strips no longer hold the titles last drawn (a new render).
+  void ForgetTitleLines();
   // The spread caption's texts in drawing order: caption, value, and in mode 2
   // the ratio's names and value; 0 outside spread analysis.
   static constexpr int kSpreadCaptionTexts = 4;
@@ -348,6 +352,9 @@ class TTechForm : public TDrawView {
   // The composition's bitmap, kept between refreshes while the chart keeps its size.
   HBITMAP composeBitmap = nullptr;
   SIZE composeSize{};
+  // What each pane's title strip in the bitmap holds, and a line to lay out the next in.
+  TitleLine titleLines[kMaxPanes];
+  TitleLine titleScratch;
 
   // Form components.
   TPanel* Panel2 = nullptr;
@@ -368,8 +375,13 @@ class TTechForm : public TDrawView {
   void PaintTimeLabels(HDC dc, const SlotWindow& w);
   void PaintMarkers(HDC dc, const SlotWindow& w);
   void CalculateOne(CZtIndex* index, const BARDATA* series, DWORD count, bool chain, bool updateOnly);
-  void DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x);
-  void DrawSpreadTitle(HDC dc, const RECT& strip);
+  class TitleInk;
+  SIZE PutTitle(HDC dc, TitleLine& line, int x, const char* text, COLORREF color);
+  void LayTitleLine(HDC dc, int pane, int bar, TitleLine& line);
+  void LayTitleChain(HDC dc, CZtIndex* index, int bar, TitleLine& line);
+  void LaySpreadTitle(HDC dc, TitleLine& line);
+  void LayOverlayTitle(HDC dc, TitleLine& line);
+  void PaintTitleSpan(HDC dc, const TitleLine& line, TitleSpan span, HBRUSH background);
 
   int TitleBar() const;
   // The bar of series under the titles' slot (cursor or last), -1 when none.

@@ -234,10 +234,7 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
   // the tags and cross-hair back at the new point.
   DrawCursorTags(true, dc);
   if (crossOn) DrawCrossHair(dc);
-  if (titles) {
-    DrawPaneTitles(chartDib.GetDC(), false);
-    CopyTitleStrips(dc);
-  }
+  if (titles) UpdateTitleStrips(dc);
   crossPt = POINT{x, y};
   DrawCursorTags(false, dc);
   DrawCrossHair(dc);

@@ -137,6 +137,7 @@ void TTechForm::RenderChart() {
   HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
   FillRect(dc, &chartRect, background);
   DeleteObject(background);
+  ForgetTitleLines();
   const STKNAME* name = GetInstrument(Attr.instrument);
   if (!name) return;
 

@@ -15,6 +15,7 @@
 #include "marketdata/time_zones.h"
 #include "platform/win/crt.h"
 #include "techchart/kline/tech_form.h"
+#include "techchart/kline/title_spans.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ constexpr int kSpreadGap = 10;
 constexpr int kSpreadMostDecimals = 4;
 constexpr int kSpreadRatio = 0;
 constexpr int kSpreadBoth = 2;
+constexpr int kGlyphOverhang = 3;
 
 SIZE Extent(HDC dc, const char* text) {
   SIZE size{};
@@ -131,21 +133,30 @@ int TTechForm::SpreadCaption(char texts[kSpreadCaptionTexts][kSpreadCaptionSize]
   return n;
 }
 
+// A text appended to the line at x; its extent.
+SIZE TTechForm::PutTitle(HDC dc, TitleLine& line, int x, const char* text, COLORREF color) {
+  TitleText& t = line.texts.emplace_back();
+  t.x = x;
+  t.color = color;
+  std::snprintf(t.text, sizeof t.text, "%s", text);
+  const SIZE size = Extent(dc, t.text);
+  t.width = size.cx;
+  return size;
+}
+
 // The caption items left to right while the strip has room: names in the
 // names' colour, values in their output's; the partner record's hit
 // rectangle covers them.
-void TTechForm::DrawSpreadTitle(HDC dc, const RECT& strip) {
+void TTechForm::LaySpreadTitle(HDC dc, TitleLine& line) {
   COverlappedStock& leg = *overlays;
+  const RECT& strip = line.strip;
   char texts[kSpreadCaptionTexts][kSpreadCaptionSize];
   const int count = SpreadCaption(texts);
   leg.titleRect = RECT{};
   int x = strip.left;
   for (int i = 0; i < count && x < strip.right; ++i) {
     const CZtIndexVariable* out = i % 2 ? paneIndex[0]->GetVariable(i / 2) : nullptr;
-    SetTextColor(dc, out ? TitleColor(*out) : ChartColor(kColorName));
-    RECT r{x, strip.top, strip.right, strip.bottom};
-    DrawTextA(dc, texts[i], -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-    const SIZE size = Extent(dc, texts[i]);
+    const SIZE size = PutTitle(dc, line, x, texts[i], out ? TitleColor(*out) : ChartColor(kColorName));
     if (i == 0)
       leg.titleRect = RECT{x, strip.top, x + size.cx, strip.top + size.cy};
     else
@@ -154,7 +165,28 @@ void TTechForm::DrawSpreadTitle(HDC dc, const RECT& strip) {
   }
 }
 
-void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, int& x) {
+// The main indicator's header with "  叠加 ", then each overlay's instrument
+// in the colour of its first output.
+void TTechForm::LayOverlayTitle(HDC dc, TitleLine& line) {
+  const RECT& strip = line.strip;
+  char text[160];
+  Header(*paneIndex[0], text, sizeof text);
+  std::strncat(text, "  叠加 ", sizeof text - std::strlen(text) - 1);
+  int x = strip.left + PutTitle(dc, line, strip.left, text, ChartColor(kColorName)).cx;
+  for (COverlappedStock* o = overlays; o; o = o->next) {
+    o->titleRect = RECT{};
+    const STKNAME* name = GetInstrument(o->instrument);
+    if (!name || x >= strip.right) continue;
+    const CZtIndexVariable* first = o->index ? o->index->GetVariable(0) : nullptr;
+    const SIZE size = PutTitle(dc, line, x, name->name, first ? OutputColor(*first) : ChartColor(kColorName));
+    o->titleRect = RECT{x, strip.top, x + size.cx, strip.top + size.cy};
+    x += size.cx + 7;
+  }
+}
+
+void TTechForm::LayTitleChain(HDC dc, CZtIndex* index, int bar, TitleLine& line) {
+  const RECT& strip = line.strip;
+  int x = strip.left;
   for (CZtIndex* i = index; i; i = i->next) {
     if (x >= strip.right) {
       i->titleRect = RECT{};
@@ -169,10 +201,7 @@ void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, in
     RECT hit{x, strip.top, x, strip.top};
     if (!headerless) {
       Header(*i, text, sizeof text);
-      const SIZE size = Extent(dc, text);
-      SetTextColor(dc, ChartColor(kColorName));
-      RECT r{x, strip.top, strip.right, strip.bottom};
-      DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+      const SIZE size = PutTitle(dc, line, x, text, ChartColor(kColorName));
       hit.right = x + size.cx;
       hit.bottom = strip.top + size.cy;
       x += size.cx + kHeaderGap;
@@ -195,10 +224,7 @@ void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, in
           std::snprintf(shown, sizeof shown, "%s", out->name);
         std::snprintf(text, sizeof text, "%s:%.*f ", shown, decimals, value);
       }
-      SetTextColor(dc, TitleColor(*out));
-      RECT r{x, strip.top, strip.right, strip.bottom};
-      DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-      const SIZE size = Extent(dc, text);
+      const SIZE size = PutTitle(dc, line, x, text, TitleColor(*out));
       x += size.cx;
       hit.right = std::min<LONG>(x, strip.right);
       hit.bottom = std::max<LONG>(hit.bottom, strip.top + size.cy);
@@ -208,6 +234,76 @@ void TTechForm::DrawTitleChain(HDC dc, CZtIndex* index, int bar, RECT& strip, in
   }
 }
 
+void TTechForm::LayTitleLine(HDC dc, int pane, int bar, TitleLine& line) {
+  line.strip = TitleStrip(paneRect[pane], Axis());
+  line.texts.clear();
+  line.known = false;
+  if (pane == 0 && paneIndex[0] && overlays && !InSpread())
+    LayOverlayTitle(dc, line);
+  else if (pane == 0 && paneIndex[0] && InSpread())
+    LaySpreadTitle(dc, line);
+  else
+    LayTitleChain(dc, paneIndex[pane], bar, line);
+}
+
+// The strip's columns [left, right) filled and drawn exactly as the whole
+// strip would draw them: every text that reaches into them, in order, each
+// clipped to the strip from its own x on.
+void TTechForm::PaintTitleSpan(HDC dc, const TitleLine& line, TitleSpan span, HBRUSH background) {
+  const RECT& strip = line.strip;
+  const RECT area{std::max<LONG>(span.left, strip.left), strip.top, std::min<LONG>(span.right, strip.right), strip.bottom};
+  if (area.right <= area.left || area.bottom <= area.top) return;
+  FillRect(dc, &area, background);
+  for (const TitleText& t : line.texts) {
+    if (t.x >= area.right || TitleInkEnd(line, t) <= area.left) continue;
+    const RECT clip{std::max<LONG>(t.x, area.left), area.top, area.right, area.bottom};
+    SetTextColor(dc, t.color);
+    ExtTextOutA(dc, t.x, strip.top, ETO_CLIPPED, &clip, t.text, static_cast<UINT>(std::strlen(t.text)), nullptr);
+  }
+}
+
+// The title font, transparent text from the top left, put back as it was.
+class TTechForm::TitleInk {
+ public:
+  explicit TitleInk(HDC dc)
+      : dc_(dc),
+        font_(SelectObject(dc, SharedChartFont(kFontTitle))),
+        mode_(SetBkMode(dc, TRANSPARENT)),
+        color_(GetTextColor(dc)),
+        align_(SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP)),
+        background_(CreateSolidBrush(ChartColor(kColorBackground))) {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    // Glyphs may reach a little past their advance, italics half their
+    // height further; a blank's advance holds what an upright glyph overhangs.
+    lean_ = tm.tmItalic ? tm.tmHeight / 2 : 0;
+  }
+  ~TitleInk() {
+    DeleteObject(background_);
+    SetTextAlign(dc_, align_);
+    SetTextColor(dc_, color_);
+    SetBkMode(dc_, mode_);
+    SelectObject(dc_, font_);
+  }
+  TitleInk(const TitleInk&) = delete;
+  TitleInk& operator=(const TitleInk&) = delete;
+  HBRUSH Background() const { return background_; }
+  // The ink reach of the line's texts in this font.
+  void Mark(TitleLine& line) const {
+    line.overhang = kGlyphOverhang + lean_;
+    line.blankOverhang = lean_ ? kGlyphOverhang + lean_ : 0;
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ font_;
+  int mode_;
+  COLORREF color_;
+  UINT align_;
+  HBRUSH background_;
+  int lean_ = 0;
+};
+
 void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
   HDC own = dc ? nullptr : GetDC(Handle());
   if (own) dc = own;
@@ -215,54 +311,20 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
     DrawCursorTags(true, dc);
     if (crossOn) DrawCrossHair(dc);
   }
-  HFONT font = SharedChartFont(kFontTitle);
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColor = GetTextColor(dc);
-  HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
-  const AxisOffsets axis = Axis();
-  const int bar = TitleBar();
-  const bool overlayMode = overlays && !InSpread();
-  int from = 0;
-  if (overlayMode && paneIndex[0]) {
-    RECT strip = TitleStrip(paneRect[0], axis);
-    FillRect(dc, &strip, background);
-    char text[160];
-    Header(*paneIndex[0], text, sizeof text);
-    std::strncat(text, "  叠加 ", sizeof text - std::strlen(text) - 1);
-    SetTextColor(dc, ChartColor(kColorName));
-    RECT r = strip;
-    DrawTextA(dc, text, -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-    int x = strip.left + Extent(dc, text).cx;
-    for (COverlappedStock* o = overlays; o; o = o->next) {
-      o->titleRect = RECT{};
-      const STKNAME* name = GetInstrument(o->instrument);
-      if (!name || x >= strip.right) continue;
-      const CZtIndexVariable* first = o->index ? o->index->GetVariable(0) : nullptr;
-      SetTextColor(dc, first ? OutputColor(*first) : ChartColor(kColorName));
-      RECT at{x, strip.top, strip.right, strip.bottom};
-      DrawTextA(dc, name->name, -1, &at, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-      const SIZE size = Extent(dc, name->name);
-      o->titleRect = RECT{x, strip.top, x + size.cx, strip.top + size.cy};
-      x += size.cx + 7;
+  {
+    // What the bitmap's strips hold is kept for the cursor's partial updates.
+    const bool intoBitmap = dc == chartDib.GetDC();
+    TitleInk ink(dc);
+    const int bar = TitleBar();
+    for (int p = 0; p < paneCount; ++p) {
+      TitleLine& line = intoBitmap ? titleLines[p] : titleScratch;
+      LayTitleLine(dc, p, bar, line);
+      ink.Mark(line);
+      PaintTitleSpan(dc, line, TitleSpan{static_cast<int>(line.strip.left), static_cast<int>(line.strip.right)},
+                     ink.Background());
+      line.known = intoBitmap;
     }
-    from = 1;
-  } else if (InSpread() && paneIndex[0]) {
-    RECT strip = TitleStrip(paneRect[0], axis);
-    FillRect(dc, &strip, background);
-    DrawSpreadTitle(dc, strip);
-    from = 1;
   }
-  for (int p = from; p < paneCount; ++p) {
-    RECT strip = TitleStrip(paneRect[p], axis);
-    FillRect(dc, &strip, background);
-    int x = strip.left;
-    DrawTitleChain(dc, paneIndex[p], bar, strip, x);
-  }
-  DeleteObject(background);
-  SetTextColor(dc, oldColor);
-  SetBkMode(dc, oldMode);
-  SelectObject(dc, oldFont);
   if (refreshCursor) {
     DrawCursorTags(false, dc);
     if (crossOn) DrawCrossHair(dc);
@@ -270,18 +332,35 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
   if (own) ReleaseDC(Handle(), own);
 }
 
-// The strip is filled before its texts are drawn, clipped to it, so the
-// bitmap's strip is exactly what drawing the titles on the window gives.
-void TTechForm::CopyTitleStrips(HDC window) {
+void TTechForm::UpdateTitleStrips(HDC window) {
   HDC bitmap = chartDib.GetDC();
   if (!bitmap) return;
-  const AxisOffsets axis = Axis();
+  TitleInk ink(bitmap);
+  const int bar = TitleBar();
+  constexpr int kSpans = 8;
+  TitleSpan spans[kSpans];
+  const TitleAdvance advance = [bitmap](const char* text, int length) {
+    SIZE size{};
+    GetTextExtentPoint32A(bitmap, text, length, &size);
+    return static_cast<int>(size.cx);
+  };
   for (int p = 0; p < paneCount; ++p) {
-    const RECT strip = TitleStrip(paneRect[p], axis);
-    if (strip.right > strip.left && strip.bottom > strip.top)
-      BitBlt(window, strip.left, strip.top, strip.right - strip.left, strip.bottom - strip.top, bitmap, strip.left,
-             strip.top, SRCCOPY);
+    LayTitleLine(bitmap, p, bar, titleScratch);
+    ink.Mark(titleScratch);
+    const int n = ChangedTitleSpans(titleLines[p], titleScratch, advance, spans, kSpans);
+    const RECT& strip = titleScratch.strip;
+    for (int i = 0; i < n; ++i) {
+      PaintTitleSpan(bitmap, titleScratch, spans[i], ink.Background());
+      BitBlt(window, spans[i].left, strip.top, spans[i].right - spans[i].left, strip.bottom - strip.top, bitmap,
+             spans[i].left, strip.top, SRCCOPY);
+    }
+    titleScratch.known = true;
+    std::swap(titleLines[p], titleScratch);
   }
+}
+
+void TTechForm::ForgetTitleLines() {
+  for (TitleLine& line : titleLines) line.known = false;
 }
 
 void TTechForm::ShowPaneTitles(HDC window) {
@@ -289,8 +368,7 @@ void TTechForm::ShowPaneTitles(HDC window) {
   if (own) window = own;
   DrawCursorTags(true, window);
   if (crossOn) DrawCrossHair(window);
-  DrawPaneTitles(chartDib.GetDC(), false);
-  CopyTitleStrips(window);
+  UpdateTitleStrips(window);
   DrawCursorTags(false, window);
   if (crossOn) DrawCrossHair(window);
   if (own) ReleaseDC(Handle(), own);
