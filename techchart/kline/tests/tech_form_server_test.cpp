@@ -22,6 +22,8 @@
 #include "techchart/install.h"
 #include "techchart/kline/period_rules.h"
 #include "techchart/kline/tech_form.h"
+#include "views/info/base_index.h"
+#include "views/info/info_link_dlg.h"
 
 namespace {
 
@@ -246,6 +248,34 @@ TEST_F(KLineServerTest, WeightRecordsFromTheServerAdjustTheBars) {
   view->Refresh(true);
   if (const char* dir = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowPng(view->Handle(), (std::string(dir) + "/kline_backward.png").c_str());
+}
+
+// Opening a chart of market 0 with the right asks the server for its dated
+// information index; the answer lands in the base folder and the chart,
+// told, puts its markers on the records' days with their GBK titles.
+TEST_F(KLineServerTest, InformationMinesComeFromTheServersBaseIndex) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
+  char path[MAX_PATH];
+  ASSERT_TRUE(BaseFilePath(view->Attr.instrument, kInfoMineDatedKind, ".idx", path, sizeof path));
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }, kPatienceMs));
+  drive::PumpUntilIdle();
+  view->Notify(14, view->Attr.instrument.Packed(), 0, 0);
+  ASSERT_EQ(view->mineCount, 5u);
+  const std::string code = universe_.markets()[0].instruments[0].code;
+  const std::vector<BARDATA> server = ServerBars(0);
+  for (DWORD i = 0; i < view->mineCount; ++i) {
+    const BASEINDEXREC& r = view->mineItems[i];
+    EXPECT_EQ(BaseTitle(r), "信息 " + code + " 第" + std::to_string(i + 1) + "条");
+    if (i > 0) EXPECT_LT(view->mineItems[i - 1].date, r.date);
+  }
+  // The newest record is dated on the server's last trading day, the last bar.
+  const PACKTIME last = server.back().time;
+  EXPECT_EQ(view->mineItems[view->mineCount - 1].date, PackYear(last) * 10000 + PackMonth(last) * 100 + PackDay(last));
+  char tip[1024];
+  ASSERT_TRUE(view->InfoMineTipText(tip, sizeof tip, view->mineItems[0].date, view->mineItems[4].date));
+  EXPECT_NE(std::string(tip).find("第5条"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// Hovering the chart in the running frame: an information-mine marker shows
+// its records in the frame's shared tip 21 pixels below the mouse; the tip
+// goes when the mouse moves on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/etooltip.h"
+#include "shell/frame/tests/connected_frame.h"
+#include "techchart/kline/input_rules.h"
+#include "techchart/kline/tests/kline_fixture.h"
+#include "views/info/base_index.h"
+#include "views/info/info_link_dlg.h"
+
+namespace kxtest {
+namespace {
+
+constexpr int kBoundMs = 20000;
+
+class TechHoverTipTest : public ChartFixture {
+ protected:
+  void SetUp() override {
+    ChartFixture::SetUp();
+    InstallTechCharts();
+    InstallSystemStore();
+    OpenConnectedFrame(frame, kBoundMs, false);
+    ASSERT_NE(frame, nullptr);
+    // The frame's login left no markets: the chart's market in memory again.
+    ReleaseMarkets();
+    gMarketCount = 1;
+    AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01"});
+    WriteDayFile("a01", DayBars());
+  }
+  void TearDown() override {
+    CloseConnectedFrame(frame);
+    RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    ChartFixture::TearDown();
+  }
+  TMFrame* frame = nullptr;
+};
+
+TEST_F(TechHoverTipTest, AMarkerShowsItsRecordsInTheFramesTip) {
+  // One record on the fourth newest day.
+  const PACKTIME day = DayBars()[kDays - 4].time;
+  BASEINDEXREC record{};
+  record.date = DateKey(day);
+  std::snprintf(record.title, sizeof record.title, "%s", "公告：分红方案");
+  char path[MAX_PATH];
+  ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
+  CreateDirectoryA("..\\data\\dce\\base", nullptr);
+  WriteBytes(path, &record, sizeof record);
+
+  TMultiViewMain* page = frame->Page();
+  MVCDATA_12* cell = page->ActiveView()->CellData;
+  cell->klinePaneCount = 2;
+  std::strcpy(cell->paneIndicators[0], "K");
+  std::strcpy(cell->paneIndicators[1], "VOL");
+  auto* chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), true));
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(chart->mineCount, 1u);
+
+  int slot = 0;
+  while (slot < static_cast<int>(chart->timeCount) && chart->timeAxis[slot] != day) ++slot;
+  const POINT marker{chart->Window().SlotX(slot), chart->paneRect[0].top + 19};
+  drive::MouseMove(chart->Handle(), marker.x, marker.y);
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->HintTip() && IsWindowVisible(frame->HintTip()->Handle()); }, kBoundMs));
+  EToolTip* tip = frame->HintTip();
+  RECT shown{};
+  GetWindowRect(tip->Handle(), &shown);
+  POINT mouse = marker;
+  ClientToScreen(chart->Handle(), &mouse);
+  EXPECT_EQ(shown.top, mouse.y + 21);
+  // The tip is as large as the text it was given.
+  const char expected[] = "历史信息地雷（双击标记查看）\r\n\r\n公告：分红方案";
+  EToolTip measure(frame->Handle());
+  const SIZE size = measure.CalcSize(expected);
+  EXPECT_EQ(shown.right - shown.left, size.cx);
+  EXPECT_EQ(shown.bottom - shown.top, size.cy);
+
+  // Three pixels keep it, four take it away.
+  drive::MouseMove(chart->Handle(), marker.x + 3, marker.y);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_TRUE(IsWindowVisible(tip->Handle()));
+  drive::MouseMove(chart->Handle(), marker.x + 7, marker.y);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_FALSE(IsWindowVisible(tip->Handle()));
+}
+
+}  // namespace
+}  // namespace kxtest
