@@ -547,5 +547,20 @@ TEST_F(TechInputTest, CloseReleasesEverythingAndMayRunTwice) {
   EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
 }
 
+TEST_F(TechInputTest, ClosingASpreadChartReleasesBothAgents) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->StartSpread(STKPTR(kFutures, 0, 1), 3, 0, true);
+  ASSERT_TRUE(view->InSpread());
+  const int own = view->barAgent, partner = view->overlays->agent;
+  ASSERT_GE(own, 0);
+  ASSERT_GE(partner, 0);
+  ASSERT_NE(own, partner);
+  view->FormClose();
+  EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(own)));
+  EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(partner)));
+  EXPECT_EQ(view->overlays, nullptr);
+}
+
 }  // namespace
 }  // namespace kxtest
