@@ -190,6 +190,23 @@ void BM_KLineKeyStep(benchmark::State& state) {
 }
 BENCHMARK(BM_KLineKeyStep)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// The cross-hair's two inverted lines at (x, y) drawn twice on the window and
+// its two tags' areas copied back from `memory`.
+void XorLinesAndTagCopies(HDC dc, HDC memory, int x, int y) {
+  for (int twice = 0; twice < 2; ++twice) {
+    MoveToEx(dc, 70, y, nullptr);
+    LineTo(dc, 1000, y);
+    MoveToEx(dc, x, 18, nullptr);
+    LineTo(dc, x, 684);
+  }
+  BitBlt(dc, 900, y - 16, 70, 16, memory, 900, y - 16, SRCCOPY);
+  BitBlt(dc, x, 684, 120, 16, memory, x, 684, SRCCOPY);
+}
+
+}  // namespace
+
 // By hand, on the window of the same size: the two inverted cross-hair lines
 // drawn twice and the two tags copied back from a bitmap.
 void BM_KLineBareXorTags(benchmark::State& state) {
@@ -206,14 +223,7 @@ void BM_KLineBareXorTags(benchmark::State& state) {
   for (auto _ : state) {
     const int x = 100 + n % 400, y = 200 + n % 7;
     ++n;
-    for (int twice = 0; twice < 2; ++twice) {
-      MoveToEx(dc, 70, y, nullptr);
-      LineTo(dc, 1000, y);
-      MoveToEx(dc, x, 18, nullptr);
-      LineTo(dc, x, 684);
-    }
-    BitBlt(dc, 900, y - 16, 70, 16, memory, 900, y - 16, SRCCOPY);
-    BitBlt(dc, x, 684, 120, 16, memory, x, 684, SRCCOPY);
+    XorLinesAndTagCopies(dc, memory, x, y);
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
@@ -258,14 +268,7 @@ void BM_KLineBareXorTagsTitles(benchmark::State& state) {
       BitBlt(dc, cell.left, cell.top, size.cx, 14, memory, cell.left, cell.top, SRCCOPY);
     }
     ++n;
-    for (int twice = 0; twice < 2; ++twice) {
-      MoveToEx(dc, 70, y, nullptr);
-      LineTo(dc, 1000, y);
-      MoveToEx(dc, x, 18, nullptr);
-      LineTo(dc, x, 684);
-    }
-    BitBlt(dc, 900, y - 16, 70, 16, memory, 900, y - 16, SRCCOPY);
-    BitBlt(dc, x, 684, 120, 16, memory, x, 684, SRCCOPY);
+    XorLinesAndTagCopies(dc, memory, x, y);
   }
   DeleteObject(background);
   SetTextColor(memory, oldColor);
