@@ -23,6 +23,8 @@
 // one of our windows is brought forward.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/messages.h"
 #include "platform/win/types.h"
 
@@ -38,3 +40,9 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 // Accepted and ignored: the user's own input is never blocked.
 BOOL BlockInput(BOOL block);
+
+namespace platform {
+// Tests watch the program's BlockInput calls (GUI thread); an empty function
+// stops watching.
+void SetBlockInputObserver(std::function<void(BOOL block)> observer);
+}  // namespace platform

@@ -1,6 +1,8 @@
 // The Win32 calls that exist only for the desktop of several programs.
 #include <strings.h>
 
+#include <utility>
+
 #include "platform/win/desktop.h"
 #include "platform/win/desktop_client.h"
 #include "platform/win/message_queue.h"
@@ -76,4 +78,18 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   return static_cast<DWORD>(platform::RunOnGuiThread([] { return static_cast<LRESULT>(GetCurrentThreadId()); }));
 }
 
-BOOL BlockInput(BOOL) { return TRUE; }
+namespace {
+std::function<void(BOOL)>& BlockInputObserver() {
+  static std::function<void(BOOL)> observer;
+  return observer;
+}
+}  // namespace
+
+void platform::SetBlockInputObserver(std::function<void(BOOL block)> observer) {
+  BlockInputObserver() = std::move(observer);
+}
+
+BOOL BlockInput(BOOL block) {
+  if (BlockInputObserver()) BlockInputObserver()(block);
+  return TRUE;
+}

@@ -6,10 +6,11 @@
 // dialog "委托下单" with items 1411 and 1412; it writes its process id to
 // trade_client.pid (which the library stand-in reads) and posts
 // WM_USER+3001 with its window to the window of field 12 (WM_USER+3002 when
-// it ends). It records every click ("click x y", screen position) and key
-// ("key down|up vk") that reaches its windows. The environment variable
+// it ends). It records every click ("click x y", screen position, on a
+// caption too), pointer move ("pointer x y") and key ("key down|up vk") that
+// reaches its windows. The environment variable
 // KX_TRADE_CLIENT may hold "no-dialog" (no order dialog) and "no-report"
-// (no window report). Later instances record their start and end at once.
+// (no window report). Later instances record their start and "end" and stop.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,16 +59,22 @@ std::string Field(const std::string& line, int n) {
 LRESULT CALLBACK ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   char text[64];
   switch (msg) {
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_MOUSEMOVE: {
       POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      ClientToScreen(hwnd, &p);
-      std::snprintf(text, sizeof text, "click %ld %ld", static_cast<long>(p.x), static_cast<long>(p.y));
+      if (msg != WM_NCLBUTTONDOWN) ClientToScreen(hwnd, &p);
+      std::snprintf(text, sizeof text, "%s %ld %ld", msg == WM_MOUSEMOVE ? "pointer" : "click", static_cast<long>(p.x),
+                    static_cast<long>(p.y));
       Record(text);
       break;
     }
     case WM_KEYDOWN:
     case WM_KEYUP:
-      std::snprintf(text, sizeof text, "key %s %u", msg == WM_KEYDOWN ? "down" : "up", static_cast<unsigned>(wParam));
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      std::snprintf(text, sizeof text, "key %s %u", msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN ? "down" : "up",
+                    static_cast<unsigned>(wParam));
       Record(text);
       break;
     case WM_DESTROY:
@@ -91,7 +98,10 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = ClientProc;
   wc.lpszClassName = kClass;
   if (!RegisterClassA(&wc)) return 3;
-  if (FindWindowA(kClass, nullptr)) return 0;
+  if (FindWindowA(kClass, nullptr)) {
+    Record("end");
+    return 0;
+  }
   gFrame = reinterpret_cast<HWND>(static_cast<intptr_t>(std::atol(Field(line, kFrameField).c_str())));
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
                            DS_3DLOOK | DS_SETFONT;

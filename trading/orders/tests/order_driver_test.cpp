@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/win/desktop.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/threads.h"
 #include "trading/orders/consign_order.h"
@@ -21,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::PumpUntil;
+
+std::vector<std::pair<UINT, WPARAM>> gFrameMessages;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN || msg == kTradeFlagSet || msg == kTradeFlagClear) gFrameMessages.emplace_back(msg, wParam);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
 
 struct LineCase {
   const char* name;
@@ -144,12 +154,21 @@ class OrderDriverTest : public ::testing::Test {
   void TearDown() override {
     // A client the test started may still be making its windows (a loaded
     // machine): wait for them, or it outlives the test with nothing to close it.
-    bool started = false;
-    for (const std::string& line : Log()) started |= line.rfind("start ", 0) == 0;
-    if (started) PumpUntil([] { return FindConsignClient() != nullptr; }, 15000);
+    // Every later instance must have ended first, or one started while the
+    // first closes stays.
+    auto count = [this](const char* prefix) {
+      size_t n = 0;
+      for (const std::string& line : Log()) n += line.rfind(prefix, 0) == 0;
+      return n;
+    };
+    if (count("start ") > 0)
+      PumpUntil([&] { return FindConsignClient() != nullptr && count("end") + 1 >= count("start "); }, 15000);
     if (HWND client = FindConsignClient()) PostMessageA(client, WM_CLOSE, 0, 0);
     PumpUntil([] { return FindConsignClient() == nullptr; }, 5000);
     platform::SetMessageBoxResponder({});
+    platform::SetBlockInputObserver({});
+    unsetenv("KX_TRADE_CLIENT");
+    if (frameWindow) DestroyWindow(frameWindow);
     fs::current_path(root);
   }
   void Configure(int company, const char* exe0) {
@@ -171,9 +190,55 @@ class OrderDriverTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // A window standing for the main frame, which records the keys and window
+  // reports posted to it.
+  HWND MakeFrameWindow() {
+    gFrameMessages.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "KxOrderFrame";
+    RegisterClassA(&wc);
+    frameWindow = CreateWindowExA(0, "KxOrderFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return frameWindow;
+  }
+  // Starts the client as the first order of a run does; its main window once it shows.
+  HWND StartClient() {
+    ConsignClient client;
+    EXPECT_TRUE(client.Load());
+    ConsignOrder order;
+    order.SetCode("cu0901");
+    EXPECT_TRUE(order.Start(client, frameWindow, 3));
+    PumpUntil([] { return FindConsignClient() != nullptr; }, 15000);
+    return FindConsignClient();
+  }
+  // The log's lines from `from` on.
+  std::vector<std::string> LogFrom(size_t from) {
+    std::vector<std::string> lines = Log();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())));
+    return lines;
+  }
+  // The last "pointer x y" the client saw, empty when none.
+  static std::string LastPointer(const std::vector<std::string>& lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      if (it->rfind("pointer ", 0) == 0) return *it;
+    return "";
+  }
+  static std::string At(const char* what, long x, long y) {
+    return std::string(what) + " " + std::to_string(x) + " " + std::to_string(y);
+  }
+  static std::string Hex(const EntrustRecord& record) {
+    std::ostringstream hex;
+    for (BYTE b : record.bytes) hex << std::hex << (b < 16 ? "0" : "") << static_cast<int>(b);
+    return hex.str();
+  }
+  std::string ClientFolder() {
+    char folderText[1024];
+    GetFullPathNameA("..\\client", sizeof folderText, folderText, nullptr);
+    return folderText;
+  }
   OrderDriverServices Services() {
     OrderDriverServices s;
-    s.frame = [] { return reinterpret_cast<HWND>(0); };
+    s.frame = [this] { return frameWindow; };
     s.tradeWindow = [this] { return tradeWindow; };
     s.setTradeWindow = [this](HWND w) { tradeWindow = w; };
     s.convert = [this](STKPTR, char (&out)[kConsignCodeSize], bool keep) {
@@ -188,12 +253,13 @@ class OrderDriverTest : public ::testing::Test {
   fs::path root;
   std::vector<std::string> boxes;
   HWND tradeWindow = nullptr;
+  HWND frameWindow = nullptr;
   std::string code = "SR0901";
   BYTE cls = 2;
 };
 
 TEST_F(OrderDriverTest, LotsBelowOneAskForLotsOnEveryRoute) {
-  for (int company : {0, 1, 2, 3, 6, 7}) {
+  for (int company : {0, 1, 2, 3, 4, 5, 6, 7}) {
     Configure(company, "");
     OrderDriver driver(Services());
     boxes.clear();
@@ -300,6 +366,9 @@ TEST_F(OrderDriverTest, BadCodesAndClientsAreRefused) {
 
 TEST_F(OrderDriverTest, RouteSevenRefusesMonthsAboveTwelveAndWithoutClientPostsF12) {
   Configure(7, ClientExe0().c_str());
+  MakeFrameWindow();
+  std::vector<BOOL> blocks;
+  platform::SetBlockInputObserver([&](BOOL block) { blocks.push_back(block); });
   code = "cu0988";
   cls = 0;
   OrderDriver driver(Services());
@@ -309,6 +378,144 @@ TEST_F(OrderDriverTest, RouteSevenRefusesMonthsAboveTwelveAndWithoutClientPostsF
   code = "IFLX";  // ends in two letters: accepted; no client runs
   EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
   EXPECT_TRUE(boxes.empty());
+  const std::pair<UINT, WPARAM> f12{WM_KEYDOWN, VK_F12};
+  EXPECT_TRUE(PumpUntil([&] { return gFrameMessages == std::vector{f12}; }, 5000));
+  EXPECT_TRUE(blocks.empty()) << "no input blocked";
+}
+
+// Each route against a running client, the order to be confirmed there: the
+// order reaches the client once with the route's fields, and the pointer ends
+// where the user confirms it (route 1 clicks the client's title bar, which
+// our desktop hands on only to a window brought forward: its pointer is left out).
+TEST_F(OrderDriverTest, EachRoutePlacesOnceInTheRunningClient) {
+  InstallClient();
+  InstallLibrary("WENHUA.so");
+  Configure(3, ClientExe0().c_str());
+  MakeFrameWindow();
+  const HWND client = StartClient();
+  ASSERT_NE(client, nullptr);
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(client, &r));
+  const long x = r.left + GetSystemMetrics(SM_CXBORDER);
+  const long y = r.top + GetSystemMetrics(SM_CYCAPTION);
+  const std::string frame = std::to_string(reinterpret_cast<intptr_t>(frameWindow));
+  auto line = [&](const char* code) { return "start |1001|文华财经||" + std::string(code) + "||0|0|0|4201|2|0|" + frame + "|4025|4026|"; };
+  const std::string record = "entrust " + Hex(MakeEntrustRecord("SR901", "R1", 4201, 2, 0, 0, true)) + " 0 " + ClientFolder();
+  struct Case {
+    int route;
+    std::string placed;
+    std::string pointer;
+    bool f2First;
+  } cases[] = {
+      {1, line("SR901"), "", false},
+      {2, record, At("pointer", x + 372, y + 244), false},
+      {3, line("SR901"), At("pointer", x + 363, y + 139), true},
+      {4, record, At("pointer", x + 345, y + 200), false},
+      {5, line("SR0901"), At("pointer", x + 363, y + 139), true},
+  };
+  for (const Case& c : cases) {
+    Configure(c.route, ClientExe0().c_str());
+    OrderDriver driver(Services());
+    const size_t from = Log().size();
+    EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 0, 0, 2, 4201, true)) << c.route;
+    // A client started with the order while one runs records its start and its "end".
+    const bool started = c.placed.rfind("start ", 0) == 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          const std::vector<std::string> lines = LogFrom(from);
+          const auto placed = std::find(lines.begin(), lines.end(), c.placed);
+          return placed != lines.end() && (!started || std::find(placed, lines.end(), "end") != lines.end()) &&
+                 LastPointer(lines) == c.pointer;
+        },
+        10000))
+        << c.route;
+    const std::vector<std::string> lines = LogFrom(from);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.placed), 1) << c.route;
+    EXPECT_EQ(LastPointer(lines), c.pointer) << c.route;
+    const auto placed = std::find(lines.begin(), lines.end(), c.placed);
+    const auto f2 = std::find(lines.begin(), placed, "key down 113");
+    EXPECT_EQ(f2 != placed, c.f2First) << c.route << ": F2 before the order";
+    if (f2 != placed) EXPECT_EQ(*std::next(f2), "key up 113") << c.route;
+    EXPECT_TRUE(boxes.empty()) << c.route;
+  }
+}
+
+// The keys pressed among `lines`, in order, and whether every one is up again.
+struct Keys {
+  std::vector<int> down;
+  bool released = true;
+};
+Keys KeysIn(const std::vector<std::string>& lines) {
+  Keys keys;
+  std::vector<int> held;
+  for (const std::string& line : lines) {
+    const bool down = line.rfind("key down ", 0) == 0;
+    if (!down && line.rfind("key up ", 0) != 0) continue;
+    const int key = std::atoi(line.c_str() + (down ? 9 : 7));
+    if (down) {
+      keys.down.push_back(key);
+      held.push_back(key);
+    } else {
+      held.erase(std::remove(held.begin(), held.end(), key), held.end());
+    }
+  }
+  keys.released = held.empty();
+  return keys;
+}
+
+TEST_F(OrderDriverTest, RouteSevenTypesTheOrderIntoTheClientsDialog) {
+  InstallClient();
+  Configure(7, ClientExe0().c_str());
+  ASSERT_NE(StartClient(), nullptr);
+  const HWND dialog = FindWindowA("KxTradeClient", "委托下单");
+  ASSERT_NE(dialog, nullptr);
+  RECT d{};
+  ASSERT_TRUE(GetWindowRect(dialog, &d));
+  const long x = d.left + GetSystemMetrics(SM_CXBORDER);
+  const long y = d.top + GetSystemMetrics(SM_CYCAPTION);
+  std::vector<BOOL> blocks;
+  platform::SetBlockInputObserver([&](BOOL block) { blocks.push_back(block); });
+  code = "cu0901";
+  cls = 0;
+  OrderDriver driver(Services());
+  const size_t from = Log().size();
+  // Sell, close today, 3 lots at 201.5; confirm is not consulted.
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 201.5, false));
+  const std::string pointer = At("pointer", x + 428, y + 83);
+  EXPECT_TRUE(PumpUntil([&] { return LastPointer(LogFrom(from)) == pointer; }, 10000));
+  const std::vector<std::string> lines = LogFrom(from);
+  std::vector<std::string> clicks;
+  for (const std::string& l : lines)
+    if (l.rfind("click ", 0) == 0) clicks.push_back(l);
+  EXPECT_EQ(clicks, (std::vector<std::string>{At("click", d.left + 45, d.top + 5), At("click", x + 91, y + 55),
+                                               At("click", x + 165, y + 132), At("click", x + 30, y + 87),
+                                               At("click", x + 94, y + 129)}));
+  const Keys keys = KeysIn(lines);
+  EXPECT_EQ(keys.down, (std::vector<int>{VK_DELETE, 'C', 'U', '0', '9', '0', '1', '3', VK_TAB, '2', '0', '1',
+                                         VK_DECIMAL, '5', '0'}));
+  EXPECT_TRUE(keys.released);
+  EXPECT_EQ(blocks, (std::vector<BOOL>{TRUE, FALSE}));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(OrderDriverTest, RouteSevenWithoutTheOrderDialogSaysSoAndReleasesEverything) {
+  InstallClient();
+  Configure(7, ClientExe0().c_str());
+  setenv("KX_TRADE_CLIENT", "no-dialog", 1);
+  ASSERT_NE(StartClient(), nullptr);
+  std::vector<BOOL> blocks;
+  platform::SetBlockInputObserver([&](BOOL block) { blocks.push_back(block); });
+  code = "cu0901";
+  cls = 0;
+  OrderDriver driver(Services());
+  const size_t from = Log().size();
+  EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 201.5, true));
+  EXPECT_EQ(boxes, std::vector<std::string>{"无法确定下单窗口位置，操作失败。  "});
+  EXPECT_EQ(blocks, (std::vector<BOOL>{TRUE, FALSE}));
+  // The opening script reached the client: F2, ALT 6 5, TAB, LEFT, every key released.
+  const std::vector<int> script{VK_F2, VK_MENU, '6', '5', VK_TAB, VK_LEFT};
+  EXPECT_TRUE(PumpUntil([&] { return KeysIn(LogFrom(from)).released && KeysIn(LogFrom(from)).down == script; }, 10000));
+  EXPECT_EQ(KeysIn(LogFrom(from)).down, script);
 }
 
 }  // namespace
