@@ -79,12 +79,10 @@ bool TLine::ClipToPlot(LINEPOINT& p, int x1, int y1, int x2, int y2) const {
 namespace {
 
 void Segment(HDC dc, COLORREF colour, int style, int x1, int y1, int x2, int y2) {
-  HPEN pen = CreatePen(style, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
+  HGDIOBJ old = SelectObject(dc, LinePen(style, colour));
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
   SelectObject(dc, old);
-  DeleteObject(pen);
 }
 
 }  // namespace
@@ -96,8 +94,7 @@ void TLine::DrawHandle(const LINEPOINT& p, HDC dc, const RECT& clip) {
 void TLine::DrawHandleAt(int x, int y, DWORD, float, int, HDC dc, const RECT& clip) {
   if (x + 3 < clip.left || y + 3 < clip.top || x - 3 >= clip.right || y - 3 >= clip.bottom) return;
   const int rop = SetROP2(dc, R2_XORPEN);
-  HPEN pen = CreatePen(PS_SOLID, 1, LineColour(true));
-  HGDIOBJ old = SelectObject(dc, pen);
+  HGDIOBJ old = SelectObject(dc, LinePen(PS_SOLID, LineColour(true)));
   if (x - 3 >= clip.left) {
     MoveToEx(dc, x - 3, std::max(y - 3, static_cast<int>(clip.top)), nullptr);
     LineTo(dc, x - 3, std::min(y + 3, static_cast<int>(clip.bottom)));
@@ -115,7 +112,6 @@ void TLine::DrawHandleAt(int x, int y, DWORD, float, int, HDC dc, const RECT& cl
     LineTo(dc, std::max(x - 3, static_cast<int>(clip.left)), y - 3);
   }
   SelectObject(dc, old);
-  DeleteObject(pen);
   SetROP2(dc, rop);
 }
 

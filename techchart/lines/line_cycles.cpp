@@ -57,14 +57,12 @@ void ForEachCycleLine(const TLine& line, Each each) {
 void DrawCycleFigure(TLine& line, HDC dc) {
   const CLineContext& c = line.context;
   const bool labelled = line.toolCode == 10;
-  HFONT font = nullptr;
   HGDIOBJ oldFont = nullptr;
   int oldMode = 0;
   if (labelled) {
     SetTextColor(dc, line.LineColour(false));
     oldMode = SetBkMode(dc, TRANSPARENT);
-    font = CreateLabelFont();
-    oldFont = SelectObject(dc, font);
+    oldFont = SelectObject(dc, LabelFont());
   }
   ForEachCycleLine(line, [&](int x, int n, bool first) {
     LINEPOINT a, b;
@@ -83,7 +81,6 @@ void DrawCycleFigure(TLine& line, HDC dc) {
   });
   if (labelled) {
     SelectObject(dc, oldFont);
-    DeleteObject(font);
     SetBkMode(dc, oldMode);
   }
 }

@@ -28,8 +28,14 @@ bool NearSegment(POINT p, const LINEPOINT& a, const LINEPOINT& b);
 // trunc toward zero, kept far inside int.
 int TruncPixels(double v);
 
+// Pens and fonts kept for every figure (line_gdi): the caller selects one for a
+// drawing call, selects the old object back and never deletes it.
+// A pen of width 1.
+HPEN LinePen(int style, COLORREF colour);
 // The labels' font: "Tahoma" 13, normal weight.
-HFONT CreateLabelFont();
+HFONT LabelFont();
+// A text's font: height and face, style 1 bold, 2 italic, 4 underline, 8 strike-out.
+HFONT LineTextFont(int height, DWORD style, const char* face);
 // Levels of a level tool (0 for other tools).
 int LevelCount(const TLine& line);
 // A level's value printed left-justified in 7 characters with `decimals` decimals.

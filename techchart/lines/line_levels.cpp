@@ -70,11 +70,6 @@ void TLine::MakeComplexLevels() {
   anchors[1].y = derived[16].y;
 }
 
-HFONT CreateLabelFont() {
-  return CreateFontA(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     DEFAULT_QUALITY, FF_SWISS, "Tahoma");
-}
-
 int LevelCount(const TLine& line) {
   switch (line.toolCode) {
     case 5: return 7;
@@ -100,8 +95,7 @@ void DrawLevelFigure(TLine& line, HDC dc) {
   const int decimals = name ? name->decimals : 2;
   SetTextColor(dc, line.LineColour(false));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  HFONT font = CreateLabelFont();
-  HGDIOBJ oldFont = SelectObject(dc, font);
+  HGDIOBJ oldFont = SelectObject(dc, LabelFont());
   const int levels = LevelCount(line);
   for (int i = 0; i < levels; ++i) {
     const LINEPOINT& l = line.derived[2 * i];
@@ -123,7 +117,6 @@ void DrawLevelFigure(TLine& line, HDC dc) {
     TextOutA(dc, c.right - extent.cx, l.y, value, length);
   }
   SelectObject(dc, oldFont);
-  DeleteObject(font);
   SetBkMode(dc, oldMode);
 }
 

@@ -1,6 +1,6 @@
-// Marks: the text (copied onto the chart through a memory bitmap, cut at the
-// plot) and the six arrows (XOR strokes in the scheme's rise or fall colour
-// and filler pixels set directly). Marks have no handles and move whole.
+// Marks: the text (drawn cut at the plot) and the six arrows (XOR strokes in
+// the scheme's rise or fall colour and filler pixels set directly). Marks have
+// no handles and move whole.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -15,52 +15,36 @@ constexpr int kRiseEntry = 2;  // COLOR03: arrows pointing up
 
 int TextLength(const TLine& line) { return static_cast<int>(strnlen(line.text, kLineTextSize - 1)); }
 
-HFONT CreateTextFont(const TLine& line) {
-  return CreateFontA(line.fontHeight, 0, 0, 0, (line.fontStyle & 1) ? FW_BOLD : FW_NORMAL, (line.fontStyle & 2) != 0,
-                     (line.fontStyle & 4) != 0, (line.fontStyle & 8) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, line.faceName);
-}
+HFONT TextFont(const TLine& line) { return LineTextFont(line.fontHeight, line.fontStyle, line.faceName); }
 
 // The text's box measured with its font: width (italic adds |height| / 2) and height.
 SIZE Measure(const TLine& line, HDC dc) {
-  HFONT font = CreateTextFont(line);
-  HGDIOBJ old = SelectObject(dc, font);
+  HGDIOBJ old = SelectObject(dc, TextFont(line));
   SIZE size{};
   GetTextExtentPoint32A(dc, line.text, TextLength(line), &size);
   SelectObject(dc, old);
-  DeleteObject(font);
   if (line.fontStyle & 2) size.cx += std::abs(line.fontHeight) / 2;
   return size;
 }
 
+// The text cut at the plot: the clipped output sets the same pixels as text
+// drawn on a copy of the cut area that is copied back.
 void PaintText(TLine& line, HDC dc) {
   const CLineContext& c = line.context;
   const int x = line.anchors[0].x, y = line.anchors[0].y;
   const SIZE size = Measure(line, dc);
   const RECT cut{std::max(x, c.left), std::max(y, c.top), std::min(x + static_cast<int>(size.cx), c.right),
                  std::min(y + static_cast<int>(size.cy), c.bottom)};
-  const int w = cut.right - cut.left, h = cut.bottom - cut.top;
-  if (w <= 0 || h <= 0) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, w, h);
-  if (!memory || !bitmap) {
-    if (bitmap) DeleteObject(bitmap);
-    if (memory) DeleteDC(memory);
-    return;
-  }
-  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, dc, cut.left, cut.top, SRCCOPY);
-  HFONT font = CreateTextFont(line);
-  HGDIOBJ oldFont = SelectObject(memory, font);
-  SetTextColor(memory, line.LineColour(false));
-  SetBkMode(memory, TRANSPARENT);
-  TextOutA(memory, x - cut.left, y - cut.top, line.text, TextLength(line));
-  SelectObject(memory, oldFont);
-  DeleteObject(font);
-  BitBlt(dc, cut.left, cut.top, w, h, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, oldBitmap);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
+  if (cut.right <= cut.left || cut.bottom <= cut.top) return;
+  HGDIOBJ oldFont = SelectObject(dc, TextFont(line));
+  const COLORREF oldColour = SetTextColor(dc, line.LineColour(false));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  ExtTextOutA(dc, x, y, ETO_CLIPPED, &cut, line.text, static_cast<UINT>(TextLength(line)), nullptr);
+  SetTextAlign(dc, oldAlign);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  SelectObject(dc, oldFont);
 }
 
 struct Box {
@@ -144,11 +128,9 @@ void PaintArrow(TLine& line, HDC dc) {
   const COLORREF background = gColorTable[0] & 0xFFFFFF;
   const int rop = SetROP2(dc, R2_XORPEN);
   // XOR with scheme ^ background shows the scheme colour over the background.
-  HPEN pen = CreatePen(PS_SOLID, 1, scheme ^ background);
-  HGDIOBJ old = SelectObject(dc, pen);
+  HGDIOBJ old = SelectObject(dc, LinePen(PS_SOLID, scheme ^ background));
   StrokeArrow(line.toolCode, x, y, ArrowPen{dc, scheme});
   SelectObject(dc, old);
-  DeleteObject(pen);
   SetROP2(dc, rop);
 }
 

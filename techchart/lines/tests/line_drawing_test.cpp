@@ -129,6 +129,33 @@ TEST_F(LineDrawingTest, UpArrowNeedsNineRowsAboveItsAnchor) {
   EXPECT_EQ(arrow->HitTest(POINT{104, 20}), -1);
 }
 
+TEST_F(LineDrawingTest, ATextIsCutAtThePlotAndLeavesTheDcAsItWas) {
+  auto text = Make(kToolText);
+  std::strcpy(text->text, "压力位 Resistance");
+  text->state = 1;
+  text->MeasureText(dc());
+  ASSERT_GT(text->textWidth, 40);
+  SetTextColor(dc(), RGB(1, 2, 3));
+  SetBkMode(dc(), OPAQUE);
+  SetTextAlign(dc(), TA_RIGHT | TA_BOTTOM);
+  // Over the right and bottom edges of the plot (40, 20)-(360, 280); then wholly outside it.
+  const struct {
+    POINT at;
+    bool drawn;
+  } cases[] = {{{330, 270}, true}, {{20, 10}, true}, {{360, 100}, false}, {{100, 280}, false}};
+  for (const auto& c : cases) {
+    Clear();
+    text->anchors[0].x = c.at.x;
+    text->anchors[0].y = c.at.y;
+    text->DrawShape(dc(), false);
+    EXPECT_EQ(CountLit() > 0, c.drawn) << c.at.x;
+    EXPECT_EQ(CountLit() - CountLit(40, 20, 360, 280), 0) << c.at.x;
+  }
+  EXPECT_EQ(GetTextColor(dc()), RGB(1, 2, 3));
+  EXPECT_EQ(GetBkMode(dc()), OPAQUE);
+  EXPECT_EQ(GetTextAlign(dc()), static_cast<UINT>(TA_RIGHT | TA_BOTTOM));
+}
+
 TEST_F(LineDrawingTest, PressAndReleaseOnOnePointLeavesNoStrayBand) {
   const std::vector<BYTE> blank = Picture();
   auto line = Make(2);
