@@ -161,6 +161,36 @@ TEST_F(TechLineFilesTest, ForeignFileIsDeletedAndNoLinesMakeNoFile) {
   EXPECT_EQ(GetFileAttributesA(kRefFile), INVALID_FILE_ATTRIBUTES);
 }
 
+// A replacement that cannot be written (its temporary name taken by a folder) leaves both files as they were.
+TEST_F(TechLineFilesTest, AFailedWriteLeavesTheOldFilesWhole) {
+  WriteLines({Record("MACD", "m01", 8, 2)});
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* k = view->paneIndex[0];
+  ASSERT_NE(k, nullptr);
+  k->refLineCount = 0;
+  k->AddRefLine(3005.5, 1);
+  view->SaveRefLines();
+  const std::string lines = ReadBytes(kLineFile), refLines = ReadBytes(kRefFile);
+  ASSERT_EQ(refLines.size(), 8u + 160u);
+
+  const std::string blocked[] = {std::string(kLineFile) + ".new", std::string(kRefFile) + ".new"};
+  for (const std::string& path : blocked) ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+  TLine* line = CreateLineTool(24);
+  view->BindLineContext(*line, 0);
+  line->state = 1;
+  line->anchors[0].time = view->timeAxis[3];
+  line->anchors[0].value = 3000;
+  view->lines[view->lineCount++] = line;
+  view->activeLine = view->lineCount;
+  view->SaveLines();
+  k->AddRefLine(3100, 0);
+  view->SaveRefLines();
+  EXPECT_EQ(ReadBytes(kLineFile), lines);
+  EXPECT_EQ(ReadBytes(kRefFile), refLines);
+  for (const std::string& path : blocked) RemoveDirectoryA(path.c_str());
+}
+
 TEST_F(TechLineFilesTest, ReferenceLinesRoundTrip) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
