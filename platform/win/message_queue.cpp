@@ -17,6 +17,13 @@
 namespace platform {
 namespace {
 
+// Client and non-client mouse messages, the wheel included.
+bool IsMouseMessage(UINT message) {
+  constexpr UINT kLastNonClientMouse = 0x00A9;  // WM_NCMBUTTONDBLCLK
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= kLastNonClientMouse);
+}
+
 // One hand-over of a message sent from another thread.
 struct PendingSend {
   std::function<LRESULT()> call;
@@ -86,9 +93,23 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
   // queue, not when it was typed: keys typed ahead of a window that opens
   // reach it.
   HWND focus = GetFocus();
-  for (auto it = q.input.begin(); it != q.input.end(); ++it) {
+  for (auto it = q.input.begin(); it != q.input.end();) {
     if (focus && it->msg.message >= WM_KEYFIRST && it->msg.message <= WM_KEYLAST) it->msg.hwnd = focus;
-    if (!Passes(it->msg, filter, min, max)) continue;
+    // A mouse message for a window disabled since it was queued (a modal form
+    // came up, say from the press before it) is not its to handle.
+    if (IsMouseMessage(it->msg.message) && InputBlocked(it->msg.hwnd)) {
+      if (!remove) {
+        ++it;
+        continue;
+      }
+      KeyStateRetrieved(it->keys);
+      it = q.input.erase(it);
+      continue;
+    }
+    if (!Passes(it->msg, filter, min, max)) {
+      ++it;
+      continue;
+    }
     *out = it->msg;
     if (remove) {
       KeyStateRetrieved(it->keys);

@@ -18,12 +18,12 @@ namespace {
 
 constexpr char kTyped[] = "支撑位";
 
-// While armed, answers the text dialog once it is up: types kTyped and
+// While armed, answers each text dialog that comes up: types kTyped and
 // presses OK. A dialog still up after the watchdog is ended, so a broken
 // test fails rather than hangs.
 class TextDialogAnswer {
  public:
-  TextDialogAnswer(HWND chart, POINT at) : chart_(chart), at_(at) {
+  TextDialogAnswer() {
     Current() = this;
     start_ = GetTickCount();
     timer_ = SetTimer(nullptr, 0, logintest::kStepMs, Tick);
@@ -32,7 +32,7 @@ class TextDialogAnswer {
     KillTimer(nullptr, timer_);
     Current() = nullptr;
   }
-  bool answered = false;
+  int dialogs = 0;
 
  private:
   static TextDialogAnswer*& Current() {
@@ -48,15 +48,11 @@ class TextDialogAnswer {
       return;
     }
     self->busy_ = true;
-    // The button pressed on the chart is let go before the typing.
-    drive::MouseUp(self->chart_, self->at_.x, self->at_.y);
+    ++self->dialogs;
     logintest::TypeInto(dialog->Edit1, kTyped);
-    self->answered = true;
     logintest::ClickOn(dialog->Button1);
     self->busy_ = false;
   }
-  HWND chart_;
-  POINT at_;
   UINT_PTR timer_ = 0;
   DWORD start_ = 0;
   bool busy_ = false;
@@ -124,17 +120,20 @@ TEST_F(TechLineToolsTest, EveryToolIsPickedDrawnSeenAndFoundAgainAfterReopening)
     const RECT plot = Plot(0);
     const POINT a{plot.left + 80, plot.top + 60}, b{plot.left + 300, plot.top + 160};
     {
-      TextDialogAnswer answer(chart->Handle(), a);
-      drive::MouseDown(chart->Handle(), a.x, a.y);
-      EXPECT_TRUE(drive::PumpUntilIdle());
-      EXPECT_EQ(answer.answered, code == kToolText);
+      TextDialogAnswer answer;
       if (LineToolAnchors(code) == 2) {
+        drive::MouseDown(chart->Handle(), a.x, a.y);
+        EXPECT_TRUE(drive::PumpUntilIdle());
         drive::MouseMove(chart->Handle(), (a.x + b.x) / 2, (a.y + b.y) / 2);
         drive::MouseMove(chart->Handle(), b.x, b.y);
+        drive::MouseUp(chart->Handle(), b.x, b.y);
+      } else {
+        // A quick click: the release waits in the queue while the press opens the text dialog.
+        drive::MouseDown(chart->Handle(), a.x, a.y);
+        drive::MouseUp(chart->Handle(), a.x, a.y);
       }
-      const POINT end = LineToolAnchors(code) == 2 ? b : a;
-      drive::MouseUp(chart->Handle(), end.x, end.y);
       EXPECT_TRUE(drive::PumpUntilIdle());
+      EXPECT_EQ(answer.dialogs, code == kToolText ? 1 : 0);
     }
     ASSERT_EQ(chart->lineCount, 1u);
     const TLine& drawn = *chart->lines[0];
