@@ -68,6 +68,16 @@ class TechLineFilesTest : public ChartFixture {
     CopyField(r.faceName, sizeof r.faceName, "Tahoma");
     return r;
   }
+  // A placed horizontal line at the fourth slot on the main pane, not yet saved.
+  static void AddHorizontalLine(TTechForm& view) {
+    TLine* line = CreateLineTool(24);
+    view.BindLineContext(*line, 0);
+    line->state = 1;
+    line->anchors[0].time = view.timeAxis[3];
+    line->anchors[0].value = 3000;
+    view.lines[view.lineCount++] = line;
+    view.activeLine = view.lineCount;
+  }
   static void WriteLines(const std::vector<LINEREC>& records) {
     const std::vector<BYTE> bytes = BuildLineFile(records);
     WriteBytes(kLineFile, bytes.data(), bytes.size());
@@ -133,13 +143,7 @@ TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
   auto* second = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
   ASSERT_NE(second, nullptr);
   Settle();
-  TLine* line = CreateLineTool(24);
-  first->BindLineContext(*line, 0);
-  line->state = 1;
-  line->anchors[0].time = first->timeAxis[3];
-  line->anchors[0].value = 3000;
-  first->lines[first->lineCount++] = line;
-  first->activeLine = first->lineCount;
+  AddHorizontalLine(*first);
   first->SaveLines();
   // The other chart now holds the figure instead of overwriting it with nothing at its next save.
   ASSERT_EQ(second->lineCount, 1u);
@@ -176,13 +180,7 @@ TEST_F(TechLineFilesTest, AFailedWriteLeavesTheOldFilesWhole) {
 
   const std::string blocked[] = {std::string(kLineFile) + ".new", std::string(kRefFile) + ".new"};
   for (const std::string& path : blocked) ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-  TLine* line = CreateLineTool(24);
-  view->BindLineContext(*line, 0);
-  line->state = 1;
-  line->anchors[0].time = view->timeAxis[3];
-  line->anchors[0].value = 3000;
-  view->lines[view->lineCount++] = line;
-  view->activeLine = view->lineCount;
+  AddHorizontalLine(*view);
   view->SaveLines();
   k->AddRefLine(3100, 0);
   view->SaveRefLines();
