@@ -68,6 +68,11 @@ class TechLineFilesTest : public ChartFixture {
     CopyField(r.faceName, sizeof r.faceName, "Tahoma");
     return r;
   }
+  // The main pane's reference lines: 3005.5 alone.
+  static void SetRefLine(CZtIndex& k) {
+    k.refLineCount = 0;
+    k.AddRefLine(3005.5, 1);
+  }
   // A placed horizontal line at the fourth slot on the main pane, not yet saved.
   static void AddHorizontalLine(TTechForm& view) {
     TLine* line = CreateLineTool(24);
@@ -172,8 +177,7 @@ TEST_F(TechLineFilesTest, AFailedWriteLeavesTheOldFilesWhole) {
   ASSERT_NE(view, nullptr);
   CZtIndex* k = view->paneIndex[0];
   ASSERT_NE(k, nullptr);
-  k->refLineCount = 0;
-  k->AddRefLine(3005.5, 1);
+  SetRefLine(*k);
   view->SaveRefLines();
   const std::string lines = ReadBytes(kLineFile), refLines = ReadBytes(kRefFile);
   ASSERT_EQ(refLines.size(), 8u + 160u);
@@ -194,8 +198,7 @@ TEST_F(TechLineFilesTest, ReferenceLinesRoundTrip) {
   ASSERT_NE(view, nullptr);
   CZtIndex* k = view->paneIndex[0];
   ASSERT_NE(k, nullptr);
-  k->refLineCount = 0;
-  k->AddRefLine(3005.5, 1);
+  SetRefLine(*k);
   k->AddRefLine(3100, 0);
   view->SaveRefLines();
   const std::string bytes = ReadBytes(kRefFile);
