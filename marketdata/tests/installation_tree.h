@@ -1,13 +1,15 @@
 // Test fixture: a fresh installation tree (bin\, cfg\, data\) with the test
 // running from bin\, the application-data folder inside it, message boxes
-// recorded, and the market globals reset afterwards. Writers for the
-// configuration files that the market load reads.
+// recorded (answered from `answers` in order, then IDOK), and the market
+// globals reset afterwards. Writers for the configuration files that the
+// market load reads.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -160,7 +162,10 @@ class InstallationTree : public ::testing::Test {
     memset(&gTimeZones, 0, sizeof gTimeZones);
     platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
       boxes.push_back({text, caption, type});
-      return IDOK;
+      if (answers.empty()) return IDOK;
+      const int answer = answers.front();
+      answers.pop_front();
+      return answer;
     });
   }
 
@@ -188,6 +193,7 @@ class InstallationTree : public ::testing::Test {
   const std::string& root() const { return temp_.path(); }
 
   std::vector<ShownBox> boxes;
+  std::deque<int> answers;
 
  private:
   platform::ScopedTempDir temp_;

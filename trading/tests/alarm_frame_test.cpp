@@ -70,12 +70,6 @@ class AlarmFrameTest : public kxtest::FrameServerTest {
     gMakeAlarm = nullptr;
     gRunAddAlarm = nullptr;
   }
-  static void LogIn(TClientRight& dialog) {
-    dialog.Edit1->SetText("trader");
-    dialog.Edit2->SetText("secret");
-    drive::Click(dialog.Button1->Handle(), 5, 5);
-    EXPECT_TRUE(drive::PumpUntilIdle());
-  }
   static void Shot(TForm* form, const char* name) {
     form->Repaint();
     drive::PumpUntilIdle();
@@ -97,7 +91,7 @@ class AlarmFrameTest : public kxtest::FrameServerTest {
 };
 
 TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
-  CreateFrame(LogIn);
+  CreateFrame(LogInAsTrader);
   ASSERT_NE(frame, nullptr);
   frame->Show();
   TAlarmEngine* engine = AlarmEngine();

@@ -94,12 +94,6 @@ class OrderFrameTest : public kxtest::FrameServerTest {
     gPlaceQuickOrder = nullptr;
     gMakeQuickDeal = nullptr;
   }
-  static void LogIn(TClientRight& dialog) {
-    dialog.Edit1->SetText("trader");
-    dialog.Edit2->SetText("secret");
-    drive::Click(dialog.Button1->Handle(), 5, 5);
-    EXPECT_TRUE(drive::PumpUntilIdle());
-  }
   // The client's log lines that begin with `prefix`.
   std::vector<std::string> Logged(const char* prefix) {
     std::ifstream in(clientFolder / "trade_client.log");
@@ -121,7 +115,7 @@ class OrderFrameTest : public kxtest::FrameServerTest {
 };
 
 TEST_F(OrderFrameTest, BarAndWizardOrdersReachTheClientOnce) {
-  CreateFrame(LogIn);
+  CreateFrame(LogInAsTrader);
   ASSERT_NE(frame, nullptr);
   frame->Show();
   ASSERT_TRUE(drive::PumpUntil(

@@ -23,24 +23,12 @@ using logintest::TypeInto;
 // Boxes answer from `answers` in order, then IDOK.
 class DialogTest : public kxtest::InstallationTree {
  protected:
-  void SetUp() override {
-    InstallationTree::SetUp();
-    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      if (answers.empty()) return IDOK;
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-  }
-
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;
     for (const auto& box : boxes) texts.push_back(box.text);
     return texts;
   }
 
-  std::deque<int> answers;
 };
 
 // Runs `body` (which shows a dialog modally) while `steps` act on the

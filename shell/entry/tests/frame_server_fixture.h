@@ -63,6 +63,13 @@ class FrameServerTest : public InstallationTree {
       WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
     InstallSystemStore();
   }
+  // The login dialog's action of most tests: the test account, then "联机".
+  static void LogInAsTrader(TClientRight& dialog) {
+    dialog.Edit1->SetText("trader");
+    dialog.Edit2->SetText("secret");
+    platform::testing::Click(dialog.Button1->Handle(), 5, 5);
+    EXPECT_TRUE(platform::testing::PumpUntilIdle());
+  }
   void TearDown() override {
     delete frame;
     frame = nullptr;

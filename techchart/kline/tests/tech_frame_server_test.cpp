@@ -59,18 +59,7 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
     FrameServerTest::SetUp();
     if (HasFatalFailure()) return;
     InstallTechCharts();
-    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      if (answers.empty()) return IDOK;
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-    CreateFrame([](TClientRight& dialog) {
-      TypeInto(dialog.Edit1, "trader");
-      TypeInto(dialog.Edit2, "secret");
-      ClickOn(dialog.Button1);
-    });
+    CreateFrame(LogInAsTrader);
     ASSERT_NE(frame, nullptr);
     frame->Show();
     ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
@@ -149,7 +138,6 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
   TTechForm* day = nullptr;
   TTechForm* otherDay = nullptr;
   TTechForm* week = nullptr;
-  std::deque<int> answers;
 };
 
 // The parameter dialog on one day chart: cancel changes nothing anywhere; OK

@@ -50,13 +50,6 @@ class TechLinesFixture : public ChartFixture {
  protected:
   void SetUp() override {
     ChartFixture::SetUp();
-    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
-      boxes.push_back({text, caption, type});
-      if (answers.empty()) return IDOK;
-      const int answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
     InstallTechCharts();
     InstallSystemStore();
     OpenConnectedFrame(frame, kLinesBoundMs, false);
@@ -115,7 +108,6 @@ class TechLinesFixture : public ChartFixture {
 
   TMFrame* frame = nullptr;
   TTechForm* chart = nullptr;
-  std::deque<int> answers;
 };
 
 }  // namespace kxtest
