@@ -268,11 +268,13 @@ TEST_F(KLineServerTest, InformationMinesComeFromTheServersBaseIndex) {
   for (DWORD i = 0; i < view->mineCount; ++i) {
     const BASEINDEXREC& r = view->mineItems[i];
     EXPECT_EQ(BaseTitle(r), "信息 " + code + " 第" + std::to_string(i + 1) + "条");
-    if (i > 0) EXPECT_LT(view->mineItems[i - 1].date, r.date);
+    // Packed records: the fields are copied before the comparisons bind them.
+    const DWORD date = r.date;
+    if (i > 0) EXPECT_LT(DWORD{view->mineItems[i - 1].date}, date);
   }
   // The newest record is dated on the server's last trading day, the last bar.
   const PACKTIME last = server.back().time;
-  EXPECT_EQ(view->mineItems[view->mineCount - 1].date, PackYear(last) * 10000 + PackMonth(last) * 100 + PackDay(last));
+  EXPECT_EQ(DWORD{view->mineItems[view->mineCount - 1].date}, PackYear(last) * 10000 + PackMonth(last) * 100 + PackDay(last));
   char tip[1024];
   ASSERT_TRUE(view->InfoMineTipText(tip, sizeof tip, view->mineItems[0].date, view->mineItems[4].date));
   EXPECT_NE(std::string(tip).find("第5条"), std::string::npos);
