@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
+#include "tools/testserver/tests/loopback_socket.h"
 #include "tools/testserver/wire_frame.h"
 
 namespace {
@@ -61,14 +60,12 @@ TEST(LiveTodayTest, MinuteCountFollowsTheClassClock) {
 class Subscriber {
  public:
   explicit Subscriber(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    fd_ = testserver::ConnectLoopback(port);
+    connected_ = fd_ >= 0;
   }
-  ~Subscriber() { close(fd_); }
+  ~Subscriber() {
+    if (fd_ >= 0) close(fd_);
+  }
   bool connected() const { return connected_; }
 
   void Subscribe(uint8_t market, uint16_t index) {

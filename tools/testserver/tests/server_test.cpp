@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "tools/testserver/reply_parts.h"
+#include "tools/testserver/tests/loopback_socket.h"
 #include "tools/testserver/wire_frame.h"
 
 namespace {
@@ -30,14 +29,12 @@ constexpr auto kPatience = 5s;
 class Client {
  public:
   explicit Client(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    fd_ = testserver::ConnectLoopback(port);
+    connected_ = fd_ >= 0;
   }
-  ~Client() { close(fd_); }
+  ~Client() {
+    if (fd_ >= 0) close(fd_);
+  }
   bool connected() const { return connected_; }
 
   void Send(const Frame& frame) {
