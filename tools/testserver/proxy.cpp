@@ -1,7 +1,5 @@
 #include "tools/testserver/proxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <chrono>
 
 #include "tools/testserver/listener.h"
+#include "tools/testserver/loopback.h"
 
 namespace testserver {
 
@@ -58,20 +57,6 @@ std::string Upper(std::string text) {
 bool Granting(const std::string& answer) {
   std::string head = Upper(answer.substr(0, 12));
   return head == "HTTP/1.0 200" || head == "HTTP/1.1 200";
-}
-
-int ConnectLoopback(uint16_t port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 }  // namespace

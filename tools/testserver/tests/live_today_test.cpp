@@ -13,7 +13,7 @@
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
-#include "tools/testserver/tests/loopback_socket.h"
+#include "tools/testserver/loopback.h"
 #include "tools/testserver/wire_frame.h"
 
 namespace {

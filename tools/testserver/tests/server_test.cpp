@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/testserver/reply_parts.h"
-#include "tools/testserver/tests/loopback_socket.h"
+#include "tools/testserver/loopback.h"
 #include "tools/testserver/wire_frame.h"
 
 namespace {

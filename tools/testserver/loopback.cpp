@@ -1,18 +1,14 @@
-// A plain blocking TCP connection to the server under test on 127.0.0.1.
-#pragma once
+#include "tools/testserver/loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdint>
-
 namespace testserver {
 
-// The connected socket, or -1 when the connection fails.
-inline int ConnectLoopback(uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+int ConnectLoopback(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
