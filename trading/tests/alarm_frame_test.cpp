@@ -51,12 +51,7 @@ class AlarmFrameTest : public kxtest::FrameServerTest {
     FrameServerTest::SetUp();
     InstallTrading();
     RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
-    realtime->Stop();
-    testserver::RealtimeOptions options;
-    options.quotesPerSecond = 200;
-    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
-    ASSERT_TRUE(realtime->Start(0));
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+    ASSERT_NO_FATAL_FAILURE(RestartFeed(200));
     platform::SetSoundResponder([this](const platform::SoundRequest& r) {
       std::lock_guard lock(soundMutex);
       sounds.push_back(r.kind == platform::SoundRequest::Kind::kBeep ? "beep" : r.file);

@@ -69,12 +69,7 @@ class OrderFrameTest : public kxtest::FrameServerTest {
     InstallTrading();
     gPlaceQuickOrderInstalled = gPlaceQuickOrder;
     gPlaceQuickOrder = WatchQuickOrder;
-    realtime->Stop();
-    testserver::RealtimeOptions options;
-    options.quotesPerSecond = 200;
-    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
-    ASSERT_TRUE(realtime->Start(0));
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+    ASSERT_NO_FATAL_FAILURE(RestartFeed(200));
     clientFolder = fs::path(root()) / "client";
     fs::create_directories(clientFolder);
     fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", clientFolder / "kx_trade_client");

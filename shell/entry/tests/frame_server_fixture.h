@@ -63,6 +63,16 @@ class FrameServerTest : public InstallationTree {
       WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
     InstallSystemStore();
   }
+  // A new real-time feed pushing `quotesPerSecond` quotes, named in
+  // SERVER.INI in place of the quiet one.
+  void RestartFeed(uint32_t quotesPerSecond) {
+    realtime->Stop();
+    testserver::RealtimeOptions options;
+    options.quotesPerSecond = quotesPerSecond;
+    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
+    ASSERT_TRUE(realtime->Start(0));
+    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+  }
   // The login dialog's action of most tests: the test account, then "联机".
   static void LogInAsTrader(TClientRight& dialog) {
     dialog.Edit1->SetText("trader");

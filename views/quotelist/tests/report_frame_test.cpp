@@ -63,12 +63,7 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     RegisterViewKind(VIEW_KIND_KLINE, ChartProbe::Make);
     RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
     // Live quotes for the list to flash.
-    realtime->Stop();
-    testserver::RealtimeOptions options;
-    options.quotesPerSecond = kQuotesPerSecond;
-    realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
-    ASSERT_TRUE(realtime->Start(0));
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+    ASSERT_NO_FATAL_FAILURE(RestartFeed(kQuotesPerSecond));
   }
   void TearDown() override {
     FrameServerTest::TearDown();
