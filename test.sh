@@ -1,20 +1,60 @@
 #!/usr/bin/env bash
-# Sets up what the build needs, builds everything and runs every test.
+# Sets up what the build needs, builds everything once with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-asan/ (the program, every test, the benchmarks and the
+# fuzz seed writer), runs every test there, then builds the fuzz targets and runs each for a
+# bounded time. A sanitizer report in the program's code stops the test that made it, and the
+# test fails. ./run.sh keeps its own optimised build in build/.
+#
+# KX_JOBS sets the build and test parallelism (default: every core); FUZZ_SECONDS fixes the
+# time of each fuzz target (default: fuzz/run.sh's share of a fixed wall-clock budget).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install_packages.sh
 
-jobs=$(nproc)
-# Compiler cache keyed on paths relative to the checkout, so that every clone
-# on this machine shares it; room for this build and the sanitized one.
+jobs=${KX_JOBS:-$(nproc)}
+# Compiler cache keyed on paths relative to the checkout, so that every clone on this machine
+# shares it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$jobs"
-# The embedded browser engine cannot use its sandbox as root.
-export QTWEBENGINE_DISABLE_SANDBOX=1
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs" --timeout 120
+# GCC: its execution character set turns the sources' Chinese literals into GBK, which clang
+# cannot. float-cast-overflow is added, which GCC's undefined set leaves out.
+flags="-fsanitize=address,undefined -fsanitize=float-cast-overflow -fno-omit-frame-pointer"
+# -O1 and line tables only: about half the compile and link time of -O2 -g, and reports still
+# name file and line.
+opt="-O1 -g1 -DNDEBUG"
+started=$(date +%s)
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build-asan -j "$jobs"
+built=$(date +%s)
 
-# The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and real-time
-# record handlers), under libFuzzer with sanitizers, for a bounded time each.
-sh fuzz/run.sh "${FUZZ_SECONDS:-30}"
+export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen
+# Memory errors and undefined behaviour; leaks are not looked for.
+asan=halt_on_error=1:detect_leaks=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Most tests spend their time waiting on a socket or the event loop, so twice as many run as
+# there are cores.
+tests=$((jobs * 2))
+# The browser engine frees one of its own objects with a sized delete of the wrong size (in
+# WebContentsAdapter's destructor). This runtime cannot suppress that kind of report by name
+# (its suppressions reach only reports made inside interceptors, and the engine's frames carry
+# no names), so the browser's own test, the only one that meets the report, runs without the
+# size check; every other test keeps it (the start-up and online-support tests, which also
+# start the engine, pass with it).
+engine='^WebBrowser\.'
+status=0
+ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" --timeout 300 \
+  -E "$engine" || status=1
+ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --output-on-failure \
+  -j "$tests" --timeout 300 -R "$engine" || status=1
+tested=$(date +%s)
+
+# The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and
+# real-time record handlers, the file readers), under libFuzzer with sanitizers.
+if [ -n "${FUZZ_SECONDS:-}" ]; then bash fuzz/run.sh "$FUZZ_SECONDS"; else bash fuzz/run.sh; fi || status=1
+finished=$(date +%s)
+echo "build $((built - started)) s, tests $((tested - built)) s, fuzz $((finished - tested)) s"
+exit $status

@@ -12,21 +12,23 @@ function(kx_library name)
   kx_tests(${name} ${name})
 endfunction()
 
-# kx_tests(DIR LIBS...): one test program per DIR/tests/*.cpp and DIR/<folder>/tests/*.cpp,
-# registered with CTest. Each file is its own program so that a test of one area never waits
-# on another's build.
+# kx_tests(DIR LIBS...): one test program, test_<DIR with _ for />, of every tests/*.cpp at any depth
+# under DIR (a tests/ folder's own subfolders hold fixtures, not tests), registered with CTest test
+# by test, so that each test still runs, passes or fails by its own name and in its own process.
+# One program per directory rather than per file: each link of the static libraries costs more than
+# most test files take to compile.
 function(kx_tests dir)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp
-       ${CMAKE_SOURCE_DIR}/${dir}/*/tests/*.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(FILTER tests INCLUDE REGEX "/tests/[^/]+\\.cpp$")
+  if(NOT tests)
+    return()
+  endif()
   string(REPLACE "/" "_" prefix ${dir})
-  foreach(src ${tests})
-    get_filename_component(stem ${src} NAME_WE)
-    set(target test_${prefix}_${stem})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARGN} platform_testing GTest::gtest GTest::gmock)
-    # GoogleTest's ASSERT_* expand to an if/else; one under a plain if is fine.
-    target_compile_options(${target} PRIVATE -Wno-dangling-else)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  endforeach()
+  set(target test_${prefix})
+  add_executable(${target} ${tests})
+  target_link_libraries(${target} PRIVATE ${ARGN} platform_testing GTest::gtest GTest::gmock)
+  # GoogleTest's ASSERT_* expand to an if/else; one under a plain if is fine.
+  target_compile_options(${target} PRIVATE -Wno-dangling-else)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -1,21 +1,27 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Builds the fuzz targets with clang into build-fuzz/ and runs each one for a
 # bounded time. Exits non-zero when a target reports a crash, a sanitizer
 # finding or a hang.
 #
-# Usage: fuzz/run.sh [seconds per target]     (default 30)
+# Usage: fuzz/run.sh [seconds per target]
+# Without seconds, the targets share 120 seconds of every core (KX_JOBS or all
+# of them), each running between 15 and 60 seconds: about two minutes of wall
+# clock on any machine while there are no more targets than that allows.
 set -eu
-seconds=${1:-30}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if ! cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "${KX_JOBS:-$(nproc)}" >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   exit 1
 fi
 
-jobs=$(nproc)
+jobs=${KX_JOBS:-$(nproc)}
+targets=$(ls "$build"/*_fuzz | wc -l)
+seconds=${1:-$((120 * jobs / targets))}
+[ "$seconds" -ge 15 ] || seconds=15
+[ -n "${1:-}" ] || [ "$seconds" -le 60 ] || seconds=60
 
 # Runs one target for its time; leaves "ok ..." or "FAILED" in <name>.result.
 run_target() {
@@ -38,16 +44,17 @@ run_target() {
   fi
 }
 
-# Each target runs on one core: as many at once as there are cores.
+# Each target runs on one core: as many at once as there are cores, the next
+# starting as soon as one ends.
 running=0
 for target in "$build"/*_fuzz; do
   rm -f "$build/$(basename "$target").result"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
   run_target "$target" &
   running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then
-    wait
-    running=0
-  fi
 done
 wait
 
