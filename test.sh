@@ -14,8 +14,11 @@ tools/install_packages.sh
 
 jobs=${KX_JOBS:-$(nproc)}
 # Compiler cache keyed on paths relative to the checkout, so that every clone on this machine
-# shares it.
+# shares it; the precompiled headers are hashed by content.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# The files of one test program must not define one class twice.
+python3 tools/test_name_clashes.py
 # GCC: its execution character set turns the sources' Chinese literals into GBK, which clang
 # cannot. float-cast-overflow is added, which GCC's undefined set leaves out.
 flags="-fsanitize=address,undefined -fsanitize=float-cast-overflow -fno-omit-frame-pointer"
@@ -35,8 +38,8 @@ export QTWEBENGINE_DISABLE_SANDBOX=1 QT_QPA_PLATFORM=offscreen
 # Memory errors and undefined behaviour; leaks are not looked for.
 asan=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# Most tests spend their time waiting on a socket or the event loop, so twice as many run as
-# there are cores.
+# CTest runs each test suite in one process (cmake/gtest_suites.cmake). Most tests spend their
+# time waiting on a socket or the event loop, so twice as many run as there are cores.
 tests=$((jobs * 2))
 # The browser engine frees one of its own objects with a sized delete of the wrong size (in
 # WebContentsAdapter's destructor). This runtime cannot suppress that kind of report by name
@@ -46,10 +49,10 @@ tests=$((jobs * 2))
 # start the engine, pass with it).
 engine='^WebBrowser\.'
 status=0
-ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" --timeout 300 \
-  -E "$engine" || status=1
+ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" -E "$engine" ||
+  status=1
 ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --output-on-failure \
-  -j "$tests" --timeout 300 -R "$engine" || status=1
+  -j "$tests" -R "$engine" || status=1
 tested=$(date +%s)
 
 # The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and

@@ -22,7 +22,7 @@
 
 namespace {
 
-using kxtest::FrameRecorder;
+using kxtest::NoticeRecorder;
 using platform::testing::PumpUntil;
 using testserver::LoginMisbehaviour;
 using testserver::LoginOptions;
@@ -98,7 +98,7 @@ TEST_F(LoginTest, TwoStageLoginCachesTheRecordAndReachesTheDataServer) {
   LoginOptions options;
   options.dataServerAddress[3] = 1;
   Start(options, true, options);
-  FrameRecorder progress;
+  NoticeRecorder progress;
   ASSERT_EQ(client->ConnectAndLogin(progress.Handle(), false), 0) << client->ErrorText();
   EXPECT_EQ(progress.Ids(), (std::vector<UINT>{WM_LOGIN_SEARCHING, WM_LOGIN_CONNECTING}));
   EXPECT_EQ(Ini("dsAddr"), "127.0.0.1");
@@ -129,7 +129,7 @@ TEST_F(LoginTest, TwoStageLoginCachesTheRecordAndReachesTheDataServer) {
 TEST_F(LoginTest, SingleServerLogsInOnce) {
   Start({}, false);
   SetIni("Address", "localhost");
-  FrameRecorder progress;
+  NoticeRecorder progress;
   ASSERT_EQ(client->ConnectAndLogin(progress.Handle(), false), 0) << client->ErrorText();
   EXPECT_EQ(progress.Ids(), (std::vector<UINT>{WM_LOGIN_SEARCHING}));
   EXPECT_EQ(Ini("dsAddr"), "localhost");
@@ -247,7 +247,7 @@ TEST_F(LoginTest, VersionCheck) {
     client = std::make_unique<TNormalClnt>();
     ASSERT_EQ(client->Create(), 1);
     ASSERT_EQ(client->OpenLink("127.0.0.1", server.port()), kLinkConnected);
-    FrameRecorder progress;
+    NoticeRecorder progress;
     EXPECT_EQ(client->CheckVersion(progress.Handle()), c.result);
     EXPECT_EQ(boxes.size(), c.box ? 1u : 0u);
     if (c.box) {
@@ -351,7 +351,7 @@ TEST_F(LoginTest, KeepAliveIsAnEmptyFrame) {
 TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
   Start({}, false);
   LogIn();
-  FrameRecorder frame;
+  NoticeRecorder frame;
   gMainFrameWnd = frame.Handle();
   gNormalClnt = client.get();
   DWORD now = 1000;

@@ -15,10 +15,10 @@ struct Notice {
   bool operator==(const Notice&) const = default;
 };
 
-class FrameRecorder : public EWnd {
+class NoticeRecorder : public EWnd {
  public:
-  FrameRecorder() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
-  ~FrameRecorder() override { Destroy(); }
+  NoticeRecorder() { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
+  ~NoticeRecorder() override { Destroy(); }
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg >= WM_USER) notices.push_back({msg, wParam, lParam});
     return EWnd::WindowProc(msg, wParam, lParam);

@@ -56,7 +56,7 @@ class ReplyTree : public CacheTree {
  protected:
   void SetUp() override {
     CacheTree::SetUp();
-    frame_ = std::make_unique<FrameRecorder>();
+    frame_ = std::make_unique<NoticeRecorder>();
     gMainFrameWnd = frame_->Handle();
     gReqQueue.ResetRequestQueue();
     gReqQueue.hooks().send = [this](const REQINFO& r) {
@@ -113,7 +113,7 @@ class ReplyTree : public CacheTree {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
 
-  std::unique_ptr<FrameRecorder> frame_;
+  std::unique_ptr<NoticeRecorder> frame_;
 };
 
 inline Notice Arrived(DWORD type, DWORD low, LPARAM lParam) {

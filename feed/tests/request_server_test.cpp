@@ -27,7 +27,7 @@ constexpr int kForex = 3;
 
 // The request client on a link to a test server that plays the data server
 // over the generated universe, whose markets are loaded from the cache.
-class RequestServerTest : public DataServerTree<FrameRecorder> {
+class RequestServerTest : public DataServerTree<NoticeRecorder> {
  protected:
   void SetUp() override {
     DataServerTree::SetUp();

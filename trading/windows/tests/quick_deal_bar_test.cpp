@@ -106,7 +106,7 @@ TEST_F(QuickDealBarTest, ButtonPostsCellAndLotsOncePerDoubleClick) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
-TEST(QuickOrderTest, ZeroPriceIsRefusedAndAGoodOrderGoesOut) {
+TEST(QuickOrderPlacementTest, ZeroPriceIsRefusedAndAGoodOrderGoesOut) {
   STKREAL quote{};
   quote.asks[0].price = 420150;
   QuickOrder order{};
