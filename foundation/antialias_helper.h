@@ -12,5 +12,5 @@ void LoadAntialiasHelper();
 // Draws as TextOutA.
 BOOL TextOutSmooth(HDC dc, int x, int y, LPCSTR text, int length);
 // Converts the bitmap file `source` into `destination`, whose extension picks
-// the format (".png", ".jpg", ".bmp"); false when that cannot be done.
+// the format (".png", ".jpg", ".bmp", ".gif"); false when that cannot be done.
 bool ConvertBitmapFile(const char* source, const char* destination);

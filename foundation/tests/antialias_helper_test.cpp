@@ -44,11 +44,31 @@ TEST_F(AntialiasHelperTest, ConvertsByExtension) {
     const char* target;
     std::string magic;
   };
-  const Case cases[] = {{"shot.png", "\x89PNG"}, {"shot.JPG", "\xFF\xD8\xFF"}, {"shot.jpeg", "\xFF\xD8\xFF"}, {"copy.bmp", "BM"}};
+  const Case cases[] = {{"shot.png", "\x89PNG"}, {"shot.JPG", "\xFF\xD8\xFF"}, {"shot.jpeg", "\xFF\xD8\xFF"},
+                        {"copy.bmp", "BM"}, {"shot.GIF", "GIF8"}};
   for (const Case& c : cases) {
     ASSERT_TRUE(ConvertBitmapFile(PathOf("shot.bmp").c_str(), PathOf(c.target).c_str())) << c.target;
     EXPECT_EQ(ReadAll(dir_ / c.target).substr(0, c.magic.size()), c.magic) << c.target;
   }
+}
+
+// A GIF read back as a bitmap has the picture's own colours: four colours need
+// no quantising.
+TEST_F(AntialiasHelperTest, AGifReadsBackWithItsColours) {
+  ASSERT_TRUE(ConvertBitmapFile(PathOf("shot.bmp").c_str(), PathOf("shot.gif").c_str()));
+  ASSERT_TRUE(ConvertBitmapFile(PathOf("shot.gif").c_str(), PathOf("back.bmp").c_str()));
+  auto bitmap = static_cast<HBITMAP>(LoadImageA(nullptr, PathOf("back.bmp").c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_NE(bitmap, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  // Bottom-up rows: the file's first row is the picture's lower one.
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0xFF, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0xFF, 0));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0xFF));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0xFF, 0xFF, 0xFF));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
 }
 
 TEST_F(AntialiasHelperTest, ConversionFailuresAreReported) {

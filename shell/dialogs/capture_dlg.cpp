@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kPanelWidth = 300;
 constexpr int kPanelHeight = 96;
-// The types offered, in order; the converter writes no GIF.
+// The types offered, in order.
 constexpr char kPictureFilter[] =
-    "PNG(*.PNG) 推荐选用的格式\0*.png\0JPG(*.JPG)\0*.jpg\0位图(*.BMP)\0*.bmp\0";
+    "PNG(*.PNG) 推荐选用的格式\0*.png\0JPG(*.JPG)\0*.jpg\0位图(*.BMP)\0*.bmp\0GIF(*.GIF)\0*.gif\0";
 constexpr int kSavePathSize = MAX_PATH;
 
 }  // namespace

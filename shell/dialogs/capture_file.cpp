@@ -9,7 +9,7 @@
 namespace {
 
 constexpr WORD kBitmapMagic = 0x4D42;  // "BM"
-constexpr const char* kExtensions[kPictureTypes] = {".png", ".jpg", ".bmp"};
+constexpr const char* kExtensions[kPictureTypes] = {".png", ".jpg", ".bmp", ".gif"};
 // Beside the target: the bitmap handed to the converter, and the converter's
 // output before it replaces the target (its extension picks the format).
 constexpr char kBitmapStage[] = "~stage.bmp";

@@ -1,5 +1,5 @@
 // The picture a screen capture saves: a 24-bit bitmap file of part of a
-// bitmap, written as a bitmap or converted to PNG or JPG. An existing file
+// bitmap, written as a bitmap or converted to PNG, JPG or GIF. An existing file
 // is replaced only once the new one is complete.
 #pragma once
 
@@ -17,8 +17,8 @@ constexpr int kCaptureBitsPerPixel = 24;
 std::vector<BYTE> CaptureBitmapFile(HBITMAP source, const RECT& area);
 
 // The picture types offered, in the save dialog's order.
-enum class PictureType { kPng, kJpg, kBmp };
-constexpr int kPictureTypes = 3;
+enum class PictureType { kPng, kJpg, kBmp, kGif };
+constexpr int kPictureTypes = 4;
 const char* PictureExtension(PictureType type);
 
 // `name` with the type's extension unless it already ends with it (letter

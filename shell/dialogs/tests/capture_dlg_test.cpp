@@ -76,7 +76,7 @@ TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {
     const std::string bytes = Capture(corners[0], corners[1], corners[2], corners[3]);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "保存图片");
-    EXPECT_EQ(requests[0].filterPatterns, (std::vector<std::string>{"*.png", "*.jpg", "*.bmp"}));
+    EXPECT_EQ(requests[0].filterPatterns, (std::vector<std::string>{"*.png", "*.jpg", "*.bmp", "*.gif"}));
     const int width = 40, height = 21, row = (width * 3 + 3) / 4 * 4;
     ASSERT_EQ(bytes.size(), 54u + row * height) << corners[0];
     EXPECT_EQ(bytes.substr(0, 2), "BM");
@@ -108,11 +108,14 @@ TEST_F(CaptureTest, FramesThatSaveNothing) {
   EXPECT_EQ(GetFileAttributesA("shot.bmp"), INVALID_FILE_ATTRIBUTES);
 }
 
-TEST_F(CaptureTest, WritesPngAndAsksBeforeOverwriting) {
+TEST_F(CaptureTest, WritesPngAndGifAndAsksBeforeOverwriting) {
   replies = {{"shot.PNG", 0}};
   Capture(10, 110, 50, 150);
   EXPECT_EQ(kxtest::ReadBytes("shot.PNG").substr(1, 3), "PNG");
   EXPECT_EQ(GetFileAttributesA("shot.PNG.png"), INVALID_FILE_ATTRIBUTES);
+  replies = {{"shot", 3}};
+  Capture(10, 110, 50, 150);
+  EXPECT_EQ(kxtest::ReadBytes("shot.gif").substr(0, 4), "GIF8");
 
   kxtest::WriteBytes("shot.bmp", "old", 3);
   // No asks again; the second dialog is cancelled.
