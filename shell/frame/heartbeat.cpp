@@ -11,6 +11,10 @@ void Heartbeat::Tick(bool pageCycling) {
   } else {
     host_.ShowSystemClock();
     StepReconnection();
+    if (host_.HasRequestClient() && host_.HasRealtimeClient())
+      host_.ShowLinkState();
+    else
+      host_.ShowLinkLost(reconnect_ > 0 ? reconnect_ : 0);
   }
   IntervalNotices(pageCycling);
   host_.ChartTick();

@@ -42,6 +42,9 @@ class HeartbeatHost {
   virtual void ShowLinkState() = 0;
   // A client missing: the status clock follows the system clock.
   virtual void ShowSystemClock() = 0;
+  // A client missing: the status bar says so, with the automatic
+  // reconnections still to come (0 once they are spent or off).
+  virtual void ShowLinkLost(int attemptsLeft) = 0;
   // False while something that must not be re-entered is up: the re-login
   // dialog, the reconnect question, a reconnection already running.
   virtual bool MayReconnect() = 0;

@@ -154,6 +154,8 @@ void TMFrame::ConnectionLost(WPARAM wParam, LPARAM lParam) {
     delete gRealDataClnt;
     gRealDataClnt = nullptr;
   }
+  // Prices that stop must not look live until the next tick tries again.
+  if ((!gNormalClnt || !gRealDataClnt) && statusPanels_) statusPanels_->ShowLinkLost(reconnect_ > 0 ? reconnect_ : 0);
 }
 
 void TMFrame::OnStatusMessage(LPARAM lParam) {

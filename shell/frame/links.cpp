@@ -90,6 +90,7 @@ void FrameLinks::ShowSystemClock() {
   GetSystemTime(&now);
   frame_.SetStatusClock(now.wHour * 60 + now.wMinute);
 }
+void FrameLinks::ShowLinkLost(int attemptsLeft) { frame_.StatusPanels().ShowLinkLost(attemptsLeft); }
 bool FrameLinks::MayReconnect() { return !asking_ && !reconnecting_; }
 void FrameLinks::Reconnect() { frame_.Reconnect(); }
 void FrameLinks::AskToReconnect() { PostMessageA(frame_.Handle(), WM_CONNECTION_LOST, 1, 0); }

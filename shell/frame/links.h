@@ -32,6 +32,7 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   void RequestNameTables() override;
   void ShowLinkState() override;
   void ShowSystemClock() override;
+  void ShowLinkLost(int attemptsLeft) override;
   bool MayReconnect() override;
   void Reconnect() override;
   void AskToReconnect() override;

@@ -14,11 +14,13 @@ constexpr int kPictureWidth = 138;
 constexpr int kPageNameWidth = 82;
 constexpr int kIndicatorWidth = 51;
 constexpr int kClockWidth = 36;
+constexpr int kLinkBoxWidth = 150;
 constexpr int kTextColor = 51;
 constexpr int kLetterX = 2;
 constexpr char kLinkDownHint[] = "未联机";
 constexpr char kLinkUpHint[] = "已联机";
 constexpr char kLinkSlowHint[] = "网络堵塞";
+constexpr char kLinkLostFormat[] = "未联机，还将重连%d次";
 // The page the web strip shows: [Parameter] NewsStrip of ..\cfg\Setting.ini, or none.
 constexpr char kNewsStripKey[] = "NewsStrip";
 constexpr char kBlankPage[] = "about:blank";
@@ -74,6 +76,9 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
   Panel1 = MakePanel(host, alClient, 0);
   StatusBox2 = MakePanel<TOwnerDrawPanel>(Panel3, alClient, 0);
   StatusBox5 = MakePanel<TOwnerDrawPanel>(Panel6, alClient, 0);
+  LinkBox = MakePanel<TOwnerDrawPanel>(Panel1, alRight, kLinkBoxWidth);
+  LinkBox->SetVisible(false);
+  LinkBox->OnDraw = [this](TObject*, HDC dc, RECT& r) { LinkBoxPaint(dc, r); };
   PopupMenu2 = new TPopupMenu(host);
   // The link state shows in the frame's own hint tooltip (TMFrame::ShowHint).
   Panel5->Hint = kLinkDownHint;
@@ -86,6 +91,23 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
 void FrameStatusBar::ShowLink(LinkState state) {
   Panel5->Hint = state == kLinkDown ? kLinkDownHint : state == kLinkSlow ? kLinkSlowHint : kLinkUpHint;
   Panel5->Invalidate();
+  if (state == kLinkDown) return ShowLinkLost(0);
+  if (!linkText_[0]) return;
+  linkText_[0] = 0;
+  LinkBox->SetVisible(false);
+}
+
+void FrameStatusBar::ShowLinkLost(int attemptsLeft) {
+  char text[sizeof linkText_];
+  if (attemptsLeft > 0)
+    std::snprintf(text, sizeof text, kLinkLostFormat, attemptsLeft);
+  else
+    std::snprintf(text, sizeof text, "%s", kLinkDownHint);
+  Panel5->Hint = kLinkDownHint;
+  if (std::strcmp(text, linkText_) == 0 && LinkBox->Visible()) return;
+  std::memcpy(linkText_, text, sizeof linkText_);
+  LinkBox->SetVisible(true);
+  LinkBox->Invalidate();
 }
 
 const AnsiString& FrameStatusBar::LinkHint() const { return Panel5->Hint; }
@@ -163,7 +185,8 @@ void FrameStatusBar::StatusBox5Paint(HDC dc, const RECT& r) {
   DeleteObject(font);
 }
 
-void FrameStatusBar::StatusBox2Paint(HDC dc, const RECT& r) {
+// The page-name box's face: its own colour, `text` left in 12-pixel bold.
+void FrameStatusBar::DrawBoxText(HDC dc, const RECT& r, const char* text) {
   HBRUSH brush = CreateSolidBrush(border_);
   FillRect(dc, &r, brush);
   DeleteObject(brush);
@@ -171,18 +194,24 @@ void FrameStatusBar::StatusBox2Paint(HDC dc, const RECT& r) {
   HGDIOBJ old = SelectObject(dc, font);
   SetTextColor(dc, gColorTable[kTextColor]);
   SetBkMode(dc, TRANSPARENT);
-  const int length = static_cast<int>(std::strlen(pageTitle_));
+  const int length = static_cast<int>(std::strlen(text));
   SIZE size{};
-  GetTextExtentPoint32A(dc, length ? pageTitle_ : " ", length ? length : 1, &size);
-  TextOutA(dc, 2, r.top + (r.bottom - r.top - size.cy) / 2, pageTitle_, length);
+  GetTextExtentPoint32A(dc, length ? text : " ", length ? length : 1, &size);
+  TextOutA(dc, 2, r.top + (r.bottom - r.top - size.cy) / 2, text, length);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+void FrameStatusBar::LinkBoxPaint(HDC dc, const RECT& r) { DrawBoxText(dc, r, linkText_); }
+
+void FrameStatusBar::StatusBox2Paint(HDC dc, const RECT& r) {
+  DrawBoxText(dc, r, pageTitle_);
   HPEN pen = CreatePen(PS_SOLID, 1, background_);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   MoveToEx(dc, 0, r.bottom - 1, nullptr);
   LineTo(dc, r.right, r.bottom - 1);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
-  SelectObject(dc, old);
-  DeleteObject(font);
 }
 
 void FrameStatusBar::StatusBox2Click() {

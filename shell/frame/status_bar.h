@@ -30,6 +30,11 @@ class FrameStatusBar {
 
   void ShowLink(LinkState state);
   const AnsiString& LinkHint() const;
+  // A lost link, shown at once beside the web strip: "未联机" and the automatic
+  // reconnections still to come; ShowLink(kLinkUp or kLinkSlow) takes it away.
+  void ShowLinkLost(int attemptsLeft);
+  // What the link box says; empty while the link is up.
+  const char* LinkText() const { return linkText_; }
   void SetClock(int minutes);
   void SetPageTitle(const char* title);
   const char* PageTitle() const { return pageTitle_; }
@@ -45,6 +50,8 @@ class FrameStatusBar {
   TPanel* Panel6;
   TOwnerDrawPanel* StatusBox2;
   TOwnerDrawPanel* StatusBox5;
+  // The lost-link box, at the right of Panel1; hidden while the link is up.
+  TOwnerDrawPanel* LinkBox;
   // Made by the first navigation to a real page; null until then.
   TCppWebBrowser* CppWebBrowser1 = nullptr;
   // The list of saved pages; the page menu fills it.
@@ -54,6 +61,8 @@ class FrameStatusBar {
   void Panel5Draw(HDC dc, const RECT& r);
   void StatusBox5Paint(HDC dc, const RECT& r);
   void StatusBox2Paint(HDC dc, const RECT& r);
+  void LinkBoxPaint(HDC dc, const RECT& r);
+  void DrawBoxText(HDC dc, const RECT& r, const char* text);
   void StatusBox2Click();
   void FillBox(HDC dc, const RECT& r);
 
@@ -62,5 +71,6 @@ class FrameStatusBar {
   COLORREF border_;
   IndicatorLetters letters_ = {};
   char pageTitle_[31] = {};
+  char linkText_[32] = {};
   int clock_ = 0;
 };

@@ -69,20 +69,33 @@ TEST_F(FrameLinksTest, ClosedLinksComeBackOnTheNextTickAndTheListIsSentAgain) {
   EXPECT_EQ(frame->StatusPanels().LinkHint(), "已联机");
   const size_t sent = realtime->Subscriptions().size();
   LoseBothLinks();
+  EXPECT_STRNE(frame->StatusPanels().LinkText(), "");
   frame->Timer1Timer();
   EXPECT_NE(gNormalClnt, nullptr);
   EXPECT_NE(gRealDataClnt, nullptr);
+  EXPECT_STREQ(frame->StatusPanels().LinkText(), "") << "both clients are back";
+  EXPECT_FALSE(frame->StatusPanels().LinkBox->Visible());
   EXPECT_EQ(frame->ReconnectCounter(), kReconnectArmed);
   EXPECT_TRUE(drive::PumpUntil([&] { return realtime->Subscriptions().size() > sent; }, kBoundMs));
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST_F(FrameLinksTest, AStoppedServerIsTriedTwelveTimesThenTheUserIsAskedOnce) {
+  frame->Timer1Timer();
+  EXPECT_STREQ(frame->StatusPanels().LinkText(), "");
+  EXPECT_FALSE(frame->StatusPanels().LinkBox->Visible());
   realtime->Stop();
   server.Stop();
+  // The status bar says so as soon as the close is read, before any tick.
+  EXPECT_TRUE(drive::PumpUntil([&] { return frame->StatusPanels().LinkText()[0] != 0; }, 1000));
+  EXPECT_STREQ(frame->StatusPanels().LinkText(), "未联机，还将重连12次");
+  EXPECT_TRUE(frame->StatusPanels().LinkBox->Visible());
   ASSERT_TRUE(drive::PumpUntil([] { return !gNormalClnt && !gRealDataClnt; }, kBoundMs));
+  frame->Timer1Timer();
+  EXPECT_STREQ(frame->StatusPanels().LinkText(), "未联机，还将重连11次");
   for (int tick = 0; tick < 60 && frame->ReconnectCounter() != kReconnectOff; ++tick) frame->Timer1Timer();
   EXPECT_EQ(frame->ReconnectCounter(), kReconnectOff);
+  EXPECT_STREQ(frame->StatusPanels().LinkText(), "未联机");
   ASSERT_TRUE(drive::PumpUntil([&] { return QuestionsAsked() == 1; }, kBoundMs));
   // The responder answers neither Yes nor No: nothing reconnects and nothing asks again.
   for (int tick = 0; tick < 30; ++tick) frame->Timer1Timer();

@@ -22,6 +22,7 @@ struct Recorder : HeartbeatHost {
   bool dayDue = false;
   int* counter = nullptr;
   std::vector<std::string> log;
+  std::vector<int> shownAttempts;
   DWORD tick = 0;
 
   void Note(const std::string& what) { log.push_back(std::to_string(tick) + " " + what); }
@@ -34,6 +35,7 @@ struct Recorder : HeartbeatHost {
   void RequestNameTables() override { Note("names"); }
   void ShowLinkState() override {}
   void ShowSystemClock() override {}
+  void ShowLinkLost(int attemptsLeft) override { shownAttempts.push_back(attemptsLeft); }
   bool MayReconnect() override { return mayReconnect; }
   void Reconnect() override {
     Note("reconnect " + std::to_string(*counter));
@@ -104,6 +106,12 @@ TEST(HeartbeatTest, ALostLinkIsRetriedTwelveTimesThenTheUserIsAsked) {
   for (const auto& line : b.host.Only("ask")) got.push_back(line);
   EXPECT_EQ(got, expected);
   EXPECT_EQ(b.counter, kReconnectOff);
+  // Every tick without the link says so, with the attempts still to come.
+  ASSERT_EQ(b.host.shownAttempts.size(), 69u);
+  EXPECT_EQ(b.host.shownAttempts[0], 11);
+  EXPECT_EQ(b.host.shownAttempts[4], 10);
+  EXPECT_EQ(b.host.shownAttempts[54], 0);
+  EXPECT_EQ(b.host.shownAttempts.back(), 0);
 }
 
 TEST(HeartbeatTest, ASuccessfulAttemptRearmsAndNothingRunsWhileOffOrWhileAsking) {
