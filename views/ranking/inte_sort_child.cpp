@@ -15,6 +15,8 @@ constexpr int kSelectionFrame = 26;
 constexpr int kNumberText = 48;
 constexpr COLORREF kInverse = 0xFFFFFF;
 constexpr char kNoRoom[] = "*";
+// The panel's frame line and a pixel of air.
+constexpr int kNameInset = 2;
 
 int PriceColorKey(DWORD flags) {
   if (flags & kPriceFlat) return kKeyFlat;
@@ -35,6 +37,23 @@ void DrawRight(HDC dc, const char* text, int left, int right, int top, int botto
   const char* shown = size.cx > room ? kNoRoom : text;
   RECT r{left, top, right, bottom};
   DrawTextA(dc, shown, -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+// A name right-aligned in its column; one wider than the column (the column is
+// measured on four Chinese characters, and a code's digits are wider than half
+// of one) starts at the panel's inner edge instead, whole, rather than losing
+// its first character under the panel's frame.
+void DrawName(HDC dc, const char* name, int nameWidth, int top, int bottom) {
+  SIZE size{};
+  const int length = static_cast<int>(std::strlen(name));
+  GetTextExtentPoint32A(dc, length ? name : " ", length ? length : 1, &size);
+  if (size.cx <= nameWidth - kNameInset) {
+    RECT r{0, top, nameWidth, bottom};
+    DrawTextA(dc, name, -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    return;
+  }
+  RECT r{kNameInset, top, kNameInset + size.cx, bottom};
+  DrawTextA(dc, name, -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
 }  // namespace
@@ -128,8 +147,7 @@ void InteSortChild::Paint(HDC screen) {
     const int bottom = r * (i + 2) + 2;
     char text[48];
     SetTextColor(dc, ListColor(kKeyName));
-    RECT name{0, top, nameWidth, bottom};
-    DrawTextA(dc, entry.name, -1, &name, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    DrawName(dc, entry.name, nameWidth, top, bottom);
     std::snprintf(text, sizeof text, "%.2f", entry.price);
     SetTextColor(dc, ListColor(PriceColorKey(entry.flags)));
     DrawRight(dc, text, nameWidth, priceRight, top, bottom, priceRight - nameWidth);

@@ -3,6 +3,7 @@
 // stale or foreign answers change nothing, keys move the selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -16,6 +17,7 @@
 #include "shell/entry/block_catalogue.h"
 #include "platform/testing/window_shot.h"
 #include "views/info/tests/info_frame_fixture.h"
+#include "views/quotelist/quote_cell.h"
 #include "views/quotelist/ranking_file.h"
 #include "views/ranking/inte_sort.h"
 #include "views/ranking/ranking_pass.h"
@@ -162,6 +164,17 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
   EXPECT_TRUE(drive::PumpUntilPainted(view->Panel(0)->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowShotPng(view->Panel(0)->Handle(), (std::string(folder) + "/ranking_panel.png").c_str());
+  // Every name starts inside the panel: nothing of the name colour on the frame
+  // line or left of it, and something right of it.
+  const auto shot = drive::GrabWindow(view->Panel(0)->Handle());
+  const COLORREF nameColor = ListColor(kKeyName);
+  const int r = view->Layout.rowHeight;
+  int leftmost = shot.width;
+  for (int y = r + 2; y < std::min(shot.height, r * 2 + 2); ++y)
+    for (int x = 0; x < view->Layout.nameWidth && x < shot.width; ++x)
+      if (shot.Pixel(x, y) == nameColor) leftmost = std::min(leftmost, x);
+  EXPECT_GE(leftmost, 2);
+  EXPECT_LT(leftmost, view->Layout.nameWidth);
 
   // Keys: Left from column 0 wraps to column 2; Up from panel 0's first row
   // goes to the last visible row of panel 6.
