@@ -7,8 +7,23 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install_packages.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver system_store kx_trade_client kx_trade_library
+# The build's own output goes to build/run.log; a failure shows its end.
+buildlog=build/run.log
+mkdir -p build
+if ! { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build build -j "$(nproc)" --target kestrix kestrix-testserver system_store \
+         kx_trade_client kx_trade_library; } > "$buildlog" 2>&1; then
+  tail -n 40 "$buildlog" >&2
+  echo "The build failed; its whole output is in $buildlog." >&2
+  exit 1
+fi
+
+# Copies a file over another through a temporary name and a rename, so that a
+# running program (a stand-in client that outlived the last session, say)
+# never stops the copy with "Text file busy".
+install_file() {
+  cp "$1" "$2.new.$$" && mv -f "$2.new.$$" "$2"
+}
 
 root=${KESTRIX_ROOT:-build/root}
 mkdir -p "$root/bin" "$root/cfg" "$root/data"
@@ -24,12 +39,13 @@ done
 # The stand-in trading client and its library. A tree whose TRADING.INI names
 # no client gets it in slot 0, on the command-line route (Company 3).
 mkdir -p "$root/client"
-cp build/standins/kx_trade_client build/standins/WENHUA.so "$root/client/"
+install_file build/standins/kx_trade_client "$root/client/kx_trade_client"
+install_file build/standins/WENHUA.so "$root/client/WENHUA.so"
 if ! grep -q '^Exe0=.' "$root/cfg/TRADING.INI" 2>/dev/null; then
   printf '[CONSIGN]\r\nCompany=3\r\nName0=%s\r\nExe0=..\\client\\kx_trade_client\r\n' \
     "$(printf '模拟交易' | iconv -f UTF-8 -t GBK)" > "$root/cfg/TRADING.INI"
 fi
-cp build/kestrix "$root/bin/kestrix"
+install_file build/kestrix "$root/bin/kestrix"
 # The system indicators and their help page, as the build made them.
 cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"
 # The version the program reports at login; the test server offers the same.
@@ -65,4 +81,17 @@ printf 'Version=1\r\nUserName=trader\r\nPassword=secret\r\nSavePass=1\r\n' >> "$
 
 echo "Test server on 127.0.0.1, data port $data_port, real-time port $realtime_port; account trader / secret."
 echo "Should it stop while the program runs: build/tools/testserver/kestrix-testserver $data_port $realtime_port"
-(cd "$root/bin" && ./kestrix)
+# The window system's and the sound system's warnings go to a log beside the
+# program; it is shown when the program fails.
+proglog="$root/kestrix.log"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/kestrix-runtime-$(id -u)"
+  mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
+status=0
+(cd "$root/bin" && ./kestrix) 2> "$proglog" || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 20 "$proglog" >&2
+  echo "The program ended with status $status; its messages are in $proglog." >&2
+fi
+exit "$status"
