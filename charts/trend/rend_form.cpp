@@ -472,11 +472,8 @@ void TRendForm::ReloadData() {
   // Without the instrument there is nothing to reload, and a code with path
   // parts must never reach a delete.
   if (!name || !IsSafeCacheCode(name->code)) return;
-  for (CacheFile kind : {CacheFile::kTicks, CacheFile::kTrendHistory, CacheFile::kMinutes, CacheFile::kTickSummary}) {
-    char path[MAX_PATH];
-    CacheFilePath(*s.table, kind, name->code, path, sizeof path);
-    DeleteFileA(path);
-  }
+  for (CacheFile kind : {CacheFile::kTicks, CacheFile::kTrendHistory, CacheFile::kMinutes, CacheFile::kTickSummary})
+    DeleteCacheFile(*s.table, kind, name->code);
   Ticks.first = -1;
   ReloadAgents();
   ReloadHistoryDays();
