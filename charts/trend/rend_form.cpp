@@ -365,15 +365,7 @@ int TRendForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       if (a == -1) PostMessageA(Handle(), WM_KEYDOWN, VK_DOWN, 0);
       break;
     case 17:
-      if (!PreviousDayValid) {
-        const SeriesInstrument s = Describe();
-        PreviousDayValid = s.table && s.table->infos && s.table->infos[s.instrument.index].filled;
-        if (PreviousDayValid && Panel1->Visible()) {
-          PaintQuotePanel();
-          StringGrid1->Invalidate();
-        }
-        if (SideViewShown()) Redraw(false);
-      }
+      if (TakePreviousDayRecord() && SideViewShown()) Redraw(false);
       break;
     case 19:
       OnTrendDayArrived(static_cast<PACKTIME>(a));
