@@ -1,10 +1,12 @@
 #include "marketdata/cache_paths.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "marketdata/data_paths.h"
 #include "marketdata/field_text.h"
 #include "marketdata/market_data.h"
+#include "platform/win/winapi.h"
 
 namespace {
 
@@ -36,6 +38,19 @@ char* CacheFilePath(const TMarketData& market, CacheFile kind, const char* code,
   snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s\\%s\\%s.%s", gDataRoot, DirectoryLength(market),
            market.description.directory, NameOf(kind).folder, code, NameOf(kind).extension);
   return out;
+}
+
+bool IsSafeCacheCode(const char* code) {
+  if (!code || !code[0]) return false;
+  if (std::strstr(code, "..")) return false;
+  return std::strpbrk(code, "\\/:") == nullptr;
+}
+
+void DeleteCacheFile(const TMarketData& market, CacheFile kind, const char* code) {
+  if (!IsSafeCacheCode(code)) return;
+  char path[MAX_PATH];
+  CacheFilePath(market, kind, code, path, sizeof path);
+  DeleteFileA(path);
 }
 
 char* TrendDayFilePath(const TMarketData& market, const char* code, PACKTIME date, char* out, int size) {

@@ -19,6 +19,11 @@ enum class CacheFile {
 
 // The file of `code` in the market's cache; cut to fit `size` bytes.
 char* CacheFilePath(const TMarketData& market, CacheFile kind, const char* code, char* out, int size);
+// A server code that may name a cache file: not empty, no path separator, no
+// "..", no drive colon.
+bool IsSafeCacheCode(const char* code);
+// Deletes the file of `code`; a code that is not safe never reaches a delete.
+void DeleteCacheFile(const TMarketData& market, CacheFile kind, const char* code);
 // "%sdata\<market directory>\<folder>" of a file kind.
 char* CacheFolderPath(const TMarketData& market, CacheFile kind, char* out, int size);
 // The downloaded trend day "trend\<code><date>.trn", the date's time bits

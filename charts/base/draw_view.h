@@ -87,6 +87,11 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // The information panel and the detail grid.
   void FormatQuoteItem(int type, char* text, int size, COLORREF& colour) const;
   void PaintQuotePanel();
+  // Notify 17 (the previous day's record arrived): while the flag is clear,
+  // it is set once the market holds the instrument's record, and a shown
+  // panel and its detail grid are repainted then. False when the flag was
+  // already set.
+  bool TakePreviousDayRecord();
   void FillDetailGrid(bool force);
   void ScrollDetailGrid();
   void StepDetailGridRow(WORD key);

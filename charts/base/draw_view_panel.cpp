@@ -213,6 +213,17 @@ void TDrawView::PaintQuotePanel() {
   ReleaseDC(window, dc);
 }
 
+bool TDrawView::TakePreviousDayRecord() {
+  if (PreviousDayValid) return false;
+  const SeriesInstrument s = DescribeInstrument(Attr.instrument);
+  PreviousDayValid = s.table && s.table->infos && s.table->infos[s.instrument.index].filled;
+  if (PreviousDayValid && Panel1 && Panel1->Visible()) {
+    PaintQuotePanel();
+    if (StringGrid1) StringGrid1->Invalidate();
+  }
+  return true;
+}
+
 void TDrawView::MsgPagePaint() { DrawQuotePanel(MsgPage->Canvas()->Handle()); }
 
 void TDrawView::DrawQuotePanel(HDC dc) {

@@ -13,6 +13,25 @@ void Fit(std::vector<T>& buffer, int count) {
   buffer.clear();
 }
 
+struct Window {
+  int start;
+  int end;  // one past the last shown tick
+};
+
+// The ticks shown from `first` (-1 follows the newest tick): at most
+// `capacity`, and a window that ends early is pulled back to hold 0.9
+// capacity where the day has that many.
+Window ShownWindow(int first, int count, int capacity) {
+  int start = first;
+  int end = count;
+  if (start == -1)
+    start = std::max(static_cast<int>(count - 0.9 * capacity), 0);
+  else
+    end = std::min(start + capacity, count);
+  if (0.9 * capacity > end - start) start = std::max(static_cast<int>(end - 0.9 * capacity), 0);
+  return {std::min(start, std::max(end, 0)), end};
+}
+
 }  // namespace
 
 _Tick::_Tick() = default;
@@ -59,8 +78,12 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
 
   const int width = priceArea.right - priceArea.left;
   capacity = spacing == 0 ? 50 : static_cast<int>(static_cast<float>(width - u - v) / spacing);
-  const int c = static_cast<int>(0.9 * capacity);
-  if (first >= 0 && std::abs(count - first - c) <= 1) first = -1;
+  // A scrolled window that shows about as many ticks as following would is
+  // anchored at the newest tick again.
+  if (first >= 0) {
+    const Window w = ShownWindow(first, count, capacity);
+    if (std::abs(w.end - w.start - static_cast<int>(0.9 * capacity)) <= 1) first = -1;
+  }
   if (first == -1) follow = 1;
   if (first >= 0 && capacity < count - first) follow = 0;
 
@@ -70,17 +93,10 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
   for (int i = count - 2; i >= from; --i)
     if (!(interest_[i] > 0)) interest_[i] = interest_[i + 1];
 
-  int start = first;
-  if (start == -1) {
-    start = std::max(static_cast<int>(count - 0.9 * capacity), 0);
-    end = count;
-  } else {
-    end = std::min(start + capacity, count);
-  }
-  if (0.9 * capacity > end - start) start = std::max(static_cast<int>(end - 0.9 * capacity), 0);
-  start = std::min(start, std::max(end, 0));
-  visible = end - start;
-  const int shownFirst = start;
+  const Window window = ShownWindow(first, count, capacity);
+  end = window.end;
+  visible = end - window.start;
+  const int shownFirst = window.start;
   for (int j = shownFirst; j < end; ++j) {
     const DWORD p = ticks[j].price;
     if (j == shownFirst || p < lowest) lowest = p;
@@ -131,8 +147,10 @@ void _Tick::LayoutPriceArea(const SeriesInstrument& instrument) {
   long long P = highest;
   long long Q = lowest;
   if (P == 0 && Q == 0) {
+    // No price is below 0: without a previous close either, the grid spans
+    // 0 to two divisors about one divisor.
     P = R + 2 * D;
-    Q = R - 2 * D;
+    Q = std::max(R - 2 * D, 0LL);
   }
   if (R <= 0) {
     if (P != 0 && Q != 0) {

@@ -34,6 +34,11 @@ class _Tick {
   const TICKREC* StepPrev(int& x, int& y);
   int AverageAt(int x) const;
 
+  // The first tick the last layout shows (also while following).
+  int FirstShown() const { return firstShown_; }
+  // The last layout shows the day from its first tick to its newest.
+  bool WholeDayShown() const { return firstShown_ == 0 && end >= count; }
+
   RECT PlotRect() const;
   RECT VolumePlotRect() const;
   RECT TimeStripRect() const;

@@ -365,15 +365,7 @@ int TRendForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       if (a == -1) PostMessageA(Handle(), WM_KEYDOWN, VK_DOWN, 0);
       break;
     case 17:
-      if (!PreviousDayValid) {
-        const SeriesInstrument s = Describe();
-        PreviousDayValid = s.table && s.table->infos && s.table->infos[s.instrument.index].filled;
-        if (PreviousDayValid && Panel1->Visible()) {
-          PaintQuotePanel();
-          StringGrid1->Invalidate();
-        }
-        if (SideViewShown()) Redraw(false);
-      }
+      if (TakePreviousDayRecord() && SideViewShown()) Redraw(false);
       break;
     case 19:
       OnTrendDayArrived(static_cast<PACKTIME>(a));
@@ -472,11 +464,8 @@ void TRendForm::ReloadData() {
   // Without the instrument there is nothing to reload, and a code with path
   // parts must never reach a delete.
   if (!name || !IsSafeCacheCode(name->code)) return;
-  for (CacheFile kind : {CacheFile::kTicks, CacheFile::kTrendHistory, CacheFile::kMinutes, CacheFile::kTickSummary}) {
-    char path[MAX_PATH];
-    CacheFilePath(*s.table, kind, name->code, path, sizeof path);
-    DeleteFileA(path);
-  }
+  for (CacheFile kind : {CacheFile::kTicks, CacheFile::kTrendHistory, CacheFile::kMinutes, CacheFile::kTickSummary})
+    DeleteCacheFile(*s.table, kind, name->code);
   Ticks.first = -1;
   ReloadAgents();
   ReloadHistoryDays();

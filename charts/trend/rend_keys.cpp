@@ -81,8 +81,7 @@ void TRendForm::FormKeyDown(WORD& key, TShiftState shift) {
           Ticks.spacing = SpacingUp(Ticks.spacing);
           Ticks.first = -1;
         } else {
-          const bool whole = Ticks.first <= 0 && Ticks.end >= Ticks.count;
-          Ticks.spacing = SpacingDown(Ticks.spacing, whole);
+          Ticks.spacing = SpacingDown(Ticks.spacing, Ticks.WholeDayShown());
         }
         Redraw(true);
       } else if (key == VK_UP) {
@@ -171,7 +170,7 @@ void TRendForm::StepMinute(bool right) {
 void TRendForm::StepTick(bool right) {
   if (Ticks.count <= 0) return;
   const int lastVisible = Ticks.end - 1;
-  const int firstVisible = Ticks.first < 0 ? std::max(Ticks.end - Ticks.visible, 0) : Ticks.first;
+  const int firstVisible = Ticks.FirstShown();
   if (!right && Ticks.cursor == firstVisible && firstVisible > 0) {
     Ticks.first = firstVisible - 1;
     Redraw(false);
@@ -193,7 +192,7 @@ void TRendForm::StepTick(bool right) {
 
 void TRendForm::ScrollTicks(int delta) {
   if (Ticks.count <= 0 || delta == 0) return;
-  const int from = Ticks.first < 0 ? std::max(Ticks.end - Ticks.visible, 0) : Ticks.first;
+  const int from = Ticks.FirstShown();
   Ticks.first = std::clamp(from + delta, 0, Ticks.count - 1);
   Redraw(false);
 }

@@ -183,7 +183,7 @@ void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard)
   if (Ticks.scrollDrag && Ticks.spacing > 0) {
     const int shift = static_cast<int>((Ticks.dragStartX - x) / Ticks.spacing);
     if (shift != 0 && Ticks.count > 0) {
-      const int from = Ticks.first < 0 ? std::max(Ticks.count - Ticks.visible, 0) : Ticks.first;
+      const int from = Ticks.FirstShown();
       Ticks.first = std::clamp(from + shift, 0, Ticks.count - 1);
       Ticks.dragStartX = x;
       Redraw(false);

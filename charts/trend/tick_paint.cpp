@@ -96,7 +96,7 @@ void TRendForm::DrawTickChart(HDC dc, bool reload) {
   const int labelY = Ticks.VolumePlotRect().bottom + 1;
   int lastX = -10;
   int lastMinute = -1;
-  const int first = Ticks.first < 0 ? 0 : Ticks.first;
+  const int first = Ticks.FirstShown();
   for (size_t i = 1; i < Ticks.points.size(); ++i) {
     const int index = first + static_cast<int>(i);
     if (!Ticks.ticks || index >= Ticks.count) break;

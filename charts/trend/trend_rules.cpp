@@ -67,12 +67,6 @@ void ResetReloadGate() {
   gReloadTime = 0;
 }
 
-bool IsSafeCacheCode(const char* code) {
-  if (!code || !code[0]) return false;
-  if (std::strstr(code, "..")) return false;
-  return std::strpbrk(code, "\\/:") == nullptr;
-}
-
 int HistoryCopyCount(int r) { return std::max(0, std::min(r, kDayRecordCapacity)); }
 
 const char* TickReportNature(long long t, long long a, unsigned char side) {

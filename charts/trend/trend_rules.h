@@ -50,10 +50,6 @@ PACKTIME WeekdayAtOrBefore(PACKTIME date);
 bool PassReloadGate(DWORD packedInstrument, DWORD nowMs);
 void ResetReloadGate();
 
-// A server code that may name a cache file: not empty, no path separator, no
-// "..", no drive colon.
-bool IsSafeCacheCode(const char* code);
-
 // How many file records a history day copies of a load that reported r.
 int HistoryCopyCount(int r);
 

@@ -45,20 +45,24 @@ bool IsDarkBackground(COLORREF c) {
   return 0.114 * GetBValue(c) + 0.587 * GetGValue(c) + 0.299 * GetRValue(c) <= kDarkLuma;
 }
 
+HBITMAP TTechForm::ComposeBitmap(HDC target) {
+  const int width = chartRect.right, height = chartRect.bottom;
+  if (width <= 0 || height <= 0) return nullptr;
+  if (!composeBitmap || composeSize.cx != width || composeSize.cy != height) {
+    if (composeBitmap) DeleteObject(composeBitmap);
+    composeBitmap = CreateCompatibleBitmap(target, width, height);
+    composeSize = SIZE{width, height};
+  }
+  return composeBitmap;
+}
+
 void TTechForm::Compose(HDC target, bool hoverHandles) {
   if (!chartDib.GetBitmap()) return;
   if (RenderFlags & kRenderPending) {
     RenderFlags &= ~kRenderPending;
     RenderChart();
   }
-  const int width = chartRect.right, height = chartRect.bottom;
-  if (width <= 0 || height <= 0) return;
-  if (!composeBitmap || composeSize.cx != width || composeSize.cy != height) {
-    if (composeBitmap) DeleteObject(composeBitmap);
-    composeBitmap = CreateCompatibleBitmap(target, width, height);
-    composeSize = SIZE{width, height};
-  }
-  if (!composeBitmap) return;
+  if (!ComposeBitmap(target)) return;
   HDC memory = CreateCompatibleDC(target);
   HGDIOBJ old = SelectObject(memory, composeBitmap);
   CopyArea(memory, chartDib.GetDC(), chartRect);
@@ -148,8 +152,21 @@ void TTechForm::DrawCursorTags(bool erase, HDC dc) {
   HDC own = dc ? nullptr : GetDC(Handle());
   if (own) dc = own;
   if (erase) {
-    // The drawing lines that cross the value tag are redrawn with the lines themselves.
-    if (HasArea(valueTagRect)) CopyArea(dc, chartDib.GetDC(), valueTagRect);
+    // The bitmap holds no drawing lines: the value tag's area is built again
+    // with them on the side, so a line crossing it keeps its piece.
+    if (HasArea(valueTagRect)) {
+      HDC memory = ComposeBitmap(dc) ? CreateCompatibleDC(dc) : nullptr;
+      if (memory) {
+        HGDIOBJ old = SelectObject(memory, composeBitmap);
+        CopyArea(memory, chartDib.GetDC(), valueTagRect);
+        DrawLines(memory, false);
+        CopyArea(dc, memory, valueTagRect);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+      } else {
+        CopyArea(dc, chartDib.GetDC(), valueTagRect);
+      }
+    }
     if (HasArea(dateTagRect)) CopyArea(dc, chartDib.GetDC(), dateTagRect);
     valueTagRect = dateTagRect = RECT{};
     if (own) ReleaseDC(Handle(), own);

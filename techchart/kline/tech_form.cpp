@@ -382,6 +382,9 @@ int TTechForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       PostMessageA(Handle(), WM_KEYUP, key, 0);
       break;
     }
+    case 17:
+      TakePreviousDayRecord();
+      break;
     case 18:
       if (own) {
         LoadWeights();

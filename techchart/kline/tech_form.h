@@ -185,6 +185,9 @@ class TTechForm : public TDrawView {
   // Every line onto dc: placed lines redrawn (handles of the hot one when
   // hoverHandles), the others their current shape.
   void DrawLines(HDC dc, bool hoverHandles);
+  // The chart-sized bitmap the window is composed on, made for `target`;
+  // null without a chart rectangle.
+  HBITMAP ComposeBitmap(HDC target);
   void DrawDateProjection(HDC dc);
   void ReleaseLines();
   // The line files of the chart's instrument and period.

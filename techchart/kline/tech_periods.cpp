@@ -6,6 +6,7 @@
 #include "feed/normal_clnt.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
+#include "marketdata/cache_paths.h"
 #include "marketdata/instrument_lookup.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/frame/main_frame.h"
@@ -32,12 +33,6 @@ int AskPeriodN(TComponent* owner, int code) {
   const AnsiString text = dialog->Edit1->Text();
   delete dialog;
   return result == mrOk ? ParsePeriodN(text.c_str()) : 0;
-}
-
-void DeleteCached(const TMarketData& market, CacheFile kind, const char* code) {
-  char path[MAX_PATH];
-  CacheFilePath(market, kind, code, path, sizeof path);
-  DeleteFileA(path);
 }
 
 }  // namespace
@@ -88,17 +83,17 @@ void TTechForm::ReloadData() {
   const SeriesInstrument own = DescribeInstrument(Attr.instrument);
   const STKNAME* name = GetInstrument(Attr.instrument);
   if (!own.table || !name) return;
-  DeleteCached(*own.table, BarCacheFile(Attr.period, Attr.periodN), name->code);
-  DeleteCached(*own.table, CacheFile::kMinutes, name->code);
-  DeleteCached(*own.table, CacheFile::kTickSummary, name->code);
+  DeleteCacheFile(*own.table, BarCacheFile(Attr.period, Attr.periodN), name->code);
+  DeleteCacheFile(*own.table, CacheFile::kMinutes, name->code);
+  DeleteCacheFile(*own.table, CacheFile::kTickSummary, name->code);
   for (COverlappedStock* o = overlays; o; o = o->next) {
     const SeriesInstrument s = DescribeInstrument(o->instrument);
     const STKNAME* overlay = GetInstrument(o->instrument);
     if (!s.table || !overlay) continue;
-    DeleteCached(*s.table, BarCacheFile(Attr.period, Attr.periodN), overlay->code);
+    DeleteCacheFile(*s.table, BarCacheFile(Attr.period, Attr.periodN), overlay->code);
     if (!OverlayTicksReloaded(Attr.period)) continue;
-    DeleteCached(*s.table, CacheFile::kMinutes, overlay->code);
-    DeleteCached(*s.table, CacheFile::kTickSummary, overlay->code);
+    DeleteCacheFile(*s.table, CacheFile::kMinutes, overlay->code);
+    DeleteCacheFile(*s.table, CacheFile::kTickSummary, overlay->code);
   }
   AttachAgents(0, true);
   PrepareBars(false, true, 2);

@@ -6,7 +6,6 @@
 #include "marketdata/custom_messages.h"
 #include "shell/entry/user_files.h"
 #include "shell/entry/web_link.h"
-#include "views/info/message_file.h"
 #include "views/info/text_kit.h"
 
 namespace {
@@ -96,12 +95,7 @@ TQQMsgDlg::TQQMsgDlg(TComponent* owner) : TForm(owner) {
   XPRichEdit1->SetScrollBars(ssVertical);
   XPRichEdit1->Font()->SetName("宋体");
   TurnOnLinks(XPRichEdit1);
-  std::string bytes;
-  if (ReadMessageFile(kRealtimeMessagesFile, bytes)) {
-    const MessageText message = SplitMessageLink(bytes);
-    link_ = message.link;
-    XPRichEdit1->Lines()->LoadFromBytes(AnsiString(message.text.data(), static_cast<int>(message.text.size())));
-  }
+  link_ = LoadLinkedMessage(XPRichEdit1, kRealtimeMessagesFile);
   if (link_.empty()) Fill(Image1->Picture()->Bitmap()->Canvas(), kLinkCover, kPaper);
   OnClose = [this](TObject*, TCloseAction& action) {
     FormClose();

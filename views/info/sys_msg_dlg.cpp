@@ -39,10 +39,8 @@ TSysMsgDlg::TSysMsgDlg(TComponent* owner, char mode) : TForm(owner), mode_(mode)
     SetBorderIcons(0);
     Button1->Cancel = false;
     Button1->SetCaption("确定");
-  } else if (ReadMessageFile(kSystemMessagesFile, bytes)) {
-    const MessageText message = SplitMessageLink(bytes);
-    link_ = message.link;
-    XPRichEdit1->Lines()->LoadFromBytes(AnsiString(message.text.data(), static_cast<int>(message.text.size())));
+  } else {
+    link_ = LoadLinkedMessage(XPRichEdit1, kSystemMessagesFile);
   }
   XPButton2->SetVisible(!link_.empty());
   OnCloseQuery = [](TObject*, bool& canClose) { canClose = true; };

@@ -1,6 +1,7 @@
 // TSysMsgDlg: the system messages (mode 'a', ".\sysmsg.txt") or the
 // disclaimer (mode 'c', ".\notice.txt") in a top-most window; a link line of
-// the system messages becomes the "查看" button.
+// the system messages becomes the "查看" button when it is a web or mail
+// address.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/shell_box.h"
 #include "shell/entry/web_link.h"
+#include "views/info/message_file.h"
 
 namespace {
 
@@ -59,6 +60,14 @@ void TurnOnLinks(TRichEdit* edit) {
 bool IsOpenableLink(const char* address) {
   return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://") ||
          StartsWithNoCase(address, "mailto:") || StartsWithNoCase(address, "www.");
+}
+
+std::string LoadLinkedMessage(TRichEdit* edit, const char* path) {
+  std::string bytes;
+  if (!ReadMessageFile(path, bytes)) return {};
+  const MessageText message = SplitMessageLink(bytes);
+  edit->Lines()->LoadFromBytes(AnsiString(message.text.data(), static_cast<int>(message.text.size())));
+  return IsOpenableLink(message.link.c_str()) ? message.link : std::string();
 }
 
 bool OpenRichEditLink(TRichEdit* edit, LPARAM notifyRecord) {

@@ -18,6 +18,10 @@ bool OpenRichEditLink(TRichEdit* edit, LPARAM notifyRecord);
 void TurnOnLinks(TRichEdit* edit);
 // Whether the address may go to the browser.
 bool IsOpenableLink(const char* address);
+// A message file the server wrote, its text loaded into `edit`. The link line
+// is returned only when it may go to the browser: a local path or another
+// scheme from the server is dropped (the window then offers no link).
+std::string LoadLinkedMessage(TRichEdit* edit, const char* path);
 
 // A left click on a text: true when it follows the remembered one within
 // 300 ms (the memory is cleared), else the click's tick is remembered.

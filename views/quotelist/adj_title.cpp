@@ -38,6 +38,15 @@ T* Placed(TWinControl* parent, int left, int top, int width, int height) {
   return control;
 }
 
+// An up-down at the right of `edit`, stepping its number within min..max.
+TXPUpDown* Spin(TWinControl* parent, TXPEdit* edit, int min, int max) {
+  auto* spin = Placed<TXPUpDown>(parent, edit->Left() + edit->Width(), edit->Top(), 16, edit->Height());
+  spin->SetMin(min);
+  spin->SetMax(max);
+  spin->SetAssociate(edit);
+  return spin;
+}
+
 }  // namespace
 
 void CutGbk(const char* text, int limit, char* out, int size) {
@@ -54,12 +63,13 @@ void CutGbk(const char* text, int limit, char* out, int size) {
 }
 
 TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
+  filling_ = true;  // the up-downs write their edits before there are schemes
   SetCaption("编辑栏目");
   SetBorderStyle(bsDialog);
   SetClientWidth(494);
   SetClientHeight(432);
   Position = poDesktopCenter;
-  PageControl1 = Placed<TPageControl>(this, 8, 8, 478, 376);
+  PageControl1 = Placed<TXPPageControl>(this, 8, 8, 478, 376);
   for (int k = 0; k < kSchemeCount; ++k) {
     Sheets[k] = new TTabSheet(this);
     Sheets[k]->SetPageControl(PageControl1);
@@ -78,18 +88,18 @@ TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
   label("可选栏目:", 290, 74);
   label("所选栏宽度(数字位数):", 20, 320);
   label("固定栏目的数量:", 290, 320);
-  Edit4 = Placed<TEdit>(this, 100, 40, 120, 21);
+  Edit4 = Placed<TXPEdit>(this, 100, 40, 120, 21);
   Edit4->SetMaxLength(kSchemeNameBytes);
   Edit4->OnChange = [this](TObject*) { Edit4Change(); };
-  ListBox1 = Placed<TListBox>(this, 20, 92, 170, 220);
+  ListBox1 = Placed<TXPListBox>(this, 20, 92, 170, 220);
   ListBox1->SetMultiSelect(true);
   ListBox1->OnClick = [this](TObject*) { ListBox1Click(); };
   ListBox1->OnDblClick = [this](TObject*) { Button4Click(); };
-  ListBox2 = Placed<TListBox>(this, 290, 92, 170, 220);
+  ListBox2 = Placed<TXPListBox>(this, 290, 92, 170, 220);
   ListBox2->SetMultiSelect(true);
   ListBox2->OnDblClick = [this](TObject*) { Button3Click(); };
   auto button = [this](const char* text, int left, int top, std::function<void()> click) {
-    TButton* b = Placed<TButton>(this, left, top, 80, 24);
+    TXPButton* b = Placed<TXPButton>(this, left, top, 80, 24);
     b->SetCaption(text);
     b->OnClick = [click](TObject*) { click(); };
     return b;
@@ -98,11 +108,13 @@ TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
   button("删除 ->", 198, 140, [this] { Button4Click(); });
   button("上移", 198, 200, [this] { Button7Click(); });
   button("下移", 198, 230, [this] { Button8Click(); });
-  Edit1 = Placed<TEdit>(this, 180, 316, 40, 21);
+  Edit1 = Placed<TXPEdit>(this, 180, 316, 40, 21);
   Edit1->SetMaxLength(2);
   Edit1->OnChange = [this](TObject*) { Edit1Change(); };
-  Edit2 = Placed<TEdit>(this, 400, 316, 40, 21);
+  UpDown1 = Spin(this, Edit1, kColumnWidthMin, kColumnWidthMax);
+  Edit2 = Placed<TXPEdit>(this, 400, 316, 40, 21);
   Edit2->OnChange = [this](TObject*) { Edit2Change(); };
+  UpDown2 = Spin(this, Edit2, 0, kFixedMax);
   TLabel* note = Placed<TLabel>(this, 20, 352, 400, 16);
   note->SetCaption("注：修改栏目请同时修改对应栏目宽度。");
   note->Font()->SetColor(clRed);
@@ -112,6 +124,7 @@ TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
   Button2 = button("取消", 406, 396, [] {});
   Button2->ModalResult = mrCancel;
   Button2->Cancel = true;
+  filling_ = false;
   LoadSchemes();
 }
 

@@ -3,6 +3,10 @@
 // columns in the shared schemes, which reach the file at shut-down.
 #pragma once
 
+#include "controls/xp_button.h"
+#include "controls/xp_edits.h"
+#include "controls/xp_tab_controls.h"
+#include "controls/xp_up_down.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/column_schemes.h"
 
@@ -39,15 +43,17 @@ class TAdjTitle : public TForm {
   void Edit2Change();
   void Edit4Change();
 
-  TPageControl* PageControl1;
+  TXPPageControl* PageControl1;
   TTabSheet* Sheets[kSchemeCount];
-  TEdit* Edit4;
-  TListBox* ListBox1;
-  TListBox* ListBox2;
-  TEdit* Edit1;
-  TEdit* Edit2;
-  TButton* Button5;
-  TButton* Button2;
+  TXPEdit* Edit4;
+  TXPListBox* ListBox1;
+  TXPListBox* ListBox2;
+  TXPEdit* Edit1;
+  TXPUpDown* UpDown1;  // the selected column's width, 1-20
+  TXPEdit* Edit2;
+  TXPUpDown* UpDown2;  // the fixed columns, 0-5
+  TXPButton* Button5;
+  TXPButton* Button2;
   ADJSCHEME Schemes[kSchemeCount];
   int Current = 0;
 

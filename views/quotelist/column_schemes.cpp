@@ -103,7 +103,7 @@ void SaveColumnTables() {
 void ResetColumnTables() { gTables.reset(); }
 
 int BlockMarketType(const BLOCKINFO* block) {
-  if (!block || block->origin >= kBlockPreset) return 0;
+  if (!block) return 0;
   const TMarketData* market = MarketAt(block->market);
   return market ? market->description.type : 0;
 }

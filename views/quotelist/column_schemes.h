@@ -40,7 +40,8 @@ void ResetColumnTables();
 // 6 for no block and for preset and user blocks; else by the type of the
 // block's market: 2 -> 0, 1 -> 1, 3 -> 2, 4 -> 3, 6 -> 4, 7 -> 5, other -> 6.
 int SchemeForBlock(const BLOCKINFO* block);
-// The type of a category block's market (MKINFO type), or 0.
+// The type (MKINFO) of the market the block's market field names, whatever
+// the block's origin; 0 without a block or such a market.
 int BlockMarketType(const BLOCKINFO* block);
 
 // Moves column `from` of scheme s to `to`, ids and widths together.

@@ -39,7 +39,9 @@ bool TReport::HandleTabKey(WORD key) {
 }
 
 void TReport::DrawGrid1KeyDown(WORD& key, TShiftState shift) {
-  if (key != VK_RETURN && key != VK_LEFT && key != VK_RIGHT && Tabs->TabIndex() != ActiveTab && ActiveTab < TabCount) {
+  // Enter and End load the browsed tab; any other key returns to the active one.
+  const bool browsing = key == VK_RETURN || key == VK_END || key == VK_LEFT || key == VK_RIGHT;
+  if (!browsing && Tabs->TabIndex() != ActiveTab && ActiveTab < TabCount) {
     auto change = std::move(Tabs->OnChange);
     Tabs->OnChange = nullptr;
     Tabs->SetTabIndex(ActiveTab);

@@ -65,6 +65,41 @@ TEST(TickSeriesTest, TheWindowFollowsTheNewestTickOrStaysWhereScrolled) {
   EXPECT_EQ(series.visible, 45);
 }
 
+// Capacity 125, so following shows 112 or 113 ticks: a window scrolled to
+// show about that many at the newest tick follows again; one that shows more
+// stays where it is.
+TEST(TickSeriesTest, AWindowScrolledBackToTheNewestTicksFollowsAgain) {
+  SeriesMarket market;
+  market.quote.prevClose = 1000;
+  const std::vector<TICKREC> ticks = Ticks(std::vector<DWORD>(200, 1000));
+  struct Case {
+    int first;
+    bool follows;
+  };
+  for (const Case c : {Case{150, true}, Case{88, true}, Case{80, false}, Case{10, false}}) {
+    _Tick series;
+    series.first = c.first;
+    LayOut(series, market.Instrument(), ticks);
+    EXPECT_EQ(series.first == -1, c.follows) << c.first;
+    EXPECT_EQ(series.follow == 1, c.first != 10) << c.first;
+    EXPECT_EQ(series.FirstShown(), c.follows ? 87 : c.first) << c.first;
+  }
+}
+
+TEST(TickSeriesTest, WithoutPreviousCloseOrPricesTheGridRunsFromZeroToTwoDivisors) {
+  SeriesMarket market;
+  _Tick series;
+  LayOut(series, market.Instrument(1000, 3), {});
+  ASSERT_GE(series.priceRowCount, 3);
+  const PriceRow& top = series.priceRows[0];
+  const PriceRow& bottom = series.priceRows[series.priceRowCount - 1];
+  EXPECT_EQ(top.value, 2000);
+  EXPECT_EQ(bottom.value, 0);
+  EXPECT_FLOAT_EQ(top.percent, 100);
+  EXPECT_FLOAT_EQ(bottom.percent, -100);
+  EXPECT_EQ(bottom.kind, kRowBelow);
+}
+
 TEST(TickSeriesTest, OpenInterestGapsAreFilledInTheSeriesOwnCopy) {
   SeriesMarket market(2);
   market.quote.prevClose = 1000;

@@ -511,6 +511,47 @@ TEST_F(RendFormTest, LabelCases) {
       << "one day shows clock times";
 }
 
+// A busy day in the tick chart: 1,000 ticks, four a minute from 09:00, more
+// than the width holds. Following the newest tick, the time labels name the
+// shown ticks; Down compresses below a pixel a tick until the day fits.
+TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
+  ASSERT_NE(view, nullptr);
+  Quote(view->Attr.instrument).prevClose = 1000;
+  std::vector<TICKREC> ticks;
+  for (int i = 0; i < 1000; ++i) {
+    const int minute = 9 * 60 + i / 4;
+    ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, minute / 60, minute % 60),
+                            static_cast<DWORD>(995 + i % 11), 2.0f, 5000.0f, 0, {}});
+  }
+  SetTicks(*view, ticks);
+  view->Redraw(true);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(view->Ticks.first, -1);
+  ASSERT_LT(view->Ticks.visible, 1000);
+  const int shown = view->Ticks.end - view->Ticks.visible;
+  // The first ten-minute mark among the shown ticks (after the first point).
+  int k = 1;
+  while (k < view->Ticks.visible && PackMinute(ticks[shown + k].time) % 10 != 0) ++k;
+  ASSERT_LT(k, view->Ticks.visible);
+  const PACKTIME t = ticks[shown + k].time;
+  char label[8];
+  std::snprintf(label, sizeof label, "%02u:%02u", static_cast<unsigned>(PackHour(t)), static_cast<unsigned>(PackMinute(t)));
+  EXPECT_TRUE(TextShownAt(drive::GrabWindow(view->Handle()), kFont07, label, view->Ticks.points[k].x,
+                          view->Ticks.VolumePlotRect().bottom + 1, gColorTable[29]))
+      << label << " under tick " << shown + k;
+
+  std::vector<float> spacings;
+  for (int press = 0; press < 7; ++press) {
+    WORD key = VK_DOWN;
+    view->FormKeyDown(key, TShiftState());
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    spacings.push_back(view->Ticks.spacing);
+  }
+  EXPECT_EQ(spacings, (std::vector<float>{3, 2, 1, 0.5f, 0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(view->Ticks.visible, 1000);
+}
+
 // The distribution: market type 4 shows its header row only; type 2 ends
 // with an empty row and the eight trade-nature rows, the last one selected.
 TEST_F(RendFormTest, DistributionRowsByMarketType) {

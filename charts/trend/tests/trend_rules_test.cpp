@@ -60,12 +60,6 @@ TEST(TrendRules, ReloadGateIgnoresTheSameInstrumentWithinTwoSeconds) {
   ResetReloadGate();
 }
 
-TEST(TrendRules, OnlyPlainCodesNameCacheFiles) {
-  for (const char* code : {"a01", "EURUSD", "m.01"}) EXPECT_TRUE(IsSafeCacheCode(code)) << code;
-  for (const char* code : {"", "..", "../x", "a\\b", "a/b", "c:x", "x.."}) EXPECT_FALSE(IsSafeCacheCode(code)) << code;
-  EXPECT_FALSE(IsSafeCacheCode(nullptr));
-}
-
 TEST(TrendRules, HistoryCopiesAtMostOneDayAndNothingOfAFailure) {
   EXPECT_EQ(HistoryCopyCount(-1), 0);
   EXPECT_EQ(HistoryCopyCount(0), 0);

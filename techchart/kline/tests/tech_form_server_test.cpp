@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -204,6 +205,24 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
   EXPECT_TRUE(drive::PumpUntil([&] {
     return view->barCount >= static_cast<DWORD>(kBarsPerAnswer) && overlayBars() >= kBarsPerAnswer;
   }, kPatienceMs));
+}
+
+// The instrument code comes from the server: one with path parts must not
+// name a file a reload deletes.
+TEST_F(KLineServerTest, AReloadDeletesNothingForACodeWithPathParts) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->barCount >= static_cast<DWORD>(kBarsPerAnswer); }, kPatienceMs));
+  STKNAME& name = gMarkets[0]->names[view->Attr.instrument.index];
+  const std::string code = name.code;
+  std::snprintf(name.code, sizeof name.code, "..\\k");
+  char path[MAX_PATH];
+  CacheFilePath(*gMarkets[0], CacheFile::kDayBars, name.code, path, sizeof path);  // "k.day" beside "day"
+  kxtest::WriteBytes(path, "x", 1);
+  gReloadThrottle = ReloadThrottle();
+  view->ReloadData();
+  std::snprintf(name.code, sizeof name.code, "%s", code.c_str());
+  EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
 }
 
 // A stock's weight records arrive from the server; forward adjustment brings

@@ -116,6 +116,23 @@ TEST_F(TechFormTest, ChartDataByKind) {
   EXPECT_GT(ma->calculatedBars, 0u);
 }
 
+// Notify 17: the chart takes the previous day's record once the market holds
+// it, with its information panel shown.
+TEST_F(TechFormTest, ThePreviousDayRecordIsTakenWhenItArrives) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  view->N5Click();
+  ASSERT_TRUE(view->Panel1->Visible());
+  STKINFO& info = gMarkets[kFutures]->infos[view->Attr.instrument.index];
+  info.filled = 0;
+  const DWORD own = view->Attr.instrument.Packed();
+  view->Notify(17, own, 0, 0);
+  EXPECT_FALSE(view->PreviousDayValid);
+  info.filled = 1;
+  view->Notify(17, own, 0, 0);
+  EXPECT_TRUE(view->PreviousDayValid);
+}
+
 TEST_F(TechFormTest, IndicatorRecalcFromItselfOrAnotherPeriodIgnored) {
   TTechForm* view = OpenKLine();
   ASSERT_NE(view, nullptr);

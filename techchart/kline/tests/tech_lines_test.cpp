@@ -111,6 +111,34 @@ TEST_F(TechLinesTest, TwoPointLineIsDrawnGrabbedByItsBodyAndDeletedWithTheTool) 
   EXPECT_FALSE(LineTools()->ToolDown(18));
 }
 
+// The value tag moves with the cross-hair: where it stood, a line crossing
+// the plot's right edge under it shows again as a full refresh draws it.
+TEST_F(TechLinesTest, ALineUnderTheValueTagShowsAgainWhenTheTagMoves) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  Pick(1);  // a line through two points, drawn across the plot
+  const RECT plot = Plot(0);
+  const int lineY = plot.top + 100;
+  Draw(0, POINT{plot.left + 200, lineY}, POINT{plot.left + 300, lineY});
+  ASSERT_EQ(chart->lineCount, 1u);
+  const int x = plot.left + 30;
+  SendMessageA(chart->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, lineY + 3));
+  ASSERT_TRUE(chart->crossOn);
+  // Off the line, so that no line turns hot (which refreshes the whole chart).
+  chart->TrackMouse(x, lineY + 4);
+  const RECT old = chart->valueTagRect;
+  ASSERT_TRUE(old.top < lineY && lineY < old.bottom && old.left > plot.left + 200) << "the tag covers the line";
+  chart->TrackMouse(x, lineY + 80);
+  ASSERT_NE(chart->valueTagRect.top, old.top);
+  const drive::WindowImage moved = drive::GrabWindow(chart->Handle());
+  chart->Refresh(true);
+  const drive::WindowImage full = drive::GrabWindow(chart->Handle());
+  int differing = 0;
+  for (int y = old.top; y < old.bottom; ++y)
+    for (int px = old.left; px < old.right; ++px) differing += moved.Pixel(px, y) != full.Pixel(px, y);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TechLinesTest, RegressionToolsAreRefusedWhereTheyCannotBeDrawn) {
   ASSERT_NE(OpenKLine(), nullptr);
   ShowPalette();

@@ -161,6 +161,27 @@ TEST_F(InfoWindowsTest, SystemMessagesTakeTheirLinkLineOnceAndTheDisclaimerItsOw
   EXPECT_FALSE(window->XPButton2->Visible());
 }
 
+// The link line comes from the server: only a web or mail address may reach
+// the desktop opener, from either window's button.
+TEST_F(InfoWindowsTest, AServerLinkThatIsNotAWebAddressIsNeitherOfferedNorOpened) {
+  for (const std::string link : {"file:///etc/passwd", "/usr/share/applications/x.desktop", "http://example.org/m"}) {
+    const bool web = link.rfind("http", 0) == 0;
+    const std::string bytes = "URL:" + link + "\r\nbody\r\n";
+    kxtest::WriteBytes(".\\sysmsg.txt", bytes.data(), bytes.size());
+    kxtest::WriteBytes(".\\rtmsg.txt", bytes.data(), bytes.size());
+    opened.clear();
+    ShowSysMsgWindow(frame, 'a', "系统消息");
+    TSysMsgDlg* window = CurrentSysMsgWindow();
+    EXPECT_EQ(window->XPButton2->Visible(), web) << link;
+    EXPECT_EQ(TextOf(window->XPRichEdit1).find("body"), 0u) << link;
+    window->XPButton2Click();
+    ShowPopupMessage(frame, 0);
+    CurrentPopupMessage()->Image1Click(320, 265);  // "查看详细信息"
+    const std::vector<std::string> expected = web ? std::vector<std::string>{link, link} : std::vector<std::string>{};
+    EXPECT_EQ(opened, expected) << link;
+  }
+}
+
 TEST_F(InfoWindowsTest, MessageFirstLines) {
   struct Case {
     std::string bytes, text, link;

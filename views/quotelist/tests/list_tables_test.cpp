@@ -8,8 +8,10 @@
 
 #include "marketdata/tests/installation_tree.h"
 #include "shell/entry/user_files.h"
+#include "shell/view/quote_fields.h"
 #include "views/quotelist/adj_title.h"
 #include "views/quotelist/column_schemes.h"
+#include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
 #include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/ranking_file.h"
@@ -217,6 +219,52 @@ TEST_F(ListTablesTest, CommodityPagingJumpsToTheMostActiveContract) {
   } cases[] = {{0, true, 3}, {3, true, 5}, {5, true, 2}, {5, false, 4}, {0, false, 5}};
   for (const auto& c : cases)
     EXPECT_EQ(JumpCommodity(rows.data(), 6, c.current, c.down).target, c.target) << c.current << (c.down ? " down" : " up");
+}
+
+// The header names fields 2 and 8 by the type of the block's market before
+// its origin: a user block of a futures market titles them as futures do.
+TEST_F(ListTablesTest, HeaderTitlesGoByTheBlocksMarketTypeBeforeItsOrigin) {
+  ListMarkets markets({{2, {{"cu0601", ""}}}, {7, {{"TF01", ""}}}, {1, {{"600000", ""}}}});
+  struct Case {
+    bool block;
+    BYTE origin;
+    WORD market;
+    const char* prevClose;
+    const char* amount;
+  };
+  for (const Case& c : {Case{true, kBlockUser, 0, "昨结算", "持仓量"}, Case{true, kBlockPreset, 1, "昨收", "持仓量"},
+                        Case{true, kBlockUser, 2, "昨收/昨结", "额/仓"}, Case{true, kBlockMarket, 2, "昨收", "成交金额"},
+                        Case{true, kBlockMarket, 0, "昨结算", "持仓量"}, Case{false, 0, 0, "昨收", "成交金额"}}) {
+    BLOCKINFO info{};
+    info.origin = c.origin;
+    info.market = c.market;
+    const BLOCKINFO* block = c.block ? &info : nullptr;
+    EXPECT_STREQ(HeaderColumnTitle(2, block), c.prevClose) << int(c.origin) << " " << c.market;
+    EXPECT_STREQ(HeaderColumnTitle(8, block), c.amount) << int(c.origin) << " " << c.market;
+    EXPECT_STREQ(HeaderColumnTitle(0, block), QuoteColumnTitles[0]);
+  }
+}
+
+// The editor's up-downs step the selected column's width within 1-20 and
+// the fixed columns within 0-5, into the scheme being edited.
+TEST_F(ListTablesTest, TheColumnEditorsUpDownsStepWidthAndFixedColumns) {
+  LoadColumnTables(nullptr);
+  TAdjTitle editor(nullptr);
+  editor.ShowScheme(0);
+  ADJSCHEME& scheme = editor.Schemes[0];
+  ASSERT_GT(scheme.count, 6);
+  EXPECT_EQ(editor.UpDown1->Associate(), editor.Edit1);
+  EXPECT_EQ(editor.UpDown2->Associate(), editor.Edit2);
+  const int width = scheme.widths[0];
+  ASSERT_LT(width, kColumnWidthMax);
+  editor.UpDown1->Step(btNext);
+  EXPECT_EQ(scheme.widths[0], width + 1);
+  for (int i = 0; i < 30; ++i) editor.UpDown1->Step(btNext);
+  EXPECT_EQ(scheme.widths[0], kColumnWidthMax);
+  for (int i = 0; i < 10; ++i) editor.UpDown2->Step(btNext);
+  EXPECT_EQ(scheme.fixed, 5);
+  for (int i = 0; i < 10; ++i) editor.UpDown2->Step(btPrev);
+  EXPECT_EQ(scheme.fixed, 0);
 }
 
 TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {

@@ -32,6 +32,7 @@
 #include "views/quotelist/flash.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
+#include "views/quotelist/row_paging.h"
 
 namespace {
 
@@ -274,6 +275,57 @@ TEST_F(ReportFrameTest, PagingKeysWrapRoundKeepingTheRowsPlace) {
   EXPECT_EQ(list->DrawGrid1->TopRow(), 1);
   EXPECT_EQ(list->DrawGrid1->Row(), 3);
   EXPECT_FALSE(gPagingFlag);
+}
+
+// With "滚动至下一品种" set, Page Down in a user block of the futures market
+// jumps to the next commodity's most active contract, as in the market's own
+// block.
+TEST_F(ReportFrameTest, PageDownInAFuturesUserBlockJumpsByCommodity) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(gMarkets[0]->description.type, 2);
+  block->origin = kBlockUser;
+  block->market = 0;
+  SetBlockName(*block, "Mine", kBlockNameSize - 1);
+  for (int i = 0; i < gMarkets[0]->count; ++i)
+    AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
+  ASSERT_TRUE(list->AppendBlockTab(block->blockId));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(list->CurrentBlock, block);
+  ASSERT_GT(list->RowCount, list->DrawGrid1->VisibleRowCount());
+  list->Attr.displayOptions |= kOptionWheelInstrument;
+  list->Attr.sortColumn = 0;
+  list->DrawGrid1->SetTopRow(1);
+  list->DrawGrid1->SetRow(1);
+  const int target = JumpCommodity(list->Rows.get(), list->RowCount, 0, true).target + 1;
+  ASSERT_GT(target, 1);
+  drive::KeyPress(list->DrawGrid1->Handle(), VK_NEXT);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->DrawGrid1->Row(), target);
+}
+
+// Left and Right browse the tabs; End loads the browsed one, any other key
+// returns to the active tab.
+TEST_F(ReportFrameTest, EndLoadsTheBrowsedTabAndOtherKeysReturnToTheActiveOne) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->TabCount, 3);
+  HWND grid = list->DrawGrid1->Handle();
+  const int active = list->ActiveTab;
+  ASSERT_LT(active + 1, list->TabCount);
+  drive::KeyPress(grid, VK_RIGHT);
+  drive::KeyPress(grid, VK_HOME);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->Tabs->TabIndex(), active);
+  EXPECT_EQ(list->ActiveTab, active);
+  drive::KeyPress(grid, VK_RIGHT);
+  drive::KeyPress(grid, VK_END);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->ActiveTab, active + 1);
+  EXPECT_EQ(list->Tabs->TabIndex(), active + 1);
+  EXPECT_EQ(list->CurrentBlock->blockId, list->TabIds[active + 1]);
 }
 
 }  // namespace
