@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/file_io.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -28,13 +29,15 @@ bool HasBlankView(TMultiViewMain* page) {
   return false;
 }
 
+// The row of the page LASTPAGE.DAT names, 0 for the default page. The file is
+// read through the program's own file functions, which know its paths.
 int LastPageTag() {
   char text[kLastPageSize + 1] = {};
-  FILE* file = std::fopen(UserFile(kLastPage).path, "rb");
-  if (!file) return 0;
-  const size_t got = std::fread(text, 1, kLastPageSize, file);
-  std::fclose(file);
-  if (got < kLastPageSize || std::strlen(text) <= kShortestPagePath) return 0;
+  const int file = FileOpen(UserFile(kLastPage).path, "rb");
+  if (file == -1) return 0;
+  const int got = FileRead(file, text, 1, kLastPageSize);
+  FileClose(file);
+  if (got < static_cast<int>(kLastPageSize) || std::strlen(text) <= kShortestPagePath) return 0;
   for (int i = 0; i < gPageCount; ++i)
     if (_stricmp(gPageIndex[i].path, text) == 0) return i + 1;
   return 0;

@@ -13,6 +13,7 @@
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 #include "shell/page/multi_view_main.h"
@@ -127,6 +128,12 @@ TEST_F(FramePageKeepingTest, AUsersPageKeepsItsSplitsAcrossPageChangesAndRestart
   Restart();
   EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), own);
   EXPECT_EQ(Cells(), 3u) << "saved when the frame closed";
+  // The page that came back is the one named and ticked.
+  EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), std::string("▲") + kPageName);
+  for (int i = 0; i < frame->ImportPageMenu->Count(); ++i) {
+    const TMenuItem* item = frame->ImportPageMenu->Items(i);
+    EXPECT_EQ(item->Checked(), std::string(item->Caption().c_str()) == kPageName) << item->Caption().c_str();
+  }
 
   // With "自动保存页面(&A)" off, a change is left unsaved.
   frame->N17->SetChecked(false);
