@@ -234,7 +234,8 @@ DataService::DataService(const Universe& universe, DataOptions options)
 TradingMoment DataService::TodayOf(uint8_t market, uint16_t instrument) const {
   const Market& m = universe_.markets()[market];
   if (options_.clock) return MomentOf(m, ClassOf(m, instrument), options_.clock());
-  return {TradingDayNumber(options_.lastDay) + 1, kMinutesOfToday * 60, kMinutesOfToday + 1};
+  const int run = std::min(kMinutesOfToday * 60, DaySeconds(ClassOf(m, instrument)));
+  return {TradingDayNumber(options_.lastDay) + 1, run, static_cast<size_t>(run / 60) + 1};
 }
 
 DayState DataService::QuoteOf(uint8_t market, uint16_t instrument) const {
