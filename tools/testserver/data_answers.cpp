@@ -31,6 +31,8 @@ constexpr size_t kTrendMinuteSize = 12;
 constexpr size_t kTrendDateAt = 10;
 // Today without a clock: this many minutes run.
 constexpr int kMinutesOfToday = 120;
+// Today without a clock: the tick answer holds the ticks of its first this many minutes.
+constexpr size_t kTicksOfToday = 100;
 constexpr size_t kSummaryTicks = 10;
 
 constexpr size_t kNewsItemSize = 90;
@@ -397,7 +399,8 @@ std::vector<uint8_t> DataService::TodayTicks(uint8_t market, uint16_t instrument
   const Day date = DayOfNumber(today.day);
   // One tick in each minute run: the minute's last trade.
   std::vector<uint8_t> records;
-  for (size_t k = first + 1; k < minutes.size(); ++k) {
+  const size_t end = options_.clock ? minutes.size() : std::min(minutes.size(), kTicksOfToday + 1);
+  for (size_t k = first + 1; k < end; ++k) {
     Append<uint32_t>(records, Pack(date, ClockMinuteOf(cls, static_cast<int>(k - 1))));
     Append<uint32_t>(records, minutes[k].last);
     Append<float>(records, minutes[k].volume - minutes[k - 1].volume);
