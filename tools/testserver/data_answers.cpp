@@ -28,10 +28,12 @@ constexpr size_t kTradeHeaderSize = 16;
 constexpr size_t kTradeRecordSize = 28;
 constexpr size_t kTickRecordSize = 20;
 constexpr size_t kTrendMinuteSize = 12;
+constexpr size_t kTrendDateAt = 10;
+// Today without a clock: this many minutes run.
 constexpr int kMinutesOfToday = 120;
-// What each of today's minutes adds to the level when no live day sets it.
-constexpr float kMinuteLevel = 100.0f;
-constexpr int kTicksOfToday = 100;
+// Today without a clock: the tick answer holds the ticks of its first this many minutes.
+constexpr size_t kTicksOfToday = 100;
+constexpr size_t kSummaryTicks = 10;
 
 constexpr size_t kNewsItemSize = 90;
 constexpr size_t kNewsTitleSize = 80;
@@ -60,6 +62,7 @@ constexpr size_t kKeySize = 3;
 constexpr size_t kMaxKeys = 256;
 constexpr size_t kWeightsSize = 120;
 constexpr uint8_t kStockMarketType = 1;
+constexpr uint8_t kFuturesMarketType = 2;
 // Ex-rights events: trading days back from the last one, and what happened.
 constexpr int kBonusDaysBack = 80;
 constexpr uint32_t kBonusPerTen = 50000;  // 5 shares per 10, in 1/10000 share
@@ -117,6 +120,17 @@ uint32_t Pack(std::chrono::year_month_day day, int hour = 0, int minute = 0) {
          static_cast<unsigned>(day.day()) << 11 | static_cast<uint32_t>(hour) << 6 | static_cast<uint32_t>(minute);
 }
 
+uint32_t Pack(Day day, int clockMinute = 0) {
+  return static_cast<uint32_t>(day.year) << 20 | static_cast<uint32_t>(day.month) << 16 |
+         static_cast<uint32_t>(day.day) << 11 | static_cast<uint32_t>(clockMinute / 60) << 6 |
+         static_cast<uint32_t>(clockMinute % 60);
+}
+
+Day DayOf(std::chrono::year_month_day day) {
+  return {static_cast<int>(day.year()), static_cast<int>(static_cast<unsigned>(day.month())),
+          static_cast<int>(static_cast<unsigned>(day.day()))};
+}
+
 // The last `count` weekdays up to `last`, oldest first.
 std::vector<std::chrono::year_month_day> TradingDays(Day last, int count) {
   using namespace std::chrono;
@@ -140,19 +154,33 @@ std::string BaseSectionText(const std::string& key) {
   return text;
 }
 
-uint32_t PriceOf(size_t instrument, int step) {
-  return static_cast<uint32_t>(3000 + 100 * instrument + (step * 37 + static_cast<int>(instrument) * 11) % 200);
+// A bar over the walk's day from minute record `from` to `to`.
+void AppendBar(std::vector<uint8_t>& out, uint32_t time, const std::vector<DayState>& minutes, size_t from, size_t to) {
+  uint32_t high = minutes[from].last;
+  uint32_t low = high;
+  for (size_t i = from; i <= to; ++i) {
+    high = std::max(high, minutes[i].last);
+    low = std::min(low, minutes[i].last);
+  }
+  Append<uint32_t>(out, time);
+  Append<uint32_t>(out, minutes[to].last);  // close
+  Append<uint32_t>(out, minutes[from].last);  // open
+  Append<uint32_t>(out, high);
+  Append<uint32_t>(out, low);
+  Append<float>(out, minutes[to].volume - minutes[from].volume);
+  Append<float>(out, minutes[to].amount - minutes[from].amount);
+  Append<uint32_t>(out, minutes[to].last);  // settlement
 }
 
-void AppendBar(std::vector<uint8_t>& out, uint32_t time, uint32_t price, float volume) {
+void AppendDayBar(std::vector<uint8_t>& out, uint32_t time, const DayState& day) {
   Append<uint32_t>(out, time);
-  Append<uint32_t>(out, price);       // close
-  Append<uint32_t>(out, price - 5);   // open
-  Append<uint32_t>(out, price + 10);  // high
-  Append<uint32_t>(out, price - 10);  // low
-  Append<float>(out, volume);
-  Append<float>(out, volume * 10);
-  Append<uint32_t>(out, price);  // settlement
+  Append<uint32_t>(out, day.last);  // close
+  Append<uint32_t>(out, day.open);
+  Append<uint32_t>(out, day.high);
+  Append<uint32_t>(out, day.low);
+  Append<float>(out, day.volume);
+  Append<float>(out, day.amount);
+  Append<uint32_t>(out, day.last);  // settlement
 }
 
 Frame Notice(uint8_t level) {
@@ -162,21 +190,19 @@ Frame Notice(uint8_t level) {
   return frame;
 }
 
-// Today's minute records (28 bytes each) of an instrument from `first` on,
-// one for each of the days: its cumulative volume, level and price (the
-// generated one where it gives none).
-std::vector<uint8_t> TradeRecords(size_t instrument, size_t first, const std::vector<TodayQuote>& days) {
+// Today's minute records (28 bytes each) from `first` on: price, cumulative
+// volume, level and amount of each.
+std::vector<uint8_t> TradeRecords(size_t first, const std::vector<DayState>& minutes) {
   std::vector<uint8_t> records;
-  for (size_t i = first; i < days.size(); ++i) {
-    const TodayQuote& day = days[i];
-    const uint32_t price = day.last ? day.last : PriceOf(instrument, static_cast<int>(i));
-    Append<uint32_t>(records, price);
+  for (size_t i = first; i < minutes.size(); ++i) {
+    const DayState& day = minutes[i];
+    Append<uint32_t>(records, day.last);
     Append<float>(records, day.volume);
     Append<float>(records, day.level);
-    Append<float>(records, static_cast<float>(price) * day.volume);
-    Append<uint32_t>(records, price - 1);
-    Append<uint32_t>(records, price + 2);
-    Append<uint32_t>(records, price - 2);
+    Append<float>(records, day.amount);
+    Append<uint32_t>(records, day.last - 1);
+    Append<uint32_t>(records, day.high);
+    Append<uint32_t>(records, day.low);
   }
   return records;
 }
@@ -205,7 +231,24 @@ std::vector<uint8_t> WeightRecords(const DataOptions& options, size_t instrument
 }
 
 DataService::DataService(const Universe& universe, DataOptions options)
-    : universe_(universe), options_(std::move(options)) {}
+    : universe_(universe), options_(std::move(options)), prices_(universe, options_.seed) {}
+
+TradingMoment DataService::TodayOf(uint8_t market, uint16_t instrument) const {
+  const Market& m = universe_.markets()[market];
+  if (options_.clock) return MomentOf(m, ClassOf(m, instrument), options_.clock());
+  const int run = std::min(kMinutesOfToday * 60, DaySeconds(ClassOf(m, instrument)));
+  return {TradingDayNumber(options_.lastDay) + 1, run, static_cast<size_t>(run / 60) + 1};
+}
+
+DayState DataService::QuoteOf(uint8_t market, uint16_t instrument) const {
+  if (options_.quoteOf) return options_.quoteOf(market, instrument);
+  const TradingMoment today = TodayOf(market, instrument);
+  return prices_.At(market, instrument, today.day, today.second);
+}
+
+Day DataService::LastDayOf(uint8_t market, uint16_t instrument) const {
+  return options_.clock ? DayOfNumber(TodayOf(market, instrument).day - 1) : options_.lastDay;
+}
 
 void DataService::Install(Server& server) {
   auto bind = [this, &server](uint8_t type, void (DataService::*handler)(Link&, const Frame&)) {
@@ -293,12 +336,12 @@ void DataService::OnNameTable(Link& link, const Frame& frame) {
 
 std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) const {
   std::vector<uint8_t> bars;
-  if (market >= universe_.markets().size()) return bars;
-  int step = 0;
-  for (const auto& day : TradingDays(options_.lastDay, options_.historyDays)) {
-    AppendBar(bars, Pack(day), PriceOf(instrument, step), 1000.0f + static_cast<float>(step));
-    ++step;
-  }
+  if (!prices_.Has(static_cast<uint8_t>(market), static_cast<uint16_t>(instrument))) return bars;
+  const auto m = static_cast<uint8_t>(market);
+  const auto i = static_cast<uint16_t>(instrument);
+  const int whole = DaySeconds(prices_.ClassOfInstrument(m, i));
+  for (const auto& day : TradingDays(LastDayOf(m, i), options_.historyDays))
+    AppendDayBar(bars, Pack(day), prices_.At(m, i, TradingDayNumber(DayOf(day)), whole));
   return bars;
 }
 
@@ -313,14 +356,26 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
   if (fileKind >= kDayFileKind) {
     all = DayBars(body[1], instrument);
   } else {
-    const Market& market = universe_.markets()[body[1]];
+    const auto m = body[1];
+    const auto i = static_cast<uint16_t>(instrument);
     const int period = fileKind >= kHourFileKind ? 60 : fileKind >= kFiveMinuteFileKind ? 5 : 1;
-    const InstrumentClass& cls = ClassOf(market, instrument);
-    int step = 0;
-    for (const auto& day : TradingDays(options_.lastDay, options_.intradayDays))
-      for (const Session& session : cls.sessions)
-        for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period)
-          AppendBar(all, Pack(day, minute / 60, minute % 60), PriceOf(instrument, step++), 10.0f);
+    const InstrumentClass& cls = prices_.ClassOfInstrument(m, i);
+    const int whole = DaySeconds(cls);
+    for (const auto& day : TradingDays(LastDayOf(m, i), options_.intradayDays)) {
+      const std::vector<DayState> minutes = prices_.Minutes(m, i, TradingDayNumber(DayOf(day)),
+                                                            static_cast<size_t>(whole / 60) + 1, whole);
+      // Each bar from the end of the one before it (or its session's start) to its own end.
+      size_t sessionStart = 0;
+      for (const Session& session : cls.sessions) {
+        size_t from = sessionStart;
+        for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period) {
+          const size_t to = sessionStart + static_cast<size_t>(minute - session.open);
+          AppendBar(all, Pack(day, minute / 60, minute % 60), minutes, from, to);
+          from = to;
+        }
+        sessionStart += static_cast<size_t>(session.close - session.open);
+      }
+    }
   }
   std::vector<uint8_t> chosen;
   for (size_t at = 0; at + kBarSize <= all.size(); at += kBarSize) {
@@ -337,42 +392,46 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
   SendRecords(link, kTypeHistory, head, chosen, kBarSize);
 }
 
+std::vector<uint8_t> DataService::TodayTicks(uint8_t market, uint16_t instrument, size_t first) const {
+  const TradingMoment today = TodayOf(market, instrument);
+  const std::vector<DayState> minutes = prices_.Minutes(market, instrument, today.day, today.records, today.second);
+  const InstrumentClass& cls = prices_.ClassOfInstrument(market, instrument);
+  const Day date = DayOfNumber(today.day);
+  // One tick in each minute run: the minute's last trade.
+  std::vector<uint8_t> records;
+  const size_t end = options_.clock ? minutes.size() : std::min(minutes.size(), kTicksOfToday + 1);
+  for (size_t k = first + 1; k < end; ++k) {
+    Append<uint32_t>(records, Pack(date, ClockMinuteOf(cls, static_cast<int>(k - 1))));
+    Append<uint32_t>(records, minutes[k].last);
+    Append<float>(records, minutes[k].volume - minutes[k - 1].volume);
+    Append<float>(records, minutes[k].level);
+    Append<uint32_t>(records, static_cast<uint32_t>(k % 3));
+  }
+  return records;
+}
+
 void DataService::OnSeries(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
   if (!FindRequested(link, body, kSeriesRequestSize, 1, 2, instrument)) return;
   const uint32_t held = Read<uint32_t>(body, kSeriesHeldAt);
-  const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
+  const auto m = body[1];
+  const auto i = static_cast<uint16_t>(instrument);
   std::vector<uint8_t> records;
   std::vector<uint8_t> header;
   size_t recordSize = kTickRecordSize;
-  uint32_t first = held;
   if (frame.type == kTypeTrades) {
     recordSize = kTradeRecordSize;
+    const TradingMoment today = TodayOf(m, i);
+    const std::vector<DayState> minutes = prices_.Minutes(m, i, today.day, today.records, today.second);
     Append<float>(header, 500.0f);
     Append<float>(header, 400.0f);
-    Append<uint32_t>(header, PriceOf(instrument, 0));
+    Append<uint32_t>(header, minutes.front().previousClose);
     Append<float>(header, 0.0f);
-    std::vector<TodayQuote> days;
-    if (options_.liveToday) {
-      const Market& market = universe_.markets()[body[1]];
-      const size_t count = TodayMinuteCount(market, ClassOf(market, instrument), std::time(nullptr));
-      days = options_.liveToday(body[1], static_cast<uint16_t>(instrument), count);
-    } else {
-      for (int i = 0; i <= kMinutesOfToday; ++i)
-        days.push_back({kTodayMinuteVolume * static_cast<float>(i + 1), 0, kMinuteLevel * static_cast<float>(i + 1)});
-    }
     // The client lets the first record replace the last one it holds.
-    first = held > 0 ? held - 1 : 0;
-    records = TradeRecords(instrument, first, days);
+    records = TradeRecords(held > 0 ? held - 1 : 0, minutes);
   } else {
-    for (int i = static_cast<int>(first); i < kTicksOfToday; ++i) {
-      Append<uint32_t>(records, today | static_cast<uint32_t>(9 << 6 | i % 60));
-      Append<uint32_t>(records, PriceOf(instrument, i));
-      Append<float>(records, 5.0f * static_cast<float>(i + 1));
-      Append<float>(records, 50.0f * static_cast<float>(i + 1));
-      Append<uint32_t>(records, static_cast<uint32_t>(i % 3));
-    }
+    records = TodayTicks(m, i, held);
   }
   std::vector<uint8_t> head(body.begin(), body.begin() + kKindMarketCodeSize);
   Append<uint32_t>(head, 0);
@@ -383,15 +442,10 @@ void DataService::OnTickSummary(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
   if (!FindRequested(link, body, kSummaryRequestSize, 0, 1, instrument)) return;
-  const uint32_t today = Pack(TradingDays(options_.lastDay, 1).front());
-  std::vector<uint8_t> records;
-  for (int i = 0; i < 10; ++i) {
-    Append<uint32_t>(records, today | static_cast<uint32_t>(10 << 6 | i));
-    Append<uint32_t>(records, PriceOf(instrument, i));
-    Append<float>(records, 100.0f * static_cast<float>(i + 1));
-    Append<float>(records, 0.0f);
-    Append<uint32_t>(records, 0);
-  }
+  // The latest ticks of today.
+  std::vector<uint8_t> records = TodayTicks(body[0], static_cast<uint16_t>(instrument), 0);
+  const size_t keep = std::min(records.size(), kSummaryTicks * kTickRecordSize);
+  records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(keep));
   SendRecords(link, kTypeTickSummary, std::vector<uint8_t>(body.begin(), body.begin() + kSummaryRequestSize), records,
               kTickRecordSize);
 }
@@ -400,15 +454,22 @@ void DataService::OnTrendDay(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
   if (!FindRequested(link, body, kTrendRequestSize, 1, 2, instrument)) return;
-  const Market& market = universe_.markets()[body[1]];
-  const InstrumentClass& cls = ClassOf(market, instrument);
-  int minutes = 0;
-  for (const Session& session : cls.sessions) minutes += session.close - session.open;
+  const auto m = body[1];
+  const auto i = static_cast<uint16_t>(instrument);
+  // The day asked for (its date), the last of the history when it names none.
+  const uint32_t date = Read<uint32_t>(body, kTrendDateAt);
+  const Day asked{static_cast<int>(date >> 20), static_cast<int>(date >> 16 & 0xF), static_cast<int>(date >> 11 & 0x1F)};
+  const bool named = asked.year > 0 && asked.month >= 1 && asked.month <= 12 && asked.day >= 1;
+  const int whole = DaySeconds(prices_.ClassOfInstrument(m, i));
+  const std::vector<DayState> minutes =
+      prices_.Minutes(m, i, TradingDayNumber(named ? asked : LastDayOf(m, i)), static_cast<size_t>(whole / 60) + 1, whole);
+  const bool amounts = universe_.markets()[m].type == 1 || universe_.markets()[m].type == 6;
   std::vector<uint8_t> records;
-  for (int i = 0; i <= minutes; ++i) {
-    Append<uint32_t>(records, PriceOf(instrument, i));
-    Append<float>(records, 3.0f);
-    Append<float>(records, 30.0f);
+  for (size_t k = 0; k < minutes.size(); ++k) {
+    const DayState& before = minutes[k > 0 ? k - 1 : 0];
+    Append<uint32_t>(records, minutes[k].last);
+    Append<float>(records, k > 0 ? minutes[k].volume - before.volume : minutes[k].volume);
+    Append<float>(records, amounts ? (k > 0 ? minutes[k].amount - before.amount : minutes[k].amount) : minutes[k].level);
   }
   SendRecords(link, kTypeTrendDay, std::vector<uint8_t>(body.begin(), body.begin() + kTrendRequestSize), records,
               kTrendMinuteSize);
@@ -603,29 +664,54 @@ std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16
 
 namespace {
 
-// The floats of one ranking record. The fields of the integrated ranking
-// (11 last and previous close, 21 and 20 two values, 12 high, low and
-// previous close, 13 volume and reference volume, 8 amount) vary from member
-// to member around the price the real-time feed starts the instrument at;
-// any other field counts down from 100 in the members' order.
-std::vector<float> RankingValues(int field, size_t position, const std::array<uint8_t, kKeySize>& key) {
-  const uint32_t index = key[1] | (key[2] << 8);
-  const float base = static_cast<float>(3000 + 100 * index + 100);
-  const float swing = static_cast<float>(static_cast<int>((index * 7 + key[0] * 3 + position) % 21) - 10);
-  const float reach = swing < 0 ? -swing : swing;
+// The book the real-time feed's quote records carry: lots at the five bid and ask levels.
+constexpr float kBidLots = 10 + 11 + 12 + 13 + 14;
+constexpr float kAskLots = 20 + 21 + 22 + 23 + 24;
+// How far back the fast change looks, in trading minutes.
+constexpr double kFastChangeMinutes = 5;
+
+// The advice prices of an instrument's day: balance, long stop, long profit, short stop, short cover.
+std::array<uint32_t, 5> AdvicePrices(const DayState& day) {
+  const uint32_t swing = std::max<uint32_t>(2, (day.high - day.low) / 2);
+  return {day.last, day.last - swing, day.last + 2 * swing, day.last + swing, day.last - 2 * swing};
+}
+
+// The floats of one ranking record, from the instrument's day as quoted:
+// prices and lots as the quote record has them; for change, change %,
+// strength and fast change the last price and the one to compare with; the
+// amplitude's high, low and previous close; the volume ratio's volume and
+// the day before's; the bid and ask lots; the advice prices.
+std::vector<float> RankingValues(int field, const DayState& day, float volumeBefore, uint32_t priceBefore) {
+  const auto f = [](uint32_t price) { return static_cast<float>(price); };
+  const std::array<uint32_t, 5> advice = AdvicePrices(day);
   switch (field) {
-    case 11: return {base + 3 * swing, base};
-    case 21: return {base + swing, base};
-    case 20: return {50 + 2 * swing, 50 - swing};
-    case 12: return {base + 5 + 2 * reach, base - 5 - reach, base};
-    case 13: return {static_cast<float>(100 + 10 * (index % 7)), 50 + (swing + 10) * 5};
-    case 8: return {static_cast<float>(index + 1) * 1e6f + (swing + 10) * 1e5f};
-    default: break;
+    case 2: return {f(day.previousClose)};
+    case 3: return {f(day.open)};
+    case 4: return {f(day.high)};
+    case 5: return {f(day.low)};
+    case 6: return {f(day.last ? day.last : day.previousClose)};
+    case 7: return {day.volume};
+    case 8: return {day.level};
+    case 10:
+    case 11:
+    case 14: return {f(day.last), f(day.previousClose)};
+    case 12: return {f(day.high), f(day.low), f(day.previousClose)};
+    case 13: return {day.volume, volumeBefore};
+    case 15: return {f(advice[0])};
+    case 16: return {f(advice[2])};
+    case 17: return {f(advice[1])};
+    case 18: return {f(advice[4])};
+    case 19: return {f(advice[3])};
+    case 20: return {kBidLots, kAskLots};
+    case 21: return {f(day.last), f(priceBefore)};
+    case 24: return {day.traded};
+    case 25: return {f(day.last - 1)};
+    case 26: return {f(day.last + 1)};
+    case 27: return {f(day.last)};
+    case 28: return {10};
+    case 29: return {20};
+    default: return {0};
   }
-  const float value = static_cast<float>(100 - static_cast<int>(position));
-  if (field == 12) return {value, value / 2, value / 3};
-  if (field == 10 || field == 13 || field == 14 || field == 20 || field == 21) return {value, value / 2};
-  return {value};
 }
 
 }  // namespace
@@ -652,7 +738,18 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
   if (field == 14) keys.insert(keys.begin(), std::array<uint8_t, kKeySize>{0, 0, 0});
   for (size_t i = 0; i < keys.size(); ++i) {
     answer.insert(answer.end(), keys[i].begin(), keys[i].end());
-    const std::vector<float> values = RankingValues(field, i, keys[i]);
+    const uint8_t market = keys[i][0];
+    const auto instrument = static_cast<uint16_t>(keys[i][1] | keys[i][2] << 8);
+    std::vector<float> values(field == 12 ? 3 : twoFloats ? 2 : 1, 0.0f);
+    if (prices_.Has(market, instrument)) {
+      const TradingMoment today = TodayOf(market, instrument);
+      const DayState day = QuoteOf(market, instrument);
+      const float volumeBefore =
+          field == 13 ? prices_.At(market, instrument, today.day - 1, DaySeconds(prices_.ClassOfInstrument(market, instrument))).volume : 0;
+      const uint32_t priceBefore =
+          field == 21 ? prices_.PriceAt(market, instrument, today.day, std::max(0.0, today.second / 60.0 - kFastChangeMinutes)) : 0;
+      values = RankingValues(field, day, volumeBefore, priceBefore);
+    }
     for (float value : values) Append<float>(answer, value);
     if (!twoFloats && field != 12) answer.push_back(static_cast<uint8_t>(i));
   }
@@ -668,8 +765,17 @@ void DataService::OnQuoteSnapshot(Link& link, const Frame& frame) {
     records.insert(records.end(), body.begin() + static_cast<std::ptrdiff_t>(i * kKeySize),
                    body.begin() + static_cast<std::ptrdiff_t>(i * kKeySize + kKeySize));
     records.push_back(static_cast<uint8_t>(i % 2));
-    for (uint32_t level = 0; level < 5; ++level) Append<uint32_t>(records, 3000 + level * 10);
-    Append<float>(records, 1000.0f + static_cast<float>(i));
+    const uint8_t market = body[i * kKeySize];
+    const auto instrument = static_cast<uint16_t>(body[i * kKeySize + 1] | body[i * kKeySize + 2] << 8);
+    if (!prices_.Has(market, instrument)) {
+      records.resize(records.size() + kSnapshotRecordSize - kKeySize - 1);
+      continue;
+    }
+    for (uint32_t price : AdvicePrices(QuoteOf(market, instrument))) Append<uint32_t>(records, price);
+    // The volume ratio's base: the day before's volume, or its open interest on futures markets.
+    const DayState before = prices_.At(market, instrument, TodayOf(market, instrument).day - 1,
+                                       DaySeconds(prices_.ClassOfInstrument(market, instrument)));
+    Append<float>(records, universe_.markets()[market].type == kFuturesMarketType ? before.level : before.volume);
   }
   SendRecords(link, kTypeQuoteSnapshot, {}, records, kSnapshotRecordSize);
 }

@@ -9,10 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <vector>
 
+#include "tools/testserver/price_walk.h"
 #include "tools/testserver/reply_parts.h"
 #include "tools/testserver/server.h"
 #include "tools/testserver/today_clock.h"
@@ -41,15 +43,11 @@ constexpr uint8_t kTypeInstrumentInfo = 102;
 constexpr uint8_t kTypeSystemMessages = 203;
 constexpr uint8_t kTypeRealtimeMessages = 204;
 
-// A calendar date of the generated data.
-struct Day {
-  int year;
-  int month;
-  int day;
-};
-
 struct DataOptions {
-  // The last trading day the history reaches; earlier days step back over weekends.
+  // The seed of the prices' walk (the real-time feed's, to agree with its quotes).
+  uint32_t seed = 1;
+  // The last trading day the history reaches when no clock is set; earlier
+  // days step back over weekends. Today is the weekday after it, 120 minutes run.
   Day lastDay{2026, 12, 11};
   int historyDays = 120;
   // Trading days of intraday bars.
@@ -63,10 +61,14 @@ struct DataOptions {
   // those asked for. The older ones wait for the client's next request, which
   // names the day before the oldest bar it holds.
   size_t historyBarsPerAnswer = 0;
-  // Set when the real-time feed runs today live: today's minute series then
-  // reaches the current minute of the instrument's class, and each of its
-  // `count` records is the day this gives for it. Unset: 121 fixed minutes.
-  std::function<std::vector<TodayQuote>(uint8_t market, uint16_t instrument, size_t count)> liveToday;
+  // UTC seconds now, when today is the trading day running on each class's
+  // clock (the real-time feed that runs today plays the same): the minute
+  // series and ticks reach the current minute and the history ends on the
+  // trading day before.
+  std::function<time_t()> clock;
+  // The instrument's day as the real-time feed quotes it now, for the
+  // rankings to agree with the pushed quotes; unset: today as the walk gives it.
+  std::function<DayState(uint8_t market, uint16_t instrument)> quoteOf;
 };
 
 // The weight records (ex-rights events) of the stock markets' instruments:
@@ -84,6 +86,12 @@ class DataService {
 
   // The generated day bars (32-byte records) of an instrument, oldest first.
   std::vector<uint8_t> DayBars(size_t market, size_t instrument) const;
+  // Where today stands for the instrument: its trading day, seconds run and minute records.
+  TradingMoment TodayOf(uint8_t market, uint16_t instrument) const;
+  // The last trading day of the instrument's history.
+  Day LastDayOf(uint8_t market, uint16_t instrument) const;
+  // The instrument's day as quoted now.
+  DayState QuoteOf(uint8_t market, uint16_t instrument) const;
 
  private:
   void OnNameTable(Link& link, const Frame& frame);
@@ -114,9 +122,12 @@ class DataService {
   void Record(const Frame& frame);
 
   std::vector<std::array<uint8_t, 3>> CategoryBlockKeys(uint16_t id) const;
+  // Today's ticks of the instrument from the `first` on, 20-byte records.
+  std::vector<uint8_t> TodayTicks(uint8_t market, uint16_t instrument, size_t first) const;
 
   const Universe& universe_;
   DataOptions options_;
+  PriceWalk prices_;
   mutable std::mutex mutex_;
   std::vector<Frame> received_;
 };

@@ -33,20 +33,6 @@ uint32_t NewsDateTime() {
          static_cast<uint32_t>((t.tm_mon + 1) * 100 + t.tm_mday);
 }
 
-// The day the history ends when run by hand: the weekday before the market
-// date of the westmost market clock (12 hours behind UTC), so that no
-// market's history already holds the trading day the feed is running.
-testserver::Day HandLastDay() {
-  time_t at = time(nullptr) - 12 * 3600 - 24 * 3600;
-  struct tm t;
-  gmtime_r(&at, &t);
-  while (t.tm_wday == 0 || t.tm_wday == 6) {
-    at -= 24 * 3600;
-    gmtime_r(&at, &t);
-  }
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,15 +59,17 @@ int main(int argc, char** argv) {
   realtimeOptions.runsToday = true;
   testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
   testserver::DataOptions dataOptions;
-  dataOptions.lastDay = HandLastDay();
+  // Today runs on each class's clock: the minute series reaches the current
+  // minute, the history ends on the trading day before, and the rankings
+  // read the quotes the feed gives.
+  dataOptions.seed = realtimeOptions.seed;
+  dataOptions.clock = [] { return time(nullptr); };
+  dataOptions.quoteOf = [&realtime](uint8_t market, uint16_t instrument) {
+    return realtime.StateOf(market, instrument);
+  };
   dataOptions.historyDays = kHandHistoryDays;
   dataOptions.historyBarsPerAnswer = kHandBarsPerAnswer;
   dataOptions.recordsPerPart = kHandRecordsPerPart;
-  // Today's minute series runs up to the current minute as the feed ran
-  // it, so that the feed's quotes carry it on.
-  dataOptions.liveToday = [&realtime](uint8_t market, uint16_t instrument, size_t count) {
-    return realtime.Today(market, instrument, count);
-  };
   testserver::DataService data{login.universe(), dataOptions};
   data.Install(server);
   if (!server.Start(static_cast<uint16_t>(port))) {

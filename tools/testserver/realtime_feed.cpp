@@ -30,15 +30,17 @@ constexpr size_t kNewsTitleAt = 10;
 constexpr int kLevels = 5;
 constexpr size_t kAmountAt = 28;
 constexpr size_t kCurrentVolumeAt = 32;
-constexpr uint8_t kFuturesMarketType = 2;
-constexpr float kStartingOpenInterest = 1000;
-
-uint16_t MinuteOfDayUtc() { return static_cast<uint16_t>(std::time(nullptr) % 86400 / 60); }
+constexpr size_t kOpenAt = 8;
+constexpr size_t kHighAt = 12;
+constexpr size_t kLowAt = 16;
+constexpr size_t kSettlementAt = 124;
+// Not running today, each quote runs the instrument's walk this far on.
+constexpr int kSecondsPerQuote = 60;
 
 }  // namespace
 
 RealtimeFeed::RealtimeFeed(const Universe& universe, RealtimeOptions options)
-    : universe_(universe), options_(options), random_(options.seed) {
+    : universe_(universe), options_(options), prices_(universe, options.seed) {
   options_.recordsPerFrame = std::clamp<size_t>(options_.recordsPerFrame, 1, kMaxRecordsPerFrame);
 }
 
@@ -63,7 +65,17 @@ std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string
     Put<float>(r, 80 + level * 8, static_cast<float>(20 + level));
   }
   std::memcpy(r.data() + kCodeAt, code.data(), std::min(code.size(), kCodeBytes));
-  Put<uint32_t>(r, 124, last);  // settlement
+  Put<uint32_t>(r, kSettlementAt, last);
+  return r;
+}
+
+std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string& code, const DayState& day) {
+  std::vector<uint8_t> r = QuoteRecord(market, code, day.last, day.volume, day.previousClose);
+  Put<uint32_t>(r, kOpenAt, day.open);
+  Put<uint32_t>(r, kHighAt, day.high);
+  Put<uint32_t>(r, kLowAt, day.low);
+  Put<float>(r, kAmountAt, day.level);
+  Put<float>(r, kCurrentVolumeAt, day.traded);
   return r;
 }
 
@@ -251,18 +263,14 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     if (key.index >= instruments.size()) continue;
     std::lock_guard<std::mutex> lock(walksMutex_);
     Walk& walk = WalkOf(key.market, key.index);
-    if (options_.runsToday && !walk.started) KeepToday(key.market, key.index, walk);
-    const int move = static_cast<int>(random_() % 3) - 1;
-    walk.last = std::max<uint32_t>(10, walk.last + static_cast<uint32_t>(move));
-    const float traded = static_cast<float>(1 + random_() % 10);
-    walk.volume += traded;
-    // The open interest moves by no more than what traded, as a real trade's would.
-    walk.openInterest = std::max(0.0f, walk.openInterest + static_cast<float>(move) * traded);
-    std::vector<uint8_t> r =
-        QuoteRecord(key.market, instruments[key.index].code, walk.last, walk.volume, walk.previousClose);
-    Put<float>(r, kAmountAt, LevelOf(key.market, walk));
-    Put<float>(r, kCurrentVolumeAt, traded);
-    if (options_.runsToday) KeepToday(key.market, key.index, walk);
+    const float before = walk.quotes > 0 || options_.runsToday ? walk.day.volume : -1;
+    ++walk.quotes;
+    walk.day = DayOf(key.market, key.index, walk);
+    // What traded since the instrument's quote before, on any link: the
+    // whole minute's lots on the first quote and when a new day began.
+    DayState quoted = walk.day;
+    if (before >= 0 && walk.day.volume >= before) quoted.traded = walk.day.volume - before;
+    std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, quoted);
     records.insert(records.end(), r.begin(), r.end());
   }
   if (records.empty()) return;
@@ -271,55 +279,36 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
   quotesSent_ += made;
 }
 
+time_t RealtimeFeed::Now() const { return options_.clock ? options_.clock() : std::time(nullptr); }
+
 RealtimeFeed::Walk& RealtimeFeed::WalkOf(uint8_t market, uint16_t index) {
-  // The walk starts in the band of the instrument's generated history and
-  // ticks, so that charts over both agree.
-  const uint32_t start = 3000 + 100u * index + 100;
-  Walk fresh;
-  fresh.last = fresh.previousClose = start;
-  fresh.openInterest = kStartingOpenInterest;
-  return walks_.try_emplace({market, index}, fresh).first->second;
-}
-
-float RealtimeFeed::LevelOf(uint8_t market, const Walk& walk) const {
-  const bool futures = market < universe_.markets().size() && universe_.markets()[market].type == kFuturesMarketType;
-  return futures ? walk.openInterest : walk.volume * 10;
-}
-
-void RealtimeFeed::KeepToday(uint8_t market, uint16_t index, Walk& walk) {
+  auto found = walks_.find({market, index});
+  if (found != walks_.end()) return found->second;
+  Walk fresh{PriceWalk::Run(prices_, market, index)};
   const Market& m = universe_.markets()[market];
-  const size_t record = TodayMinuteCount(m, ClassOf(m, index), std::time(nullptr)) - 1;
-  if (!walk.started || record + 1 < walk.firstRecord + walk.minutes.size()) {
-    walk.started = true;
-    walk.firstRecord = record;
-    walk.volume = std::max(walk.volume, kTodayMinuteVolume * static_cast<float>(record + 1));
-    walk.firstDay = {walk.volume, walk.last, LevelOf(market, walk)};
-    walk.minutes.clear();
-  }
-  // Minutes without a quote stand where the one before ended.
-  while (walk.firstRecord + walk.minutes.size() <= record)
-    walk.minutes.push_back(walk.minutes.empty() ? walk.firstDay : walk.minutes.back());
-  walk.minutes.back() = {walk.volume, walk.last, LevelOf(market, walk)};
+  fresh.firstDay = MomentOf(m, ClassOf(m, index), Now()).day;
+  fresh.day = DayOf(market, index, fresh);
+  return walks_.emplace(std::make_pair(market, index), std::move(fresh)).first->second;
 }
 
-std::vector<TodayQuote> RealtimeFeed::Today(uint8_t market, uint16_t index, size_t count) {
-  std::vector<TodayQuote> days;
-  if (market >= universe_.markets().size() || index >= universe_.markets()[market].instruments.size()) return days;
+DayState RealtimeFeed::DayOf(uint8_t market, uint16_t index, Walk& walk) {
+  const Market& m = universe_.markets()[market];
+  const InstrumentClass& cls = ClassOf(m, index);
+  if (options_.runsToday) {
+    const TradingMoment moment = MomentOf(m, cls, Now());
+    return walk.run.At(moment.day, moment.second);
+  }
+  const int64_t run = static_cast<int64_t>(walk.quotes) * kSecondsPerQuote;
+  const int64_t whole = DaySeconds(cls);
+  return walk.run.At(walk.firstDay + run / whole, static_cast<int>(run % whole));
+}
+
+DayState RealtimeFeed::StateOf(uint8_t market, uint16_t index) {
+  if (!prices_.Has(market, index)) return {};
   std::lock_guard<std::mutex> lock(walksMutex_);
   Walk& walk = WalkOf(market, index);
-  KeepToday(market, index, walk);
-  const double before = static_cast<double>(walk.firstRecord + 1);
-  for (size_t i = 0; i < count; ++i) {
-    if (i < walk.firstRecord) {
-      // Whole lots, rising evenly to the walk's start; prices as generated.
-      const double share = static_cast<double>(i + 1) / before;
-      days.push_back({static_cast<float>(std::floor(walk.firstDay.volume * share)), 0,
-                      static_cast<float>(std::floor(walk.firstDay.level * share))});
-    } else {
-      days.push_back(walk.minutes[std::min(i - walk.firstRecord, walk.minutes.size() - 1)]);
-    }
-  }
-  return days;
+  if (options_.runsToday) walk.day = DayOf(market, index, walk);
+  return walk.day;
 }
 
 void RealtimeFeed::Loop() {
@@ -353,7 +342,7 @@ void RealtimeFeed::Loop() {
     now = Clock::now();
     if (now >= nextClock_) {
       std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
-      Put<uint16_t>(r, 2, MinuteOfDayUtc());
+      Put<uint16_t>(r, 2, static_cast<uint16_t>(Now() % 86400 / 60));
       pending.emplace_back(false, r);
       nextClock_ = now + options_.clockInterval;
     }

@@ -1,7 +1,7 @@
 // The data server's real-time port: accepts the opening frame, subscriptions
 // and keep-alives, and pushes 128-byte records in type-8 frames: clock records
 // at a fixed interval (minute of day in UTC), quote records for the subscribed
-// instruments from a random walk over a generated Universe at a chosen rate,
+// instruments of a generated Universe from its PriceWalk at a chosen rate,
 // and news headers, waiting-message notices and raw bytes on request. Frames
 // carry the slow-network marker while asked to, and are compressed as chosen.
 // It runs its own loop thread; every public call is safe from any thread.
@@ -9,16 +9,18 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/testserver/link.h"
+#include "tools/testserver/price_walk.h"
 #include "tools/testserver/reply_parts.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
@@ -42,10 +44,14 @@ struct RealtimeOptions {
   Compression compression = Compression::kNone;
   // Records per frame, at most 64 so that a body never exceeds a frame.
   size_t recordsPerFrame = 64;
-  // The walks run today's trading day on the wall clock: each starts in the
-  // current minute of its class with the volume of the day so far (10 lots a
-  // minute) and keeps the day at the end of every minute it runs through.
+  // Quotes give each instrument's day as it stands on the clock, the one
+  // the data answers read. Unset: each quote of an instrument runs its walk
+  // one trading minute on from the opening of the trading day running when
+  // it was first quoted, through the days after, so that prices move
+  // whatever the hour.
   bool runsToday = false;
+  // UTC seconds now; unset: the system's clock. Tests set it to play any moment.
+  std::function<time_t()> clock;
 };
 
 struct SubscriptionKey {
@@ -93,30 +99,25 @@ class RealtimeFeed {
   size_t OpenLinks() const;
   uint64_t QuotesSent() const;
 
-  // On a feed that runs today: the instrument's day at the end of each of
-  // today's first `count` minutes, as the walk ran through them, rising evenly
-  // to where it started before that, and for the current minute as it
-  // stands; the next quote carries the last one on. A walk not started yet
-  // starts now.
-  std::vector<TodayQuote> Today(uint8_t market, uint16_t index, size_t count);
+  // The instrument's day as the feed quotes it now: on a feed that runs
+  // today, as it stands on the clock; else as last quoted (the opening before
+  // the first quote). An unknown instrument gives an empty day.
+  DayState StateOf(uint8_t market, uint16_t index);
 
   // A quote record of the walk's layout, for the client's tests and benchmarks.
   // previousClose 0: the last price.
   static std::vector<uint8_t> QuoteRecord(uint8_t market, const std::string& code, uint32_t last, float volume,
                                           uint32_t previousClose = 0);
+  // The quote record of a day: its prices, lots and level, a book around the last price.
+  static std::vector<uint8_t> QuoteRecord(uint8_t market, const std::string& code, const DayState& day);
 
  private:
   struct Walk {
-    uint32_t last = 0;
-    float volume = 0;
-    uint32_t previousClose = 0;
-    float openInterest = 0;
-    // Running today: the minute record the walk started in, its day then,
-    // and its day at the end of each record from that one on.
-    bool started = false;
-    size_t firstRecord = 0;
-    TodayQuote firstDay{};
-    std::vector<TodayQuote> minutes;
+    PriceWalk::Run run;
+    // Not running today: the trading day of the first quote and the quotes given.
+    int64_t firstDay = 0;
+    uint64_t quotes = 0;
+    DayState day{};
   };
   struct Peer {
     std::unique_ptr<Link> link;
@@ -130,20 +131,17 @@ class RealtimeFeed {
   void Accept();
   void Serve(Peer& peer);
   void PushQuotes(Peer& peer, Link::Clock::time_point now);
+  time_t Now() const;
   // The instrument's walk, started when it has none; walksMutex_ held.
   Walk& WalkOf(uint8_t market, uint16_t index);
-  // The walk's level field: the open interest on a futures market, else the cumulative amount.
-  float LevelOf(uint8_t market, const Walk& walk) const;
-  // Running today: keeps the walk's day as that of the current minute
-  // record, starting the walk there when it has not started or the day
-  // began again; walksMutex_ held.
-  void KeepToday(uint8_t market, uint16_t index, Walk& walk);
+  // The walk's day as it stands now (running today) or after its quotes so far; walksMutex_ held.
+  DayState DayOf(uint8_t market, uint16_t index, Walk& walk);
   // Whole records, recordsPerFrame to a frame.
   std::vector<uint8_t> Encode(const std::vector<uint8_t>& records);
 
   const Universe& universe_;
   RealtimeOptions options_;
-  std::mt19937 random_;
+  PriceWalk prices_;
   std::mutex walksMutex_;
   std::map<std::pair<uint8_t, uint16_t>, Walk> walks_;
   int listenFd_ = -1;

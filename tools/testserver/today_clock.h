@@ -1,7 +1,7 @@
-// Today's running trading day as the server plays it live: how many of
-// today's minute records a class holds at a moment, and where the real-time
-// feed's day stands, so that a minute series answered while the feed runs
-// ends where the feed's next quote continues it.
+// Where a class's trading day stands at a moment on its market's clock: which
+// trading day runs, how far it has run and how many of its minute records
+// exist, so that every answer and every pushed quote read for one moment
+// agree.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +12,40 @@
 
 namespace testserver {
 
-// An instrument's day at the end of one of today's minutes (for the current
-// minute: now).
-struct TodayQuote {
-  float volume;   // cumulative
-  uint32_t last;  // price; 0: none given
-  float level;    // open interest or cumulative amount, as the feed's quote field
+// A calendar date of the generated data.
+struct Day {
+  int year;
+  int month;
+  int day;
+  bool operator==(const Day&) const = default;
 };
 
-// What each of today's minutes adds to the cumulative volume where no live
-// quote has said otherwise.
-constexpr float kTodayMinuteVolume = 10.0f;
+// Weekdays counted from Monday 1970-01-05 (0); a Saturday or Sunday counts as the Friday before.
+int64_t TradingDayNumber(Day day);
+// The weekday of that number.
+Day DayOfNumber(int64_t number);
 
-// Today's minute records of a class of `market` at `now` (UTC seconds), read
-// on the market's clock: the opening record and one for each minute traded
-// so far plus the current one while the class trades on a weekday, the
-// opening alone before its first session, the whole day after its last
-// session and on Saturdays and Sundays.
+// The trading seconds of a class's day: its sessions' minutes, or a whole day without sessions.
+int DaySeconds(const InstrumentClass& cls);
+
+// The running trading day of a class at a moment.
+struct TradingMoment {
+  int64_t day;     // trading day number
+  int second;      // trading seconds run, 0 to DaySeconds
+  size_t records;  // minute records: the opening and one for each minute run so far plus the current one
+};
+
+// Read on the market's clock at `now` (UTC seconds). On a weekday the class's
+// day starts at its roll minute + 2 and runs through its sessions: the
+// opening record alone before its first session, one record more for each
+// minute begun, the whole day after its last session. Before the roll, and
+// on Saturdays and Sundays, the weekday before stands whole.
+TradingMoment MomentOf(const Market& market, const InstrumentClass& cls, time_t now);
+
+// The minute records of the class's day at `now`.
 size_t TodayMinuteCount(const Market& market, const InstrumentClass& cls, time_t now);
+
+// The clock minute in which the class trades its day's minute `index` (0: the first session's first minute).
+int ClockMinuteOf(const InstrumentClass& cls, int index);
 
 }  // namespace testserver

@@ -106,30 +106,28 @@ const InstrumentClass& ClassOf(const Market& market, size_t instrument) {
 
 Universe::Universe(uint32_t seed) {
   Sequence random(seed);
-  // Markets with night trading run on a clock on which their whole trading
-  // day falls on one market date and begins after the day roll: 21:00
-  // Beijing time is 01:00 at 12 hours behind UTC (20:00 at 11 behind for
-  // gold), and the roll at 00:30 comes before the first session of the same
-  // date, so that the client's day roll makes the running day today's.
-  const int16_t nightOffset = -12;
-  const int16_t goldOffset = -11;
-  const Session dayMorning1 = {Minute(13, 0), Minute(14, 15)};  // 09:00-10:15 Beijing
-  const Session dayMorning2 = {Minute(14, 30), Minute(15, 30)};
-  const Session dayAfternoon = {Minute(17, 30), Minute(19, 0)};
-  const std::vector<Session> metalNight = {{Minute(1, 0), Minute(5, 0)}, dayMorning1, dayMorning2, dayAfternoon};
-  const std::vector<Session> preciousNight = {{Minute(1, 0), Minute(6, 30)}, dayMorning1, dayMorning2, dayAfternoon};
-  const std::vector<Session> shortNight = {{Minute(1, 0), Minute(3, 0)}, dayMorning1, dayMorning2, dayAfternoon};
+  // The Chinese markets run on Beijing time, as their exchanges do. A
+  // session may not run past midnight and a class's trading day runs from
+  // its roll through its sessions in clock order, so the night session closes
+  // the market date's trading day (cut at midnight where the exchange trades
+  // on), and the day rolls at 08:30, before the morning session.
+  const int16_t beijing = 8;
+  const Session dayMorning1 = {Minute(9, 0), Minute(10, 15)};
+  const Session dayMorning2 = {Minute(10, 30), Minute(11, 30)};
+  const Session dayAfternoon = {Minute(13, 30), Minute(15, 0)};
   const std::vector<Session> dayOnly = {dayMorning1, dayMorning2, dayAfternoon};
-  const std::vector<Session> goldSpot = {  // 20:00-02:30, 09:00-11:30, 13:30-15:30 Beijing
-      {Minute(1, 0), Minute(7, 30)}, {Minute(14, 0), Minute(16, 30)}, {Minute(18, 30), Minute(20, 30)}};
+  const std::vector<Session> shortNight = {dayMorning1, dayMorning2, dayAfternoon, {Minute(21, 0), Minute(23, 0)}};
+  const std::vector<Session> longNight = {dayMorning1, dayMorning2, dayAfternoon, {Minute(21, 0), Minute(24, 0)}};
+  const std::vector<Session> goldSpot = {  // 09:00-11:30, 13:30-15:30, 20:00 to midnight
+      {Minute(9, 0), Minute(11, 30)}, {Minute(13, 30), Minute(15, 30)}, {Minute(20, 0), Minute(24, 0)}};
   const std::vector<Session> roundTheClock = {{Minute(0, 0), Minute(23, 59)}};
   const std::vector<Session> london = {{Minute(1, 0), Minute(19, 0)}};
-  const uint16_t eveningRoll = Minute(0, 30);
+  const uint16_t morningRoll = Minute(8, 30);
 
-  Market shfe{2, "上海期货", "shfe", "shf", nightOffset, 0, {}, {}};
-  shfe.classes = {{"有色金属", metalNight, eveningRoll}, {"贵金属", preciousNight, eveningRoll},
-                  {"黑色建材", shortNight, eveningRoll}, {"能源化工", shortNight, eveningRoll},
-                  {"原油", shortNight, eveningRoll},     {"纸浆", dayOnly, eveningRoll}};
+  Market shfe{2, "上海期货", "shfe", "shf", beijing, 0, {}, {}};
+  shfe.classes = {{"有色金属", longNight, morningRoll}, {"贵金属", longNight, morningRoll},
+                  {"黑色建材", shortNight, morningRoll}, {"能源化工", shortNight, morningRoll},
+                  {"原油", longNight, morningRoll},     {"纸浆", dayOnly, morningRoll}};
   AddContracts(shfe,
                {{"cu", "沪铜", 0, 1, 0}, {"al", "沪铝", 0, 1, 0}, {"zn", "沪锌", 0, 1, 0},
                 {"au", "沪金", 1, 100, 2}, {"ag", "沪银", 1, 1, 0}, {"rb", "螺纹", 2, 1, 0},
@@ -137,10 +135,10 @@ Universe::Universe(uint32_t seed) {
                 {"sp", "纸浆", 5, 1, 0}},
                random, false);
 
-  Market dce{2, "大连商品", "dce", "dce", nightOffset, 0, {}, {}};
-  dce.classes = {{"农产品", shortNight, eveningRoll}, {"工业品", dayOnly, eveningRoll},
-                 {"油脂", shortNight, eveningRoll},   {"鸡蛋", dayOnly, eveningRoll},
-                 {"能源", shortNight, eveningRoll},   {"生猪", dayOnly, eveningRoll}};
+  Market dce{2, "大连商品", "dce", "dce", beijing, 0, {}, {}};
+  dce.classes = {{"农产品", shortNight, morningRoll}, {"工业品", dayOnly, morningRoll},
+                 {"油脂", shortNight, morningRoll},   {"鸡蛋", dayOnly, morningRoll},
+                 {"能源", shortNight, morningRoll},   {"生猪", dayOnly, morningRoll}};
   AddContracts(dce,
                {{"a", "豆一", 0, 1, 0}, {"m", "豆粕", 0, 1, 0}, {"y", "豆油", 0, 1, 0},
                 {"c", "玉米", 0, 1, 0}, {"l", "塑料", 1, 1, 0}, {"j", "焦炭", 1, 10, 1},
@@ -148,8 +146,8 @@ Universe::Universe(uint32_t seed) {
                 {"lh", "生猪", 5, 1, 0}},
                random, false);
 
-  Market czce{2, "郑州商品", "czce", "czc", nightOffset, 0, {}, {}};
-  czce.classes = {{"农产品", shortNight, eveningRoll}, {"化工", dayOnly, eveningRoll}};
+  Market czce{2, "郑州商品", "czce", "czc", beijing, 0, {}, {}};
+  czce.classes = {{"农产品", shortNight, morningRoll}, {"化工", dayOnly, morningRoll}};
   AddContracts(czce,
                {{"SR", "白糖", 0, 1, 0}, {"CF", "棉花", 0, 1, 0}, {"WH", "强麦", 0, 1, 0},
                 {"TA", "PTA", 1, 1, 0}, {"MA", "甲醇", 1, 1, 0}},
@@ -161,8 +159,8 @@ Universe::Universe(uint32_t seed) {
                   {"USDJPY", "美元日元", 0, 100, 2}, {"AUDUSD", "澳元美元", 0, 10000, 4},
                   {"EURJPY", "欧元日元", 1, 100, 2}, {"GBPJPY", "英镑日元", 1, 100, 2}});
 
-  Market sge{3, "上海黄金", "sge", "sge", goldOffset, 0, {}, {}};
-  sge.classes = {{"延期", goldSpot, eveningRoll}, {"现货", {goldSpot[1], goldSpot[2]}, eveningRoll}};
+  Market sge{3, "上海黄金", "sge", "sge", beijing, 0, {}, {}};
+  sge.classes = {{"延期", goldSpot, morningRoll}, {"现货", {goldSpot[0], goldSpot[1]}, morningRoll}};
   AddSpot(sge, {{"AUTD", "黄金T+D", 0, 100, 2}, {"AGTD", "白银T+D", 0, 1, 0},
                 {"MAUTD", "迷你金", 0, 100, 2}, {"AU9995", "金9995", 1, 100, 2},
                 {"AU9999", "金9999", 1, 100, 2}, {"PT9995", "铂9995", 1, 100, 2}});

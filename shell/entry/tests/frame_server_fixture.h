@@ -45,7 +45,10 @@ class FrameServerTest : public InstallationTree {
     InstallationTree::SetUp();
     login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
     login->Install(server);
-    data = std::make_unique<testserver::DataService>(login->universe(), testserver::DataOptions{});
+    testserver::DataOptions dataOptions;
+    // Rankings read the quotes of whichever feed runs.
+    dataOptions.quoteOf = [this](uint8_t market, uint16_t instrument) { return realtime->StateOf(market, instrument); };
+    data = std::make_unique<testserver::DataService>(login->universe(), dataOptions);
     data->Install(server);
     ASSERT_TRUE(server.Start(0));
     realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), testserver::RealtimeOptions{});
@@ -66,9 +69,13 @@ class FrameServerTest : public InstallationTree {
   // A new real-time feed pushing `quotesPerSecond` quotes, named in
   // SERVER.INI in place of the quiet one.
   void RestartFeed(uint32_t quotesPerSecond) {
-    realtime->Stop();
     testserver::RealtimeOptions options;
     options.quotesPerSecond = quotesPerSecond;
+    RestartFeed(options);
+  }
+  // A new real-time feed of the test's options, before the frame logs in.
+  void RestartFeed(const testserver::RealtimeOptions& options) {
+    realtime->Stop();
     realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
     ASSERT_TRUE(realtime->Start(0));
     WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");

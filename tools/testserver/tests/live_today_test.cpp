@@ -1,25 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <ctime>
 #include <vector>
 
 #include "tools/testserver/byte_fields.h"
 #include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/tests/plain_link.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
-#include "tools/testserver/loopback.h"
-#include "tools/testserver/wire_frame.h"
 
 namespace {
 
+using testserver::Day;
 using testserver::Read;
-using testserver::TodayQuote;
 
 time_t Utc(int year, int month, int day, int hour, int minute) {
   struct tm t {};
@@ -31,127 +26,79 @@ time_t Utc(int year, int month, int day, int hour, int minute) {
   return timegm(&t);
 }
 
-// The metals class trades 01:00-05:00, 13:00-14:15, 14:30-15:30 and
-// 17:30-19:00 on a clock 12 hours behind UTC: 465 minutes a day.
-TEST(LiveTodayTest, MinuteCountFollowsTheClassClock) {
+// Beijing time, the Chinese markets' clock.
+time_t Beijing(int year, int month, int day, int hour, int minute) { return Utc(year, month, day, hour, minute) - 8 * 3600; }
+
+TEST(LiveTodayTest, TradingDaysCountWeekdays) {
+  const Day friday{2026, 12, 11}, monday{2026, 12, 14};
+  EXPECT_EQ(testserver::TradingDayNumber(monday), testserver::TradingDayNumber(friday) + 1);
+  EXPECT_EQ(testserver::TradingDayNumber({2026, 12, 12}), testserver::TradingDayNumber(friday));
+  EXPECT_EQ(testserver::DayOfNumber(testserver::TradingDayNumber(monday)), monday);
+  EXPECT_EQ(testserver::DayOfNumber(testserver::TradingDayNumber({1969, 12, 31})), (Day{1969, 12, 31}));
+}
+
+// The metals class trades 09:00-10:15, 10:30-11:30, 13:30-15:00 and
+// 21:00-24:00 Beijing time, 405 minutes a day, and rolls at 08:30.
+TEST(LiveTodayTest, TheRunningDayFollowsTheClassClock) {
   const testserver::Universe universe(7);
   const testserver::Market& shfe = universe.markets()[0];
   ASSERT_EQ(shfe.directory, "shfe");
   const testserver::InstrumentClass& metals = shfe.classes[0];
+  const int64_t friday = testserver::TradingDayNumber({2026, 12, 11});
+  const int64_t monday = friday + 1;
   struct Case {
     const char* when;
     time_t utc;
-    size_t count;
+    int64_t day;
+    size_t records;
   } cases[] = {
-      {"Monday 00:45, before the first session", Utc(2026, 12, 14, 12, 45), 1},
-      {"Monday 01:00, the first minute", Utc(2026, 12, 14, 13, 0), 2},
-      {"Monday 14:00, in the second session", Utc(2026, 12, 15, 2, 0), 240 + 60 + 2},
-      {"Monday 14:20, in a break", Utc(2026, 12, 15, 2, 20), 240 + 75 + 2},
-      {"Monday 19:00, after the last session", Utc(2026, 12, 15, 7, 0), 466},
-      {"Saturday 14:00", Utc(2026, 12, 20, 2, 0), 466},
+      {"Monday 08:31, before the roll: Friday stands whole", Beijing(2026, 12, 14, 8, 31), friday, 406},
+      {"Monday 08:45, rolled, before the first session", Beijing(2026, 12, 14, 8, 45), monday, 1},
+      {"Monday 09:00, the first minute", Beijing(2026, 12, 14, 9, 0), monday, 2},
+      {"Monday 10:20, in a break", Beijing(2026, 12, 14, 10, 20), monday, 75 + 2},
+      {"Monday 14:00, in the third session", Beijing(2026, 12, 14, 14, 0), monday, 75 + 60 + 30 + 2},
+      {"Monday 22:00, in the night session", Beijing(2026, 12, 14, 22, 0), monday, 75 + 60 + 90 + 60 + 2},
+      {"Tuesday 00:10, after midnight", Beijing(2026, 12, 15, 0, 10), monday, 406},
+      {"Saturday 10:00", Beijing(2026, 12, 19, 10, 0), friday + 5, 406},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
-    EXPECT_EQ(testserver::TodayMinuteCount(shfe, metals, c.utc), c.count);
+    const testserver::TradingMoment moment = testserver::MomentOf(shfe, metals, c.utc);
+    EXPECT_EQ(moment.day, c.day);
+    EXPECT_EQ(moment.records, c.records);
+    EXPECT_EQ(testserver::TodayMinuteCount(shfe, metals, c.utc), c.records);
   }
 }
 
-// A plain subscriber on the feed's port: the quote records it receives.
-class Subscriber {
- public:
-  explicit Subscriber(uint16_t port) {
-    fd_ = testserver::ConnectLoopback(port);
-    connected_ = fd_ >= 0;
-  }
-  ~Subscriber() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool connected() const { return connected_; }
-
-  void Subscribe(uint8_t market, uint16_t index) {
-    testserver::Frame frame;
-    frame.type = testserver::kTypeSubscribe;
-    frame.body.assign(testserver::kSubscribeBodyBytes, 0);
-    frame.body[0] = market;
-    frame.body[1] = static_cast<uint8_t>(index);
-    frame.body[2] = static_cast<uint8_t>(index >> 8);
-    frame.body[testserver::kSubscribeKeySlots * 3] = 1;  // one key
-    const std::vector<uint8_t> bytes = testserver::EncodeFrame(frame);
-    ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-  }
-
-  // At least `count` quote records, or fewer when the feed stays quiet for the patience.
-  std::vector<std::vector<uint8_t>> Quotes(size_t count) {
-    std::vector<std::vector<uint8_t>> quotes;
-    const auto end = std::chrono::steady_clock::now() + kPatience;
-    while (quotes.size() < count && std::chrono::steady_clock::now() < end) {
-      pollfd entry{fd_, POLLIN, 0};
-      if (poll(&entry, 1, 100) <= 0) continue;
-      uint8_t buffer[8192];
-      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      reader_.Push(buffer, static_cast<size_t>(n));
-      testserver::Frame frame;
-      while (reader_.Next(&frame) == testserver::FrameReader::Status::kFrame) {
-        if (frame.type != testserver::kTypeRealtimeRecords) continue;
-        for (size_t at = 0; at + testserver::kRealtimeRecordBytes <= frame.body.size();
-             at += testserver::kRealtimeRecordBytes)
-          quotes.emplace_back(frame.body.begin() + static_cast<std::ptrdiff_t>(at),
-                              frame.body.begin() + static_cast<std::ptrdiff_t>(at + testserver::kRealtimeRecordBytes));
-      }
-    }
-    return quotes;
-  }
-
- private:
-  static constexpr auto kPatience = std::chrono::seconds(5);
-  int fd_ = -1;
-  bool connected_ = false;
-  testserver::FrameReader reader_;
-};
-
-// Today's minutes a client loads while the feed runs today end at the
-// feed's day, so that its next quote, whose volume is larger, carries the
-// last minute on; loaded again later, the minutes before stand as they were.
-TEST(LiveTodayTest, TheFeedCarriesOnTheDayItGave) {
+// Quotes of a feed that runs today on a moving clock carry the day on: the
+// volume grows by what each quote says traded, the open interest moves by no
+// more than that, and the day's range holds the last price.
+TEST(LiveTodayTest, QuotesCarryTheDayOnAsTheClockMoves) {
   const testserver::Universe universe(7);
+  std::atomic<time_t> now = Beijing(2026, 12, 14, 9, 30);
   testserver::RealtimeOptions options;
   options.quotesPerSecond = 200;
   options.runsToday = true;
+  options.clock = [&now] { return now++; };  // a trading second a call
   testserver::RealtimeFeed feed(universe, options);
   ASSERT_TRUE(feed.Start());
-  const testserver::Market& shfe = universe.markets()[0];
-  const size_t count = testserver::TodayMinuteCount(shfe, testserver::ClassOf(shfe, 3), std::time(nullptr));
-  const std::vector<TodayQuote> first = feed.Today(0, 3, count);
-  ASSERT_EQ(first.size(), count);
-  float volume = 0;
-  for (size_t i = 0; i < count; ++i) {
-    EXPECT_LE(volume, first[i].volume) << i;
-    EXPECT_EQ(first[i].volume, std::floor(first[i].volume)) << i;  // whole lots
-    volume = first[i].volume;
-  }
-  EXPECT_GE(volume, testserver::kTodayMinuteVolume * static_cast<float>(count));
-
-  Subscriber subscriber(feed.port());
+  testserver_test::PlainLink subscriber(feed.port());
   ASSERT_TRUE(subscriber.connected());
-  subscriber.Subscribe(0, 3);
-  const std::vector<std::vector<uint8_t>> quotes = subscriber.Quotes(20);
-  ASSERT_GE(quotes.size(), 20u);
-  float level = first.back().level;
+  ASSERT_TRUE(subscriber.Subscribe({{0, 3}}));
+  const std::vector<std::vector<uint8_t>> quotes = subscriber.Quotes(40);
+  ASSERT_GE(quotes.size(), 40u);
+  float volume = Read<float>(quotes.front(), 24) - Read<float>(quotes.front(), 32);
+  float level = NAN;
   for (const std::vector<uint8_t>& quote : quotes) {
     const float traded = Read<float>(quote, 32);
     EXPECT_EQ(Read<float>(quote, 24), volume + traded);
-    EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), traded);  // open interest
+    if (!std::isnan(level)) EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), traded);  // open interest
+    EXPECT_LE(Read<uint32_t>(quote, 16), Read<uint32_t>(quote, 20));  // low
+    EXPECT_GE(Read<uint32_t>(quote, 12), Read<uint32_t>(quote, 20));  // high
     volume = Read<float>(quote, 24);
     level = Read<float>(quote, 28);
   }
-
-  // The clock may have entered the next minute meanwhile.
-  const size_t now = testserver::TodayMinuteCount(shfe, testserver::ClassOf(shfe, 3), std::time(nullptr));
-  const std::vector<TodayQuote> again = feed.Today(0, 3, now);
-  ASSERT_GE(again.size(), count);
-  for (size_t i = 0; i + 1 < count; ++i) EXPECT_EQ(again[i].volume, first[i].volume) << i;
-  EXPECT_EQ(again.back().volume, volume);
+  EXPECT_GT(volume, Read<float>(quotes.front(), 24));
 }
 
 }  // namespace

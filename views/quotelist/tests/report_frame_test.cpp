@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -332,26 +333,48 @@ TEST_F(ReportFrameTest, EndLoadsTheBrowsedTabAndOtherKeysReturnToTheActiveOne) {
 
 namespace {
 
-TEST_F(ReportFrameTest, ACategoryBlockIsRankedByTheServerInItsMembersOrder) {
+// Sorted by 最新, a category block's rows follow the last prices the server's
+// feed pushes, as the server's ranking of its own quotes gives them.
+TEST_F(ReportFrameTest, ACategoryBlockIsRankedByThePricesTheFeedPushes) {
+  testserver::RealtimeOptions options;
+  options.quotesPerSecond = kQuotesPerSecond;
+  options.runsToday = true;
+  // A moment in the day session, on a clock that stands: the quotes stay as ranked.
+  options.clock = [] {
+    using namespace std::chrono;
+    const sys_seconds moment = sys_days{year{2026} / 12 / 14} + hours{2};  // Monday 10:00 Beijing time
+    return static_cast<time_t>(moment.time_since_epoch().count());
+  };
+  ASSERT_NO_FATAL_FAILURE(RestartFeed(options));
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->RowCount, 2);
   ASSERT_LE(list->CurrentBlock->origin, kBlockClass);
-  // The server gives member i the price 100 - i; ascending, over each
-  // instrument's price divisor.
   const BLOCKINFO& block = *list->CurrentBlock;
-  std::vector<std::pair<double, WORD>> expected;
+  auto price = [&](const STKITEM& row) {
+    return static_cast<double>(realtime->StateOf(row.market, row.index).last) / gMarkets[row.market]->names[row.index].priceDivisor;
+  };
+  std::vector<double> expected;
   for (int i = 0; i < block.memberCount; ++i) {
     const STKNAME& name = gMarkets[block.members[i].market]->names[block.members[i].instrument];
-    expected.push_back({(100.0 - i) / name.priceDivisor, block.members[i].instrument});
+    expected.push_back(static_cast<double>(realtime->StateOf(block.members[i].market, block.members[i].instrument).last) /
+                       name.priceDivisor);
   }
-  std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(expected.begin(), expected.end());
+  ASSERT_EQ(static_cast<int>(expected.size()), list->RowCount);
+  ASSERT_TRUE(drive::PumpUntil([&] { return gMarkets[list->Rows[0].market]->quotes[list->Rows[0].index].last != 0; }, kBoundMs));
   list->Direction = false;
   list->Attr.sortColumn = 6;
   ++list->RequestCounter;
   list->SortRows();
-  ASSERT_TRUE(drive::PumpUntil([&] { return list->Rows[0].index == expected[0].second; }, kBoundMs));
-  for (int i = 0; i < list->RowCount; ++i) EXPECT_EQ(list->Rows[i].index, expected[i].second) << i;
+  ASSERT_TRUE(drive::PumpUntil([&] { return price(list->Rows[0]) == expected[0]; }, kBoundMs));
+  for (int i = 0; i < list->RowCount; ++i) {
+    const STKITEM& row = list->Rows[i];
+    EXPECT_EQ(price(row), expected[i]) << i;
+    // What the list shows is what the feed pushed.
+    const DWORD shown = gMarkets[row.market]->quotes[row.index].last;
+    if (shown) EXPECT_EQ(shown, realtime->StateOf(row.market, row.index).last) << i;
+  }
 }
 
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
