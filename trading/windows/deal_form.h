@@ -14,6 +14,7 @@
 #include "controls/xp_up_down.h"
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
+#include "trading/orders/deal_rows.h"
 
 class TAlarmEngine;
 
@@ -78,14 +79,28 @@ class TDealForm : public TForm {
   bool Append(const DealData& deal);
   void Changed();
   void Warn(const char* text);
+  // The lots typed into `edit`: false, after saying why, unless they are a
+  // whole number from 0 to kMaxDealLots.
+  bool TypedLots(TXPEdit* edit, WORD& lots);
   void OpenArea(TXPButton* opened);
   void CloseArea();
-  void FillRows(const std::vector<std::pair<int, DealData>>& rows);
-  int SelectedNumber() const;
+  void FillRows(const std::vector<ShownDeal>& rows);
+  // The position of the armed order the selected row shows: kNoRow without a
+  // selected order row, kGone when that order has fired or left the list.
+  static constexpr int kNoRow = -1;
+  static constexpr int kGone = -2;
+  int SelectedOrder() const;
+  // Says that the selected order is gone and lists what is left.
+  void OrderGone();
+  // Where `chosen` is now, saying so when it is gone (-1).
+  int FindAgain(const ShownDeal& chosen);
 
   TAlarmEngine* engine_;
   STKPTR slots_[6];
   DealData pending_{};
+  // The armed orders of the trigger list, one per row; empty while the
+  // placed-orders list is shown.
+  std::vector<ShownDeal> shown_;
 };
 
 // The wizard's form while it is shown; the quote check refreshes it.
