@@ -29,6 +29,9 @@ int Register();
 bool IsForeign(HWND hwnd);
 
 std::string SocketPath(int slot);
+// The file of the desktop's input block (BlockInput); empty without a
+// desktop directory.
+std::string InputBlockPath();
 // A connection to the program in the slot; -1 when none answers there.
 int ConnectToSlot(int slot);
 // Slots of the other programs that are running; entries of programs that
