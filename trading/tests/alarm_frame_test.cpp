@@ -57,6 +57,17 @@ class ChartProbe : public TMultiViewChild, public ViewCommandTarget {
   }
 };
 
+// A price order that fires on a last price at or above `trigger`.
+DealData PriceOrder(STKPTR instrument, int lots, float trigger) {
+  DealData order{};
+  order.kind = kDealPrice;
+  order.instrument1 = instrument;
+  order.instrument2 = STKPTR(0, 0, 0);
+  order.lots1 = static_cast<WORD>(lots);
+  order.triggerValue = trigger;
+  return order;
+}
+
 class AlarmFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
@@ -158,15 +169,10 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   Shot(&condition, "modify_alert.png");
   condition.Hide();
 
-  DealData order{};
-  order.kind = kDealPrice;
-  order.instrument1 = watched;
-  order.instrument2 = STKPTR(0, 0, 0);
-  order.lots1 = 10;
+  DealData order = PriceOrder(watched, 10, 0.01f);
   order.batch = 1;
   order.batchLots = 3;
   order.batchInterval = 5;
-  order.triggerValue = 0.01f;
   engine->Deals.Add(order);
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
                reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
@@ -197,13 +203,7 @@ TEST_F(AlarmFrameTest, AReloadedAlarmKeepsItsInstrumentsClass) {
   AlarmData alarm = EmptyAlarm(watched);
   alarm.priceUpper = 0.0001f;
   ASSERT_EQ(engine->AddAlarm(alarm), 0);
-  DealData order{};
-  order.kind = kDealPrice;
-  order.instrument1 = watched;
-  order.instrument2 = STKPTR(0, 0, 0);
-  order.lots1 = 1;
-  order.triggerValue = 0.0001f;
-  engine->Deals.Add(order);
+  engine->Deals.Add(PriceOrder(watched, 1, 0.0001f));
   engine->Save();
   engine->Load();
   ASSERT_EQ(engine->Alarms.GetCount(), 1);

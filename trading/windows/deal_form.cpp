@@ -642,6 +642,13 @@ void TDealForm::FillRows(const std::vector<ShownDeal>& rows) {
   StringGrid1->Invalidate();
 }
 
+void TDealForm::RefreshShownList() {
+  if (StringGrid1->Visible() && Button5->Caption() == "清空")
+    RefreshPlacedList();
+  else
+    RefreshTriggerList();
+}
+
 void TDealForm::RefreshTriggerList() {
   // The selection stays on its order when that order is still listed.
   const int row = StringGrid1->Row();

@@ -37,9 +37,12 @@ class TDealForm : public TForm {
   void Button6Click();
   void Button13Click();
   void FormClose();
-  // The trigger list again (the quote check calls it when an order fires).
   void RefreshTriggerList();
   void RefreshPlacedList();
+  // The list the grid shows, again: the placed-orders list while "清空" is
+  // offered, else the trigger list. The quote check and the fired-orders
+  // window call it when they change the order list.
+  void RefreshShownList();
   // Puts `instrument` into slot (page 1: 0; page 2: 2, 3; page 3: 4, 5) with its name.
   void SetInstrument(int slot, STKPTR instrument);
   bool HasPending() const { return pending_.kind != -1; }

@@ -177,7 +177,7 @@ void TSmartDealTriggeredDlg::Button2Click() {
 
 void TSmartDealTriggeredDlg::ListChanged() {
   RefreshList();
-  if (gDealForm) gDealForm->RefreshTriggerList();
+  if (gDealForm) gDealForm->RefreshShownList();
 }
 
 void TSmartDealTriggeredDlg::Timer1Timer() {

@@ -216,17 +216,10 @@ TEST_F(FiredOrdersTest, ARefusedBatchWaitsItsIntervalWhenAnEarlierSpreadSplitsMe
 }
 
 TEST_F(FiredOrdersTest, SpreadLegsTakeTheCounterpartyPriceWithTheAdjustment) {
-  DealData spread{};
-  spread.kind = kDealSpread;
-  spread.instrument1 = kCopper;
-  spread.instrument2 = kZinc;
-  spread.side1 = 0;
+  DealData spread = Spread(2, 1, 10, kDealFired);
   spread.side2 = 1;
-  spread.lots1 = 2;
-  spread.lots2 = 1;
   spread.orderPriceMode = 1;
   spread.orderPrice = 2;
-  spread.state = kDealFired;
   spread.confirm = 1;
   Fire(spread);
   ASSERT_TRUE(window->PlaceSelected());
