@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/win/desktop_registry.h"
 #include "platform/win/desktop_wire.h"
 #include "platform/win/winapi.h"
 
@@ -200,12 +201,12 @@ TEST_F(DesktopTest, CopyDataTravelsBothWays) {
 TEST_F(DesktopTest, BlockedUserInputReachesNoProgramOfTheDesktop) {
   SetFocus(reporter_);
   ASSERT_TRUE(BlockInput(TRUE));
-  EXPECT_TRUE(platform::UserInputBlocked());
+  EXPECT_TRUE(platform::desktop::UserInputBlocked());
   ASSERT_TRUE(UserInputToPeer(50, 30, 'B'));
   drv::Click(reporter_, 5, 5);
   drv::KeyPress(reporter_, 'B');
   ASSERT_TRUE(BlockInput(FALSE));
-  EXPECT_FALSE(platform::UserInputBlocked());
+  EXPECT_FALSE(platform::desktop::UserInputBlocked());
   ASSERT_TRUE(UserInputToPeer(60, 40, 'C'));
   drv::Click(reporter_, 6, 6);
   drv::KeyPress(reporter_, 'C');

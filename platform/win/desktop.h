@@ -38,16 +38,10 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
 // The window's thread (the GUI thread of its program) and process ids; 0 for
 // no window.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
-// TRUE: the user's key and pointer input reaches no window of any program
-// of the desktop, this one's included, until BlockInput(FALSE) here, this
-// program's end or kInputBlockBoundMs, whichever comes first. Synthetic
-// input (keybd_event, mouse_event) still goes through.
-constexpr DWORD kInputBlockBoundMs = 30000;
+// TRUE keeps user (not synthetic) input from every program: desktop_registry.h.
 BOOL BlockInput(BOOL block);
 
 namespace platform {
-// Whether some program of the desktop blocks the user's input now.
-bool UserInputBlocked();
 // Tests watch the program's BlockInput calls (GUI thread); an empty function
 // stops watching.
 void SetBlockInputObserver(std::function<void(BOOL block)> observer);

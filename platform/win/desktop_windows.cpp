@@ -117,7 +117,7 @@ bool ReadBlock(const std::string& path, long& pid, long long& until) {
 
 }  // namespace
 
-bool platform::UserInputBlocked() {
+bool platform::desktop::UserInputBlocked() {
   long pid = 0;
   long long until = 0;
   if (!ReadBlock(platform::desktop::InputBlockPath(), pid, until) || MonotonicMs() >= until) return false;
@@ -139,7 +139,7 @@ BOOL BlockInput(BOOL block) {
   const std::string written = path + "." + std::to_string(getpid());
   FILE* file = std::fopen(written.c_str(), "w");
   if (!file) return TRUE;
-  std::fprintf(file, "%ld %lld\n", static_cast<long>(getpid()), MonotonicMs() + kInputBlockBoundMs);
+  std::fprintf(file, "%ld %lld\n", static_cast<long>(getpid()), MonotonicMs() + platform::desktop::kInputBlockBoundMs);
   const bool closed = std::fclose(file) == 0;
   if (!closed || rename(written.c_str(), path.c_str()) != 0) unlink(written.c_str());
   return TRUE;
