@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/win/desktop_registry.h"
 #include "platform/win/desktop_wire.h"
 #include "platform/win/winapi.h"
 
@@ -16,6 +17,8 @@ namespace {
 namespace drv = platform::testing;
 
 constexpr UINT kSeen = WM_USER + 10;
+constexpr UINT kUserInput = WM_USER + 30;
+constexpr UINT kUserInputHandled = WM_USER + 31;
 constexpr UINT kReady = WM_USER + 20;
 constexpr int kPatienceMs = 10000;
 constexpr char kPeerTitle[] = "行情终端 peer";
@@ -35,7 +38,8 @@ LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                      std::string(static_cast<const char*>(cds->lpData), cds->cbData)});
     return 1;
   }
-  if (msg == kSeen || msg == kReady || msg == WM_LBUTTONDOWN || msg == WM_KEYDOWN) gSeen.push_back({msg, wParam, lParam, {}});
+  if (msg == kSeen || msg == kReady || msg == kUserInputHandled || msg == WM_LBUTTONDOWN || msg == WM_KEYDOWN)
+    gSeen.push_back({msg, wParam, lParam, {}});
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -101,6 +105,11 @@ class DesktopTest : public ::testing::Test {
   void Kill() {
     kill(static_cast<pid_t>(peer_.dwProcessId), SIGKILL);
     ASSERT_EQ(WaitForSingleObject(peer_.hProcess, kPatienceMs), WAIT_OBJECT_0);
+  }
+  // A user's click at (x, y) and key in the other program; false when it did not get to them.
+  bool UserInputToPeer(int x, int y, char key) {
+    PostMessageA(peerMain_, kUserInput, static_cast<WPARAM>(key), MAKELPARAM(x, y));
+    return drv::PumpUntil([&] { return Find(kUserInputHandled, static_cast<WPARAM>(key)) != nullptr; }, kPatienceMs);
   }
   HWND reporter_ = nullptr;
   HWND peerMain_ = nullptr;
@@ -187,6 +196,28 @@ TEST_F(DesktopTest, CopyDataTravelsBothWays) {
   EXPECT_EQ(SendMessageA(peerMain_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&huge)), 0);
   EXPECT_FALSE(PostMessageA(peerMain_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
   EXPECT_FALSE(PostMessageA(peerMain_, WM_TIMER, 1, 0x1234));  // would carry a pointer of ours
+}
+
+TEST_F(DesktopTest, BlockedUserInputReachesNoProgramOfTheDesktop) {
+  SetFocus(reporter_);
+  ASSERT_TRUE(BlockInput(TRUE));
+  EXPECT_TRUE(platform::desktop::UserInputBlocked());
+  ASSERT_TRUE(UserInputToPeer(50, 30, 'B'));
+  drv::Click(reporter_, 5, 5);
+  drv::KeyPress(reporter_, 'B');
+  ASSERT_TRUE(BlockInput(FALSE));
+  EXPECT_FALSE(platform::desktop::UserInputBlocked());
+  ASSERT_TRUE(UserInputToPeer(60, 40, 'C'));
+  drv::Click(reporter_, 6, 6);
+  drv::KeyPress(reporter_, 'C');
+  ASSERT_TRUE(drv::PumpUntil([] { return Find(WM_KEYDOWN, 'C') && Find(WM_LBUTTONDOWN, MK_LBUTTON); }, kPatienceMs));
+  // The first of each is the one given after the block.
+  ASSERT_NE(Find(kSeen, WM_LBUTTONDOWN), nullptr);
+  EXPECT_EQ(Find(kSeen, WM_LBUTTONDOWN)->lParam, MAKELPARAM(60, 40));
+  ASSERT_NE(Find(kSeen, WM_KEYDOWN), nullptr);
+  EXPECT_EQ(Find(kSeen, WM_KEYDOWN)->lParam, 'C');
+  EXPECT_EQ(Find(WM_LBUTTONDOWN, MK_LBUTTON)->lParam, MAKELPARAM(6, 6));
+  EXPECT_EQ(Find(WM_KEYDOWN, 'B'), nullptr);
 }
 
 TEST_F(DesktopTest, InputPlacedOnTheOtherProgramsWindowArrivesThere) {

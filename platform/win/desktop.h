@@ -38,7 +38,7 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
 // The window's thread (the GUI thread of its program) and process ids; 0 for
 // no window.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
-// Accepted and ignored: the user's own input is never blocked.
+// TRUE keeps user (not synthetic) input from every program: desktop_registry.h.
 BOOL BlockInput(BOOL block);
 
 namespace platform {

@@ -122,6 +122,8 @@ int Register() {
 
 std::string SocketPath(int slot) { return Directory() + "/" + std::to_string(slot) + ".sock"; }
 
+std::string InputBlockPath() { return Directory().empty() ? std::string() : Directory() + "/input.block"; }
+
 int ConnectToSlot(int slot) {
   sockaddr_un address;
   if (!AddressOf(SocketPath(slot), &address)) return -1;

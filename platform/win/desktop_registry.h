@@ -29,6 +29,15 @@ int Register();
 bool IsForeign(HWND hwnd);
 
 std::string SocketPath(int slot);
+// BlockInput(TRUE): the user's key and pointer input reaches no window of
+// any program of the desktop, this one's included, until BlockInput(FALSE)
+// here, this program's end or kInputBlockBoundMs, whichever comes first.
+// Synthetic input (keybd_event, mouse_event) still goes through. The block
+// lives in this file of the desktop directory (empty without one).
+constexpr long long kInputBlockBoundMs = 30000;
+std::string InputBlockPath();
+// Whether some program of the desktop blocks the user's input now.
+bool UserInputBlocked();
 // A connection to the program in the slot; -1 when none answers there.
 int ConnectToSlot(int slot);
 // Slots of the other programs that are running; entries of programs that

@@ -1,6 +1,12 @@
 // The Win32 calls that exist only for the desktop of several programs.
+#include <signal.h>
 #include <strings.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
 #include <utility>
 
 #include "platform/win/desktop.h"
@@ -89,7 +95,52 @@ void platform::SetBlockInputObserver(std::function<void(BOOL block)> observer) {
   BlockInputObserver() = std::move(observer);
 }
 
+namespace {
+
+// Milliseconds of the system-wide monotonic clock, which every program of
+// the desktop reads alike.
+long long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The block file holds the blocking program's process id and the end of the
+// block on that clock.
+bool ReadBlock(const std::string& path, long& pid, long long& until) {
+  FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+  if (!file) return false;
+  const bool read = std::fscanf(file, "%ld %lld", &pid, &until) == 2;
+  std::fclose(file);
+  return read;
+}
+
+}  // namespace
+
+bool platform::desktop::UserInputBlocked() {
+  long pid = 0;
+  long long until = 0;
+  if (!ReadBlock(platform::desktop::InputBlockPath(), pid, until) || MonotonicMs() >= until) return false;
+  // A program that ended without unblocking blocks nothing.
+  return pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
 BOOL BlockInput(BOOL block) {
   if (BlockInputObserver()) BlockInputObserver()(block);
+  const std::string path = platform::desktop::InputBlockPath();
+  if (path.empty()) return TRUE;
+  if (!block) {
+    long pid = 0;
+    long long until = 0;
+    if (ReadBlock(path, pid, until) && pid == getpid()) unlink(path.c_str());
+    return TRUE;
+  }
+  // Written whole beside the file, then put in its place: a reader never sees half of it.
+  const std::string written = path + "." + std::to_string(getpid());
+  FILE* file = std::fopen(written.c_str(), "w");
+  if (!file) return TRUE;
+  std::fprintf(file, "%ld %lld\n", static_cast<long>(getpid()), MonotonicMs() + platform::desktop::kInputBlockBoundMs);
+  const bool closed = std::fclose(file) == 0;
+  if (!closed || rename(written.c_str(), path.c_str()) != 0) unlink(written.c_str());
   return TRUE;
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/win/desktop_registry.h"
 #include "platform/win/input_internal.h"
 #include "platform/win/messages.h"
 #include "platform/win/text.h"
@@ -50,14 +51,17 @@ WindowPartWidget::WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags f
 }
 
 void WindowPartWidget::mousePressEvent(QMouseEvent* e) {
+  if (desktop::UserInputBlocked()) return;
   MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
 }
 // Double clicks are recognised on the input path, for real and synthetic clicks alike.
 void WindowPartWidget::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 void WindowPartWidget::mouseReleaseEvent(QMouseEvent* e) {
+  if (desktop::UserInputBlocked()) return;
   MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kUp);
 }
 void WindowPartWidget::mouseMoveEvent(QMouseEvent* e) {
+  if (desktop::UserInputBlocked()) return;
   MouseInput(hwnd_, e->globalPosition().toPoint(), MouseButton::kNone, MouseAction::kMove);
 }
 void WindowPartWidget::leaveEvent(QEvent*) { MouseLeft(hwnd_); }
@@ -110,6 +114,7 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 }
 
 void WindowWidget::Key(QKeyEvent* e, bool down) {
+  if (desktop::UserInputBlocked()) return;
   bool keypad = e->modifiers() & Qt::KeypadModifier;
   int vk = VirtualKeyFromQt(e->key(), keypad);
   if (vk == 0) {
@@ -125,6 +130,7 @@ void WindowWidget::keyReleaseEvent(QKeyEvent* e) {
 }
 
 void WindowWidget::inputMethodEvent(QInputMethodEvent* e) {
+  if (desktop::UserInputBlocked()) return e->accept();
   if (!e->commitString().isEmpty()) TextInput(hwnd(), GbkOf(e->commitString()));
   e->accept();
 }
@@ -135,6 +141,7 @@ QVariant WindowWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void WindowWidget::wheelEvent(QWheelEvent* e) {
+  if (desktop::UserInputBlocked()) return e->accept();
   if (e->angleDelta().y() != 0) WheelInput(hwnd(), e->globalPosition().toPoint(), e->angleDelta().y());
   e->accept();
 }

@@ -30,6 +30,21 @@ void ApplyTickFirst(CommandContext& context, CommandView* chart, bool found) {
   if ((!tickFirst && tick) || (found && tickFirst && !tick)) chart->Run(kCmdToggleTickMode);
 }
 
+void ShowInIntradayChart(CommandContext& context, const ViewRecord& record) {
+  CommandPage& page = context.page;
+  page.ShowInLinkedViews(record, page.MaximisedView() != nullptr);
+  CommandView* chart = page.FindView(VIEW_KIND_TREND, false);
+  const bool found = chart != nullptr;
+  if (found) {
+    chart->Activate();
+    CommandView* maximised = page.MaximisedView();
+    if (maximised && maximised != chart) page.Post(WM_PAGE_MAXIMIZE_VIEW, 0, chart);
+  } else {
+    chart = page.ReplaceActiveView(record);
+  }
+  ApplyTickFirst(context, chart, found);
+}
+
 void TakeRowNavigation(CommandView& list, ViewRecord& record) {
   auto navigation = std::make_shared<NavigationList>();
   const int row = list.Run(kCmdRowInstruments, reinterpret_cast<LPARAM>(&navigation->instruments));

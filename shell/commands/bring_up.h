@@ -18,6 +18,10 @@ CommandView* BringUp(CommandContext& context, int kind, bool any, const ViewReco
 // After an intraday chart came up: makes its mode agree with the tick-first
 // option (a new chart is only ever switched back to the minute trend).
 void ApplyTickFirst(CommandContext& context, CommandView* chart, bool found);
+// Shows the record in the page's linked views; then the linked intraday
+// chart becomes active (and maximised when another view is), or the active
+// view is replaced by a new one; either agrees with the tick-first option.
+void ShowInIntradayChart(CommandContext& context, const ViewRecord& record);
 // The record to show the active view's instrument in a view of `kind`,
 // with the navigation list the active view passes on. False when there is
 // no active view or the defaults of the kind cannot be had.

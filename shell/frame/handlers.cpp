@@ -11,6 +11,7 @@
 #include "shell/page/index.h"
 #include "shell/dialogs/capture_dlg.h"
 #include "shell/dialogs/quote_option_dlg.h"
+#include "shell/commands/bring_up.h"
 #include "shell/commands/executor.h"
 #include "shell/dialogs/cycle_order_dialog.h"
 #include "shell/frame/commands.h"
@@ -213,6 +214,12 @@ void TMFrame::ShowChartPeriod(int period) {
   if (!commands_) return;
   CommandContext context = commands_->Context();
   ::ShowChartPeriod(context, period);
+}
+
+void TMFrame::ShowIntradayChart(const ViewRecord& record) {
+  if (!commands_) return;
+  CommandContext context = commands_->Context();
+  ::ShowInIntradayChart(context, record);
 }
 
 void TMFrame::RunFrameHandler(int handler) {

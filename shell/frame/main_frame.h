@@ -15,6 +15,7 @@
 #include "shell/entry/user_rights.h"
 
 struct ChartMenuState;
+struct ViewRecord;
 class EToolTip;
 class TDataIO;
 class TMultiViewMain;
@@ -144,6 +145,8 @@ class TMFrame : public TForm {
   TToolButton* ToolButton(const char* name) const;
   bool ExecuteCommand(int code);
   void ShowChartPeriod(int period);
+  // The record in the page's intraday chart (see ShowInIntradayChart).
+  void ShowIntradayChart(const ViewRecord& record);
   void UpdateHotkeyCaptions();
   void ShowToolGroup(bool visible, int group);
   // Page menu: selected tag -1 from the last-page file, -2 none.

@@ -21,6 +21,7 @@ constexpr char kAlarmFile[] = "ALARM.SET";
 constexpr char kDealFile[] = "DEALLIST.SET";
 // An alarm file the engine could not read is kept under this name.
 constexpr char kUnreadAlarmFile[] = "ALARM.SET.unread";
+constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的内容有误，已被删除。  ";
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
@@ -47,6 +48,9 @@ AlarmServices DefaultAlarmServices() {
   };
   services.postToFrame = [](UINT message) {
     if (gMainFrame) PostMessageA(gMainFrame->Handle(), message, 0, 0);
+  };
+  services.warn = [](const char* text) {
+    MessageBoxA(gMainFrame ? gMainFrame->Handle() : nullptr, text, "警告", MB_TOPMOST | MB_ICONWARNING);
   };
   return services;
 }
@@ -98,6 +102,11 @@ void TAlarmEngine::Load() {
     const DWORD now = services_.tickCount ? services_.tickCount() : 0;
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
     for (const DealData& deal : contents.deals) Deals.Add(deal);
+    if (contents.outOfRange > 0 && services_.warn) {
+      char text[128];
+      std::snprintf(text, sizeof text, kDroppedOrders, contents.outOfRange);
+      services_.warn(text);
+    }
   }
 }
 
@@ -141,6 +150,16 @@ bool TAlarmEngine::RemoveItem(int index, int list) {
     return true;
   }
   return false;
+}
+
+int TAlarmEngine::FindDeal(const DealData& deal, int near) const {
+  const auto same = [&](int i) {
+    return std::memcmp(static_cast<const void*>(&Deals.GetData()[i]), static_cast<const void*>(&deal), sizeof deal) == 0;
+  };
+  if (near >= 0 && near < Deals.GetCount() && same(near)) return near;
+  for (int i = 0; i < Deals.GetCount(); ++i)
+    if (same(i)) return i;
+  return -1;
 }
 
 void TAlarmEngine::RearmAll() {

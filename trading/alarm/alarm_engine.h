@@ -34,6 +34,8 @@ struct AlarmServices {
   std::function<bool(const char* path)> fileExists;
   // Posts a message without arguments to the main frame.
   std::function<void(UINT message)> postToFrame;
+  // Tells the user of a list file that lost items (a warning box).
+  std::function<void(const char* text)> warn;
   // Off: sounds are queued but no thread plays them.
   bool startSoundThread = true;
 };
@@ -62,6 +64,10 @@ class TAlarmEngine : public TAlarm {
   int AddAlarm(AlarmData& alarm);
   // list 0 alarms, 1 orders.
   bool RemoveItem(int index, int list);
+  // The position of the order whose record is byte for byte `deal`, looked
+  // for at `near` first, or -1. Windows hold an order by its record, not by
+  // its position: a fired spread that splits moves every later order.
+  int FindDeal(const DealData& deal, int near) const;
   void RearmAll();
   // Editors that change the alarm list in place call this.
   void AlarmsChanged() { ++alarmGeneration_; }

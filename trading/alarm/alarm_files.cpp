@@ -1,6 +1,7 @@
 #include "trading/alarm/alarm_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "marketdata/instrument_lookup.h"
@@ -23,6 +24,14 @@ void ReadField(const BYTE* field, char (&out)[N]) {
 
 bool HasMagic(const std::vector<BYTE>& bytes, const char* magic) {
   return bytes.size() >= kMagicSize && std::memcmp(bytes.data(), magic, kMagicSize) == 0;
+}
+
+// The largest price an instrument can show: a 32-bit price with divisor 1.
+constexpr double kLargestPrice = 4294967295.0;
+
+bool CodeWithin(SHORT code, int last) { return code >= 0 && code <= last; }
+bool PriceWithin(float value, bool positive) {
+  return std::isfinite(value) && (positive ? value > 0 : value >= 0) && value <= kLargestPrice;
 }
 
 long long RecordsIn(long long fileSize, int header, int record, int limit) {
@@ -137,6 +146,10 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
     // A two-legged order without its second instrument has no key to watch.
     if (deal.TwoLegged() && !secondFound) continue;
     if (!secondFound) second = STKPTR(0, 0, 0);
+    if (!DealInRange(deal)) {
+      ++contents.outOfRange;
+      continue;
+    }
     deal.instrument1 = first;
     deal.instrument2 = second;
     std::memset(deal.runTime, 0, sizeof deal.runTime);
@@ -144,6 +157,27 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
     contents.deals.push_back(deal);
   }
   return contents;
+}
+
+bool DealInRange(const DealData& d) {
+  if (d.kind < kDealPrice || d.kind > kDealRatio || !CodeWithin(d.state, kDealSending) || !CodeWithin(d.confirm, 1))
+    return false;
+  if (!CodeWithin(d.side1, 1) || !CodeWithin(d.openClose1, 2) || d.lots1 > kMaxDealLots || !CodeWithin(d.compare, 1))
+    return false;
+  if (d.kind == kDealPrice) {
+    if (d.lots1 == 0 || !CodeWithin(d.priceSource, 2) || !CodeWithin(d.orderPriceMode, 2) || !CodeWithin(d.batch, 1))
+      return false;
+    if (!PriceWithin(d.triggerValue, true) || !PriceWithin(d.orderPrice, d.orderPriceMode == 2)) return false;
+    const bool batches = d.batch == 1 || d.state == kDealSending;
+    return !batches || (d.batchLots >= 1 && d.batchLots <= kMaxDealLots && d.batchInterval >= kMinBatchInterval &&
+                        d.batchInterval <= kMaxBatchInterval);
+  }
+  // Two-legged: only price orders send batches; the adjustment is a signed amount.
+  if (!CodeWithin(d.side2, 1) || !CodeWithin(d.openClose2, 2) || d.lots2 > kMaxDealLots ||
+      (d.lots1 == 0 && d.lots2 == 0) || !CodeWithin(d.orderPriceMode, 1) || d.state == kDealSending)
+    return false;
+  return PriceWithin(d.triggerValue, d.kind == kDealRatio) && std::isfinite(d.orderPrice) &&
+         std::fabs(d.orderPrice) <= kLargestPrice;
 }
 
 DealData_Save SaveFormOf(const DealData& deal, const InstrumentNaming& naming, bool withSecond) {

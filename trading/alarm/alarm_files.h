@@ -43,12 +43,18 @@ std::vector<BYTE> BuildAlarmFile(const AlarmData* alarms, int count, DWORD switc
 struct DealFileContents {
   bool known = false;  // the magic was read and is "ZTDL03"
   std::vector<DealData> deals;
+  int outOfRange = 0;  // orders dropped for a field the wizard never writes
 };
 // Orders whose first instrument, or (two-legged kinds) second instrument, is
-// unknown are dropped; at most kMaxLoadedDeals. Run-time bytes are zeroed and
-// orders sending batches restart their interval at `now`.
+// unknown are dropped; so are orders with a field out of the range the order
+// wizard writes (DealInRange); at most kMaxLoadedDeals are read. Run-time
+// bytes are zeroed and orders sending batches restart their interval at `now`.
 DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSize, const InstrumentNaming& naming,
                                DWORD now);
+// Kind, state, sides, open/close codes, lots, price choices, batches and
+// thresholds within what the wizard writes; every float finite. A placed
+// order's split halves (one leg without lots) are in range.
+bool DealInRange(const DealData& deal);
 std::vector<BYTE> BuildDealFile(const DealData* deals, int count, const InstrumentNaming& naming);
 // One order in its file form (also the record of the placed-order log): a
 // zero-filled record with the image and the names of its instruments; the

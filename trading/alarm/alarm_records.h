@@ -48,6 +48,12 @@ static_assert(sizeof(AlarmData) == 304);
 // An armed alarm of the instrument with every condition off and no sound.
 AlarmData EmptyAlarm(STKPTR instrument);
 
+// What the order wizard lets the user enter: lots of a leg and of a batch,
+// and the seconds between batches.
+constexpr int kMaxDealLots = 1000;
+constexpr int kMinBatchInterval = 5;
+constexpr int kMaxBatchInterval = 32767;
+
 // Kinds of conditional order.
 constexpr SHORT kDealPrice = 1;
 constexpr SHORT kDealSpread = 2;

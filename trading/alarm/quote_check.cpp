@@ -160,7 +160,7 @@ int TAlarmEngine::Check(const STKPTR& instrument, const STKREAL& quote) {
       services_.postToFrame(WM_SHOW_ALARMS);
     if (listDialog_ && listDialog_->Visible()) listDialog_->RefreshGrid();
   }
-  if (orderFired && gDealForm) gDealForm->RefreshTriggerList();
+  if (orderFired && gDealForm) gDealForm->RefreshShownList();
   if (orderFired && orderWindow_) {
     orderWindow_->RefreshList();
     orderWindow_->Show();

@@ -20,10 +20,12 @@ void AddField(char* line, int size, int& length, const char* field) {
 }  // namespace
 
 bool ConsignClient::Load() {
-  char exe0[kConsignPathSize] = {};
-  GetPrivateProfileStringA(kConsignSection, "Exe0", "", exe0, sizeof exe0, kTradingIni);
+  // Read into twice the room, so that a value cut by the read is seen as
+  // too long rather than taken as a shorter path.
+  char exe0[2 * kConsignPathSize] = {};
+  const DWORD read = GetPrivateProfileStringA(kConsignSection, "Exe0", "", exe0, sizeof exe0, kTradingIni);
   exe[0] = folder[0] = 0;
-  if (!exe0[0]) return false;
+  if (!exe0[0] || read >= kConsignPathSize) return false;
   const DWORD length = GetFullPathNameA(exe0, sizeof exe, exe, nullptr);
   if (length == 0 || length >= sizeof exe) {
     exe[0] = 0;

@@ -18,8 +18,8 @@ struct ConsignClient {
   char exe[kConsignPathSize] = {};
   char folder[kConsignPathSize] = {};
   // Reads Exe0. A relative one is taken from the current folder, so the
-  // client's folder is never the root or empty. False when Exe0 is empty or
-  // its full path does not fit.
+  // client's folder is never the root or empty. False when Exe0 is empty, or
+  // it or its full path does not fit.
   bool Load();
 };
 

@@ -8,6 +8,13 @@
 
 #include "trading/alarm/alarm_records.h"
 
+// An order as a list row showed it: its position then and its record, by
+// which it is found again (TAlarmEngine::FindDeal).
+struct ShownDeal {
+  int index;
+  DealData deal;
+};
+
 using DealRowTexts = std::array<std::string, 6>;
 // `number` is the order's position in the engine's list + 1.
 DealRowTexts FormatDealRow(const DealData& deal, int number);

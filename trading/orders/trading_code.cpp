@@ -16,7 +16,7 @@ bool ConvertTradingCode(const char* raw, BYTE cls, bool keep, char (&out)[kConsi
   if (length == 0) return false;
   for (size_t i = 0; i < length; ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
-    if (c < 0x20 || c == 0x7F || c == '|') return false;
+    if (c <= ' ' || c == 0x7F || c == '|') return false;
   }
   if (!keep && cls == kShortenedClass && length > 2) {
     out[0] = raw[0];

@@ -19,6 +19,8 @@
 #include "platform/win/sound.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/view/command.h"
+#include "shell/frame/subscription_keys.h"
 #include "shell/view/registry.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/install.h"
@@ -32,18 +34,39 @@ namespace {
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 
-// A chart cell that keeps the record it was made from.
-class ChartProbe : public TMultiViewChild {
+// A chart cell that keeps the record it was made from and switches between
+// minute trend and tick chart on command.
+class ChartProbe : public TMultiViewChild, public ViewCommandTarget {
  public:
   ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
       : TMultiViewChild(page, cellData, history) {
     if (record) Attr = record->attr;
+  }
+  int Notify(int code, DWORD, int, LPARAM b) override {
+    if (code == 1 && b) Attr.instrument = reinterpret_cast<const ViewRecord*>(b)->attr.instrument;
+    return 0;
+  }
+  int RunViewCommand(int command, LPARAM) override {
+    if (command != kCmdToggleTickMode) return 0;
+    Attr.viewFlags ^= kViewFlagTickMode;
+    return 1;
   }
   static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
                                ViewHistory* history) {
     return new ChartProbe(page, record, cellData, history);
   }
 };
+
+// A price order that fires on a last price at or above `trigger`.
+DealData PriceOrder(STKPTR instrument, int lots, float trigger) {
+  DealData order{};
+  order.kind = kDealPrice;
+  order.instrument1 = instrument;
+  order.instrument2 = STKPTR(0, 0, 0);
+  order.lots1 = static_cast<WORD>(lots);
+  order.triggerValue = trigger;
+  return order;
+}
 
 class AlarmFrameTest : public kxtest::FrameServerTest {
  protected:
@@ -146,15 +169,10 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   Shot(&condition, "modify_alert.png");
   condition.Hide();
 
-  DealData order{};
-  order.kind = kDealPrice;
-  order.instrument1 = watched;
-  order.instrument2 = STKPTR(0, 0, 0);
-  order.lots1 = 10;
+  DealData order = PriceOrder(watched, 10, 0.01f);
   order.batch = 1;
   order.batchLots = 3;
   order.batchInterval = 5;
-  order.triggerValue = 0.01f;
   engine->Deals.Add(order);
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
                reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
@@ -162,6 +180,79 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   EXPECT_EQ(engine->OrderWindow()->StringGrid1->Cells(5, 1), "4");
   drive::PumpUntilIdle();
   Shot(engine->OrderWindow(), "fired_orders.png");
+}
+
+TEST_F(AlarmFrameTest, AReloadedAlarmKeepsItsInstrumentsClass) {
+  CreateFrame(LogInAsTrader);
+  ASSERT_NE(frame, nullptr);
+  TAlarmEngine* engine = AlarmEngine();
+  ASSERT_NE(engine, nullptr);
+  // The last instrument of class 2: no quote list shows it.
+  STKPTR watched;
+  for (int m = 0; m < gMarketCount; ++m)
+    for (int i = 0; gMarkets[m] && i < gMarkets[m]->count; ++i)
+      if (gMarkets[m]->names[i].cls == 2) watched = STKPTR(m, 0, i);
+  ASSERT_NE(GetInstrument(watched), nullptr);
+  // The user may see class 2 of that market and nothing else.
+  BYTE markets[kMarketRightsSize] = {};
+  BYTE news[kNewsRightsSize] = {};
+  const unsigned bit = watched.market * 16u + 2;
+  markets[bit / 8] = static_cast<BYTE>(0x80 >> (bit % 8));
+  const_cast<RightsTable&>(frame->Rights()).Grant(markets, news);
+
+  AlarmData alarm = EmptyAlarm(watched);
+  alarm.priceUpper = 0.0001f;
+  ASSERT_EQ(engine->AddAlarm(alarm), 0);
+  engine->Deals.Add(PriceOrder(watched, 1, 0.0001f));
+  engine->Save();
+  engine->Load();
+  ASSERT_EQ(engine->Alarms.GetCount(), 1);
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(engine->Alarms.GetData()[0].instrument.cls, 2);
+  EXPECT_EQ(engine->Deals.GetData()[0].instrument1.cls, 2);
+  KeyList push(kSubscriptionGrowBy);
+  engine->CollectSubscriptions(push, [&](const STKPTR& s) { return frame->Rights().HasMarketRight(s.market, s.cls); });
+  ASSERT_EQ(push.GetCount(), 1) << "the alarm and the order share their instrument";
+  EXPECT_EQ(push.GetData()[0], (STKMS{watched.market, watched.index}));
+  // A quote of the instrument fires both.
+  gMarkets[watched.market]->quotes[watched.index].last = 100;
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
+               reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
+  EXPECT_TRUE(drive::PumpUntil(
+      [&] { return engine->Alarms.GetData()[0].triggerBits != 0 && engine->Deals.GetData()[0].state == kDealFired; },
+      kBoundMs));
+}
+
+TEST_F(AlarmFrameTest, TheChartOfAFiredAlarmFollowsTickFirst) {
+  CreateFrame(LogInAsTrader);
+  ASSERT_NE(frame, nullptr);
+  frame->Show();
+  TAlarmEngine* engine = AlarmEngine();
+  ASSERT_NE(engine, nullptr);
+  const STKPTR watched(0, 0, 0);
+  ASSERT_NE(GetInstrument(watched), nullptr);
+  AlarmData alarm = EmptyAlarm(watched);
+  ASSERT_EQ(engine->AddAlarm(alarm), 0);
+  engine->Alarms.GetData()[0].triggerBits = kTriggerAbove;
+  engine->ShowTriggered();
+  TAlarmWin* window = engine->AlarmWindow();
+  ASSERT_NE(window, nullptr);
+  // The cell follows the linked instrument, and so does the chart that replaces its view.
+  ASSERT_NE(frame->Page()->ActiveView(), nullptr);
+  frame->Page()->ActiveView()->Linked = true;
+  // A new chart is only ever switched to the minute trend; a found one both ways.
+  for (bool tickFirst : {false, true, false}) {
+    frame->T1->SetChecked(tickFirst);
+    window->Show();
+    window->AlarmGrid->SetRow(1);
+    window->XPButton1Click();
+    EXPECT_FALSE(window->Visible());
+    TMultiViewChild* chart = frame->Page()->ActiveView();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->Attr.kind, VIEW_KIND_TREND) << tickFirst;
+    EXPECT_TRUE(chart->Attr.instrument == watched) << tickFirst;
+    EXPECT_EQ(chart->Attr.TickMode(), tickFirst);
+  }
 }
 
 }  // namespace

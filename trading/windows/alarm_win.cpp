@@ -9,7 +9,6 @@
 #include "shell/frame/main_frame.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/defaults.h"
-#include "shell/view/open_view_request.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"
 #include "trading/windows/text_measure.h"
@@ -124,8 +123,7 @@ void TAlarmWin::XPButton1Click() {
   ViewRecord record;
   SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
   record.attr.instrument = instrument;
-  // The frame shows it in the page's linked views, or in the active cell.
-  PostOpenView(record);
+  if (gMainFrame) gMainFrame->ShowIntradayChart(record);
   Hide();
 }
 

@@ -16,20 +16,20 @@
 #include "trading/orders/deal_rows.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
+#include "trading/windows/typed_number.h"
 
 TDealForm* gDealForm = nullptr;
 
 namespace {
 
-constexpr int kMaxLegLots = 1000;
-constexpr int kMaxInterval = 32767;
-constexpr int kMinBatchInterval = 5;
 constexpr int kPricePage = 1;
 constexpr int kSpreadPage = 2;
 constexpr int kRatioPage = 3;
 constexpr char kOpen[] = ">>";
 constexpr char kClose[] = "<<";
 constexpr char kSaveQuestion[] = "正在修改智能下单参数，是否保存？  ";
+constexpr char kOrderGone[] = "选中的指令已不存在。  ";
+constexpr char kBadBatch[] = "分批发送的条件设置有误。  ";
 
 const char* const kSides[] = {"买入", "卖出"};
 const char* const kKinds[] = {"开仓", "平仓", "平今"};
@@ -85,7 +85,7 @@ void BuildLeg(Place& p, int top, const char* caption, const char* lotsCaption, T
   kind = p.Combo(288, top, 70, kKinds, CountOf(kKinds));
   if (lotsCaption) p.Label(366, top, lotsCaption);
   lots = p.Make<TXPEdit>(400, top, 50, 21);
-  spin = p.Spin(lots, kMaxLegLots);
+  spin = p.Spin(lots, kMaxDealLots);
 }
 
 std::string FloatText(float value) {
@@ -95,7 +95,6 @@ std::string FloatText(float value) {
 }
 
 float TextFloat(TXPEdit* edit) { return static_cast<float>(std::atof(edit->Text().c_str())); }
-WORD UpDownValue(TXPUpDown* spin) { return static_cast<WORD>(spin->Position()); }
 
 }  // namespace
 
@@ -191,7 +190,7 @@ void TDealForm::BuildPricePage() {
   ComboBox3 = p.Combo(288, 10, 70, kKinds, CountOf(kKinds));
   p.Label(366, 10, "手数:");
   Edit13 = p.Make<TXPEdit>(400, 10, 50, 21);
-  UpDown7 = p.Spin(Edit13, kMaxLegLots);
+  UpDown7 = p.Spin(Edit13, kMaxDealLots);
   p.Label(10, 44, "当行情");
   ComboBox4 = p.Combo(60, 44, 80, kSources, CountOf(kSources));
   p.Label(144, 44, "时");
@@ -210,10 +209,10 @@ void TDealForm::BuildPricePage() {
   CheckBox3->OnClick = [this](TObject*) { CheckBox3Click(); };
   p.Label(104, 142, "每批手数");
   Edit16 = p.Make<TXPEdit>(160, 142, 50, 21);
-  UpDown10 = p.Spin(Edit16, kMaxLegLots);
+  UpDown10 = p.Spin(Edit16, kMaxDealLots);
   p.Label(236, 142, "批次时间间隔");
   Edit17 = p.Make<TXPEdit>(318, 142, 50, 21);
-  UpDown11 = p.Spin(Edit17, kMaxInterval);
+  UpDown11 = p.Spin(Edit17, kMaxBatchInterval);
   p.Label(390, 142, "秒");
 }
 
@@ -266,6 +265,22 @@ void TDealForm::BuildRatioPage() {
 
 void TDealForm::Warn(const char* text) { MessageBoxA(Handle(), text, "提示", MB_TOPMOST | MB_ICONWARNING); }
 
+bool TDealForm::TypedLots(TXPEdit* edit, WORD& lots) {
+  int value = 0;
+  switch (ReadTypedNumber(edit->Text().c_str(), 0, kMaxDealLots, value)) {
+    case TypedNumber::kInRange:
+      lots = static_cast<WORD>(value);
+      return true;
+    case TypedNumber::kOutOfRange:
+      Warn("下单手数超出范围。  ");
+      return false;
+    case TypedNumber::kNotANumber:
+      break;
+  }
+  Warn("请指定手数。  ");
+  return false;
+}
+
 bool TDealForm::Append(const DealData& deal) {
   if (!engine_ || engine_->Deals.GetCount() >= kMaxDeals) return false;
   return engine_->Deals.Add(deal) >= 0;
@@ -273,7 +288,9 @@ bool TDealForm::Append(const DealData& deal) {
 
 void TDealForm::Changed() {
   RefreshTriggerList();
-  if (engine_) engine_->PostRebuild();
+  if (!engine_) return;
+  engine_->PostRebuild();
+  if (TSmartDealTriggeredDlg* fired = engine_->OrderWindow()) fired->RefreshList();
 }
 
 void TDealForm::SavePendingOnQuestion() {
@@ -388,13 +405,19 @@ void TDealForm::Button3Click() {
   bool accepted = false;
   if (page == kPricePage) {
     if (Edit12->Text().IsEmpty()) return Warn("请指定商品。  ");
-    if (CheckBox3->Checked() && UpDown11->Position() < kMinBatchInterval)
-      return Warn("分批发送时时间间隔必须大于等于5秒，以留出时间确认交易。  ");
+    if (CheckBox3->Checked()) {
+      int interval = 0;
+      if (ReadTypedNumber(Edit17->Text().c_str(), 0, kMaxBatchInterval, interval) != TypedNumber::kInRange)
+        return Warn(kBadBatch);
+      if (interval < kMinBatchInterval) return Warn("分批发送时时间间隔必须大于等于5秒，以留出时间确认交易。  ");
+      deal.batchInterval = static_cast<WORD>(interval);
+      if (!TypedLots(Edit16, deal.batchLots)) return;
+    }
+    if (!TypedLots(Edit13, deal.lots1)) return;
     deal.kind = kDealPrice;
     deal.instrument1 = slots_[0];
     deal.side1 = static_cast<SHORT>(ComboBox2->ItemIndex());
     deal.openClose1 = static_cast<SHORT>(ComboBox3->ItemIndex());
-    deal.lots1 = UpDownValue(UpDown7);
     deal.priceSource = static_cast<SHORT>(ComboBox4->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox5->ItemIndex());
     deal.triggerValue = TextFloat(Edit14);
@@ -402,8 +425,6 @@ void TDealForm::Button3Click() {
     deal.orderPrice = TextFloat(Edit15);
     deal.confirm = CheckBox2->Checked() ? 1 : 0;
     deal.batch = CheckBox3->Checked() ? 1 : 0;
-    deal.batchLots = UpDownValue(UpDown10);
-    deal.batchInterval = UpDownValue(UpDown11);
     if (deal.lots1 == 0) return Warn("请指定手数。  ");
     if (deal.triggerValue <= 0) return Warn("请指定触发价格。  ");
     if (deal.orderPriceMode == 2 && deal.orderPrice <= 0) {
@@ -411,21 +432,20 @@ void TDealForm::Button3Click() {
       Edit15->SetFocus();
       return;
     }
-    if (deal.batch && (deal.batchLots == 0 || deal.batchInterval == 0)) return Warn("分批发送的条件设置有误。  ");
+    if (deal.batch && (deal.batchLots == 0 || deal.batchInterval == 0)) return Warn(kBadBatch);
     accepted = true;
   } else if (page == kSpreadPage) {
     if (Edit10->Text().IsEmpty() || Edit11->Text().IsEmpty()) return Warn("请指定商品。  ");
     if (slots_[2].market == slots_[3].market && slots_[2].index == slots_[3].index)
       return Warn("品种1和品种2不能相同。  ");
+    if (!TypedLots(Edit18, deal.lots1) || !TypedLots(Edit19, deal.lots2)) return;
     deal.kind = kDealSpread;
     deal.instrument1 = slots_[2];
     deal.side1 = static_cast<SHORT>(ComboBox8->ItemIndex());
     deal.openClose1 = static_cast<SHORT>(ComboBox9->ItemIndex());
-    deal.lots1 = UpDownValue(UpDown12);
     deal.instrument2 = slots_[3];
     deal.side2 = static_cast<SHORT>(ComboBox11->ItemIndex());
     deal.openClose2 = static_cast<SHORT>(ComboBox12->ItemIndex());
-    deal.lots2 = UpDownValue(UpDown13);
     deal.compare = static_cast<SHORT>(ComboBox13->ItemIndex());
     deal.triggerValue = TextFloat(Edit20);
     deal.orderPriceMode = static_cast<SHORT>(ComboBox14->ItemIndex());
@@ -436,15 +456,14 @@ void TDealForm::Button3Click() {
     accepted = true;
   } else if (page == kRatioPage) {
     if (Edit8->Text().IsEmpty() || Edit9->Text().IsEmpty()) return Warn("请指定商品。  ");
+    if (!TypedLots(Edit22, deal.lots1) || !TypedLots(Edit23, deal.lots2)) return;
     deal.kind = kDealRatio;
     deal.instrument1 = slots_[4];
     deal.side1 = static_cast<SHORT>(ComboBox16->ItemIndex());
     deal.openClose1 = static_cast<SHORT>(ComboBox17->ItemIndex());
-    deal.lots1 = UpDownValue(UpDown16);
     deal.instrument2 = slots_[5];
     deal.side2 = static_cast<SHORT>(ComboBox19->ItemIndex());
     deal.openClose2 = static_cast<SHORT>(ComboBox20->ItemIndex());
-    deal.lots2 = UpDownValue(UpDown17);
     deal.compare = static_cast<SHORT>(ComboBox21->ItemIndex());
     deal.triggerValue = TextFloat(Edit7);
     deal.orderPriceMode = static_cast<SHORT>(ComboBox22->ItemIndex());
@@ -454,6 +473,9 @@ void TDealForm::Button3Click() {
     if (deal.triggerValue <= 0) return Warn("请指定触发价比。  ");
     accepted = true;
   }
+  // Whatever a later load would drop (a price past any quote, a NaN typed as
+  // "nan") is not armed either.
+  if (accepted && !DealInRange(deal)) return Warn("输入的价格超出范围。  ");
   if (accepted && Append(deal)) {
     pending_.kind = -1;
     Changed();
@@ -462,20 +484,36 @@ void TDealForm::Button3Click() {
   if (!StringGrid1->Visible() || Button5->Caption() != "删除") Button2Click();
 }
 
-int TDealForm::SelectedNumber() const {
+int TDealForm::SelectedOrder() const {
   const int row = StringGrid1->Row();
-  if (StringGrid1->RowCount() <= 1 || row < 1) return -1;
-  const int number = std::atoi(StringGrid1->Cells(0, row).c_str());
-  return number > 0 ? number : -1;
+  if (!engine_ || row < 1 || row > static_cast<int>(shown_.size())) return kNoRow;
+  const ShownDeal& chosen = shown_[row - 1];
+  const int at = engine_->FindDeal(chosen.deal, chosen.index);
+  return at >= 0 ? at : kGone;
+}
+
+void TDealForm::OrderGone() {
+  Warn(kOrderGone);
+  RefreshTriggerList();
+}
+
+int TDealForm::FindAgain(const ShownDeal& chosen) {
+  const int at = engine_->FindDeal(chosen.deal, chosen.index);
+  if (at < 0) OrderGone();
+  return at;
 }
 
 void TDealForm::Button6Click() {
-  const int number = SelectedNumber();
-  if (number < 0 || !engine_) return;
+  const int selected = SelectedOrder();
+  if (selected == kNoRow) return;
+  // Message boxes let quotes in: the chosen order is held by its record.
+  if (selected == kGone) return OrderGone();
+  const ShownDeal chosen = {selected, engine_->Deals.GetData()[selected]};
   SavePendingOnQuestion();
-  if (number > engine_->Deals.GetCount()) return RefreshTriggerList();
-  const DealData copy = engine_->Deals.GetData()[number - 1];
-  if (!engine_->RemoveItem(number - 1, 1)) return;
+  const int at = FindAgain(chosen);
+  if (at < 0) return;
+  const DealData copy = engine_->Deals.GetData()[at];
+  if (!engine_->RemoveItem(at, 1)) return;
   if (PageControl1->ActivePageIndex() != copy.kind && copy.kind >= kPricePage && copy.kind <= kRatioPage) {
     PageControl1->SetActivePage(Pages[copy.kind]);
     ResetPage(copy.kind);
@@ -526,10 +564,13 @@ void TDealForm::Button5Click() {
     RefreshPlacedList();
     return;
   }
-  const int number = SelectedNumber();
-  if (number < 0 || !engine_) return;
+  const int selected = SelectedOrder();
+  if (selected == kNoRow) return;
+  if (selected == kGone) return OrderGone();
+  const ShownDeal chosen = {selected, engine_->Deals.GetData()[selected]};
   if (MessageBoxA(Handle(), "删除选中的指令？  ", "提示", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES) return;
-  if (engine_->RemoveItem(number - 1, 1)) Changed();
+  const int at = FindAgain(chosen);
+  if (at >= 0 && engine_->RemoveItem(at, 1)) Changed();
 }
 
 void TDealForm::OpenArea(TXPButton* opened) {
@@ -591,26 +632,42 @@ void TDealForm::Button13Click() {
   engine_->OrderWindow()->Show();
 }
 
-void TDealForm::FillRows(const std::vector<std::pair<int, DealData>>& rows) {
+void TDealForm::FillRows(const std::vector<ShownDeal>& rows) {
   StringGrid1->SetRowCount(std::max<int>(2, static_cast<int>(rows.size()) + 1));
   for (int c = 0; c < 6; ++c) StringGrid1->SetCells(c, 1, "");
   for (size_t r = 0; r < rows.size(); ++r) {
-    const DealRowTexts texts = FormatDealRow(rows[r].second, rows[r].first);
+    const DealRowTexts texts = FormatDealRow(rows[r].deal, rows[r].index + 1);
     for (int c = 0; c < 6; ++c) StringGrid1->SetCells(c, static_cast<int>(r) + 1, texts[c].c_str());
   }
   StringGrid1->Invalidate();
 }
 
+void TDealForm::RefreshShownList() {
+  if (StringGrid1->Visible() && Button5->Caption() == "清空")
+    RefreshPlacedList();
+  else
+    RefreshTriggerList();
+}
+
 void TDealForm::RefreshTriggerList() {
-  std::vector<std::pair<int, DealData>> rows;
+  // The selection stays on its order when that order is still listed.
+  const int row = StringGrid1->Row();
+  const bool hadSelection = row >= 1 && row <= static_cast<int>(shown_.size());
+  const ShownDeal selected = hadSelection ? shown_[row - 1] : ShownDeal{-1, DealData{}};
+  shown_.clear();
   if (engine_)
     for (int i = 0; i < engine_->Deals.GetCount(); ++i)
-      if (engine_->Deals.GetData()[i].state == kDealArmed) rows.emplace_back(i + 1, engine_->Deals.GetData()[i]);
-  FillRows(rows);
+      if (engine_->Deals.GetData()[i].state == kDealArmed) shown_.push_back({i, engine_->Deals.GetData()[i]});
+  FillRows(shown_);
+  if (!hadSelection || !engine_) return;
+  const int at = engine_->FindDeal(selected.deal, selected.index);
+  for (size_t r = 0; r < shown_.size(); ++r)
+    if (shown_[r].index == at) StringGrid1->SetRow(static_cast<int>(r) + 1);
 }
 
 void TDealForm::RefreshPlacedList() {
-  std::vector<std::pair<int, DealData>> rows;
+  shown_.clear();
+  std::vector<ShownDeal> rows;
   if (engine_) {
     // A log of another version is left alone and shows nothing.
     std::vector<char> bytes;
@@ -631,10 +688,10 @@ void TDealForm::RefreshPlacedList() {
       record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
       record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
       DealData deal;
-      std::memcpy(&deal, record.image, sizeof deal);
+      std::memcpy(static_cast<void*>(&deal), record.image, sizeof deal);
       if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) continue;
       if (deal.TwoLegged() && !naming.find(record.market2, record.code2, deal.instrument2)) continue;
-      rows.emplace_back(static_cast<int>(rows.size()) + 1, deal);
+      rows.push_back({static_cast<int>(rows.size()), deal});
     }
   }
   FillRows(rows);

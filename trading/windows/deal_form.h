@@ -14,6 +14,7 @@
 #include "controls/xp_up_down.h"
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
+#include "trading/orders/deal_rows.h"
 
 class TAlarmEngine;
 
@@ -36,9 +37,12 @@ class TDealForm : public TForm {
   void Button6Click();
   void Button13Click();
   void FormClose();
-  // The trigger list again (the quote check calls it when an order fires).
   void RefreshTriggerList();
   void RefreshPlacedList();
+  // The list the grid shows, again: the placed-orders list while "清空" is
+  // offered, else the trigger list. The quote check and the fired-orders
+  // window call it when they change the order list.
+  void RefreshShownList();
   // Puts `instrument` into slot (page 1: 0; page 2: 2, 3; page 3: 4, 5) with its name.
   void SetInstrument(int slot, STKPTR instrument);
   bool HasPending() const { return pending_.kind != -1; }
@@ -78,14 +82,28 @@ class TDealForm : public TForm {
   bool Append(const DealData& deal);
   void Changed();
   void Warn(const char* text);
+  // The lots typed into `edit`: false, after saying why, unless they are a
+  // whole number from 0 to kMaxDealLots.
+  bool TypedLots(TXPEdit* edit, WORD& lots);
   void OpenArea(TXPButton* opened);
   void CloseArea();
-  void FillRows(const std::vector<std::pair<int, DealData>>& rows);
-  int SelectedNumber() const;
+  void FillRows(const std::vector<ShownDeal>& rows);
+  // The position of the armed order the selected row shows: kNoRow without a
+  // selected order row, kGone when that order has fired or left the list.
+  static constexpr int kNoRow = -1;
+  static constexpr int kGone = -2;
+  int SelectedOrder() const;
+  // Says that the selected order is gone and lists what is left.
+  void OrderGone();
+  // Where `chosen` is now, saying so when it is gone (-1).
+  int FindAgain(const ShownDeal& chosen);
 
   TAlarmEngine* engine_;
   STKPTR slots_[6];
   DealData pending_{};
+  // The armed orders of the trigger list, one per row; empty while the
+  // placed-orders list is shown.
+  std::vector<ShownDeal> shown_;
 };
 
 // The wizard's form while it is shown; the quote check refreshes it.

@@ -9,14 +9,11 @@
 #include "trading/orders/deal_rows.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"
+#include "trading/windows/deal_form.h"
 
 namespace {
 
 constexpr int kColumnWidths[6] = {20, 28, 150, 84, 236, 28};
-
-bool SameOrder(const DealData& a, const DealData& b) {
-  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof a) == 0;
-}
 
 }  // namespace
 
@@ -87,10 +84,8 @@ void TSmartDealTriggeredDlg::RefreshList() {
 int TSmartDealTriggeredDlg::SelectedOrder() const {
   const int row = StringGrid1->Row();
   if (!engine_ || row < 1 || row > static_cast<int>(rows_.size())) return -1;
-  const Shown& shown = rows_[row - 1];
-  if (shown.index >= engine_->Deals.GetCount()) return -1;
-  const DealData& now = engine_->Deals.GetData()[shown.index];
-  return now.state == kDealFired && SameOrder(now, shown.deal) ? shown.index : -1;
+  // The record holds the state, so a found order is still fired.
+  return engine_->FindDeal(rows_[row - 1].deal, rows_[row - 1].index);
 }
 
 double TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const DealData& deal) const {
@@ -124,75 +119,92 @@ bool TSmartDealTriggeredDlg::PlaceSelected() {
     RefreshList();
     return false;
   }
+  // A driver's message box lets quotes in, and an order that fires then can
+  // split and move this one: after every call the order is found again by
+  // its record, and nothing is written when it is gone.
   const DealData placed = engine_->Deals.GetData()[index];
   placing_ = true;
-  DealData& deal = engine_->Deals.GetData()[index];
+  DealData current = placed;
+  int at = index;
   bool handedOver = false;
   bool done = false;
-  if (deal.kind == kDealPrice) {
-    const bool inBatches = deal.batch == 1 && deal.batchLots > 0 && deal.batchLots < deal.lots1;
-    const int lots = inBatches ? deal.batchLots : deal.lots1;
-    handedOver = PlaceLeg(deal.instrument1, deal.side1, deal.openClose1, lots, deal);
-    if (handedOver && inBatches) {
-      deal.lots1 = static_cast<WORD>(deal.lots1 - lots);
+  // Hands one leg of `current` over, then finds the order again; `clear`
+  // counts the leg off the order when the client took it.
+  const auto leg = [&](STKPTR instrument, int side, int openClose, int lots, auto clear) {
+    const bool taken = PlaceLeg(instrument, side, openClose, lots, current);
+    at = engine_->FindDeal(current, at);
+    handedOver = handedOver || taken;
+    if (taken && at >= 0) {
+      clear(engine_->Deals.GetData()[at], lots);
+      current = engine_->Deals.GetData()[at];
+    }
+    return taken;
+  };
+  if (placed.kind == kDealPrice) {
+    const bool inBatches = placed.batch == 1 && placed.batchLots > 0 && placed.batchLots < placed.lots1;
+    const int lots = inBatches ? placed.batchLots : placed.lots1;
+    const DWORD now = engine_->Services().tickCount ? engine_->Services().tickCount() : GetTickCount();
+    const bool taken = leg(placed.instrument1, placed.side1, placed.openClose1, lots, [&](DealData& deal, int sent) {
+      if (!inBatches) return;
+      deal.lots1 = static_cast<WORD>(deal.lots1 - sent);
       deal.state = kDealSending;
-      deal.SetLastBatchTick(engine_->Services().tickCount ? engine_->Services().tickCount() : GetTickCount());
-    }
-    done = handedOver && !inBatches;
-  } else if (deal.kind == kDealSpread) {
+      deal.SetLastBatchTick(now);
+    });
+    done = taken && !inBatches && at >= 0;
+  } else if (placed.kind == kDealSpread) {
     // A leg handed over is zeroed at once, so that it is never placed twice.
-    if (deal.lots1 > 0 && PlaceLeg(deal.instrument1, deal.side1, deal.openClose1, deal.lots1, deal)) {
-      handedOver = true;
-      engine_->Deals.GetData()[index].lots1 = 0;
-    }
-    DealData& after = engine_->Deals.GetData()[index];
-    if (after.lots2 > 0 && PlaceLeg(after.instrument2, after.side2, after.openClose2, after.lots2, after)) {
-      handedOver = true;
-      after.lots2 = 0;
-    }
-    done = after.lots1 == 0 && after.lots2 == 0;
+    if (current.lots1 > 0)
+      leg(current.instrument1, current.side1, current.openClose1, current.lots1, [](DealData& deal, int) { deal.lots1 = 0; });
+    if (at >= 0 && current.lots2 > 0)
+      leg(current.instrument2, current.side2, current.openClose2, current.lots2, [](DealData& deal, int) { deal.lots2 = 0; });
+    done = at >= 0 && current.lots1 == 0 && current.lots2 == 0;
   } else {
     done = true;
   }
   placing_ = false;
   if (handedOver) AppendDealedLog(engine_->Services().userDir, placed, engine_->Services().naming);
-  if (done) engine_->RemoveItem(index, 1);
-  RefreshList();
+  if (done) engine_->RemoveItem(at, 1);
+  ListChanged();
   return handedOver;
 }
 
 void TSmartDealTriggeredDlg::Button2Click() {
+  if (placing_) return;
   const int index = SelectedOrder();
   if (index >= 0) engine_->RemoveItem(index, 1);
+  ListChanged();
+}
+
+void TSmartDealTriggeredDlg::ListChanged() {
   RefreshList();
+  if (gDealForm) gDealForm->RefreshShownList();
 }
 
 void TSmartDealTriggeredDlg::Timer1Timer() {
   if (!engine_ || placing_) return;
   placing_ = true;
   const DWORD now = engine_->Services().tickCount ? engine_->Services().tickCount() : GetTickCount();
-  for (int i = 0; i < engine_->Deals.GetCount();) {
-    DealData& deal = engine_->Deals.GetData()[i];
-    if (deal.state != kDealSending || !TickElapsed(deal.LastBatchTick(), now, deal.batchInterval * 1000u)) {
-      ++i;
-      continue;
-    }
+  // The due orders are taken first: each is sent at most once a tick, however
+  // the list moves while the driver runs.
+  std::vector<ShownDeal> due;
+  for (int i = 0; i < engine_->Deals.GetCount(); ++i) {
+    const DealData& deal = engine_->Deals.GetData()[i];
+    if (deal.state == kDealSending && TickElapsed(deal.LastBatchTick(), now, deal.batchInterval * 1000u))
+      due.push_back({i, deal});
+  }
+  for (const ShownDeal& order : due) {
+    const DealData& deal = order.deal;
     const int lots = deal.batchLots > 0 ? std::min<int>(deal.batchLots, deal.lots1) : deal.lots1;
-    const DealData order = deal;
-    if (!PlaceLeg(order.instrument1, order.side1, order.openClose1, lots, order)) {
-      // Not counted off: the batch is tried again one interval later.
-      engine_->Deals.GetData()[i].SetLastBatchTick(now);
-      ++i;
-      continue;
-    }
-    DealData& sent = engine_->Deals.GetData()[i];
-    sent.lots1 = static_cast<WORD>(sent.lots1 - lots);
-    if (sent.lots1 == 0) {
-      engine_->RemoveItem(i, 1);
-      continue;
-    }
-    sent.SetLastBatchTick(now);
-    ++i;
+    const bool sent = PlaceLeg(deal.instrument1, deal.side1, deal.openClose1, lots, deal);
+    const int at = engine_->FindDeal(deal, order.index);
+    if (at < 0) continue;
+    DealData& after = engine_->Deals.GetData()[at];
+    // A refused batch is not counted off and waits one more interval.
+    if (sent) after.lots1 = static_cast<WORD>(after.lots1 - lots);
+    if (after.lots1 == 0)
+      engine_->RemoveItem(at, 1);
+    else
+      after.SetLastBatchTick(now);
   }
   placing_ = false;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/vcl/vcl.h"
-#include "trading/alarm/alarm_records.h"
+#include "trading/orders/deal_rows.h"
 
 class TAlarmEngine;
 
@@ -32,19 +32,16 @@ class TSmartDealTriggeredDlg : public TForm {
   TTimer* Timer1;
 
  private:
-  // The order a row showed: its position and its record at the refresh.
-  struct Shown {
-    int index;
-    DealData deal;
-  };
   // The position of the selected row's order while it is still that order
   // and still fired, else -1.
   int SelectedOrder() const;
   bool PlaceLeg(STKPTR instrument, int side, int openClose, int lots, const DealData& deal) const;
   double LegPrice(STKPTR instrument, int side, const DealData& deal) const;
+  // Refreshes this list and the wizard's.
+  void ListChanged();
 
   TAlarmEngine* engine_;
-  std::vector<Shown> rows_;
+  std::vector<ShownDeal> rows_;
   // Set while an order is handed over: a driver's message box pumps the timer.
   bool placing_ = false;
 };

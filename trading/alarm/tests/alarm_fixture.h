@@ -59,6 +59,7 @@ class AlarmEngineTest : public ::testing::Test {
     services.localTime = [](SYSTEMTIME& t) { t = SYSTEMTIME{2026, 12, 6, 12, 10, 30, 0, 0}; };
     services.fileExists = [this](const char* path) { return waves.count(path) > 0; };
     services.postToFrame = [this](UINT message) { posted.push_back(message); };
+    services.warn = [this](const char* text) { warnings.push_back(text); };
     services.startSoundThread = false;
     return services;
   }
@@ -77,6 +78,7 @@ class AlarmEngineTest : public ::testing::Test {
   DWORD tick = 1000;
   std::set<std::string> waves;
   std::vector<UINT> posted;
+  std::vector<std::string> warnings;
   std::unique_ptr<TAlarmEngine> engine;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -105,6 +106,9 @@ DealData Order(SHORT kind, STKPTR a, STKPTR b, SHORT state) {
   deal.instrument1 = a;
   deal.instrument2 = b;
   deal.lots1 = 3;
+  deal.lots2 = kind == kDealPrice ? 0 : 1;
+  deal.triggerValue = 1;
+  deal.batchLots = 1;
   deal.batchInterval = 5;
   deal.state = state;
   std::memset(deal.runTime, 0x5A, sizeof deal.runTime);
@@ -131,6 +135,54 @@ TEST_F(AlarmEngineTest, OrderFilesKeepWhatCanBeFoundAgain) {
   EXPECT_EQ(d[2].state, kDealSending);
   EXPECT_EQ(d[2].LastBatchTick(), 777u) << "batches resume one interval after loading";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i].runTime[0], 0) << i;
+}
+
+TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
+  const DealData price = Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed);
+  const DealData spread = Order(kDealSpread, STKPTR(1, 0, 7), STKPTR(2, 0, 8), kDealArmed);
+  const auto with = [](DealData deal, auto change) {
+    change(deal);
+    return deal;
+  };
+  const struct {
+    const char* name;
+    DealData deal;
+  } cases[] = {
+      {"kind 99", with(price, [](DealData& d) { d.kind = 99; })},
+      {"state 7", with(price, [](DealData& d) { d.state = 7; })},
+      {"side -7", with(price, [](DealData& d) { d.side1 = -7; })},
+      {"open/close 1000", with(price, [](DealData& d) { d.openClose1 = 1000; })},
+      {"price source 77", with(price, [](DealData& d) { d.priceSource = 77; })},
+      {"order price 1e30", with(price, [](DealData& d) {
+         d.orderPriceMode = 2;
+         d.orderPrice = 1e30f;
+       })},
+      {"trigger NaN", with(price, [](DealData& d) { d.triggerValue = NotSetValue(); })},
+      {"sending, no lots left", with(price, [](DealData& d) {
+         d.state = kDealSending;
+         d.lots1 = 0;
+       })},
+      {"5000 lots", with(price, [](DealData& d) { d.lots1 = 5000; })},
+      {"batches every second", with(price, [](DealData& d) {
+         d.batch = 1;
+         d.batchInterval = 1;
+       })},
+      {"leg 2 side 3", with(spread, [](DealData& d) { d.side2 = 3; })},
+      {"spread sending batches", with(spread, [](DealData& d) { d.state = kDealSending; })},
+      {"spread without lots", with(spread, [](DealData& d) { d.lots1 = d.lots2 = 0; })},
+      {"infinite adjustment", with(spread, [](DealData& d) { d.orderPrice = INFINITY; })},
+  };
+  for (const auto& c : cases) {
+    engine->Deals.RemoveAll();
+    engine->Deals.Add(price);
+    engine->Deals.Add(c.deal);
+    engine->Deals.Add(spread);
+    engine->Save();
+    warnings.clear();
+    engine->Load();
+    EXPECT_EQ(engine->Deals.GetCount(), 2) << c.name;
+    EXPECT_EQ(warnings, std::vector<std::string>{"条件触发交易列表中有1条记录的内容有误，已被删除。  "}) << c.name;
+  }
 }
 
 TEST_F(AlarmEngineTest, ASplitPastAHundredOrdersSurvivesAReload) {

@@ -93,7 +93,8 @@ TEST(TradingCodeTest, ConversionTable) {
   } cases[] = {
       {"SR0901", 2, false, true, "SR901"}, {"SR0901", 2, true, true, "SR0901"}, {"SR0901", 1, false, true, "SR0901"},
       {"cu0901", 0, false, true, "cu0901"}, {"", 2, false, false, ""},          {"cu|901", 0, false, false, ""},
-      {"cu\t901", 0, true, false, ""},      {"a", 2, false, true, "a"},
+      {"cu\t901", 0, true, false, ""},      {"a", 2, false, true, "a"},             {"cu 901", 0, true, false, ""},
+      {"SR 901", 2, false, false, ""},
   };
   for (const Case& c : cases) {
     char out[kConsignCodeSize];
@@ -298,6 +299,14 @@ TEST_F(OrderDriverTest, FailedSetUpIsReportedAndTriedAgain) {
   EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true));
   EXPECT_EQ(driver.Route(), 0);
   EXPECT_EQ(boxes.size(), 2u);
+  // Cut to what fits, this one would make the drive root the client's folder.
+  for (int company : {2, 3}) {
+    Configure(company, ("C:\\" + std::string(1100, 'x')).c_str());
+    EXPECT_FALSE(driver.PlaceOrder(STKPTR(), 0, 0, 1, 10, true)) << company;
+    EXPECT_EQ(driver.Route(), 0) << company;
+  }
+  EXPECT_EQ(boxes.size(), 4u);
+  EXPECT_EQ(boxes.back(), "无法使用交易设置中的下单程序，委托未发出。  ");
 }
 
 TEST_F(OrderDriverTest, LibraryRouteHandsTheRecordOver) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
+#include "trading/orders/place_order.h"
 #include "trading/windows/deal_form.h"
+#include "trading/windows/smart_deal_triggered_dlg.h"
 
 namespace kxtest {
 namespace {
@@ -19,11 +23,15 @@ class DealFormTest : public AlarmEngineTest {
     AlarmEngineTest::SetUp();
     platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
       boxes.push_back(text);
+      // What happens while the box is up.
+      if (whileAsking) std::exchange(whileAsking, nullptr)();
       return answer;
     });
     form = std::make_unique<TDealForm>(nullptr, engine.get());
   }
   void TearDown() override {
+    gDealForm = nullptr;
+    gPlaceOrder = nullptr;
     form.reset();
     platform::SetMessageBoxResponder({});
     AlarmEngineTest::TearDown();
@@ -39,6 +47,7 @@ class DealFormTest : public AlarmEngineTest {
   std::unique_ptr<TDealForm> form;
   std::vector<std::string> boxes;
   int answer = IDYES;
+  std::function<void()> whileAsking;
 };
 
 TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
@@ -100,6 +109,51 @@ TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
   EXPECT_EQ(Deal(0).kind, kDealSpread);
 }
 
+TEST_F(DealFormTest, ARowActsOnTheOrderItShowsWhileTheListMoves) {
+  gDealForm = form.get();
+  gPlaceOrder = [](const OrderRequest&) { return true; };
+  engine->CreateOrderWindow();
+  DealData fired{};
+  fired.kind = kDealPrice;
+  fired.instrument1 = kZinc;
+  fired.lots1 = 1;
+  fired.state = kDealFired;
+  engine->Deals.Add(fired);
+  PriceOrder(1, "10");
+  form->Button3Click();
+  form->SetInstrument(0, kZinc);
+  form->Edit12->SetText("锌");
+  form->UpDown7->SetPosition(2);
+  form->Edit14->SetText("10");
+  form->Button3Click();
+  ASSERT_EQ(engine->Deals.GetCount(), 3);
+  form->StringGrid1->SetRow(1);  // copper
+
+  // The fired-orders window places the fired order and takes it off the list.
+  TSmartDealTriggeredDlg* window = engine->OrderWindow();
+  window->RefreshList();
+  window->StringGrid1->SetRow(1);
+  ASSERT_TRUE(window->PlaceSelected());
+  ASSERT_EQ(engine->Deals.GetCount(), 2);
+  EXPECT_EQ(std::string(form->StringGrid1->Cells(0, 1).c_str()), "1") << "the wizard's list is refreshed";
+  form->Button5Click();
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(Deal(0).instrument1.index, kZinc.index) << "copper, the order selected, was deleted";
+
+  // The zinc order fires while the question is up: nothing is deleted, and the wizard says why.
+  SetQuote(kZinc, Quote(3000));
+  form->StringGrid1->SetRow(1);
+  boxes.clear();
+  whileAsking = [this] { engine->Check(kZinc, quotes[kZinc.Packed() & 0xFFFF00FFu]); };
+  form->Button5Click();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"删除选中的指令？  ", "选中的指令已不存在。  "}));
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(Deal(0).state, kDealFired);
+  boxes.clear();
+  form->Button6Click();
+  EXPECT_TRUE(boxes.empty()) << "no armed order is listed, so no row is selected";
+}
+
 TEST_F(DealFormTest, RefusalsSayWhy) {
   struct Case {
     const char* name;
@@ -125,6 +179,60 @@ TEST_F(DealFormTest, RefusalsSayWhy) {
   form->ResetPage(1);
   form->Button3Click();
   EXPECT_EQ(boxes, std::vector<std::string>{"请指定商品。  "});
+}
+
+TEST_F(DealFormTest, TypedLotsAreTakenAsTypedOrRefused) {
+  struct Case {
+    const char* typed;
+    int lots;  // armed with these, or 0 for none
+    const char* message;
+  } cases[] = {
+      {"5000", 0, "下单手数超出范围。  "}, {"12a", 0, "请指定手数。  "},  {"", 0, "请指定手数。  "},
+      {"-3", 0, "下单手数超出范围。  "},   {"0", 0, "请指定手数。  "},    {"99999999999999", 0, "下单手数超出范围。  "},
+      {" 7 ", 7, nullptr},                 {"1,000", 1000, nullptr},
+  };
+  TXPEdit* const priceLots = form->Edit13;
+  TXPEdit* const batchLots = form->Edit16;
+  TXPEdit* const spreadLots = form->Edit19;
+  for (TXPEdit* edit : {priceLots, batchLots, spreadLots}) {
+    const char* const name = edit == priceLots ? "lots" : edit == batchLots ? "batch lots" : "leg 2 lots";
+    for (const Case& c : cases) {
+      engine->Deals.RemoveAll();
+      const bool spread = edit == spreadLots;
+      form->PageControl1->SetActivePage(form->Pages[spread ? 2 : 1]);
+      form->PageControl1Change();
+      if (spread) {
+        form->SetInstrument(2, kCopper);
+        form->SetInstrument(3, kZinc);
+        form->Edit10->SetText("铜");
+        form->Edit11->SetText("锌");
+      } else {
+        PriceOrder(edit == batchLots ? 1000 : 1, "10");
+      }
+      if (edit == batchLots) {
+        form->CheckBox3->SetChecked(true);
+        form->CheckBox3Click();
+        form->UpDown11->SetPosition(5);
+      }
+      edit->SetText(c.typed);
+      boxes.clear();
+      form->Button3Click();
+      const std::string what = std::string(name) + " \"" + c.typed + "\"";
+      // A batch of 0 lots is a batch setting, not missing lots.
+      const char* message = edit == batchLots && c.typed == std::string("0") ? "分批发送的条件设置有误。  " : c.message;
+      EXPECT_EQ(boxes, message ? std::vector<std::string>{message} : std::vector<std::string>{}) << what;
+      ASSERT_EQ(engine->Deals.GetCount(), c.lots ? 1 : 0) << what;
+      if (c.lots) EXPECT_EQ(edit == priceLots ? Deal(0).lots1 : edit == batchLots ? Deal(0).batchLots : Deal(0).lots2, c.lots) << what;
+    }
+  }
+  engine->Deals.RemoveAll();
+  form->PageControl1->SetActivePage(form->Pages[1]);
+  form->PageControl1Change();
+  boxes.clear();
+  PriceOrder(1, "nan");
+  form->Button3Click();
+  EXPECT_EQ(boxes, std::vector<std::string>{"输入的价格超出范围。  "});
+  EXPECT_EQ(engine->Deals.GetCount(), 0);
 }
 
 TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/testing/driver.h"
 #include "trading/alarm/tests/alarm_fixture.h"
@@ -21,7 +22,10 @@ class FiredOrdersTest : public AlarmEngineTest {
     AlarmEngineTest::SetUp();
     gPlaceOrder = [this](const OrderRequest& r) {
       placed.push_back(r);
-      return accept;
+      const bool answer = accept;
+      // What happens while the driver's message box is up.
+      if (duringCall) std::exchange(duringCall, nullptr)();
+      return answer;
     };
     SetQuote(kCopper, Quote(5000, 4990, 5010));
     SetQuote(kZinc, Quote(3000, 2990, 3010));
@@ -42,8 +46,18 @@ class FiredOrdersTest : public AlarmEngineTest {
     return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
   }
 
+  // A quote that fires every armed order it concerns.
+  void QuoteArrives() { engine->Check(kCopper, quotes[kCopper.Packed() & 0xFFFF00FFu]); }
+  std::vector<DealData> ListFile() {
+    engine->Save();
+    std::ifstream in("DEALLIST.SET", std::ios::binary);
+    const std::vector<BYTE> bytes(std::istreambuf_iterator<char>(in), {});
+    return ParseDealFile(bytes, static_cast<long long>(bytes.size()), FakeNaming(), tick).deals;
+  }
+
   std::vector<OrderRequest> placed;
   bool accept = true;
+  std::function<void()> duringCall;
   std::unique_ptr<TSmartDealTriggeredDlg> window;
 };
 
@@ -121,18 +135,91 @@ TEST_F(FiredOrdersTest, ARefusedBatchIsNotCountedOff) {
   EXPECT_EQ(engine->Deals.GetCount(), 0);
 }
 
+// Copper minus zinc is 20.00 in these tests.
+DealData Spread(int lots1, int lots2, float above, SHORT state) {
+  DealData deal{};
+  deal.kind = kDealSpread;
+  deal.instrument1 = kCopper;
+  deal.instrument2 = kZinc;
+  deal.side1 = 0;
+  deal.side2 = 0;
+  deal.lots1 = static_cast<WORD>(lots1);
+  deal.lots2 = static_cast<WORD>(lots2);
+  deal.triggerValue = above;
+  deal.state = state;
+  return deal;
+}
+
+bool SameRecord(const DealData& a, const DealData& b) {
+  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof a) == 0;
+}
+
+TEST_F(FiredOrdersTest, ARefusedLegTouchesNoOtherOrderWhenAnEarlierSpreadSplitsMeanwhile) {
+  const DealData splits = Spread(1, 1, 10, kDealArmed);
+  const DealData bystander = Spread(0, 3, 1000, kDealArmed);
+  const DealData refused = Spread(2, 0, 10, kDealFired);
+  engine->Deals.Add(splits);
+  engine->Deals.Add(bystander);
+  Fire(refused);
+  accept = false;
+  duringCall = [this] {
+    QuoteArrives();
+    accept = true;
+  };
+  EXPECT_FALSE(window->PlaceSelected());
+  ASSERT_EQ(placed.size(), 1u) << "only the leg the user placed went to the client";
+  EXPECT_EQ(placed[0].lots, 2);
+  EXPECT_EQ(engine->Deals.GetCount(), 4) << "the split copy came in";
+  const std::vector<DealData> file = ListFile();
+  ASSERT_EQ(file.size(), 4u);
+  EXPECT_TRUE(SameRecord(file[2], bystander)) << "the bystander keeps its leg 2";
+  EXPECT_TRUE(SameRecord(file[3], refused)) << "the refused order stays fired, whole";
+  EXPECT_TRUE(Log().empty()) << "nothing was placed";
+}
+
+TEST_F(FiredOrdersTest, ARefusedBatchWaitsItsIntervalWhenAnEarlierSpreadSplitsMeanwhile) {
+  const DealData splits = Spread(1, 1, 10, kDealArmed);
+  DealData sending = FiredPrice(6, 3);
+  sending.state = kDealSending;
+  // The batch time written into a spread's leg 2 would read as sell, close.
+  tick = 0x00010001u - 5000;
+  sending.SetLastBatchTick(tick);
+  const DealData bystander = Spread(0, 3, 1000, kDealArmed);
+  engine->Deals.Add(splits);
+  engine->Deals.Add(sending);
+  engine->Deals.Add(bystander);
+  tick += 5000;
+  accept = false;
+  duringCall = [this] {
+    QuoteArrives();
+    accept = true;
+  };
+  window->Timer1Timer();
+  ASSERT_EQ(placed.size(), 1u) << "the refused batch is not sent again in the same tick";
+  ASSERT_EQ(engine->Deals.GetCount(), 4);
+  const DealData& copy = engine->Deals.GetData()[1];
+  EXPECT_EQ(copy.lots2, 1);
+  EXPECT_EQ(copy.side2, 0);
+  EXPECT_EQ(copy.openClose2, 0);
+  const DealData& waiting = engine->Deals.GetData()[2];
+  EXPECT_EQ(waiting.lots1, 6);
+  EXPECT_EQ(waiting.LastBatchTick(), tick);
+  EXPECT_TRUE(SameRecord(engine->Deals.GetData()[3], bystander));
+  tick += 4999;
+  window->Timer1Timer();
+  EXPECT_EQ(placed.size(), 1u);
+  tick += 1;
+  window->Timer1Timer();
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(placed[1].lots, 3);
+  EXPECT_EQ(engine->Deals.GetData()[2].lots1, 3);
+}
+
 TEST_F(FiredOrdersTest, SpreadLegsTakeTheCounterpartyPriceWithTheAdjustment) {
-  DealData spread{};
-  spread.kind = kDealSpread;
-  spread.instrument1 = kCopper;
-  spread.instrument2 = kZinc;
-  spread.side1 = 0;
+  DealData spread = Spread(2, 1, 10, kDealFired);
   spread.side2 = 1;
-  spread.lots1 = 2;
-  spread.lots2 = 1;
   spread.orderPriceMode = 1;
   spread.orderPrice = 2;
-  spread.state = kDealFired;
   spread.confirm = 1;
   Fire(spread);
   ASSERT_TRUE(window->PlaceSelected());
