@@ -148,7 +148,7 @@ TEST(ProcessList, NamesRunningPrograms) {
   char path[MAX_PATH];
   DWORD length = GetModuleFileNameExA(self, nullptr, path, sizeof path);
   std::string own(path, length);
-  EXPECT_EQ(own.substr(own.rfind('\\') + 1), "test_platform_process_test");
+  EXPECT_EQ(own.substr(own.rfind('\\') + 1), "test_platform");
   char small[8];
   EXPECT_EQ(GetModuleFileNameExA(self, nullptr, small, sizeof small), 7u);
   EXPECT_EQ(std::string(small), own.substr(0, 7));
@@ -166,7 +166,7 @@ TEST(ProcessList, NamesRunningPrograms) {
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
     if (entry.th32ProcessID == GetCurrentProcessId()) {
       foundSelf = true;
-      EXPECT_STREQ(entry.szExeFile, "test_platform_process_test");
+      EXPECT_STREQ(entry.szExeFile, "test_platform");
       EXPECT_GE(entry.cntThreads, 1u);
     }
   }
