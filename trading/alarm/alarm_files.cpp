@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 
