@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_io.h"
-#include "marketdata/agent_series.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/data_io.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
-#include "marketdata/max_data_records.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/agents/agent_series.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/bars/max_data_records.h"
 #include "marketdata/program_clock.h"
 #include "platform/testing/temp_dir.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/memory_dc.h"

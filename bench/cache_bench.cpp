@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "marketdata/bar_aggregation.h"
-#include "marketdata/chart_periods.h"
+#include "marketdata/bars/bar_aggregation.h"
+#include "marketdata/bars/chart_periods.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "marketdata/data_agent.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/page/multi_view_main.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "foundation/earray.h"
-#include "foundation/emap.h"
+#include "foundation/containers/earray.h"
+#include "foundation/containers/emap.h"
 
 namespace {
 

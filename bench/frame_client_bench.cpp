@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "feed/frame_client.h"
+#include "feed/link/frame_client.h"
 #include "tools/testserver/server.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/testing/direct_painter.h"
 #include "platform/testing/memory_dc.h"
-#include "platform/win/glyph_switch.h"
+#include "platform/win/gdi/glyph_switch.h"
 #include "platform/win/winapi.h"
 
 namespace {

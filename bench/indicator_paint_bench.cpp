@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/pane_view.h"
 

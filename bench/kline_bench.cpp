@@ -11,7 +11,7 @@
 
 #include "bench/kline_scene.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
-#include "marketdata/markets.h"
+#include "marketdata/cache/cache_paths.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 #include "shell/page/multi_view_main.h"

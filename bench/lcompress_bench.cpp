@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "feed/infohead.h"
-#include "feed/lcompress_lite.h"
-#include "platform/win/zlib_inflate.h"
+#include "feed/link/infohead.h"
+#include "feed/link/lcompress_lite.h"
+#include "platform/win/text/zlib_inflate.h"
 #include "tools/testserver/lzw_encoder.h"
 #include "tools/testserver/zlib_compress.h"
 

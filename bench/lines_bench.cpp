@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 #include "marketdata/theme.h"
 #include "techchart/lines/line.h"
 

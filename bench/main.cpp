@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win/dialogs.h"
-#include "platform/win/text.h"
+#include "platform/win/shell/dialogs.h"
+#include "platform/win/text/text.h"
 
 int main(int argc, char** argv) {
   platform::SetMessageBoxResponder([](const char* text, const char* caption, UINT) -> int {

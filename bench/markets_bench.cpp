@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/file_io.h"
-#include "marketdata/data_io.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/temp_dir.h"
 
 namespace {

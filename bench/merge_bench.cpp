@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "feed/bar_merge.h"
-#include "marketdata/max_data_records.h"
-#include "marketdata/replace_file.h"
+#include "feed/replies/bar_merge.h"
+#include "marketdata/bars/max_data_records.h"
+#include "marketdata/cache/replace_file.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/crt.h"
+#include "platform/win/text/crt.h"
 #include "views/blocks/candidate_filter.h"
 
 namespace {

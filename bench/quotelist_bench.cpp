@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/memory_dc.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "feed/frame_cutter.h"
-#include "feed/realtime_decoder.h"
-#include "feed/realtime_records.h"
-#include "marketdata/markets.h"
-#include "platform/win/zlib_inflate.h"
+#include "feed/link/frame_cutter.h"
+#include "feed/realtime/realtime_decoder.h"
+#include "feed/realtime/realtime_records.h"
+#include "marketdata/instruments/markets.h"
+#include "platform/win/text/zlib_inflate.h"
 #include "tools/testserver/lzw_encoder.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/wire_frame.h"

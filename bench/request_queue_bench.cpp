@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "feed/request_queue.h"
+#include "feed/requests/request_queue.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "feed/login_dialog.h"
+#include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
-#include "foundation/file_io.h"
-#include "marketdata/data_io.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/util_data.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/win/text.h"
+#include "platform/win/text/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/smart_kb_search.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "feed/frame_cutter.h"
-#include "feed/lcompress_lite.h"
+#include "feed/link/frame_cutter.h"
+#include "feed/link/lcompress_lite.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
-#include "feed/realtime_records.h"
-#include "feed/reply_dispatch.h"
-#include "feed/request_queue.h"
-#include "foundation/file_io.h"
-#include "marketdata/data_io.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
+#include "feed/realtime/realtime_records.h"
+#include "feed/replies/reply_dispatch.h"
+#include "feed/requests/request_queue.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/news_index.h"
 #include "tools/testserver/universe.h"
 

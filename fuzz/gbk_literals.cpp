@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/win/text.h"
+#include "platform/win/text/text.h"
 
 namespace {
 

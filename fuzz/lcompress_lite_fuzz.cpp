@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "feed/infohead.h"
-#include "feed/lcompress_lite.h"
+#include "feed/link/infohead.h"
+#include "feed/link/lcompress_lite.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the page-file reader's records need of the profile functions and the
 // market tables, for the fuzz build: every [UI] key at its default, and no
 // market loaded, so that instruments get no class.
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/win/winapi.h"
 
 #include <cstring>

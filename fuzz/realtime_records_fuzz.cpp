@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "feed/advice_merge.h"
-#include "feed/normal_clnt.h"
-#include "feed/realtime_decoder.h"
-#include "feed/realtime_records.h"
-#include "feed/request_operations.h"
-#include "feed/request_queue.h"
+#include "feed/replies/advice_merge.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/realtime/realtime_decoder.h"
+#include "feed/realtime/realtime_records.h"
+#include "feed/requests/request_operations.h"
+#include "feed/requests/request_queue.h"
 #include "fuzz_tree.h"
 #include "reply_input.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "feed/link_route.h"
-#include "feed/reply_dispatch.h"
-#include "feed/request_queue.h"
+#include "feed/link/link_route.h"
+#include "feed/replies/reply_dispatch.h"
+#include "feed/requests/request_queue.h"
 #include "fuzz_tree.h"
 #include "reply_input.h"
 

@@ -12,9 +12,9 @@
 
 #include <cstring>
 
-#include "feed/reqinfo.h"
-#include "feed/request_kinds.h"
-#include "foundation/packtime.h"
+#include "feed/requests/reqinfo.h"
+#include "feed/requests/request_kinds.h"
+#include "foundation/files/packtime.h"
 
 namespace fuzzinput {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "marketdata/data_paths.h"
-#include "marketdata/field_text.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/field_text.h"
 
 HOTKEYREC gHotKeyTable[kHotKeySlots];
 

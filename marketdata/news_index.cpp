@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/create_directories.h"
-#include "foundation/file_io.h"
-#include "foundation/guarded_heap.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/replace_file.h"
+#include "foundation/files/create_directories.h"
+#include "foundation/files/file_io.h"
+#include "foundation/containers/guarded_heap.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 
 TNewsIndex gNewsIndex;
 

@@ -3,7 +3,7 @@
 // market's clock follows from it by the market's hour offset.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 
 extern PACKTIME gClock;
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/text_buffer.h"
-#include "marketdata/data_paths.h"
+#include "foundation/files/text_buffer.h"
+#include "marketdata/cache/data_paths.h"
 
 int gCurrentTheme;
 COLORREF gColorTable[kThemeColors];

@@ -2,17 +2,17 @@
 
 #include <cstring>
 
-#include "foundation/create_directories.h"
-#include "foundation/file_io.h"
-#include "marketdata/cycle_order.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/gbk_path.h"
+#include "foundation/files/create_directories.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/bars/cycle_order.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/gbk_path.h"
 #include "marketdata/hotkey_table.h"
-#include "marketdata/max_data_records.h"
+#include "marketdata/bars/max_data_records.h"
 #include "marketdata/program_clock.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
-#include "marketdata/user_directory.h"
+#include "marketdata/instruments/time_zones.h"
+#include "marketdata/cache/user_directory.h"
 
 namespace {
 

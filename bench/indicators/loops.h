@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 namespace indicators {
 

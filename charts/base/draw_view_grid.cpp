@@ -9,13 +9,13 @@
 #include "charts/base/draw_view.h"
 #include "charts/series/distribute_price.h"
 #include "charts/series/series_instrument.h"
-#include "feed/request_operations.h"
-#include "foundation/dbf_table.h"
-#include "foundation/etooltip.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/markets.h"
+#include "feed/requests/request_operations.h"
+#include "foundation/files/dbf_table.h"
+#include "foundation/windows/etooltip.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 
 namespace {
 

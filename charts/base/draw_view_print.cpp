@@ -6,7 +6,7 @@
 
 #include "charts/base/draw_view.h"
 #include "charts/base/print_image.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/theme.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_up_down.h"
-#include "foundation/place_control.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_up_down.h"
+#include "foundation/windows/place_control.h"
 
 TBigAmount::TBigAmount(TComponent* owner) : TForm(owner) {
   SetBorderStyle(bsDialog);

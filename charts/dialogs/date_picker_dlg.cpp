@@ -1,7 +1,7 @@
 #include "charts/dialogs/date_picker_dlg.h"
 
-#include "controls/xp_button.h"
-#include "foundation/place_control.h"
+#include "controls/xp/xp_button.h"
+#include "foundation/windows/place_control.h"
 
 TDatePickerDlg::TDatePickerDlg(TComponent* owner) : TForm(owner) {
   SetBorderStyle(bsDialog);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "charts/series/series_instrument.h"
-#include "marketdata/cache_records.h"
+#include "marketdata/cache/cache_records.h"
 
 class TDrawGrid;
 

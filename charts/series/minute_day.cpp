@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 
 int ConvertAgentMinutes(const SeriesInstrument& instrument, const TRADEREC* source, int count, MINUTEREC* out) {
   if (count < 1 || !source || !out) return 0;

@@ -7,8 +7,8 @@
 
 #include "charts/series/series_instrument.h"
 #include "charts/series/series_rows.h"
-#include "foundation/packtime.h"
-#include "marketdata/cache_records.h"
+#include "foundation/files/packtime.h"
+#include "marketdata/cache/cache_records.h"
 
 #pragma pack(push, 1)
 // One minute of the day series.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <new>
 
-#include "foundation/bardata.h"
-#include "marketdata/bar_files.h"
-#include "marketdata/instrument_lookup.h"
+#include "foundation/containers/bardata.h"
+#include "marketdata/bars/bar_files.h"
+#include "marketdata/instruments/instrument_lookup.h"
 
 TrendScale ReferencePrice(DWORD reference, DWORD highest, DWORD lowest, DWORD divisor, DWORD unit, bool midpoint) {
   long long r = reference;

@@ -1,7 +1,7 @@
 #include "charts/series/series_instrument.h"
 
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 
 SeriesInstrument DescribeInstrument(STKPTR instrument) {
   SeriesInstrument d;

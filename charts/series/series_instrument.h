@@ -3,8 +3,8 @@
 // volume unit, the minutes of its trading day and its live quote.
 #pragma once
 
-#include "marketdata/market_data.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/market_data.h"
+#include "marketdata/instruments/stkptr.h"
 
 struct SeriesInstrument {
   const TMarketData* table = nullptr;  // null: no such instrument

@@ -10,7 +10,7 @@
 
 #include "charts/series/series_instrument.h"
 #include "charts/series/series_rows.h"
-#include "marketdata/cache_records.h"
+#include "marketdata/cache/cache_records.h"
 
 class _Tick {
  public:

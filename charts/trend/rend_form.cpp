@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "charts/trend/trend_rules.h"
-#include "feed/normal_clnt.h"
-#include "marketdata/cache_paths.h"
+#include "feed/link/normal_clnt.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
 #include "marketdata/theme.h"
 #include "shell/frame/subscription_keys.h"
 #include "shell/page/messages.h"

@@ -8,8 +8,8 @@
 #include "charts/dialogs/date_picker_dlg.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/trend_history.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/bars/trend_history.h"
 #include "shell/dialogs/modal_flag.h"
 
 int TRendForm::LoadHistoryDay(_TickData& day, DWORD tag) {

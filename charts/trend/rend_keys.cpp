@@ -5,8 +5,8 @@
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "shell/page/messages.h"
 #include "shell/view/paging_flag.h"
 

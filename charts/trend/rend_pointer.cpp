@@ -8,7 +8,7 @@
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/theme.h"
 
 void TRendForm::Redraw(bool reload, bool live) {

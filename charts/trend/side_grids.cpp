@@ -8,9 +8,9 @@
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 
 namespace {
 

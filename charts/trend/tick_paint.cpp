@@ -6,9 +6,9 @@
 
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/time_zones.h"
 
 namespace {
 constexpr int kTitleStrip = 18;

@@ -3,7 +3,7 @@
 // report's trade natures and the cache codes a reload may delete.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 
 // Mode flags of the intraday chart (the record's view flags).
 constexpr DWORD kTrendModeReportBit = 0x1;  // never set here; cleared by the switches

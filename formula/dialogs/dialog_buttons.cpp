@@ -1,6 +1,6 @@
 #include "formula/dialogs/dialog_buttons.h"
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 
 OkCancelButtons PlaceOkCancel(TForm* form, int okLeft, int cancelLeft, int top, int width, bool okCloses) {
   OkCancelButtons buttons;

@@ -1,7 +1,7 @@
 // The "确定" (default) and "取消" (cancel) buttons of the indicator dialogs.
 #pragma once
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
 struct OkCancelButtons {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
 #include "formula/dialogs/editor_templates.h"

@@ -4,12 +4,12 @@
 // takes WorkingIndex(), which has just compiled.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_radio_button.h"
-#include "controls/xp_string_grid.h"
-#include "controls/xp_tab_controls.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_radio_button.h"
+#include "controls/xp/xp_string_grid.h"
+#include "controls/xp/xp_tab_controls.h"
 #include "formula/language/indicator.h"
 #include "platform/vcl/vcl.h"
 

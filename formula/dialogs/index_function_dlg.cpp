@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/language/gbk_cut.h"
 

@@ -4,8 +4,8 @@
 // when none).
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "formula/language/function_table.h"
 #include "platform/vcl/vcl.h"
 

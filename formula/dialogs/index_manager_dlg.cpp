@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/language/gbk_cut.h"
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/language/indicator_changed.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_tab_controls.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_tab_controls.h"
 #include "formula/store/index_manager.h"
 #include "platform/vcl/vcl.h"
 

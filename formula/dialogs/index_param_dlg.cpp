@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
 

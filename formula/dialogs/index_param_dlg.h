@@ -5,9 +5,9 @@
 // CZtIndex::SaveParamValues.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_edits.h"
 #include "formula/language/indicator.h"
 #include "platform/vcl/vcl.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
 

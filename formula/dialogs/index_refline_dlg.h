@@ -3,8 +3,8 @@
 // read from the cells.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_string_grid.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_string_grid.h"
 #include "formula/language/indicator.h"
 #include "platform/vcl/vcl.h"
 

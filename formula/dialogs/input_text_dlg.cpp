@@ -1,6 +1,6 @@
 #include "formula/dialogs/input_text_dlg.h"
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 
 TInputTextDlg::TInputTextDlg(TComponent* owner) : TForm(owner) {

@@ -2,9 +2,9 @@
 // After ShowModal the caller reads Edit1 and CheckBox1.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 class TInputTextDlg : public TForm {

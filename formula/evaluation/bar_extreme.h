@@ -4,7 +4,7 @@
 // built afresh.
 #pragma once
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 #include "formula/evaluation/grow_ring.h"
 
 class BarExtreme {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 class CZtIndex;
 struct CZtIndexFunctionParam;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 
 template <typename T>
 class GrowRing {

@@ -1,7 +1,7 @@
 #include "formula/evaluation/market_data_source.h"
 
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
 
 namespace {
 // Plain codes are searched from this market up; the exchange form names

@@ -5,7 +5,7 @@
 // reads 0, and the instrument check finds nothing.
 #pragma once
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 // Market number of a plain code until binding has found it.
 constexpr BYTE kAnyMarket = 255;

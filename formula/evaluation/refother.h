@@ -4,7 +4,7 @@
 
 #include "formula/evaluation/calc_context.h"
 #include "formula/evaluation/reference_source.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 
 class CZtIndexRefother {
  public:

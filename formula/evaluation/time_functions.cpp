@@ -1,5 +1,5 @@
 // Date and time of the current bar and of the clock.
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 #include "formula/evaluation/formula_clock.h"
 #include "formula/language/function_args.h"
 #include "formula/language/function_procs.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 
 DWORD ValueBlockElements(const void* block, DWORD elementSize) {
   if (!block || elementSize == 0) return 0;

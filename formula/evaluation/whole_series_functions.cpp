@@ -3,7 +3,7 @@
 // it and free it at the last bar.
 #include <cstdint>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "formula/language/function_args.h"
 #include "formula/language/function_procs.h"
 #include "formula/language/indicator.h"

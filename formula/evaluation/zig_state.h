@@ -2,7 +2,7 @@
 // the call site's first call, and its line through them.
 #pragma once
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 #include "formula/evaluation/call_site.h"
 
 struct ZigPoint {

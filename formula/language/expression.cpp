@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "formula/evaluation/column_plan.h"
 #include "formula/language/function_table.h"
 #include "formula/language/indicator.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formula/evaluation/calc_context.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 
 class ColumnPlan;
 class CZtIndexFunction;

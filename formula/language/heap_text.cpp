@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 
 bool CopyHeapText(char*& buffer, const char* text, size_t length, size_t minimum) {
   const size_t need = length + 1 > minimum ? length + 1 : minimum;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "formula/language/formula_text.h"
 #include "formula/language/heap_text.h"
 

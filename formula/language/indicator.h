@@ -9,7 +9,7 @@
 
 #include "formula/language/drawing.h"
 #include "formula/language/variable.h"
-#include "marketdata/stkname.h"
+#include "marketdata/instruments/stkname.h"
 
 // Indicator flags.
 constexpr DWORD kIndexKindMask = 0x3;  // 0 sub-chart, 1 overlay, 2 main chart

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "formula/language/indicator.h"
 #include "formula/evaluation/value_array.h"
 

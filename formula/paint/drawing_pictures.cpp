@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/file_io.h"
-#include "platform/win/crt.h"
+#include "foundation/files/file_io.h"
+#include "platform/win/text/crt.h"
 
 namespace {
 

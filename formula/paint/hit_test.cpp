@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "foundation/segment_hit.h"
+#include "foundation/drawing/segment_hit.h"
 #include "formula/paint/output_painter.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Line and dot outputs.
 #include <vector>
 
-#include "foundation/aa_line.h"
+#include "foundation/drawing/aa_line.h"
 #include "formula/paint/output_painter.h"
 #include "formula/paint/paint_tools.h"
 #include "formula/paint/pane_pixels.h"

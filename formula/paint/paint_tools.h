@@ -2,7 +2,7 @@
 // for a scope, the pane font, colours and single pixels.
 #pragma once
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 
 // Selects an object into a DC for the scope; the previous object comes back
 // and the object is deleted when the scope ends.

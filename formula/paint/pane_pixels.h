@@ -2,7 +2,7 @@
 // inverted selection square. Pixels outside the surface are skipped.
 #pragma once
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 
 // The pixels (x, y0 .. y1), both ends included, in either order.
 void FillPixelColumn(EDibBitmap* surface, int x, int y0, int y1, COLORREF color);

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 #include "formula/language/indicator.h"
 
 int SaturateToInt(double value) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 class CZtIndex;
 

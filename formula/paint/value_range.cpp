@@ -1,7 +1,7 @@
 // CZtIndex::GetValueRange: the values the visible bars of a pane need.
 #include <cmath>
 
-#include "foundation/count_decimals.h"
+#include "foundation/files/count_decimals.h"
 #include "formula/paint/output_painter.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/axis_step.h"
-#include "foundation/count_decimals.h"
+#include "foundation/drawing/axis_step.h"
+#include "foundation/files/count_decimals.h"
 #include "formula/paint/value_scale.h"
 #include "formula/language/messages.h"
 #include "formula/paint/paint_tools.h"

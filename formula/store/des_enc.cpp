@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/replace_file.h"
 
 const char kStoreKey[] = "tWqpT5GZbzqWoJLf";
 const char kExportKey[] = "8kkvX7lFA9OgY68s";

@@ -6,7 +6,7 @@
 #include "formula/store/des_enc.h"
 #include "formula/store/export_file.h"
 #include "formula/store/store_messages.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/replace_file.h"
 
 namespace {
 

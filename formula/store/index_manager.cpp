@@ -8,9 +8,9 @@
 #include "formula/language/formula_text.h"
 #include "formula/store/index_store_file.h"
 #include "formula/store/store_messages.h"
-#include "foundation/gui_thread.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/replace_file.h"
+#include "foundation/windows/gui_thread.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 
 CZtIndexManager gIndexManager;
 

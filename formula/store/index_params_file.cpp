@@ -8,8 +8,8 @@
 #include "formula/language/formula_text.h"
 #include "formula/store/index_manager.h"
 #include "formula/language/indicator.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "feed/normal_clnt.h"
-#include "feed/realtime_records.h"
-#include "feed/request_kinds.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/realtime/realtime_records.h"
+#include "feed/requests/request_kinds.h"
 #include "fuzz/page_input.h"
 #include "fuzz/reply_input.h"
 #include "shell/page/file_writer.h"

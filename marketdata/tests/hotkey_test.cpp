@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "marketdata/field_text.h"
+#include "marketdata/instruments/field_text.h"
 #include "marketdata/hotkey_table.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace {
 

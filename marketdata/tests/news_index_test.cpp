@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "marketdata/news_index.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace {
 

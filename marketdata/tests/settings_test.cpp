@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/guarded_heap.h"
-#include "marketdata/cycle_order.h"
-#include "marketdata/max_data_records.h"
+#include "foundation/containers/guarded_heap.h"
+#include "marketdata/bars/cycle_order.h"
+#include "marketdata/bars/max_data_records.h"
 #include "marketdata/theme.h"
 #include "marketdata/util_data.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win/gdi_object.h"
-#include "platform/win/gdi_paint.h"
+#include "platform/win/gdi/gdi_object.h"
+#include "platform/win/gdi/gdi_paint.h"
 
 namespace platform::testing {
 

@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "platform/testing/driver.h"
-#include "platform/win/drag_loop.h"
-#include "platform/win/window_system.h"
-#include "platform/win/window_widget.h"
+#include "platform/win/shell/drag_loop.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
 
 namespace platform::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/qt_image.h"
-#include "platform/win/input_internal.h"
-#include "platform/win/message_queue.h"
-#include "platform/win/window_system.h"
-#include "platform/win/window_widget.h"
+#include "platform/win/input/input_internal.h"
+#include "platform/win/window/message_queue.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
 
 namespace platform::testing {
 namespace {

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win/menu_tracking.h"
-#include "platform/win/text.h"
-#include "platform/win/window_system.h"
+#include "platform/win/menu/menu_tracking.h"
+#include "platform/win/text/text.h"
+#include "platform/win/window/window_system.h"
 
 namespace platform::testing {
 namespace {

@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "platform/win/input.h"
-#include "platform/win/input_internal.h"
-#include "platform/win/window_system.h"
-#include "platform/win/window_widget.h"
+#include "platform/win/input/input.h"
+#include "platform/win/input/input_internal.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
 
 namespace platform::testing {
 

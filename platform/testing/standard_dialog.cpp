@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "platform/win/text.h"
+#include "platform/win/text/text.h"
 
 namespace platform::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/win/text.h"
-#include "platform/win/window_system.h"
-#include "platform/win/window_widget.h"
+#include "platform/win/text/text.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
 
 namespace platform::testing {
 namespace {

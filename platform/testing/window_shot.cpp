@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "platform/testing/qt_image.h"
-#include "platform/win/window_system.h"
-#include "platform/win/window_widget.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
 
 namespace platform::testing {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "marketdata/block_group.h"
-#include "marketdata/cycle_order.h"
-#include "marketdata/markets.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/bars/cycle_order.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/commands/bring_up.h"
 #include "shell/page/messages.h"

@@ -4,7 +4,7 @@
 // share a code behave the same.
 #pragma once
 
-#include "marketdata/blocks.h"
+#include "marketdata/blocks/blocks.h"
 #include "shell/commands/context.h"
 
 constexpr int kFirstCommand = 1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "marketdata/hotkey_table.h"
 #include "shell/commands/hotkey_edit.h"
 #include "shell/dialogs/modal_showing.h"

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_string_grid.h"
-#include "controls/xp_tab_controls.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_string_grid.h"
+#include "controls/xp/xp_tab_controls.h"
 #include "platform/vcl/vcl.h"
 
 class TSetHotkeyDlg : public TForm {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "formula/store/index_manager.h"
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "marketdata/hotkey_table.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

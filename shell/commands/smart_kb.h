@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 #include "shell/commands/smart_kb_indicators.h"
 #include "shell/commands/smart_kb_search.h"

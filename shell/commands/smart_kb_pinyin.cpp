@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "marketdata/hotkey_table.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/instruments/instrument_lookup.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // give it tables of its own.
 #pragma once
 
-#include "marketdata/blocks.h"
+#include "marketdata/blocks/blocks.h"
 #include "marketdata/hotkey_text.h"
-#include "marketdata/stkname.h"
+#include "marketdata/instruments/stkname.h"
 #include "shell/page/index.h"
 #include "shell/commands/smart_kb_pinyin.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/antialias_helper.h"
-#include "foundation/place_control.h"
-#include "foundation/text_buffer.h"
+#include "foundation/drawing/antialias_helper.h"
+#include "foundation/windows/place_control.h"
+#include "foundation/files/text_buffer.h"
 #include "shell/dialogs/modal_showing.h"
 
 namespace {

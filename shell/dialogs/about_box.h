@@ -3,7 +3,7 @@
 // ..\CFG\USERSETTING.INI [UserInfo] may replace.
 #pragma once
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kUserSettingIni[] = "..\\CFG\\USERSETTING.INI";

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "foundation/antialias_helper.h"
-#include "foundation/place_control.h"
+#include "foundation/drawing/antialias_helper.h"
+#include "foundation/windows/place_control.h"
 #include "shell/dialogs/capture_file.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/dialogs/shell_box.h"

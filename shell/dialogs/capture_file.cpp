@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/antialias_helper.h"
-#include "marketdata/replace_file.h"
+#include "foundation/drawing/antialias_helper.h"
+#include "marketdata/cache/replace_file.h"
 
 namespace {
 

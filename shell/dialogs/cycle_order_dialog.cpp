@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/place_control.h"
-#include "marketdata/cycle_order.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/bars/cycle_order.h"
 #include "shell/dialogs/check_list_moves.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/dialogs/shell_box.h"

@@ -2,8 +2,8 @@
 // F8 and SHIFT+F8 step through and ticks the ones they stop at.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 // Caption of a chart period code 0..14, else null.

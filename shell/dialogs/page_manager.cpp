@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/place_control.h"
-#include "foundation/text_buffer.h"
+#include "foundation/windows/place_control.h"
+#include "foundation/files/text_buffer.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/dialogs/shell_box.h"
 

@@ -3,8 +3,8 @@
 // the file when a page is saved under a name.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 #include "shell/page/save.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "foundation/place_control.h"
-#include "foundation/text_buffer.h"
-#include "marketdata/cache_records.h"
-#include "marketdata/markets.h"
+#include "foundation/windows/place_control.h"
+#include "foundation/files/text_buffer.h"
+#include "marketdata/cache/cache_records.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/check_list_moves.h"
 #include "shell/frame/messages.h"

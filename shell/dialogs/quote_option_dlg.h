@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_combo_box.h"
-#include "controls/xp_edits.h"
-#include "marketdata/stkptr.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_combo_box.h"
+#include "controls/xp/xp_edits.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/vcl/vcl.h"
 
 class TQuoteOptionDlg;

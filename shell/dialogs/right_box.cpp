@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/entry/program_version.h"
 #include "shell/entry/web_link.h"

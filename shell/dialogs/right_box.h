@@ -2,7 +2,7 @@
 // version and the web address are links that open in the web browser.
 #pragma once
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kLogoFile[] = ".\\logo.bmp";

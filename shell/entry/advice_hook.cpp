@@ -1,5 +1,5 @@
 #include "shell/entry/advice_hook.h"
 
-#include "feed/advice_merge.h"
+#include "feed/replies/advice_merge.h"
 
 void MergeAdviceIntoCache(const char* path, const BYTE* records, int count) { MergeAdviceRecords(path, records, count); }

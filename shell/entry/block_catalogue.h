@@ -1,7 +1,7 @@
 // The program's one block catalogue, created by the main frame after login.
 #pragma once
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 
 // Null before login and after the frame is gone: no block resolves then.
 extern TBlockGroup* gBlockGroup;

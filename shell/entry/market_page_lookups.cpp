@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/block_catalogue.h"
 
 static_assert(kBlockNameSize == kPageBlockNameSize, "block names fit the page file's name fields");

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "shell/frame/messages.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/shell_box.h"
 #include "shell/entry/web_link.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/vcl/vcl.h"
-#include "platform/win/ole.h"
+#include "platform/win/shell/ole.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/service_standins.h"
 

@@ -1,7 +1,7 @@
 // The configuration files the shell reads and their paths.
 #pragma once
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 
 constexpr char kProgramSettingIni[] = "..\\CFG\\SETTING.INI";
 constexpr char kNewsTypeIni[] = "..\\CFG\\NewsType.ini";

@@ -2,7 +2,7 @@
 // news types) and the news-type table of ..\CFG\NewsType.ini.
 #pragma once
 
-#include "feed/dsinfo.h"
+#include "feed/login/dsinfo.h"
 
 constexpr int kNewsTypeRows = 32;
 constexpr int kNewsTypeRowSize = 36;

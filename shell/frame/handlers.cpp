@@ -4,8 +4,8 @@
 #include <functional>
 #include <utility>
 
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
 #include "formula/dialogs/index_manager_dlg.h"
 #include "marketdata/custom_messages.h"
 #include "shell/page/index.h"

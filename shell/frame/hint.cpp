@@ -1,5 +1,5 @@
 // The application's hint, shown in the frame's own tooltip by the cursor.
-#include "foundation/etooltip.h"
+#include "foundation/windows/etooltip.h"
 #include "shell/frame/hint_placement.h"
 #include "shell/frame/main_frame.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "foundation/packtime.h"
-#include "marketdata/time_zones.h"
+#include "foundation/files/packtime.h"
+#include "marketdata/instruments/time_zones.h"
 
 PACKTIME NewsItemTime(DWORD dateTime) {
   constexpr unsigned kBaseYear = 2000;

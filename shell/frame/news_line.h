@@ -1,7 +1,7 @@
 // The line a pushed news item adds to the top of a news view's list.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 #include "marketdata/news_index.h"
 
 constexpr int kNewsLineSize = 128;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"

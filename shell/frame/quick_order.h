@@ -2,8 +2,8 @@
 // instrument of the active view.
 #pragma once
 
-#include "marketdata/stkptr.h"
-#include "marketdata/stkreal.h"
+#include "marketdata/instruments/stkptr.h"
+#include "marketdata/instruments/stkreal.h"
 
 struct QuickOrder {
   STKPTR instrument;

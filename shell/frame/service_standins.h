@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "marketdata/stkptr.h"
-#include "platform/win/ole.h"
+#include "marketdata/instruments/stkptr.h"
+#include "platform/win/shell/ole.h"
 #include "platform/win/winapi.h"
 #include "shell/frame/subscription_keys.h"
 

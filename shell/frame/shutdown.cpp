@@ -1,11 +1,11 @@
 // The frame's close: whether it may close, and the teardown in its fixed order.
 #include <cstdio>
 
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
-#include "feed/request_hooks.h"
-#include "marketdata/block_group.h"
-#include "marketdata/data_io.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
+#include "feed/requests/request_hooks.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/cache/data_io.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "shell/frame/close_decision.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "controls/owner_draw_panel.h"
+#include "controls/custom/owner_draw_panel.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/vcl/vcl.h"
-#include "platform/vcl/web_browser.h"
+#include "platform/vcl/web/web_browser.h"
 
 class TMFrame;
 class TOwnerDrawPanel;

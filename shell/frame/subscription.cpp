@@ -2,13 +2,13 @@
 // in the background, in priority order, within what the user may see.
 #include <algorithm>
 
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
-#include "feed/request_operations.h"
-#include "marketdata/block_group.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
+#include "feed/requests/request_operations.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/markets.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/service_standins.h"
 #include "shell/page/multi_view_main.h"

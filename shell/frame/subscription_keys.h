@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "foundation/earray.h"
-#include "marketdata/stkptr.h"
+#include "foundation/containers/earray.h"
+#include "marketdata/instruments/stkptr.h"
 
 constexpr int kSubscriptionGrowBy = 384;
 

@@ -4,7 +4,7 @@
 // parts, the chart family and the K-line chart's own commands.
 #include <functional>
 
-#include "feed/password_change.h"
+#include "feed/login/password_change.h"
 #include "shell/frame/chart_family.h"
 #include "shell/frame/commands.h"
 #include "shell/frame/links.h"

@@ -3,7 +3,7 @@
 // market's date. The markets and what a roll sets off go through RollHost.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 
 class RollHost {
  public:

@@ -1,4 +1,4 @@
-#include "feed/normal_clnt.h"
+#include "feed/link/normal_clnt.h"
 #include "shell/dialogs/about_box.h"
 #include "shell/frame/commands.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/commands/executor.h"
 #include "shell/page/multi_view_main.h"

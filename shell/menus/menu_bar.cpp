@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/antialias_helper.h"
-#include "platform/vcl/menus.h"
+#include "foundation/drawing/antialias_helper.h"
+#include "platform/vcl/forms/menus.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // buttons; dragging the strip moves the frame.
 #pragma once
 
-#include "foundation/earray.h"
-#include "foundation/ewnd.h"
+#include "foundation/containers/earray.h"
+#include "foundation/windows/ewnd.h"
 
 class TMainMenu;
 class TMenuItem;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/blocks.h"
-#include "marketdata/markets.h"
+#include "marketdata/blocks/blocks.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/user_files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/hotkey_table.h"
 #include "shell/commands/executor.h"

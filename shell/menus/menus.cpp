@@ -5,7 +5,7 @@
 #include <string>
 
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/line_tool_menu.h"
 #include "shell/menus/menu_model.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/view/child_view.h"
 #include "shell/frame/status_bar.h"

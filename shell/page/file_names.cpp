@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/replace_file.h"
 #include "shell/entry/user_files.h"
 
 bool IsDefaultPage(const char* pageFile) {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "shell/page/file_reader.h"
 
 PageFileStatus ReadPageFile(const char* path, const PageLookups& lookups, PageFileContent& content) {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/file_io.h"
-#include "marketdata/replace_file.h"
+#include "foundation/files/file_io.h"
+#include "marketdata/cache/replace_file.h"
 #include "shell/page/file_names.h"
 #include "shell/page/file_reader.h"
 #include "shell/entry/user_files.h"

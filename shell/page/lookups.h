@@ -3,7 +3,7 @@
 // indexes change when the catalogue or the tables do.
 #pragma once
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "shell/page/file_format.h"
 
 class PageLookups {

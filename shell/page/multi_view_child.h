@@ -6,7 +6,7 @@
 // the page drive views without knowing their classes.
 #pragma once
 
-#include "foundation/earray.h"
+#include "foundation/containers/earray.h"
 #include "platform/vcl/vcl.h"
 #include "shell/page/cell_data.h"
 

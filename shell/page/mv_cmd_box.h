@@ -3,7 +3,7 @@
 // activates the view and posts the command's page message.
 #pragma once
 
-#include "foundation/ewnd.h"
+#include "foundation/windows/ewnd.h"
 
 class TMultiViewChild;
 

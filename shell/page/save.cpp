@@ -2,9 +2,9 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/replace_file.h"
 #include "shell/entry/market_page_lookups.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/page/multi_view_main.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 
 constexpr short VIEW_KIND_NONE = 0;
 constexpr short VIEW_KIND_TREND = 0x1001;

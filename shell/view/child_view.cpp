@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/main_frame.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "foundation/text_buffer.h"
+#include "foundation/files/text_buffer.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/entry/user_files.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "marketdata/markets.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/stkptr.h"
 
 const char QuoteColumnTitles[kQuoteFieldCount][kQuoteTitleSize] = {
     "序",       "名称",     "昨收",   "开盘",     "最高",   "最低",   "最新",   "成交量",

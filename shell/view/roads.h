@@ -4,8 +4,8 @@
 // the frame finds it with dynamic_cast, so a view without it is skipped.
 #pragma once
 
-#include "foundation/earray.h"
-#include "marketdata/stkptr.h"
+#include "foundation/containers/earray.h"
+#include "marketdata/instruments/stkptr.h"
 
 class ViewRoads {
  public:

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

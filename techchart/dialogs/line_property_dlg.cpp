@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/xp_button.h"
-#include "foundation/place_control.h"
+#include "controls/xp/xp_button.h"
+#include "foundation/windows/place_control.h"
 
 namespace {
 

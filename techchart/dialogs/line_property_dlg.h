@@ -3,7 +3,7 @@
 // the caller reads Result() after OK and applies it to the figure.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 #include "platform/vcl/vcl.h"
 
 class TXPButton;

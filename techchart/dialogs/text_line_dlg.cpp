@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controls/xp_button.h"
-#include "foundation/place_control.h"
+#include "controls/xp/xp_button.h"
+#include "foundation/windows/place_control.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "charts/series/series_instrument.h"
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "charts/series/series_instrument.h"
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 struct BarTableCell {
   char text[64] = "";

@@ -4,7 +4,7 @@
 // time-axis label keys. Pure functions of their arguments.
 #pragma once
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 #include "platform/win/winapi.h"
 
 constexpr int kHeaderBand = 18;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/bardata.h"
+#include "foundation/containers/bardata.h"
 
 #pragma pack(push, 1)
 // One ex-rights event; records are in ascending date order.

@@ -1,6 +1,6 @@
 #include "techchart/kline/indicator_walk.h"
 
-#include "platform/win/crt.h"
+#include "platform/win/text/crt.h"
 
 namespace {
 

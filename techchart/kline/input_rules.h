@@ -4,7 +4,7 @@
 // hover or double click over the marker strips covers.
 #pragma once
 
-#include "foundation/packtime.h"
+#include "foundation/files/packtime.h"
 #include "platform/win/winapi.h"
 #include "techchart/kline/chart_geometry.h"
 

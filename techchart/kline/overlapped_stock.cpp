@@ -1,7 +1,7 @@
 #include "techchart/kline/overlapped_stock.h"
 
 #include "formula/language/indicator.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 
 COverlappedStock::~COverlappedStock() {
   delete index;

@@ -5,7 +5,7 @@
 // every node after it.
 #pragma once
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 class CZtIndex;

@@ -3,8 +3,8 @@
 // program-wide reload throttle.
 #pragma once
 
-#include "marketdata/cache_paths.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/cache/cache_paths.h"
+#include "marketdata/instruments/stkptr.h"
 
 // The leading decimal digits of text as N; 0 when there are none or the
 // number does not fit a positive i32 (the caller refuses 0).

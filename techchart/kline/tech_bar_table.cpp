@@ -6,7 +6,7 @@
 #include "charts/series/series_instrument.h"
 #include "techchart/kline/bar_table_cells.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "platform/vcl/vcl.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/view/child_view.h"

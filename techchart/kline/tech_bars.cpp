@@ -6,13 +6,13 @@
 #include <new>
 
 #include "charts/series/series_instrument.h"
-#include "foundation/bar_search.h"
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/max_data_records.h"
+#include "foundation/containers/bar_search.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/bars/max_data_records.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

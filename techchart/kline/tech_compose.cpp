@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/time_zones.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "formula/language/indicator.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "platform/vcl/vcl.h"
-#include "platform/win/crt.h"
+#include "platform/win/text/crt.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "formula/paint/paint_settings.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "marketdata/theme.h"
 #include "platform/vcl/vcl.h"
 #include "shell/entry/user_files.h"

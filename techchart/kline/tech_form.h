@@ -6,8 +6,8 @@
 #pragma once
 
 #include "charts/base/draw_view.h"
-#include "foundation/bardata.h"
-#include "foundation/edib_bitmap.h"
+#include "foundation/containers/bardata.h"
+#include "foundation/drawing/edib_bitmap.h"
 #include "techchart/kline/chart_geometry.h"
 #include "techchart/kline/ex_rights.h"
 #include "techchart/kline/overlapped_stock.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
-#include "feed/request_operations.h"
-#include "foundation/etooltip.h"
+#include "feed/requests/request_operations.h"
+#include "foundation/windows/etooltip.h"
 #include "marketdata/custom_messages.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/input_rules.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "charts/series/series_instrument.h"
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 #include "formula/language/indicator.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/vcl/vcl.h"
 #include "shell/page/messages.h"
 #include "shell/page/multi_view_main.h"

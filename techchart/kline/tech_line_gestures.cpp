@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "charts/base/draw_view.h"
-#include "platform/win/crt.h"
+#include "platform/win/text/crt.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/kline/window_dc.h"
 #include "techchart/lines/line.h"

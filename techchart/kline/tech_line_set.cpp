@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/count_decimals.h"
+#include "foundation/files/count_decimals.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"

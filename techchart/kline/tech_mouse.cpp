@@ -9,7 +9,7 @@
 #include "charts/base/draw_view.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/pane_view.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/input_rules.h"

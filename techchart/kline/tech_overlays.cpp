@@ -6,12 +6,12 @@
 #include <new>
 #include <vector>
 
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/theme.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/spread_math.h"

@@ -4,9 +4,9 @@
 
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
-#include "platform/win/crt.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "platform/win/text/crt.h"
 #include "techchart/kline/tech_form.h"
 
 namespace {

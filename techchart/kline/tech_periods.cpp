@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
-#include "feed/normal_clnt.h"
+#include "feed/link/normal_clnt.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
-#include "marketdata/cache_paths.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/cache/cache_paths.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/frame/main_frame.h"
 #include "techchart/kline/period_rules.h"

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/bar_search.h"
+#include "foundation/containers/bar_search.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/pane_view.h"
-#include "marketdata/data_agent.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "techchart/kline/input_rules.h"
 #include "techchart/kline/tech_form.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formula/language/indicator.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "platform/vcl/vcl.h"
 #include "shell/page/mv_cmd_box.h"
 #include "techchart/kline/tech_form.h"

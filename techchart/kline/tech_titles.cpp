@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
-#include "foundation/bar_search.h"
-#include "foundation/count_decimals.h"
-#include "marketdata/data_agent.h"
+#include "foundation/containers/bar_search.h"
+#include "foundation/files/count_decimals.h"
+#include "marketdata/agents/data_agent.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/output_painter.h"
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
-#include "platform/win/crt.h"
+#include "marketdata/instruments/time_zones.h"
+#include "platform/win/text/crt.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/kline/title_spans.h"
 

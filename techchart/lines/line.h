@@ -5,8 +5,8 @@
 // it; one class holds every tool's behaviour and switches on the tool code.
 #pragma once
 
-#include "foundation/bardata.h"
-#include "marketdata/stkptr.h"
+#include "foundation/containers/bardata.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 constexpr int kLineMaxAnchors = 2;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "techchart/lines/line_figures.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // high and the lowest low; the channel also extends them to the plot's right edge.
 #include <cstdint>
 
-#include "foundation/bar_search.h"
-#include "marketdata/instrument_lookup.h"
+#include "foundation/containers/bar_search.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "techchart/lines/line_figures.h"
 
 namespace {

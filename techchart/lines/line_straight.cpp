@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/segment_hit.h"
+#include "foundation/drawing/segment_hit.h"
 #include "techchart/lines/line_figures.h"
 
 int TruncPixels(double v) {

@@ -7,7 +7,7 @@
 
 #include "formula/language/gbk_cut.h"
 #include "formula/store/index_record.h"
-#include "platform/win/text.h"
+#include "platform/win/text/text.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "platform/vcl/vcl.h"
-#include "platform/win/text.h"
+#include "platform/win/text/text.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/cache/replace_file.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/messages.h"
 #include "trading/windows/alarm_list_dlg.h"

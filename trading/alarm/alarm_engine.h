@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/earray.h"
-#include "marketdata/stkreal.h"
+#include "foundation/containers/earray.h"
+#include "marketdata/instruments/stkreal.h"
 #include "shell/frame/service_standins.h"
 #include "trading/alarm/alarm_files.h"
 #include "trading/alarm/alarm_records.h"

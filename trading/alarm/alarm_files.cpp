@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

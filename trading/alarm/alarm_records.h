@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 constexpr int kSoundPathSize = 260;

@@ -5,7 +5,7 @@
 // 500 ms; "BEP" is a 597 Hz beep.
 #pragma once
 
-#include "foundation/critical_section.h"
+#include "foundation/containers/critical_section.h"
 #include "platform/win/winapi.h"
 #include "trading/alarm/alarm_records.h"
 

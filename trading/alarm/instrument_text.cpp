@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
+#include "marketdata/instruments/instrument_lookup.h"
 
 std::string InstrumentName(STKPTR instrument) {
   const STKNAME* name = GetInstrument(instrument);

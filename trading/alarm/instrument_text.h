@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 
 // Empty for an instrument that is not in a loaded name table.
 std::string InstrumentName(STKPTR instrument);

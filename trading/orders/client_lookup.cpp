@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/win/crt.h"
-#include "platform/win/desktop.h"
-#include "platform/win/process.h"
+#include "platform/win/text/crt.h"
+#include "platform/win/desktop/desktop.h"
+#include "platform/win/process/process.h"
 
 namespace {
 

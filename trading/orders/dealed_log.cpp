@@ -1,6 +1,6 @@
 #include "trading/orders/dealed_log.h"
 
-#include "foundation/file_io.h"
+#include "foundation/files/file_io.h"
 
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming) {
   const std::string path = userDir + kDealedLogFile;

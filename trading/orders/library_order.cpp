@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/win/library.h"
+#include "platform/win/process/library.h"
 #include "trading/orders/client_lookup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // library's three entry points.
 #pragma once
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 #include "trading/orders/consign_order.h"
 

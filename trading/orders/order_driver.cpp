@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
-#include "platform/win/desktop.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "platform/win/desktop/desktop.h"
 #include "shell/frame/main_frame.h"
 #include "trading/orders/input_script.h"
 

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 #include "trading/orders/library_order.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/desktop.h"
+#include "platform/win/desktop/desktop.h"
 #include "trading/orders/input_script.h"
 #include "trading/orders/order_driver.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 
 struct OrderRequest {
   STKPTR instrument;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 constexpr BYTE kShortenedClass = 2;

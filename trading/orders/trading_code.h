@@ -3,7 +3,7 @@
 // market that keeps no such table.
 #pragma once
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 constexpr int kConsignCodeSize = 64;

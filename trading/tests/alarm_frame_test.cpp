@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "feed/quote_change_ring.h"
-#include "feed/realtime_records.h"
+#include "feed/realtime/quote_change_ring.h"
+#include "feed/realtime/realtime_records.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/window_shot.h"
-#include "platform/win/sound.h"
+#include "platform/win/shell/sound.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/command.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/tests/frame_server_fixture.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/frame/service_standins.h"

@@ -4,8 +4,8 @@
 // the alarm sound. Made once by the frame's "预警设置(&S)"; closing hides it.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
 #include "platform/vcl/vcl.h"
 
 class TAlarmEngine;

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "foundation/place_control.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
-#include "marketdata/time_zones.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/defaults.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_string_grid.h"
-#include "marketdata/stkptr.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_string_grid.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <functional>
 
-#include "foundation/file_io.h"
-#include "foundation/place_control.h"
+#include "foundation/files/file_io.h"
+#include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/frame/service_standins.h"

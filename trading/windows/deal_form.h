@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_combo_box.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_tab_controls.h"
-#include "controls/xp_up_down.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_combo_box.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_tab_controls.h"
+#include "controls/xp/xp_up_down.h"
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
 #include "trading/orders/deal_rows.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "foundation/place_control.h"
-#include "platform/win/file_dialogs.h"
+#include "foundation/windows/place_control.h"
+#include "platform/win/shell/file_dialogs.h"
 #include "shell/dialogs/modal_showing.h"
 #include "trading/orders/consign_order.h"
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 constexpr int kConsignSlots = 4;

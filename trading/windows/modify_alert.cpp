@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/place_control.h"
-#include "marketdata/instrument_lookup.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "shell/dialogs/modal_showing.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"

@@ -3,10 +3,10 @@
 // the record back through Alarm(); the caller arms and stores it.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_check_box.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_price_edit.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_check_box.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_price_edit.h"
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
 

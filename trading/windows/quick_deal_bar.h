@@ -3,7 +3,7 @@
 // click on a button posts the frame message with the cell and the lots.
 #pragma once
 
-#include "foundation/ewnd.h"
+#include "foundation/windows/ewnd.h"
 #include "shell/frame/service_standins.h"
 
 constexpr int kQuickDealCells = 6;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "foundation/packtime.h"
-#include "foundation/place_control.h"
+#include "foundation/files/packtime.h"
+#include "foundation/windows/place_control.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/orders/deal_rows.h"
 #include "trading/orders/dealed_log.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "foundation/place_control.h"
-#include "marketdata/block_group.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/main_frame.h"

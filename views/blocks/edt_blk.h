@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kTooManyBlocks[] = "自定义板块个数达到上限，无法添加。   ";

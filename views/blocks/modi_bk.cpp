@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/place_control.h"
-#include "marketdata/block_group.h"
-#include "marketdata/markets.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/blocks/candidate_filter.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_combo_box.h"
-#include "controls/xp_edits.h"
-#include "marketdata/blocks.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_combo_box.h"
+#include "controls/xp/xp_edits.h"
+#include "marketdata/blocks/blocks.h"
 #include "platform/vcl/vcl.h"
 #include "shell/commands/smart_kb_pinyin.h"
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and high), measured and drawn with the theme's fonts.
 #pragma once
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 constexpr int kBoardBands = 4;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"

@@ -2,7 +2,7 @@
 // drop row's index (-1 below the rows) is a position in the member order.
 #pragma once
 
-#include "marketdata/blocks.h"
+#include "marketdata/blocks/blocks.h"
 
 constexpr char kUserBlockFull[] = "自选品种数量太多，请加至其它自选板块。  ";
 constexpr char kSystemBlockRefused[] = "不能向系统板块中添加品种。  ";

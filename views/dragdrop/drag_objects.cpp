@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "marketdata/custom_messages.h"
-#include "platform/win/clipboard.h"
+#include "platform/win/shell/clipboard.h"
 #include "shell/frame/service_standins.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // starts with one reference and deletes itself when the last goes.
 #pragma once
 
-#include "platform/win/ole.h"
+#include "platform/win/shell/ole.h"
 #include "views/dragdrop/handoff_file.h"
 
 class CReportViewDropSource : public IDropSource {

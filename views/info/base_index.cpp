@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
 #include "formula/language/gbk_cut.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/win/winapi.h"
 
 constexpr int kBaseTitleSize = 64;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
-#include "marketdata/stkname.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/stkname.h"
 #include "marketdata/theme.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"

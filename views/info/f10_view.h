@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_edits.h"
 #include "shell/view/child_view.h"
 #include "shell/view/roads.h"
 #include "views/info/base_index.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "feed/request_operations.h"
-#include "foundation/place_control.h"
+#include "feed/requests/request_operations.h"
+#include "foundation/windows/place_control.h"
 #include "marketdata/theme.h"
 #include "views/info/text_kit.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 #include "views/info/base_index.h"
 

@@ -1,6 +1,6 @@
 #include "views/info/news_type_picker.h"
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "views/info/news_types.h"
 
 namespace {

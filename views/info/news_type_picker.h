@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
 class TSelNewsTypes : public TForm {

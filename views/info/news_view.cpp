@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/realtime_records.h"
-#include "feed/request_operations.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/realtime/realtime_records.h"
+#include "feed/requests/request_operations.h"
 #include "formula/language/gbk_cut.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"

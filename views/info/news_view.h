@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_combo_box.h"
-#include "controls/xp_edits.h"
-#include "controls/zt_page_tab.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_combo_box.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/custom/zt_page_tab.h"
 #include "marketdata/news_index.h"
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"

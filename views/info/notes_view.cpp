@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
 #include "formula/language/gbk_cut.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
 #include "shell/frame/news_line.h"
 #include "shell/page/messages.h"

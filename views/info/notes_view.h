@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_edits.h"
 #include "shell/view/child_view.h"
 #include "shell/view/roads.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "marketdata/custom_messages.h"
 #include "shell/entry/user_files.h"
 #include "shell/entry/web_link.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kRealtimeMessagesFile[] = ".\\rtmsg.txt";

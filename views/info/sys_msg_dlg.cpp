@@ -1,6 +1,6 @@
 #include "views/info/sys_msg_dlg.h"
 
-#include "foundation/place_control.h"
+#include "foundation/windows/place_control.h"
 #include "shell/entry/web_link.h"
 #include "views/info/message_file.h"
 #include "views/info/text_kit.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kSystemMessagesFile[] = ".\\sysmsg.txt";

@@ -6,7 +6,7 @@
 
 #include "formula/language/gbk_cut.h"
 #include "marketdata/theme.h"
-#include "platform/win/rich_edit.h"
+#include "platform/win/shell/rich_edit.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/shell_box.h"
 #include "shell/entry/web_link.h"

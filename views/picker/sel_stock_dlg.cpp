@@ -1,8 +1,8 @@
 #include "views/picker/sel_stock_dlg.h"
 
-#include "foundation/place_control.h"
-#include "marketdata/block_group.h"
-#include "marketdata/markets.h"
+#include "foundation/windows/place_control.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/entry/block_catalogue.h"
 

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "controls/xp_button.h"
-#include "controls/xp_radio_button.h"
-#include "marketdata/stkptr.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_radio_button.h"
+#include "marketdata/instruments/stkptr.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/service_standins.h"
 

@@ -3,10 +3,10 @@
 // columns in the shared schemes, which reach the file at shut-down.
 #pragma once
 
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_tab_controls.h"
-#include "controls/xp_up_down.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_tab_controls.h"
+#include "controls/xp/xp_up_down.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/column_schemes.h"
 

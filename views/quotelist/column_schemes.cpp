@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/user_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and written back at shut-down. A list takes the scheme of the block it shows.
 #pragma once
 
-#include "marketdata/blocks.h"
+#include "marketdata/blocks/blocks.h"
 #include "shell/page/cell_data.h"
 
 constexpr int kSchemeCount = 7;

@@ -5,7 +5,7 @@
 // outside 0-38 have an empty title.
 #pragma once
 
-#include "marketdata/blocks.h"
+#include "marketdata/blocks/blocks.h"
 
 const char* SchemeColumnTitle(int field, int scheme);
 const char* HeaderColumnTitle(int field, const BLOCKINFO* block);

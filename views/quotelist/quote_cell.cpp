@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/markets.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/stkptr.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/view/quote_fields.h"
 
 namespace {

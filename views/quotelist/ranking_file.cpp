@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "foundation/guarded_heap.h"
-#include "feed/request_operations.h"
-#include "marketdata/block_group.h"
+#include "feed/link/normal_clnt.h"
+#include "foundation/containers/guarded_heap.h"
+#include "feed/requests/request_operations.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"

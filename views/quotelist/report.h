@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "controls/msg_draw_grid.h"
-#include "marketdata/blocks.h"
-#include "platform/win/ole.h"
+#include "controls/custom/msg_draw_grid.h"
+#include "marketdata/blocks/blocks.h"
+#include "platform/win/shell/ole.h"
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"
 #include "shell/view/roads.h"

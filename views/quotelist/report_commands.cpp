@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/hotkey_table.h"

@@ -1,9 +1,9 @@
 // The quote list as the source and the target of instrument drags.
 #include <cstdio>
 
-#include "marketdata/block_group.h"
-#include "marketdata/instrument_lookup.h"
-#include "marketdata/markets.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/main_frame.h"
 #include "views/dragdrop/block_drop.h"

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
-#include "foundation/guarded_heap.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
+#include "foundation/containers/guarded_heap.h"
 #include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/ranking_file.h"
 #include "views/quotelist/report.h"

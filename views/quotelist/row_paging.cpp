@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "views/quotelist/hidden_codes.h"
 
 namespace {

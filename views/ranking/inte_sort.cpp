@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "feed/normal_clnt.h"
-#include "feed/request_operations.h"
-#include "foundation/guarded_heap.h"
-#include "marketdata/block_group.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
+#include "foundation/containers/guarded_heap.h"
+#include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"

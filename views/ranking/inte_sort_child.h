@@ -3,9 +3,9 @@
 // back buffer the nine panels of a view share.
 #pragma once
 
-#include "foundation/earray.h"
-#include "foundation/ewnd.h"
-#include "marketdata/stkptr.h"
+#include "foundation/containers/earray.h"
+#include "foundation/windows/ewnd.h"
+#include "marketdata/instruments/stkptr.h"
 #include "views/ranking/ranking_chain.h"
 
 constexpr int kEntryNameSize = 12;

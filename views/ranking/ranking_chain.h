@@ -3,8 +3,8 @@
 // to kind, the six category blocks it ranks and the value of one member.
 #pragma once
 
-#include "marketdata/mkinfo.h"
-#include "marketdata/stkreal.h"
+#include "marketdata/instruments/mkinfo.h"
+#include "marketdata/instruments/stkreal.h"
 #include "platform/win/winapi.h"
 
 constexpr int kRankingPanels = 9;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "marketdata/markets.h"
-#include "marketdata/stkptr.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/stkptr.h"
 #include "views/ranking/ranking_chain.h"
 
 STKREAL* MemberQuote(DWORD packed) {

@@ -3,8 +3,8 @@
 // quote table.
 #pragma once
 
-#include "marketdata/mkinfo.h"
-#include "marketdata/stkreal.h"
+#include "marketdata/instruments/mkinfo.h"
+#include "marketdata/instruments/stkreal.h"
 #include "platform/win/winapi.h"
 
 // The live quote record of a packed STKPTR, or null.

@@ -8,8 +8,8 @@
 
 #include "charts/base/print_image.h"
 #include "charts/base/tests/chart_fixture.h"
-#include "platform/vcl/common_dialogs.h"
-#include "platform/vcl/printer.h"
+#include "platform/vcl/dialogs/common_dialogs.h"
+#include "platform/vcl/graphics/printer.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "charts/dialogs/big_amount.h"
 #include "charts/dialogs/date_picker_dlg.h"
-#include "controls/xp_button.h"
-#include "controls/xp_edits.h"
-#include "controls/xp_up_down.h"
+#include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_up_down.h"
 
 namespace {
 

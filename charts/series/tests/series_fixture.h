@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "charts/series/series_instrument.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace kxtest {
 

@@ -15,10 +15,10 @@
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
-#include "marketdata/cache_requester.h"
+#include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
-#include "platform/vcl/grid.h"
-#include "platform/vcl/menus.h"
+#include "platform/vcl/lists/grid.h"
+#include "platform/vcl/forms/menus.h"
 #include "shell/page/messages.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/guarded_heap.h"
+#include "foundation/containers/guarded_heap.h"
 #include "formula/evaluation/formula_clock.h"
 #include "formula/evaluation/tests/formula_fixture.h"
 

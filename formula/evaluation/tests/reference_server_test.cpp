@@ -7,12 +7,12 @@
 #include <functional>
 #include <vector>
 
-#include "feed/tests/data_server_tree.h"
+#include "feed/replies/tests/data_server_tree.h"
 #include "formula/language/indicator.h"
 #include "formula/evaluation/market_data_source.h"
 #include "formula/evaluation/refother.h"
-#include "foundation/ewnd.h"
-#include "marketdata/data_agent.h"
+#include "foundation/windows/ewnd.h"
+#include "marketdata/agents/data_agent.h"
 #include "platform/testing/driver.h"
 
 namespace {

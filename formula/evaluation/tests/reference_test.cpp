@@ -10,7 +10,7 @@
 #include "formula/evaluation/market_data_source.h"
 #include "formula/evaluation/refother.h"
 #include "formula/evaluation/tests/formula_fixture.h"
-#include "marketdata/tests/agent_tree.h"
+#include "marketdata/agents/tests/agent_tree.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/edib_bitmap.h"
-#include "foundation/file_io.h"
+#include "foundation/drawing/edib_bitmap.h"
+#include "foundation/files/file_io.h"
 #include "formula/paint/pane_view.h"
 #include "formula/paint/paint_settings.h"
 #include "formula/evaluation/tests/formula_fixture.h"

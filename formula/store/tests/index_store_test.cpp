@@ -7,7 +7,7 @@
 #include "formula/store/index_manager.h"
 #include "formula/store/store_messages.h"
 #include "formula/store/tests/store_fixture.h"
-#include "foundation/gui_thread.h"
+#include "foundation/windows/gui_thread.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "formula/store/des_enc.h"
 #include "formula/store/index_record.h"
 #include "formula/store/index_store_file.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 

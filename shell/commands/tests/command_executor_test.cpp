@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "marketdata/cycle_order.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/bars/cycle_order.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/executor.h"
 #include "shell/page/messages.h"

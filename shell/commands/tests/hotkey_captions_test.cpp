@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/hotkey_captions.h"

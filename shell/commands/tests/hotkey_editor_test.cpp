@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"

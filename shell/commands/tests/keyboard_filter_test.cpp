@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/keyboard_filter.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/create_directories.h"
-#include "marketdata/data_paths.h"
+#include "foundation/files/create_directories.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
-#include "marketdata/replace_file.h"
+#include "marketdata/cache/replace_file.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/commands/smart_kb_search.h"
 #include "shell/commands/tests/wizard_markets.h"

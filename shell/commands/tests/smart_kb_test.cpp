@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"

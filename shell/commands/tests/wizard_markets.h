@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/blocks.h"
-#include "marketdata/markets.h"
+#include "marketdata/blocks/blocks.h"
+#include "marketdata/instruments/markets.h"
 
 namespace kxtest {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "marketdata/cycle_order.h"
+#include "marketdata/bars/cycle_order.h"
 #include "shell/dialogs/cycle_order_dialog.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "feed/tests/login_test_support.h"
-#include "marketdata/tests/installation_tree.h"
+#include "feed/login/tests/login_test_support.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace shelltest {
 

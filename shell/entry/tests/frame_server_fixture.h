@@ -12,11 +12,11 @@
 #include <string>
 #include <tuple>
 
-#include "feed/login_dialog.h"
-#include "feed/request_hooks.h"
-#include "feed/request_queue.h"
+#include "feed/login/login_dialog.h"
+#include "feed/requests/request_hooks.h"
+#include "feed/requests/request_queue.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"

@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "feed/login_dialog.h"
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
-#include "feed/request_hooks.h"
-#include "feed/request_queue.h"
+#include "feed/login/login_dialog.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
+#include "feed/requests/request_hooks.h"
+#include "feed/requests/request_queue.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/testing/window_shot.h"

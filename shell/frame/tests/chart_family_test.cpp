@@ -2,7 +2,7 @@
 // what it is handed, and the mode an intraday chart ends in.
 #include <gtest/gtest.h>
 
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/testing/temp_dir.h"
 #include "shell/frame/chart_family.h"
 #include "shell/page/messages.h"

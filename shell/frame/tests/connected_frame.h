@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "feed/login_dialog.h"
+#include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "feed/login_dialog.h"
+#include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "shell/frame/messages.h"
 #include "shell/frame/main_frame.h"

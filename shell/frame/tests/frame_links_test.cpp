@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "controls/owner_draw_panel.h"
-#include "feed/normal_clnt.h"
-#include "feed/realdata_clnt.h"
+#include "controls/custom/owner_draw_panel.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"

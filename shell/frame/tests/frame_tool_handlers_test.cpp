@@ -15,7 +15,7 @@
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/dialogs/tests/modal_steps.h"
 #include "platform/testing/driver.h"
-#include "platform/win/shell.h"
+#include "platform/win/shell/shell.h"
 #include "shell/frame/links.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "feed/login_dialog.h"
+#include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
-#include "foundation/etooltip.h"
+#include "foundation/windows/etooltip.h"
 #include "marketdata/hotkey_table.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "shell/frame/main_frame.h"

@@ -9,7 +9,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
-#include "platform/vcl/menus.h"
+#include "platform/vcl/forms/menus.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/menu_bar.h"
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "feed/login_dialog.h"
+#include "feed/login/login_dialog.h"
 #include "marketdata/theme.h"
-#include "marketdata/time_zones.h"
+#include "marketdata/instruments/time_zones.h"
 #include "platform/testing/driver.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/frame/main_frame.h"
@@ -21,7 +21,7 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "shell/view/state.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 
 namespace {
 

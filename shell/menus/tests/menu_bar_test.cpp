@@ -8,7 +8,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
-#include "platform/vcl/menus.h"
+#include "platform/vcl/forms/menus.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/page/file_reader.h"
 #include "shell/page/file_writer.h"
 #include "shell/page/tests/page_test_lookups.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/page/index.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "platform/testing/driver.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/page/multi_view_main.h"

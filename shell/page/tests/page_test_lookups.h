@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "marketdata/data_io.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/win/winapi.h"
 #include "shell/page/lookups.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/data_io.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/view/defaults.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "marketdata/markets.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/view/sorts.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/view/child_view.h"
 #include "shell/view/quote_fields.h"
 #include "shell/view/sorts.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls/xp_button.h"
+#include "controls/xp/xp_button.h"
 #include "marketdata/theme.h"
 #include "techchart/dialogs/line_property_dlg.h"
 #include "techchart/dialogs/text_line_dlg.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 #include "marketdata/theme.h"
 
 namespace kxtest {

@@ -15,7 +15,7 @@
 #include "charts/base/tests/chart_fixture.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
+#include "marketdata/cache/cache_paths.h"
 #include "techchart/install.h"
 #include "techchart/kline/tech_form.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "feed/tests/data_server_tree.h"
+#include "feed/replies/tests/data_server_tree.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/cache_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/testing/driver.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/custom_messages.h"
-#include "marketdata/data_agent.h"
+#include "marketdata/agents/data_agent.h"
 #include "shell/frame/messages.h"
 #include "techchart/kline/tests/kline_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "feed/tests/login_test_support.h"
+#include "feed/login/tests/login_test_support.h"
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/dialogs/index_param_dlg.h"
 #include "formula/dialogs/index_refline_dlg.h"
@@ -19,8 +19,8 @@
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "formula/store/index_params_file.h"
-#include "marketdata/data_paths.h"
-#include "marketdata/markets.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/etooltip.h"
+#include "foundation/windows/etooltip.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "techchart/kline/input_rules.h"
 #include "techchart/kline/tests/kline_fixture.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "feed/tests/login_test_support.h"
-#include "marketdata/data_agent.h"
-#include "platform/win/dialogs.h"
+#include "feed/login/tests/login_test_support.h"
+#include "marketdata/agents/data_agent.h"
+#include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"

@@ -14,7 +14,7 @@
 #include "techchart/kline/tests/kline_fixture.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
+#include "marketdata/cache/cache_paths.h"
 #include "techchart/install.h"
 #include "techchart/kline/tech_form.h"
 #include "techchart/lines/line.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "feed/tests/login_test_support.h"
+#include "feed/login/tests/login_test_support.h"
 #include "platform/vcl/vcl.h"
 #include "techchart/dialogs/text_line_dlg.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"

@@ -13,7 +13,7 @@
 
 #include "techchart/kline/tests/kline_fixture.h"
 #include "formula/store/index_manager.h"
-#include "marketdata/cache_paths.h"
+#include "marketdata/cache/cache_paths.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "techchart/install.h"
 #include "techchart/kline/tech_form.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/edib_bitmap.h"
+#include "foundation/drawing/edib_bitmap.h"
 #include "marketdata/theme.h"
 #include "techchart/lines/line.h"
 

@@ -8,7 +8,7 @@
 
 #include "formula/store/index_manager.h"
 #include "formula/evaluation/tests/formula_fixture.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/testing/temp_dir.h"
 #include "tools/indexstore/store_source.h"
 

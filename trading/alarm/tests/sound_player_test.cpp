@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/sound.h"
+#include "platform/win/shell/sound.h"
 #include "trading/alarm/alarm_sound_player.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
-#include "platform/win/desktop.h"
-#include "platform/win/dialogs.h"
-#include "platform/win/threads.h"
+#include "platform/win/desktop/desktop.h"
+#include "platform/win/shell/dialogs.h"
+#include "platform/win/process/threads.h"
 #include "trading/orders/consign_order.h"
 #include "trading/orders/input_script.h"
 #include "trading/orders/library_order.h"

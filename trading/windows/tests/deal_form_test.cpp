@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/dialogs.h"
+#include "platform/win/shell/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/place_order.h"
 #include "trading/windows/deal_form.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/testing/temp_dir.h"
-#include "platform/win/dialogs.h"
+#include "platform/win/shell/dialogs.h"
 #include "trading/windows/edit_consign_dlg.h"
 
 namespace kxtest {

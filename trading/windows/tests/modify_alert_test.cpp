@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/dialogs.h"
+#include "platform/win/shell/dialogs.h"
 #include "trading/windows/modify_alert.h"
 
 namespace {

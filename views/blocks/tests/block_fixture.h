@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/block_group.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/cache/data_paths.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/quotelist/tests/list_markets.h"

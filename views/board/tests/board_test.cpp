@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "marketdata/block_group.h"
-#include "marketdata/markets.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/window_shot.h"
-#include "platform/vcl/grid.h"
+#include "platform/vcl/lists/grid.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/blocks/edt_blk.h"
 #include "views/board/quote_board.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "marketdata/custom_messages.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "platform/vcl/vcl.h"
-#include "platform/win/clipboard.h"
+#include "platform/win/shell/clipboard.h"
 #include "views/dragdrop/block_drop.h"
 #include "views/dragdrop/drag_objects.h"
 

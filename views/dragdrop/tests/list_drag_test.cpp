@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "marketdata/block_group.h"
-#include "marketdata/data_paths.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/cache/data_paths.h"
 #include "platform/testing/drag.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/block_catalogue.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "feed/normal_clnt.h"
+#include "feed/link/normal_clnt.h"
 #include "platform/testing/driver.h"
-#include "platform/win/shell.h"
+#include "platform/win/shell/shell.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"

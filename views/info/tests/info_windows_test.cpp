@@ -9,7 +9,7 @@
 #include <string>
 
 #include "marketdata/custom_messages.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/user_files.h"

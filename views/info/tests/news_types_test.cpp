@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/tests/installation_tree.h"
-#include "platform/vcl/common_dialogs.h"
+#include "marketdata/cache/tests/installation_tree.h"
+#include "platform/vcl/dialogs/common_dialogs.h"
 #include "views/info/news_type_picker.h"
 #include "views/info/news_types.h"
 #include "views/info/text_kit.h"

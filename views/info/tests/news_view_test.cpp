@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "feed/request_queue.h"
+#include "feed/requests/request_queue.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/news_index.h"
 #include "marketdata/theme.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 
 namespace kxtest {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/adj_title.h"

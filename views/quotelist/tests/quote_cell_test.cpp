@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "marketdata/stkptr.h"
-#include "marketdata/tests/installation_tree.h"
+#include "marketdata/instruments/stkptr.h"
+#include "marketdata/cache/tests/installation_tree.h"
 #include "views/quotelist/tests/list_markets.h"
 
 namespace {

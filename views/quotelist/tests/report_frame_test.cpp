@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "feed/normal_clnt.h"
-#include "feed/reply_sinks.h"
-#include "marketdata/block_group.h"
+#include "feed/link/normal_clnt.h"
+#include "feed/replies/reply_sinks.h"
+#include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/entry/user_files.h"
-#include "feed/request_queue.h"
+#include "feed/requests/request_queue.h"
 #include "formula/store/index_manager.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/save.h"

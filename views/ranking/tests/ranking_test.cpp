@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "marketdata/block_group.h"
+#include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
-#include "marketdata/markets.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
 #include "platform/testing/window_shot.h"

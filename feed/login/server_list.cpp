@@ -1,0 +1,130 @@
+#include "feed/login/server_list.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "marketdata/cache/data_paths.h"
+
+const char kProgramServerIni[] = ".\\SERVER.INI";
+
+namespace {
+
+constexpr char kListSection[] = "RIGHT";
+constexpr char kServerSection[] = "Server";
+constexpr char kProxySection[] = "ProxyServer";
+constexpr int kNumberSize = 16;
+
+struct KeyName {
+  char text[24];
+  KeyName(const char* pattern, int index) { std::snprintf(text, sizeof text, pattern, index); }
+};
+
+void ReadText(const char* key, char* out, int size) {
+  GetPrivateProfileStringA(kListSection, key, "", out, size, kProgramServerIni);
+}
+
+int ReadNumber(const char* section, const char* key, int fallback, const char* file) {
+  return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file));
+}
+
+void WriteNumber(const char* section, const char* key, int value, const char* file) {
+  char text[kNumberSize];
+  std::snprintf(text, sizeof text, "%d", value);
+  WritePrivateProfileStringA(section, key, text, file);
+}
+
+struct MovedKey {
+  const char* key;
+  const char* fallback;
+};
+constexpr MovedKey kMovedServerKeys[] = {{"UserName", ""}, {"Password", ""}, {"SavePass", "1"}};
+constexpr MovedKey kMovedProxyKeys[] = {{"UseProxy", "0"}, {"Address", ""},  {"Port", "0"},     {"CertUser", "0"},
+                                        {"UserName", ""},  {"Password", "0"}, {"GreenWay", "0"}};
+
+// The move runs once per version of the program folder's file: the user's file
+// takes that version (at least 1), so a program folder stamped with a newer
+// version than "1" does not move its blanked keys over the account again. A key
+// the program folder holds blank or not at all never overwrites a value the
+// user's file already has; it only fills a key the user's file lacks.
+template <size_t N>
+void MoveSection(const char* section, const MovedKey (&keys)[N], const char* userFile) {
+  const int userVersion = ReadNumber(section, "Version", 0, userFile);
+  const int programVersion = ReadNumber(section, "Version", 0, kProgramServerIni);
+  if (userVersion != 0 && userVersion >= programVersion) return;
+  WriteNumber(section, "Version", programVersion > 1 ? programVersion : 1, userFile);
+  static constexpr char kAbsent[] = "\x01";
+  for (const MovedKey& moved : keys) {
+    char value[kServerAddressSize];
+    GetPrivateProfileStringA(section, moved.key, kAbsent, value, sizeof value, kProgramServerIni);
+    char kept[kServerAddressSize];
+    GetPrivateProfileStringA(section, moved.key, kAbsent, kept, sizeof kept, userFile);
+    const bool programHasValue = value[0] && std::strcmp(value, kAbsent) != 0;
+    const bool userHasKey = std::strcmp(kept, kAbsent) != 0;
+    if (programHasValue)
+      WritePrivateProfileStringA(section, moved.key, value, userFile);
+    else if (!userHasKey)
+      WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
+    WritePrivateProfileStringA(section, moved.key, "", kProgramServerIni);
+  }
+}
+
+}  // namespace
+
+int ReadServerList(SRVENTRY (&list)[kMaxServers]) {
+  int count = 0;
+  for (; count < kMaxServers; ++count) {
+    SRVENTRY& e = list[count];
+    e = SRVENTRY{};
+    ReadText(KeyName("svraddr%d", count).text, e.address, sizeof e.address);
+    ReadText(KeyName("company%d", count).text, e.company, sizeof e.company);
+    if (!e.address[0] || !e.company[0]) break;
+    e.network = static_cast<BYTE>(ReadNumber(kListSection, KeyName("Network%d", count).text, kNetworkTelecom,
+                                             kProgramServerIni));
+    e.dataPort = static_cast<WORD>(
+        ReadNumber(kListSection, KeyName("svrport%d", count).text, kDefaultServerPort, kProgramServerIni));
+    ReadText(KeyName("login%d", count).text, e.loginServer, sizeof e.loginServer);
+    e.loginPort = static_cast<WORD>(ReadNumber(kListSection, KeyName("loginport%d", count).text, 0, kProgramServerIni));
+    ReadText(KeyName("GC%d", count).text, e.relayAddress, sizeof e.relayAddress);
+    e.relayPort = static_cast<WORD>(ReadNumber(kListSection, KeyName("GCPort%d", count).text, 0, kProgramServerIni));
+  }
+  return count;
+}
+
+void WriteServerList(const SRVENTRY* list, int count, int lastIndex) {
+  WritePrivateProfileStringA(kListSection, nullptr, nullptr, kProgramServerIni);
+  WriteNumber(kListSection, "lastindex", lastIndex, kProgramServerIni);
+  for (int i = 0; i < count; ++i) {
+    const SRVENTRY& e = list[i];
+    WritePrivateProfileStringA(kListSection, KeyName("svraddr%d", i).text, e.address, kProgramServerIni);
+    WritePrivateProfileStringA(kListSection, KeyName("company%d", i).text, e.company, kProgramServerIni);
+    WriteNumber(kListSection, KeyName("Network%d", i).text, e.network, kProgramServerIni);
+    WriteNumber(kListSection, KeyName("svrport%d", i).text, e.dataPort, kProgramServerIni);
+    WritePrivateProfileStringA(kListSection, KeyName("login%d", i).text, e.loginServer, kProgramServerIni);
+    WriteNumber(kListSection, KeyName("loginport%d", i).text, e.loginPort, kProgramServerIni);
+    WritePrivateProfileStringA(kListSection, KeyName("GC%d", i).text, e.relayAddress, kProgramServerIni);
+    WriteNumber(kListSection, KeyName("GCPort%d", i).text, e.relayPort, kProgramServerIni);
+  }
+}
+
+int ReadLastServerIndex() { return ReadNumber(kListSection, "lastindex", 0, kProgramServerIni); }
+
+void WriteSelectedServer(const SRVENTRY& e) {
+  WritePrivateProfileStringA(kServerSection, "Address", e.address, kProgramServerIni);
+  WriteNumber(kServerSection, "Network", e.network, kProgramServerIni);
+  WriteNumber(kServerSection, "Port", e.dataPort, kProgramServerIni);
+  WritePrivateProfileStringA(kServerSection, "LoginServer", e.loginServer, kProgramServerIni);
+  WriteNumber(kServerSection, "LoginPort", e.loginPort, kProgramServerIni);
+  WritePrivateProfileStringA(kServerSection, "GC", e.relayAddress, kProgramServerIni);
+  WriteNumber(kServerSection, "GCPort", e.relayPort, kProgramServerIni);
+}
+
+void WriteSelectedNetwork(BYTE network) { WriteNumber(kServerSection, "Network", network, kProgramServerIni); }
+
+bool SingleServerMode() { return ReadNumber(kServerSection, "NOJH", 0, kProgramServerIni) != 0; }
+
+void MoveUserSettings() {
+  char userFile[kUserDirSize + 16];
+  UserFilePath("SERVER.INI", userFile, sizeof userFile);
+  MoveSection(kServerSection, kMovedServerKeys, userFile);
+  MoveSection(kProxySection, kMovedProxyKeys, userFile);
+}

@@ -1,0 +1,418 @@
+// The login dialog driven like a user, with fake login steps and no account library.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "feed/login/add_server_form.h"
+#include "feed/login/session_credentials.h"
+#include "feed/login/tests/login_test_support.h"
+#include "platform/testing/window_shot.h"
+
+namespace {
+
+using namespace logintest;
+
+const std::vector<ServerLine> kThree = {{"甲", "10.0.0.1"}, {"乙", "10.0.0.2"}, {"丙", "10.0.0.3"}};
+
+TEST_F(LoginDialogTest, WithNoServersLoginOnlyAsksForOne) {
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({[&] { ClickOn(dialog.Button1); }, [&] { ClickOn(dialog.Button2); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(dialog.ListBox1->Count(), 0);
+  EXPECT_TRUE(login.attempts.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "请先添加并选择服务器。  ");
+  EXPECT_EQ(boxes[0].caption, "提示");
+}
+
+TEST_F(LoginDialogTest, LastIndexPicksTheServerOrTheFirstWhenBeyondTheList) {
+  const struct {
+    int lastIndex;
+    int selected;
+  } cases[] = {{1, 1}, {2, 2}, {3, 0}, {31, 0}};
+  for (const auto& c : cases) {
+    WriteServers(kThree, c.lastIndex);
+    FakeLogin login;
+    TClientRight dialog(nullptr, 0, login.Steps());
+    EXPECT_EQ(dialog.ListBox1->ItemIndex(), c.selected) << c.lastIndex;
+    EXPECT_EQ(dialog.ListBox1->Items()->Strings(0), "甲");
+  }
+}
+
+TEST_F(LoginDialogTest, UnreachableServersAreTriedInTurnThenTheCachedRecord) {
+  const struct {
+    const char* mode;
+    std::vector<bool> cached;
+  } cases[] = {{"0", {false, false, false, true}}, {"1", {false, false, false}}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    WriteServers(kThree, 1);
+    WritePrivateProfileStringA("Server", "NOJH", c.mode, ".\\SERVER.INI");
+    FakeLogin login;
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] { ClickOn(dialog.Button1); }, [] {}, [] {}, [] {}, [] {}, [] {},
+                         [&] { ClickOn(dialog.Button2); }});
+    EXPECT_EQ(script.Run(&dialog), kLoginQuit) << c.mode;
+    ASSERT_EQ(login.attempts.size(), c.cached.size()) << c.mode;
+    const char* order[] = {"10.0.0.2", "10.0.0.3", "10.0.0.1"};
+    for (size_t i = 0; i < login.attempts.size(); ++i) {
+      EXPECT_EQ(login.attempts[i].useCached, c.cached[i]) << c.mode << " attempt " << i;
+      if (i < 3) EXPECT_EQ(login.attempts[i].address, order[i]) << c.mode;
+    }
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"无法连接服务器，请检查网络。  "}) << c.mode;
+    EXPECT_EQ(boxes.back().caption, "错误");
+    EXPECT_EQ(dialog.ListBox1->ItemIndex(), 1);
+    EXPECT_TRUE(dialog.Button1->Enabled());
+  }
+}
+
+TEST_F(LoginDialogTest, ARefusalEndsTheDialogWithoutTryingAnotherServer) {
+  WriteServers(kThree);
+  FakeLogin login;
+  login.answers = {4};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({[&] { ClickOn(dialog.Button1); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(login.attempts.size(), 1u);
+  EXPECT_EQ(login.loads, 0);
+}
+
+TEST_F(LoginDialogTest, ANetworkFailureRetriesOnTheOtherNetworkAndTheLoaderEndsConnected) {
+  WriteServers(kThree);
+  FakeLogin login;
+  login.answers = {2, 0};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({[&] { ClickOn(dialog.Button1); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginConnected);
+  EXPECT_EQ(login.attempts.size(), 2u);
+  EXPECT_EQ(Ini("Server", "Network", ".\\SERVER.INI"), "2");
+  EXPECT_EQ(login.loads, 1);
+  EXPECT_EQ(login.quoteClients, std::vector<bool>{true});
+  EXPECT_FALSE(dialog.LoaderRunning());
+}
+
+TEST_F(LoginDialogTest, QuittingWhileTheLoaderRunsWaitsForItAndCreatesNoClient) {
+  WriteServers(kThree);
+  FakeLogin login;
+  login.answers = {0};
+  LoginSteps steps = login.Steps();
+  // The loader goes on reporting for this many reports after the quit click,
+  // a few milliseconds apart: longer than any fixed wait a close might give
+  // it before giving up on it, however slowly the machine runs.
+  constexpr int kReportsAfterQuit = 300;
+  std::atomic<int> sent{0};
+  std::atomic<int> sentAtQuit{-1};
+  std::atomic<bool> finished{false};
+  steps.loadMarketData = [&](HWND dialog, bool) {
+    for (;;) {
+      int quitAt = sentAtQuit.load();
+      if ((quitAt >= 0 && sent - quitAt >= kReportsAfterQuit) || sent >= 10 * kReportsAfterQuit) break;
+      Sleep(5);
+      SendMessageA(dialog, WM_LOGIN_SYNC, 10, sent % 10);
+      ++sent;
+    }
+    finished = true;
+    return true;
+  };
+  TClientRight dialog(nullptr, 0, steps);
+  DialogScript script({[&] { ClickOn(dialog.Button1); },
+                       [&] {
+                         EXPECT_TRUE(dialog.LoaderRunning());
+                         EXPECT_FALSE(dialog.Button1->Enabled());
+                         sentAtQuit = sent.load();
+                         ClickOn(dialog.Button2);
+                       }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_FALSE(dialog.LoaderRunning());
+  EXPECT_TRUE(finished);
+  EXPECT_GE(sent - sentAtQuit, kReportsAfterQuit);
+  EXPECT_TRUE(login.quoteClients.empty());
+}
+
+TEST_F(LoginDialogTest, OfflineBrowsingAndQuitEndTheDialogWithTheirResults) {
+  WriteServers(kThree);
+  FakeLogin login;
+  const struct {
+    TXPButton* TClientRight::*button;
+    int result;
+  } cases[] = {{&TClientRight::Button3, kLoginOffline}, {&TClientRight::Button2, kLoginQuit}};
+  for (const auto& c : cases) {
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] { ClickOn(dialog.*c.button); }});
+    EXPECT_EQ(script.Run(&dialog), c.result);
+  }
+  EXPECT_TRUE(login.attempts.empty());
+}
+
+TEST_F(LoginDialogTest, ReconnectingEndsWithQuitAfterTheLoaderAndOffersNoOfflineBrowsing) {
+  WriteServers(kThree);
+  FakeLogin login;
+  login.answers = {0};
+  TClientRight dialog(nullptr, 1, login.Steps());
+  EXPECT_FALSE(dialog.Button3->Enabled());
+  EXPECT_EQ(dialog.Button2->Caption(), "取      消");
+  DialogScript script({[&] { ClickOn(dialog.Button1); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(login.quoteClients, std::vector<bool>{true});
+  EXPECT_FALSE(dialog.Button3->Enabled());
+}
+
+TEST_F(LoginDialogTest, ProxyControlsFollowTheProxyTheTypeAndAuthentication) {
+  WriteServers(kThree);
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  struct State {
+    bool address, authentication, account, http;
+  };
+  auto state = [&] {
+    return State{dialog.Edit_proxy_add->Enabled(), dialog.CheckBox2->Enabled(), dialog.Edit_Proxy_user->Enabled(),
+                 dialog.XPRadioButton2->Checked()};
+  };
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    State expected;
+  } steps[] = {
+      {"no proxy", [] {}, {false, false, false, false}},
+      {"use a proxy", [&] { ClickOn(dialog.CheckBox3); }, {true, true, false, true}},
+      {"authenticate", [&] { ClickOn(dialog.CheckBox2); }, {true, true, true, true}},
+      {"SOCKS 4", [&] { ClickOn(dialog.XPRadioButton4); }, {true, false, false, false}},
+      {"SOCKS 5", [&] { ClickOn(dialog.XPRadioButton3); }, {true, true, false, false}},
+      {"authenticate again", [&] { ClickOn(dialog.CheckBox2); }, {true, true, true, false}},
+      {"no proxy again", [&] { ClickOn(dialog.CheckBox3); }, {false, false, false, false}},
+  };
+  std::vector<std::function<void()>> actions = {[&] { ClickOn(dialog.Button4); }};
+  for (const auto& s : steps) {
+    actions.push_back([&, step = &s] {
+      const auto& s = *step;
+      s.act();
+      const State now = state();
+      EXPECT_EQ(now.address, s.expected.address) << s.what;
+      EXPECT_EQ(now.authentication, s.expected.authentication) << s.what;
+      EXPECT_EQ(now.account, s.expected.account) << s.what;
+      EXPECT_EQ(now.http, s.expected.http) << s.what;
+    });
+  }
+  actions.push_back([&] { ClickOn(dialog.Button2); });
+  DialogScript script(actions);
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_TRUE(script.Finished());
+  EXPECT_FALSE(dialog.CheckBox2->Checked() && dialog.XPRadioButton4->Checked());
+}
+
+TEST_F(LoginDialogTest, SavedProxySettingsOpenTheConfigurationAndAreWrittenBackAtLogin) {
+  WriteServers(kThree);
+  WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni);
+  WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
+  WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
+  FakeLogin login;
+  login.answers = {4};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  EXPECT_TRUE(dialog.ConfigurationShown());
+  EXPECT_TRUE(dialog.CheckBox3->Checked());
+  EXPECT_TRUE(dialog.XPRadioButton4->Checked());
+  EXPECT_EQ(dialog.Edit_proxy_port->Text(), "1080");
+  DialogScript script({[&] { TypeInto(dialog.Edit_proxy_port, "8080"); }, [&] { ClickOn(dialog.Button1); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(Ini("ProxyServer", "UseProxy", kUserIni), "2");
+  EXPECT_EQ(Ini("ProxyServer", "Port", kUserIni), "8080");
+  EXPECT_EQ(Ini("ProxyServer", "Address", kUserIni), "10.1.1.1");
+}
+
+TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
+  WriteServers({{"一", "1.1.1.1"},
+                {"二", "2.2.2.2"},
+                {"三", "3.3.3.3"},
+                {"四", "4.4.4.4"},
+                {"五", "5.5.5.5", "login5", 7000, "relay5", 7001},
+                {"六", "6.6.6.6"}},
+               4);
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({
+      [&] { ClickOn(dialog.Button4); },
+      [&] { ClickOn(dialog.Button5); },  // the editor stays up for the next steps
+      [&] { ClickOn(Top<TForm_AddSrv>()->ButtonOk); },
+      [&] {
+        TForm_AddSrv* form = Top<TForm_AddSrv>();
+        TypeInto(form->EditName, "新");
+        TypeInto(form->EditAddress, "9.9.9.9");
+        ClickOn(form->RadioNetcom);
+        ClickOn(form->ButtonOk);
+      },
+      [&] {
+        EXPECT_TRUE(dialog.Edit1->Focused());
+        ClickOn(dialog.Button2);
+      },
+  });
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"服务器名称不能为空。  "});
+  ASSERT_EQ(dialog.ServerCount(), 7);
+  EXPECT_EQ(dialog.ListBox1->Items()->Strings(4), "新");
+  EXPECT_EQ(dialog.ListBox1->Items()->Strings(5), "五");
+  EXPECT_EQ(dialog.ListBox1->ItemIndex(), 4);
+  const SRVENTRY& added = dialog.Server(4);
+  EXPECT_STREQ(added.address, "9.9.9.9");
+  EXPECT_EQ(added.dataPort, 13130);
+  EXPECT_EQ(added.network, kNetworkNetcom);
+  EXPECT_STREQ(added.loginServer, "login5");
+  EXPECT_EQ(added.relayPort, 7001);
+  EXPECT_STREQ(dialog.Server(5).address, "5.5.5.5");
+}
+
+TEST_F(LoginDialogTest, EditingAndDeletingServers) {
+  WriteServers(kThree, 2);
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({
+      [&] { ClickOn(dialog.Button4); },
+      [&] { ClickOn(dialog.XPButton1); },
+      [&] {
+        TForm_AddSrv* form = Top<TForm_AddSrv>();
+        EXPECT_EQ(form->Caption(), "修改服务器");
+        EXPECT_EQ(form->EditAddress->Text(), "10.0.0.3");
+        TypeInto(form->EditName, "改");
+        ClickOn(form->ButtonOk);
+      },
+      [&] { ClickOn(dialog.Button7); },
+      [&] { ClickOn(dialog.Button2); },
+  });
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"删除选中的服务器？  "});
+  ASSERT_EQ(dialog.ServerCount(), 2);
+  EXPECT_EQ(dialog.ListBox1->ItemIndex(), 0);
+  EXPECT_STREQ(dialog.Server(1).company, "乙");
+}
+
+TEST_F(LoginDialogTest, ThePasswordReachesTheDiskOnlyWhenSavingIsChosen) {
+  const struct {
+    bool save;
+    const char* savedPassword;
+  } cases[] = {{true, "secret"}, {false, ""}};
+  for (const auto& c : cases) {
+    WriteServers(kThree);
+    FakeLogin login;
+    login.answers = {0};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] {
+      TypeInto(dialog.Edit1, "trader");
+      TypeInto(dialog.Edit2, "secret");
+      if (dialog.CheckBox1->Checked() != c.save) ClickOn(dialog.CheckBox1);
+      ClickOn(dialog.Button1);
+    }});
+    EXPECT_EQ(script.Run(&dialog), kLoginConnected);
+    EXPECT_EQ(Ini("Server", "Password", kUserIni), c.savedPassword) << c.save;
+    EXPECT_EQ(Ini("Server", "UserName", kUserIni), "trader");
+    EXPECT_EQ(Ini("Server", "SavePass", kUserIni), c.save ? "1" : "0");
+    EXPECT_STREQ(SessionPassword(), "secret");
+    ASSERT_EQ(login.attempts.size(), 1u);
+    EXPECT_EQ(login.attempts[0].passwordOnDisk, c.savedPassword);  // the clients take it from memory
+
+    TClientRight next(nullptr, 0, login.Steps());
+    EXPECT_EQ(next.Edit1->Text(), c.save ? "trader" : "");
+    EXPECT_EQ(next.Edit2->Text(), c.savedPassword);
+  }
+}
+
+TEST_F(LoginDialogTest, EnterInTheAccountEditsMovesOnInsteadOfLoggingIn) {
+  WriteServers(kThree);
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({
+      [&] {
+        dialog.Edit1->SetFocus();
+        EXPECT_TRUE(drive::PumpUntilIdle());
+        EXPECT_STREQ(dialog.Label6->Caption().c_str(), "请输入行情用户名及密码（不是交易客户号和交易密码）");
+        drive::KeyPress(dialog.Edit1->Handle(), VK_RETURN);
+        EXPECT_TRUE(drive::PumpUntilIdle());
+        EXPECT_TRUE(dialog.Edit2->Focused());
+        drive::KeyPress(dialog.Edit2->Handle(), VK_RETURN);
+        EXPECT_TRUE(drive::PumpUntilIdle());
+        EXPECT_FALSE(dialog.Edit2->Focused());
+        EXPECT_STREQ(dialog.Label6->Caption().c_str(), "");
+      },
+      [&] { ClickOn(dialog.Button2); },
+  });
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_TRUE(login.attempts.empty());
+}
+
+TEST_F(LoginDialogTest, UserSettingsMoveOutOfTheProgramFolderOnce) {
+  WriteServers(kThree);
+  WritePrivateProfileStringA("Server", "Version", "1", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "UserName", "old", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "Password", "pw", ".\\SERVER.INI");
+  WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", ".\\SERVER.INI");
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  EXPECT_EQ(Ini("Server", "UserName", kUserIni), "old");
+  EXPECT_EQ(Ini("Server", "SavePass", kUserIni), "1");
+  EXPECT_EQ(Ini("Server", "Version", kUserIni), "1");
+  EXPECT_EQ(Ini("Server", "UserName", ".\\SERVER.INI"), "");
+  EXPECT_EQ(Ini("Server", "Password", ".\\SERVER.INI"), "");
+  EXPECT_EQ(Ini("ProxyServer", "UseProxy", kUserIni), "1");
+  EXPECT_EQ(dialog.Edit2->Text(), "pw");
+  EXPECT_TRUE(dialog.XPRadioButton3->Checked());
+}
+
+// A program folder stamped with a newer version than the one the user's file
+// takes: the move runs once, and a dialog made again (a re-login, another start)
+// shows the account the user saved, never the program folder's blanked keys.
+TEST_F(LoginDialogTest, TheSavedAccountSurvivesEveryLaterDialog) {
+  WriteServers(kThree);
+  WritePrivateProfileStringA("Server", "Version", "2", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "UserName", "trader", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "Password", "secret", ".\\SERVER.INI");
+  WritePrivateProfileStringA("Server", "SavePass", "1", ".\\SERVER.INI");
+  FakeLogin login;
+  login.answers = {0};
+  {
+    TClientRight first(nullptr, 0, login.Steps());
+    EXPECT_EQ(first.Edit1->Text(), "trader");
+    DialogScript script({[&] {
+      TypeInto(first.Edit2, "changed");
+      ClickOn(first.Button1);
+    }});
+    EXPECT_EQ(script.Run(&first), kLoginConnected);
+  }
+  const struct {
+    const char* what;
+    const char* programVersion;
+  } later[] = {{"re-login", nullptr}, {"program folder stamped again", "2"}, {"a newer program folder", "3"}};
+  for (const auto& c : later) {
+    if (c.programVersion) WritePrivateProfileStringA("Server", "Version", c.programVersion, ".\\SERVER.INI");
+    TClientRight again(nullptr, 1, login.Steps());
+    EXPECT_EQ(again.Edit1->Text(), "trader") << c.what;
+    EXPECT_EQ(again.Edit2->Text(), "changed") << c.what;
+    EXPECT_TRUE(again.CheckBox1->Checked()) << c.what;
+    EXPECT_EQ(Ini("Server", "UserName", kUserIni), "trader") << c.what;
+  }
+}
+
+TEST_F(LoginDialogTest, ScreenshotsOfBothSizes) {
+  WriteServers({{"甲", "10.0.0.1", "", 0, "relay", 80}, {"乙", "10.0.0.2"}});
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  const std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  int heights[2] = {};
+  DialogScript script({
+      [&] {
+        heights[0] = dialog.ClientHeight();
+        EXPECT_TRUE(drive::SaveWindowShotPng(dialog.Handle(), (folder / "login_dialog_compact.png").c_str()));
+        ClickOn(dialog.Button4);
+      },
+      [&] {
+        heights[1] = dialog.ClientHeight();
+        EXPECT_EQ(dialog.Button4->Caption(), "配置<<");
+        EXPECT_TRUE(dialog.XPCheckBox1->Visible());
+        EXPECT_TRUE(drive::SaveWindowShotPng(dialog.Handle(), (folder / "login_dialog_configuration.png").c_str()));
+        ClickOn(dialog.Button2);
+      },
+  });
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_EQ(heights[1] - heights[0], 160);
+}
+
+}  // namespace

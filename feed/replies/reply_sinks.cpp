@@ -1,0 +1,3 @@
+#include "feed/replies/reply_sinks.h"
+
+ReplySinks gReplySinks;

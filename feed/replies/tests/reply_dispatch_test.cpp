@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "feed/requests/request_operations.h"
+#include "feed/replies/tests/reply_tree.h"
+#include "foundation/containers/guarded_heap.h"
+#include "marketdata/cache/cache_records.h"
+
+namespace {
+
+using namespace kxtest;
+
+constexpr BYTE kHistory = 12;
+constexpr BYTE kDayKind = 8;
+// Market 0, class 0, index 0 once the markets are loaded.
+constexpr LPARAM kA1 = 0;
+
+PACKTIME Day(int day) { return MakePackTime(2026, 11, day); }
+
+Bytes HistoryHead(BYTE fileKind = kDayKind, const char* code = "A1") {
+  return Bytes{fileKind, kMetals} + Field(code, 8) + U32(0);
+}
+
+std::vector<BARDATA> DayBars(std::initializer_list<int> days, DWORD close = 100) {
+  std::vector<BARDATA> bars;
+  for (int d : days) bars.push_back(Bar(Day(d), close, close + 5, close - 5, close + d));
+  return bars;
+}
+
+class ReplyDispatchTest : public ReplyTree {
+ protected:
+  std::string DayFile() { return PathOf(kMetals, CacheFile::kDayBars, "A1"); }
+};
+
+TEST_F(ReplyDispatchTest, BarHistorySplitEveryWayWritesTheSameFileAndAnnouncesEachPercent) {
+  const std::vector<BARDATA> bars = DayBars({2, 3, 4, 5, 6, 9});
+  const Bytes records = BytesOf(bars);
+  for (size_t first = 0; first <= bars.size(); ++first) {
+    for (size_t second = first; second <= bars.size(); ++second) {
+      DeleteFileA(DayFile().c_str());
+      ClearNotices();
+      const std::vector<std::pair<size_t, size_t>> parts = {{0, first}, {first, second}, {second, bars.size()}};
+      for (size_t p = 0; p < parts.size(); ++p) {
+        const Bytes body =
+            HistoryHead() + Bytes(records.begin() + parts[p].first * 32, records.begin() + parts[p].second * 32);
+        ASSERT_EQ(Dispatch(kHistory, body, static_cast<int>(p), 3), 0);
+      }
+      EXPECT_EQ(ReadBytes(DayFile()), std::string(records.begin(), records.end())) << first << "," << second;
+      EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(kHistory, 33 << 8 | kDayKind, kA1),
+                                                 Arrived(kHistory, 66 << 8 | kDayKind, kA1),
+                                                 Arrived(kHistory, 100 << 8 | kDayKind, kA1)}));
+    }
+  }
+}
+
+TEST_F(ReplyDispatchTest, BarMergeReplacesEqualDatesPrependsOlderAndRefusesDisorder) {
+  struct Case {
+    const char* name;
+    std::vector<BARDATA> stored;
+    std::vector<BARDATA> fresh;
+    std::vector<BARDATA> expected;
+  };
+  std::vector<BARDATA> yearless = DayBars({20, 21});
+  yearless.back().time = MakePackTime(0, 11, 21);
+  const std::vector<Case> cases = {
+      {"equal dates replaced",
+       DayBars({2, 4, 6}),
+       DayBars({4, 5}, 200),
+       {DayBars({2})[0], DayBars({4}, 200)[0], DayBars({5}, 200)[0], DayBars({6})[0]}},
+      {"older to the front", DayBars({4, 6}), DayBars({1}), DayBars({1, 4, 6})},
+      {"newer to the end", DayBars({4, 6}), DayBars({9}), DayBars({4, 6, 9})},
+      {"descending refused", DayBars({4, 6}), DayBars({9, 8}), DayBars({4, 6})},
+      {"last record without a year refused", DayBars({4, 6}), yearless, DayBars({4, 6})},
+  };
+  for (const Case& c : cases) {
+    WriteCacheFile(DayFile(), c.stored.data(), c.stored.size() * 32);
+    std::vector<BARDATA> fresh = c.fresh;
+    fresh.front().time |= MakePackTime(0, 0, 0, 15, 0);  // day bars lose their time bits
+    ASSERT_EQ(Dispatch(kHistory, HistoryHead() + BytesOf(fresh)), 0) << c.name;
+    const Bytes expected = BytesOf(c.expected);
+    EXPECT_EQ(ReadBytes(DayFile()), std::string(expected.begin(), expected.end())) << c.name;
+  }
+  EXPECT_EQ(Arrivals().size(), cases.size());  // refused lists are announced all the same
+}
+
+TEST_F(ReplyDispatchTest, MinuteSeriesContinuesFromTheLastStoredRecord) {
+  Bytes stored = Field("HEAD-OLD-16bytes", 16);
+  for (int i = 0; i < 10; ++i) stored = stored + Bytes(28, static_cast<BYTE>(i));
+  const std::string path = PathOf(kMetals, CacheFile::kMinutes, "A1");
+  WriteCacheFile(path, stored.data(), stored.size());
+  const Bytes header = Field("HEAD-NEW-16bytes", 16);
+  const Bytes fresh = Bytes(28, 0xA0) + Bytes(28, 0xA1);
+  ASSERT_EQ(Dispatch(10, Bytes{1, kMetals} + Field("A1", 8) + U32(0) + header + fresh), 0);
+  const Bytes expected = header + Bytes(stored.begin() + 16, stored.begin() + 16 + 9 * 28) + fresh;
+  EXPECT_EQ(ReadBytes(path), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(10, 100, kA1)}));
+}
+
+TEST_F(ReplyDispatchTest, TicksAppendAndTheLaggingQuoteCatchesUp) {
+  const std::string path = PathOf(kMetals, CacheFile::kTicks, "A1");
+  TICKREC tick{MakePackTime(2026, 12, 10, 9, 1), 4321, 77.0f, 0, 0, {}};
+  const Bytes record(reinterpret_cast<BYTE*>(&tick), reinterpret_cast<BYTE*>(&tick) + 20);
+  ASSERT_EQ(Dispatch(20, Bytes{0, kMetals} + Field("A1", 8) + U32(0) + record, 0, 2), 0);
+  ASSERT_EQ(Dispatch(20, Bytes{0, kMetals} + Field("A1", 8) + U32(0) + record, 1, 2), 0);
+  EXPECT_EQ(ReadBytes(path), std::string(record.begin(), record.end()) + std::string(record.begin(), record.end()));
+  EXPECT_EQ(gMarkets[kMetals]->quotes[0].last, 4321u);
+  EXPECT_EQ(gMarkets[kMetals]->quotes[0].volume, 77.0f);
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(20, 50, kA1), Arrived(20, 100, kA1)}));
+}
+
+TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {
+  TMarketData& metals = *gMarkets[kMetals];
+  const int names = metals.count;
+  struct Case {
+    const char* name;
+    BYTE type;
+    Bytes body;
+  };
+  const Bytes badSnapshot = Bytes{47, 0, 0, 0} + Bytes(24, 0xEE);
+  const Bytes badIndex = Bytes{kMetals, 0xFF, 0x7F, 0} + Bytes(24, 0xEE);
+  NEWSITEM awaited{};
+  awaited.id = 42;
+  RequestNewsText(awaited);
+  const std::vector<Case> cases = {
+      {"news text shorter than its head", 15, Bytes{2}},
+      {"snapshot of a market beyond the count", 9, badSnapshot},
+      {"snapshot of an index beyond the table", 9, badIndex},
+      {"name table of a market beyond the count", 6, Bytes{47} + Bytes(64, 'x')},
+      {"instrument information cut short", 102, Bytes{kMetals} + Field("A1", 8) + Bytes(100, 0xEE)},
+      {"history without its echo", 12, Bytes{8, kMetals, 'A'}},
+      {"base text far beyond any file", 41,
+       Bytes{kMetals} + Field("A1", 8) + Bytes{1} + Bytes(80, 0) + U32(32 << 20) + U32(0) + Bytes(10, 'z')},
+      {"base text at a negative offset beyond", 41,
+       Bytes{kMetals} + Field("A1", 8) + Bytes{2} + Bytes(80, 0) + U32(0x80000000) + U32(0) + Bytes(3, 'z')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Dispatch(c.type, c.body), 0) << c.name;
+  EXPECT_EQ(metals.count, names);
+  for (int i = 0; i < metals.count; ++i) EXPECT_EQ(metals.infos[i].filled, 0);
+  EXPECT_EQ(metals.exInfos[0].bytes[0], 0);
+  EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A11.txt"), "<missing>");
+  EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A12.txt"), "zzz");  // a negative offset counts as 0
+  EXPECT_EQ(ReadBytes("..\\data\\info\\00000042.txt"), "<missing>");
+  EXPECT_EQ(Dispatch(77, Bytes{1}), -1);
+  EXPECT_EQ(Dispatch(12, Bytes{}), 0);
+}
+
+TEST_F(ReplyDispatchTest, NoteTextsStayInTheNotesFolder) {
+  CreateDirectoryA("..\\data\\notes", nullptr);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"good.txt", "..\\data\\notes\\good.txt"}, {"..\\up.txt", "..\\data\\up.txt"},
+      {"a\\b.txt", "..\\data\\notes\\a\\b.txt"}, {"a/b.txt", "..\\data\\notes\\a\\b.txt"},
+      {"c:x.txt", "..\\data\\notes\\c:x.txt"},   {"..", "..\\data\\notes\\.."},
+  };
+  for (const auto& [name, path] : cases) {
+    char field[16] = {};
+    strncpy(field, name.c_str(), sizeof field - 1);
+    RequestNoteText(1, field, 7);
+    ASSERT_EQ(Dispatch(16, Bytes{1, 1} + Field("text", 4)), 0) << name;
+    EXPECT_EQ(ReadBytes(path) == "text", name == "good.txt") << name;
+  }
+}
+
+TEST_F(ReplyDispatchTest, ReplacingRepliesTruncateAndKeepEveryByte) {
+  // A one-part news text keeps its bytes.
+  NEWSITEM item{};
+  item.typeAndRead = 3 << 1;
+  item.id = 42;
+  RequestNewsText(item);
+  ASSERT_EQ(Dispatch(15, Bytes{2, 3} + Field("hello", 5)), 0);
+  EXPECT_EQ(ReadBytes("..\\data\\info\\00000042.txt"), "hello");
+
+  // An F10 text replaces a longer one.
+  CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
+  WriteBytes("..\\data\\SHFE\\base\\A1.Txt", "a much longer old text", 22);
+  ASSERT_EQ(Dispatch(21, Bytes{kMetals} + U32(0) + Field("A1", 8) + Field("new", 3)), 0);
+  EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A1.Txt"), "new");
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(15, 2, 42), Arrived(21, 0, kA1)}));
+}
+
+TEST_F(ReplyDispatchTest, NotesListKeepsTheTimeWordAsReceived) {
+  const Bytes item = Bytes{0, 4, 9, 0, 1, 2} + Field("title", 80) + U32(0xC0000005) + Field("n1.txt", 16) + Bytes{0, 0};
+  ASSERT_EQ(Dispatch(16, Bytes{0, 4} + item + item, 0, 1), 0);
+  const std::string file = ReadBytes("..\\data\\notes\\notes4.ls2");
+  ASSERT_EQ(file.size(), 216u);
+  const Bytes record = Bytes{0, 4, 9, 0, 1, 2, 1, 0} + Field("title", 80) + Field("n1.txt", 16) + U32(0xC0000005);
+  EXPECT_EQ(file.substr(0, 108), std::string(record.begin(), record.end()));
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(16, 0, 4)}));
+}
+
+TEST_F(ReplyDispatchTest, RankingFilesGetFreshNumbersForTheAskingView) {
+  static std::vector<std::pair<DWORD, int>> ready;
+  ready.clear();
+  gReplySinks.sortDataReady = [](DWORD requester, int number, DWORD extra) {
+    ready.push_back({requester * 100 + extra, number});
+  };
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(RequestSortData(5, 2, 0, nullptr, 9, 0));
+    ASSERT_EQ(Dispatch(101, Bytes{0} + Field("rank", 4), 0, 2), 0);
+    ASSERT_EQ(Dispatch(101, Bytes{0} + Field("ed", 2), 1, 2), 0);
+  }
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(ready[0].first, 905u);
+  EXPECT_NE(ready[0].second, ready[1].second);
+  for (const auto& entry : ready) {
+    char temp[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    snprintf(path, sizeof path, "%s%d.tmp", temp, entry.second);
+    EXPECT_EQ(ReadBytes(path), "ranked");
+    DeleteFileA(path);
+  }
+}
+
+TEST_F(ReplyDispatchTest, RankingsArriveInAFileOfThisProcessAlone) {
+  static int number = -1;
+  gReplySinks.sortDataReady = [](DWORD, int n, DWORD) { number = n; };
+  char temp[MAX_PATH], shared[MAX_PATH], own[MAX_PATH], answer[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  snprintf(shared, sizeof shared, "%ssortdata.tmp", temp);
+  snprintf(own, sizeof own, "%ssortdata%lu.tmp", temp, static_cast<unsigned long>(GetCurrentProcessId()));
+  WriteBytes(shared, "another copy's", 14);
+  WriteBytes(own, "left over ", 10);
+  ASSERT_TRUE(RequestSortData(1, 2, 0, nullptr, 3, 0));
+  ASSERT_EQ(Dispatch(101, Bytes{0} + Field("ranked", 6), 0, 1), 0);
+  snprintf(answer, sizeof answer, "%s%d.tmp", temp, number);
+  EXPECT_EQ(ReadBytes(answer), "ranked");
+  EXPECT_EQ(ReadBytes(shared), "another copy's");
+  DeleteFileA(answer);
+  DeleteFileA(shared);
+}
+
+TEST_F(ReplyDispatchTest, RankingOnAFieldOutsideTheSortTableIsRefusedLocally) {
+  STKMS* keys = static_cast<STKMS*>(MemAlloc(2 * sizeof(STKMS)));
+  EXPECT_FALSE(RequestSortData(0, 9, 2, keys, 1, 0));
+  EXPECT_EQ(gReqQueue.WaitingCount() + gReqQueue.InFlightCount(), 0);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(linkClosed, 0);
+}
+
+TEST_F(ReplyDispatchTest, ServerNoticesFromLevelTwentyAreShown) {
+  ASSERT_EQ(Dispatch(2, Bytes{0, 0, 19} + Field("quiet", 6)), 0);
+  EXPECT_TRUE(Notices().empty());
+  ASSERT_EQ(Dispatch(2, Bytes{0, 0, 20} + Field("loud", 5)), 0);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{WM_SERVER_NOTICE, 0, 0}}));
+  EXPECT_STREQ(errorText, "loud");
+  ASSERT_EQ(Dispatch(2, Bytes{0, 0, 90} + Bytes(600, 'x')), 0);  // unterminated: cut to the error text
+  EXPECT_EQ(strlen(errorText), 255u);
+  ASSERT_EQ(Dispatch(30, Bytes{0}), 0);
+  EXPECT_STREQ(errorText, "用户密码修改成功，下次登录时请使用新密码。  ");
+  EXPECT_EQ(Notices().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace kxtest;
+
+class ReplyTablesTest : public ReplyTree {};
+
+TEST_F(ReplyTablesTest, FastChangeRecordsUpdateOnlyInstrumentsThatExist) {
+  static DWORD repainted = 0;
+  gReplySinks.repaintFastChange = [](DWORD requester) { repainted = requester; };
+  ASSERT_TRUE(RequestSortData(0, 2, 0, nullptr, 6, 1));
+  auto record = [](BYTE market, WORD index, float a, float b) {
+    Bytes r{market, BYTE(index), BYTE(index >> 8)};
+    const BYTE* pa = reinterpret_cast<const BYTE*>(&a);
+    const BYTE* pb = reinterpret_cast<const BYTE*>(&b);
+    return r + Bytes(pa, pa + 4) + Bytes(pb, pb + 4);
+  };
+  gMarkets[kMetals]->quotes[2].fastChange = 7.0f;
+  gMarkets[kMetals]->quotes[0].fastChange = 7.0f;
+  const Bytes body = Bytes{0} + record(kMetals, 1, 110, 100) + record(kMetals, 2, 5, 0.5f) + record(47, 1, 1, 1) +
+                     record(kMetals, 999, 1, 1) + record(kMetals, 0, 1, std::nanf(""));
+  ASSERT_EQ(Dispatch(101, body), 0);
+  EXPECT_FLOAT_EQ(gMarkets[kMetals]->quotes[1].fastChange, 10.0f);
+  EXPECT_EQ(gMarkets[kMetals]->quotes[2].fastChange, 0.0f);  // a divisor that truncates to 0
+  EXPECT_EQ(gMarkets[kMetals]->quotes[0].fastChange, 0.0f);  // no number
+  EXPECT_EQ(repainted, 6u);
+}
+
+TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
+  auto name = [](const char* code) {
+    STKNAME r{};
+    strcpy(r.code, code);
+    strcpy(r.name, "n  ");
+    return Bytes(reinterpret_cast<BYTE*>(&r), reinterpret_cast<BYTE*>(&r) + sizeof r);
+  };
+  ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name("X1  ") + Bytes{1, 2, 3}, 0, 2), 0);
+  ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name("Y2"), 1, 2), 0);
+  TMarketData& grains = *gMarkets[kGrains];
+  ASSERT_EQ(grains.count, 2);
+  EXPECT_STREQ(grains.names[0].code, "X1");
+  EXPECT_STREQ(grains.names[0].name, "n");
+  EXPECT_EQ(grains.names[1].index, 1);
+  EXPECT_EQ(ReadBytes(MarketFile(CacheMarkets()[kGrains], "nametbl")).size(), 64u);
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, 0, kGrains)}));
+}
+
+TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
+  const std::string path = PathOf(kMetals, CacheFile::kDayBars, "A1");
+  const std::vector<BARDATA> stored = {Bar(MakePackTime(2026, 11, 2), 1, 1, 1, 1)};
+  WriteCacheFile(path, stored.data(), sizeof(BARDATA));
+  ASSERT_TRUE(CreateDirectoryA((path + ".new").c_str(), nullptr));  // the rewrite cannot be made
+  const std::vector<BARDATA> fresh = {Bar(MakePackTime(2026, 11, 3), 1, 1, 1, 1)};
+  ASSERT_EQ(Dispatch(12, Bytes{8, kMetals} + Field("A1", 8) + U32(0) + BytesOf(fresh)), 0);
+  const Bytes kept = BytesOf(stored);
+  EXPECT_EQ(ReadBytes(path), std::string(kept.begin(), kept.end()));
+  RemoveDirectoryA((path + ".new").c_str());
+}
+
+}  // namespace

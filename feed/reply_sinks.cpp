@@ -1,3 +1,0 @@
-#include "feed/reply_sinks.h"
-
-ReplySinks gReplySinks;

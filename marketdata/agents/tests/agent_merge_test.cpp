@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "marketdata/agents/agent_series.h"
+#include "marketdata/agents/tests/agent_tree.h"
+
+namespace {
+
+using kxtest::kGrains;
+using kxtest::kMetals;
+using kxtest::kStocks;
+using kxtest::Request;
+
+class AgentMergeTest : public kxtest::AgentTree {
+ protected:
+  int Acquire(int kind, DWORD period, int market = kGrains) {
+    return AcquireDataAgent(B2(market), kind, period, Sub(window_), kSubscriberWindow);
+  }
+  void SetUp() override {
+    AgentTree::SetUp();
+    window_ = NewWindow();
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+TEST_F(AgentMergeTest, TickLoadRepairsPricesAndMakesPerTickVolumes) {
+  struct Case {
+    DWORD prevClose;
+    DWORD firstPrice;
+  };
+  for (const Case& c : {Case{95, 95}, Case{0, 1}}) {
+    FreeDataAgents();
+    Quote() = STKREAL{};
+    Quote().prevClose = c.prevClose;
+    WriteTicks({{0, 10}, {100, 8}, {0, 15}});
+    const int agent = Acquire(kAgentTicks, 0);
+    int count = 0;
+    const TICKREC* ticks = Series<TICKREC>(agent, count);
+    ASSERT_EQ(count, 3);
+    const DWORD prices[] = {c.firstPrice, 100, 100};
+    const float volumes[] = {10, 0, 5};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(ticks[i].price, prices[i]) << i;
+      EXPECT_EQ(ticks[i].volume, volumes[i]) << i;
+    }
+    // Every tick traded between bid and ask: half to each side.
+    EXPECT_EQ(DataAgentAt(agent)->buyVolume, 7.5f);
+    EXPECT_EQ(DataAgentAt(agent)->sellVolume, 7.5f);
+  }
+}
+
+TEST_F(AgentMergeTest, LiveTickIsTakenWhenTheDayVolumeGrew) {
+  // The file's last tick traded 10 of a day volume of 100: a quote whose day
+  // volume is still 100 (or fell) is no new trade, however small the tick.
+  WriteTicks({{100, 90}, {101, 100}}, kStocks);
+  const int agent = Acquire(kAgentTicks, 0, kStocks);
+  struct Step {
+    float dayVolume, tickVolume;
+    DWORD bits;
+    int count;
+    float buy, sell;
+  };
+  const float buy0 = DataAgentAt(agent)->buyVolume;
+  const float sell0 = DataAgentAt(agent)->sellVolume;
+  const Step steps[] = {
+      {100, 5, kChangeNewTick, 2, 0, 0},
+      {95, 5, kChangeNewTick, 2, 0, 0},
+      {104, 4, kChangeNewTick | kChangeAtAsk, 3, 4, 0},
+      {108, 4, kChangeNewTick, 4, 6, 2},
+      {110, 2, kChangeNewTick | kChangeAtBid, 5, 6, 4},
+      {112, 2, kChangeAtAsk, 5, 6, 4},
+  };
+  for (const Step& s : steps) {
+    STKREAL quote{};
+    quote.last = 102;
+    quote.volume = s.dayVolume;
+    quote.currentVolume = s.tickVolume;
+    UpdateAgentFromQuote(agent, quote, s.bits);
+    int count = 0;
+    const TICKREC* ticks = Series<TICKREC>(agent, count);
+    EXPECT_EQ(count, s.count) << s.dayVolume;
+    EXPECT_EQ(ticks[count - 1].volume, count > 2 ? s.tickVolume : 10) << s.dayVolume;
+    EXPECT_EQ(DataAgentAt(agent)->buyVolume - buy0, s.buy) << s.dayVolume;
+    EXPECT_EQ(DataAgentAt(agent)->sellVolume - sell0, s.sell) << s.dayVolume;
+  }
+  // Grains (type 7) take ticks whose day volume stands still.
+  WriteTicks({{100, 90}, {101, 100}});
+  const int grains = Acquire(kAgentTicks, 0);
+  STKREAL quote{};
+  quote.last = 102;
+  quote.volume = 100;
+  UpdateAgentFromQuote(grains, quote, kChangeNewTick);
+  int count = 0;
+  Series<TICKREC>(grains, count);
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(AgentMergeTest, OpenInterestJumpBecomesTheTickVolumeAndAsksForTicks) {
+  WriteTicks({{100, 10}, {101, 20}}, kMetals, 1000);
+  const int agent = Acquire(kAgentTicks, 0, kMetals);
+  requester.requests.clear();
+  STKREAL quote{};
+  quote.last = 102;
+  quote.volume = 30;
+  quote.currentVolume = 10;
+  quote.amount = 1030;
+  UpdateAgentFromQuote(agent, quote, kChangeNewTick);
+  int count = 0;
+  const TICKREC* ticks = Series<TICKREC>(agent, count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(ticks[2].volume, 30);
+  const std::vector<Request> asked = {{"ticks", kMetals, kxtest::kB2, 0, DataAgentAt(agent)->requestId}};
+  EXPECT_EQ(requester.requests, asked);
+}
+
+TEST_F(AgentMergeTest, LiveTicksSurviveAReloadUnlessTheFileHoldsThem) {
+  WriteTicks({{100, 10}, {100, 20}});
+  const int agent = Acquire(kAgentTicks, 0);
+  STKREAL quote{};
+  quote.last = 101;
+  for (int i = 1; i <= 20; ++i) {
+    quote.volume = 20.0f + static_cast<float>(i);
+    quote.currentVolume = 1;
+    Quote() = quote;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+  }
+  int count = 0;
+  Series<TICKREC>(agent, count);
+  ASSERT_EQ(count, 22);
+  ReloadDataAgent(agent);
+  const TICKREC* ticks = Series<TICKREC>(agent, count);
+  ASSERT_EQ(count, 22);
+  EXPECT_EQ(ticks[21].volume, 1);
+  EXPECT_EQ(ticks[21].price, 101u);
+
+  std::vector<std::pair<DWORD, float>> all = {{100, 10}, {100, 20}};
+  for (int i = 1; i <= 20; ++i) all.push_back({101, 20.0f + static_cast<float>(i)});
+  WriteTicks(all);
+  ReloadDataAgent(agent);
+  Series<TICKREC>(agent, count);
+  EXPECT_EQ(count, 22);
+  EXPECT_EQ(DataAgentAt(agent)->liveCount, 0);
+}
+
+TEST_F(AgentMergeTest, AFullTickBufferReloadsAndAsksOnce) {
+  // The buffer holds the file and 516 more; the mark is 64 before its end.
+  const int fileTicks = kTickCapacity;
+  const int liveToMark = kTickRoomForLive - kReloadMargin;
+  std::vector<std::pair<DWORD, float>> ticks;
+  for (int i = 1; i <= fileTicks; ++i) ticks.push_back({100, static_cast<float>(i)});
+  WriteTicks(ticks);
+  const int agent = Acquire(kAgentTicks, 0);
+  requester.requests.clear();
+  STKREAL quote{};
+  quote.last = 101;
+  for (int i = 1; i <= liveToMark + 3; ++i) {
+    quote.volume = static_cast<float>(fileTicks + i);
+    quote.currentVolume = 1;
+    Quote() = quote;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+  }
+  const std::vector<Request> asked = {{"ticks", kGrains, kxtest::kB2, 0, DataAgentAt(agent)->requestId}};
+  EXPECT_EQ(requester.requests, asked);
+  int count = 0;
+  Series<TICKREC>(agent, count);
+  EXPECT_EQ(count, fileTicks + liveToMark + 3);
+  EXPECT_GE(DataAgentAt(agent)->capacity - kReloadMargin, count);
+}
+
+TEST_F(AgentMergeTest, LiveQuoteMergesIntoTheMinuteAndTheCurrentBars) {
+  std::vector<BARDATA> days;
+  for (int day : {1, 2, 3, 4, 7, 8, 9}) days.push_back(kxtest::Bar(MakePackTime(2026, 12, day), 180, 190, 170, 185, 100));
+  WriteBars(CacheFile::kDayBars, days);
+  const int minutes = Acquire(kAgentMinutes, 0);
+  const int fiveMinutes = Acquire(kAgentNMinutes, 5);
+  const int day = Acquire(kAgentNDays, 1);
+  const int week = Acquire(kAgentWeeks, 1);
+  const int month = Acquire(kAgentMonths, 1);
+  struct Step {
+    int hour, minute;
+    DWORD last;
+    float volume;
+    int minuteCount;    // the current minute is the last record
+    float minuteVolume; // its cumulative volume
+    int fiveMinuteBars;
+  };
+  const Step steps[] = {
+      {9, 30, 200, 50, 32, 50, 7},        // minute 31 of the day: 0-30 filled flat
+      {9, 30, 201, 60, 32, 60, 7},        // the same minute again
+      {9, 31, 202, 70, 33, 70, 7},        // the next minute
+      {10, 20, 203, 80, 76, 80, 15},      // in the morning break: the minute before it
+      {13, 31, 204, 90, 138, 90, 28},     // first minute of the afternoon
+      {15, 10, 205, 100, 226, 100, 45},   // after the close: the last minute
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.hour << ":" << s.minute);
+    SetGrainsTime(s.hour, s.minute);
+    STKREAL& q = Quote();
+    q.prevClose = 185;
+    q.open = 195;
+    q.high = 210;
+    q.low = 190;
+    q.last = s.last;
+    q.volume = s.volume;
+    q.currentVolume = 10;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+
+    int count = 0;
+    const TRADEREC* r = Series<TRADEREC>(minutes, count);
+    ASSERT_EQ(count, s.minuteCount);
+    EXPECT_EQ(r[count - 1].close, s.last);
+    EXPECT_EQ(r[count - 1].volume, s.minuteVolume);
+    EXPECT_EQ(r[0].close, 185u);  // flat from the previous close
+    Series<BARDATA>(fiveMinutes, count);
+    EXPECT_EQ(count, s.fiveMinuteBars);
+
+    const BARDATA* bars = Series<BARDATA>(day, count);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(bars[7].time, MakePackTime(2026, 12, 10));
+    EXPECT_EQ(bars[7].close, s.last);
+    EXPECT_EQ(bars[7].volume, s.volume);
+    EXPECT_EQ(bars[7].open, 195u);
+    bars = Series<BARDATA>(week, count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(bars[1].close, s.last);
+    EXPECT_EQ(bars[1].volume, 300 + s.volume);
+    EXPECT_EQ(bars[1].high, 210u);
+    bars = Series<BARDATA>(month, count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(bars[0].volume, 700 + s.volume);
+  }
+}
+
+TEST_F(AgentMergeTest, TodayOpensANewWeekOrMonthBarAfterTheLastHistoryBar) {
+  struct Case {
+    PACKTIME lastHistoryDay;
+    int weekBars, monthBars;  // 1: merged into the history bar, 2: appended
+  };
+  const Case cases[] = {
+      {MakePackTime(2026, 12, 7), 1, 1},
+      {MakePackTime(2026, 12, 4), 2, 1},
+      {MakePackTime(2026, 11, 30), 2, 2},
+  };
+  SetGrainsTime(10, 0);
+  for (const Case& c : cases) {
+    FreeDataAgents();
+    WriteBars(CacheFile::kDayBars, {kxtest::Bar(c.lastHistoryDay, 180, 190, 170, 185, 100)});
+    const int week = Acquire(kAgentWeeks, 1);
+    const int month = Acquire(kAgentMonths, 1);
+    Quote().last = 200;
+    Quote().volume = 50;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+    int weeks = 0;
+    int months = 0;
+    const BARDATA* w = Series<BARDATA>(week, weeks);
+    Series<BARDATA>(month, months);
+    EXPECT_EQ(weeks, c.weekBars) << c.lastHistoryDay;
+    EXPECT_EQ(months, c.monthBars) << c.lastHistoryDay;
+    EXPECT_EQ(w[weeks - 1].volume, weeks == 1 ? 150 : 50) << c.lastHistoryDay;
+  }
+}
+
+}  // namespace

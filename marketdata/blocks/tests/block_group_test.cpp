@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/cache/tests/installation_tree.h"
+
+namespace {
+
+using kxtest::Instrument;
+using kxtest::MakeMarket;
+using kxtest::ReadBytes;
+using kxtest::WriteBytes;
+using kxtest::WriteMkInfo;
+using kxtest::WriteNameTable;
+
+constexpr char kUserFile[] = "..\\cfg\\user\\blocks.ini";
+constexpr char kPresetFile[] = "..\\cfg\\blocks.ini";
+constexpr char kHeader[] = "[FileInfo]\r\nVersion=1\r\n";
+
+class BlockGroupTest : public kxtest::InstallationTree {
+ protected:
+  // SHFE with one class; DCE with the classes "grain" and "oil".
+  void LoadTwoMarkets() {
+    MKINFO shfe = MakeMarket(2, "SHFE", "shf", 8, 10, {{{{540, 900}}, 500}});
+    MKINFO dce = MakeMarket(2, "DCE", "dce", 8, 10, {{{{540, 900}}, 500}, {{{540, 900}}, 500}});
+    strcpy(shfe.classes[0].name, "metal");
+    strcpy(dce.classes[0].name, "grain");
+    strcpy(dce.classes[1].name, "oil");
+    LoadMarketsOf({shfe, dce}, {{{"cu01", "", 0}, {"al01", "", 0}, {"zn01", "", 0}},
+                                {{"m01", "", 1}, {"c01", "", 0}, {"y01", "", 1}}});
+  }
+  void LoadMarketsOf(const std::vector<MKINFO>& markets, const std::vector<std::vector<Instrument>>& names) {
+    WriteMkInfo(markets);
+    for (size_t m = 0; m < markets.size(); ++m) WriteNameTable(markets[m], names[m]);
+    ASSERT_EQ(LoadMarkets(true, nullptr), 1);
+  }
+  static void WriteUserFile(const std::string& text) { WriteBytes(kUserFile, text.data(), text.size()); }
+
+  static std::vector<std::string> Members(const BLOCKINFO& block) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < block.memberCount; ++i) {
+      const BLOCKMEMBER& m = block.members[i];
+      codes.push_back(std::to_string(m.market) + ":" + gMarkets[m.market]->names[m.instrument].code + ":" +
+                      std::to_string(m.cls) + ":" + std::to_string(m.order));
+    }
+    return codes;
+  }
+  static const BLOCKSET& UserSet() { return gBlockSets[2]; }
+  static BLOCKINFO& UserBlock(int i) { return gBlocks[UserSet().blockIds[i]]; }
+};
+
+TEST_F(BlockGroupTest, CategoryBlocksPerMarketAndClass) {
+  LoadTwoMarkets();
+  TBlockGroup group;
+  ASSERT_EQ(gBlockSetCount, 3);
+  EXPECT_STREQ(gBlockSets[0].name, "分类股板块");
+  EXPECT_STREQ(gBlockSets[1].name, "预设板块");
+  EXPECT_STREQ(gBlockSets[2].name, "用户板块");
+  EXPECT_EQ(gBlockSets[0].blockCount, 5);  // two markets, three classes
+
+  const BLOCKINFO* dce = group.FindBlockByOriginKey(kBlockMarket, 1);
+  ASSERT_NE(dce, nullptr);
+  EXPECT_STREQ(dce->name, "DCE");
+  EXPECT_EQ(Members(*dce), (std::vector<std::string>{"1:m01:1:0", "1:c01:0:1", "1:y01:1:2"}));
+  const BLOCKINFO* oil = group.FindBlockByOriginKey(kBlockClass, 2);
+  ASSERT_NE(oil, nullptr);
+  EXPECT_STREQ(oil->name, "oil");
+  EXPECT_EQ(oil->market, 1);
+  EXPECT_EQ(Members(*oil), (std::vector<std::string>{"1:m01:1:0", "1:y01:1:1"}));
+  EXPECT_EQ(group.FindBlockByName("metal")->key, 0);
+  EXPECT_EQ(group.FindBlockByName("METAL"), nullptr);
+  EXPECT_EQ(group.FindBlockByName(""), nullptr);
+
+  // A rebuild hands out the same slots and keeps their member storage.
+  std::vector<BLOCKMEMBER*> storage;
+  for (int i = 0; i < gBlockCount; ++i) storage.push_back(gBlocks[i].members);
+  const int blocks = gBlockCount;
+  group.RebuildBlocks();
+  ASSERT_EQ(gBlockCount, blocks);
+  for (int i = 0; i < gBlockCount; ++i) EXPECT_EQ(gBlocks[i].members, storage[i]);
+  // No preset file: an empty preset set, and no file is made up.
+  EXPECT_EQ(gBlockSets[1].blockCount, 0);
+  EXPECT_EQ(GetFileAttributesA(kPresetFile), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(BlockGroupTest, MarketBlocksHoldAtMost7168Members) {
+  MKINFO big = MakeMarket(2, "BIG", "big", 8, 8000, {{{{540, 900}}, 500}});
+  LoadMarketsOf({big}, {kxtest::Numbered("x", 8000)});
+  TBlockGroup group;
+  EXPECT_EQ(group.FindBlockByOriginKey(kBlockMarket, 0)->memberCount, kMaxBlockMembers);
+  EXPECT_EQ(group.FindBlockByOriginKey(kBlockClass, 0)->memberCount, kMaxBlockMembers);
+}
+
+TEST_F(BlockGroupTest, EmptyUserBlockRoundTrips) {
+  LoadTwoMarkets();
+  const std::string seed = std::string(kHeader) + "\r\n[我的板块]\r\n";
+  WriteUserFile(seed);
+  TBlockGroup group;
+  ASSERT_EQ(UserSet().blockCount, 1);
+  EXPECT_STREQ(UserBlock(0).name, "我的板块");
+  EXPECT_EQ(UserBlock(0).memberCount, 0);
+  EXPECT_EQ(UserBlock(0).origin, kBlockUser);
+  ASSERT_TRUE(group.SaveUserBlocks());
+  EXPECT_EQ(ReadBytes(kUserFile), seed);
+}
+
+TEST_F(BlockGroupTest, UnresolvedMembersAreWrittenBackUnchanged) {
+  LoadTwoMarkets();
+  WriteUserFile(std::string(kHeader) +
+                "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=dce M01\r\n"
+                "\r\n[Gap]\r\nI1=SHFE al01\r\nI3=SHFE zn01\r\n");
+  TBlockGroup group;
+  ASSERT_EQ(UserSet().blockCount, 2);
+  EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:m01:1:1"}));
+  EXPECT_EQ(UserBlock(0).unresolvedCount, 2);
+  EXPECT_EQ(Members(UserBlock(1)), (std::vector<std::string>{"0:al01:0:0"}));  // reading stops at a gap
+  ASSERT_TRUE(group.SaveUserBlocks());
+  EXPECT_EQ(ReadBytes(kUserFile), std::string(kHeader) +
+                                      "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=DCE m01\r\n"
+                                      "\r\n[Gap]\r\nI1=SHFE al01\r\n");
+  EXPECT_EQ(GetFileAttributesA("..\\cfg\\user\\blocks.ini.new"), INVALID_FILE_ATTRIBUTES);
+
+  // Members added since are written in their place among the kept lines.
+  AddBlockMember(UserBlock(0), 0, 0, 2);
+  EXPECT_FALSE(AddBlockMember(UserBlock(0), 0, 0, 2));
+  ASSERT_TRUE(group.SaveUserBlocks());
+  group.RebuildBlocks();
+  EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:m01:1:1", "0:zn01:0:2"}));
+  EXPECT_EQ(UserBlock(0).unresolvedCount, 2);
+}
+
+TEST_F(BlockGroupTest, OldFormatIsConvertedKeepingUnknownLines) {
+  LoadTwoMarkets();
+  WriteUserFile("[Old]\r\nSHFE cu01\r\n01  c01\r\n05  zz01\r\nshfe al01\r\n[Empty]\r\n");
+  TBlockGroup group;
+  ASSERT_EQ(UserSet().blockCount, 2);
+  EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:c01:0:1", "0:al01:0:2"}));
+  EXPECT_EQ(UserBlock(1).key, 1);
+  EXPECT_EQ(ReadBytes(kUserFile), std::string(kHeader) +
+                                      "\r\n[Old]\r\nI1=SHFE cu01\r\nI2=DCE c01\r\nI3=05  zz01\r\nI4=SHFE al01\r\n"
+                                      "\r\n[Empty]\r\n");
+  // The converted file reads back to the same blocks.
+  group.RebuildBlocks();
+  EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:c01:0:1", "0:al01:0:2"}));
+  EXPECT_EQ(UserBlock(0).unresolvedCount, 1);
+}
+
+TEST_F(BlockGroupTest, LongSectionListIsReadWhole) {
+  LoadTwoMarkets();
+  // 400 sections: their names alone take more than 4,096 bytes.
+  std::string text = kHeader;
+  for (int b = 0; b < 400; ++b) {
+    char section[64];
+    snprintf(section, sizeof section, "\r\n[Blk%03d_abcd]\r\nI1=SHFE cu01\r\n", b);
+    text += section;
+  }
+  WriteUserFile(text);
+  TBlockGroup group;
+  ASSERT_EQ(UserSet().blockCount, 400);
+  EXPECT_STREQ(UserBlock(399).name, "Blk399_abcd");
+  EXPECT_EQ(UserBlock(399).memberCount, 1);
+  ASSERT_TRUE(group.SaveUserBlocks());
+  EXPECT_EQ(ReadBytes(kUserFile), text);
+}
+
+TEST_F(BlockGroupTest, AllocBlockReusesFreeSlotsAndNamesThem) {
+  LoadTwoMarkets();
+  TBlockGroup group;
+  const int handedOut = gBlockCount;
+  BLOCKINFO* block = group.AllocBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->blockId, handedOut);
+  char expected[16];
+  snprintf(expected, sizeof expected, "板块%02d", handedOut);
+  EXPECT_STREQ(block->name, expected);
+  block->inUse = 0;
+  gBlocks[1].inUse = 0;
+  EXPECT_EQ(group.AllocBlock(), &gBlocks[1]);
+  EXPECT_EQ(group.FindBlockById(handedOut), nullptr);
+  while (group.AllocBlock()) {
+  }
+  EXPECT_EQ(gBlockCount, kMaxBlocks);
+}
+
+}  // namespace

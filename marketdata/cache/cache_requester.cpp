@@ -1,0 +1,3 @@
+#include "marketdata/cache/cache_requester.h"
+
+CacheRequester* gCacheRequester = nullptr;

@@ -1,3 +1,0 @@
-#include "marketdata/cache_requester.h"
-
-CacheRequester* gCacheRequester = nullptr;

@@ -1,0 +1,91 @@
+// Trading sessions of a market's classes: minute indexes, the day roll and
+// the staleness of cache files.
+#include <algorithm>
+
+#include "marketdata/instruments/market_data.h"
+#include "marketdata/instruments/time_zones.h"
+
+namespace {
+
+constexpr int kMinutesPerHour = 60;
+// The roll minute is reached this many minutes after the class's day-roll minute.
+constexpr int kRollMargin = 2;
+
+int SessionLength(const MKCLASS& c, int i) {
+  return c.closeTimes[i] > c.openTimes[i] ? c.closeTimes[i] - c.openTimes[i] : 0;
+}
+
+int MinuteOfDay(PACKTIME t) { return static_cast<int>(PackHour(t)) * kMinutesPerHour + static_cast<int>(PackMinute(t)); }
+
+}  // namespace
+
+WORD TMarketData::MinutesPerDay(int cls) const {
+  if (!HasClass(cls)) return 0;
+  const MKCLASS& c = description.classes[cls];
+  int sum = 0;
+  for (int i = 0; i < c.sessionCount; ++i) sum += SessionLength(c, i);
+  return static_cast<WORD>(sum);
+}
+
+int TMarketData::ElapsedTradingMinutes(int clockMinute, int cls) const {
+  if (!HasClass(cls)) return 0;
+  const MKCLASS& c = description.classes[cls];
+  const int t = static_cast<WORD>(clockMinute);
+  int sum = 0;
+  for (int i = 0; i < c.sessionCount; ++i) {
+    if (c.openTimes[i] >= t) break;
+    if (t < c.closeTimes[i]) {
+      sum += t - c.openTimes[i];
+      break;
+    }
+    // The first half of a break belongs to the last minute of the session before it.
+    if (i + 1 < c.sessionCount && t < (c.closeTimes[i] + c.openTimes[i + 1]) / 2) {
+      sum += std::max(SessionLength(c, i) - 1, 0);
+      break;
+    }
+    sum += SessionLength(c, i);
+  }
+  return std::clamp(sum, 0, std::max(c.minutesPerDay - 1, 0));
+}
+
+int TMarketData::ClockMinuteOfIndex(int index, int cls) const {
+  if (!HasClass(cls) || description.classes[cls].sessionCount == 0) return 0;
+  const MKCLASS& c = description.classes[cls];
+  int n = std::clamp(index, 0, std::max(c.minutesPerDay - 1, 0));
+  for (int i = 0; i < c.sessionCount; ++i) {
+    const int length = SessionLength(c, i);
+    if (length > n) return c.openTimes[i] + n;
+    n -= length;
+  }
+  return c.closeTimes[c.sessionCount - 1] - 1;
+}
+
+void TMarketData::UpdateClassMinuteIndex() {
+  for (int c = 0; c < description.classCount; ++c) {
+    description.classes[c].elapsedMinute = static_cast<WORD>(ElapsedTradingMinutes(clockMinute, c));
+  }
+}
+
+void TMarketData::SetMarketTime(PACKTIME programClock) {
+  marketTime = programClock;
+  ShiftPackTimeHours(marketTime, description.hourOffset);
+  clockMinute = static_cast<WORD>(MinuteOfDay(marketTime));
+  UpdateClassMinuteIndex();
+}
+
+bool TMarketData::IsClassDayOver(int cls) const { return IsMinuteDayOver(cls, clockMinute); }
+
+bool TMarketData::IsMinuteDayOver(int cls, int minute) const {
+  if (!HasClass(cls)) return false;
+  return static_cast<WORD>(minute) >= static_cast<WORD>(description.classes[cls].rollMinute + kRollMargin);
+}
+
+bool TMarketData::IsCacheFileStale(int cls, PACKTIME lastWriteUtc) const {
+  PACKTIME written = lastWriteUtc;
+  ShiftPackTimeHours(written, description.hourOffset);
+  if (CompareDate(written, marketTime) != 0) return true;
+  const int weekday = DayOfWeek(marketTime);
+  const bool tradingDay = weekday >= 1 && weekday <= 5;
+  return tradingDay && HasClass(cls) && CompareDate(rollDates[cls], marketTime) == 0 &&
+         MinuteOfDay(written) < description.classes[cls].rollMinute;
+}

@@ -1,0 +1,3 @@
+#include "marketdata/instruments/name_table_source.h"
+
+NameTableSource* gNameTableSource = nullptr;

@@ -1,3 +1,0 @@
-#include "marketdata/name_table_source.h"
-
-NameTableSource* gNameTableSource = nullptr;

@@ -1,0 +1,3 @@
+#include "platform/vcl/core/object.h"
+
+void TPersistent::Assign(TPersistent*) {}

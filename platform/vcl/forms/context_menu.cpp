@@ -1,0 +1,20 @@
+// The context menu of a control (WM_CONTEXTMENU).
+#include "platform/vcl/controls/control.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/controls/wincontrol.h"
+
+bool TControl::ContextMenu(TPoint screen) {
+  bool fromKeyboard = screen.x == -1 && screen.y == -1;
+  TPoint local = fromKeyboard ? TPoint{-1, -1} : ScreenToClient(screen);
+  if (!fromKeyboard && (local.x < 0 || local.y < 0 || local.x >= ClientWidth() || local.y >= ClientHeight())) return false;
+  if (OnContextPopup) {
+    bool handled = false;
+    OnContextPopup(this, local, handled);
+    if (handled) return true;
+  }
+  if (!PopupMenu || !PopupMenu->AutoPopup) return false;
+  if (fromKeyboard) screen = ClientToScreen(TPoint{0, 0});
+  PopupMenu->PopupComponent = this;
+  PopupMenu->Popup(screen.x, screen.y);
+  return true;
+}

@@ -1,0 +1,392 @@
+#include "platform/vcl/forms/form.h"
+
+#include <utility>
+
+#include "platform/vcl/core/application.h"
+#include "platform/vcl/controls/checkbox.h"
+#include "platform/vcl/core/exception.h"
+#include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/screen.h"
+#include "platform/vcl/forms/window_frame.h"
+
+namespace {
+
+// Posted by Release; the form frees itself when it arrives.
+constexpr UINT kReleaseMessage = 0xB021;
+constexpr int kDefaultWidth = 320;
+constexpr int kDefaultHeight = 240;
+
+}  // namespace
+
+TForm::TForm(TComponent* owner) : TCustomControl(owner) {
+  TControl::SetVisible(false);
+  SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
+  Screen->AddForm(this);
+}
+
+TForm::~TForm() {
+  DetachMdiClient();
+  if (TMainMenu* menu = std::exchange(menu_, nullptr)) menu->AttachTo(nullptr);
+  if (TForm* frame = MDIFrame(); frame && frame != this) frame->MDIChildGone(this);
+  Screen->RemoveForm(this);
+  if (Application->MainForm == this) Application->MainForm = nullptr;
+}
+
+void TForm::Created() {
+  if (created_) return;
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+TRect TForm::FrameInsets() const {
+  if (formStyle_ == fsMDIChild) return TRect{};
+  int caption = GetSystemMetrics(SM_CYCAPTION);
+  int frame = sizeable() ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+  switch (borderStyle_) {
+    case bsNone: return TRect{};
+    case bsToolWindow:
+    case bsSizeToolWin: caption = caption * 3 / 4; break;
+    default: break;
+  }
+  return TRect{frame, caption + frame + MenuStrip(), frame, frame};
+}
+
+// A window is made with the client area and the menu bar above it; an
+// existing window is placed by its outer rectangle, whatever the host's frame
+// and the menu bar add around the client area.
+TRect TForm::WindowBounds() const {
+  TRect f = FrameInsets();
+  TRect client = Bounds(left_ + f.Left, top_ + f.Top, ClientWidth(), ClientHeight());
+  if (!HandleAllocated()) {
+    client.Top -= MenuStrip();
+    return client;
+  }
+  HWND hwnd = const_cast<TForm*>(this)->Handle();
+  RECT outer, inner;
+  POINT origin{0, 0};
+  ::GetWindowRect(hwnd, &outer);
+  ::GetClientRect(hwnd, &inner);
+  ::ClientToScreen(hwnd, &origin);
+  return TRect{client.Left - (origin.x - outer.left), client.Top - (origin.y - outer.top),
+               client.Right + (outer.right - origin.x - inner.right), client.Bottom + (outer.bottom - origin.y - inner.bottom)};
+}
+
+void TForm::CreateParams(DWORD* style, DWORD* exStyle) {
+  if (formStyle_ == fsMDIChild) {
+    *style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (Enabled() ? 0 : WS_DISABLED);
+    *exStyle = 0;
+    return;
+  }
+  *exStyle = formStyle_ == fsStayOnTop ? WS_EX_TOPMOST : 0;
+  switch (borderStyle_) {
+    case bsNone: *style = WS_POPUP; break;
+    case bsSingle: *style = WS_CAPTION | WS_BORDER; break;
+    case bsDialog:
+      *style = WS_POPUP | WS_CAPTION | WS_DLGFRAME;
+      *exStyle |= WS_EX_DLGMODALFRAME;
+      break;
+    case bsToolWindow:
+      *style = WS_CAPTION;
+      *exStyle |= WS_EX_TOOLWINDOW;
+      break;
+    case bsSizeToolWin:
+      *style = WS_CAPTION | WS_THICKFRAME;
+      *exStyle |= WS_EX_TOOLWINDOW;
+      break;
+    default: *style = WS_CAPTION | WS_THICKFRAME; break;
+  }
+  *style |= WS_CLIPCHILDREN;
+  if (borderIcons_ & biSystemMenu) *style |= WS_SYSMENU;
+  if (borderStyle_ == bsSingle || borderStyle_ == bsSizeable) {
+    if (borderIcons_ & biMinimize) *style |= WS_MINIMIZEBOX;
+    if (borderIcons_ & biMaximize) *style |= WS_MAXIMIZEBOX;
+  }
+  if (!Enabled()) *style |= WS_DISABLED;
+}
+
+void TForm::CreateWnd() {
+  ApplySizeLimits();
+  if (formStyle_ == fsMDIForm) ClientHandle();
+  if (menu_) menu_->AttachTo(this);
+}
+
+void TForm::ApplySizeLimits() {
+  if (!HandleAllocated()) return;
+  DWORD style = 0, exStyle = 0;
+  CreateParams(&style, &exStyle);
+  platform::vcl::FrameLook look;
+  look.fixedSize = !sizeable();
+  look.systemMenu = (style & WS_SYSMENU) != 0;
+  look.minimizeBox = (style & WS_MINIMIZEBOX) != 0;
+  look.maximizeBox = (style & WS_MAXIMIZEBOX) != 0;
+  platform::vcl::ApplyFrame(Handle(), look, ClientWidth(), ClientHeight());
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  if (style == borderStyle_) return;
+  int clientWidth = ClientWidth(), clientHeight = ClientHeight();
+  borderStyle_ = style;
+  ApplySizeLimits();
+  // The client area keeps its size; the frame around it changes.
+  SetClientWidth(clientWidth);
+  SetClientHeight(clientHeight);
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  borderIcons_ = icons;
+  ApplySizeLimits();
+}
+
+void TForm::SetFormStyle(TFormStyle style) {
+  formStyle_ = style;
+  if (HandleAllocated())
+    SetWindowPos(Handle(), style == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+TWindowState TForm::WindowState() const {
+  if (formStyle_ == fsMDIChild || !HandleAllocated() || !Visible()) return windowState_;
+  HWND hwnd = const_cast<TForm*>(this)->Handle();
+  if (!IsWindowVisible(hwnd)) return windowState_;
+  return IsIconic(hwnd) ? wsMinimized : IsZoomed(hwnd) ? wsMaximized : wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  if (formStyle_ == fsMDIChild) {
+    if (TForm* frame = MDIFrame(); frame && Visible()) frame->FitMaximizedChildren();
+    return;
+  }
+  if (!HandleAllocated() || !Visible()) return;
+  ShowWindow(Handle(), state == wsMaximized ? SW_MAXIMIZE : state == wsMinimized ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void TForm::SetActiveControl(TWinControl* control) {
+  activeControl_ = control;
+  if (control && HandleAllocated() && GetActiveWindow() == Handle() && control->CanFocus()) control->SetFocus();
+}
+
+void TForm::FocusChanged(TWinControl* control) { activeControl_ = control; }
+
+void TForm::ControlDestroyed(TWinControl* control) {
+  if (activeControl_ == control) activeControl_ = nullptr;
+}
+
+void TForm::TextChanged() {}
+
+void TForm::BoundsChanged() {
+  // A fixed-size window takes its new size only once the old one is let go.
+  ApplySizeLimits();
+  TCustomControl::BoundsChanged();
+}
+
+void TForm::ApplyPosition() {
+  int left = left_, top = top_;
+  TForm* over = nullptr;
+  switch (Position) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      left = (Screen->Width() - width_) / 2;
+      top = (Screen->Height() - height_) / 2;
+      break;
+    case poMainFormCenter:
+    case poOwnerFormCenter:
+      over = Position == poOwnerFormCenter ? dynamic_cast<TForm*>(Owner()) : nullptr;
+      if (!over) over = Application->MainForm;
+      if (over && over != this && over->Visible()) {
+        left = over->Left() + (over->Width() - width_) / 2;
+        top = over->Top() + (over->Height() - height_) / 2;
+      } else {
+        left = (Screen->Width() - width_) / 2;
+        top = (Screen->Height() - height_) / 2;
+      }
+      break;
+    default: return;
+  }
+  SetBounds(std::max(left, 0), std::max(top, 0), width_, height_);
+}
+
+void TForm::VisibleChanged() {
+  if (!Visible()) {
+    if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
+    if (formStyle_ == fsMDIChild)
+      if (TForm* frame = MDIFrame()) frame->MDIChildGone(this);
+    if (OnHide) OnHide(this);
+    return;
+  }
+  Created();
+  HWND hwnd = Handle();
+  if (!hwnd) return;
+  if (OnShow) OnShow(this);
+  if (!Visible()) return;
+  ApplyPosition();
+  int command = windowState_ == wsMaximized ? SW_SHOWMAXIMIZED : windowState_ == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOW;
+  ShowWindow(hwnd, command);
+  if (formStyle_ == fsMDIChild) {
+    if (TForm* frame = MDIFrame()) {
+      frame->FitMaximizedChildren();
+      frame->MDIActivate(this);
+    }
+  }
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  if (HandleAllocated()) SetActiveWindow(Handle());
+}
+
+void TForm::Hide() { SetVisible(false); }
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (modal_) {
+    ModalResult = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  if (OnClose) OnClose(this, action);
+  if (action == caNone) return;
+  bool mainForm = Application->MainForm == this;
+  switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    default: Release(); break;
+  }
+  if (mainForm) Application->Terminate();
+}
+
+void TForm::CloseModal() {
+  TCloseAction action = caNone;
+  if (CloseQuery()) {
+    action = caHide;
+    if (OnClose) OnClose(this, action);
+  }
+  if (action == caNone) ModalResult = mrNone;
+  if (action == caFree) Release();
+}
+
+void TForm::Release() {
+  if (HWND hwnd = Handle()) PostMessageA(hwnd, kReleaseMessage, 0, 0);
+}
+
+int TForm::ShowModal() {
+  if (Visible() || modal_ || !Enabled()) throw EInvalidOperation("Cannot make a visible window modal");
+  if (GetCapture()) ReleaseCapture();
+  HWND previous = GetActiveWindow();
+  // Every other form waits while this one is up.
+  std::vector<HWND> disabled;
+  for (int i = 0; i < Screen->FormCount(); ++i) {
+    TForm* f = Screen->Forms(i);
+    if (f == this || !f->HandleAllocated() || !IsWindowVisible(f->Handle()) || !IsWindowEnabled(f->Handle())) continue;
+    EnableWindow(f->Handle(), FALSE);
+    disabled.push_back(f->Handle());
+  }
+  struct Restore {
+    TForm* form;
+    std::vector<HWND>& disabled;
+    HWND previous;
+    ~Restore() {
+      for (HWND hwnd : disabled)
+        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+      form->modal_ = false;
+      if (form->Visible()) form->Hide();
+      if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+    }
+  } restore{this, disabled, previous};
+
+  modal_ = true;
+  ModalResult = mrNone;
+  Show();
+  while (ModalResult == mrNone) {
+    Application->HandleMessage();
+    if (Application->Terminated()) ModalResult = mrCancel;
+    if (ModalResult != mrNone) CloseModal();
+  }
+  return ModalResult;
+}
+
+bool TForm::DialogKey(WORD key, TShiftState shift) {
+  if (key == VK_TAB) {
+    SelectNext(activeControl_, !(shift & ssShift), true);
+    return true;
+  }
+  // Arrows move among the controls of the focused control's parent; a radio
+  // button reached so is checked.
+  if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+    if (!activeControl_ || !activeControl_->Parent()) return false;
+    TWinControl* next = activeControl_->Parent()->FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, false);
+    if (!next) return true;
+    next->SetFocus();
+    if (auto* radio = dynamic_cast<TRadioButton*>(next)) radio->SetChecked(true);
+    return true;
+  }
+  // Enter clicks the focused button, else the Default one; Esc the Cancel one.
+  if (key == VK_RETURN && activeControl_ && activeControl_->IsPushButton() && activeControl_->CanFocus()) {
+    activeControl_->Click();
+    return true;
+  }
+  std::vector<TWinControl*> controls;
+  std::vector<TWinControl*> stack{this};
+  while (!stack.empty()) {
+    TWinControl* c = stack.back();
+    stack.pop_back();
+    for (int i = c->ControlCount() - 1; i >= 0; --i)
+      if (auto* w = dynamic_cast<TWinControl*>(c->Controls(i))) stack.push_back(w);
+    if (c == this || !c->CanFocus()) continue;
+    if ((key == VK_RETURN && c->IsDefaultButton()) || (key == VK_ESCAPE && c->IsCancelButton())) {
+      c->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+void TForm::Dispatch(TMessage& message) {
+  switch (message.Msg) {
+    case CM_ACTIVATE:
+      if (OnActivate) OnActivate(this);
+      return;
+    case CM_DEACTIVATE:
+      if (OnDeactivate) OnDeactivate(this);
+      return;
+    case CM_MENUCHANGED:
+      if (menu_) menu_->Rebuild();
+      return;
+    case WM_MDIACTIVATE:
+      if (HandleAllocated() && reinterpret_cast<HWND>(message.LParam) == Handle()) Perform(CM_ACTIVATE, 0, 0);
+      if (HandleAllocated() && reinterpret_cast<HWND>(message.WParam) == Handle()) Perform(CM_DEACTIVATE, 0, 0);
+      break;
+    case WM_COMMAND:
+    case WM_INITMENUPOPUP:
+      if (TMenuItem::DispatchMenuMessage(message.Msg, message.WParam, message.LParam)) return;
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(message.WParam) != WA_INACTIVE) {
+        Perform(CM_ACTIVATE, 0, 0);
+        TWinControl* focus = activeControl_ && activeControl_->CanFocus() ? activeControl_
+                                                                           : FindNextControl(nullptr, true, true);
+        if (focus) {
+          focus->SetFocus();
+        } else if (GetFocus() != Handle()) {
+          ::SetFocus(Handle());
+        }
+      } else {
+        Perform(CM_DEACTIVATE, 0, 0);
+      }
+      message.Result = 0;
+      return;
+    case WM_CLOSE:
+      Close();
+      return;
+    case kReleaseMessage:
+      delete this;
+      return;
+  }
+  TCustomControl::Dispatch(message);
+}

@@ -1,3 +1,0 @@
-#include "platform/vcl/object.h"
-
-void TPersistent::Assign(TPersistent*) {}

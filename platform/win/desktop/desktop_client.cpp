@@ -1,0 +1,274 @@
+#include "platform/win/desktop/desktop_client.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/win/desktop/desktop.h"
+#include "platform/win/desktop/desktop_registry.h"
+#include "platform/win/desktop/desktop_server.h"
+#include "platform/win/input/input.h"
+#include "platform/win/window/message_queue.h"
+#include "platform/win/window/messages.h"
+#include "platform/win/process/threads.h"
+#include "platform/win/window/window_system.h"
+
+namespace platform::desktop {
+namespace {
+
+// How long a call waits for the other program.
+constexpr int kAnswerMs = 5000;
+
+// Idle connections per slot: a call takes one (or opens one) for its request
+// and reply, so nested and concurrent calls never share a connection.
+struct Pool {
+  std::mutex lock;
+  std::map<int, std::vector<int>> idle;
+};
+
+Pool& Connections() {
+  static auto* pool = new Pool;
+  return *pool;
+}
+
+int TakeIdle(int slot) {
+  Pool& pool = Connections();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  std::vector<int>& idle = pool.idle[slot];
+  if (idle.empty()) return -1;
+  int fd = idle.back();
+  idle.pop_back();
+  return fd;
+}
+
+void GiveBack(int slot, int fd) {
+  Pool& pool = Connections();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  pool.idle[slot].push_back(fd);
+}
+
+// While the GUI thread waits for another program, that program may call
+// back into ours: those calls are served meanwhile, as Win32 does.
+void ServeWhileWaiting() { ServiceIncomingSends(); }
+
+// Sends one request and, unless reply is null, waits for its answer.
+bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
+  int fd = TakeIdle(slot);
+  if (fd < 0 || !WriteFrame(fd, op, request.body())) {
+    // An idle connection may belong to a program that has ended since.
+    if (fd >= 0) close(fd);
+    fd = ConnectToSlot(slot);
+    if (fd < 0) return false;
+    if (!WriteFrame(fd, op, request.body())) {
+      close(fd);
+      return false;
+    }
+  }
+  if (!reply) {
+    GiveBack(slot, fd);
+    return true;
+  }
+  Op answered;
+  bool onGui = OnGuiThread();
+  if (!ReadFrame(fd, &answered, reply, kAnswerMs, onGui ? ServeWhileWaiting : std::function<void()>()) ||
+      answered != op) {
+    close(fd);  // a late answer must not be read as the next call's
+    return false;
+  }
+  GiveBack(slot, fd);
+  return true;
+}
+
+// A kRelative or kAct request: the window, what is asked, its argument.
+bool AskAbout(HWND hwnd, Op op, uint32_t what, int argument, std::vector<uint8_t>* reply) {
+  Writer w;
+  w.U32(HandleValue(hwnd));
+  w.U32(what);
+  w.I32(argument);
+  return Ask(SlotOf(hwnd), op, w, reply);
+}
+
+void PutMessage(Writer& w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  w.U32(HandleValue(hwnd));
+  w.U32(msg);
+  w.U64(wParam);
+  w.I64(lParam);
+}
+
+std::atomic<uintptr_t> gFollowed{0};
+
+bool Activates(int command) {
+  switch (command) {
+    case SW_HIDE:
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      return false;
+  }
+  return true;
+}
+
+bool RouteInput(InputKind kind, int x, int y, DWORD flags, DWORD data, bool* handled) {
+  HWND followed = reinterpret_cast<HWND>(gFollowed.load());
+  if (!followed || ApplyingForeignInput()) return false;
+  Writer w;
+  w.U32(static_cast<uint32_t>(kind));
+  w.I32(x);
+  w.I32(y);
+  w.U32(flags);
+  w.U32(data);
+  std::vector<uint8_t> reply;
+  uint32_t took = 0;
+  if (!Ask(SlotOf(followed), Op::kInput, w, &reply) || !Reader(reply.data(), reply.size()).U32(&took)) {
+    StopFollowing();
+    return false;
+  }
+  *handled = took != 0;
+  return true;
+}
+
+}  // namespace
+
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Writer w;
+  PutMessage(w, hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_COPYDATA: {
+      auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (!cds || cds->cbData > kMaxCopyDataBytes || (cds->cbData && !cds->lpData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      EncodeCopyData(w, cds->dwData, cds->lpData, cds->cbData);
+      break;
+    }
+    case WM_SETTEXT: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      size_t n = text ? strnlen(text, kMaxTextBytes + 1) : 0;
+      if (n > kMaxTextBytes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      w.Raw(text, n);
+      break;
+    }
+    case WM_GETTEXT:
+      if (!lParam || wParam == 0) return 0;
+      break;
+    default:
+      if (!AcceptsForeignMessage(msg)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+  }
+  std::vector<uint8_t> reply;
+  if (!Ask(SlotOf(hwnd), Op::kSend, w, &reply)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  Reader r(reply.data(), reply.size());
+  int64_t result = 0;
+  if (!r.I64(&result)) return 0;
+  if (msg == WM_GETTEXT) {
+    // Copied into the caller's buffer of wParam bytes, always terminated.
+    std::string text = r.Rest();
+    size_t n = std::min(text.size(), static_cast<size_t>(wParam) - 1);
+    auto* buffer = reinterpret_cast<char*>(lParam);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+  }
+  return static_cast<LRESULT>(result);
+}
+
+BOOL Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Data that lives in our memory cannot be posted to another program.
+  if (msg == WM_COPYDATA || msg == WM_GETTEXT || msg == WM_SETTEXT || !AcceptsForeignMessage(msg)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Writer w;
+  PutMessage(w, hwnd, msg, wParam, lParam);
+  if (!Ask(SlotOf(hwnd), Op::kPost, w, nullptr)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+WindowFacts Describe(HWND hwnd) {
+  WindowFacts facts;
+  Writer w;
+  w.U32(HandleValue(hwnd));
+  std::vector<uint8_t> reply;
+  if (!Ask(SlotOf(hwnd), Op::kDescribe, w, &reply)) return facts;
+  Reader r(reply.data(), reply.size());
+  if (!DecodeFacts(r, &facts)) return WindowFacts{};
+  return facts;
+}
+
+HWND Relate(HWND hwnd, Relative kind, int argument) {
+  std::vector<uint8_t> reply;
+  uint32_t related = 0;
+  if (!AskAbout(hwnd, Op::kRelative, static_cast<uint32_t>(kind), argument, &reply) ||
+      !Reader(reply.data(), reply.size()).U32(&related))
+    return nullptr;
+  HWND result = HandleOf(related);
+  // Only the program's own windows: a reply naming anything else is ignored.
+  return SlotOf(result) == SlotOf(hwnd) ? result : nullptr;
+}
+
+LRESULT Act(HWND hwnd, Action action, int argument) {
+  std::vector<uint8_t> reply;
+  int64_t result = 0;
+  if (!AskAbout(hwnd, Op::kAct, static_cast<uint32_t>(action), argument, &reply) ||
+      !Reader(reply.data(), reply.size()).I64(&result))
+    return 0;
+  bool forward = action == Action::kBringToTop || action == Action::kSetForeground ||
+                 (action == Action::kShow && Activates(argument));
+  if (forward) FollowWithInput(hwnd);
+  return static_cast<LRESULT>(result);
+}
+
+std::vector<TopLevel> Enumerate(int slot) {
+  std::vector<TopLevel> windows;
+  std::vector<uint8_t> reply;
+  if (!Ask(slot, Op::kEnumerate, Writer(), &reply)) return windows;
+  Reader r(reply.data(), reply.size());
+  uint32_t count = 0;
+  if (!r.U32(&count)) return windows;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t hwnd;
+    TopLevel window;
+    if (!r.U32(&hwnd) || !r.Text(&window.className) || !r.Text(&window.title)) break;
+    window.hwnd = HandleOf(hwnd);
+    if (SlotOf(window.hwnd) == slot) windows.push_back(std::move(window));
+  }
+  return windows;
+}
+
+void FollowWithInput(HWND hwnd) { gFollowed = reinterpret_cast<uintptr_t>(hwnd); }
+
+void StopFollowing() { gFollowed = 0; }
+
+bool RouteMouse(int x, int y, DWORD flags, DWORD data) {
+  bool handled = false;
+  if (!RouteInput(InputKind::kMouse, x, y, flags, data, &handled)) return false;
+  constexpr DWORD kButtons = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_RIGHTDOWN |
+                             MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MIDDLEDOWN | MOUSEEVENTF_MIDDLEUP;
+  // A click that lands on none of its windows ends the following.
+  if (!handled && (flags & kButtons)) StopFollowing();
+  return handled;
+}
+
+bool RouteKey(BYTE vk, DWORD flags) {
+  bool handled = false;
+  return RouteInput(InputKind::kKey, vk, 0, flags, 0, &handled) && handled;
+}
+
+}  // namespace platform::desktop

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/testing/temp_dir.h"
+#include "platform/win/files/files.h"
+#include "platform/win/process/handles.h"
+
+namespace {
+
+// A fresh current folder, with the variables that name the user's folders
+// pointed inside it.
+class FoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (auto& [name, value, had] : saved_) {
+      const char* current = std::getenv(name);
+      had = current != nullptr;
+      if (had) value = current;
+    }
+    setenv("XDG_DATA_HOME", (temp_.path() + "/share").c_str(), 1);
+    setenv("HOME", temp_.path().c_str(), 1);
+    setenv("TMPDIR", temp_.path().c_str(), 1);
+    char buffer[MAX_PATH];
+    ASSERT_LT(GetCurrentDirectoryA(sizeof buffer, buffer), sizeof buffer);
+    here_ = buffer;
+  }
+  void TearDown() override {
+    for (auto& [name, value, had] : saved_) {
+      if (had) {
+        setenv(name, value.c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+
+  platform::ScopedTempDir temp_;
+  std::string here_;  // the current folder as the program sees it
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  } saved_[3] = {{"XDG_DATA_HOME", {}, false}, {"HOME", {}, false}, {"TMPDIR", {}, false}};
+};
+
+TEST_F(FoldersTest, CurrentFolderReadsInProgramForm) {
+  std::string expected = temp_.path();
+  for (char& c : expected) c = c == '/' ? '\\' : c;
+  EXPECT_EQ(here_, expected);
+  CreateDirectoryA("Sub", nullptr);
+  EXPECT_TRUE(SetCurrentDirectoryA(".\\SUB"));
+  char buffer[MAX_PATH];
+  GetCurrentDirectoryA(sizeof buffer, buffer);
+  EXPECT_EQ(std::string(buffer), here_ + "\\Sub");
+  EXPECT_TRUE(SetCurrentDirectoryA(here_.c_str()));
+  EXPECT_FALSE(SetCurrentDirectoryA("missing"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetCurrentDirectoryA(3, buffer), here_.size() + 1);
+}
+
+TEST_F(FoldersTest, FullPathsResolveByText) {
+  std::string parent = here_.substr(0, here_.rfind('\\'));
+  const struct {
+    const char* name;
+    std::string full;
+    const char* filePart;  // null: none
+  } cases[] = {
+      {"x.txt", here_ + "\\x.txt", "x.txt"},
+      {".\\a\\.\\b.ini", here_ + "\\a\\b.ini", "b.ini"},
+      {"..\\CFG\\A.INI", parent + "\\CFG\\A.INI", "A.INI"},
+      {"missing\\..\\y", here_ + "\\y", "y"},
+      {"sub\\", here_ + "\\sub\\", nullptr},
+      {"c:\\a\\..\\b", "c:\\b", "b"},
+      {"C:\\", "C:\\", nullptr},
+      {"c:\\..\\..", "c:\\", nullptr},
+      {"\\tmp\\.\\x", "\\tmp\\x", "x"},
+  };
+  for (const auto& c : cases) {
+    char buffer[1024];
+    LPSTR filePart = reinterpret_cast<LPSTR>(1);
+    DWORD length = GetFullPathNameA(c.name, sizeof buffer, buffer, &filePart);
+    ASSERT_EQ(length, c.full.size()) << c.name;
+    EXPECT_EQ(std::string(buffer), c.full) << c.name;
+    EXPECT_EQ(filePart ? std::string(filePart) : "<none>", c.filePart ? c.filePart : "<none>") << c.name;
+  }
+  char small[4];
+  EXPECT_EQ(GetFullPathNameA("c:\\abc", sizeof small, small, nullptr), 7u);
+}
+
+// At start the program cuts its own path at the last "\" and makes that folder current.
+TEST_F(FoldersTest, ModuleFileNameLeadsToTheProgramFolder) {
+  char path[1024];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  ASSERT_GT(length, 0u);
+  ASSERT_LT(length, sizeof path);
+  EXPECT_EQ(GetFileAttributesA(path), FILE_ATTRIBUTE_NORMAL);
+  char* lastSeparator = std::strrchr(path, '\\');
+  ASSERT_NE(lastSeparator, nullptr);
+  *lastSeparator = '\0';
+  EXPECT_TRUE(SetCurrentDirectoryA(path));
+  SetCurrentDirectoryA(here_.c_str());
+
+  char small[5];
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), sizeof small);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(std::strlen(small), sizeof small - 1);
+}
+
+TEST_F(FoldersTest, TemporaryFolderTakesFileNames) {
+  char temp[MAX_PATH];
+  DWORD length = GetTempPathA(sizeof temp, temp);
+  ASSERT_GT(length, 0u);
+  EXPECT_EQ(std::string(temp), here_ + "\\");
+  std::string name = std::string(temp) + "sortdata.tmp";
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  EXPECT_EQ(GetFileAttributesA("SORTDATA.TMP"), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(GetTempPathA(2, temp), length + 1);
+}
+
+TEST_F(FoldersTest, SpecialFolders) {
+  char path[MAX_PATH];
+  EXPECT_FALSE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, FALSE));
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, TRUE));
+  EXPECT_EQ(std::string(path), here_ + "\\share");
+  EXPECT_EQ(GetFileAttributesA((std::string(path) + "\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
+  unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, TRUE));
+  EXPECT_EQ(std::string(path), here_ + "\\.local\\share");
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_PERSONAL, FALSE));
+  EXPECT_EQ(std::string(path), here_);
+}
+
+TEST_F(FoldersTest, DiskFreeSpace) {
+  ULARGE_INTEGER available, total, free;
+  ASSERT_TRUE(GetDiskFreeSpaceExA(nullptr, &available, &total, &free));
+  EXPECT_GT(total.QuadPart, 0u);
+  EXPECT_LE(available.QuadPart, free.QuadPart);
+  EXPECT_LE(free.QuadPart, total.QuadPart);
+  EXPECT_TRUE(GetDiskFreeSpaceExA(".\\", &available, nullptr, nullptr));
+  EXPECT_FALSE(GetDiskFreeSpaceExA("missing\\", &available, nullptr, nullptr));
+}
+
+// The volume of a folder: the root for the root itself, else a leading part
+// of the folder's full path ending in "\\" on the same file system.
+TEST_F(FoldersTest, VolumePathIsTheMountPointHoldingThePath) {
+  char volume[MAX_PATH];
+  ASSERT_TRUE(GetVolumePathNameA("\\", volume, sizeof volume));
+  EXPECT_STREQ(volume, "\\");
+  char here[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof here, here), 0u);
+  ASSERT_TRUE(GetVolumePathNameA(".", volume, sizeof volume));
+  const std::string found = volume;
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.back(), '\\');
+  EXPECT_EQ((std::string(here) + "\\").compare(0, found.size(), found), 0) << found << " of " << here;
+  ULARGE_INTEGER atVolume{}, atFolder{};
+  ASSERT_TRUE(GetDiskFreeSpaceExA(volume, nullptr, &atVolume, nullptr));
+  ASSERT_TRUE(GetDiskFreeSpaceExA(".", nullptr, &atFolder, nullptr));
+  EXPECT_EQ(atVolume.QuadPart, atFolder.QuadPart) << "the same file system";
+  EXPECT_FALSE(GetVolumePathNameA("missing\\", volume, sizeof volume));
+  EXPECT_FALSE(GetVolumePathNameA(".", volume, 1)) << "no room";
+}
+
+}  // namespace

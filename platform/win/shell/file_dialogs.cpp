@@ -1,0 +1,145 @@
+// GetOpenFileNameA/GetSaveFileNameA over QFileDialog.
+#include "platform/win/shell/file_dialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/files/paths.h"
+#include "platform/win/shell/qt_translations.h"
+#include "platform/win/files/program_location.h"
+#include "platform/win/text/text.h"
+#include "platform/win/window/window_system.h"
+#include "platform/win/window/window_widget.h"
+
+namespace platform {
+namespace {
+
+// The patterns of a filter that matches every file.
+constexpr char kAnyFile[] = "*.*";
+
+FileDialogResponder& Responder() {
+  static auto* responder = new FileDialogResponder;
+  return *responder;
+}
+
+thread_local DWORD tDialogError = 0;
+
+QString Unicode(const std::string& gbk) { return QString::fromStdU16String(GbkToUtf16(gbk)); }
+
+// "Text\0*.txt\0All\0*.*\0\0"; a name without patterns ends the list.
+void ReadFilters(const char* filter, FileDialogRequest* request) {
+  if (!filter) return;
+  for (const char* p = filter; *p;) {
+    std::string name = p;
+    p += name.size() + 1;
+    if (!*p) break;
+    std::string patterns = p;
+    p += patterns.size() + 1;
+    request->filterNames.push_back(std::move(name));
+    request->filterPatterns.push_back(std::move(patterns));
+  }
+}
+
+// "Text (*.txt *.log)" for Qt; "*.*" becomes "*".
+QString QtFilter(const std::string& name, const std::string& patterns) {
+  QStringList list;
+  for (const QString& pattern : Unicode(patterns).split(u';', Qt::SkipEmptyParts)) {
+    QString trimmed = pattern.trimmed();
+    list << (trimmed == QLatin1String(kAnyFile) ? QStringLiteral("*") : trimmed);
+  }
+  return Unicode(name) + QStringLiteral(" (") + list.join(u' ') + u')';
+}
+
+FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD flags) {
+  Window* ownerWindow = owner ? FindWindowRecord(owner) : nullptr;
+  QWidget* parent = ownerWindow && ownerWindow->widget ? ownerWindow->widget->window() : nullptr;
+  UseQtChineseTranslations();
+  QFileDialog dialog(parent, Unicode(request.title), QString::fromStdString(request.folder));
+  // The type list shows each type's name as the program gives it, as the
+  // system's own dialog does; the patterns only filter.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save || !(flags & OFN_FILEMUSTEXIST) ? QFileDialog::AnyFile
+                                                                  : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OFN_OVERWRITEPROMPT));
+  QStringList filters;
+  for (size_t i = 0; i < request.filterNames.size(); ++i) {
+    filters << QtFilter(request.filterNames[i], request.filterPatterns[i]);
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(request.filterIndex));
+  }
+  if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Unicode(request.defaultExtension));
+  if (!request.fileName.empty()) dialog.selectFile(Unicode(request.fileName));
+  FileDialogAnswer answer;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+  answer.path = dialog.selectedFiles().first().toStdString();
+  answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  return answer;
+}
+
+BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
+  tDialogError = 0;
+  if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+  FileDialogRequest request;
+  request.save = save;
+  request.title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? "另存为" : "打开";
+  ReadFilters(ofn->lpstrFilter, &request);
+  int count = static_cast<int>(request.filterNames.size());
+  request.filterIndex = ofn->nFilterIndex >= 1 && static_cast<int>(ofn->nFilterIndex) <= count
+                            ? static_cast<int>(ofn->nFilterIndex) - 1
+                            : 0;
+  std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+  size_t slash = initial.find_last_of("\\/");
+  request.fileName = slash == std::string::npos ? initial : initial.substr(slash + 1);
+  std::string folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? std::string(ofn->lpstrInitialDir)
+                       : slash != std::string::npos                   ? initial.substr(0, slash + 1)
+                                                                      : std::string();
+  std::string hostFolder = folder.empty() ? CurrentFolder() : HostPath(folder.c_str());
+  request.folder = hostFolder[0] == '/' ? hostFolder : CurrentFolder() + '/' + hostFolder;
+  if (ofn->lpstrDefExt) request.defaultExtension = ofn->lpstrDefExt;
+
+  FileDialogAnswer answer = Responder() ? Responder()(request) : RunQtDialog(request, ofn->hwndOwner, ofn->Flags);
+  if (answer.path.empty()) return FALSE;
+  std::string host = answer.path[0] == '/' ? answer.path : request.folder + '/' + answer.path;
+  std::string chosen = ProgramFormOf(host);
+  size_t nameStart = chosen.rfind('\\') + 1;
+  std::string name = chosen.substr(nameStart);
+  if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {
+    chosen += '.' + request.defaultExtension;
+    name += '.' + request.defaultExtension;
+  }
+  if (chosen.size() + 1 > ofn->nMaxFile) {
+    // The size needed goes into the first two bytes, as the Win32 dialogs do.
+    if (ofn->nMaxFile >= sizeof(WORD)) {
+      WORD needed = static_cast<WORD>(chosen.size() + 1);
+      std::memcpy(ofn->lpstrFile, &needed, sizeof needed);
+    }
+    tDialogError = FNERR_BUFFERTOOSMALL;
+    return FALSE;
+  }
+  std::memcpy(ofn->lpstrFile, chosen.c_str(), chosen.size() + 1);
+  ofn->nFileOffset = static_cast<WORD>(nameStart);
+  size_t dot = name.rfind('.');
+  ofn->nFileExtension = dot == std::string::npos ? 0 : static_cast<WORD>(nameStart + dot + 1);
+  if (answer.filterIndex >= 0 && answer.filterIndex < count) ofn->nFilterIndex = static_cast<DWORD>(answer.filterIndex + 1);
+  if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+    size_t length = std::min<size_t>(name.size(), ofn->nMaxFileTitle - 1);
+    std::memcpy(ofn->lpstrFileTitle, name.data(), length);
+    ofn->lpstrFileTitle[length] = '\0';
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void SetFileDialogResponder(FileDialogResponder responder) { Responder() = std::move(responder); }
+
+}  // namespace platform
+
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return platform::RunFileDialog(ofn, false); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return platform::RunFileDialog(ofn, true); }
+DWORD CommDlgExtendedError() { return platform::tDialogError; }

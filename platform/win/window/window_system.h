@@ -1,0 +1,153 @@
+// The window table and the records behind HWNDs. Internal to platform/; all of
+// it runs on the GUI thread except WindowExists and OnGuiThread.
+#pragma once
+
+#include <QImage>
+#include <QMargins>
+#include <QRegion>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/window/window.h"
+
+namespace platform {
+
+class WindowWidget;
+
+struct WindowClass {
+  std::string name;  // compared without regard to ASCII case
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int cbWndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::vector<BYTE> classExtra;
+  int windows = 0;  // live windows of the class; it cannot be unregistered while > 0
+};
+
+struct Window {
+  HWND handle = nullptr;
+  std::shared_ptr<WindowClass> windowClass;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;  // child id (the HMENU argument of a child)
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;  // cbWndExtra bytes
+  HWND parent = nullptr;    // child windows only
+  HWND owner = nullptr;     // top-level windows only
+  std::vector<HWND> children;  // Z order, top first (GW_CHILD is children[0])
+  std::string text;            // GBK
+  WindowWidget* widget = nullptr;  // the client area
+  // A child window with a border style has a frame widget around its client
+  // widget, showing the non-client image that WM_NCPAINT draws through
+  // GetWindowDC. Other windows have no non-client area of their own.
+  QWidget* frame = nullptr;
+  QMargins border;
+  QImage ncImage;
+  bool ncPaintNeeded = false;
+  bool maximized = false;
+  bool minimized = false;
+  // A top-level window's menu bar lies over the top of its widget, above the
+  // client area (SetMenu).
+  HMENU menu = nullptr;
+  QWidget* menuBar = nullptr;
+
+  QImage backing;  // the client area's pixels
+  QRegion update;  // waiting for WM_PAINT
+  bool eraseNeeded = false;
+  bool internalPaint = false;
+  int openDCs = 0;
+
+  DWORD trackFlags = 0;  // TrackMouseEvent requests still to report
+  DWORD hoverMs = 0;
+
+  // Client size and position last reported by WM_SIZE and WM_MOVE.
+  QSize reportedSize{-1, -1};
+  QPoint reportedPos;
+  bool moveReported = false;
+  bool applyingGeometry = false;  // SetWindowPos reports the change itself
+
+  bool destroying = false;
+};
+
+bool OnGuiThread();
+
+// GetDesktopWindow's handle: IsWindow is true for it, but it has no record;
+// functions that accept it treat it as the screen.
+HWND DesktopHandle();
+
+// Null for an unknown or already destroyed window.
+Window* FindWindowRecord(HWND hwnd);
+// The top-level window that hwnd lies in (hwnd itself when it is one); null
+// for an unknown window.
+HWND RootOf(HWND hwnd);
+// True when hwnd or any window it lies in is disabled: input does not reach it.
+bool InputBlocked(HWND hwnd);
+// Safe from any thread.
+bool WindowExists(HWND hwnd);
+HWND AddWindowRecord(std::unique_ptr<Window> window);
+void RemoveWindowRecord(HWND hwnd);
+// Top-level windows, Z order top first.
+std::vector<HWND>& TopLevelWindows();
+// Every live window in creation order.
+std::vector<HWND> AllWindows();
+
+std::shared_ptr<WindowClass> FindWindowClass(const char* name);
+
+// Calls the window procedure (GUI thread). 0 for a window already gone.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The widget that is the whole window: the frame when there is one.
+QWidget* OuterWidget(const Window* window);
+// Non-client widths of a child window with these styles.
+QMargins ChildBorder(DWORD style, DWORD exStyle);
+
+// Screen position of a window's client origin.
+QPoint ClientOrigin(const Window* window);
+// Height of the menu bar over a top-level window's client area (0 without one).
+int MenuBarHeight(const Window* window);
+// Where a child's client coordinate 0,0 of `parent` lies in the parent's
+// widget: below the menu bar, which shares the widget with the children.
+QPoint ChildAreaOffset(const Window* parent);
+// Moves the children of a window whose menu bar changed height by `dy`.
+void ShiftChildren(Window* parent, int dy);
+// The client area's size: the widget's, less the menu bar.
+QSize ClientSize(const Window* window);
+
+// Client position as WM_MOVE reports it: screen coordinates for a top-level
+// window, the parent's client coordinates for a child.
+QPoint ClientPosition(const Window* window);
+// Sends WM_SIZE and WM_MOVE for whatever changed since they were last sent.
+void ReportGeometry(Window* window);
+
+// DefWindowProc's WM_ERASEBKGND: fills with the class background; false when
+// the class has none.
+bool EraseBackground(HWND hwnd, HDC dc);
+
+// Closes the DCs still open on a window that is going away; releasing them
+// later does nothing.
+void CloseWindowDCs(HWND hwnd);
+
+// The host window flags for a top-level window of these styles.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle);
+// Gives a top-level window's widget the look its styles ask for now (frame,
+// caption, stacking); a window shown stays shown in its state.
+void ApplyTopLevelStyle(Window* window);
+// Asks a top-level window for its size limits (WM_GETMINMAXINFO) and holds
+// its widget to them; without WS_THICKFRAME the user cannot resize it.
+void ApplySizeLimits(Window* window);
+
+// DefWindowProc's WM_NCPAINT: the edges the border styles ask for.
+void PaintDefaultFrame(HWND hwnd);
+
+// Resizes the backing image to the widget's size, keeping the old pixels, and
+// invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).
+void SyncBackingImage(Window* window);
+
+}  // namespace platform
