@@ -23,14 +23,14 @@ python3 tools/test_name_clashes.py
 # cannot. float-cast-overflow is added, which GCC's undefined set leaves out.
 flags="-fsanitize=address,undefined -fsanitize=float-cast-overflow -fno-omit-frame-pointer"
 # -O1 and line tables only: about half the compile and link time of -O2 -g, and reports still
-# name file and line.
+# name file and line. LLVM's linker links the sanitized test programs several times faster.
 opt="-O1 -g1 -DNDEBUG"
 started=$(date +%s)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$opt" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$opt" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -fuse-ld=lld" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined -fuse-ld=lld" >/dev/null
 cmake --build build-asan -j "$jobs"
 built=$(date +%s)
 
