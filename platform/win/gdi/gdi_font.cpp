@@ -81,32 +81,9 @@ constexpr FaceRule kFaceRules[] = {
     {u"Courier New", Style::Mono}, {u"Courier", Style::Mono},  {u"Times New Roman", Style::Serif},
 };
 
-// Chinese text from 12 to 16 pixels is drawn from this face's hand-made bitmap
-// strikes: an outline face drawn without smoothing at those sizes loses
-// strokes ("代码" reads as "代网"). Below them Chinese faces are smoothed.
-constexpr int kSharpSmallest = 12;
-constexpr int kSharpLargest = 16;
-const QString& SharpFamily() {
-  static const QString family = u"WenQuanYi Zen Hei Sharp"_qs;
-  return family;
-}
-
-// The CJK family for a pixel size: the bitmap face where it has strikes and is
-// installed, else the style's outline face.
-QString CjkFamily(Style style, int pixelSize) {
-  if (pixelSize >= kSharpSmallest && pixelSize <= kSharpLargest && HasFamily(SharpFamily())) return SharpFamily();
-  return Installed(style);
-}
-
-struct FamilyChoice {
-  QStringList families;
-  // A Chinese face too small for the bitmap strikes: drawn smoothed.
-  bool smoothCjk = false;
-};
-
 // The families to ask Qt for: the mapped face, then a CJK font for the
 // characters the first does not have.
-FamilyChoice Families(const LOGFONTA& log, int pixelSize) {
+QStringList Families(const LOGFONTA& log) {
   size_t length = strnlen(log.lfFaceName, LF_FACESIZE);
   QString face = QString::fromStdU16String(platform::GbkToUtf16(std::string_view(log.lfFaceName, length)));
   Style style = Style::Cjk;
@@ -118,25 +95,21 @@ FamilyChoice Families(const LOGFONTA& log, int pixelSize) {
       break;
     }
   }
-  const QString fallback = CjkFamily(Style::Cjk, pixelSize);
-  if (!known && !face.isEmpty() && HasFamily(face)) return {{face, fallback}};
+  if (!known && !face.isEmpty() && HasFamily(face)) return {face, Installed(Style::Cjk)};
   if (!known && !face.isEmpty() && log.lfCharSet != GB2312_CHARSET) {
     int family = log.lfPitchAndFamily & 0xF0;
     if ((log.lfPitchAndFamily & 0x3) == FIXED_PITCH || family == FF_MODERN) style = Style::Mono;
     else if (family == FF_ROMAN) style = Style::Serif;
     else style = Style::Sans;
   }
-  const bool cjk = style == Style::Cjk || style == Style::CjkMono;
-  const QString primary = style == Style::Cjk ? fallback : Installed(style);
-  FamilyChoice choice{primary == fallback ? QStringList{primary} : QStringList{primary, fallback}};
-  choice.smoothCjk = cjk && pixelSize < kSharpSmallest;
-  return choice;
+  QString primary = Installed(style);
+  QString fallback = Installed(Style::Cjk);
+  return primary == fallback ? QStringList{primary} : QStringList{primary, fallback};
 }
 
 QFont BaseFont(const LOGFONTA& log, int pixelSize) {
-  const FamilyChoice choice = Families(log, pixelSize);
   QFont font;
-  font.setFamilies(choice.families);
+  font.setFamilies(Families(log));
   font.setPixelSize(pixelSize);
   font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(log.lfWeight ? log.lfWeight : FW_NORMAL, 100, 900)));
   font.setItalic(log.lfItalic != 0);
@@ -144,8 +117,7 @@ QFont BaseFont(const LOGFONTA& log, int pixelSize) {
   font.setStrikeOut(log.lfStrikeOut != 0);
   font.setKerning(false);  // GDI places glyphs by their own advances
   font.setHintingPreference(QFont::PreferFullHinting);
-  const bool smooth =
-      log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY || choice.smoothCjk;
+  bool smooth = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
   font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
   return font;
 }
