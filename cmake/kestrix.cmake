@@ -26,6 +26,10 @@ function(kx_library name)
   kx_tests(${name} ${name})
 endfunction()
 
+# Suites whose tests run a process each: the login dialog's tests leave the session's account
+# behind them.
+set(KX_TEST_BY_TEST LoginDialogTest)
+
 # kx_tests(DIR LIBS...): one test program, test_<DIR with _ for />, of every tests/*.cpp at any depth
 # under DIR (a tests/ folder's own subfolders hold fixtures, not tests), registered with CTest suite
 # by suite. One program per directory rather than per file: each link of the static libraries costs
@@ -51,6 +55,7 @@ function(kx_tests dir)
   file(GENERATE OUTPUT ${suites} CONTENT "set(KX_TEST_PROGRAM \"$<TARGET_FILE:${target}>\")
 set(KX_TEST_TIMEOUT 900)
 set(KX_TEST_ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\")
+set(KX_TEST_BY_TEST ${KX_TEST_BY_TEST})
 include(\"${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites})
