@@ -107,7 +107,7 @@ TEST(HeartbeatTest, ALostLinkIsRetriedTwelveTimesThenTheUserIsAsked) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(b.counter, kReconnectOff);
   // Every tick without the link says so, with the attempts still to come.
-  ASSERT_EQ(b.host.shownAttempts.size(), 69u);
+  ASSERT_EQ(b.host.shownAttempts.size(), 70u);  // ticks 101 to 170
   EXPECT_EQ(b.host.shownAttempts[0], 11);
   EXPECT_EQ(b.host.shownAttempts[4], 10);
   EXPECT_EQ(b.host.shownAttempts[54], 0);
