@@ -11,17 +11,21 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
 
+jobs=${KX_JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-if ! cmake --build "$build" -j "${KX_JOBS:-$(nproc)}" >"$build/build.log" 2>&1; then
+if ! cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log" >&2
   exit 1
 fi
 
-jobs=${KX_JOBS:-$(nproc)}
-targets=$(ls "$build"/*_fuzz | wc -l)
-seconds=${1:-$((120 * jobs / targets))}
-[ "$seconds" -ge 15 ] || seconds=15
-[ -n "${1:-}" ] || [ "$seconds" -le 60 ] || seconds=60
+if [ -n "${1:-}" ]; then
+  seconds=$1
+else
+  targets=$(ls "$build"/*_fuzz | wc -l)
+  seconds=$((120 * jobs / targets))
+  [ "$seconds" -ge 15 ] || seconds=15
+  [ "$seconds" -le 60 ] || seconds=60
+fi
 
 # Runs one target for its time; leaves "ok ..." or "FAILED" in <name>.result.
 run_target() {
