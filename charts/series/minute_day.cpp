@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "charts/series/clamped_integer.h"
 #include "marketdata/time_zones.h"
 
 int ConvertAgentMinutes(const SeriesInstrument& instrument, const TRADEREC* source, int count, MINUTEREC* out) {
@@ -356,7 +357,10 @@ void _TickData::LayoutVolumeArea(const SeriesInstrument& instrument) {
   const float scale = V != 0 && H - 2 > 0 ? static_cast<float>(H - 2) / V : 0;
   for (int k = 0; k < pointCount && bars; ++k) {
     bars[k].x = points[k].x;
-    bars[k].top = static_cast<int>(static_cast<float>(volumeArea.bottom - h) - minutes[k].volume * scale);
+    bars[k].top =
+        std::max(std::min(ClampedInteger<int>(static_cast<float>(volumeArea.bottom - h) - minutes[k].volume * scale),
+                          volumeArea.bottom - h),
+                 volumeArea.top);
   }
   if (instrument.marketType != 2 || !openInterest) return;
   for (int k = 0; k < pointCount; ++k) {
