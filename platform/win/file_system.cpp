@@ -9,6 +9,7 @@
 
 #include "platform/win/file_errors.h"
 #include "platform/win/files.h"
+#include "platform/win/folder_sync.h"
 #include "platform/win/paths.h"
 #include "platform/win/text.h"
 
@@ -171,7 +172,11 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (replace ? rename(source.c_str(), target.c_str()) == 0 : RenameKeeping(source, target)) return TRUE;
+  if (replace ? rename(source.c_str(), target.c_str()) == 0 : RenameKeeping(source, target)) {
+    if (!(flags & MOVEFILE_WRITE_THROUGH) || platform::SyncFolderOf(target)) return TRUE;
+    platform::SetLastErrorFromErrno(target);
+    return FALSE;
+  }
   if (errno == EEXIST) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
