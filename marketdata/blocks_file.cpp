@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,15 +93,38 @@ void CheckSectionNames(BLOCKSET& set, const std::vector<const char*>& names) {
   for (const char* name : names) set.partlyRead |= *name ? 0 : 1;
 }
 
-// A member key "I<n>" (letter case aside) of a current-format line "key=value".
-bool IsMemberLine(const char* line, long& number, const char*& value) {
+// The member key "I<n>" (letter case aside) of a current-format line
+// "key=value", and its number.
+bool MemberKeyOf(const char* line, std::string& key, long& number) {
   if (line[0] != 'I' && line[0] != 'i') return false;
   if (line[1] < '0' || line[1] > '9') return false;
   char* end = nullptr;
   number = strtol(line + 1, &end, 10);
   if (*end != '=') return false;
-  value = end + 1;
+  key.assign(line, static_cast<size_t>(end - line));
   return true;
+}
+
+// The member keys of a block section in the order of their numbers, gaps
+// or not; false when a key is written twice (the profile functions read the
+// first only).
+bool MemberKeys(const char* section, const char* file, std::vector<std::string>& keys) {
+  DWORD length = 0;
+  const std::vector<char> lines = ReadListing(section, file, &length);
+  std::vector<std::pair<long, std::string>> numbered;
+  std::set<std::string> seen;  // "i" and the digits: the key as the profile functions compare it
+  bool unique = true;
+  for (const char* line : ListingItems(lines, length)) {
+    std::string key;
+    long number = 0;
+    if (!MemberKeyOf(line, key, number)) continue;
+    unique = seen.insert("i" + key.substr(1)).second && unique;
+    numbered.emplace_back(number, key);
+  }
+  std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keys.clear();
+  for (const auto& k : numbered) keys.push_back(k.second);
+  return unique;
 }
 
 // True when a block of the set already has the name, letter case aside: the
@@ -198,24 +222,15 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
     block->origin = origin;
     SetBlockName(*block, section, static_cast<int>(strlen(section)));
     if (NameTaken(set, *block)) set.partlyRead = 1;
-    // Every "I<n>" key in the order of n, whether or not the numbers have gaps.
-    DWORD linesLength = 0;
-    const std::vector<char> lines = ReadListing(section, set.file, &linesLength);
-    std::vector<std::pair<long, const char*>> members;
-    for (const char* line : ListingItems(lines, linesLength)) {
-      long number = 0;
-      const char* value = nullptr;
-      if (IsMemberLine(line, number, value) && *value) members.emplace_back(number, value);
-    }
-    std::stable_sort(members.begin(), members.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> keys;
+    if (!MemberKeys(section, set.file, keys)) set.partlyRead = 1;
     char value[kBlockLineSize];
-    for (const auto& member : members) {
+    for (const std::string& key : keys) {
+      if (GetPrivateProfileStringA(section, key.c_str(), "", value, sizeof value, set.file) == 0) continue;
       if (IsFull(*block)) {
         set.partlyRead = 1;
         break;
       }
-      snprintf(value, sizeof value, "%s", member.second);
       AddCurrentLine(*block, value);
     }
     set.blockIds[set.blockCount++] = block->blockId;

@@ -110,7 +110,7 @@ TEST_F(BlockGroupTest, EmptyUserBlockRoundTrips) {
 TEST_F(BlockGroupTest, UnresolvedMembersAreWrittenBackUnchanged) {
   LoadTwoMarkets();
   WriteUserFile(std::string(kHeader) +
-                "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=dce M01\r\n"
+                "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=\"dce M01\"\r\n"
                 "\r\n[Gap]\r\nI3=SHFE zn01\r\nI1=SHFE al01\r\n");
   TBlockGroup group;
   ASSERT_EQ(UserSet().blockCount, 2);
@@ -150,6 +150,7 @@ TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
       {"names equal but for letter case", std::string(kHeader) + watch + "\r\n[WATCH]\r\nI1=DCE m01\r\n"},
       {"names equal once cut to fit", std::string(kHeader) + "\r\n[0123456789abcdeX]\r\n\r\n[0123456789abcdeY]\r\n"},
       {"a section without a name", std::string(kHeader) + "\r\n[]\r\nI1=DCE m01\r\n" + watch},
+      {"a member key written twice", std::string(kHeader) + watch + "i1=DCE m01\r\n"},
       {"more members than a block holds", manyMembers},
       {"more blocks than the catalogue holds", manyBlocks},
       {"an old-format file with a nameless section", "[Old]\r\nSHFE cu01\r\n[ ]\r\nDCE m01\r\n"},
