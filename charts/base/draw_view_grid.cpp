@@ -7,6 +7,7 @@
 
 #include "charts/base/broker_queue.h"
 #include "charts/base/draw_view.h"
+#include "charts/series/clamped_integer.h"
 #include "charts/series/distribute_price.h"
 #include "charts/series/series_instrument.h"
 #include "feed/requests/request_operations.h"
@@ -292,8 +293,8 @@ void TDrawView::StringGrid1DrawCell(int col, int row, const TRect& rect, TGridDr
           put(kValueFont, gColorTable[kNeutral], 2);
           break;
         case 4: {
-          const int nature = TickNature(static_cast<long long>(change / unit), static_cast<long long>(t.volume / unit),
-                                        t.side);
+          const int nature =
+              TickNature(ClampedInteger<long long>(change / unit), ClampedInteger<long long>(t.volume / unit), t.side);
           std::snprintf(text, sizeof text, "%s", NatureText(nature));
           put(kLabelFont, SideColour(t.side), 2);
           break;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "charts/series/clamped_integer.h"
+
 int TickNature(long long change, long long lots, BYTE side) {
   if (change == 0) return side == 0 ? kNatureLongSwitch : kNatureShortSwitch;
   if (change == lots) return kNatureDoubleOpen;
@@ -45,7 +47,7 @@ std::vector<float> CDistributePrice::PrepareOpenInterest(const SeriesInstrument&
 }
 
 DWORD CDistributePrice::AddTick(const TICKREC& tick, DWORD reference) {
-  const DWORD lots = static_cast<DWORD>(tick.volume);
+  const DWORD lots = ClampedInteger<DWORD>(tick.volume);
   auto it = levels.end();
   while (it != levels.begin()) {
     auto below = it - 1;
@@ -76,14 +78,15 @@ void CDistributePrice::Build(const SeriesInstrument& instrument) {
   for (size_t i = 0; i < ticks_.size(); ++i) {
     const TICKREC& t = ticks_[i];
     AddTick(t, reference);
-    total += static_cast<DWORD>(t.volume);
-    const long long k = static_cast<long long>(change[i] / unit);
-    const long long q = static_cast<long long>(t.volume / unit);
+    const DWORD lots = ClampedInteger<DWORD>(t.volume);
+    total += lots;
+    const long long k = ClampedInteger<long long>(change[i] / unit);
+    const long long q = ClampedInteger<long long>(t.volume / unit);
     const int nature = TickNature(k, q, t.side);
     if (nature >= kNatureLongOpen && std::fabs(t.volume) >= std::fabs(change[i]))
-      partial[nature] += static_cast<DWORD>(nature >= kNatureShortClose ? t.volume - std::fabs(change[i])
-                                                                        : t.volume - change[i]);
-    natures[nature] += static_cast<DWORD>(t.volume);
+      partial[nature] += ClampedInteger<DWORD>(nature >= kNatureShortClose ? t.volume - std::fabs(change[i])
+                                                                           : t.volume - change[i]);
+    natures[nature] += lots;
   }
   for (const PriceBar& level : levels) largestLevel = std::max(largestLevel, level.activeLots + level.atAskLots);
 }

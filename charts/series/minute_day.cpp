@@ -7,6 +7,7 @@
 #include <new>
 
 #include "marketdata/instruments/time_zones.h"
+#include "charts/series/clamped_integer.h"
 
 int ConvertAgentMinutes(const SeriesInstrument& instrument, const TRADEREC* source, int count, MINUTEREC* out) {
   if (count < 1 || !source || !out) return 0;
@@ -356,7 +357,10 @@ void _TickData::LayoutVolumeArea(const SeriesInstrument& instrument) {
   const float scale = V != 0 && H - 2 > 0 ? static_cast<float>(H - 2) / V : 0;
   for (int k = 0; k < pointCount && bars; ++k) {
     bars[k].x = points[k].x;
-    bars[k].top = static_cast<int>(static_cast<float>(volumeArea.bottom - h) - minutes[k].volume * scale);
+    bars[k].top =
+        std::max(std::min(ClampedInteger<int>(static_cast<float>(volumeArea.bottom - h) - minutes[k].volume * scale),
+                          volumeArea.bottom - h),
+                 volumeArea.top);
   }
   if (instrument.marketType != 2 || !openInterest) return;
   for (int k = 0; k < pointCount; ++k) {

@@ -1,5 +1,7 @@
 #include "charts/series/series_rows.h"
 
+#include "charts/series/clamped_integer.h"
+
 void ThinTimeLabels(TimeLabel* labels, int count, int width) {
   if (count <= 0) return;
   int step = 1;
@@ -17,9 +19,9 @@ int RowsYToValue(const int* ys, const float* values, int count, int y) {
   for (int j = 0; j + 1 < count; ++j) {
     if (ys[j] <= y && y <= ys[j + 1]) {
       const long long span = ys[j + 1] - ys[j];
-      const long long low = static_cast<long long>(values[j + 1]);
+      const long long low = ClampedInteger<int>(values[j + 1]);
       if (span == 0 || y == ys[j + 1]) return static_cast<int>(low);
-      const long long diff = static_cast<long long>(values[j] - values[j + 1]);
+      const long long diff = ClampedInteger<int>(static_cast<double>(values[j]) - values[j + 1]);
       return static_cast<int>(low + diff * (ys[j + 1] - y) / span);
     }
   }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "charts/series/clamped_integer.h"
+
 namespace {
 
 // Room for a third more than the ticks, at least 120, grown only when outgrown.
@@ -31,6 +33,9 @@ Window ShownWindow(int first, int count, int capacity) {
   if (0.9 * capacity > end - start) start = std::max(static_cast<int>(end - 0.9 * capacity), 0);
   return {std::min(start, std::max(end, 0)), end};
 }
+// A tick's weight in the average: its lots, one when it has none worth
+// counting or the volume is no finite number.
+double AverageWeight(float volume) { return volume >= 0.001f && std::isfinite(volume) ? volume : 1.0; }
 
 }  // namespace
 
@@ -88,7 +93,8 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
   if (first >= 0 && capacity < count - first) follow = 0;
 
   interest_.assign(count, 0);
-  for (int i = 0; i < count; ++i) interest_[i] = ticks[i].amount;
+  // An open interest that is no finite number is a gap like a missing one.
+  for (int i = 0; i < count; ++i) interest_[i] = std::isfinite(ticks[i].amount) ? ticks[i].amount : 0;
   const int from = std::max(first, 0);
   for (int i = count - 2; i >= from; --i)
     if (!(interest_[i] > 0)) interest_[i] = interest_[i + 1];
@@ -101,7 +107,7 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
     const DWORD p = ticks[j].price;
     if (j == shownFirst || p < lowest) lowest = p;
     if (j == shownFirst || p > highest) highest = p;
-    maxVolume = std::max(maxVolume, ticks[j].volume);
+    if (std::isfinite(ticks[j].volume)) maxVolume = std::max(maxVolume, ticks[j].volume);
     if (j == shownFirst || interest_[j] > maxOpenInterest) maxOpenInterest = interest_[j];
     if (j == shownFirst || interest_[j] < minOpenInterest) minOpenInterest = interest_[j];
   }
@@ -109,13 +115,15 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
     double sum = 0;
     double weight = 0;
     for (int j = 0; j < end; ++j) {
-      const double lots = ticks[j].volume < 0.001f ? 1.0 : ticks[j].volume;
+      const double lots = AverageWeight(ticks[j].volume);
       sum += ticks[j].price * lots;
       weight += lots;
       if (j < shownFirst) continue;
-      const long long average = static_cast<long long>(sum / weight);
-      if (average < static_cast<long long>(lowest)) lowest = static_cast<DWORD>(std::max(average - static_cast<long long>(unit_), 0LL));
-      if (average > static_cast<long long>(highest)) highest = static_cast<DWORD>(average + unit_);
+      const long long average = ClampedInteger<long long>(sum / weight);
+      if (average < static_cast<long long>(lowest))
+        lowest = ClampedInteger<DWORD>(average - static_cast<double>(unit_));
+      if (average > static_cast<long long>(highest))
+        highest = ClampedInteger<DWORD>(average + static_cast<double>(unit_));
     }
   }
   firstShown_ = shownFirst;
@@ -232,7 +240,7 @@ void _Tick::LayoutPriceArea(const SeriesInstrument& instrument) {
   bool weighed = false;
   Fit(averages, count);
   for (int j = 0; j < end; ++j) {
-    const double lots = ticks[j].volume < 0.001f ? 1.0 : ticks[j].volume;
+    const double lots = AverageWeight(ticks[j].volume);
     if (ticks[j].volume >= 0.001f) weighed = true;
     sum += ticks[j].price * lots;
     weight += lots;
@@ -241,7 +249,7 @@ void _Tick::LayoutPriceArea(const SeriesInstrument& instrument) {
     AveragePoint a{};
     a.x = points[j - shownFirst].x;
     a.value = static_cast<float>(value);
-    a.y = PriceToY(static_cast<long long>(value / static_cast<double>(U)));
+    a.y = PriceToY(ClampedInteger<long long>(value / static_cast<double>(U)));
     averages.push_back(a);
   }
   if (!weighed) averages.clear();
@@ -277,7 +285,10 @@ void _Tick::LayoutVolumeArea(const SeriesInstrument& instrument) {
   for (int j = firstShown_; j < end; ++j) {
     BarPoint b{};
     b.x = points[j - firstShown_].x;
-    b.top = static_cast<int>(static_cast<float>(volumeArea.bottom - h) - ticks[j].volume * scale);
+    // A volume beyond the scale stops at the area's edges.
+    b.top = std::max(std::min(ClampedInteger<int>(static_cast<float>(volumeArea.bottom - h) - ticks[j].volume * scale),
+                              volumeArea.bottom - h),
+                     volumeArea.top);
     bars.push_back(b);
   }
   if (instrument.marketType != 2) return;
@@ -318,7 +329,8 @@ int _Tick::OpenInterestToY(double x) const {
     if (!(vj >= x && x >= vk)) continue;
     const int yj = volumeRows[j].start.y;
     const int yk = volumeRows[j + 1].start.y;
-    int c = vj == vk ? 0 : static_cast<int>((yk - yj) * static_cast<double>(static_cast<long long>(x - vk)) / (vj - vk));
+    int c = vj == vk ? 0
+                     : ClampedInteger<int>((yk - yj) * static_cast<double>(ClampedInteger<long long>(x - vk)) / (vj - vk));
     if (j == 0 && c == yk - yj) --c;
     return yk - c;
   }
@@ -391,7 +403,7 @@ const TICKREC* _Tick::StepPrev(int& x, int& y) {
 int _Tick::AverageAt(int x) const {
   for (size_t k = 0; k < averages.size(); ++k)
     if (averages[k].x == x || (k > 0 && averages[k - 1].x < x && x <= averages[k].x))
-      return static_cast<int>(averages[k].value);
+      return ClampedInteger<int>(averages[k].value);
   return 0;
 }
 

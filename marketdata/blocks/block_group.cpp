@@ -189,7 +189,7 @@ void TBlockGroup::LoadPresetAndUserBlocks() {
 }
 
 bool TBlockGroup::SaveUserBlocks() {
-  const BLOCKSET* set = FindLastUserBlockSet();
+  BLOCKSET* set = FindLastUserBlockSet();
   return set && SaveBlocksFile(*set);
 }
 

@@ -27,12 +27,15 @@ class TBlockGroup {
 
   // Reads the set's file (current format; an old-format file is read and
   // rewritten in the current format) into new blocks of that origin. Member
-  // lines that name no loaded instrument are kept and written back.
+  // lines that name no loaded instrument are kept and written back; member
+  // keys are read in the order of their numbers, gaps or not. A file with
+  // more than the catalogue can take in marks the set partly read.
   void LoadBlocksFile(BLOCKSET& set, BYTE origin);
   void LoadBlocksFileOld(BLOCKSET& set, BYTE origin);
   // Replaces the set's file with its blocks in the current format; false when
-  // it could not be written (the old file stays).
-  bool SaveBlocksFile(const BLOCKSET& set);
+  // it could not be written (the old file stays). A partly read set's file is
+  // not written over: false, and the first time a message box says so.
+  bool SaveBlocksFile(BLOCKSET& set);
   bool SaveUserBlocks();
 
   BLOCKSET* FindLastUserBlockSet();

@@ -44,6 +44,12 @@ struct BLOCKSET {
   WORD setId;
   WORD blockCount;
   WORD blockIds[kMaxBlocks];
+  // Its file held what the catalogue could not take in: two sections of one
+  // name (letter case aside, also after a name is cut to fit), a section
+  // without a name, more than kMaxBlocks blocks or more than
+  // kMaxBlockMembers members in a block. Such a file is never written over.
+  BYTE partlyRead;
+  BYTE partlyReadTold;  // the user was told that changes are not saved
 };
 
 struct BLOCKINFO {

@@ -1,14 +1,18 @@
 // TBlockGroup's blocks files: reading the current and the old format and
 // writing the current one.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/instrument_lookup.h"
+#include "foundation/files/file_io.h"
 #include "marketdata/list_token.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/cache/replace_file.h"
@@ -26,10 +30,16 @@ constexpr DWORD kLargestListing = 64u << 20;
 constexpr int kOldMarketDigits = 2;
 constexpr int kOldCodeOffset = 4;
 constexpr int kOldLineSize = 256;
+constexpr char kPartlyReadText[] =
+    "板块文件 %s 中有未能读入的内容（重名或无名的板块，或超出上限的板块与成员）。"
+    "为免其中的板块丢失，本次运行中对这些板块的修改不会写入该文件。";
+constexpr char kPartlyReadCaption[] = "提示";
 
 // A whole listing of the profile functions (section names with a null
-// section, else the section's lines), however long.
-std::vector<char> ReadListing(const char* section, const char* file) {
+// section, else the section's lines), however long; `length` is set to the
+// bytes of its items with their NULs, so that an empty item (a section
+// without a name) is not taken for the end.
+std::vector<char> ReadListing(const char* section, const char* file, DWORD* length = nullptr) {
   std::vector<char> listing(kFirstListingSize);
   for (;;) {
     const DWORD size = static_cast<DWORD>(listing.size());
@@ -37,10 +47,94 @@ std::vector<char> ReadListing(const char* section, const char* file) {
                               : GetPrivateProfileSectionNamesA(listing.data(), size, file);
     if (got + 2 < size || size >= kLargestListing) {
       listing.resize(got + 2 <= size ? got + 2 : size);
+      if (length) *length = got + 2 <= size ? got : size - 2;
       return listing;
     }
     listing.resize(listing.size() * 2);
   }
+}
+
+// The items of a listing of `length` bytes, empty ones included.
+std::vector<const char*> ListingItems(const std::vector<char>& listing, DWORD length) {
+  std::vector<const char*> items;
+  for (DWORD at = 0; at < length && at < listing.size(); at += static_cast<DWORD>(strlen(&listing[at])) + 1) {
+    items.push_back(&listing[at]);
+  }
+  return items;
+}
+
+// The section headers of the file ("[" first on a line after blanks), as
+// the profile functions find them; -1 when it cannot be read whole.
+int CountSectionHeaders(const char* path) {
+  const int file = FileOpen(path, "rb");
+  if (file == -1) return -1;
+  const DWORD size = FileGetSize(file);
+  std::vector<char> bytes(size <= kLargestListing ? size : 0);
+  const int got = bytes.empty() ? 0 : FileRead(file, bytes.data(), 1, static_cast<int>(bytes.size()));
+  FileClose(file);
+  if (size > kLargestListing || got != static_cast<int>(bytes.size())) return -1;
+  int headers = 0;
+  bool lineStart = true;
+  for (char c : bytes) {
+    if (c == '\n') {
+      lineStart = true;
+    } else if (lineStart && c != ' ' && c != '\t') {
+      headers += c == '[' ? 1 : 0;
+      lineStart = false;
+    }
+  }
+  return headers;
+}
+
+// Marks the set partly read when its file has sections the listing does
+// not tell apart (two of one name) or a section without a name.
+void CheckSectionNames(BLOCKSET& set, const std::vector<const char*>& names) {
+  if (CountSectionHeaders(set.file) != static_cast<int>(names.size())) set.partlyRead = 1;
+  for (const char* name : names) set.partlyRead |= *name ? 0 : 1;
+}
+
+// The member key "I<n>" (letter case aside) of a current-format line
+// "key=value", and its number.
+bool MemberKeyOf(const char* line, std::string& key, long& number) {
+  if (line[0] != 'I' && line[0] != 'i') return false;
+  if (line[1] < '0' || line[1] > '9') return false;
+  char* end = nullptr;
+  number = strtol(line + 1, &end, 10);
+  if (*end != '=') return false;
+  key.assign(line, static_cast<size_t>(end - line));
+  return true;
+}
+
+// The member keys of a block section in the order of their numbers, gaps
+// or not; false when a key is written twice (the profile functions read the
+// first only).
+bool MemberKeys(const char* section, const char* file, std::vector<std::string>& keys) {
+  DWORD length = 0;
+  const std::vector<char> lines = ReadListing(section, file, &length);
+  std::vector<std::pair<long, std::string>> numbered;
+  std::set<std::string> seen;  // "i" and the digits: the key as the profile functions compare it
+  bool unique = true;
+  for (const char* line : ListingItems(lines, length)) {
+    std::string key;
+    long number = 0;
+    if (!MemberKeyOf(line, key, number)) continue;
+    unique = seen.insert("i" + key.substr(1)).second && unique;
+    numbered.emplace_back(number, key);
+  }
+  std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keys.clear();
+  for (const auto& k : numbered) keys.push_back(k.second);
+  return unique;
+}
+
+// True when a block of the set already has the name, letter case aside: the
+// profile functions would read two such sections as one.
+bool NameTaken(const BLOCKSET& set, const BLOCKINFO& block) {
+  for (int b = 0; b < set.blockCount; ++b) {
+    const BLOCKINFO& other = gBlocks[set.blockIds[b]];
+    if (&other != &block && FieldEqualsNoCase(other.name, kBlockNameSize, block.name)) return true;
+  }
+  return false;
 }
 
 // Appends a member as the file lists it; duplicates stay as written.
@@ -112,50 +206,80 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
     SaveBlocksFile(set);
     return;
   }
-  const std::vector<char> sections = ReadListing(nullptr, set.file);
-  for (const char* section = sections.data(); *section; section += strlen(section) + 1) {
-    if (IsFileInfo(section)) continue;
-    BLOCKINFO* block = AllocBlock();
-    if (!block) continue;
+  DWORD length = 0;
+  const std::vector<char> sections = ReadListing(nullptr, set.file, &length);
+  const std::vector<const char*> names = ListingItems(sections, length);
+  CheckSectionNames(set, names);
+  for (const char* section : names) {
+    if (!*section || IsFileInfo(section)) continue;
+    BLOCKINFO* block = set.blockCount < kMaxBlocks ? AllocBlock() : nullptr;
+    if (!block) {
+      set.partlyRead = 1;
+      continue;
+    }
     block->setId = set.setId;
     block->key = set.blockCount;
     block->origin = origin;
     SetBlockName(*block, section, static_cast<int>(strlen(section)));
-    char key[16];
+    if (NameTaken(set, *block)) set.partlyRead = 1;
+    std::vector<std::string> keys;
+    if (!MemberKeys(section, set.file, keys)) set.partlyRead = 1;
     char value[kBlockLineSize];
-    for (int k = 1; !IsFull(*block); ++k) {
-      snprintf(key, sizeof key, kMemberKey, k);
-      if (GetPrivateProfileStringA(section, key, "", value, sizeof value, set.file) == 0) break;
+    for (const std::string& key : keys) {
+      if (GetPrivateProfileStringA(section, key.c_str(), "", value, sizeof value, set.file) == 0) continue;
+      if (IsFull(*block)) {
+        set.partlyRead = 1;
+        break;
+      }
       AddCurrentLine(*block, value);
     }
-    if (set.blockCount < kMaxBlocks) set.blockIds[set.blockCount++] = block->blockId;
+    set.blockIds[set.blockCount++] = block->blockId;
   }
 }
 
 void TBlockGroup::LoadBlocksFileOld(BLOCKSET& set, BYTE origin) {
-  const std::vector<char> sections = ReadListing(nullptr, set.file);
+  DWORD length = 0;
+  const std::vector<char> sections = ReadListing(nullptr, set.file, &length);
+  CheckSectionNames(set, ListingItems(sections, length));
   int remaining = static_cast<int>(sections.size());
   char section[kOldLineSize];
   WORD key = 0;
   for (const char* at = sections.data(); (at = NextListToken(at, section, sizeof section, remaining));) {
-    BLOCKINFO* block = AllocBlock();
-    if (!block) break;
+    BLOCKINFO* block = set.blockCount < kMaxBlocks ? AllocBlock() : nullptr;
+    if (!block) {
+      set.partlyRead = 1;
+      break;
+    }
     block->setId = set.setId;
     block->key = key++;
     block->origin = origin;
     SetBlockName(*block, section, static_cast<int>(strlen(section)));
+    if (NameTaken(set, *block)) set.partlyRead = 1;
     const std::vector<char> lines = ReadListing(section, set.file);
     int left = static_cast<int>(lines.size());
     char line[kOldLineSize];
-    for (const char* p = lines.data(); !IsFull(*block) && (p = NextListToken(p, line, sizeof line, left));) {
+    for (const char* p = lines.data(); (p = NextListToken(p, line, sizeof line, left));) {
+      if (IsFull(*block)) {
+        set.partlyRead = 1;
+        break;
+      }
       AddOldLine(*block, line);
     }
-    if (set.blockCount < kMaxBlocks) set.blockIds[set.blockCount++] = block->blockId;
+    set.blockIds[set.blockCount++] = block->blockId;
   }
 }
 
-bool TBlockGroup::SaveBlocksFile(const BLOCKSET& set) {
+bool TBlockGroup::SaveBlocksFile(BLOCKSET& set) {
   if (!set.file[0]) return false;
+  if (set.partlyRead) {
+    if (!set.partlyReadTold) {
+      set.partlyReadTold = 1;
+      char text[kBlockFileSize + 256];
+      snprintf(text, sizeof text, kPartlyReadText, set.file);
+      MessageBoxA(nullptr, text, kPartlyReadCaption, MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    }
+    return false;
+  }
   std::string text = std::string("[") + kFileInfoSection + "]\r\n" + kVersionKey + "=" + kCurrentVersion + "\r\n";
   for (int b = 0; b < set.blockCount; ++b) {
     const BLOCKINFO* block = FindBlockById(set.blockIds[b]);

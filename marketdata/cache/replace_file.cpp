@@ -24,7 +24,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, size_t size) {
   const bool complete = (size == 0 || WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr)) &&
                         (size == 0 || written == size) && FlushFileBuffers(file);
   CloseHandle(file);
-  if (complete && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING)) return true;
+  if (complete && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   DeleteFileA(temporary);
   return false;
 }

@@ -2,9 +2,10 @@
 // files %slinerec.dat and %sRefLine.dat, shared by every K-line chart. Each
 // save builds the whole new file (the other charts' records in order, then
 // this chart's) and replaces the old one at once; a file whose records cannot
-// be read is left untouched.
+// be read is left untouched, one of another magic set aside first.
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "charts/series/series_instrument.h"
@@ -42,7 +43,12 @@ ChartKey KeyOf(STKPTR instrument) {
 
 enum class FileState { kAbsent, kRead, kUnreadable };
 
-// The file's bytes; a file of another magic is deleted and reads as absent.
+// A file of another magic (another version's, say) is set aside.
+constexpr char kSetAsideSuffix[] = ".unread";
+
+// The file's records. A file of another magic is renamed with the set-aside
+// suffix (over an older one) and reads as absent; when it cannot be set aside
+// it is unreadable and stays where it is.
 template <class Record, class Parser>
 FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& records) {
   records.clear();
@@ -50,8 +56,9 @@ FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& recor
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(path, kMaxLineFile, bytes)) return FileState::kUnreadable;
   if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kBadMagic) {
-    DeleteFileA(path);
-    return FileState::kAbsent;
+    const std::string aside = std::string(path) + kSetAsideSuffix;
+    return MoveFileExA(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? FileState::kAbsent
+                                                                                                : FileState::kUnreadable;
   }
   return FileState::kRead;
 }

@@ -5,15 +5,24 @@
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming) {
   const std::string path = userDir + kDealedLogFile;
   const DealData_Save record = SaveFormOf(deal, naming, deal.kind != kDealPrice);
-  const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-  const int file = FileOpen(path.c_str(), exists ? "ab" : "wb");
+  const int file = FileOpen(path.c_str(), "r+b");
   if (file == -1) return false;
+  // A torn earlier append (a crash, a full disk) leaves part of a record at
+  // the end; the new record goes where that part starts, so that every record
+  // stays at its place. A file too short for its version word starts anew.
+  const int version = kDealedLogVersion;
+  const DWORD size = FileGetSize(file);
   bool written = true;
-  if (!exists) {
-    const int version = kDealedLogVersion;
-    written = FileWrite(file, &version, sizeof version, 1) == sizeof version;
+  LONG end = 0;
+  if (size < sizeof version) {
+    written = FileTruncate(file, 0) == 0 && FileWrite(file, &version, sizeof version, 1) == sizeof version;
+    end = sizeof version;
+  } else {
+    end = static_cast<LONG>(sizeof version + (size - sizeof version) / sizeof record * sizeof record);
   }
-  written = written && FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record);
+  // The torn part is shorter than a record: the new record covers it.
+  written = written && FileSeek(file, end, kFileSeekStart) == end &&
+            FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record);
   FileClose(file);
   return written;
 }

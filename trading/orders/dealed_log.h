@@ -9,6 +9,7 @@
 constexpr int kDealedLogVersion = 2;
 constexpr char kDealedLogFile[] = "Dealed.dat";
 
-// Appends the order as the user placed it; a file that did not exist starts
-// with the version word. False when the file could not be written.
+// Appends the order as the user placed it after the last whole record (a
+// torn tail is written over); a file that did not exist starts with the
+// version word. False when the file could not be written.
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "marketdata/instruments/markets.h"
+#include "platform/vcl/core/inifile.h"
 #include "shell/entry/user_files.h"
 
 namespace {
@@ -89,15 +90,19 @@ void SaveColumnTables() {
   if (!gTables) return;
   const UserFile settings(kUserSettingIni);
   const TABLEDEFS& t = *gTables;
+  // All seven schemes in one replacement of the file: a crash never leaves
+  // some of them new and the rest old.
+  TMemIniFile file(settings.path);
   for (int k = 0; k < kSchemeCount; ++k) {
     char section[16];
     Section(k, section);
     const int count = Clamp(t.count[k], 0, kSchemeColumns);
-    WritePrivateProfileStringA(section, "Count", std::to_string(count).c_str(), settings.path);
-    WritePrivateProfileStringA(section, "FixedCol", std::to_string(t.fixed[k]).c_str(), settings.path);
-    WritePrivateProfileStringA(section, "Id", Joined(t.id[k], count).c_str(), settings.path);
-    WritePrivateProfileStringA(section, "ColWidth", Joined(t.width[k], count).c_str(), settings.path);
+    file.WriteInteger(section, "Count", count);
+    file.WriteInteger(section, "FixedCol", t.fixed[k]);
+    file.WriteString(section, "Id", Joined(t.id[k], count).c_str());
+    file.WriteString(section, "ColWidth", Joined(t.width[k], count).c_str());
   }
+  file.UpdateFile();
 }
 
 void ResetColumnTables() { gTables.reset(); }

@@ -31,8 +31,8 @@ TABLEDEFS* ColumnTables();
 // within 0..count - 1, so that a hand-edited file cannot widen a column
 // past use or fix every column.
 void LoadColumnTables(const MVCDATA_12* cellData);
-// Writes Count, FixedCol, Id and ColWidth of the seven schemes; nothing
-// before the first load.
+// Writes Count, FixedCol, Id and ColWidth of the seven schemes, all in one
+// replacement of the file; nothing before the first load.
 void SaveColumnTables();
 // Forgets the loaded schemes, so that the next load reads the file again.
 void ResetColumnTables();

@@ -110,17 +110,18 @@ TEST_F(BlockGroupTest, EmptyUserBlockRoundTrips) {
 TEST_F(BlockGroupTest, UnresolvedMembersAreWrittenBackUnchanged) {
   LoadTwoMarkets();
   WriteUserFile(std::string(kHeader) +
-                "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=dce M01\r\n"
-                "\r\n[Gap]\r\nI1=SHFE al01\r\nI3=SHFE zn01\r\n");
+                "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=\"dce M01\"\r\n"
+                "\r\n[Gap]\r\nI3=SHFE zn01\r\nI1=SHFE al01\r\n");
   TBlockGroup group;
   ASSERT_EQ(UserSet().blockCount, 2);
   EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:m01:1:1"}));
   EXPECT_EQ(UserBlock(0).unresolvedCount, 2);
-  EXPECT_EQ(Members(UserBlock(1)), (std::vector<std::string>{"0:al01:0:0"}));  // reading stops at a gap
+  // A gap in the numbers loses nothing; the save numbers the members anew.
+  EXPECT_EQ(Members(UserBlock(1)), (std::vector<std::string>{"0:al01:0:0", "0:zn01:0:1"}));
   ASSERT_TRUE(group.SaveUserBlocks());
   EXPECT_EQ(ReadBytes(kUserFile), std::string(kHeader) +
                                       "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=DCE m01\r\n"
-                                      "\r\n[Gap]\r\nI1=SHFE al01\r\n");
+                                      "\r\n[Gap]\r\nI1=SHFE al01\r\nI2=SHFE zn01\r\n");
   EXPECT_EQ(GetFileAttributesA("..\\cfg\\user\\blocks.ini.new"), INVALID_FILE_ATTRIBUTES);
 
   // Members added since are written in their place among the kept lines.
@@ -130,6 +131,47 @@ TEST_F(BlockGroupTest, UnresolvedMembersAreWrittenBackUnchanged) {
   group.RebuildBlocks();
   EXPECT_EQ(Members(UserBlock(0)), (std::vector<std::string>{"0:cu01:0:0", "1:m01:1:1", "0:zn01:0:2"}));
   EXPECT_EQ(UserBlock(0).unresolvedCount, 2);
+}
+
+// A file holding what the catalogue cannot take in is never written over:
+// the save is refused, and the user is told once.
+TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
+  LoadTwoMarkets();
+  std::string manyMembers = std::string(kHeader) + "\r\n[Big]\r\n";
+  for (int i = 1; i <= kMaxBlockMembers + 1; ++i) manyMembers += "I" + std::to_string(i) + "=SHFE cu01\r\n";
+  std::string manyBlocks = kHeader;
+  for (int b = 0; b < kMaxBlocks; ++b) manyBlocks += "\r\n[B" + std::to_string(b) + "]\r\n";
+  const std::string watch = "\r\n[Watch]\r\nI1=SHFE cu01\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"two sections of one name", std::string(kHeader) + watch + "\r\n[Watch]\r\nI1=DCE m01\r\n"},
+      {"names equal but for letter case", std::string(kHeader) + watch + "\r\n[WATCH]\r\nI1=DCE m01\r\n"},
+      {"names equal once cut to fit", std::string(kHeader) + "\r\n[0123456789abcdeX]\r\n\r\n[0123456789abcdeY]\r\n"},
+      {"a section without a name", std::string(kHeader) + "\r\n[]\r\nI1=DCE m01\r\n" + watch},
+      {"a member key written twice", std::string(kHeader) + watch + "i1=DCE m01\r\n"},
+      {"more members than a block holds", manyMembers},
+      {"more blocks than the catalogue holds", manyBlocks},
+      {"an old-format file with a nameless section", "[Old]\r\nSHFE cu01\r\n[ ]\r\nDCE m01\r\n"},
+  };
+  for (const auto& c : cases) {
+    WriteUserFile(c.text);
+    boxes.clear();
+    TBlockGroup group;
+    AddBlockMember(UserBlock(0), 1, 0, 1);
+    EXPECT_FALSE(group.SaveUserBlocks()) << c.what;
+    EXPECT_FALSE(group.SaveUserBlocks()) << c.what;
+    EXPECT_EQ(ReadBytes(kUserFile), c.text) << c.what;
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].text.find("blocks.ini"), std::string::npos) << c.what;
+  }
+  // A file read whole saves as before.
+  WriteUserFile(std::string(kHeader) + watch);
+  TBlockGroup group;
+  boxes.clear();
+  EXPECT_TRUE(group.SaveUserBlocks());
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(BlockGroupTest, OldFormatIsConvertedKeepingUnknownLines) {

@@ -1,9 +1,12 @@
 #include "platform/vcl/core/inifile.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/vcl/core/strings.h"
 #include "platform/win/files/profile.h"
+#include "platform/win/files/ini_store.h"
+#include "platform/win/files/paths.h"
 
 namespace {
 
@@ -120,4 +123,30 @@ bool TIniFile::ValueExists(const AnsiString& section, const AnsiString& ident) c
   TStringList keys;
   ReadSection(section, &keys);
   return keys.IndexOf(ident) >= 0;
+}
+
+bool TMemIniFile::WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value) {
+  const auto breaks = [](const AnsiString& text) { return std::strpbrk(text.c_str(), "\r\n") != nullptr; };
+  if (ident.IsEmpty() || breaks(section) || breaks(ident) || breaks(value)) return false;
+  writes_.push_back({section, ident, value});
+  return true;
+}
+
+bool TMemIniFile::WriteInteger(const AnsiString& section, const AnsiString& ident, int value) {
+  return WriteString(section, ident, IntToStr(value));
+}
+
+bool TMemIniFile::UpdateFile() {
+  if (writes_.empty()) return true;
+  const DWORD error = platform::EditIniFile(platform::HostPath(FileName.c_str()), [&](platform::IniDocument& file) {
+    bool changed = false;
+    for (const Write& w : writes_) changed |= file.SetValue(w.section.c_str(), w.ident.c_str(), w.value.c_str());
+    return changed;
+  });
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return false;
+  }
+  writes_.clear();
+  return true;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/vcl/core/ansistring.h"
 #include "platform/vcl/core/object.h"
+#include <vector>
+
 
 class TStrings;
 
@@ -31,4 +33,27 @@ class TIniFile : public TObject {
   bool ValueExists(const AnsiString& section, const AnsiString& ident) const;
 
   const AnsiString FileName;
+};
+
+// TMemIniFile: writes held in memory until UpdateFile, which applies them in
+// order to the file as it is then, in one replacement of the file: a crash
+// leaves the old text or the new one, never a part of the writes.
+class TMemIniFile : public TObject {
+ public:
+  explicit TMemIniFile(const AnsiString& fileName) : FileName(fileName) {}
+
+  // False for what the file cannot hold (an empty key name, a line break).
+  bool WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
+  bool WriteInteger(const AnsiString& section, const AnsiString& ident, int value);
+  // False when the file could not be written (it stays as it was); the
+  // writes are then still held.
+  bool UpdateFile();
+
+  const AnsiString FileName;
+
+ private:
+  struct Write {
+    AnsiString section, ident, value;
+  };
+  std::vector<Write> writes_;
 };

@@ -11,6 +11,7 @@
 #include "platform/win/files/files.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/text/text.h"
+#include "platform/win/files/folder_sync.h"
 
 namespace {
 
@@ -171,7 +172,11 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (replace ? rename(source.c_str(), target.c_str()) == 0 : RenameKeeping(source, target)) return TRUE;
+  if (replace ? rename(source.c_str(), target.c_str()) == 0 : RenameKeeping(source, target)) {
+    if (!(flags & MOVEFILE_WRITE_THROUGH) || platform::SyncFolderOf(target)) return TRUE;
+    platform::SetLastErrorFromErrno(target);
+    return FALSE;
+  }
   if (errno == EEXIST) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;

@@ -105,8 +105,11 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
 // Fails with ERROR_ALREADY_EXISTS when the target exists. Renaming to another
 // letter case of the same name is a rename. Crosses file systems for files.
+// With MOVEFILE_WRITE_THROUGH a rename returns once the folder holding the
+// new name is on disk, and fails when that sync fails (the rename stays).
 BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/win/files/file_errors.h"
+#include "platform/win/files/folder_sync.h"
 
 namespace platform {
 namespace {
@@ -177,8 +178,11 @@ DWORD ReplaceFile(const std::string& path, const std::string& bytes, bool keepMo
   if (error == ERROR_SUCCESS) error = WriteAll(fd, bytes);
   if (close(fd) != 0 && error == ERROR_SUCCESS) error = ErrorFromErrno(errno);
   if (error == ERROR_SUCCESS && rename(temporary.c_str(), path.c_str()) != 0) error = ErrorFromErrno(errno, path);
-  if (error != ERROR_SUCCESS) unlink(temporary.c_str());
-  return error;
+  if (error != ERROR_SUCCESS) {
+    unlink(temporary.c_str());
+    return error;
+  }
+  return SyncFolderOf(path) ? ERROR_SUCCESS : ErrorFromErrno(errno, path);
 }
 
 // The file a path names: renaming over a symbolic link would replace the link.

@@ -157,17 +157,29 @@ TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
   EXPECT_EQ(ReadLines().size(), 1u);
 }
 
-TEST_F(TechLineFilesTest, ForeignFileIsDeletedAndNoLinesMakeNoFile) {
+// A file another version wrote is set aside whole before anything is saved
+// in its place, and no lines make no file.
+TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
-  WriteBytes(kLineFile, "PSL5\1\0\0\0", 8);
+  const std::string foreign("PSL5\1\0\0\0", 8);
+  WriteBytes(kLineFile, foreign.data(), foreign.size());
   view->LoadLines();
   EXPECT_EQ(view->lineCount, 0u);
   EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), foreign);
   view->SaveLines();
   EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
   view->SaveRefLines();
   EXPECT_EQ(GetFileAttributesA(kRefFile), INVALID_FILE_ATTRIBUTES);
+
+  WriteBytes(kRefFile, foreign.data(), foreign.size());
+  CZtIndex* k = view->paneIndex[0];
+  ASSERT_NE(k, nullptr);
+  SetRefLine(*k);
+  view->SaveRefLines();
+  EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), foreign);
+  EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
 }
 
 // A replacement that cannot be written (its temporary name taken by a folder) leaves both files as they were.

@@ -121,6 +121,27 @@ TEST_F(FiredOrdersTest, BatchesFollowEachIntervalAndTheLogHoldsTheWholeOrder) {
   EXPECT_EQ(logged.lots1, 10);
 }
 
+// An append cut short by a crash left part of a record; the next placement
+// takes its place instead of landing after it, shifted.
+TEST_F(FiredOrdersTest, ATornAppendIsWrittenOver) {
+  Fire(FiredPrice(4, 0));
+  ASSERT_TRUE(window->PlaceSelected());
+  std::vector<BYTE> log = Log();
+  ASSERT_EQ(log.size(), 4u + 104u);
+  log.resize(log.size() + 50, 0xEE);
+  {
+    std::ofstream out(kDealedLogFile, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
+  }
+  Fire(FiredPrice(7, 0));
+  ASSERT_TRUE(window->PlaceSelected());
+  log = Log();
+  ASSERT_EQ(log.size(), 4u + 2 * 104u);
+  DealData logged;
+  std::memcpy(static_cast<void*>(&logged), log.data() + 4 + 104, sizeof logged);
+  EXPECT_EQ(logged.lots1, 7);
+}
+
 TEST_F(FiredOrdersTest, ARefusedBatchIsNotCountedOff) {
   Fire(FiredPrice(6, 3));
   ASSERT_TRUE(window->PlaceSelected());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/sync_log.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/adj_title.h"
@@ -180,7 +181,11 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   EXPECT_EQ(t.id[3][0], 9);
 
   MoveSchemeColumn(2, 0, 2);
-  SaveColumnTables();
+  {
+    platform::SyncLog log;
+    SaveColumnTables();
+    EXPECT_EQ(log.FilesSynced(), 1) << "the seven schemes in one replacement of the file";
+  }
   char text[64];
   GetPrivateProfileStringA("TableDef3", "Id", "", text, sizeof text, settings.path);
   EXPECT_STREQ(text, "99,-5,6,-1");

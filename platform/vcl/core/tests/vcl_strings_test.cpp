@@ -1,6 +1,7 @@
 // AnsiString, string lists and INI files.
 #include <gtest/gtest.h>
 
+#include "platform/testing/sync_log.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -154,6 +155,31 @@ TEST(VclIniFile, LongValuesAreReadWhole) {
   std::string value(5000, 'v');
   ini.WriteString("S", "k", value.c_str());
   EXPECT_EQ(ini.ReadString("S", "k", "").Length(), 5000);
+}
+
+// Held writes reach the file together, in one replacement of it, over what
+// it holds by then.
+TEST(VclIniFile, MemIniFileWritesAllAtOnce) {
+  platform::ScopedTempDir dir;
+  TIniFile now(".\\setting.ini");
+  now.WriteString("Other", "kept", "1");
+  TMemIniFile held(".\\SETTING.INI");
+  EXPECT_TRUE(held.WriteString("A", "x", "一"));
+  EXPECT_TRUE(held.WriteInteger("B", "y", -3));
+  EXPECT_TRUE(held.WriteString("A", "x", "二"));
+  EXPECT_FALSE(held.WriteString("A", "", "v"));
+  EXPECT_FALSE(held.WriteString("A", "z", "two\nlines"));
+  EXPECT_FALSE(now.ValueExists("A", "x"));
+  now.WriteString("Other", "later", "2");
+
+  platform::SyncLog log;
+  ASSERT_TRUE(held.UpdateFile());
+  EXPECT_EQ(log.FilesSynced(), 1);
+  EXPECT_EQ(now.ReadString("A", "x", ""), "二");
+  EXPECT_EQ(now.ReadInteger("B", "y", 0), -3);
+  EXPECT_EQ(now.ReadString("Other", "later", ""), "2");
+  EXPECT_TRUE(held.UpdateFile()) << "nothing left to write";
+  EXPECT_EQ(log.FilesSynced(), 1);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/sync_log.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/files/files.h"
 #include "platform/win/process/handles.h"
+#include "platform/win/files/profile.h"
 
 namespace {
 
@@ -386,6 +388,30 @@ TEST_F(FilesTest, WholeFileOperations) {
   EXPECT_EQ(Find("a.*", &error), std::vector<std::string>{"A.TXT"});
   EXPECT_TRUE(DeleteFileA("a.txt"));
   EXPECT_EQ(GetFileAttributesA("A.TXT"), INVALID_FILE_ATTRIBUTES);
+}
+
+// A rename that must survive a power loss syncs the folder holding the new
+// name; so does every write of an INI file, after the new text itself.
+TEST_F(FilesTest, WriteThroughSyncsTheFolderOfTheNewName) {
+  ASSERT_TRUE(CreateDirectoryA("sub", nullptr));
+  WriteText("a.txt", "alpha");
+  {
+    platform::SyncLog log;
+    ASSERT_TRUE(MoveFileExA("a.txt", "b.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_TRUE(log.Synced().empty());
+    ASSERT_TRUE(MoveFileExA("b.txt", "sub\\c.txt", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    const std::vector<platform::SyncedPath> synced = log.Synced();
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_TRUE(synced[0].folder);
+    EXPECT_EQ(synced[0].path, temp_.path() + "/sub");
+  }
+  platform::SyncLog log;
+  ASSERT_TRUE(WritePrivateProfileStringA("Section", "Key", "value", "sub\\x.ini"));
+  const std::vector<platform::SyncedPath> synced = log.Synced();
+  ASSERT_EQ(synced.size(), 2u);
+  EXPECT_FALSE(synced[0].folder);
+  EXPECT_TRUE(synced[1].folder);
+  EXPECT_EQ(synced[1].path, temp_.path() + "/sub");
 }
 
 TEST_F(FilesTest, Attributes) {
