@@ -250,48 +250,6 @@ void Wheel(HWND hwnd, int x, int y, int delta) {
   QCoreApplication::sendEvent(widget, &e);
 }
 
-namespace {
-
-QWidget* OtherProgramWindow() {
-  static QPointer<QWidget> other;
-  if (!other) {
-    other = new QWidget(nullptr, Qt::Window);
-    other->setGeometry(0, 0, 50, 50);
-  }
-  return other;
-}
-
-bool HostActivates(QWidget* widget) {
-  widget->show();
-  widget->activateWindow();
-  return PumpUntil([widget] { return QApplication::activeWindow() == widget; }, kPumpTimeoutMs);
-}
-
-}  // namespace
-
-bool LeaveProgram() { return HostActivates(OtherProgramWindow()); }
-
-bool ReturnToProgram(HWND hwnd) {
-  QWidget* widget = WidgetOf(hwnd);
-  bool back = widget && HostActivates(widget->window());
-  OtherProgramWindow()->hide();
-  return back;
-}
-
-void HostActivate(HWND hwnd) {
-  if (QWidget* widget = WidgetOf(hwnd)) widget->window()->activateWindow();
-}
-
-bool HostActive(HWND hwnd) {
-  QWidget* widget = WidgetOf(hwnd);
-  return widget && QApplication::activeWindow() == widget->window();
-}
-
-bool HostKeepsOnTop(HWND hwnd) {
-  QWidget* widget = WidgetOf(hwnd);
-  return widget && (widget->window()->windowFlags() & Qt::WindowStaysOnTopHint);
-}
-
 void KeyDown(HWND hwnd, int vk) { SendVk(hwnd, vk, true); }
 void KeyUp(HWND hwnd, int vk) { SendVk(hwnd, vk, false); }
 

@@ -225,7 +225,8 @@ void SyncKeysWithHost(Qt::KeyboardModifiers held) {
                                             {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU}};
   const KeyStateTable before = KeyState();
   for (int vk = 0; vk < 256; ++vk) {
-    bool mouseButton = vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON || vk == VK_XBUTTON1 || vk == VK_XBUTTON2;
+    // The mouse buttons: left, right, middle and the two side buttons.
+    bool mouseButton = vk == VK_LBUTTON || vk == VK_RBUTTON || (vk >= VK_MBUTTON && vk <= VK_MBUTTON + 2);
     if (!mouseButton) SetDown(vk, false);
   }
   for (const Modifier& m : kModifiers) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/host_focus.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/testing/pointer.h"
 #include "platform/win/winapi.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/host_focus.h"
 #include "platform/win/winapi.h"
 
 namespace {
