@@ -296,12 +296,22 @@ int TForm::ShowModal() {
         if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
       form->modal_ = false;
       if (form->Visible()) form->Hide();
+      if (form->HandleAllocated()) {
+        HWND hwnd = form->Handle();
+        SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
+        // Top-most only while its owner was.
+        if (form->formStyle_ != fsStayOnTop && (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+          SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
       if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
     }
   } restore{this, disabled, previous};
 
   modal_ = true;
   ModalResult = mrNone;
+  // While it is up the form is owned by the window it was opened from, so it
+  // stays above that window (and is top-most over a top-most one).
+  if (previous && previous != Handle()) SetWindowLongPtrA(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(previous));
   Show();
   while (ModalResult == mrNone) {
     Application->HandleMessage();

@@ -137,8 +137,8 @@ int ConnectToSlot(int slot) {
 }
 
 std::vector<int> PeerSlots() {
-  std::vector<int> slots;
-  if (Directory().empty()) return slots;
+  std::vector<int> peers;
+  if (Directory().empty()) return peers;
   for (int slot = 1; slot <= kSlotCount; ++slot) {
     if (slot == gOwnSlot.load() || access(SocketPath(slot).c_str(), F_OK) != 0) continue;
     int lock = LockSlot(slot);
@@ -148,9 +148,9 @@ std::vector<int> PeerSlots() {
       close(lock);
       continue;
     }
-    slots.push_back(slot);
+    peers.push_back(slot);
   }
-  return slots;
+  return peers;
 }
 
 }  // namespace platform::desktop

@@ -36,6 +36,11 @@ const KeyStateTable& LiveKeyState();
 // An input message was taken from the queue: GetKeyState answers the state
 // it carried until the next one is taken.
 void KeyStateRetrieved(const KeyStateTable& state);
+// The host's keyboard focus moved between the program's windows and another
+// program's (or one of Qt's own dialogs): the key-ups of that time went
+// elsewhere, so every key is up except the modifiers the host says are held.
+// Mouse buttons keep their state.
+void SyncKeysWithHost(Qt::KeyboardModifiers held);
 
 enum class MouseButton { kNone, kLeft, kRight, kMiddle };
 enum class MouseAction { kMove, kDown, kUp };
@@ -62,7 +67,15 @@ int SizingFrameHitOf(HWND hwnd, QPoint screen);
 // focus and activation move off it (with WM_KILLFOCUS and WM_ACTIVATE).
 void ForgetWindowInput(HWND hwnd);
 void ForgetWindowFocus(HWND hwnd);
-// Host activation of a top-level window.
+// Host activation of a top-level window. A disabled window is not activated:
+// the window that holds the input in its place comes forward instead.
 void HostActivated(HWND hwnd);
+// The host's focus went to a window that is not one of the program's: its
+// later activations of ours are the user's, not echoes of our requests.
+void HostFocusLeftProgram();
+// A disabled top-level window was clicked or activated: the window that holds
+// the input while it is disabled (its modal dialog, a message box) comes to
+// the front and is activated, as it would never lie under the window it blocks.
+void ShowInputHolder(HWND disabled);
 
 }  // namespace platform

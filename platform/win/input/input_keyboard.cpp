@@ -215,6 +215,30 @@ const KeyStateTable& LiveKeyState() { return KeyState(); }
 
 void KeyStateRetrieved(const KeyStateTable& state) { RetrievedKeyState() = state; }
 
+void SyncKeysWithHost(Qt::KeyboardModifiers held) {
+  struct Modifier {
+    Qt::KeyboardModifier host;
+    int vk, left, right;
+  };
+  static constexpr Modifier kModifiers[] = {{Qt::ShiftModifier, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                            {Qt::ControlModifier, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                            {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU}};
+  const KeyStateTable before = KeyState();
+  for (int vk = 0; vk < 256; ++vk) {
+    // The mouse buttons: left, right, middle and the two side buttons.
+    bool mouseButton = vk == VK_LBUTTON || vk == VK_RBUTTON || (vk >= VK_MBUTTON && vk <= VK_MBUTTON + 2);
+    if (!mouseButton) SetDown(vk, false);
+  }
+  for (const Modifier& m : kModifiers) {
+    if (!(held & m.host)) continue;
+    SetDown(m.vk, true);
+    // The side that was down stays down; a key pressed elsewhere counts as the left one.
+    bool right = (before[m.right] & kDownBit) && !(before[m.left] & kDownBit);
+    SetDown(right ? m.right : m.left, true);
+  }
+  if (!InputWaiting()) RetrievedKeyState() = KeyState();
+}
+
 void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text) {
   vk &= 0xFF;
   bool wasDown = Down(vk);

@@ -346,7 +346,10 @@ void MouseInput(HWND host, QPoint screen, MouseButton button, MouseAction action
       target = w->parent;
     }
   }
-  if (InputBlocked(target)) return;
+  if (InputBlocked(target)) {
+    if (action == MouseAction::kDown && !IsWindowEnabled(RootOf(target))) ShowInputHolder(RootOf(target));
+    return;
+  }
   bool dbl = action == MouseAction::kDown && IsDoubleClick(target, button, p);
   UINT msg = action == MouseAction::kMove ? WM_MOUSEMOVE : ButtonMessage(button, action, dbl);
   if (!s.capture) {

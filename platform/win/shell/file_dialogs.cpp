@@ -2,12 +2,15 @@
 #include "platform/win/shell/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/win/files/paths.h"
 #include "platform/win/shell/qt_translations.h"
+#include "platform/win/shell/type_filter.h"
 #include "platform/win/files/program_location.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window_system.h"
@@ -42,15 +45,40 @@ void ReadFilters(const char* filter, FileDialogRequest* request) {
   }
 }
 
-// "Text (*.txt *.log)" for Qt; "*.*" becomes "*".
+// "Text (*.txt *.log)" for Qt; "*.*" becomes "*". A program filter lets
+// every name through to the ProgramFilter below, which looks at the execute bit.
 QString QtFilter(const std::string& name, const std::string& patterns) {
   QStringList list;
   for (const QString& pattern : Unicode(patterns).split(u';', Qt::SkipEmptyParts)) {
     QString trimmed = pattern.trimmed();
     list << (trimmed == QLatin1String(kAnyFile) ? QStringLiteral("*") : trimmed);
   }
+  if (NamesPrograms(patterns)) list << QStringLiteral("*");
   return Unicode(name) + QStringLiteral(" (") + list.join(u' ') + u')';
 }
+
+// Narrows the listing of a program filter to the files TypeFilterTakes.
+class ProgramFilter : public QSortFilterProxyModel {
+ public:
+  // The selected filter's patterns; empty when they are not a program filter.
+  void Select(const std::string& patterns) {
+    patterns_ = NamesPrograms(patterns) ? patterns : std::string();
+    invalidateFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (patterns_.empty() || !files) return true;
+    QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    if (info.isDir()) return true;
+    std::u16string name = info.fileName().toStdU16String();
+    return TypeFilterTakes(patterns_, Utf16ToGbk(name), info.isExecutable());
+  }
+
+ private:
+  std::string patterns_;
+};
 
 FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD flags) {
   Window* ownerWindow = owner ? FindWindowRecord(owner) : nullptr;
@@ -68,9 +96,25 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD
   for (size_t i = 0; i < request.filterNames.size(); ++i) {
     filters << QtFilter(request.filterNames[i], request.filterPatterns[i]);
   }
+  bool programs = std::any_of(request.filterPatterns.begin(), request.filterPatterns.end(),
+                              [](const std::string& p) { return NamesPrograms(p); });
+  ProgramFilter* programFilter = nullptr;
+  if (programs) {
+    // Qt's own dialog: a native one takes no proxy.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    programFilter = new ProgramFilter;
+    programFilter->setParent(&dialog);
+    dialog.setProxyModel(programFilter);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& selected) {
+      qsizetype i = filters.indexOf(selected);
+      programFilter->Select(i >= 0 ? request.filterPatterns[static_cast<size_t>(i)] : std::string());
+    });
+  }
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(request.filterIndex));
+    if (programFilter && request.filterIndex >= 0 && static_cast<size_t>(request.filterIndex) < request.filterPatterns.size())
+      programFilter->Select(request.filterPatterns[static_cast<size_t>(request.filterIndex)]);
   }
   if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(Unicode(request.defaultExtension));
   if (!request.fileName.empty()) dialog.selectFile(Unicode(request.fileName));

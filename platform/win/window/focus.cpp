@@ -1,6 +1,8 @@
 // Keyboard focus and window activation. Both are kept here, not taken from
 // Qt: a window has the focus exactly when SetFocus (or DefWindowProc's
 // WM_ACTIVATE) gave it, and Qt's focus only follows so that keys arrive.
+#include <QApplication>
+
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/window/message_queue.h"
@@ -29,6 +31,15 @@ void KillFocusIn(HWND outer) {
   SendMessageA(old, WM_KILLFOCUS, 0, 0);
 }
 
+// Puts a window on top, with what it owns, and asks the host to activate it.
+void BringForward(Window* w) {
+  BringToTop(w);
+  if (!w->widget->isVisible()) return;
+  gRequested = w->handle;
+  gRequestedAt = MessageClockMs();
+  w->widget->activateWindow();
+}
+
 void Activate(HWND next) {
   if (next == gActive) return;
   HWND old = gActive;
@@ -38,16 +49,7 @@ void Activate(HWND next) {
     if (FindWindowRecord(old)) SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(next));
   }
   if (gActive != next || !next) return;
-  if (Window* w = FindWindowRecord(next)) {
-    w->widget->RaiseInStack();
-    if (w->widget->isVisible()) {
-      gRequested = next;
-      gRequestedAt = MessageClockMs();
-      w->widget->activateWindow();
-    }
-    std::erase(TopLevelWindows(), next);
-    TopLevelWindows().insert(TopLevelWindows().begin(), next);
-  }
+  if (Window* w = FindWindowRecord(next)) BringForward(w);
   SendMessageA(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(next)), reinterpret_cast<LPARAM>(old));
 }
 
@@ -64,7 +66,39 @@ void ForgetWindowFocus(HWND hwnd) {
 void HostActivated(HWND hwnd) {
   if (hwnd != gRequested && MessageClockMs() - gRequestedAt < kHostEchoMs) return;
   Window* w = FindWindowRecord(hwnd);
-  if (w && !w->parent && !w->destroying && !(w->exStyle & WS_EX_NOACTIVATE)) Activate(hwnd);
+  if (!w || w->parent || w->destroying || (w->exStyle & WS_EX_NOACTIVATE)) return;
+  if (!IsWindowEnabled(hwnd)) return ShowInputHolder(hwnd);
+  Activate(hwnd);
+}
+
+void HostFocusLeftProgram() {
+  // The host has answered every request made before it moved away.
+  gRequestedAt = MessageClockMs() - kHostEchoMs;
+}
+
+void ShowInputHolder(HWND disabled) {
+  // A box of Qt's own is the one waiting for an answer.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && !dynamic_cast<WindowWidget*>(modal)) {
+    RaiseHostWindow(modal);
+    modal->activateWindow();
+    return;
+  }
+  HWND holder = nullptr;
+  for (HWND top : TopLevelWindows()) {
+    if (OwnedBy(top, disabled) && IsWindowVisible(top) && IsWindowEnabled(top)) {
+      holder = top;
+      break;
+    }
+  }
+  HWND active = GetActiveWindow();
+  if (!holder && active && active != disabled && IsWindowVisible(active) && IsWindowEnabled(active)) holder = active;
+  Window* h = FindWindowRecord(holder);
+  if (!h) return;
+  if (holder == gActive) {
+    BringForward(h);
+  } else {
+    Activate(holder);
+  }
 }
 
 }  // namespace platform

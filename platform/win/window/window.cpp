@@ -161,6 +161,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   } else {
     geometry = platform::DefaultGeometry(x, y, width, height);
     Window* owner = FindWindowRecord(w->owner);
+    // Owned by a top-most window, it must not sink below its owner.
+    if (owner && (owner->exStyle & WS_EX_TOPMOST)) w->exStyle = exStyle = exStyle | WS_EX_TOPMOST;
     w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle));
     platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
   }
@@ -407,7 +409,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       w->instance = reinterpret_cast<HINSTANCE>(value);
       break;
     case GWL_HWNDPARENT:
-      if (!w->parent) w->owner = platform::RootOf(reinterpret_cast<HWND>(value));
+      platform::SetOwner(w, reinterpret_cast<HWND>(value));
       break;
     case GWL_STYLE: {
       // Visibility and enabling change through ShowWindow and EnableWindow only.

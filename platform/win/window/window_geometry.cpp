@@ -20,6 +20,41 @@ std::vector<HWND>& Siblings(Window* w) {
   return parent ? parent->children : TopLevelWindows();
 }
 
+// The windows w owns, directly or through others, top first.
+std::vector<HWND> OwnedWindows(const Window* w) {
+  std::vector<HWND> owned;
+  for (HWND top : TopLevelWindows())
+    if (OwnedBy(top, w->handle)) owned.push_back(top);
+  return owned;
+}
+
+// Puts the windows a top-level window owns just above it in the Z order,
+// keeping their order among themselves.
+void StackOwnedAbove(Window* w) {
+  std::vector<HWND> owned = OwnedWindows(w);
+  if (owned.empty()) return;
+  std::vector<HWND>& list = TopLevelWindows();
+  std::erase_if(list, [&](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); });
+  list.insert(std::find(list.begin(), list.end(), w->handle), owned.begin(), owned.end());
+}
+
+// A top-level window and the windows it owns share the top-most state: the
+// owned ones must never sink below their owner.
+void SetTopmost(Window* w, bool on) {
+  if (w->parent) return;
+  if (((w->exStyle & WS_EX_TOPMOST) != 0) != on) {
+    w->exStyle = on ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
+    bool shown = w->widget->isVisible();
+    w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    // Changing a window flag hides the widget.
+    if (shown) w->widget->show();
+  }
+  for (HWND top : std::vector<HWND>(TopLevelWindows())) {
+    Window* o = FindWindowRecord(top);
+    if (o && o->owner == w->handle && ((o->exStyle & WS_EX_TOPMOST) != 0) != on) SetTopmost(o, on);
+  }
+}
+
 // Moves hwnd in its sibling list and in Qt's stacking: to the top, the bottom
 // or just below `after`.
 void Restack(Window* w, HWND after) {
@@ -28,35 +63,71 @@ void Restack(Window* w, HWND after) {
   if (after == HWND_BOTTOM) {
     list.push_back(w->handle);
     OuterWidget(w)->lower();
+    if (!w->parent) StackOwnedAbove(w);
     return;
   }
   Window* a = FindWindowRecord(after);
   auto at = a ? std::find(list.begin(), list.end(), after) : list.end();
   if (!a || at == list.end()) {
-    list.insert(list.begin(), w->handle);
     if (w->frame) {
+      list.insert(list.begin(), w->handle);
       w->frame->raise();
-    } else {
+    } else if (w->parent) {
+      list.insert(list.begin(), w->handle);
       w->widget->RaiseInStack();
+    } else {
+      BringToTop(w);
     }
     return;
   }
   list.insert(at + 1, w->handle);
   OuterWidget(w)->stackUnder(OuterWidget(a));
-}
-
-void SetTopmost(Window* w, bool on) {
-  if (w->parent || ((w->exStyle & WS_EX_TOPMOST) != 0) == on) return;
-  w->exStyle = on ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
-  bool shown = w->widget->isVisible();
-  w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-  // Changing a window flag hides the widget.
-  if (shown) w->widget->show();
+  if (!w->parent) StackOwnedAbove(w);
 }
 
 }  // namespace
 
 QWidget* OuterWidget(const Window* w) { return w->frame ? w->frame : w->widget; }
+
+bool OwnedBy(HWND hwnd, HWND owner) {
+  for (Window* w = FindWindowRecord(hwnd); w && w->owner; w = FindWindowRecord(w->owner))
+    if (w->owner == owner) return true;
+  return false;
+}
+
+void BringToTop(Window* w) {
+  std::vector<HWND>& list = TopLevelWindows();
+  std::erase(list, w->handle);
+  list.insert(list.begin(), w->handle);
+  StackOwnedAbove(w);
+  w->widget->RaiseInStack();
+  std::vector<HWND> owned = OwnedWindows(w);
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    Window* o = FindWindowRecord(*it);
+    if (o && o->widget->isVisible()) o->widget->RaiseInStack();
+  }
+  // Qt's own dialogs over the window (message boxes, file dialogs) too.
+  for (QWidget* c : w->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (c->isWindow() && c->isVisible() && !dynamic_cast<WindowWidget*>(c)) RaiseHostWindow(c);
+}
+
+void SetOwner(Window* w, HWND owner) {
+  if (w->parent) return;
+  HWND root = RootOf(owner);
+  if (root == w->handle || OwnedBy(root, w->handle)) return;
+  w->owner = root;
+  Window* o = FindWindowRecord(root);
+  QWidget* parent = o ? o->widget : nullptr;
+  if (w->widget->parentWidget() != parent) {
+    bool shown = w->widget->isVisible();
+    QRect geometry = w->widget->geometry();
+    w->widget->setParent(parent, w->widget->windowFlags());
+    w->widget->setGeometry(geometry);
+    // Reparenting hides the widget.
+    if (shown) w->widget->show();
+  }
+  if (o && (o->exStyle & WS_EX_TOPMOST)) SetTopmost(w, true);
+}
 
 QMargins ChildBorder(DWORD style, DWORD exStyle) {
   int width = 0;

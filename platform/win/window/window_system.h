@@ -134,6 +134,21 @@ bool EraseBackground(HWND hwnd, HDC dc);
 // later does nothing.
 void CloseWindowDCs(HWND hwnd);
 
+// Whether owner is hwnd's owner, or its owner's, and so on.
+bool OwnedBy(HWND hwnd, HWND owner);
+// Brings a top-level window to the top of the Z order with the windows it
+// owns (and theirs) above it in the order they had, in the list and in the
+// host's stacking, and Qt's own dialogs over it above those: an owned window
+// never lies under its owner.
+void BringToTop(Window* window);
+// Makes owner's top-level window (or nobody) the owner of a top-level window:
+// the host stacks it over the owner, and a top-most owner makes it top-most.
+// Refused for an owner that the window itself owns.
+void SetOwner(Window* window, HWND owner);
+// raise() for a top-level widget, except on a platform without stacking
+// (offscreen), which would only warn each time.
+void RaiseHostWindow(QWidget* widget);
+
 // The host window flags for a top-level window of these styles.
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle);
 // Gives a top-level window's widget the look its styles ask for now (frame,

@@ -1,5 +1,6 @@
 #include "platform/win/window/window_widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -18,6 +19,23 @@ namespace platform {
 namespace {
 
 int gEventDepth = 0;
+
+// Whether the host's keyboard focus was last in one of the program's windows,
+// whose keys all come through the input path.
+bool gHostFocusOurs = false;
+
+// A top-level widget gained or lost the host's activation. When the focus
+// crossed into or out of the program's windows (Alt+Tab, the window
+// manager's own keys, a dialog of Qt's), key-ups went elsewhere meanwhile.
+void HostActivationChanged() {
+  bool ours = dynamic_cast<WindowWidget*>(QApplication::activeWindow()) != nullptr;
+  if (ours == gHostFocusOurs) return;
+  gHostFocusOurs = ours;
+  if (!ours) HostFocusLeftProgram();
+  // Without a display there is no keyboard to ask, and nothing held.
+  static const bool keyboard = QGuiApplication::platformName() != u"offscreen";
+  SyncKeysWithHost(keyboard ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier);
+}
 
 MouseButton ButtonOf(Qt::MouseButton b) {
   switch (b) {
@@ -73,9 +91,17 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
 
 bool WindowWidget::InEventHandler() { return gEventDepth > 0; }
 
-void WindowWidget::RaiseInStack() {
+void RaiseHostWindow(QWidget* widget) {
   static const bool stacking = QGuiApplication::platformName() != u"offscreen";
-  if (!isWindow() || stacking) raise();
+  if (stacking) widget->raise();
+}
+
+void WindowWidget::RaiseInStack() {
+  if (isWindow()) {
+    RaiseHostWindow(this);
+  } else {
+    raise();
+  }
 }
 
 bool WindowWidget::event(QEvent* e) {
@@ -153,7 +179,10 @@ void WindowWidget::closeEvent(QCloseEvent* e) {
 }
 
 void WindowWidget::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) HostActivated(hwnd());
+  if (e->type() == QEvent::ActivationChange && isWindow()) {
+    HostActivationChanged();
+    if (isActiveWindow()) HostActivated(hwnd());
+  }
   // The user may maximize or minimize through the window manager.
   if (e->type() == QEvent::WindowStateChange && isWindow()) {
     if (Window* w = FindWindowRecord(hwnd())) {

@@ -255,4 +255,28 @@ TEST(VclModalDialog, ShowingAVisibleFormModallyIsRefused) {
   EXPECT_THROW(form.ShowModal(), EInvalidOperation);
 }
 
+// A modal dialog is owned by the window it was opened from while it is up:
+// over a stay-on-top form it is top-most too, so it cannot open underneath.
+// Closed, it is an ordinary window again.
+TEST(VclModalDialog, WhileUpTheDialogIsOwnedByTheWindowItWasOpenedFrom) {
+  TForm alerts(nullptr);
+  alerts.SetFormStyle(fsStayOnTop);
+  alerts.Show();
+  SetActiveWindow(alerts.Handle());
+  LoginDialog dialog(nullptr);
+  HWND owner = nullptr;
+  bool topMost = false;
+  dialog.OnShow = [&](TObject*) {
+    owner = GetWindow(dialog.Handle(), GW_OWNER);
+    topMost = GetWindowLongPtrA(dialog.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST;
+    PostMessageA(dialog.Handle(), WM_LOGIN_TEST, 0, 0);
+  };
+  EXPECT_EQ(ShowModalBounded(&dialog), mrYes);
+  EXPECT_EQ(owner, alerts.Handle());
+  EXPECT_TRUE(topMost);
+  EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), nullptr);
+  EXPECT_FALSE(GetWindowLongPtrA(dialog.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  alerts.Hide();
+}
+
 }  // namespace

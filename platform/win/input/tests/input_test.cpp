@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/host_focus.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/testing/pointer.h"
 #include "platform/win/winapi.h"
@@ -197,6 +198,38 @@ TEST_F(InputTest, KeyStateTogglesAndRepeats) {
   ASSERT_EQ(downs.size(), 2u);
   EXPECT_FALSE(downs[0].lParam & kWasDown);
   EXPECT_TRUE(downs[1].lParam & kWasDown);
+}
+
+// Alt+Tab: the window manager takes the Alt key-up to another program's
+// window. Coming back nothing is held, so typing reaches an edit and F-keys
+// arrive as plain keys, not as Alt combinations.
+TEST_F(InputTest, KeysHeldWhenTheFocusLeftAreUpWhenItReturns) {
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, a_, nullptr, nullptr, nullptr);
+  SetFocus(edit);
+  drv::KeyDown(a_, VK_MENU);
+  drv::KeyDown(a_, VK_TAB);
+  Settle();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+  ASSERT_TRUE(drv::LeaveProgram());
+  ASSERT_TRUE(drv::ReturnToProgram(a_));
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetKeyState(VK_LMENU), 0);
+  EXPECT_GE(GetAsyncKeyState(VK_TAB), 0);
+
+  drv::TypeText(a_, "12");
+  Settle();
+  char text[16] = {};
+  GetWindowTextA(edit, text, sizeof text);
+  EXPECT_STREQ(text, "12");
+
+  SetFocus(a_);
+  gSeen.clear();
+  drv::KeyPress(a_, VK_F5);
+  Settle();
+  ASSERT_EQ(Of(a_, {WM_KEYDOWN}).size(), 1u);
+  EXPECT_EQ(Of(a_, {WM_KEYDOWN})[0].wParam, static_cast<WPARAM>(VK_F5));
+  EXPECT_TRUE(Of(a_, {WM_SYSKEYDOWN}).empty());
+  DestroyWindow(edit);
 }
 
 // Keys typed ahead of the loop: each message sees the keys as they were when

@@ -1,0 +1,139 @@
+// Owned windows (dialogs, pickers) never lie under their owner, and a
+// disabled owner hands every attempt to bring it forward to its dialog.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "platform/testing/driver.h"
+#include "platform/testing/host_focus.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+namespace drv = platform::testing;
+
+std::vector<HWND> gClicked;
+
+LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN) gClicked.push_back(hwnd);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Place in the Z order of top-level windows, 0 for the top one.
+int Rank(HWND hwnd) {
+  int rank = 0;
+  for (HWND w = GetWindow(hwnd, GW_HWNDFIRST); w; w = GetWindow(w, GW_HWNDNEXT), ++rank)
+    if (w == hwnd) return rank;
+  return -1;
+}
+
+bool TopMost(HWND hwnd) { return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) && drv::HostKeepsOnTop(hwnd); }
+
+class OwnedWindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "KxOwnedTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+  }
+  void SetUp() override { gClicked.clear(); }
+  void TearDown() override {
+    for (HWND w : made_) DestroyWindow(w);
+    drv::PumpUntilIdle();
+  }
+  HWND Make(HWND owner, DWORD exStyle = 0, int x = 20) {
+    HWND w = CreateWindowExA(exStyle, "KxOwnedTest", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, x, 40, 200, 150, owner,
+                             nullptr, nullptr, nullptr);
+    made_.insert(made_.begin(), w);
+    return w;
+  }
+  std::vector<HWND> made_;  // the last made first, so owned windows go before their owners
+};
+
+TEST_F(OwnedWindowsTest, WhateverRaisesTheOwnerItsOwnedWindowsStayAbove) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> raise;
+  };
+  const Case cases[] = {
+      {"SetWindowPos top", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+      {"BringWindowToTop", [](HWND w) { BringWindowToTop(w); }},
+      {"SetActiveWindow", [](HWND w) { SetActiveWindow(w); }},
+      {"below another", [](HWND w) {
+         SetWindowPos(w, GetWindow(w, GW_HWNDLAST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+       }},
+  };
+  HWND owner = Make(nullptr);
+  HWND dialog = Make(owner);
+  HWND picker = Make(dialog);
+  HWND other = Make(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetActiveWindow(other);
+    c.raise(owner);
+    EXPECT_LT(Rank(dialog), Rank(owner));
+    EXPECT_LT(Rank(picker), Rank(dialog));
+  }
+}
+
+TEST_F(OwnedWindowsTest, WindowsOwnedByATopMostWindowAreTopMost) {
+  HWND owner = Make(nullptr, WS_EX_TOPMOST);
+  HWND made = Make(owner);
+  EXPECT_TRUE(TopMost(made)) << "made with a top-most owner";
+
+  HWND adopted = Make(nullptr);
+  SetWindowLongPtrA(adopted, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  EXPECT_TRUE(TopMost(adopted)) << "given a top-most owner";
+  EXPECT_TRUE(IsWindowVisible(adopted));
+
+  HWND plain = Make(nullptr);
+  HWND owned = Make(plain);
+  EXPECT_FALSE(TopMost(owned));
+  SetWindowPos(plain, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_TRUE(TopMost(owned)) << "owner made top-most";
+  SetWindowPos(plain, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(TopMost(owned)) << "owner no longer top-most";
+}
+
+// The user clicks the disabled frame, or the window manager activates it:
+// its modal dialog comes to the front with the focus instead. A dialog that
+// other windows wait for without being owned by them holds the input too.
+TEST_F(OwnedWindowsTest, ADisabledWindowBringsItsDialogForward) {
+  struct Case {
+    const char* what;
+    bool owned;
+    bool byClick;
+  };
+  const Case cases[] = {
+      {"owned dialog, click", true, true},
+      {"owned dialog, host activation", true, false},
+      {"unowned dialog, click", false, true},
+      {"unowned dialog, host activation", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gClicked.clear();
+    HWND frame = Make(nullptr, 0, 0);
+    HWND dialog = Make(c.owned ? frame : nullptr, 0, 300);
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(dialog);
+    ASSERT_TRUE(drv::LeaveProgram());
+    if (c.byClick) {
+      drv::Click(frame, 50, 50);
+    } else {
+      drv::HostActivate(frame);
+    }
+    drv::PumpUntilIdle();
+    EXPECT_TRUE(drv::PumpUntil([dialog] { return drv::HostActive(dialog); }, drv::kPumpTimeoutMs));
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_LT(Rank(dialog), Rank(frame));
+    EXPECT_TRUE(gClicked.empty());
+    DestroyWindow(dialog);
+    DestroyWindow(frame);
+    made_.clear();
+  }
+}
+
+}  // namespace
