@@ -38,7 +38,8 @@ inline void SetPaintTheme() {
   gColorTable[12] = kPaneText;
   gColorTable[28] = kBaseRow;
   gColorTable[42] = kMarkerText;
-  gFontTable[5] = FONTREC{0, "", 12};
+  // A size drawn unsmoothed, so that the text has pixels of its exact colour.
+  gFontTable[5] = FONTREC{0, "", -12};
   SetKLineMode(0);
   SetAntiAlias(true);
 }

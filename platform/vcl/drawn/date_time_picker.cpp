@@ -134,9 +134,11 @@ void TDateTimePicker::Dispatch(TMessage& message) {
     case WM_LBUTTONDBLCLK: {
       if (TabStop && CanFocus()) SetFocus();
       int x = GET_X_LPARAM(message.LParam);
+      // A field reaches back to the middle of the separator before it.
+      const int separator = TextExtentIn(Font(), kind_ == dtkDate ? "-" : ":").cx;
       int field = 0;
       for (int i = 1; i < kFields; ++i)
-        if (x >= FieldRect(i).Left - TextExtentIn(Font(), "-").cx) field = i;
+        if (x >= FieldRect(i).Left - separator / 2) field = i;
       Select(field);
       break;
     }

@@ -1,6 +1,7 @@
 // Fonts: LOGFONTA to an installed font, and the metrics GDI reports for it.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -81,9 +82,32 @@ constexpr FaceRule kFaceRules[] = {
     {u"Courier New", Style::Mono}, {u"Courier", Style::Mono},  {u"Times New Roman", Style::Serif},
 };
 
+// Chinese text from 12 to 16 pixels is drawn from this face's hand-made bitmap
+// strikes: an outline face drawn without smoothing at those sizes loses
+// strokes ("代码" reads as "代网"). Below them Chinese faces are smoothed.
+constexpr int kSharpSmallest = 12;
+constexpr int kSharpLargest = 16;
+const QString& SharpFamily() {
+  static const QString family = u"WenQuanYi Zen Hei Sharp"_qs;
+  return family;
+}
+
+// The CJK family for a pixel size: the bitmap face where it has strikes and is
+// installed, else the style's outline face.
+QString CjkFamily(Style style, int pixelSize) {
+  if (pixelSize >= kSharpSmallest && pixelSize <= kSharpLargest && HasFamily(SharpFamily())) return SharpFamily();
+  return Installed(style);
+}
+
+struct FamilyChoice {
+  QStringList families;
+  // A Chinese face too small for the bitmap strikes: drawn smoothed.
+  bool smoothCjk = false;
+};
+
 // The families to ask Qt for: the mapped face, then a CJK font for the
 // characters the first does not have.
-QStringList Families(const LOGFONTA& log) {
+FamilyChoice Families(const LOGFONTA& log, int pixelSize) {
   size_t length = strnlen(log.lfFaceName, LF_FACESIZE);
   QString face = QString::fromStdU16String(platform::GbkToUtf16(std::string_view(log.lfFaceName, length)));
   Style style = Style::Cjk;
@@ -95,21 +119,25 @@ QStringList Families(const LOGFONTA& log) {
       break;
     }
   }
-  if (!known && !face.isEmpty() && HasFamily(face)) return {face, Installed(Style::Cjk)};
+  const QString fallback = CjkFamily(Style::Cjk, pixelSize);
+  if (!known && !face.isEmpty() && HasFamily(face)) return {{face, fallback}};
   if (!known && !face.isEmpty() && log.lfCharSet != GB2312_CHARSET) {
     int family = log.lfPitchAndFamily & 0xF0;
     if ((log.lfPitchAndFamily & 0x3) == FIXED_PITCH || family == FF_MODERN) style = Style::Mono;
     else if (family == FF_ROMAN) style = Style::Serif;
     else style = Style::Sans;
   }
-  QString primary = Installed(style);
-  QString fallback = Installed(Style::Cjk);
-  return primary == fallback ? QStringList{primary} : QStringList{primary, fallback};
+  const bool cjk = style == Style::Cjk || style == Style::CjkMono;
+  const QString primary = style == Style::Cjk ? fallback : Installed(style);
+  FamilyChoice choice{primary == fallback ? QStringList{primary} : QStringList{primary, fallback}};
+  choice.smoothCjk = cjk && pixelSize < kSharpSmallest;
+  return choice;
 }
 
 QFont BaseFont(const LOGFONTA& log, int pixelSize) {
+  const FamilyChoice choice = Families(log, pixelSize);
   QFont font;
-  font.setFamilies(Families(log));
+  font.setFamilies(choice.families);
   font.setPixelSize(pixelSize);
   font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(log.lfWeight ? log.lfWeight : FW_NORMAL, 100, 900)));
   font.setItalic(log.lfItalic != 0);
@@ -117,7 +145,8 @@ QFont BaseFont(const LOGFONTA& log, int pixelSize) {
   font.setStrikeOut(log.lfStrikeOut != 0);
   font.setKerning(false);  // GDI places glyphs by their own advances
   font.setHintingPreference(QFont::PreferFullHinting);
-  bool smooth = log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY;
+  const bool smooth =
+      log.lfQuality == ANTIALIASED_QUALITY || log.lfQuality == CLEARTYPE_QUALITY || choice.smoothCjk;
   font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
   return font;
 }
@@ -134,10 +163,21 @@ int PixelSize(const LOGFONTA& log) {
   return std::clamp(size, 1, kLargestPixelSize);
 }
 
-TEXTMETRICA Metrics(const LOGFONTA& log, const QFontMetrics& m, int pixelSize) {
+// The bitmap face reports the outline's ascent and descent, which its strikes
+// overshoot by a pixel: the cell is taken from the strikes' own ink, so that no
+// glyph is drawn outside it.
+void FitCellToStrikes(const QFont& font, const QFontMetrics& m, TEXTMETRICA& tm) {
+  if (QFontInfo(font).family() != SharpFamily()) return;
+  const QRect ink = m.tightBoundingRect(u"国涨跌幅铜代码Ågjpqy|()"_qs);
+  tm.tmAscent = std::max<LONG>(tm.tmAscent, -ink.top());
+  tm.tmDescent = std::max<LONG>(tm.tmDescent, ink.bottom() + 1);
+}
+
+TEXTMETRICA Metrics(const LOGFONTA& log, const QFont& font, const QFontMetrics& m, int pixelSize) {
   TEXTMETRICA tm{};
   tm.tmAscent = m.ascent();
   tm.tmDescent = m.descent();
+  FitCellToStrikes(font, m, tm);
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = std::max(0, tm.tmHeight - pixelSize);
   tm.tmExternalLeading = std::max(0, m.leading());
@@ -169,7 +209,7 @@ const Font::Face& Font::face() {
     platform::NeedGuiApplication();
     int pixelSize = PixelSize(log);
     face_ = std::make_unique<Face>(BaseFont(log, pixelSize));
-    face_->tm = Metrics(log, face_->metrics, pixelSize);
+    face_->tm = Metrics(log, face_->font, face_->metrics, pixelSize);
     face_->glyphFace = GlyphFaceFor(face_->font, face_->tm.tmAscent, face_->tm.tmHeight);
   });
   return *face_;

@@ -211,6 +211,11 @@ bool DrawsFromGlyphs(HFONT handle) {
   return font && font->face().glyphFace;
 }
 
+bool DrawsSmoothed(HFONT handle) {
+  auto font = gdi::LookupAs<gdi::Font>(handle);
+  return font && font->face().font.styleStrategy() & QFont::PreferAntialias;
+}
+
 size_t GlyphsKept(HFONT handle) {
   auto font = gdi::LookupAs<gdi::Font>(handle);
   return font && font->face().glyphFace ? font->face().glyphFace->GlyphCount() : 0;

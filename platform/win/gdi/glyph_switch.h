@@ -16,6 +16,9 @@ constexpr size_t kGlyphsPerFace = 4096;
 // whole-string shaping); the number of glyphs its face keeps now.
 bool DrawsFromGlyphs(HFONT font);
 size_t GlyphsKept(HFONT font);
+// True when text in font is drawn smoothed: asked for with ANTIALIASED_QUALITY
+// or CLEARTYPE_QUALITY, or a Chinese face smaller than the bitmap sizes.
+bool DrawsSmoothed(HFONT font);
 
 void SetGlyphCacheEnabled(bool enabled);
 bool GlyphCacheEnabled();

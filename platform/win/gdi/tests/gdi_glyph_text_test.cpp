@@ -210,7 +210,7 @@ TEST(GdiGlyphText, GlyphsDrawTheSamePixelsAsWholeStrings) {
         Picture whole = DrawWith(false, font, draw, text), glyphs = DrawWith(true, font, draw, text);
         EXPECT_EQ(glyphs.extent.cx, whole.extent.cx) << label << ", \"" << text << "\"";
         EXPECT_EQ(glyphs.extent.cy, whole.extent.cy) << label;
-        if (face.quality == ANTIALIASED_QUALITY) {
+        if (platform::DrawsSmoothed(font)) {
           // Where smoothed glyphs overlap, one mask per string blends their
           // coverage before composing; glyphs compose one after the other.
           EXPECT_LE(LargestStep(glyphs.pixels, whole.pixels), 1) << label << ", " << draw.name << ", \"" << text << "\"";
