@@ -12,7 +12,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/win/files/change_watch.h"
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/folder_sync.h"
 
@@ -45,11 +44,6 @@ struct FileStamp {
 
 struct CachedFile {
   FileStamp stamp;
-  mode_t mode = 0;
-  // Watched files are looked at again only when their folder says they may
-  // have changed (stale); the others on every use, by their stamp.
-  bool watched = false;
-  bool stale = false;
   bool racy = false;
   std::string racyBytes;  // the bytes parsed, kept while racy
   std::shared_ptr<const IniDocument> document;
@@ -58,28 +52,7 @@ struct CachedFile {
 struct Store {
   std::mutex lock;
   std::unordered_map<std::string, CachedFile> files;
-  ChangeWatch watch;
 };
-
-// Marks the cached files the watch has heard of since the last call.
-void TakeChanges(Store& store) {
-  store.watch.Drain(
-      [&](const std::string& path) {
-        auto file = store.files.find(path);
-        if (file != store.files.end()) file->second.stale = true;
-      },
-      [&] {
-        for (auto& file : store.files) file.second.stale = true;
-      });
-}
-
-// Watches a regular file that is reached by no other name: changes through a
-// link or another hard link are not reported in its folder.
-bool Watch(Store& store, const std::string& hostPath, const struct stat& info) {
-  struct stat own {};
-  return S_ISREG(info.st_mode) && info.st_nlink == 1 && lstat(hostPath.c_str(), &own) == 0 && S_ISREG(own.st_mode) &&
-         store.watch.Watch(hostPath);
-}
 
 Store& TheStore() {
   static Store* store = new Store;
@@ -97,14 +70,11 @@ const std::shared_ptr<const IniDocument>& EmptyDocument() {
   return *empty;
 }
 
-void Remember(Store& store, const std::string& hostPath, const FileStamp& stamp, mode_t mode, bool watched,
-              std::string bytes, std::shared_ptr<const IniDocument> document) {
+void Remember(Store& store, const std::string& hostPath, const FileStamp& stamp, std::string bytes,
+              std::shared_ptr<const IniDocument> document) {
   CachedFile& file = store.files[hostPath];
   file.stamp = stamp;
-  file.mode = mode;
-  file.watched = watched;
-  file.stale = false;
-  file.racy = !watched && IsRacy(stamp);
+  file.racy = IsRacy(stamp);
   file.racyBytes = file.racy ? std::move(bytes) : std::string();
   file.document = std::move(document);
 }
@@ -134,14 +104,6 @@ bool ReadWhole(int fd, std::string* bytes) {
 // Caller holds the store's lock.
 Loaded LoadLocked(Store& store, const std::string& hostPath) {
   Loaded result;
-  TakeChanges(store);
-  auto known = store.files.find(hostPath);
-  if (known != store.files.end() && known->second.watched && !known->second.stale) {
-    result.exists = true;
-    result.mode = known->second.mode;
-    result.document = known->second.document;
-    return result;
-  }
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) {
     const int statError = errno;
@@ -157,14 +119,11 @@ Loaded LoadLocked(Store& store, const std::string& hostPath) {
   result.exists = true;
   result.mode = info.st_mode;
   auto cached = store.files.find(hostPath);
-  if (cached != store.files.end() && !cached->second.racy && !cached->second.stale &&
-      cached->second.stamp == FileStamp::Of(info)) {
+  if (cached != store.files.end() && !cached->second.racy && cached->second.stamp == FileStamp::Of(info)) {
     result.document = cached->second.document;
     return result;
   }
 
-  // Watched before the read, so that a change during it is heard of.
-  const bool watched = Watch(store, hostPath, info);
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     result.error = ErrorFromErrno(errno, hostPath);
@@ -185,7 +144,7 @@ Loaded LoadLocked(Store& store, const std::string& hostPath) {
   } else {
     result.document = std::make_shared<const IniDocument>(IniDocument::Parse(bytes));
   }
-  Remember(store, hostPath, stamp, info.st_mode, watched, std::move(bytes), result.document);
+  Remember(store, hostPath, stamp, std::move(bytes), result.document);
   return result;
 }
 
@@ -254,9 +213,7 @@ DWORD EditIniFile(const std::string& hostPath, const std::function<bool(IniDocum
   if (error != ERROR_SUCCESS) return error;
   struct stat info {};
   if (stat(hostPath.c_str(), &info) == 0) {
-    const bool watched = Watch(store, hostPath, info);
-    TakeChanges(store);  // among them the rename just made
-    Remember(store, hostPath, FileStamp::Of(info), info.st_mode, watched, std::move(bytes), std::move(edited));
+    Remember(store, hostPath, FileStamp::Of(info), std::move(bytes), std::move(edited));
   } else {
     store.files.erase(hostPath);
   }

@@ -13,11 +13,8 @@ namespace platform {
 
 // The parsed file at a host path; an empty document when the file does not
 // exist (with *error ERROR_FILE_NOT_FOUND), null with *error set when it cannot
-// be read. A file is parsed again when its folder's change notifications name
-// it or, where it cannot be watched (a link, a hard-linked file, a relative or
-// non-canonical path), when its inode, size or change times differ from the
-// cached copy's. Either way a change by another process is seen by the first
-// read after it.
+// be read. A file whose inode, size, or change times differ from the cached
+// copy's is parsed again.
 std::shared_ptr<const IniDocument> LoadIniFile(const std::string& hostPath, DWORD* error);
 
 // Applies `edit` to a copy of the file (empty when missing) and, when it answers
