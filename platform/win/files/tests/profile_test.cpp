@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -300,6 +301,46 @@ TEST_F(ProfileTest, SeesChangesMadeBehindTheCache) {
   fs::remove("plain.ini");
   WriteBytes("PLAIN.ini", "[s]\r\nk=six\r\n");
   EXPECT_EQ(ReadString("s", "k", "-", "plain.ini"), "six");
+}
+
+TEST_F(ProfileTest, SeesChangesByEveryRoute) {
+  // A file reached through a link, a hard-linked file, a file in a folder
+  // that is replaced, and a file changed in place within one time stamp.
+  fs::create_directory("real");
+  fs::create_directory("deep");
+  WriteBytes("real/target.ini", "[s]\r\nk=one\r\n");
+  fs::create_symlink("real/target.ini", "link.ini");
+  WriteBytes("hard.ini", "[s]\r\nk=one\r\n");
+  fs::create_hard_link("hard.ini", "real/hard.ini");
+  WriteBytes("deep/in.ini", "[s]\r\nk=one\r\n");
+  struct Case {
+    const char* read;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"link.ini", [] { WriteBytes("real/target.ini", "[s]\r\nk=two\r\n"); }},
+      {"hard.ini", [] { WriteBytes("real/hard.ini", "[s]\r\nk=two\r\n"); }},
+      {"deep/in.ini",
+       [] {
+         fs::rename("deep", "old");
+         fs::create_directory("deep");
+         WriteBytes("deep/in.ini", "[s]\r\nk=two\r\n");
+       }},
+  };
+  // Whole paths, as the program names its files.
+  auto whole = [](const char* name) { return (fs::current_path() / name).string(); };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadString("s", "k", "-", whole(c.read).c_str()), "one") << c.read;
+    c.change();
+    EXPECT_EQ(ReadString("s", "k", "-", whole(c.read).c_str()), "two") << c.read;
+  }
+  const std::string file = whole(kHostFile);
+  for (int i = 0; i < 20; ++i) {
+    const std::string value = "v" + std::to_string(i % 10);  // one size throughout
+    WriteBytes(kHostFile, "[s]\r\nk=" + value + "\r\n");
+    EXPECT_EQ(ReadString("s", "k", "-", file.c_str()), value);
+    EXPECT_EQ(ReadString("s", "k", "-", file.c_str()), value);
+  }
 }
 
 TEST_F(ProfileTest, WritesThroughSymbolicLinks) {
