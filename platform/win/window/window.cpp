@@ -33,6 +33,15 @@ QString Utf16Of(const std::string& gbk) {
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+  // The title bar has the buttons the styles ask for; naming none would have
+  // the host add them all, maximising a dialog of fixed size included.
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags.setFlag(Qt::WindowSystemMenuHint, style & WS_SYSMENU);
+    flags.setFlag(Qt::WindowCloseButtonHint, style & WS_SYSMENU);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, style & WS_MINIMIZEBOX);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, style & WS_MAXIMIZEBOX);
+  }
   if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   if (exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   return flags;
@@ -317,9 +326,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
         // Held to one size, it could not go back to its own.
         w->widget->setMinimumSize(0, 0);
         w->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        w->maximized = w->minimized = false;
-        w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-        w->widget->showNormal();
+        {
+          const bool wasMaximized = w->maximized;
+          w->maximized = w->minimized = false;
+          w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+          w->widget->showNormal();
+          // In its own size already, a window the user may not resize is held
+          // to it again (coming back from maximised, the host resizes it first).
+          if (!wasMaximized) platform::ApplySizeLimits(w);
+        }
         break;
       default:
         w->widget->show();
