@@ -9,6 +9,7 @@
 #include "platform/win/input/input.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu.h"
+#include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/message_queue.h"
 #include "platform/win/window/messages.h"
 #include "platform/win/window/paint.h"
@@ -618,9 +619,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && !w->parent) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      platform::DefaultMenuKey(hwnd, msg, wParam, lParam);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      platform::DefaultMenuKey(hwnd, msg, wParam, lParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
+        case SC_KEYMENU: platform::EnterMenuBar(hwnd, static_cast<char>(lParam)); break;
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
