@@ -12,6 +12,7 @@
 #include "marketdata/instruments/time_zones.h"
 #include "platform/testing/driver.h"
 #include "shell/menus/block_menu_click.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/dialogs/modal_flag.h"
@@ -232,6 +233,25 @@ TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
   EXPECT_TRUE(opened.empty()) << "no program started for either";
   EXPECT_TRUE(boxes.empty());
   gRunSmartDeal = nullptr;
+}
+
+// Alt pressed and released alone in the running frame gives its own menu bar
+// the keyboard; Esc gives it back.
+TEST_F(RuntimeMenus, AltAloneEntersTheFramesMenuBar) {
+  EMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+  drive::KeyPress(focus, VK_MENU);
+  ASSERT_TRUE(drive::PumpUntil([&] { return bar->KeyboardMode(); }, kBoundMs));
+  EXPECT_EQ(bar->HotItem(), 0);
+  drive::KeyPress(bar->Handle(), VK_RIGHT);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(bar->HotItem(), 1);
+  drive::KeyPress(bar->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_FALSE(bar->KeyboardMode());
+  EXPECT_EQ(GetFocus(), focus);
 }
 
 TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {
