@@ -205,8 +205,10 @@ TEST_F(RuntimeMenus, Command48StartsTheFirstProgramWithNameAndPathElseOpensTheDi
 TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
   for (int n = 0; n < 4; ++n) WriteProgram(n, "甲", ".\\trade.dat");
   int wizards = 0;
-  gRunSmartDeal = [&](TComponent* owner) {
+  std::vector<int> pickerMarkets;
+  gRunSmartDeal = [&](TComponent* owner, int market) {
     ++wizards;
+    pickerMarkets.push_back(market);
     EXPECT_EQ(owner, frame);
     EXPECT_EQ(gInModal, 1);
   };
@@ -232,6 +234,14 @@ TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
   EXPECT_FALSE(frame->Panel4->Visible());
   EXPECT_TRUE(opened.empty()) << "no program started for either";
   EXPECT_TRUE(boxes.empty());
+
+  // Over a chart the wizard's picker opens on the chart's market.
+  FakeView* chart = AddView(VIEW_KIND_KLINE);
+  ASSERT_NE(chart, nullptr);
+  chart->Attr.instrument.market = 2;
+  frame->Page()->SetActiveView(chart);
+  wizard->Click();
+  EXPECT_EQ(pickerMarkets, (std::vector<int>{-1, 2}));
   gRunSmartDeal = nullptr;
 }
 
