@@ -137,7 +137,8 @@ TDrawView::TDrawView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
   OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) { FormKeyDown(key, shift); };
   OnContextPopup = [this](TObject*, TPoint at, bool& handled) {
     handled = true;
-    const TPoint screen = ClientToScreen(at);
+    // From the keyboard (-1, -1): at the view's top-left corner.
+    const TPoint screen = ClientToScreen(at.x == -1 && at.y == -1 ? TPoint{0, 0} : at);
     PopupMenuAt(screen.x, screen.y);
   };
   OnMouseMove = [this](TObject*, TShiftState, int x, int y) {

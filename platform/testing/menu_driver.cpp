@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu_tracking.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window_system.h"
@@ -72,6 +73,7 @@ ShownMenu Describe(QMenu* menu) {
     shown.items.push_back(std::move(item));
   }
   shown.image = ImageOf(menu);
+  shown.origin = POINT{menu->pos().x(), menu->pos().y()};
   return shown;
 }
 
@@ -182,6 +184,23 @@ bool ChooseFromMenuBar(HWND hwnd, std::vector<std::string> path) {
 }
 
 std::vector<ShownMenu> LastMenusShown() { return Shown(); }
+
+std::string HighlightedMenuBarItem(HWND hwnd) {
+  QMenuBar* bar = BarOf(hwnd);
+  QAction* active = bar ? bar->activeAction() : nullptr;
+  return active ? GbkOf(active->text()) : std::string();
+}
+
+std::string ActiveMenuItem() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QAction* active = menu ? menu->activeAction() : nullptr;
+  return active ? GbkOf(active->text()) : std::string();
+}
+
+void KeyInOpenMenu(int vk) {
+  bool keypad = false;
+  if (QWidget* menu = QApplication::activePopupWidget()) Key(menu, QtKeyFromVirtualKey(vk, &keypad));
+}
 
 int MenusAnswered() { return gAnswered; }
 

@@ -41,10 +41,19 @@ struct ShownMenuItem {
 struct ShownMenu {
   std::vector<ShownMenuItem> items;
   WindowImage image;  // the menu as painted on the screen
+  POINT origin{};     // its top-left corner on the screen
 };
 // The menus the last answer went through: the one that opened, then each
 // submenu opened on the way.
 std::vector<ShownMenu> LastMenusShown();
+
+// The menu bar item of hwnd's top-level window shown highlighted (GBK
+// caption), or "" when none is.
+std::string HighlightedMenuBarItem(HWND hwnd);
+// The highlighted item of the open popup menu, or "".
+std::string ActiveMenuItem();
+// Presses a key (virtual-key code) in the open popup menu; for whileShown.
+void KeyInOpenMenu(int vk);
 // Number of menus answered so far.
 int MenusAnswered();
 

@@ -7,6 +7,7 @@
 #include "shell/frame/commands.h"
 #include "shell/commands/keyboard_filter.h"
 #include "shell/frame/main_frame.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/frame/service_standins.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
@@ -36,6 +37,8 @@ bool EditFocused() {
 }  // namespace
 
 void TMFrame::AppMessage(MSG& msg, bool& handled) {
+  // While the menu bar has the keyboard, keys are its own, not hot keys.
+  if (menuBar_ && menuBar_->KeyboardMode() && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return;
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   TMultiViewChild* active = page_ ? page_->ActiveView() : nullptr;
   CommandView* activeCommands = commands_ ? commands_->Wrap(active) : nullptr;

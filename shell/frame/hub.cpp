@@ -21,6 +21,7 @@
 #include "shell/frame/service_standins.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/frame/news_line.h"
 #include "shell/view/open_view_request.h"
@@ -349,6 +350,8 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     }
     case WM_SYSCOMMAND:
+      // The frame's menus are on its own bar: the keyboard route in goes there.
+      if ((w & 0xFFF0) == SC_KEYMENU && menuBar_ && menuBar_->EnterByKeyboard(static_cast<char>(l))) return true;
       TForm::WndProc(message);
       if ((w & 0xFFF0) == SC_RESTORE) gRestoredOnce = true;
       return true;

@@ -25,4 +25,4 @@ bool EditConsignStandIn(TComponent*) { return false; }
 
 bool (*gRunEditConsignDlg)(TComponent* owner) = EditConsignStandIn;
 std::function<std::unique_ptr<QuickDealBar>(HWND, UINT)> gMakeQuickDeal;
-std::function<void(TComponent*)> gRunSmartDeal;
+std::function<void(TComponent*, int)> gRunSmartDeal;

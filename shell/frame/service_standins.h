@@ -139,9 +139,10 @@ class QuickDealBar {
 };
 extern std::function<std::unique_ptr<QuickDealBar>(HWND panel, UINT message)> gMakeQuickDeal;
 
-// The conditional-order wizard "下单精灵", modal over `owner`. Order
-// placement puts it here; unset, nothing opens.
-extern std::function<void(TComponent* owner)> gRunSmartDeal;
+// The conditional-order wizard "下单精灵", modal over `owner`; its instrument
+// picker opens on `market` (the active chart's), or -1. Order placement puts
+// it here; unset, nothing opens.
+extern std::function<void(TComponent* owner, int market)> gRunSmartDeal;
 
 // The quote board at the main frame's right edge: block shown, columns,
 // visibility, layout and repaints. The base shows nothing; the quote board's

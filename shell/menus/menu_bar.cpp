@@ -299,10 +299,14 @@ void EMenuBar::OpenItem(int shown) {
   BuildPopupFromMenuItem(popup, item, 1);
   POINT at{r.left, r.bottom};
   ClientToScreen(Handle(), &at);
+  popupOpen_ = true;
   const int chosen = TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x,
                                     at.y, 0, Handle(), nullptr);
+  popupOpen_ = false;
   DestroyMenu(popup);
-  hot_ = -1;
+  // From the keyboard, a popup left without a choice goes back to the bar.
+  if (chosen && keyboard_) LeaveKeyboard(true);
+  hot_ = keyboard_ ? shown : -1;
   if (Handle()) RedrawWindow();
   if (chosen) RunMenuItemById(item, chosen, 1);
 }
@@ -366,8 +370,18 @@ LRESULT EMenuBar::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+      if (keyboard_) LeaveKeyboard(false);
       OnButtonDown(x, y);
       return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      if (KeyboardKey(msg, wParam)) return 0;
+      break;
+    case WM_KILLFOCUS:
+      if (keyboard_ && !popupOpen_) LeaveKeyboard(false);
+      break;
     case WM_LBUTTONUP:
       if (GetCapture() == Handle()) ReleaseCapture();
       return 0;

@@ -30,6 +30,13 @@ class EMenuBar : public EWnd {
   int ItemAtPoint(int x, int y) const;
   void Paint(HDC dc);
 
+  // The keyboard route in (WM_SYSCOMMAND SC_KEYMENU to the frame): the bar
+  // takes the keyboard with its first shown item hot, or opens the item whose
+  // caption has `mnemonic`. Left and Right move, Enter, Down or Up open, Esc
+  // or Alt gives the keyboard back. False when the bar has nothing to show.
+  bool EnterByKeyboard(char mnemonic);
+  bool KeyboardMode() const { return keyboard_; }
+
   int HotItem() const { return hot_; }
   int ShownItems() const { return shown_; }
   int RectCount() const { return rects_.GetCount(); }
@@ -44,6 +51,9 @@ class EMenuBar : public EWnd {
   void OnButtonDown(int x, int y);
   void OnDoubleClick(int x, int y);
   void OpenItem(int shown);
+  bool KeyboardKey(UINT msg, WPARAM key);
+  void LeaveKeyboard(bool giveBackFocus);
+  void SetHot(int shown);
   void DrawBackground(int width, int height);
   HWND Frame() const;
   int ButtonWidth() const;
@@ -70,6 +80,9 @@ class EMenuBar : public EWnd {
   int dragX_ = 0;
   int dragY_ = 0;
   int hot_ = -1;
+  bool keyboard_ = false;
+  bool popupOpen_ = false;
+  HWND keyboardFocus_ = nullptr;  // where the keyboard goes back to
   int shown_ = 0;
   TMainMenu* menu_;
   EArray<RECT> rects_{32};

@@ -112,8 +112,11 @@ void TMFrame::N50Click() {
 
 void TMFrame::SmartDealClick() {
   if (!gRunSmartDeal) return;
+  // The picker opens on the market of the chart the user is looking at.
+  const TMultiViewChild* active = page_ ? page_->ActiveView() : nullptr;
+  const bool chart = active && (active->Attr.kind == VIEW_KIND_TREND || active->Attr.kind == VIEW_KIND_KLINE);
   gInModal = 1;
-  gRunSmartDeal(this);
+  gRunSmartDeal(this, chart ? active->Attr.instrument.market : -1);
   gInModal = 0;
 }
 

@@ -347,24 +347,28 @@ void TDealForm::SetInstrument(int slot, STKPTR instrument) {
   if (edits[slot]) edits[slot]->SetText(InstrumentName(instrument).c_str());
 }
 
-void TDealForm::StockBtn1Click() {
-  const int page = PageControl1->ActivePageIndex();
-  if (page < kPricePage || page > kRatioPage || !gRunSelStockDlg) return;
+bool TDealForm::PickInstrument(STKPTR& picked) {
+  if (!gRunSelStockDlg) return false;
+  constexpr int kFourthLine = 3;
   const BYTE modal = gInModal;
   gInModal = 0;
-  STKPTR picked;
-  if (gRunSelStockDlg(this, 0, 3, picked)) SetInstrument(page == kPricePage ? 0 : page == kSpreadPage ? 2 : 4, picked);
+  const bool chosen = gRunSelStockDlg(this, 0, PickerMarket >= 0 ? PickerMarket : kFourthLine, picked);
   gInModal = modal;
+  return chosen;
+}
+
+void TDealForm::StockBtn1Click() {
+  const int page = PageControl1->ActivePageIndex();
+  STKPTR picked;
+  if (page < kPricePage || page > kRatioPage || !PickInstrument(picked)) return;
+  SetInstrument(page == kPricePage ? 0 : page == kSpreadPage ? 2 : 4, picked);
 }
 
 void TDealForm::StockBtn2Click() {
   const int page = PageControl1->ActivePageIndex();
-  if ((page != kSpreadPage && page != kRatioPage) || !gRunSelStockDlg) return;
-  const BYTE modal = gInModal;
-  gInModal = 0;
   STKPTR picked;
-  if (gRunSelStockDlg(this, 0, 3, picked)) SetInstrument(page == kSpreadPage ? 3 : 5, picked);
-  gInModal = modal;
+  if ((page != kSpreadPage && page != kRatioPage) || !PickInstrument(picked)) return;
+  SetInstrument(page == kSpreadPage ? 3 : 5, picked);
 }
 
 void TDealForm::ComboBox6Change() {
@@ -697,8 +701,9 @@ void TDealForm::RefreshPlacedList() {
   FillRows(rows);
 }
 
-void RunSmartDeal(TComponent* owner) {
+void RunSmartDeal(TComponent* owner, int market) {
   TDealForm form(owner, AlarmEngine());
+  form.PickerMarket = market;
   gDealForm = &form;
   ShowModalFlagged(form);
   gDealForm = nullptr;

@@ -23,6 +23,9 @@ class TDealForm : public TForm {
   TDealForm(TComponent* owner, TAlarmEngine* engine);
 
   void PageControl1Change();
+  // The market whose block the instrument picker opens on (the chart's the
+  // wizard was opened over); -1 opens it on its fourth line.
+  int PickerMarket = -1;
   void StockBtn1Click();
   void StockBtn2Click();
   void ComboBox6Change();
@@ -73,6 +76,8 @@ class TDealForm : public TForm {
   TStringGrid* StringGrid1;
 
  private:
+  // The picker, modal with the wizard's modal flag cleared; true when one was picked.
+  bool PickInstrument(STKPTR& picked);
   void BuildPricePage();
   void BuildSpreadPage();
   void BuildRatioPage();
@@ -108,5 +113,5 @@ class TDealForm : public TForm {
 
 // The wizard's form while it is shown; the quote check refreshes it.
 extern TDealForm* gDealForm;
-// "下单精灵" from the trading menu: modal over `owner`.
-void RunSmartDeal(TComponent* owner);
+// "下单精灵" from the trading menu: modal over `owner`; `market` as PickerMarket.
+void RunSmartDeal(TComponent* owner, int market);

@@ -108,6 +108,8 @@ TEditConsignDlg::TEditConsignDlg(TComponent* owner) : TForm(owner) {
   Button2->OnClick = [this](TObject*) { Button2Click(); };
   Button4->OnClick = [this](TObject*) { Button4Click(); };
   Button3->ModalResult = mrOk;
+  // Its only closing button: Esc closes the dialog too, every change being written already.
+  Button3->Cancel = true;
   runOption = [](TDealOption& option) { return ShowModalFlagged(option) == mrOk; };
   FillList();
   Created();

@@ -79,15 +79,21 @@ TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
       ShowCurrent();
     };
   }
-  auto label = [this](const char* text, int left, int top) {
-    TLabel* l = Placed<TLabel>(this, left, top, 160, 16);
-    l->SetCaption(text);
+  // Labels have no window of their own: on the form the page control would
+  // cover them, so every sheet carries its own, placed in form coordinates.
+  auto label = [this](const char* text, int left, int top, int width, bool note = false) {
+    for (TTabSheet* sheet : Sheets) {
+      TLabel* shown = Placed<TLabel>(sheet, left - PageControl1->Left() - sheet->Left(),
+                                     top - PageControl1->Top() - sheet->Top(), width, 16);
+      shown->SetCaption(text);
+      if (note) shown->Font()->SetColor(clRed);
+    }
   };
-  label("方案名称:", 20, 44);
-  label("已选栏目:", 20, 74);
-  label("可选栏目:", 290, 74);
-  label("所选栏宽度(数字位数):", 20, 320);
-  label("固定栏目的数量:", 290, 320);
+  label("方案名称:", 20, 44, 80);
+  label("已选栏目:", 20, 74, 160);
+  label("可选栏目:", 290, 74, 160);
+  label("所选栏宽度(数字位数):", 20, 320, 160);
+  label("固定栏目的数量:", 290, 320, 110);
   Edit4 = Placed<TXPEdit>(this, 100, 40, 120, 21);
   Edit4->SetMaxLength(kSchemeNameBytes);
   Edit4->OnChange = [this](TObject*) { Edit4Change(); };
@@ -115,9 +121,7 @@ TAdjTitle::TAdjTitle(TComponent* owner) : TForm(owner) {
   Edit2 = Placed<TXPEdit>(this, 400, 316, 40, 21);
   Edit2->OnChange = [this](TObject*) { Edit2Change(); };
   UpDown2 = Spin(this, Edit2, 0, kFixedMax);
-  TLabel* note = Placed<TLabel>(this, 20, 352, 400, 16);
-  note->SetCaption("注：修改栏目请同时修改对应栏目宽度。");
-  note->Font()->SetColor(clRed);
+  label("注：修改栏目请同时修改对应栏目宽度。", 20, 352, 400, true);
   Button5 = button("确定", 320, 396, [] {});
   Button5->ModalResult = mrOk;
   Button5->SetDefault(true);

@@ -2,6 +2,7 @@
 // window's widget, whose items open the submenus as popup menus.
 #include <QMenuBar>
 
+#include "platform/win/menu/menu_keys.h"
 #include "platform/win/menu/menu_table.h"
 #include "platform/win/menu/menu_tracking.h"
 #include "platform/win/window/messages.h"
@@ -18,6 +19,7 @@ void ChooseBarItem(HWND hwnd, int position, QRect itemOnScreen) {
   Window* w = FindWindowRecord(hwnd);
   std::shared_ptr<MenuRecord> bar = w ? FindMenuRecord(w->menu) : nullptr;
   if (!bar || position < 0 || static_cast<size_t>(position) >= bar->items.size()) return;
+  MenuKeysInterrupted();  // a click on the bar ends its keyboard mode
   const MenuItemRecord item = bar->items[static_cast<size_t>(position)];
   if (item.state & MFS_GRAYED) return;
   if (!item.submenu) {
@@ -50,6 +52,7 @@ void FillBar(Window* w) {
     QAction* action = qbar->addAction(MenuText(item.text));
     action->setEnabled(!(item.state & MFS_GRAYED));
     int position = static_cast<int>(i);
+    action->setData(position);
     // The submenu opens from the loop, not inside the bar's own mouse handling.
     QObject::connect(action, &QAction::triggered, qbar, [hwnd, position, qbar, action] {
       QRect r(qbar->mapToGlobal(qbar->actionGeometry(action).topLeft()), qbar->actionGeometry(action).size());
@@ -64,6 +67,22 @@ void FillBar(Window* w) {
 }
 
 }  // namespace
+
+QAction* BarAction(Window* w, int position) {
+  if (!w || !w->menuBar) return nullptr;
+  for (QAction* a : static_cast<QMenuBar*>(w->menuBar)->actions())
+    if (a->data().toInt() == position) return a;
+  return nullptr;
+}
+
+QRect BarItemOnScreen(Window* w, int position) {
+  QAction* action = BarAction(w, position);
+  if (!action) return {};
+  auto* qbar = static_cast<QMenuBar*>(w->menuBar);
+  QRect local = qbar->actionGeometry(action);
+  return QRect(qbar->mapToGlobal(local.topLeft()), local.size());
+}
+
 }  // namespace platform
 
 using platform::FindWindowRecord;

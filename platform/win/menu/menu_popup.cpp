@@ -1,6 +1,7 @@
 // Popup menus: a menu handle's items shown as a QMenu for as long as the user
 // takes to choose.
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -75,6 +76,36 @@ class MenuBuilder {
   bool notify_;
 };
 
+// Keys of a menu opened from the bar by keyboard: Left, and Right on an item
+// without a submenu, leave it for the neighbouring bar item; Esc is noted.
+// Keys of its submenus go to them, not here.
+class BarMenuKeys : public QObject {
+ public:
+  explicit BarMenuKeys(MenuKeys* keys) : keys_(keys) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* menu = static_cast<QMenu*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) keys_->escaped = true;
+    const bool opensSubmenu = menu->activeAction() && menu->activeAction()->menu();
+    if (key != Qt::Key_Left && (key != Qt::Key_Right || opensSubmenu)) return false;
+    keys_->step = key == Qt::Key_Left ? -1 : 1;
+    menu->close();
+    return true;
+  }
+
+ private:
+  MenuKeys* keys_;
+};
+
+QAction* FirstItem(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && a->isEnabled()) return a;
+  return nullptr;
+}
+
 }  // namespace
 
 QString MenuText(const std::string& gbk) {
@@ -84,13 +115,16 @@ QString MenuText(const std::string& gbk) {
 
 void SetMenuShownHook(MenuShownHook hook) { ShownHook() = std::move(hook); }
 
-UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify) {
+UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify, MenuKeys* keys) {
   if (!FindMenuRecord(menu)) return 0;
   QMenu qmenu;
   MenuBuilder builder(owner, notify);
   builder.Open(&qmenu, menu, 0);
   if (qmenu.isEmpty()) return 0;
-  QTimer::singleShot(0, &qmenu, [&qmenu] {
+  BarMenuKeys barKeys(keys);
+  if (keys) qmenu.installEventFilter(&barKeys);
+  QTimer::singleShot(0, &qmenu, [&qmenu, keys] {
+    if (keys && keys->selectFirst && qmenu.isVisible()) qmenu.setActiveAction(FirstItem(&qmenu));
     if (ShownHook() && qmenu.isVisible()) ShownHook()(&qmenu);
   });
   SetMenuHoldsMouse(true);

@@ -12,6 +12,7 @@
 
 #include "platform/win/input/input.h"
 #include "platform/win/input/input_internal.h"
+#include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/window_system.h"
 
 namespace platform {
@@ -22,6 +23,17 @@ bool IsMouseMessage(UINT message) {
   constexpr UINT kLastNonClientMouse = 0x00A9;  // WM_NCMBUTTONDBLCLK
   return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
          (message >= WM_NCMOUSEMOVE && message <= kLastNonClientMouse);
+}
+
+// A mouse button pressed, in the client area or on the frame.
+bool IsButtonDownMessage(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN: case 0x00A4: case 0x00A7:  // WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN
+      return true;
+  }
+  return false;
 }
 
 // One hand-over of a message sent from another thread.
@@ -94,7 +106,15 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
   // reach it.
   HWND focus = GetFocus();
   for (auto it = q.input.begin(); it != q.input.end();) {
-    if (focus && it->msg.message >= WM_KEYFIRST && it->msg.message <= WM_KEYLAST) it->msg.hwnd = focus;
+    const bool key = it->msg.message >= WM_KEYFIRST && it->msg.message <= WM_KEYLAST;
+    if (focus && key) it->msg.hwnd = focus;
+    // While the menu bar has the keyboard, keys are its, however the program looks.
+    if (key && MenuBarTakesKey(it->msg)) {
+      KeyStateRetrieved(it->keys);
+      it = q.input.erase(it);
+      continue;
+    }
+    if (remove && IsButtonDownMessage(it->msg.message)) MenuKeysInterrupted();
     // A mouse message for a window disabled since it was queued (a modal form
     // came up, say from the press before it) is not its to handle.
     if (IsMouseMessage(it->msg.message) && InputBlocked(it->msg.hwnd)) {

@@ -160,6 +160,7 @@
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100  // lParam: the mnemonic typed with Alt, or 0
 #define SC_RESTORE 0xF120
 #define SC_SCREENSAVE 0xF140
 

@@ -9,6 +9,7 @@
 #include "platform/win/input/input.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu.h"
+#include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/message_queue.h"
 #include "platform/win/window/messages.h"
 #include "platform/win/window/paint.h"
@@ -33,6 +34,15 @@ QString Utf16Of(const std::string& gbk) {
 Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
   Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+  // The title bar has the buttons the styles ask for; naming none would have
+  // the host add them all, maximising a dialog of fixed size included.
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags.setFlag(Qt::WindowSystemMenuHint, style & WS_SYSMENU);
+    flags.setFlag(Qt::WindowCloseButtonHint, style & WS_SYSMENU);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, style & WS_MINIMIZEBOX);
+    flags.setFlag(Qt::WindowMaximizeButtonHint, style & WS_MAXIMIZEBOX);
+  }
   if (exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   if (exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   return flags;
@@ -317,9 +327,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
         // Held to one size, it could not go back to its own.
         w->widget->setMinimumSize(0, 0);
         w->widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        w->maximized = w->minimized = false;
-        w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-        w->widget->showNormal();
+        {
+          const bool wasMaximized = w->maximized;
+          w->maximized = w->minimized = false;
+          w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+          w->widget->showNormal();
+          // In its own size already, a window the user may not resize is held
+          // to it again (coming back from maximised, the host resizes it first).
+          if (!wasMaximized) platform::ApplySizeLimits(w);
+        }
         break;
       default:
         w->widget->show();
@@ -603,9 +619,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && !w->parent) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      platform::DefaultMenuKey(hwnd, msg, wParam, lParam);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      platform::DefaultMenuKey(hwnd, msg, wParam, lParam);
       return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
+        case SC_KEYMENU: platform::EnterMenuBar(hwnd, static_cast<char>(lParam)); break;
         case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;

@@ -11,6 +11,7 @@
 
 #include "platform/win/desktop/desktop_registry.h"
 #include "platform/win/input/input_internal.h"
+#include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/messages.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window_system.h"
@@ -35,6 +36,7 @@ void HostActivationChanged() {
   // Without a display there is no keyboard to ask, and nothing held.
   static const bool keyboard = QGuiApplication::platformName() != u"offscreen";
   SyncKeysWithHost(keyboard ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier);
+  MenuKeysInterrupted();
 }
 
 MouseButton ButtonOf(Qt::MouseButton b) {

@@ -12,6 +12,7 @@
 #include "marketdata/instruments/time_zones.h"
 #include "platform/testing/driver.h"
 #include "shell/menus/block_menu_click.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/dialogs/modal_flag.h"
@@ -204,8 +205,10 @@ TEST_F(RuntimeMenus, Command48StartsTheFirstProgramWithNameAndPathElseOpensTheDi
 TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
   for (int n = 0; n < 4; ++n) WriteProgram(n, "甲", ".\\trade.dat");
   int wizards = 0;
-  gRunSmartDeal = [&](TComponent* owner) {
+  std::vector<int> pickerMarkets;
+  gRunSmartDeal = [&](TComponent* owner, int market) {
     ++wizards;
+    pickerMarkets.push_back(market);
     EXPECT_EQ(owner, frame);
     EXPECT_EQ(gInModal, 1);
   };
@@ -231,7 +234,34 @@ TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
   EXPECT_FALSE(frame->Panel4->Visible());
   EXPECT_TRUE(opened.empty()) << "no program started for either";
   EXPECT_TRUE(boxes.empty());
+
+  // Over a chart the wizard's picker opens on the chart's market.
+  FakeView* chart = AddView(VIEW_KIND_KLINE);
+  ASSERT_NE(chart, nullptr);
+  chart->Attr.instrument.market = 2;
+  frame->Page()->SetActiveView(chart);
+  wizard->Click();
+  EXPECT_EQ(pickerMarkets, (std::vector<int>{-1, 2}));
   gRunSmartDeal = nullptr;
+}
+
+// Alt pressed and released alone in the running frame gives its own menu bar
+// the keyboard; Esc gives it back.
+TEST_F(RuntimeMenus, AltAloneEntersTheFramesMenuBar) {
+  EMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+  drive::KeyPress(focus, VK_MENU);
+  ASSERT_TRUE(drive::PumpUntil([&] { return bar->KeyboardMode(); }, kBoundMs));
+  EXPECT_EQ(bar->HotItem(), 0);
+  drive::KeyPress(bar->Handle(), VK_RIGHT);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(bar->HotItem(), 1);
+  drive::KeyPress(bar->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_FALSE(bar->KeyboardMode());
+  EXPECT_EQ(GetFocus(), focus);
 }
 
 TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {

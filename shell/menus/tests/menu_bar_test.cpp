@@ -131,6 +131,41 @@ TEST_F(MenuBarTest, ChoosingFromAnItemsPopupRunsThatEntry) {
   }
 }
 
+// The keyboard route in: the first item hot, arrows round the shown items,
+// Down opens, a choice or Esc gives the keyboard back where it was.
+TEST_F(MenuBarTest, FromTheKeyboardEveryItemOpens) {
+  MakeBar(600);
+  SetFocus(host);
+  EXPECT_FALSE(bar->EnterByKeyboard('X')) << "no item of that mnemonic";
+  ASSERT_TRUE(bar->EnterByKeyboard(0));
+  EXPECT_TRUE(bar->KeyboardMode());
+  EXPECT_EQ(bar->HotItem(), 0);
+  auto press = [this](int vk) {
+    drive::KeyPress(bar->Handle(), vk);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  press(VK_LEFT);
+  EXPECT_EQ(bar->HotItem(), 2) << "round the shown items";
+  press(VK_LEFT);
+  EXPECT_EQ(bar->HotItem(), 1);
+  drive::AnswerNextMenu({"删除页面(&D)"});
+  press(VK_DOWN);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"页面", "导入页面(&I)", "删除页面(&D)"}));
+  EXPECT_FALSE(bar->KeyboardMode());
+  EXPECT_EQ(bar->HotItem(), -1);
+  EXPECT_EQ(GetFocus(), host);
+
+  ASSERT_TRUE(bar->EnterByKeyboard(0));
+  drive::AnswerNextMenu({});
+  press(VK_RETURN);
+  EXPECT_TRUE(bar->KeyboardMode()) << "Esc in the popup goes back to the bar";
+  EXPECT_EQ(bar->HotItem(), 0);
+  press(VK_ESCAPE);
+  EXPECT_FALSE(bar->KeyboardMode());
+  EXPECT_EQ(bar->HotItem(), -1);
+  EXPECT_EQ(GetFocus(), host);
+}
+
 TEST_F(MenuBarTest, TheHotItemIsDrawnAndHiddenOrCutOffItemsAreNot) {
   MakeBar(600);
   const POINT first = Centre(0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win/shell/dialogs.h"
+#include "shell/frame/service_standins.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/place_order.h"
 #include "trading/windows/deal_form.h"
@@ -152,6 +153,24 @@ TEST_F(DealFormTest, ARowActsOnTheOrderItShowsWhileTheListMoves) {
   boxes.clear();
   form->Button6Click();
   EXPECT_TRUE(boxes.empty()) << "no armed order is listed, so no row is selected";
+}
+
+// The picker opens on the market of the chart the wizard was opened over,
+// else on its fourth line.
+TEST_F(DealFormTest, ThePickerOpensOnTheChartsMarket) {
+  std::vector<int> lines;
+  gRunSelStockDlg = [&](TComponent*, int, int line, STKPTR& picked) {
+    lines.push_back(line);
+    picked = kZinc;
+    return true;
+  };
+  form->StockBtn1Click();
+  form->PickerMarket = 2;
+  form->StockBtn1Click();
+  form->PageControl1->SetActivePageIndex(2);  // the spread page's second instrument
+  form->StockBtn2Click();
+  gRunSelStockDlg = nullptr;
+  EXPECT_EQ(lines, (std::vector<int>{3, 2, 2}));
 }
 
 TEST_F(DealFormTest, RefusalsSayWhy) {

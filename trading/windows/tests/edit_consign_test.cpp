@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/win/shell/dialogs.h"
 #include "trading/windows/edit_consign_dlg.h"
 
@@ -93,6 +95,22 @@ TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
   option.Edit1->SetText("a.exe");
   option.Button2Click();
   EXPECT_EQ(option.ModalResult, mrOk);
+}
+
+// Esc ends either dialog as its closing button does, from an edit or the list.
+TEST_F(EditConsignTest, EscClosesBothDialogs) {
+  TDealOption option(nullptr);
+  option.OnShow = [&](TObject*) {
+    option.Edit2->SetFocus();
+    platform::testing::KeyPress(option.Edit2->Handle(), VK_ESCAPE);
+  };
+  EXPECT_EQ(vcl_test::ShowModalBounded(&option), mrCancel);
+  TEditConsignDlg list(nullptr);
+  list.OnShow = [&](TObject*) {
+    list.ListBox1->SetFocus();
+    platform::testing::KeyPress(list.ListBox1->Handle(), VK_ESCAPE);
+  };
+  EXPECT_NE(vcl_test::ShowModalBounded(&list), mrAbort) << "still open";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/driver.h"
 #include "platform/testing/sync_log.h"
+#include "platform/testing/window_shot.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/adj_title.h"
@@ -270,6 +272,30 @@ TEST_F(ListTablesTest, TheColumnEditorsUpDownsStepWidthAndFixedColumns) {
   EXPECT_EQ(scheme.fixed, 5);
   for (int i = 0; i < 10; ++i) editor.UpDown2->Step(btPrev);
   EXPECT_EQ(scheme.fixed, 0);
+}
+
+// The labels of the name edit, the two number boxes and the note show on
+// every sheet, not hidden under the page control.
+TEST_F(ListTablesTest, TheColumnEditorsBoxesAreLabelledOnEverySheet) {
+  LoadColumnTables(nullptr);
+  TAdjTitle editor(nullptr);
+  editor.Show();
+  for (int sheet : {0, 6}) {
+    editor.ShowScheme(sheet);
+    ASSERT_TRUE(platform::testing::PumpUntilPainted(editor.Handle()));
+    const platform::testing::WindowImage shot = platform::testing::GrabWindowShot(editor.Handle());
+    // Ink in the 70 pixels left of a box, on its rows.
+    auto inkLeftOf = [&](TControl* box) {
+      int ink = 0;
+      const COLORREF paper = shot.Pixel(box->Left() - 72, box->Top() + 1);
+      for (int y = box->Top(); y < box->Top() + box->Height(); ++y)
+        for (int x = box->Left() - 72; x < box->Left() - 2; ++x) ink += shot.Pixel(x, y) != paper;
+      return ink;
+    };
+    EXPECT_GT(inkLeftOf(editor.Edit1), 20) << "column width, sheet " << sheet;
+    EXPECT_GT(inkLeftOf(editor.Edit2), 20) << "fixed columns, sheet " << sheet;
+    EXPECT_GT(inkLeftOf(editor.Edit4), 20) << "scheme name, sheet " << sheet;
+  }
 }
 
 TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {

@@ -15,6 +15,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/entry/user_files.h"
@@ -192,6 +193,27 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
   list->RepaintRow(flashing, false);
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_NE(edge(), inverted);
+}
+
+// Shift+F10 and the Menu key open the list's menu below its current row.
+TEST_F(ReportFrameTest, TheKeyboardOpensTheListsMenuBelowTheCurrentRow) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  for (const unsigned modifiers : {drive::kShift, drive::kNoModifier}) {
+    drive::AnswerNextMenu({});
+    const int answered = drive::MenusAnswered();
+    drive::KeyPress(list->DrawGrid1->Handle(), modifiers ? VK_F10 : VK_APPS, modifiers);
+    ASSERT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs)) << modifiers;
+    const TRect row = list->DrawGrid1->CellRect(0, list->DrawGrid1->Row());
+    const TPoint below = list->DrawGrid1->ClientToScreen(TPoint{row.Left, row.Bottom});
+    const std::vector<drive::ShownMenu> shown = drive::LastMenusShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].origin.x, below.x);
+    EXPECT_EQ(shown[0].origin.y, below.y);
+    const bool columns = std::any_of(shown[0].items.begin(), shown[0].items.end(),
+                                     [](const drive::ShownMenuItem& item) { return item.caption == "编辑栏目(&E)"; });
+    EXPECT_TRUE(columns) << "the list's own menu";
+  }
 }
 
 // The refresh tick asks the server for fast changes; their cells show the

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/title_buttons.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 
@@ -176,6 +177,25 @@ TEST(VclForms, AFixedSizeDialogGrowsWhenTheProgramSaysSo) {
   GetClientRect(form.Handle(), &client);
   EXPECT_EQ(client.bottom, 360);
   EXPECT_EQ(form.ClientHeight(), 360);
+}
+
+TEST(VclForms, OnlyAFormThatCanChangeSizeOffersMaximizing) {
+  struct Case {
+    TFormBorderStyle style;
+    bool offered;
+  };
+  for (const Case& c : {Case{bsDialog, false}, Case{bsToolWindow, false}, Case{bsSizeable, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    TForm form(nullptr);
+    form.SetBorderStyle(c.style);
+    form.SetBounds(10, 10, 300, 200);
+    form.Show();
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(drive::HostOffersMaximize(form.Handle()), c.offered);
+    ShowWindow(form.Handle(), SW_SHOWNORMAL);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(drive::HostOffersMaximize(form.Handle()), c.offered) << "shown normal again";
+  }
 }
 
 TEST(VclForms, SystemCommandsChangeTheWindowStateTheFormReports) {

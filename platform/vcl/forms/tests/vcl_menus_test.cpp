@@ -248,6 +248,50 @@ TEST_F(VclMenus, TheMenuBarRunsItemsAndActions) {
   EXPECT_FALSE(drive::ClickMenuBarItem(form.Handle(), "显示(&V)"));
 }
 
+// A form's menu bar from the keyboard: Alt+letter opens the item of that
+// mnemonic and the chosen item runs; Alt alone highlights the first item.
+TEST_F(VclMenus, TheMenuBarAnswersTheKeyboard) {
+  form.Panel1->SetFocus();
+  drive::AnswerNextMenu({"添加行(&A)"});
+  drive::KeyPress(form.Panel1->Handle(), 'C', drive::kAlt);
+  ASSERT_TRUE(drive::PumpUntil([&] { return form.clicks.size() == 2; }, drive::kPumpTimeoutMs));
+  EXPECT_EQ(form.clicks, (std::vector<std::string>{"控制(&C)", "添加行(&A)"}));
+  drive::KeyPress(form.Panel1->Handle(), VK_MENU);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(drive::HighlightedMenuBarItem(form.Handle()), "控制(&C)");
+  drive::KeyPress(form.Panel1->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(drive::HighlightedMenuBarItem(form.Handle()), "");
+}
+
+// Shift+F10 shows a grid's menu below its current row, not at the mouse.
+TEST(VclKeyboardMenus, ShiftF10ShowsAGridsMenuBelowItsCurrentRow) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 400, 300);
+  auto* grid = new TDrawGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(10, 10, 300, 200);
+  grid->SetRowCount(20);
+  auto* menu = new TPopupMenu(&form);
+  auto* copy = new TMenuItem(&form);
+  copy->SetCaption("复制(&C)");
+  menu->Items()->Add(copy);
+  grid->PopupMenu = menu;
+  form.Show();
+  ASSERT_TRUE(drive::PumpUntilPainted(form.Handle()));
+  grid->SetRow(4);
+  grid->SetFocus();
+  drive::AnswerNextMenu({});
+  const int answered = drive::MenusAnswered();
+  drive::KeyPress(grid->Handle(), VK_F10, drive::kShift);
+  ASSERT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, drive::kPumpTimeoutMs));
+  const TRect row = grid->CellRect(0, 4);
+  const TPoint expected = grid->ClientToScreen(TPoint{row.Left, row.Bottom});
+  ASSERT_EQ(drive::LastMenusShown().size(), 1u);
+  EXPECT_EQ(drive::LastMenusShown()[0].origin.x, expected.x);
+  EXPECT_EQ(drive::LastMenusShown()[0].origin.y, expected.y);
+}
+
 // A menu owned elsewhere than its form: the form holds it however it was
 // attached, hands it over to the next form and lets it go as it is destroyed.
 TEST(VclMainMenu, TheFormHoldsTheMenuAttachedToItUntilItGoes) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/host_focus.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/win/winapi.h"
 
@@ -19,7 +20,8 @@ struct Seen {
 std::vector<Seen> gSeen;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITMENUPOPUP || msg == WM_COMMAND || msg == WM_SIZE || msg == WM_LBUTTONDOWN)
+  if (msg == WM_INITMENUPOPUP || msg == WM_COMMAND || msg == WM_SIZE || msg == WM_LBUTTONDOWN || msg == WM_CHAR ||
+      msg == WM_CONTEXTMENU)
     gSeen.push_back({msg, wParam, lParam});
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -288,6 +290,137 @@ TEST_F(MenuTest, ChildrenStayBelowTheMenuBar) {
   DestroyWindow(before);
   DestroyWindow(after);
   DestroyMenu(bar);
+}
+
+// The window system's keyboard route into the bar: Alt alone or F10 enters it
+// on its first item, the arrows move, Enter or Down opens, Esc leaves, and
+// Alt+letter opens the item of that mnemonic; while the bar has the keyboard
+// the window gets no keys.
+TEST_F(MenuTest, TheKeyboardReachesEveryBarItem) {
+  HMENU bar = CreateMenu();
+  HMENU control = CreatePopupMenu();
+  AppendMenuA(control, MF_STRING, 21, "添加行(&A)");
+  AppendMenuA(control, MF_STRING, 22, "关闭(&C)");
+  HMENU view = CreatePopupMenu();
+  AppendMenuA(view, MF_STRING, 31, "放大");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(control), "控制(&C)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "视图(&V)");
+  AppendMenuA(bar, MF_STRING, 23, "帮助(&H)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  SetFocus(owner_);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  auto press = [this](int vk, unsigned modifiers = drv::kNoModifier) {
+    drv::KeyPress(owner_, vk, modifiers);
+    EXPECT_TRUE(drv::PumpUntilIdle());
+  };
+  auto command = [] { return drv::PumpUntil([] { return !Of(WM_COMMAND).empty(); }, drv::kPumpTimeoutMs); };
+  auto highlighted = [this] { return drv::HighlightedMenuBarItem(owner_); };
+
+  press(VK_MENU);
+  EXPECT_EQ(highlighted(), "控制(&C)");
+  press(VK_RIGHT);
+  EXPECT_EQ(highlighted(), "视图(&V)");
+  press(VK_LEFT);
+  press(VK_LEFT);
+  EXPECT_EQ(highlighted(), "帮助(&H)") << "round the bar";
+  press('Q');  // no item of that mnemonic
+  EXPECT_TRUE(Of(WM_CHAR).empty()) << "the bar has the keyboard";
+  press(VK_ESCAPE);
+  EXPECT_EQ(highlighted(), "");
+  press('Q');
+  EXPECT_FALSE(Of(WM_CHAR).empty()) << "keys reach the window again";
+
+  // F10, then Enter opens the popup with its first item highlighted.
+  gSeen.clear();
+  press(VK_F10);
+  EXPECT_EQ(highlighted(), "控制(&C)");
+  std::string first;
+  drv::AnswerNextMenu({"关闭(&C)"}, [&] { first = drv::ActiveMenuItem(); });
+  drv::KeyPress(owner_, VK_RETURN);
+  ASSERT_TRUE(command());
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 22);
+  EXPECT_EQ(first, "添加行(&A)");
+  EXPECT_EQ(highlighted(), "") << "a command ends the mode";
+
+  // Right in an open popup goes on to the next item's popup.
+  gSeen.clear();
+  press(VK_MENU);
+  drv::AnswerNextMenu({}, [] { drv::KeyInOpenMenu(VK_RIGHT); });
+  drv::AnswerNextMenu({"放大"});
+  drv::KeyPress(owner_, VK_DOWN);
+  ASSERT_TRUE(command());
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 31);
+
+  // Alt+letter: a popup opens, a command item runs; Alt with another key between does not enter the bar.
+  struct Case {
+    int letter;
+    UINT id;
+    bool popup;
+  };
+  for (const Case& c : {Case{'V', 31, true}, Case{'H', 23, false}}) {
+    gSeen.clear();
+    if (c.popup) drv::AnswerNextMenu({"放大"});
+    drv::KeyPress(owner_, c.letter, drv::kAlt);
+    ASSERT_TRUE(command());
+    EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), c.id);
+    EXPECT_EQ(highlighted(), "");
+  }
+
+  // Esc in a popup goes back to the bar; a click elsewhere leaves it.
+  press(VK_MENU);
+  drv::AnswerNextMenu({});
+  const int answered = drv::MenusAnswered();
+  drv::KeyPress(owner_, VK_DOWN);
+  ASSERT_TRUE(drv::PumpUntil([&] { return drv::MenusAnswered() > answered; }, drv::kPumpTimeoutMs));
+  EXPECT_TRUE(drv::PumpUntilIdle());
+  EXPECT_EQ(highlighted(), "控制(&C)");
+  drv::Click(owner_, 20, 20);
+  EXPECT_TRUE(drv::PumpUntilIdle());
+  EXPECT_EQ(highlighted(), "");
+  SetMenu(owner_, nullptr);
+  DestroyMenu(bar);
+}
+
+// Alt held through Alt+Tab away and back: its release is no tap of Alt alone.
+TEST_F(MenuTest, AltReleasedAfterTheFocusCameBackEntersNoMenu) {
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 41, "帮助(&H)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  SetFocus(owner_);
+  drv::KeyDown(owner_, VK_MENU);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  ASSERT_TRUE(drv::LeaveProgram());
+  ASSERT_TRUE(drv::ReturnToProgram(owner_));
+  drv::KeyUp(owner_, VK_MENU);  // let go only now
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "");
+  drv::KeyPress(owner_, VK_MENU);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "帮助(&H)") << "a tap of Alt still enters";
+  drv::KeyPress(owner_, VK_ESCAPE);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  SetMenu(owner_, nullptr);
+  DestroyMenu(bar);
+}
+
+// Shift+F10 and the Menu key ask the focus window for its context menu at no
+// point: (-1, -1).
+TEST_F(MenuTest, ShiftF10AndTheMenuKeyAskForTheContextMenu) {
+  HWND child = CreateWindowExA(0, "KxMenuTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, owner_, nullptr, nullptr,
+                               nullptr);
+  SetFocus(child);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  drv::KeyPress(child, VK_F10, drv::kShift);
+  drv::KeyPress(child, VK_APPS);
+  ASSERT_TRUE(drv::PumpUntil([] { return Of(WM_CONTEXTMENU).size() >= 4; }, drv::kPumpTimeoutMs));
+  // Each reaches the child, then its parent by the default handling.
+  for (const Seen& s : Of(WM_CONTEXTMENU)) {
+    EXPECT_EQ(s.wParam, reinterpret_cast<WPARAM>(child));
+    EXPECT_EQ(GET_X_LPARAM(s.lParam), -1);
+    EXPECT_EQ(GET_Y_LPARAM(s.lParam), -1);
+  }
+  EXPECT_EQ(Of(WM_CONTEXTMENU).size(), 4u);
+  DestroyWindow(child);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/driver.h"
+#include "platform/testing/title_buttons.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -121,6 +122,28 @@ TEST_F(WindowStyleTest, StyleChangesAfterCreationTakeEffect) {
   SIZE restored = WindowSize();
   DragCorner(20, 10);
   EXPECT_EQ(WindowSize().cx, restored.cx + 20);
+}
+
+// The title bar offers maximising only when the styles ask for it and the
+// window may change size.
+TEST_F(WindowStyleTest, OnlyAWindowWithAMaximizeBoxOffersMaximizing) {
+  struct Case {
+    DWORD style;
+    bool offered;
+  };
+  const Case cases[] = {
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU, false},                 // a dialog
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, true},  // sizeable
+      {WS_OVERLAPPEDWINDOW, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    HWND hwnd = CreateWindowExA(0, "KxSizing", "", c.style | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    EXPECT_EQ(drv::HostOffersMaximize(hwnd), c.offered);
+    DestroyWindow(hwnd);
+  }
 }
 
 TEST_F(WindowStyleTest, MaximizingAsksForTheLimitsAgain) {
