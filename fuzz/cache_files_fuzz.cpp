@@ -3,7 +3,8 @@
 // the day-bar look-up), today's tick, tick-summary and minute files, the
 // trend history and a downloaded trend day merged into it, the news index,
 // the base index with its text, the message files, the drop hand-off file,
-// the weights (applied to bars) and a ranking answer read for every kind. The
+// the weights (applied to bars) and a ranking answer read for every kind of
+// the ranking view and every sort field of the quote list. The
 // ticks and minutes read are laid out as the tick chart and the minute chart
 // take them.
 // They run in the throw-away installation (fuzz_tree.h).
@@ -32,6 +33,7 @@
 #include "views/dragdrop/handoff_file.h"
 #include "views/info/base_index.h"
 #include "views/info/message_file.h"
+#include "views/quotelist/ranking_file.h"
 #include "views/ranking/ranking_chain.h"
 #include "views/ranking/ranking_pass.h"
 
@@ -40,6 +42,8 @@ namespace {
 constexpr int kTrendCapacity = 2048;
 constexpr PACKTIME kTrendDate = MakePackTime(2026, 12, 10);
 constexpr UINT kDropNumber = 77;
+// Past the quote list's last sort field.
+constexpr int kQuoteListFields = 40;
 
 bool PutCacheFile(CacheFile kind, const uint8_t* data, size_t size) {
   char path[MAX_PATH];
@@ -215,6 +219,13 @@ void ReadRanking(const uint8_t* data, size_t size) {
     }
   }
   CloseHandle(file);
+  // The quote list's reading of the same answer, for every sort field.
+  std::vector<STKITEM> rows(members.size());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].index = static_cast<WORD>(i);
+  for (int field = 0; field < kQuoteListFields; ++field) {
+    for (bool directionSet : {false, true})
+      ReadRankingKeys(path, field, directionSet, rows.data(), static_cast<int>(rows.size()), keys.data());
+  }
 }
 
 }  // namespace
