@@ -9,6 +9,7 @@
 #include "feed/realtime/realtime_records.h"
 #include "feed/replies/reply_dispatch.h"
 #include "feed/requests/request_queue.h"
+#include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/data_paths.h"
@@ -109,6 +110,22 @@ void Clean() {
   ResetReplyState();
   gClockTick = 0;
   gClockLateNight = 0;
+}
+
+bool PutFile(const char* path, const uint8_t* data, size_t size) {
+  std::string folder = path;
+  const size_t cut = folder.find_last_of('\\');
+  if (cut != std::string::npos) {
+    folder.resize(cut);
+    // A drive has no folder to make.
+    if (!folder.empty() && folder.back() != ':' && !CreateDirectories(folder.c_str())) return false;
+  }
+  DeleteFileA(path);
+  const int file = FileOpen(path, "wb");
+  if (file == -1) return false;
+  const bool whole = size == 0 || FileWrite(file, data, 1, static_cast<int>(size)) == static_cast<int>(size);
+  FileClose(file);
+  return whole;
 }
 
 const std::string& FirstCode() { return gTree->universe.markets()[0].instruments[0].code; }

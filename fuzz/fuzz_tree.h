@@ -5,6 +5,8 @@
 // input may have changed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace fuzztree {
@@ -15,6 +17,9 @@ void Install();
 // Removes the files the last input wrote, restores the market name tables,
 // empties the news index and the request queue, forgets replies in progress.
 void Clean();
+// Writes the bytes as the file at a program path (a file there before is
+// deleted first), its folders made when missing; false when that failed.
+bool PutFile(const char* path, const uint8_t* data, size_t size);
 // The instrument code of the universe's first instrument of market 0.
 const std::string& FirstCode();
 

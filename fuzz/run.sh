@@ -36,9 +36,16 @@ run_target() {
   log=$build/$name.log
   mkdir -p "$corpus"
   [ -d "$seeds" ] || seeds=
-  # The smallest page file the reader takes is past libFuzzer's default length.
-  limit=
-  [ "$name" = page_file_fuzz ] && limit=-max_len=65536
+  # Lengths that fit a real input: the smallest page file the reader takes is
+  # past libFuzzer's default length, the cache and user files are up to tens
+  # of kilobytes, a reply part up to 65,535 bytes (two whole parts after the
+  # two request choices), the relay's line and answer a few hundred.
+  case $name in
+    page_file_fuzz | cache_files_fuzz | user_files_fuzz | rich_text_fuzz) limit=-max_len=65536 ;;
+    reply_dispatch_fuzz) limit=-max_len=131086 ;;
+    account_relay_fuzz) limit=-max_len=1024 ;;
+    *) limit= ;;
+  esac
   if "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$build/$name-" $limit \
        "$corpus" $seeds >"$log" 2>&1 &&
      ! grep -q -e "ERROR: " -e "runtime error:" "$log"; then

@@ -7,7 +7,7 @@
 
 #include "charts/base/broker_queue.h"
 #include "charts/base/draw_view.h"
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 #include "charts/series/distribute_price.h"
 #include "charts/series/series_instrument.h"
 #include "feed/requests/request_operations.h"

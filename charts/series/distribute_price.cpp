@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 
 int TickNature(long long change, long long lots, BYTE side) {
   if (change == 0) return side == 0 ? kNatureLongSwitch : kNatureShortSwitch;

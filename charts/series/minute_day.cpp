@@ -7,7 +7,7 @@
 #include <new>
 
 #include "marketdata/instruments/time_zones.h"
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 
 int ConvertAgentMinutes(const SeriesInstrument& instrument, const TRADEREC* source, int count, MINUTEREC* out) {
   if (count < 1 || !source || !out) return 0;

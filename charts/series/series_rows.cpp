@@ -1,6 +1,6 @@
 #include "charts/series/series_rows.h"
 
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 
 void ThinTimeLabels(TimeLabel* labels, int count, int width) {
   if (count <= 0) return;

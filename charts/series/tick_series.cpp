@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 
 namespace {
 

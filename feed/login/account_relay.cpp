@@ -165,12 +165,17 @@ int RunRelayedAccountCall(const std::function<void(int relayPort)>& callLibrary,
   const int answered = ReceiveLine(client.Handle(), answer, sizeof answer, kRelayReplyTimeoutMs);
   client.Close();
   if (answered < 0) return kRelayReplyFailed;
-  answer[answered - 1] = 0;  // the line feed is no part of the text
-  if (answered >= 2 && answer[answered - 2] == '\r') answer[answered - 2] = 0;
+  SplitRelayAnswer(answer, answered, reply);
+  return kRelayDone;
+}
+
+void SplitRelayAnswer(char* answer, int length, RelayReply* reply) {
+  if (length < 1) return;
+  answer[length - 1] = 0;  // the line feed is no part of the text
+  if (length >= 2 && answer[length - 2] == '\r') answer[length - 2] = 0;
   char field[kRelayReplySize];
   const char* next = NextField(answer, field, sizeof field);
   next = NextField(next, field, sizeof field);
   reply->code = static_cast<int>(std::strtol(field, nullptr, 10));
   NextField(next, reply->text, sizeof reply->text);
-  return kRelayDone;
 }

@@ -67,6 +67,11 @@ struct RelayReply {
   char text[kRelayReplySize];
 };
 
+// Splits the account server's answer, as ReceiveLine left it (`length` bytes
+// ending in the line feed, then the terminator), "ignored|code|text": the
+// line end is cut off in place; fields are bounded by the reply's.
+void SplitRelayAnswer(char* answer, int length, RelayReply* reply);
+
 // Runs the relay, lets callLibrary(port) make the library send its line, opens
 // a request-client link to host:port, sends the line, and splits the answer
 // "ignored|code|text". Blocks the calling (GUI) thread; every wait is bounded.

@@ -2,9 +2,11 @@
 // request kind of the reply target's choices asked of a data server over the
 // generated universe, and real-time bodies of the feed's record layouts,
 // plain and compressed both ways. Long bodies are cut so the corpus stays
-// small. The page-file target gets a page of every version the reader takes:
-// the current one from the page writer, the older ones from the page tests'
-// fixtures. Run by hand when the answers or the page formats change:
+// small, but for the rankings, whose last part writes the ranking file. The
+// page-file target gets a page of every version the reader takes: the current
+// one from the page writer, the older ones from the page tests' fixtures. The
+// file targets get the files the program writes (file_seeds.h). Run by hand
+// when the answers or the file formats change:
 //
 //   build/fuzz/seeds/kestrix-fuzz-seeds fuzz/corpus
 //
@@ -12,6 +14,7 @@
 // window, and it reads the answers blocking.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,7 +26,9 @@
 #include "feed/realtime/realtime_records.h"
 #include "feed/requests/request_kinds.h"
 #include "fuzz/page_input.h"
+#include "fuzz/fuzz_tree.h"
 #include "fuzz/reply_input.h"
+#include "fuzz/seeds/file_seeds.h"
 #include "shell/page/file_writer.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
@@ -37,8 +42,15 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr size_t kMaxSeedBody = 1200;
-constexpr int kMaxSeedParts = 3;
+constexpr size_t kMaxSeedParts = 3;
+constexpr int kMaxAnswerParts = 64;
 constexpr DWORD kAnswerWaitMs = 1500;
+// The reply target's length limit (fuzz/run.sh): two whole parts of the
+// largest body.
+constexpr size_t kReplyInputLimit = 2 + 2 * (fuzzinput::kPartHeadSize + 65535);
+// The choices of reply_input.h that ask for a ranking.
+constexpr int kRankingToFileChoice = 4;
+constexpr int kRankingFastChangeChoice = 5;
 
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -50,34 +62,48 @@ void PutWord(Bytes& out, unsigned value) {
   out.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-bool WriteSeed(const std::string& path, const Bytes& bytes) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool good = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && good;
+// One request's choice and the parts of its answer, whole.
+struct Answer {
+  int choice = 0;
+  std::vector<AnsweredPart> parts;
+};
+
+// The reply target's input of an answer: the choice twice, then the parts.
+// A ranking answer is kept whole while it fits the target's limit (its last
+// part writes the ranking file); other answers are cut.
+Bytes ReplySeed(const Answer& answer) {
+  const bool whole = answer.choice == kRankingToFileChoice || answer.choice == kRankingFastChangeChoice;
+  Bytes seed{static_cast<uint8_t>(answer.choice), static_cast<uint8_t>(answer.choice)};
+  for (size_t i = 0; i < answer.parts.size() && (whole || i < kMaxSeedParts); ++i) {
+    const AnsweredPart& part = answer.parts[i];
+    const size_t length = whole ? part.body.size() : std::min(part.body.size(), kMaxSeedBody);
+    if (whole && seed.size() + fuzzinput::kPartHeadSize + length > kReplyInputLimit) break;
+    seed.push_back(part.head.type);
+    PutWord(seed, part.head.partCount);
+    PutWord(seed, part.head.partIndex);
+    PutWord(seed, static_cast<unsigned>(length));
+    seed.insert(seed.end(), part.body.begin(), part.body.begin() + static_cast<std::ptrdiff_t>(length));
+  }
+  return seed;
 }
 
-// The parts of the answer to one request, as the reply target reads them.
-Bytes AskForSeed(TNormalClnt& link, int choice, const std::string& code) {
-  const Bytes awaited{static_cast<uint8_t>(choice), static_cast<uint8_t>(choice)};
-  Bytes seed = awaited;
+// The whole answer to one request.
+Answer Ask(TNormalClnt& link, int choice, const std::string& code) {
+  Answer answer;
+  answer.choice = choice;
   REQINFO request = fuzzinput::AwaitedRequest(choice, code.c_str());
-  if (SendRequest(link, request) < 0) return {};
-  for (int parts = 0; parts < kMaxSeedParts; ++parts) {
+  if (SendRequest(link, request) < 0) return answer;
+  for (int parts = 0; parts < kMaxAnswerParts; ++parts) {
     if (link.ReadHeaderBlocking() != 1 || link.ReadBodyBlocking() < 0) break;
     const INFOHEAD& head = link.Head();
-    const size_t length = std::min<size_t>(static_cast<size_t>(link.BodyLength()), kMaxSeedBody);
-    seed.push_back(head.type);
-    PutWord(seed, head.partCount);
-    PutWord(seed, head.partIndex);
-    PutWord(seed, static_cast<unsigned>(length));
-    seed.insert(seed.end(), link.Body(), link.Body() + length);
+    answer.parts.push_back({head, Bytes(link.Body(), link.Body() + link.BodyLength())});
     if (head.partIndex + 1 >= head.partCount) break;
   }
-  return seed.size() > awaited.size() ? seed : Bytes{};
+  return answer;
 }
 
-int WriteReplySeeds(const std::string& folder, const testserver::Universe& universe) {
+// Every choice's answer from a data server over the universe.
+std::vector<Answer> AskEveryChoice(const testserver::Universe& universe) {
   testserver::Server server;
   testserver::DataOptions options;
   options.compression = testserver::Compression::kNone;
@@ -86,21 +112,29 @@ int WriteReplySeeds(const std::string& folder, const testserver::Universe& unive
   testserver::LoginService login{testserver::LoginOptions()};
   data.Install(server);
   login.Install(server);
-  if (!server.Start(0)) return 0;
-  int written = 0;
+  std::vector<Answer> answers;
+  if (!server.Start(0)) return answers;
   std::thread asker([&] {
     TNormalClnt link;
     link.SetBlockingReadTimeout(kAnswerWaitMs);
     if (!link.Create() || !link.Connect("127.0.0.1", server.port())) return;
     const std::string& code = universe.markets()[0].instruments[0].code;
     for (int choice = 0; choice < fuzzinput::kAwaitedChoices; ++choice) {
-      const Bytes seed = AskForSeed(link, choice, code);
-      if (!seed.empty() && WriteSeed(folder + "/reply-" + std::to_string(choice), seed)) ++written;
+      Answer answer = Ask(link, choice, code);
+      if (!answer.parts.empty()) answers.push_back(std::move(answer));
     }
     link.Close();
   });
   asker.join();
   server.Stop();
+  return answers;
+}
+
+int WriteReplySeeds(const std::string& folder, const std::vector<Answer>& answers) {
+  int written = 0;
+  for (const Answer& answer : answers) {
+    if (WriteSeed(folder + "/reply-" + std::to_string(answer.choice), ReplySeed(answer))) ++written;
+  }
   return written;
 }
 
@@ -225,11 +259,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kestrix-fuzz-seeds <corpus folder>\n");
     return 2;
   }
-  const std::string corpus = argv[1];
+  // The file seeds are written from inside the fuzz targets' installation,
+  // which becomes the current folder.
+  const std::string corpus = std::filesystem::absolute(argv[1]).string();
   const testserver::Universe universe(1);
-  const int replies = WriteReplySeeds(corpus + "/reply_dispatch_fuzz", universe);
+  const std::vector<Answer> answers = AskEveryChoice(universe);
+  const int replies = WriteReplySeeds(corpus + "/reply_dispatch_fuzz", answers);
   const int bodies = WriteRealtimeSeeds(corpus + "/realtime_records_fuzz", universe);
   const int pages = WritePageSeeds(corpus + "/page_file_fuzz", KX_PAGE_FIXTURES);
-  std::printf("%d reply seeds, %d real-time seeds, %d page seeds\n", replies, bodies, pages);
-  return replies > 0 && bodies > 0 && pages > 0 ? 0 : 1;
+  std::vector<std::pair<int, std::vector<AnsweredPart>>> stored;
+  for (const Answer& answer : answers) stored.emplace_back(answer.choice, answer.parts);
+  fuzztree::Install();
+  const int caches = WriteCacheFileSeeds(corpus + "/cache_files_fuzz", stored);
+  const int users = WriteUserFileSeeds(corpus + "/user_files_fuzz", KX_INSTALL_CFG);
+  std::printf("%d reply seeds, %d real-time seeds, %d page seeds, %d cache-file seeds, %d user-file seeds\n", replies,
+              bodies, pages, caches, users);
+  return replies > 0 && bodies > 0 && pages > 0 && caches > 0 && users > 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "trading/orders/dealed_log.h"
 
+#include <cstring>
+
 #include "foundation/files/file_io.h"
 
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming) {
@@ -25,4 +27,23 @@ bool AppendDealedLog(const std::string& userDir, const DealData& deal, const Ins
             FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record);
   FileClose(file);
   return written;
+}
+
+std::vector<DealData> ParseDealedLog(const std::vector<char>& bytes, const InstrumentNaming& naming) {
+  std::vector<DealData> deals;
+  int version = 0;
+  if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
+  for (size_t at = sizeof version; version == kDealedLogVersion && at + sizeof(DealData_Save) <= bytes.size();
+       at += sizeof(DealData_Save)) {
+    DealData_Save record;
+    std::memcpy(&record, bytes.data() + at, sizeof record);
+    record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
+    record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
+    DealData deal;
+    std::memcpy(static_cast<void*>(&deal), record.image, sizeof deal);
+    if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) continue;
+    if (deal.TwoLegged() && !naming.find(record.market2, record.code2, deal.instrument2)) continue;
+    deals.push_back(deal);
+  }
+  return deals;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "trading/alarm/alarm_files.h"
 
@@ -13,3 +14,8 @@ constexpr char kDealedLogFile[] = "Dealed.dat";
 // torn tail is written over); a file that did not exist starts with the
 // version word. False when the file could not be written.
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);
+
+// The placed orders of a log's bytes, in file order: whole records only (a
+// torn tail is left out), orders whose instruments are not found skipped.
+// A log of another version gives none.
+std::vector<DealData> ParseDealedLog(const std::vector<char>& bytes, const InstrumentNaming& naming);

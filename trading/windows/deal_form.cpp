@@ -682,21 +682,8 @@ void TDealForm::RefreshPlacedList() {
       bytes.resize(static_cast<size_t>(std::max(0, FileRead(file, bytes.data(), 1, static_cast<int>(bytes.size())))));
       FileClose(file);
     }
-    int version = 0;
-    if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
-    const InstrumentNaming& naming = engine_->Services().naming;
-    for (size_t at = sizeof version; version == kDealedLogVersion && at + sizeof(DealData_Save) <= bytes.size();
-         at += sizeof(DealData_Save)) {
-      DealData_Save record;
-      std::memcpy(&record, bytes.data() + at, sizeof record);
-      record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
-      record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
-      DealData deal;
-      std::memcpy(static_cast<void*>(&deal), record.image, sizeof deal);
-      if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) continue;
-      if (deal.TwoLegged() && !naming.find(record.market2, record.code2, deal.instrument2)) continue;
+    for (const DealData& deal : ParseDealedLog(bytes, engine_->Services().naming))
       rows.push_back({static_cast<int>(rows.size()), deal});
-    }
   }
   FillRows(rows);
 }

@@ -1,9 +1,12 @@
 #include "views/quotelist/ranking_file.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/clamped_integer.h"
 #include "marketdata/instruments/markets.h"
 
 namespace {
@@ -45,7 +48,7 @@ bool ReferenceChange(const STKITEM& row, double& change) {
   return true;
 }
 
-bool Truncates(double value) { return static_cast<long long>(value) != 0; }
+bool Truncates(double value) { return ClampedInteger<long long>(value) != 0; }
 
 // The key of a whole record, or false to keep the default.
 bool KeyOf(int field, const BYTE* record, const STKITEM& row, double reference, bool haveReference, double& key) {
@@ -98,7 +101,8 @@ void StoreFastChange(const BYTE* record, double key) {
   TMarketData* market = MarketAt(record[0]);
   const WORD index = static_cast<WORD>(record[1] | record[2] << 8);
   if (!market || !market->quotes || index >= market->count) return;
-  market->quotes[index].fastChange = static_cast<float>(key);
+  // A key past the float's range is stored as the largest float of its sign.
+  market->quotes[index].fastChange = static_cast<float>(std::clamp(key, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 }  // namespace

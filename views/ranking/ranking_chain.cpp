@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "foundation/files/clamped_integer.h"
+
 namespace {
 
 constexpr int kKeyBytes = 3;
@@ -121,13 +123,14 @@ RankingValue ChangeOfQuote(const STKREAL& quote, bool secondPass) {
 }
 
 DWORD SignFlags(double value) {
-  const long long scaled = static_cast<long long>(value * kSignScale);
+  const long long scaled = ClampedInteger<long long>(value * kSignScale);
   if (scaled > 0) return kValueUp;
   return scaled == 0 ? kValueFlat : 0;
 }
 
 void StoreRecordPrices(int kind, const RankingRecord& record, STKREAL& quote) {
-  auto price = [](float v) { return v > 0 ? static_cast<DWORD>(v) : 0u; };
+  // A price no DWORD holds (NaN, infinite, beyond 2^32) is no price.
+  auto price = [](float v) { return v > 0 && v < 4294967296.0f ? static_cast<DWORD>(v) : 0u; };
   if (kind == 1) {
     quote.last = price(record.values[0]);
     quote.prevClose = price(record.values[1]);
@@ -144,7 +147,7 @@ RankingValue ValueOfRecord(int kind, const RankingRecord& record, const STKREAL&
   RankingValue value{DefaultKeyOfKind(kind, false), kValueNeutral};
   switch (kind) {
     case 6:
-      if (static_cast<long long>(record.values[1]) != 0) value.key = static_cast<double>((a - b) * 100 / b);
+      if (ClampedInteger<long long>(record.values[1]) != 0) value.key = static_cast<double>((a - b) * 100 / b);
       value.flags = SignFlags(value.key);
       break;
     case 2:

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "charts/series/clamped_integer.h"
+#include "foundation/files/clamped_integer.h"
 #include "charts/series/distribute_price.h"
 #include "charts/series/tests/series_fixture.h"
 #include "charts/series/tick_series.h"

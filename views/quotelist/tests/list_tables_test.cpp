@@ -2,7 +2,9 @@
 // keys, column schemes, paging and scheme names.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,12 @@ TEST_F(ListTablesTest, RankingKeysFromAnswerRecords) {
       {"change % of a short file, flag clear", 11, false, Record(0, 0, {110, 100}, 11), {10.0, 1e15, 1e15}},
       {"a price over its divisor", 6, false, Record(0, 0, {1234}, 8) + Record(0, 1, {50}, 8), {12.34, 0.5, 1e15}},
       {"amplitude", 12, false, Record(0, 0, {120, 100, 200}, 15), {10.0, 0.0, 0.0}},
+      // Floats no integer holds: a NaN base keeps the default, a huge one divides.
+      {"a NaN base", 11, true, Record(0, 0, {110, std::numeric_limits<float>::quiet_NaN()}, 11), {0.0, 0.0, 0.0}},
+      {"an infinite base", 11, true, Record(0, 0, {110, std::numeric_limits<float>::infinity()}, 11), {0.0, 0.0, 0.0}},
+      {"a huge base", 11, true, Record(0, 0, {0, 1e30f}, 11), {-100.0, 0.0, 0.0}},
+      {"a NaN amplitude base", 12, true, Record(0, 0, {1, 2, std::numeric_limits<float>::quiet_NaN()}, 15),
+       {0.0, 0.0, 0.0}},
   };
   for (const auto& c : cases) {
     kxtest::WriteBytes("answer.tmp", c.file.data(), static_cast<int>(c.file.size()));
@@ -112,6 +120,12 @@ TEST_F(ListTablesTest, RankingKeysFromAnswerRecords) {
     ASSERT_TRUE(ReadRankingKeys("answer.tmp", c.field, c.direction, rows.data(), 3, keys)) << c.name;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(keys[i], c.keys[i], 1e-4) << c.name << " row " << i;
   }
+  // A fast change past the float's range is kept as the largest float.
+  const std::string fast = Record(0, 1, {3e38f, 1}, 11);
+  kxtest::WriteBytes("answer.tmp", fast.data(), static_cast<int>(fast.size()));
+  double key;
+  ASSERT_TRUE(ReadRankingKeys("answer.tmp", 21, true, Rows(1).data(), 1, &key));
+  EXPECT_EQ(gMarkets[0]->quotes[1].fastChange, FLT_MAX);
   EXPECT_FALSE(ReadRankingKeys("missing.tmp", 6, true, Rows(1).data(), 1, nullptr));
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,24 @@ TEST(RankingKinds, ValuesOfRecords) {
     EXPECT_NEAR(v.key, c.key, 1e-9) << c.kind << " " << c.a << " " << c.b;
     EXPECT_EQ(v.flags, c.flags) << c.kind << " " << c.a << " " << c.b;
   }
+  // Values no integer holds rank by the kind's default or not at all, and
+  // store no price.
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float odd : {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f}) {
+    for (int kind = 1; kind <= kRankingKinds; ++kind) {
+      for (const RankingRecord& record : {RankingRecord{0, 0, {odd, 1, 1}}, RankingRecord{0, 0, {1, odd, odd}}}) {
+        ValueOfRecord(kind, record, quote, &cls);
+        STKREAL stored{};
+        StoreRecordPrices(kind, record, stored);
+        EXPECT_TRUE(stored.last == 0 || stored.last == 1) << kind << " " << odd;
+        EXPECT_TRUE(stored.high == 0 || stored.high == 1) << kind << " " << odd;
+      }
+    }
+  }
+  EXPECT_EQ(ValueOfRecord(6, RankingRecord{0, 0, {1, std::numeric_limits<float>::quiet_NaN(), 0}}, quote, &cls).flags,
+            kValueFlat);
+  EXPECT_EQ(SignFlags(1e300), kValueUp);
+  EXPECT_EQ(SignFlags(-1e300), 0u);
   STKREAL rise{};
   rise.prevClose = 100;
   rise.last = 103;

@@ -1,5 +1,5 @@
-// Floats from the server (tick volumes, open interest) and the values the
-// series derive from them, as integers. Such a float can be NaN, infinite or
+// Floats from the server (tick volumes, open interest, ranking values) and
+// the values derived from them, as integers. Such a float can be NaN, infinite or
 // far beyond any integer, and a plain cast of those is undefined; every
 // conversion of them goes through here.
 #pragma once
