@@ -3,8 +3,9 @@
 // the day-bar look-up), today's tick, tick-summary and minute files, the
 // trend history and a downloaded trend day merged into it, the news index,
 // the base index with its text, the message files, the drop hand-off file,
-// the weights (applied to bars) and a ranking answer read for every kind of
-// the ranking view and every sort field of the quote list. The
+// the weights (applied to bars), a ranking answer read for every kind of
+// the ranking view and every sort field of the quote list, and a notes list
+// with its records' file names. The
 // ticks and minutes read are laid out as the tick chart and the minute chart
 // take them.
 // They run in the throw-away installation (fuzz_tree.h).
@@ -33,6 +34,7 @@
 #include "views/dragdrop/handoff_file.h"
 #include "views/info/base_index.h"
 #include "views/info/message_file.h"
+#include "views/info/note_list.h"
 #include "views/quotelist/ranking_file.h"
 #include "views/ranking/ranking_chain.h"
 #include "views/ranking/ranking_pass.h"
@@ -181,6 +183,12 @@ void ReadDrop(const uint8_t* data, size_t size) {
   ReadDropFile(kDropNumber, market, code);
 }
 
+void ReadNotes(const uint8_t* data, size_t size) {
+  char path[MAX_PATH];
+  if (!NotesListPath(0, path, sizeof path) || !fuzztree::PutFile(path, data, size)) return;
+  for (const NOTEITEM& note : ReadNoteList(0)) NoteFileName(note);
+}
+
 void ReadWeights(const uint8_t* data, size_t size) {
   char path[MAX_PATH];
   const char* directory = gMarkets[0]->description.directory;
@@ -257,6 +265,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case fuzzinput::kFileDropHandOff: ReadDrop(data, size); break;
     case fuzzinput::kFileWeights: ReadWeights(data, size); break;
     case fuzzinput::kFileRanking: ReadRanking(data, size); break;
+    case fuzzinput::kFileNotesList: ReadNotes(data, size); break;
     case fuzzinput::kCacheFiles: break;
   }
   return 0;

@@ -31,6 +31,7 @@ enum CacheFileChoice : BYTE {
   kFileDropHandOff,    // the hand-off file of a drop
   kFileWeights,        // data\<dir>\weight\<code>.wgt
   kFileRanking,        // a ranking answer, read for every kind
+  kFileNotesList,      // data\notes\notes0.ls2
   kCacheFiles
 };
 
@@ -57,6 +58,7 @@ inline BYTE CacheFileChoiceOf(const std::string& asWritten) {
   if (ends(".trd")) return kFileMinutes;
   if (in("trend") && ends(".trn")) return kFileTrendHistory;
   if (ends("news.ntl")) return kFileNewsIndex;
+  if (in("notes") && ends(".ls2")) return kFileNotesList;
   if (ends("sysmsg.txt") || ends("rtmsg.txt")) return kFileMessages;
   if (ends(".wgt")) return kFileWeights;
   if (path.find("sortdata") != std::string::npos || (in("tmp") && ends(".tmp"))) return kFileRanking;

@@ -3,36 +3,10 @@
 // opens its text in place of the list, asked of the server when missing.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "controls/xp/xp_edits.h"
+#include "views/info/note_list.h"
 #include "shell/view/child_view.h"
 #include "shell/view/roads.h"
-
-constexpr int kNotesRead = 3000;
-constexpr int kNoteTitleBytes = 80;
-constexpr int kNoteNameBytes = 16;
-
-#pragma pack(push, 1)
-struct NOTEITEM {
-  BYTE flags;
-  BYTE request1;
-  WORD request2;
-  WORD kept4;
-  WORD kept6;
-  char title[kNoteTitleBytes];
-  char name[kNoteNameBytes];
-  DWORD time;
-};
-#pragma pack(pop)
-static_assert(sizeof(NOTEITEM) == 108);
-
-// The note's file name, bounded by its field; empty when it would name
-// anything but a file in the notes folder ("\", "/", ":" or "..").
-std::string NoteFileName(const NOTEITEM& note);
-// The last `limit` records of the category's list, oldest first.
-std::vector<NOTEITEM> ReadNoteList(int category, int limit = kNotesRead);
 
 class TZQNote : public TChildView, public ViewRoads {
  public:
