@@ -1,28 +1,25 @@
-// The rich-text reader (news, notes, F10 and help texts) over any bytes, into
-// a text document of a headless application.
-#include <QGuiApplication>
-#include <QTextDocument>
+// The rich-text reader (news, notes, F10 and help texts) over any bytes, as a
+// rich edit loads them, in a headless application.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "platform/vcl/text/rtf_reader.h"
+#include "platform/vcl/vcl.h"
 
 namespace {
 
-QGuiApplication* gApplication = nullptr;
+TRichEdit* gRichEdit = nullptr;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  gApplication = new QGuiApplication(*argc, *argv);
+  Application->Initialize();
+  gRichEdit = new TRichEdit(nullptr);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  QTextDocument document;
-  if (platform::vcl::LooksLikeRtf(bytes)) platform::vcl::ReadRtf(bytes, &document);
+  gRichEdit->Lines()->LoadFromBytes(AnsiString(std::string(reinterpret_cast<const char*>(data), size)));
   return 0;
 }

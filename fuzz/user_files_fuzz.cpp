@@ -6,7 +6,6 @@
 // programs of TRADING.INI, and under all of them the INI parser (each file
 // parsed, written out and parsed again). They run in the throw-away
 // installation (fuzz_tree.h).
-#include <QApplication>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "marketdata/cache/data_paths.h"
 #include "platform/win/files/ini_document.h"
 #include "platform/win/shell/dialogs.h"
+#include "platform/vcl/vcl.h"
 #include "platform/win/winapi.h"
 #include "trading/alarm/alarm_files.h"
 #include "trading/orders/dealed_log.h"
@@ -105,12 +105,12 @@ void RemoveInstallationFiles() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzztree::Install();
   // A blocks file that cannot be saved over is told in a message box, which
   // the GUI thread answers.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication application(*argc, *argv);
+  Application->Initialize();
   platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDOK; });
   return 0;
 }
