@@ -18,6 +18,8 @@ constexpr int kFirstYear = 1601;
 constexpr int kLastYear = 9999;
 constexpr int kFields = 3;
 
+const char* Separator(TDateTimeKind kind) { return kind == dtkDate ? "-" : ":"; }
+
 }  // namespace
 
 TDateTimePicker::TDateTimePicker(TComponent* owner) : TCustomControl(owner) {
@@ -85,12 +87,12 @@ AnsiString TDateTimePicker::FieldText(int field) const {
 }
 
 AnsiString TDateTimePicker::Text() const {
-  const char* separator = kind_ == dtkDate ? "-" : ":";
+  const char* separator = Separator(kind_);
   return FieldText(0) + separator + FieldText(1) + separator + FieldText(2);
 }
 
 TRect TDateTimePicker::FieldRect(int index) {
-  const char* separator = kind_ == dtkDate ? "-" : ":";
+  const char* separator = Separator(kind_);
   int x = kTextLeft;
   for (int i = 0; i < index; ++i) x += TextExtentIn(Font(), FieldText(i) + separator).cx;
   int width = TextExtentIn(Font(), FieldText(index)).cx;
@@ -135,7 +137,7 @@ void TDateTimePicker::Dispatch(TMessage& message) {
       if (TabStop && CanFocus()) SetFocus();
       int x = GET_X_LPARAM(message.LParam);
       // A field reaches back to the middle of the separator before it.
-      const int separator = TextExtentIn(Font(), kind_ == dtkDate ? "-" : ":").cx;
+      const int separator = TextExtentIn(Font(), Separator(kind_)).cx;
       int field = 0;
       for (int i = 1; i < kFields; ++i)
         if (x >= FieldRect(i).Left - separator / 2) field = i;
