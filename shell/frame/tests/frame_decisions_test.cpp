@@ -96,14 +96,28 @@ TEST(QuickOrderTest, CellsPickSideKindAndPriceAndAZeroPricePlacesNothing) {
 }
 
 TEST(NewsLineTest, TheDateTimeDecodesIntoMonthDayHourAndMinute) {
-  NEWSITEM item{};
-  item.typeAndRead = 5 << 1;
-  item.dateTime = (931u << 20) | 261207u;
-  item.id = 42;
-  std::strcpy(item.title, "标题");
+  struct LineCase {
+    DWORD dateTime;
+    const char* line;
+  };
+  for (const LineCase& c : {LineCase{(931u << 20) | 261207u, "  12/07  9:31 标题"},
+                            {(1405u << 20) | 260301u, "   3/01 14:05 标题"}, {(0u << 20) | 261130u, "  11/30  0:00 标题"}}) {
+    NEWSITEM item{};
+    item.typeAndRead = 5 << 1;
+    item.dateTime = c.dateTime;
+    item.id = 42;
+    std::strcpy(item.title, "标题");
+    char line[kNewsLineSize];
+    FormatNewsLine(item, line);
+    EXPECT_STREQ(line, c.line) << c.dateTime;
+  }
+  // A title that fills its field has no terminator of its own.
+  NEWSITEM full{};
+  full.dateTime = (931u << 20) | 261207u;
+  std::memset(full.title, 'A', sizeof full.title);
   char line[kNewsLineSize];
-  FormatNewsLine(item, line);
-  EXPECT_EQ(std::string(line), std::string("  12/07  9:31 ") + "标题");
+  FormatNewsLine(full, line);
+  EXPECT_EQ(std::string(line), "  12/07  9:31 " + std::string(kNewsTitleSize, 'A'));
 }
 
 TEST(StatusBarTextTest, ClockAndIndicatorLetters) {
