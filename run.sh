@@ -46,6 +46,8 @@ if ! grep -q '^Exe0=.' "$root/cfg/TRADING.INI" 2>/dev/null; then
     "$(printf '模拟交易' | iconv -f UTF-8 -t GBK)" > "$root/cfg/TRADING.INI"
 fi
 install_file build/kestrix "$root/bin/kestrix"
+# The web engine, which the program loads when it first shows a web page.
+install_file build/libkxweb.so "$root/bin/libkxweb.so"
 # The system indicators and their help page, as the build made them.
 cp build/cfg/ZtIndexS.dat build/cfg/formula_help.htm "$root/cfg/"
 # The version the program reports at login; the test server offers the same.

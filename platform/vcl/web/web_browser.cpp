@@ -1,12 +1,15 @@
 #include "platform/vcl/web/web_browser.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QPointer>
-#include <QUrl>
-#include <QWebEngineView>
+#include <QWidget>
+#include <cstdio>
+#include <string>
 
 #include "platform/vcl/core/qt_bridge.h"
+#include "platform/vcl/web/engine/web_engine.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 
@@ -21,10 +24,37 @@ void AllowEngineToStart() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+// The engine module, from beside the program, else from where the build made it; loaded once.
+// Null when it cannot be loaded (reported once on standard error): pages then stay blank.
+const platform::web::EngineModule* EngineModule() {
+  static const platform::web::EngineModule* module = [] {
+    std::string beside;
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length > 0) {
+      beside.assign(exe, static_cast<size_t>(length));
+      beside.erase(beside.rfind('/') + 1);
+    }
+    beside += platform::web::kEngineModuleFile;
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+#ifdef KX_WEB_MODULE
+    if (!library) library = dlopen(KX_WEB_MODULE, RTLD_NOW | RTLD_LOCAL);
+#endif
+    using Entry = const platform::web::EngineModule* (*)();
+    auto entry = library ? reinterpret_cast<Entry>(dlsym(library, platform::web::kEngineModuleSymbol)) : nullptr;
+    if (!entry) {
+      const char* why = dlerror();
+      std::fprintf(stderr, "The web engine module could not be loaded: %s\n", why ? why : "no entry");
+    }
+    return entry ? entry() : nullptr;
+  }();
+  return module;
+}
+
 }  // namespace
 
 struct TCppWebBrowser::Engine {
-  QPointer<QWebEngineView> view;
+  QPointer<QWidget> view;
   QString pending;  // the address to load once the view exists
   bool busy = false;
 };
@@ -36,10 +66,11 @@ TCppWebBrowser::TCppWebBrowser(TComponent* owner) : TWinControl(owner), engine_(
 TCppWebBrowser::~TCppWebBrowser() { delete engine_->view.data(); }
 
 void TCppWebBrowser::Navigate(const AnsiString& url) {
-  engine_->busy = true;
+  // Without the engine no load ever starts, so none is waited for.
+  engine_->busy = EngineModule() != nullptr;
   engine_->pending = platform::vcl::ToQt(url);
   if (engine_->view) {
-    engine_->view->load(QUrl::fromUserInput(engine_->pending));
+    EngineModule()->load(engine_->view, engine_->pending);
     engine_->pending.clear();
   }
 }
@@ -50,15 +81,18 @@ void TCppWebBrowser::CreateWnd() {
   platform::Window* w = platform::FindWindowRecord(Handle());
   if (!w) return;
   AllowEngineToStart();
-  auto* view = new QWebEngineView(w->widget);
-  engine_->view = view;
+  const platform::web::EngineModule* module = EngineModule();
+  if (!module) {
+    engine_->busy = false;
+    return;
+  }
   Engine* engine = engine_.get();
-  QObject::connect(view, &QWebEngineView::loadStarted, [engine] { engine->busy = true; });
-  QObject::connect(view, &QWebEngineView::loadFinished, [engine](bool) { engine->busy = false; });
+  QWidget* view = module->createView(w->widget, [engine](bool busy) { engine->busy = busy; });
+  engine_->view = view;
   view->setGeometry(0, 0, ClientWidth(), ClientHeight());
   view->show();
   if (!engine_->pending.isEmpty()) {
-    view->load(QUrl::fromUserInput(engine_->pending));
+    module->load(view, engine_->pending);
     engine_->pending.clear();
   }
 }
