@@ -35,6 +35,7 @@ void BM_KLineLiveTick(benchmark::State& state) {
     if (series && agent->count > 0) series[agent->count - 1].close = 3000 + static_cast<DWORD>(n++ % 40);
     SendMessageA(scene.view->Handle(), WM_CHART_DATA, kChartDataLiveMerge, scene.view->barAgent);
   }
+  state.counters["slots"] = scene.view->paintedSlots;
 }
 BENCHMARK(BM_KLineLiveTick)->Unit(benchmark::kMicrosecond);
 

@@ -47,10 +47,10 @@ void PaintMarker(const OutputPaint& paint, int mid, DWORD price, bool high, cons
 
 }  // namespace
 
-bool ScanHighLow(const OutputPaint& paint, const CZtIndexVariable& output, HighLow& extremes) {
+bool ScanHighLow(const VisibleBars& visible, const CZtIndexVariable& output, HighLow& extremes) {
   bool found = false;
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
-    const BARDATA* bar = BarRecord(output, paint.visible.At(d));
+  for (int d = visible.first; d < visible.end; ++d) {
+    const BARDATA* bar = BarRecord(output, visible.At(d));
     if (!bar) continue;
     if (!found || bar->high > extremes.high) extremes.high = bar->high;
     if (!found || bar->low < extremes.low) extremes.low = bar->low;
@@ -59,21 +59,54 @@ bool ScanHighLow(const OutputPaint& paint, const CZtIndexVariable& output, HighL
   return found;
 }
 
+HighLowBars FindHighLowBars(const VisibleBars& visible, const CZtIndexVariable& output, const HighLow& extremes) {
+  HighLowBars at;
+  for (int d = visible.first; d < visible.end && (at.high < 0 || at.low < 0); ++d) {
+    const BARDATA* bar = BarRecord(output, visible.At(d));
+    if (!bar) continue;
+    if (at.high < 0 && bar->high == extremes.high) at.high = d;
+    if (at.low < 0 && bar->low == extremes.low) at.low = d;
+  }
+  return at;
+}
+
 void PaintHighLowMarkers(const OutputPaint& paint, const CZtIndexVariable& output, const HighLow& extremes,
                          const STKNAME* instrument) {
-  bool highDone = false;
-  bool lowDone = false;
-  for (int d = paint.visible.first; d < paint.visible.end && !(highDone && lowDone); ++d) {
+  const HighLowBars at = FindHighLowBars(paint.visible, output, extremes);
+  const auto mark = [&](int d, bool high) {
+    if (d < 0) return;
     const BARDATA* bar = BarRecord(output, paint.visible.At(d));
-    if (!bar) continue;
     const int mid = HalfDown(paint.map.SlotLeft(d) + paint.map.SlotRight(d));
-    if (!highDone && bar->high == extremes.high) {
-      PaintMarker(paint, mid, bar->high, true, instrument);
-      highDone = true;
-    }
-    if (!lowDone && bar->low == extremes.low) {
-      PaintMarker(paint, mid, bar->low, false, instrument);
-      lowDone = true;
-    }
+    PaintMarker(paint, mid, high ? bar->high : bar->low, high, instrument);
+  };
+  // Left to right, the high first on a bar that holds both.
+  if (at.low >= 0 && (at.high < 0 || at.low < at.high)) {
+    mark(at.low, false);
+    mark(at.high, true);
+  } else {
+    mark(at.high, true);
+    mark(at.low, false);
+  }
+}
+
+void AppendHighLowPlaces(const CZtIndex& index, const IndexPaneView& view, std::vector<int64_t>& places) {
+  const auto marked = [](const CZtIndexVariable& output) {
+    return (output.flags & kVarShown) && !IsBackgroundColored(output) && IsKLineStyle(output.drawStyle);
+  };
+  bool any = false;
+  for (int v = 0; v < index.VariableCount() && !any; ++v) any = marked(*index.GetVariable(v));
+  if (!any || !PaneOverlaps(index, view)) return;
+  VisibleBars visible;
+  FindVisibleBars(index, view, visible);
+  bool scanned = false;
+  HighLow extremes;
+  for (int v = 0; v < index.VariableCount(); ++v) {
+    const CZtIndexVariable& output = *index.GetVariable(v);
+    if (!marked(output)) continue;
+    if (!scanned && !ScanHighLow(visible, output, extremes)) return;
+    scanned = true;
+    if (output.flags & kVarColorGiven) continue;
+    const HighLowBars at = FindHighLowBars(visible, output, extremes);
+    places.insert(places.end(), {v, at.high, at.low, extremes.high, extremes.low});
   }
 }

@@ -98,7 +98,7 @@ bool TowerHasUpPart(int32_t state) { return (state >= 0 && state <= 3) || state 
 bool TowerHasDownPart(int32_t state) { return state >= 3 && state <= 6; }
 
 void PaintKLineOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     const BARDATA* bar = BarRecord(output, paint.visible.At(d));
     if (!bar) continue;
     const bool falling = bar->close < bar->open;
@@ -117,7 +117,7 @@ void PaintKLineOutput(const OutputPaint& paint, const CZtIndexVariable& output) 
 
 void PaintTowerOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   const int outward = paint.map.reversed ? -1 : 1;
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     const TOWERREC* tower = TowerRecord(output, paint.visible.At(d));
     if (!tower) continue;
     const int left = paint.map.SlotLeft(d);

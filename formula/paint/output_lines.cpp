@@ -19,7 +19,7 @@ void PaintLineOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   };
   bool inRun = false;
   POINT last{};
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     double value = 0;
     if (!FiniteValue(output, paint.visible.At(d), value)) {
       inRun = false;
@@ -46,7 +46,7 @@ void PaintLineOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
 
 void PaintDotOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   const COLORREF color = OutputColor(output);
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     double value = 0;
     if (!FiniteValue(output, paint.visible.At(d), value)) continue;
     const int x = paint.map.CenterX(d);

@@ -1,4 +1,5 @@
 // CZtIndex::Paint: pictures, outputs, markers, selection marks and drawings.
+#include <algorithm>
 #include <cmath>
 
 #include "formula/paint/output_painter.h"
@@ -41,14 +42,14 @@ const BARDATA* BarRecord(const CZtIndexVariable& output, int bar) {
   return static_cast<const BARDATA*>(output.Values()) + bar;
 }
 
+bool IsKLineStyle(BYTE style) { return style == kStyleKStick || style == kStyleBarStick; }
+
 const TOWERREC* TowerRecord(const CZtIndexVariable& output, int bar) {
   if (bar < 0 || static_cast<DWORD>(bar) >= output.ValueCapacity() || !output.Values()) return nullptr;
   return static_cast<const TOWERREC*>(output.Values()) + bar;
 }
 
 namespace {
-
-bool IsKLineStyle(BYTE style) { return style == kStyleKStick || style == kStyleBarStick; }
 
 void PaintOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   switch (output.drawStyle) {
@@ -90,7 +91,8 @@ void PaintBarDrawings(CZtIndex& index, const OutputPaint& paint, bool pictures) 
     CZtIndexDraw* drawing = index.GetDraw(n);
     if ((drawing->kind == kDrawBmp) != pictures) continue;
     const bool joined = drawing->kind == kFillRgn || drawing->kind == kPartLine;
-    for (int d = paint.visible.first + (joined ? 1 : 0); d < paint.visible.end; ++d) {
+    const int from = std::max(paint.visible.painted, paint.visible.first + (joined ? 1 : 0));
+    for (int d = from; d < paint.visible.end; ++d) {
       const int bar = paint.visible.At(d);
       if (bar < 0) continue;
       const int previous = joined ? paint.visible.At(d - 1) : -1;
@@ -119,7 +121,7 @@ void CZtIndex::Paint(EDibBitmap* surface, const IndexPaneView& view, double mini
     HighLow extremes;
     for (const auto& output : outputs_) {
       if ((output->flags & kVarShown) && !IsBackgroundColored(*output) && IsKLineStyle(output->drawStyle)) {
-        if (ScanHighLow(paint, *output, extremes)) scanned = output.get();
+        if (ScanHighLow(paint.visible, *output, extremes)) scanned = output.get();
         break;
       }
     }

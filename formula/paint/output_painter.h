@@ -68,6 +68,14 @@ struct HighLow {
   DWORD high = 0;
   DWORD low = 0;
 };
-bool ScanHighLow(const OutputPaint& paint, const CZtIndexVariable& output, HighLow& extremes);
+bool ScanHighLow(const VisibleBars& visible, const CZtIndexVariable& output, HighLow& extremes);
+bool IsKLineStyle(BYTE style);
+// The chart bars the markers stand on: the first from the left holding the
+// high, and the low (-1 when none).
+struct HighLowBars {
+  int high = -1;
+  int low = -1;
+};
+HighLowBars FindHighLowBars(const VisibleBars& visible, const CZtIndexVariable& output, const HighLow& extremes);
 void PaintHighLowMarkers(const OutputPaint& paint, const CZtIndexVariable& output, const HighLow& extremes,
                          const STKNAME* instrument);

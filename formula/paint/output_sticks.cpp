@@ -9,7 +9,7 @@
 void PaintStickOutput(const OutputPaint& paint, const CZtIndexVariable& output) {
   const bool ownColor = output.drawStyle == kStyleStick || (output.flags & kVarColorGiven);
   const int baseY = paint.map.Y(StickBase(paint.minimum, paint.maximum));
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     double value = 0;
     if (!FiniteValue(output, paint.visible.At(d), value)) continue;
     const COLORREF color = ownColor ? OutputColor(output) : ThemeColor(value >= 0 ? kRisingEntry : kFallingEntry);
@@ -29,7 +29,7 @@ void PaintVolStickOutput(const OutputPaint& paint, const CZtIndexVariable& outpu
   const int plotTop = pane.top + kPaneTitleHeight;
   const int baseY = paint.map.Y(StickBase(paint.minimum, paint.maximum));
   const bool upward = paint.maximum > 0;
-  for (int d = paint.visible.first; d < paint.visible.end; ++d) {
+  for (int d = paint.visible.painted; d < paint.visible.end; ++d) {
     const int bar = paint.visible.At(d);
     double value = 0;
     if (!FiniteValue(output, bar, value)) continue;

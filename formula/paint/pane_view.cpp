@@ -74,6 +74,7 @@ bool PaneOverlaps(const CZtIndex& index, const IndexPaneView& view) {
 void FindVisibleBars(const CZtIndex& index, const IndexPaneView& view, VisibleBars& out) {
   out.first = view.firstVisible;
   out.end = std::max(VisibleEnd(view), view.firstVisible);
+  out.painted = std::clamp(view.paintFrom, out.first, out.end);
   out.indicatorBar.assign(static_cast<size_t>(out.end - out.first), -1);
   const int n = CalculatedBars(index, view);
   for (int d = out.first; d < out.end; ++d) {

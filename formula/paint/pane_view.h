@@ -2,6 +2,7 @@
 // pixels there; shared by the painting, the value range and the hit test.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/containers/bardata.h"
@@ -20,6 +21,11 @@ struct IndexPaneView {
   int barCount = 0;
   double barWidth = 0;  // pixels
   double gap = 0;
+  // The first chart bar whose outputs and drawings are painted (-1: the first
+  // visible one). Positions, the range and the high and low markers still
+  // follow every visible bar, so that a chart repainting only its newest
+  // slots draws them as a whole pass would.
+  int paintFrom = -1;
 };
 
 // Pixels between the plot's bottom edge and a value are limited to this many
@@ -60,6 +66,8 @@ PaneMapping MakePaneMapping(const IndexPaneView& view, double minimum, double ma
 struct VisibleBars {
   int first = 0;
   int end = 0;
+  // The first one painted: `first`, or the view's paintFrom when later.
+  int painted = 0;
   std::vector<int> indicatorBar;
 
   int At(int chartBar) const { return indicatorBar[static_cast<size_t>(chartBar - first)]; }
@@ -69,6 +77,12 @@ struct VisibleBars {
 // and the visible chart bars and the indicator's bars overlap in time.
 bool PaneOverlaps(const CZtIndex& index, const IndexPaneView& view);
 void FindVisibleBars(const CZtIndex& index, const IndexPaneView& view, VisibleBars& out);
+
+// Where CZtIndex::Paint puts the high and low markers of the index's K-line
+// outputs (the chain not included) in `view`: per marked output its number,
+// the chart bars of the two markers and the two prices, appended to `places`.
+// Equal places between two passes mean equal markers.
+void AppendHighLowPlaces(const CZtIndex& index, const IndexPaneView& view, std::vector<int64_t>& places);
 
 // Price divisor of the indicator's instrument record (1 when there is none).
 DWORD IndexPriceDivisor(const CZtIndex& index);

@@ -66,6 +66,35 @@ void TTechForm::Compose(HDC target, bool hoverHandles) {
   HDC memory = CreateCompatibleDC(target);
   HGDIOBJ old = SelectObject(memory, composeBitmap);
   CopyArea(memory, chartDib.GetDC(), chartRect);
+  DrawComposeOverlays(memory, hoverHandles);
+  CopyArea(target, memory, chartRect);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+void TTechForm::ComposeAreas(HDC target, const std::vector<RECT>& areas) {
+  if (!chartDib.GetBitmap() || areas.empty() || !ComposeBitmap(target)) return;
+  HDC memory = CreateCompatibleDC(target);
+  HGDIOBJ old = SelectObject(memory, composeBitmap);
+  HRGN clip = CreateRectRgn(0, 0, 0, 0);
+  for (const RECT& area : areas) {
+    CopyArea(memory, chartDib.GetDC(), area);
+    HRGN piece = CreateRectRgnIndirect(&area);
+    CombineRgn(clip, clip, piece, RGN_OR);
+    DeleteObject(piece);
+  }
+  // What lies over the bitmap is drawn whole but lands only in the areas:
+  // elsewhere the window keeps what it shows.
+  SelectClipRgn(memory, clip);
+  DeleteObject(clip);
+  DrawComposeOverlays(memory, true);
+  SelectClipRgn(memory, nullptr);
+  for (const RECT& area : areas) CopyArea(target, memory, area);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+void TTechForm::DrawComposeOverlays(HDC memory, bool hoverHandles) {
   if (selectedPane > 0 && selectedPane < paneCount) {
     const AxisOffsets a = Axis();
     const RECT& p = paneRect[selectedPane];
@@ -84,9 +113,6 @@ void TTechForm::Compose(HDC target, bool hoverHandles) {
   DrawZoomBand(memory);
   DrawDateProjection(memory);
   DrawLoadProgress(memory);
-  CopyArea(target, memory, chartRect);
-  SelectObject(memory, old);
-  DeleteDC(memory);
 }
 
 void TTechForm::Refresh(bool redraw) {

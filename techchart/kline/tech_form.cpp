@@ -358,9 +358,11 @@ int TTechForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
       if (a == 0) {
         PostMessageA(Handle(), WM_KEYDOWN, VK_NEXT, 0);
         PostMessageA(Handle(), WM_KEYUP, VK_NEXT, 0);
-      } else if (a == 3 && RunDeferred()) {
-        RenderChart();
-        Refresh(true);
+      } else if (a == 3) {
+        // Update-only work changes the newest bars' values; a whole-series one any.
+        const int restart = LiveRestartBar();
+        bool whole = false;
+        if (RunDeferred(&whole)) ShowLiveChange(whole ? -1 : restart);
       }
       break;
     case 14:
@@ -466,11 +468,15 @@ void TTechForm::WndProc(TMessage& message) {
       } else if (agent >= 0 && agent == TrendAgentMinutes) {
         PaintQuotePanel();
       } else if (agent >= 0 && agent == barAgent) {
-        if (w == kChartDataLiveMerge) pendingLive = pendingWhole = true;
+        const bool live = w == kChartDataLiveMerge;
+        if (live) {
+          pendingLive = pendingWhole = true;
+          KeepLiveBars();
+        }
+        const int restart = LiveRestartBar();
         PrepareBars(false, false, 2);
-        Recompute(&Attr.instrument, w == kChartDataLiveMerge);
-        RenderChart();
-        Refresh(true);
+        Recompute(&Attr.instrument, live);
+        ShowLiveChange(live ? std::min(FirstChangedBar(), restart) : -1);
         UpdateBarBox();
       } else if (const CDataAgent* data = DataAgentAt(agent)) {
         const STKPTR instrument = data->instrument;

@@ -5,6 +5,8 @@
 // drawing lines are seams filled by the chart's later parts.
 #pragma once
 
+#include <vector>
+
 #include "charts/base/draw_view.h"
 #include "foundation/containers/bardata.h"
 #include "foundation/drawing/edib_bitmap.h"
@@ -69,14 +71,40 @@ class TTechForm : public TDrawView {
   void UpdatePaneRatios();
   // instrument none (0): everything.
   void Recompute(const STKPTR* instrument, bool updateOnly);
-  // The chart tick's deferred work; true when anything was computed.
-  bool RunDeferred();
+  // The chart tick's deferred work; true when anything was computed, and in
+  // wholeComputed whether a whole-series calculation was among it.
+  bool RunDeferred(bool* wholeComputed = nullptr);
   void RecalcWithParams();
   void ReloadIndicator(const char* name);
 
   // Rendering and composition.
   void RenderChart();
   void Refresh(bool redraw);
+  // A live change of the newest bars: bars from `firstChanged` on (and their
+  // indicator values) may differ from the last render. When the panes' ranges,
+  // the visible window and the markers stay, only the slots from there on,
+  // the titles and the quote strip are drawn again, in the bitmap and on the
+  // window, with what a full render and refresh would draw there; else (or
+  // with firstChanged < 0) a full render and refresh.
+  void ShowLiveChange(int firstChanged);
+  // False when it drew nothing and a full render is due.
+  bool RenderLiveSlots(int firstChanged);
+  // The first bar an update-only calculation of the panes' indicators may
+  // change: two before the smallest calculated count.
+  int LiveRestartBar() const;
+  // The bars before a live merge, kept to find the first one it changed.
+  void KeepLiveBars();
+  // The first bar that differs from the kept ones; -1 when the count changed.
+  int FirstChangedBar() const;
+  // What a render drew besides the changing slots: window, layout, ranges,
+  // percent base and high and low markers. Equal keys draw equal pixels
+  // outside those slots.
+  void LiveFrameKey(std::vector<BYTE>& key) const;
+  // The drawn areas of a redraw composed onto target as Refresh would.
+  void ComposeAreas(HDC target, const std::vector<RECT>& areas);
+  // The titles laid out again; where they differ from the bitmap's strips
+  // redrawn there, their areas appended.
+  void RedrawTitleStrips(std::vector<RECT>& areas);
   void DrawPaneTitles(HDC dc, bool refreshCursor);
   // The titles redrawn in the bitmap and their strips copied to the window
   // (window, or the form's own DC when null), the cursor tags and cross-hair
@@ -92,7 +120,13 @@ class TTechForm : public TDrawView {
   static constexpr int kSpreadCaptionTexts = 4;
   static constexpr int kSpreadCaptionSize = 160;
   int SpreadCaption(char texts[kSpreadCaptionTexts][kSpreadCaptionSize]) const;
-  void DrawQuoteStrip(HDC dc);
+  // The area it cleared and drew in; empty when it drew nothing.
+  RECT DrawQuoteStrip(HDC dc);
+  // Whether the quote strip's texts stay above the header band's edge (a
+  // taller font reaches into what the render pass draws below it).
+  bool QuoteStripInHeader() const;
+  // Where pane's titles stand: the plot's width below the pane's top edge.
+  RECT TitleStripRect(int pane) const;
   void SetLoadProgress(int percent);
   void DrawLoadProgress(HDC dc);
   void DrawCrossHair(HDC dc);
@@ -352,6 +386,14 @@ class TTechForm : public TDrawView {
   // The bar the keys chose at keyCursorPt, for the move they report there
   // themselves (several slots may share its pixel column); -1 otherwise.
   int keyCursorSlot = -1;
+  // The live redraw: the slots the last render painted per pane, the key of
+  // what it drew (empty: none to build on), the bars before a merge, the
+  // percent axis's base and the bitmap the slots are painted in first.
+  int paintedSlots = 0;
+  std::vector<BYTE> liveKey;
+  std::vector<BARDATA> liveBars;
+  double pane0Base = 0;
+  EDibBitmap liveDib;
   // The composition's bitmap, kept between refreshes while the chart keeps its size.
   HBITMAP composeBitmap = nullptr;
   SIZE composeSize{};
@@ -374,9 +416,20 @@ class TTechForm : public TDrawView {
   void BuildChartMenu();
   void InstallHandlers();
   void Compose(HDC target, bool hoverHandles);
-  void PaintPane0(const SlotWindow& w, bool antialias);
+  // Everything of the render pass below the header band's texts and above the
+  // titles, into `dib`; the panes' outputs from chart bar paintFrom on (-1: all).
+  void PaintBody(EDibBitmap& dib, int paintFrom);
+  // The render pass's end: cursor slot, quote strip, titles, split guide, line contexts.
+  void FinishRender();
+  void PaintPane0(EDibBitmap& dib, const SlotWindow& w, bool antialias, int paintFrom);
   void PaintTimeLabels(HDC dc, const SlotWindow& w);
-  void PaintMarkers(HDC dc, const SlotWindow& w);
+  void PaintMarkers(EDibBitmap& dib, const SlotWindow& w);
+  void DrawComposeOverlays(HDC memory, bool hoverHandles);
+  // The live redraw's parts: whether the chart's state lets a live change redraw
+  // only some slots; the strip of columns a change from slot `first` may touch
+  // and the first slot to paint for it.
+  bool LiveRedrawAllowed() const;
+  bool LiveStrip(int first, RECT& strip, int& paintFrom) const;
   void CalculateOne(CZtIndex* index, const BARDATA* series, DWORD count, bool chain, bool updateOnly);
   class TitleInk;
   SIZE PutTitle(HDC dc, TitleLine& line, int x, const char* text, COLORREF color);

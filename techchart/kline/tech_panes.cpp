@@ -105,7 +105,7 @@ void TTechForm::Recompute(const STKPTR* instrument, bool updateOnly) {
   }
 }
 
-bool TTechForm::RunDeferred() {
+bool TTechForm::RunDeferred(bool* wholeComputed) {
   bool computed = false;
   if (pendingLive) {
     pendingLive = false;
@@ -121,6 +121,9 @@ bool TTechForm::RunDeferred() {
         computed = true;
       }
   }
+  // What the whole-series part below computes is counted on its own.
+  const bool updated = computed;
+  computed = false;
   if (pendingWhole) {
     pendingWhole = false;
     if (!InSpread()) {
@@ -154,7 +157,8 @@ bool TTechForm::RunDeferred() {
           computed = true;
         }
   }
-  return computed;
+  if (wholeComputed) *wholeComputed = computed;
+  return computed || updated;
 }
 
 void TTechForm::RecalcWithParams() {

@@ -121,6 +121,7 @@ double TTechForm::ValueAtY(int pane, int y) const {
 }
 
 void TTechForm::RenderChart() {
+  liveKey.clear();
   if (DrawGrid1 && DrawGrid1->Visible()) {
     // The bar table stands in for the chart: it only follows the bars.
     const int rows = static_cast<int>(barCount) + 1;
@@ -138,9 +139,30 @@ void TTechForm::RenderChart() {
   FillRect(dc, &chartRect, background);
   DeleteObject(background);
   ForgetTitleLines();
-  const STKNAME* name = GetInstrument(Attr.instrument);
-  if (!name) return;
+  if (!GetInstrument(Attr.instrument)) return;
+  PaintBody(chartDib, -1);
+  paintedSlots = timeCount > 0 ? Window().VisibleCount() : 0;
+  FinishRender();
+  LiveFrameKey(liveKey);
+}
 
+void TTechForm::FinishRender() {
+  HDC dc = chartDib.GetDC();
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, ChartColor(kColorText));
+  cursorBar = -1;
+  if (crossOn && timeCount > 0 && IsInPlot(mousePt.x, mousePt.y)) cursorBar = Window().SlotAtX(mousePt.x);
+  DrawQuoteStrip(dc);
+  DrawPaneTitles(dc, false);
+  DrawSplitGuide(dc);
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  UpdateLineContexts();
+}
+
+void TTechForm::PaintBody(EDibBitmap& dib, int paintFrom) {
+  HDC dc = dib.GetDC();
+  const STKNAME* name = GetInstrument(Attr.instrument);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   HPEN pen = CreatePen(PS_SOLID, 1, ChartColor(kColorFrame));
   HGDIOBJ oldPen = SelectObject(dc, pen);
@@ -185,22 +207,24 @@ void TTechForm::RenderChart() {
       if (!index || (p == 0 && InSpread()) || (p > 0 && !HasValues(index))) continue;
       IndexPaneView view = PaneView(p, bars, static_cast<int>(barCount));
       view.pane.bottom = paneRect[p].bottom;
+      view.paintFrom = paintFrom;
       if (view.visibleCount > 0 && f < static_cast<int>(timeCount)) index->PaintDrawings(dc, view, p > 0 || !overlays);
     }
-    PaintMarkers(dc, w);
+    PaintMarkers(dib, w);
     PaintTimeLabels(dc, w);
     const bool antialias = !dragging && !(RenderFlags & kRenderPrinting);
-    PaintPane0(w, antialias);
+    PaintPane0(dib, w, antialias, paintFrom);
     for (int p = 1; p < paneCount; ++p) {
       CZtIndex* index = paneIndex[p];
-      const IndexPaneView view = PaneView(p, bars, static_cast<int>(barCount));
+      IndexPaneView view = PaneView(p, bars, static_cast<int>(barCount));
+      view.paintFrom = paintFrom;
       double minimum = 0, maximum = 0;
       if (HasValues(index) && view.visibleCount > 0 &&
           index->GetValueRange(view, minimum, maximum, PaneReversed(p), true)) {
         paneRange[p][0] = minimum;
         paneRange[p][1] = maximum;
-        index->PaintScale(&chartDib, view.pane, AxisRect(p), minimum, maximum, 0, 0, !axis.right, PaneReversed(p));
-        index->Paint(&chartDib, view, minimum, maximum, PaneReversed(p), true, antialias);
+        index->PaintScale(&dib, view.pane, AxisRect(p), minimum, maximum, 0, 0, !axis.right, PaneReversed(p));
+        index->Paint(&dib, view, minimum, maximum, PaneReversed(p), true, antialias);
       } else {
         paneRange[p][0] = kEmptyRangeMin;
         paneRange[p][1] = kEmptyRangeMax;
@@ -208,18 +232,11 @@ void TTechForm::RenderChart() {
     }
   }
   SelectObject(dc, oldFont);
-
-  cursorBar = -1;
-  if (crossOn && timeCount > 0 && IsInPlot(mousePt.x, mousePt.y)) cursorBar = w.SlotAtX(mousePt.x);
-  DrawQuoteStrip(dc);
-  DrawPaneTitles(dc, false);
-  DrawSplitGuide(dc);
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
-  UpdateLineContexts();
 }
 
-void TTechForm::PaintPane0(const SlotWindow& w, bool antialias) {
+void TTechForm::PaintPane0(EDibBitmap& dib, const SlotWindow& w, bool antialias, int paintFrom) {
   CZtIndex* main = paneIndex[0];
   if (!main) return;
   const AxisOffsets axis = Axis();
@@ -236,7 +253,8 @@ void TTechForm::PaintPane0(const SlotWindow& w, bool antialias) {
     series = static_cast<const BARDATA*>(GetDataAgentSeries(overlays->agent, count));
     seriesCount = series ? count : 0;
   }
-  const IndexPaneView view = PaneView(0, series, seriesCount);
+  IndexPaneView view = PaneView(0, series, seriesCount);
+  view.paintFrom = paintFrom;
   bool valid = view.visibleCount > 0 && main->GetValueRange(view, minimum, maximum, reversed, !overlays && !InSpread());
   if (!InSpread()) {
     for (COverlappedStock* o = overlays; o; o = o->next) {
@@ -289,22 +307,26 @@ void TTechForm::PaintPane0(const SlotWindow& w, bool antialias) {
       break;
     }
   }
+  pane0Base = base;
   if (view.visibleCount <= 0) return;
-  main->PaintScale(&chartDib, view.pane, AxisRect(0), minimum, maximum, base, percent ? 1 : 0, !axis.right, reversed);
+  main->PaintScale(&dib, view.pane, AxisRect(0), minimum, maximum, base, percent ? 1 : 0, !axis.right, reversed);
   if (InSpread()) {
-    main->Paint(&chartDib, view, minimum, maximum, reversed, false, antialias);
+    main->Paint(&dib, view, minimum, maximum, reversed, false, antialias);
     return;
   }
   for (COverlappedStock* o = overlays; o; o = o->next) {
     if (!HasValues(o->index) || !o->index->name[0]) continue;
     int count = 0;
     const auto* own = static_cast<const BARDATA*>(GetDataAgentSeries(o->agent, count));
-    o->index->Paint(&chartDib, PaneView(0, own, own ? count : 0), o->minimum, o->maximum, reversed, false, antialias);
+    IndexPaneView overlay = PaneView(0, own, own ? count : 0);
+    overlay.paintFrom = paintFrom;
+    o->index->Paint(&dib, overlay, o->minimum, o->maximum, reversed, false, antialias);
   }
-  main->Paint(&chartDib, view, minimum, maximum, reversed, !overlays, antialias);
+  main->Paint(&dib, view, minimum, maximum, reversed, !overlays, antialias);
 }
 
-void TTechForm::PaintMarkers(HDC dc, const SlotWindow& w) {
+void TTechForm::PaintMarkers(EDibBitmap& dib, const SlotWindow& w) {
+  HDC dc = dib.GetDC();
   if (weights.Count() == 0 && mineCount == 0) return;
   const COLORREF color = ChartColor(kColorMarker);
   HPEN pen = CreatePen(PS_SOLID, 1, color);
@@ -319,14 +341,14 @@ void TTechForm::PaintMarkers(HDC dc, const SlotWindow& w) {
     const int x = w.SlotX(i);
     if (HasWeightBetween(weights.Records(), weights.Count(), start, end))
       for (int d = -3; d <= 3; ++d)
-        for (int k = 0; k < kStroke[d < 0 ? -d : d]; ++k) SetPixelIn(chartDib, x + d, bottom - 3 - k, color);
+        for (int k = 0; k < kStroke[d < 0 ? -d : d]; ++k) SetPixelIn(dib, x + d, bottom - 3 - k, color);
     if (FindInfoMine(DateKey(start), DateKey(end)) != -1) {
       const int t = paneRect[0].top;
       for (int dy = 18; dy <= 22; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) SetPixelIn(chartDib, x + dx, t + dy, color);
+        for (int dx = -2; dx <= 2; ++dx) SetPixelIn(dib, x + dx, t + dy, color);
       for (const POINT dot : {POINT{-3, 17}, POINT{0, 17}, POINT{3, 17}, POINT{-3, 20}, POINT{3, 20}, POINT{-3, 23},
                               POINT{0, 23}, POINT{3, 23}})
-        SetPixelIn(chartDib, x + dot.x, t + dot.y, color);
+        SetPixelIn(dib, x + dot.x, t + dot.y, color);
     }
   }
   SelectObject(dc, oldPen);

@@ -26,6 +26,7 @@ constexpr int kColorProgress = 32;   // COLOR33
 constexpr int kFontTitle = 9;        // FONT10
 constexpr int kFontStrip = 15;       // FONT16
 constexpr int kStripLeft = 180;
+constexpr int kStripTop = 3;
 constexpr int kStripGap = 8;
 constexpr int kHeaderGap = 5;
 constexpr int kChainGap = 4;
@@ -82,12 +83,13 @@ void Header(const CZtIndex& index, char* out, size_t size) {
   }
 }
 
-// Where a pane's titles stand: the plot's width below the pane's top edge.
-RECT TitleStrip(const RECT& pane, const AxisOffsets& axis) {
-  return RECT{pane.left + axis.left + 2, pane.top + 3, pane.right - axis.right - 1, pane.top + kTitleStrip};
-}
-
 }  // namespace
+
+RECT TTechForm::TitleStripRect(int pane) const {
+  const RECT& r = paneRect[pane];
+  const AxisOffsets axis = Axis();
+  return RECT{r.left + axis.left + 2, r.top + 3, r.right - axis.right - 1, r.top + kTitleStrip};
+}
 
 int TTechForm::TitleBar() const { return TitleBarIn(bars, static_cast<int>(barCount)); }
 
@@ -235,7 +237,7 @@ void TTechForm::LayTitleChain(HDC dc, CZtIndex* index, int bar, TitleLine& line)
 }
 
 void TTechForm::LayTitleLine(HDC dc, int pane, int bar, TitleLine& line) {
-  line.strip = TitleStrip(paneRect[pane], Axis());
+  line.strip = TitleStripRect(pane);
   line.texts.clear();
   line.known = false;
   if (pane == 0 && paneIndex[0] && overlays && !InSpread())
@@ -333,6 +335,14 @@ void TTechForm::DrawPaneTitles(HDC dc, bool refreshCursor) {
 }
 
 void TTechForm::UpdateTitleStrips(HDC window) {
+  std::vector<RECT> areas;
+  RedrawTitleStrips(areas);
+  HDC bitmap = chartDib.GetDC();
+  for (const RECT& a : areas)
+    BitBlt(window, a.left, a.top, a.right - a.left, a.bottom - a.top, bitmap, a.left, a.top, SRCCOPY);
+}
+
+void TTechForm::RedrawTitleStrips(std::vector<RECT>& areas) {
   HDC bitmap = chartDib.GetDC();
   if (!bitmap) return;
   TitleInk ink(bitmap);
@@ -351,8 +361,7 @@ void TTechForm::UpdateTitleStrips(HDC window) {
     const RECT& strip = titleScratch.strip;
     for (int i = 0; i < n; ++i) {
       PaintTitleSpan(bitmap, titleScratch, spans[i], ink.Background());
-      BitBlt(window, spans[i].left, strip.top, spans[i].right - spans[i].left, strip.bottom - strip.top, bitmap,
-             spans[i].left, strip.top, SRCCOPY);
+      areas.push_back(RECT{spans[i].left, strip.top, spans[i].right, strip.bottom});
     }
     titleScratch.known = true;
     std::swap(titleLines[p], titleScratch);
@@ -374,13 +383,23 @@ void TTechForm::ShowPaneTitles(HDC window) {
   if (own) ReleaseDC(Handle(), own);
 }
 
-void TTechForm::DrawQuoteStrip(HDC dc) {
-  if (loadProgress != 100 || (Panel1 && Panel1->Visible())) return;
+bool TTechForm::QuoteStripInHeader() const {
+  HDC dc = chartDib.GetDC();
+  if (!dc) return false;
+  HGDIOBJ old = SelectObject(dc, SharedChartFont(kFontStrip));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  return kStripTop + tm.tmHeight <= kHeaderBand;
+}
+
+RECT TTechForm::DrawQuoteStrip(HDC dc) {
+  if (loadProgress != 100 || (Panel1 && Panel1->Visible())) return RECT{};
   const SeriesInstrument s = DescribeInstrument(Attr.instrument);
-  if (!s.table || !s.quote) return;
+  if (!s.table || !s.quote) return RECT{};
   HDC own = dc ? nullptr : GetDC(Handle());
   if (own) dc = own;
-  RECT clear{chartRect.left + kStripLeft, 3, ClientWidth() - 1, kHeaderBand};
+  RECT clear{chartRect.left + kStripLeft, kStripTop, ClientWidth() - 1, kHeaderBand};
   HBRUSH background = CreateSolidBrush(ChartColor(kColorBackground));
   FillRect(dc, &clear, background);
   DeleteObject(background);
@@ -394,7 +413,7 @@ void TTechForm::DrawQuoteStrip(HDC dc) {
   int x = chartRect.left + kStripLeft;
   const auto put = [&](const char* text, COLORREF color, int gap) {
     SetTextColor(dc, color);
-    TextOutA(dc, x, 3, text, static_cast<int>(std::strlen(text)));
+    TextOutA(dc, x, kStripTop, text, static_cast<int>(std::strlen(text)));
     x += Extent(dc, text).cx + gap;
   };
   const auto priceColor = [&](DWORD value) { return ChartColor(PriceColorIndex(value, q.prevClose)); };
@@ -427,6 +446,7 @@ void TTechForm::DrawQuoteStrip(HDC dc) {
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);
   if (own) ReleaseDC(Handle(), own);
+  return clear;
 }
 
 void TTechForm::SetLoadProgress(int percent) {

@@ -76,6 +76,15 @@ inline ViewRecord DayChartRecord(STKPTR instrument = STKPTR(kFutures, 0, 0)) {
   return record;
 }
 
+// The first pixel where two grabs differ, or "" when none does.
+inline std::string FirstDifference(const drive::WindowImage& a, const drive::WindowImage& b) {
+  if (a.width != b.width || a.height != b.height) return "sizes differ";
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
 class TechFormTest : public ChartFixture {
  protected:
   void SetUp() override {

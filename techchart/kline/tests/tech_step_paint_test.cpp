@@ -9,15 +9,6 @@ namespace {
 
 class TechStepPaintTest : public TechFormTest {};
 
-// The first pixel where two grabs differ, or "" when none does.
-std::string FirstDifference(const drive::WindowImage& a, const drive::WindowImage& b) {
-  if (a.width != b.width || a.height != b.height) return "sizes differ";
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.Pixel(x, y) != b.Pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
-  return "";
-}
-
 TEST_F(TechStepPaintTest, StepsShowWhatAFullRepaintShows) {
   TTechForm* view = OpenKLine(3);
   ASSERT_NE(view, nullptr);
