@@ -1,7 +1,8 @@
 #include "formula/evaluation/window_state.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "formula/evaluation/lanes.h"
 
 namespace {
 
@@ -225,13 +226,8 @@ double WindowState::Step(double x) {
 // scanned oldest first with the scan's rule (a later value replaces only when
 // strictly better), several windows side by side in vector lanes.
 static void ExtremeWindows(bool lowest, const double* p, DWORD k, DWORD m, double* out) {
-  using Lanes = double __attribute__((vector_size(16)));
   constexpr DWORD kGroup = 8;  // windows per pass: four chains of two lanes
-  auto load = [](const double* q) {
-    Lanes v;
-    std::memcpy(&v, q, sizeof v);
-    return v;
-  };
+  auto load = LoadLanes;
   DWORD t = 0;
   for (; t + kGroup <= m; t += kGroup) {
     Lanes b0 = load(p + t), b1 = load(p + t + 2), b2 = load(p + t + 4), b3 = load(p + t + 6);
@@ -250,10 +246,10 @@ static void ExtremeWindows(bool lowest, const double* p, DWORD k, DWORD m, doubl
         b3 = v3 > b3 ? v3 : b3;
       }
     }
-    std::memcpy(out + t, &b0, sizeof b0);
-    std::memcpy(out + t + 2, &b1, sizeof b1);
-    std::memcpy(out + t + 4, &b2, sizeof b2);
-    std::memcpy(out + t + 6, &b3, sizeof b3);
+    StoreLanes(out + t, b0);
+    StoreLanes(out + t + 2, b1);
+    StoreLanes(out + t + 4, b2);
+    StoreLanes(out + t + 6, b3);
   }
   for (; t < m; ++t) {
     double best = p[t];
