@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/win/process/memory.h"
 
@@ -68,12 +69,87 @@ void* ReserveRange(SIZE_T reserved, SIZE_T length) {
   return range;
 }
 
-BlockHeader* MapBlock(SIZE_T bytes) {
+// Ranges of freed large blocks kept for the next ones, whose pages are in
+// place already: a new block of a size seen before then costs clearing its
+// bytes, not faulting fresh pages in, as the C heap reuses what it frees.
+struct KeptRange {
+  char* range;
+  SIZE_T reserved;
+  SIZE_T length;  // accessible bytes
+};
+constexpr int kKeptRanges = 8;
+constexpr SIZE_T kKeptBytes = SIZE_T{256} << 20;
+
+struct KeptRanges {
+  std::mutex lock;
+  KeptRange ranges[kKeptRanges] = {};
+  int count = 0;
+  SIZE_T bytes = 0;
+};
+
+KeptRanges& TheKeptRanges() {
+  static KeptRanges* kept = new KeptRanges;
+  return *kept;
+}
+
+// The smallest kept range that holds `length` bytes; range null when none.
+KeptRange TakeKeptRange(SIZE_T length) {
+  KeptRanges& kept = TheKeptRanges();
+  std::lock_guard<std::mutex> guard(kept.lock);
+  int best = -1;
+  for (int i = 0; i < kept.count; ++i) {
+    if (kept.ranges[i].reserved >= length && (best < 0 || kept.ranges[i].reserved < kept.ranges[best].reserved)) {
+      best = i;
+    }
+  }
+  if (best < 0) return {};
+  const KeptRange taken = kept.ranges[best];
+  kept.ranges[best] = kept.ranges[--kept.count];
+  kept.bytes -= taken.length;
+  return taken;
+}
+
+void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
+  KeptRanges& kept = TheKeptRanges();
+  {
+    std::lock_guard<std::mutex> guard(kept.lock);
+    if (kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
+      kept.ranges[kept.count++] = {range, reserved, length};
+      kept.bytes += length;
+      return;
+    }
+  }
+  munmap(range, reserved);
+}
+
+// A kept range made `length` bytes accessible, all of them zero when `zero`;
+// null when there is none or it cannot be made so.
+char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
+  const KeptRange kept = TakeKeptRange(length);
+  if (!kept.range) return nullptr;
+  if (kept.length < length &&
+      mprotect(kept.range + kept.length, length - kept.length, PROT_READ | PROT_WRITE) != 0) {
+    munmap(kept.range, kept.reserved);
+    return nullptr;
+  }
+  if (kept.length > length) {
+    // Pages past the block read as zero when they come back.
+    madvise(kept.range + length, kept.length - length, MADV_DONTNEED);
+    mprotect(kept.range + length, kept.length - length, PROT_NONE);
+  }
+  if (zero) std::memset(kept.range, 0, kept.length < length ? kept.length : length);
+  reserved = kept.reserved;
+  return kept.range;
+}
+
+BlockHeader* MapBlock(SIZE_T bytes, bool zero) {
   const SIZE_T length = MappedLength(bytes);
   if (length > static_cast<SIZE_T>(-1) / 4) return nullptr;
-  void* range = ReserveRange(2 * length, length);
+  SIZE_T reserved = 2 * length;
+  void* range = ReuseRange(length, zero, reserved);
+  if (!range) range = ReserveRange(reserved, length);
   if (!range) return nullptr;
-  static_cast<LargePrefix*>(range)->reserved = 2 * length;
+  static_cast<LargePrefix*>(range)->reserved = reserved;
   return HeaderAt(range);
 }
 
@@ -117,7 +193,7 @@ LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
     return nullptr;
   }
   const SIZE_T total = sizeof(BlockHeader) + bytes;
-  void* raw = Large(bytes)                     ? MapBlock(bytes)
+  void* raw = Large(bytes)                     ? MapBlock(bytes, flags & HEAP_ZERO_MEMORY)
               : (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, total)
                                                : std::malloc(total);
   if (!raw) {
@@ -180,7 +256,8 @@ BOOL HeapFree(HANDLE, DWORD, LPVOID block) {
     return FALSE;
   }
   if (header->tag == kLargeTag) {
-    munmap(PrefixOf(header), PrefixOf(header)->reserved);
+    header->tag = 0;
+    ReleaseRange(reinterpret_cast<char*>(PrefixOf(header)), PrefixOf(header)->reserved, MappedLength(header->size));
     return TRUE;
   }
   header->tag = 0;  // a stale pointer to a freed block is refused rather than freed again

@@ -70,6 +70,24 @@ TEST(Heap, LargeBlocksResizeKeepingTheirBytes) {
   EXPECT_TRUE(HeapFree(heap, 0, block));
 }
 
+// A freed large block's pages may serve the next one, which still reads as
+// zero, up to its end and after it grows.
+TEST(Heap, LargeBlocksAfterFreedOnesAreZero) {
+  HANDLE heap = GetProcessHeap();
+  const SIZE_T mb = SIZE_T{1} << 20;
+  const SIZE_T sizes[] = {3 * mb, 2 * mb + 5, 3 * mb + 7, 5 * mb};
+  for (SIZE_T size : sizes) {
+    auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, size));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_TRUE(AllZero(block, size)) << size;
+    block = static_cast<unsigned char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, size + mb));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_TRUE(AllZero(block, size + mb)) << size;
+    std::memset(block, 'k', size + mb);
+    EXPECT_TRUE(HeapFree(heap, 0, block));
+  }
+}
+
 TEST(Heap, ImpossibleSizesFailWithoutCrashing) {
   HANDLE heap = GetProcessHeap();
   EXPECT_EQ(HeapAlloc(heap, 0, static_cast<SIZE_T>(-1)), nullptr);
