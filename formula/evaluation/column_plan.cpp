@@ -56,7 +56,9 @@ class ConstNode : public ColumnNode {
  public:
   explicit ConstNode(double value) { Set(value); }
   void Begin(CALCCTX&, DWORD) override {}
-  void Fill(CALCCTX&, DWORD, DWORD n, double* out) override { std::copy(values_.v.begin(), values_.v.begin() + n, out); }
+  void Fill(CALCCTX&, DWORD, DWORD n, double* out) override {
+    std::copy(values_.v.begin(), values_.v.begin() + n, out);
+  }
   bool EagerSafe() const override { return true; }
   const double* View(CALCCTX&, DWORD, DWORD) override { return values_.data(); }
 

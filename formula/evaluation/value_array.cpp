@@ -22,7 +22,9 @@ bool GrowValueBlock(void*& block, DWORD elementSize, DWORD bars, DWORD capacity,
     if (!grown) return false;
     // From `keep` on the block reads as a new one: zero.
     const DWORD held = old < capacity ? old : capacity;
-    if (held > keep) std::memset(grown + static_cast<SIZE_T>(keep) * elementSize, 0, static_cast<SIZE_T>(held - keep) * elementSize);
+    if (held > keep) {
+      std::memset(grown + static_cast<SIZE_T>(keep) * elementSize, 0, static_cast<SIZE_T>(held - keep) * elementSize);
+    }
     block = grown;
     return true;
   }

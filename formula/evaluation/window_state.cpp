@@ -253,7 +253,10 @@ static void ExtremeWindows(bool lowest, const double* p, DWORD k, DWORD m, doubl
   }
   for (; t < m; ++t) {
     double best = p[t];
-    for (DWORD c = 1; c < k; ++c) best = lowest ? (p[t + c] < best ? p[t + c] : best) : (p[t + c] > best ? p[t + c] : best);
+    for (DWORD c = 1; c < k; ++c) {
+      const double v = p[t + c];
+      best = lowest ? (v < best ? v : best) : (v > best ? v : best);
+    }
     out[t] = best;
   }
 }
