@@ -1,3 +1,4 @@
+#include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -56,6 +57,14 @@ SIZE_T MappedLength(SIZE_T bytes) {
 
 LargePrefix* PrefixOf(BlockHeader* header) { return reinterpret_cast<LargePrefix*>(header) - 1; }
 BlockHeader* HeaderAt(void* range) { return reinterpret_cast<BlockHeader*>(static_cast<LargePrefix*>(range) + 1); }
+
+// AddressSanitizer does not watch pages of our own mapping, so it is told which of their bytes
+// may not be touched: a large block's pages past its payload, and the whole pages of a freed one
+// kept for reuse. A range is unmarked before its pages are unmapped or moved, so that the marks
+// never outlive them. (Without the sanitizer these do nothing.)
+void MarkPayloadEnd(BlockHeader* header);
+void MarkFreed(char* range, SIZE_T length) { ASAN_POISON_MEMORY_REGION(range, length); }
+void Unmark(char* range, SIZE_T length) { ASAN_UNPOISON_MEMORY_REGION(range, length); }
 
 // An inaccessible range of `reserved` bytes whose first `length` bytes are
 // accessible; never-touched pages read as zero. Null when either step fails.
@@ -116,9 +125,11 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
     if (kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
       kept.ranges[kept.count++] = {range, reserved, length};
       kept.bytes += length;
+      MarkFreed(range, length);
       return;
     }
   }
+  Unmark(range, length);
   munmap(range, reserved);
 }
 
@@ -127,6 +138,7 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
 char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
   const KeptRange kept = TakeKeptRange(length);
   if (!kept.range) return nullptr;
+  Unmark(kept.range, kept.length);
   if (kept.length < length &&
       mprotect(kept.range + kept.length, length - kept.length, PROT_READ | PROT_WRITE) != 0) {
     munmap(kept.range, kept.reserved);
@@ -174,13 +186,22 @@ BlockHeader* RemapBlock(BlockHeader* header, SIZE_T bytes) {
   if (length > static_cast<SIZE_T>(-1) / 4) return nullptr;
   char* moved = static_cast<char*>(ReserveRange(2 * length, length));
   if (!moved) return nullptr;
+  Unmark(range, oldLength);
   if (mremap(range, oldLength, oldLength, MREMAP_MAYMOVE | MREMAP_FIXED, moved) == MAP_FAILED) {
+    MarkPayloadEnd(header);
     munmap(moved, 2 * length);
     return nullptr;
   }
   munmap(range + oldLength, reserved - oldLength);
   reinterpret_cast<LargePrefix*>(moved)->reserved = 2 * length;
   return HeaderAt(moved);
+}
+
+void MarkPayloadEnd(BlockHeader* header) {
+  char* range = reinterpret_cast<char*>(PrefixOf(header));
+  char* end = static_cast<char*>(Payload(header)) + header->size;
+  Unmark(range, static_cast<SIZE_T>(end - range));
+  ASAN_POISON_MEMORY_REGION(end, static_cast<SIZE_T>(range + MappedLength(header->size) - end));
 }
 
 }  // namespace
@@ -203,6 +224,7 @@ LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
   auto* header = static_cast<BlockHeader*>(raw);
   header->size = bytes;
   header->tag = Large(bytes) ? kLargeTag : kBlockTag;
+  if (Large(bytes)) MarkPayloadEnd(header);
   return Payload(header);
 }
 
@@ -243,6 +265,7 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) {
     return nullptr;
   }
   moved->size = bytes;
+  if (large) MarkPayloadEnd(moved);
   auto* payload = static_cast<unsigned char*>(Payload(moved));
   if ((flags & HEAP_ZERO_MEMORY) && zeroUpTo > oldSize) std::memset(payload + oldSize, 0, zeroUpTo - oldSize);
   return payload;

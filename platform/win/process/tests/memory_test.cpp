@@ -88,6 +88,24 @@ TEST(Heap, LargeBlocksAfterFreedOnesAreZero) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Large blocks live in pages of the heap's own mapping, which the sanitizer is told about: a byte
+// past the payload, or any byte of a freed block, is reported.
+TEST(HeapDeathTest, TheSanitizerSeesPastALargeBlockAndIntoAFreedOne) {
+  constexpr SIZE_T kBytes = (SIZE_T{3} << 20) + 5;
+  auto* block = static_cast<volatile char*>(HeapAlloc(GetProcessHeap(), 0, kBytes));
+  ASSERT_NE(block, nullptr);
+  block[kBytes - 1] = 1;
+  EXPECT_DEATH(block[kBytes] = 1, "use-after-poison");
+  auto* grown = static_cast<volatile char*>(HeapReAlloc(GetProcessHeap(), 0, const_cast<char*>(block), kBytes + 100));
+  ASSERT_NE(grown, nullptr);
+  grown[kBytes + 99] = 1;
+  EXPECT_DEATH(grown[kBytes + 100] = 1, "use-after-poison");
+  HeapFree(GetProcessHeap(), 0, const_cast<char*>(grown));
+  EXPECT_DEATH(grown[0] = 1, "use-after-poison");
+}
+#endif
+
 TEST(Heap, ImpossibleSizesFailWithoutCrashing) {
   HANDLE heap = GetProcessHeap();
   EXPECT_EQ(HeapAlloc(heap, 0, static_cast<SIZE_T>(-1)), nullptr);
