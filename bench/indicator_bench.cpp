@@ -57,10 +57,12 @@ double LoopSeconds(const Indicator& indicator) {
 void Engine(benchmark::State& state, const Indicator* indicator) {
   CZtIndex index;
   index.Compile(indicator->formula);
+  // The series is made before the clock runs, as for the loops.
+  const BARDATA* bars = Series().data();
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    index.Calculate(nullptr, 0, 0, &Instrument(), Series().data(), kBars, false, false);
+    index.Calculate(nullptr, 0, 0, &Instrument(), bars, kBars, false, false);
     total += Seconds(start);
     benchmark::DoNotOptimize(index.GetVariable(0)->GetValue(kBars - 1));
   }

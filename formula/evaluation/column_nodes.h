@@ -7,7 +7,7 @@
 #include "formula/language/expression.h"
 
 // Bars per Fill call.
-constexpr DWORD kColumnBlock = 1024;
+constexpr DWORD kColumnBlock = 128;
 
 class ColumnNode {
  public:
@@ -20,9 +20,20 @@ class ColumnNode {
   // Computing it at bars where the bar-by-bar evaluation skips it gives the
   // same values and leaves the same states.
   virtual bool EagerSafe() const = 0;
+  // The values Fill would give, where they already lie for the whole pass
+  // (a constant, an earlier output); null when they must be filled.
+  virtual const double* View(CALCCTX&, DWORD /*start*/, DWORD /*n*/) { return nullptr; }
 };
 
 using NodePtr = std::unique_ptr<ColumnNode>;
+
+// The node's values over start .. start + n - 1: its view, or `scratch`
+// filled.
+inline const double* ValuesOf(ColumnNode& node, CALCCTX& ctx, DWORD start, DWORD n, double* scratch) {
+  if (const double* view = node.View(ctx, start, n)) return view;
+  node.Fill(ctx, start, n, scratch);
+  return scratch;
+}
 
 // A block of scratch values for a child's results.
 struct Block {
@@ -60,8 +71,10 @@ struct CallNodeBuilder {
 NodePtr BuildStatefulCall(const CZtIndexExpression& owner, const FORMULA_TOKEN& token,
                           const CZtIndexFunction& call, const CallNodeBuilder& builder);
 
-// Fills two recursions (SMA, DMA, EMA nodes) side by side in one loop;
-// false, filling nothing, when a or b is not such a node stepping on.
+// Whether a and b are both recursions (SMA, DMA, EMA nodes).
+bool RecursionPair(ColumnNode& a, ColumnNode& b);
+// Fills two recursions side by side in one loop; false, filling nothing,
+// when one of them is not stepping on from its state.
 bool FillRecursionPair(CALCCTX& ctx, ColumnNode& a, ColumnNode& b, DWORD start, DWORD n, double* outA,
                        double* outB);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "formula/evaluation/column_nodes.h"
+#include "formula/evaluation/lanes.h"
 #include "formula/language/function_args.h"
 #include "formula/language/function_procs.h"
 #include "formula/language/indicator.h"
@@ -52,15 +54,24 @@ bool ReadsOutputUnderWork(const CZtIndexExpression& e) {
 
 class ConstNode : public ColumnNode {
  public:
-  explicit ConstNode(double value) : value_(value) {}
+  explicit ConstNode(double value) { Set(value); }
   void Begin(CALCCTX&, DWORD) override {}
   void Fill(CALCCTX&, DWORD, DWORD n, double* out) override {
-    for (DWORD j = 0; j < n; ++j) out[j] = value_;
+    std::copy(values_.v.begin(), values_.v.begin() + n, out);
   }
   bool EagerSafe() const override { return true; }
+  const double* View(CALCCTX&, DWORD, DWORD) override { return values_.data(); }
 
  protected:
-  double value_;
+  void Set(double value) {
+    if (value == value_ && std::signbit(value) == std::signbit(value_)) return;
+    value_ = value;
+    std::fill(values_.v.begin(), values_.v.end(), value);
+  }
+
+ private:
+  double value_ = 0;
+  Block values_;
 };
 
 class ParamNode : public ConstNode {
@@ -68,7 +79,7 @@ class ParamNode : public ConstNode {
   explicit ParamNode(int index) : ConstNode(0), index_(index) {}
   void Begin(CALCCTX& ctx, DWORD) override {
     const CZtIndexParam* param = ctx.indicator ? ctx.indicator->GetParam(index_) : nullptr;
-    value_ = param ? param->current : 0;
+    Set(param ? param->current : 0);
   }
 
  private:
@@ -89,6 +100,9 @@ class OutputNode : public ColumnNode {
     for (DWORD j = held; j < n; ++j) out[j] = 0;
   }
   bool EagerSafe() const override { return true; }
+  const double* View(CALCCTX&, DWORD start, DWORD n) override {
+    return start < capacity_ && capacity_ - start >= n ? values_ + start : nullptr;
+  }
 
  private:
   int index_;
@@ -109,7 +123,12 @@ class FieldNode : public ColumnNode {
       for (DWORD j = 0; j < n; ++j) out[j] = bars[j].amount;
     } else {
       const double d = ctx.priceDivisor ? ctx.priceDivisor : 1;
-      for (DWORD j = 0; j < n; ++j) out[j] = static_cast<double>(bars[j].*price_) / d;
+      DWORD j = 0;
+      for (; j + 2 <= n; j += 2) {
+        const Lanes v{static_cast<double>(bars[j].*price_), static_cast<double>(bars[j + 1].*price_)};
+        StoreLanes(out + j, v / Splat<Lanes>(d));
+      }
+      for (; j < n; ++j) out[j] = static_cast<double>(bars[j].*price_) / d;
     }
   }
   bool EagerSafe() const override { return true; }
@@ -167,7 +186,12 @@ NodePtr PriceNode(DWORD BARDATA::*price) {
 class BinaryNode : public ColumnNode {
  public:
   BinaryNode(BYTE op, NodePtr left, NodePtr right, bool lazyLeft, bool lazyRight)
-      : op_(op), left_(std::move(left)), right_(std::move(right)), lazyLeft_(lazyLeft), lazyRight_(lazyRight) {}
+      : op_(op),
+        left_(std::move(left)),
+        right_(std::move(right)),
+        lazyLeft_(lazyLeft),
+        lazyRight_(lazyRight),
+        paired_(RecursionPair(*left_, *right_)) {}
   void Begin(CALCCTX& ctx, DWORD bar) override {
     left_->Begin(ctx, bar);
     right_->Begin(ctx, bar);
@@ -181,20 +205,21 @@ class BinaryNode : public ColumnNode {
   NodePtr right_;
   bool lazyLeft_;
   bool lazyRight_;
+  bool paired_;
   Block l_;
   Block r_;
 };
 
 void BinaryNode::Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) {
-  double* l = l_.data();
-  double* r = r_.data();
+  const double* l = l_.data();
+  const double* r = r_.data();
   if (op_ < kOpMultiply || op_ > kOpOr) {
     for (DWORD j = 0; j < n; ++j) out[j] = 0;
     return;
   }
   if (lazyRight_) {
     auto& right = static_cast<TokenNode&>(*right_);
-    left_->Fill(ctx, start, n, l);
+    l = ValuesOf(*left_, ctx, start, n, l_.data());
     for (DWORD j = 0; j < n; ++j) {
       if (op_ == kOpAnd) {
         out[j] = l[j] != 0 && right.ValueAt(ctx, start + j) != 0 ? 1 : 0;
@@ -206,44 +231,49 @@ void BinaryNode::Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) {
   }
   if (lazyLeft_) {
     auto& left = static_cast<TokenNode&>(*left_);
-    right_->Fill(ctx, start, n, r);
+    r = ValuesOf(*right_, ctx, start, n, r_.data());
     for (DWORD j = 0; j < n; ++j) out[j] = r[j] == 0 ? 0 : left.ValueAt(ctx, start + j) / r[j];
     return;
   }
-  if (!FillRecursionPair(ctx, *left_, *right_, start, n, l, r)) {
-    left_->Fill(ctx, start, n, l);
-    right_->Fill(ctx, start, n, r);
+  if (!paired_ || !FillRecursionPair(ctx, *left_, *right_, start, n, l_.data(), r_.data())) {
+    l = ValuesOf(*left_, ctx, start, n, l_.data());
+    r = ValuesOf(*right_, ctx, start, n, r_.data());
   }
+  auto flag = [](auto holds) {
+    using T = std::conditional_t<std::is_same_v<decltype(holds), bool>, double, Lanes>;
+    return holds ? Splat<T>(1) : Splat<T>(0);
+  };
   switch (op_) {
     case kOpMultiply:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] * r[j];
+      MapLanes(l, r, out, n, [](auto a, auto b) { return a * b; });
       break;
     case kOpDivide:
-      for (DWORD j = 0; j < n; ++j) out[j] = r[j] == 0 ? 0 : l[j] / r[j];
+      // Lanes divide by 0 as well (no trap), and the 0 is chosen after.
+      MapLanes(l, r, out, n, [](auto a, auto b) { return b == 0 ? Splat<decltype(a)>(0) : a / b; });
       break;
     case kOpAdd:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] + r[j];
+      MapLanes(l, r, out, n, [](auto a, auto b) { return a + b; });
       break;
     case kOpSubtract:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] - r[j];
+      MapLanes(l, r, out, n, [](auto a, auto b) { return a - b; });
       break;
     case kOpLess:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] < r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a < b); });
       break;
     case kOpGreater:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] > r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a > b); });
       break;
     case kOpLessEqual:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] <= r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a <= b); });
       break;
     case kOpGreaterEqual:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] >= r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a >= b); });
       break;
     case kOpEqual:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] == r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a == b); });
       break;
     case kOpNotEqual:
-      for (DWORD j = 0; j < n; ++j) out[j] = l[j] != r[j] ? 1 : 0;
+      MapLanes(l, r, out, n, [&](auto a, auto b) { return flag(a != b); });
       break;
     case kOpAnd:
       for (DWORD j = 0; j < n; ++j) out[j] = l[j] != 0 && r[j] != 0 ? 1 : 0;
@@ -302,13 +332,12 @@ class ExtremeNode : public ColumnNode {
   }
   void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
     args_[0]->Fill(ctx, start, n, out);
-    double* v = v_.data();
     for (size_t a = 1; a < args_.size(); ++a) {
-      args_[a]->Fill(ctx, start, n, v);
+      const double* v = ValuesOf(*args_[a], ctx, start, n, v_.data());
       if (greatest_) {
-        for (DWORD j = 0; j < n; ++j) out[j] = v[j] > out[j] ? v[j] : out[j];
+        MapLanes(v, out, out, n, [](auto x, auto best) { return x > best ? x : best; });
       } else {
-        for (DWORD j = 0; j < n; ++j) out[j] = v[j] < out[j] ? v[j] : out[j];
+        MapLanes(v, out, out, n, [](auto x, auto best) { return x < best ? x : best; });
       }
     }
   }
@@ -331,7 +360,15 @@ class AbsNode : public ColumnNode {
   void Begin(CALCCTX& ctx, DWORD bar) override { x_->Begin(ctx, bar); }
   void Fill(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
     x_->Fill(ctx, start, n, out);
-    for (DWORD j = 0; j < n; ++j) out[j] = std::fabs(out[j]);
+    MapLanes(out, out, out, n, [](auto a, auto) {
+      if constexpr (std::is_same_v<decltype(a), double>) {
+        return std::fabs(a);
+      } else {
+        // The sign bit cleared, as fabs does, NaN and -0 included.
+        using Bits = int64_t __attribute__((vector_size(16)));
+        return reinterpret_cast<Lanes>(reinterpret_cast<Bits>(a) & Bits{INT64_MAX, INT64_MAX});
+      }
+    });
   }
   bool EagerSafe() const override { return x_->EagerSafe(); }
 

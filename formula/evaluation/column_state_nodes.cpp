@@ -87,19 +87,24 @@ class RecurNode : public StateNode {
     b.Inputs(ctx, start, n);
     double ya = a.state_->y;
     double yb = b.state_->y;
-    const double* xa = a.xs_.data();
-    const double* xb = b.xs_.data();
-    const double* wa = a.ws_.data();
-    const double* wb = b.ws_.data();
+    const double* xa = a.x_values_;
+    const double* xb = b.x_values_;
+    const double* wa = a.w_values_;
+    const double* wb = b.w_values_;
+    // The weights in locals, which the stores to out cannot change.
+    const int32_t ka = a.k_;
+    const int32_t kb = b.k_;
+    const double ma = a.m_;
+    const double mb = b.m_;
     if (a.kind_ == kEma && b.kind_ == kEma && !a.weight_ && !b.weight_) {
       for (DWORD j = 0; j < n; ++j) {
-        outA[j] = ya = EmaStep(xa[j], ya, a.k_);
-        outB[j] = yb = EmaStep(xb[j], yb, b.k_);
+        outA[j] = ya = EmaStep(xa[j], ya, ka);
+        outB[j] = yb = EmaStep(xb[j], yb, kb);
       }
     } else if (a.kind_ == kSma && b.kind_ == kSma) {
       for (DWORD j = 0; j < n; ++j) {
-        outA[j] = ya = SmaStep(xa[j], ya, a.k_, a.m_);
-        outB[j] = yb = SmaStep(xb[j], yb, b.k_, b.m_);
+        outA[j] = ya = SmaStep(xa[j], ya, ka, ma);
+        outB[j] = yb = SmaStep(xb[j], yb, kb, mb);
       }
     } else {
       for (DWORD j = 0; j < n; ++j) {
@@ -115,8 +120,8 @@ class RecurNode : public StateNode {
  private:
   bool Steady() const { return !perBar_ && !zero_ && started_; }
   void Inputs(CALCCTX& ctx, DWORD start, DWORD n) {
-    x_->Fill(ctx, start, n, xs_.data());
-    if (weight_) weight_->Fill(ctx, start, n, ws_.data());
+    x_values_ = ValuesOf(*x_, ctx, start, n, xs_.data());
+    w_values_ = weight_ ? ValuesOf(*weight_, ctx, start, n, ws_.data()) : ws_.data();
   }
   double StepOne(double x, double w, double y) const {
     switch (kind_) {
@@ -127,8 +132,8 @@ class RecurNode : public StateNode {
   }
   void Run(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
     Inputs(ctx, start, n);
-    const double* x = xs_.data();
-    const double* w = ws_.data();
+    const double* x = x_values_;
+    const double* w = w_values_;
     double y = state_->y;
     DWORD j = 0;
     if (!started_) {
@@ -137,15 +142,18 @@ class RecurNode : public StateNode {
       started_ = true;
       j = 1;
     }
+    // The weights in locals, which the stores to out cannot change.
+    const int32_t k = k_;
+    const double m = m_;
     switch (kind_) {
       case kSma:
-        for (; j < n; ++j) out[j] = y = SmaStep(x[j], y, k_, m_);
+        for (; j < n; ++j) out[j] = y = SmaStep(x[j], y, k, m);
         break;
       case kEma:
         if (weight_) {
           for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, TruncateToInt(w[j]));
         } else {
-          for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, k_);
+          for (; j < n; ++j) out[j] = y = EmaStep(x[j], y, k);
         }
         break;
       case kDma:
@@ -174,6 +182,9 @@ class RecurNode : public StateNode {
   bool started_ = false;
   Block xs_;
   Block ws_;
+  // The inputs of the block: views, or xs_ and ws_ filled.
+  const double* x_values_ = nullptr;
+  const double* w_values_ = nullptr;
 };
 
 // The window and statistics functions with N one value per pass.
@@ -200,8 +211,7 @@ class WindowNode : public StateNode {
 
  private:
   void Run(CALCCTX& ctx, DWORD start, DWORD n, double* out) override {
-    double* x = xs_.data();
-    x_->Fill(ctx, start, n, x);
+    const double* x = ValuesOf(*x_, ctx, start, n, xs_.data());
     DWORD j = 0;
     if (!started_) {
       out[0] = state_->Start(kind_, k_, start, x, 1);
@@ -309,11 +319,13 @@ class ZigNode : public StateNode {
 
 }  // namespace
 
+bool RecursionPair(ColumnNode& a, ColumnNode& b) {
+  return dynamic_cast<RecurNode*>(&a) && dynamic_cast<RecurNode*>(&b);
+}
+
 bool FillRecursionPair(CALCCTX& ctx, ColumnNode& a, ColumnNode& b, DWORD start, DWORD n, double* outA,
                        double* outB) {
-  auto* ra = dynamic_cast<RecurNode*>(&a);
-  auto* rb = dynamic_cast<RecurNode*>(&b);
-  return ra && rb && RecurNode::FillPair(ctx, *ra, *rb, start, n, outA, outB);
+  return RecurNode::FillPair(ctx, static_cast<RecurNode&>(a), static_cast<RecurNode&>(b), start, n, outA, outB);
 }
 
 namespace {

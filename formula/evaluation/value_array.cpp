@@ -12,14 +12,25 @@ DWORD ValueBlockElements(const void* block, DWORD elementSize) {
 
 bool GrowValueBlock(void*& block, DWORD elementSize, DWORD bars, DWORD capacity, DWORD keep) {
   if (block && ValueBlockElements(block, elementSize) >= bars) return true;
-  void* grown = MemAlloc(static_cast<SIZE_T>(capacity) * elementSize);
-  if (!grown) return false;
-  if (block) {
+  const SIZE_T bytes = static_cast<SIZE_T>(capacity) * elementSize;
+  if (block && keep > 0) {
+    // A live series grows by one step at a time: resizing in place spares
+    // copying (and touching) the bars carried over, which a fresh block of a
+    // long series would cost at every step.
     const DWORD old = ValueBlockElements(block, elementSize);
-    const DWORD carried = keep < old ? keep : old;
-    std::memcpy(grown, block, static_cast<SIZE_T>(carried) * elementSize);
-    MemFree(block);
+    auto* grown = static_cast<unsigned char*>(MemReAlloc(block, bytes));
+    if (!grown) return false;
+    // From `keep` on the block reads as a new one: zero.
+    const DWORD held = old < capacity ? old : capacity;
+    if (held > keep) {
+      std::memset(grown + static_cast<SIZE_T>(keep) * elementSize, 0, static_cast<SIZE_T>(held - keep) * elementSize);
+    }
+    block = grown;
+    return true;
   }
+  void* grown = MemAlloc(bytes);
+  if (!grown) return false;
+  MemFree(block);
   block = grown;
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "formula/evaluation/lanes.h"
+
 namespace {
 
 bool Lowest(WindowFold fold) { return fold == WindowFold::kLowest; }
@@ -141,6 +143,25 @@ static void TrimValues(GrowRing<double>& values, DWORD& valuesFirst, DWORD windo
   }
 }
 
+// Keeps x[0 .. n) as the values of bars i0 .. i0 + n - 1, leaving out what
+// TrimValues would drop at once when the window then starts at windowFirst.
+static void KeepBlock(GrowRing<double>& values, DWORD& valuesFirst, DWORD i0, const double* x, DWORD n,
+                      DWORD windowFirst, bool& broken) {
+  const DWORD keepFrom = windowFirst > BarHistory<double>::kDepth ? windowFirst - BarHistory<double>::kDepth : 0;
+  DWORD j = 0;
+  if (keepFrom > i0) {
+    values.Clear();
+    j = keepFrom - i0 < n ? keepFrom - i0 : n;
+  }
+  for (; j < n; ++j) {
+    if (values.Empty()) valuesFirst = i0 + j;
+    if (!values.PushBack(x[j])) {
+      broken = true;
+      return;
+    }
+  }
+}
+
 void WindowState::Trim(DWORD) { TrimValues(values_, valuesFirst_, windowFirst_); }
 void StatState::Trim(DWORD windowFirst) { TrimValues(values_, valuesFirst_, windowFirst); }
 
@@ -201,6 +222,45 @@ double WindowState::Step(double x) {
   return Result(i);
 }
 
+// out[t] = the lowest (highest) of p[t .. t + k - 1] for t < m, each window
+// scanned oldest first with the scan's rule (a later value replaces only when
+// strictly better), several windows side by side in vector lanes.
+static void ExtremeWindows(bool lowest, const double* p, DWORD k, DWORD m, double* out) {
+  constexpr DWORD kGroup = 8;  // windows per pass: four chains of two lanes
+  auto load = LoadLanes;
+  DWORD t = 0;
+  for (; t + kGroup <= m; t += kGroup) {
+    Lanes b0 = load(p + t), b1 = load(p + t + 2), b2 = load(p + t + 4), b3 = load(p + t + 6);
+    for (DWORD c = 1; c < k; ++c) {
+      const double* q = p + t + c;
+      const Lanes v0 = load(q), v1 = load(q + 2), v2 = load(q + 4), v3 = load(q + 6);
+      if (lowest) {
+        b0 = v0 < b0 ? v0 : b0;
+        b1 = v1 < b1 ? v1 : b1;
+        b2 = v2 < b2 ? v2 : b2;
+        b3 = v3 < b3 ? v3 : b3;
+      } else {
+        b0 = v0 > b0 ? v0 : b0;
+        b1 = v1 > b1 ? v1 : b1;
+        b2 = v2 > b2 ? v2 : b2;
+        b3 = v3 > b3 ? v3 : b3;
+      }
+    }
+    StoreLanes(out + t, b0);
+    StoreLanes(out + t + 2, b1);
+    StoreLanes(out + t + 4, b2);
+    StoreLanes(out + t + 6, b3);
+  }
+  for (; t < m; ++t) {
+    double best = p[t];
+    for (DWORD c = 1; c < k; ++c) {
+      const double v = p[t + c];
+      best = lowest ? (v < best ? v : best) : (v > best ? v : best);
+    }
+    out[t] = best;
+  }
+}
+
 void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom) {
   if (k_ == 0 || Queued() || fold_ == WindowFold::kCount || n == 0) {
     for (DWORD j = 0; j < n; ++j) out[j] = Step(x[j]);
@@ -214,6 +274,11 @@ void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordF
     const DWORD i = i0 + j;
     const DWORD a = WindowStart(k_, i);
     if (Extreme(fold_)) {
+      if (a >= i0) {
+        // This window and the later ones lie in the block.
+        ExtremeWindows(lowest, x + (a - i0), static_cast<DWORD>(k_), n - j, out + j);
+        break;
+      }
       DWORD b = a;
       double best = value(b);
       for (++b; b < i0 && b <= i; ++b) {
@@ -228,17 +293,20 @@ void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordF
         for (DWORD c = 0; c < rest; ++c) best = p[c] > best ? p[c] : best;
       }
       out[j] = best;
-      windowFirst_ = a;
     } else {
       Slide(a, i, x[j], value);
       out[j] = fold_ == WindowFold::kMean ? acc_ / static_cast<double>(i - windowFirst_ + 1) : acc_;
+      if (i >= recordFrom) accHistory_.Record(i, acc_);
     }
-    if (i >= recordFrom) accHistory_.Record(i, acc_);
   }
-  for (DWORD j = 0; j < n; ++j) {
-    if (!Keep(i0 + j, x[j])) return;
+  const DWORD end = i0 + n - 1;
+  if (Extreme(fold_)) {
+    windowFirst_ = WindowStart(k_, end);
+    for (DWORD i = recordFrom > i0 ? recordFrom : i0; i <= end; ++i) accHistory_.Record(i, acc_);
   }
-  lastBar = i0 + n - 1;
+  KeepBlock(values_, valuesFirst_, i0, x, n, windowFirst_, broken);
+  if (broken) return;
+  lastBar = end;
   Trim(lastBar);
 }
 
@@ -381,9 +449,8 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
         },
         a == 0, sum_, squares_);
   }
-  for (DWORD j = 0; j < n; ++j) {
-    if (!Keep(i0 + j, x[j])) return;
-  }
+  KeepBlock(values_, valuesFirst_, i0, x, n, WindowStart(k_, i0 + n - 1), broken);
+  if (broken) return;
   lastBar = i0 + n - 1;
   Trim(WindowStart(k_, lastBar));
 }

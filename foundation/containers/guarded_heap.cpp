@@ -41,6 +41,20 @@ void* HeapAllocGuarded(SIZE_T n) {
   return usable;
 }
 
+void* HeapReAllocGuarded(void* block, SIZE_T n) {
+  if (!block) return HeapAllocGuarded(n);
+  const SIZE_T old = HeapSizeGuarded(block);
+  if (n > static_cast<SIZE_T>(-1) - kOverhead || !TakeAllocation()) return nullptr;
+  auto* start =
+      static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, BlockStart(block), n + kOverhead));
+  if (!start) return nullptr;
+  unsigned char* usable = start + kFrontArea;
+  // The old end guard now lies inside the usable bytes.
+  if (n > old) std::memset(usable + old, 0, n - old < kGuardSize ? n - old : kGuardSize);
+  std::memcpy(usable + n, kGuard, kGuardSize);
+  return usable;
+}
+
 void HeapFreeGuarded(void* block) {
   if (block) HeapFree(GetProcessHeap(), 0, BlockStart(block));
 }
@@ -53,6 +67,7 @@ SIZE_T HeapSizeGuarded(const void* block) {
 }
 
 void* MemAlloc(SIZE_T n) { return HeapAllocGuarded(n); }
+void* MemReAlloc(void* block, SIZE_T n) { return HeapReAllocGuarded(block, n); }
 void MemFree(void* block) { HeapFreeGuarded(block); }
 SIZE_T MemSize(const void* block) { return HeapSizeGuarded(block); }
 

@@ -12,9 +12,15 @@ void* HeapAllocGuarded(SIZE_T n);
 void HeapFreeGuarded(void* block);
 // Usable size of a block of HeapAllocGuarded, at least the n asked for; 0 for null.
 SIZE_T HeapSizeGuarded(const void* block);
+// Resizes a block of HeapAllocGuarded to n usable bytes, possibly moving it:
+// the first min(old, n) bytes are kept, bytes added at the end are zero, the
+// guards stand around the new size. Null (the old block left as it was) when
+// the heap has no room; a null block is allocated afresh.
+void* HeapReAllocGuarded(void* block, SIZE_T n);
 
 // The entry points the rest of the program uses.
 void* MemAlloc(SIZE_T n);
+void* MemReAlloc(void* block, SIZE_T n);
 void MemFree(void* block);
 SIZE_T MemSize(const void* block);
 

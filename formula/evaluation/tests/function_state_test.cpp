@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,31 @@ TEST_F(StateProperties, ANaNLeavingARunningWindowLeavesItsSumsBehind) {
       const std::vector<double> fresh = Calculated(text, bars);
       SetCallSiteStates(true);
       EXPECT_TRUE(same(fresh, c.values)) << text << " afresh: " << show(fresh);
+    }
+  }
+}
+
+// Lowest and highest values, many windows of a block at a time, keep the
+// scan's rule bit for bit: of equal values the first in the window wins
+// (+0 against -0), and a NaN is passed over unless it opens the window.
+TEST_F(StateProperties, ExtremeWindowsKeepTheFirstOfEqualValuesAndPassOverNaNs) {
+  const char* const formulas[] = {
+      "LLV(IF(BARPOS=20 OR BARPOS=41 OR BARPOS=300,LN(0-1),IF(C>O,0,(0-1)*0)),4)",
+      "HHV(IF(BARPOS=20 OR BARPOS=299,LN(0-1),IF(C>O,(0-1)*0,0)),6)",
+      "LLV(IF(MOD(BARPOS,7)=0,LN(0-1),L),9)-HHV(H,9)",
+  };
+  for (const char* formula : formulas) {
+    const std::vector<double> blocks = Calculated(Blocks(formula), bars_);
+    SetCallSiteStates(false);
+    const std::vector<double> scans = Calculated(Blocks(formula), bars_);
+    SetCallSiteStates(true);
+    ASSERT_EQ(blocks.size(), scans.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      uint64_t a = 0;
+      uint64_t b = 0;
+      std::memcpy(&a, &blocks[i], sizeof a);
+      std::memcpy(&b, &scans[i], sizeof b);
+      ASSERT_EQ(a, b) << formula << " bar " << i << ": " << blocks[i] << " against " << scans[i];
     }
   }
 }

@@ -5,8 +5,9 @@
 
 #define HEAP_ZERO_MEMORY 0x00000008u
 
-// The one heap there is. Blocks are malloc'd with a small header that records
-// the size asked for, so HeapSize answers exactly that size.
+// The one heap there is. Blocks carry a small header that records the size
+// asked for, so HeapSize answers exactly that size. Blocks under a megabyte
+// come from malloc; larger ones have pages of their own that grow in place.
 HANDLE GetProcessHeap();
 // Null when memory is short (no exceptions are raised).
 LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/win/winapi.h"
@@ -42,6 +43,68 @@ TEST(Heap, SizesAreExactAndZeroingHolds) {
   EXPECT_TRUE(HeapFree(heap, 0, empty));
   EXPECT_TRUE(HeapFree(heap, 0, nullptr));
 }
+
+// Blocks of a megabyte and more have pages of their own; resizing keeps the
+// bytes and zero-fills what it adds, also the bytes a shrink left behind in
+// the last page, and a block may cross between the two kinds.
+TEST(Heap, LargeBlocksResizeKeepingTheirBytes) {
+  HANDLE heap = GetProcessHeap();
+  const SIZE_T mb = SIZE_T{1} << 20;
+  const SIZE_T sizes[] = {3 * mb + 5, 3 * mb + 16 * 1024 + 7, 2 * mb + 3, 3 * mb, 1000, 2 * mb};
+  auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, sizes[0]));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+  EXPECT_TRUE(AllZero(block, sizes[0]));
+  std::memset(block, 'k', sizes[0]);
+  SIZE_T filled = sizes[0];
+  for (SIZE_T size : sizes) {
+    block = static_cast<unsigned char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, size));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_EQ(HeapSize(heap, 0, block), size);
+    const SIZE_T kept = filled < size ? filled : size;
+    EXPECT_EQ(std::count(block, block + kept, 'k'), static_cast<std::ptrdiff_t>(kept)) << size;
+    EXPECT_TRUE(AllZero(block + kept, size - kept)) << size;
+    std::memset(block, 'k', size);
+    filled = size;
+  }
+  EXPECT_TRUE(HeapFree(heap, 0, block));
+}
+
+// A freed large block's pages may serve the next one, which still reads as
+// zero, up to its end and after it grows.
+TEST(Heap, LargeBlocksAfterFreedOnesAreZero) {
+  HANDLE heap = GetProcessHeap();
+  const SIZE_T mb = SIZE_T{1} << 20;
+  const SIZE_T sizes[] = {3 * mb, 2 * mb + 5, 3 * mb + 7, 5 * mb};
+  for (SIZE_T size : sizes) {
+    auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, size));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_TRUE(AllZero(block, size)) << size;
+    block = static_cast<unsigned char*>(HeapReAlloc(heap, HEAP_ZERO_MEMORY, block, size + mb));
+    ASSERT_NE(block, nullptr) << size;
+    EXPECT_TRUE(AllZero(block, size + mb)) << size;
+    std::memset(block, 'k', size + mb);
+    EXPECT_TRUE(HeapFree(heap, 0, block));
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Large blocks live in pages of the heap's own mapping, which the sanitizer is told about: a byte
+// past the payload, or any byte of a freed block, is reported.
+TEST(HeapDeathTest, TheSanitizerSeesPastALargeBlockAndIntoAFreedOne) {
+  constexpr SIZE_T kBytes = (SIZE_T{3} << 20) + 5;
+  auto* block = static_cast<volatile char*>(HeapAlloc(GetProcessHeap(), 0, kBytes));
+  ASSERT_NE(block, nullptr);
+  block[kBytes - 1] = 1;
+  EXPECT_DEATH(block[kBytes] = 1, "use-after-poison");
+  auto* grown = static_cast<volatile char*>(HeapReAlloc(GetProcessHeap(), 0, const_cast<char*>(block), kBytes + 100));
+  ASSERT_NE(grown, nullptr);
+  grown[kBytes + 99] = 1;
+  EXPECT_DEATH(grown[kBytes + 100] = 1, "use-after-poison");
+  HeapFree(GetProcessHeap(), 0, const_cast<char*>(grown));
+  EXPECT_DEATH(grown[0] = 1, "use-after-poison");
+}
+#endif
 
 TEST(Heap, ImpossibleSizesFailWithoutCrashing) {
   HANDLE heap = GetProcessHeap();
