@@ -1,6 +1,5 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +44,11 @@ struct alignas(std::max_align_t) LargePrefix {
 };
 
 SIZE_T PageSize() {
-  static const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  static const SIZE_T page = [] {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return static_cast<SIZE_T>(info.dwPageSize);
+  }();
   return page;
 }
 
