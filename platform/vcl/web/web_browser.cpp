@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/vcl/core/qt_bridge.h"
+#include "platform/win/files/program_location.h"
 #include "platform/vcl/web/engine/web_engine.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
@@ -28,14 +29,7 @@ void AllowEngineToStart() {
 // Null when it cannot be loaded (reported once on standard error): pages then stay blank.
 const platform::web::EngineModule* EngineModule() {
   static const platform::web::EngineModule* module = [] {
-    std::string beside;
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length > 0) {
-      beside.assign(exe, static_cast<size_t>(length));
-      beside.erase(beside.rfind('/') + 1);
-    }
-    beside += platform::web::kEngineModuleFile;
+    const std::string beside = platform::OwnFolder() + "/" + platform::web::kEngineModuleFile;
     void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
 #ifdef KX_WEB_MODULE
     if (!library) library = dlopen(KX_WEB_MODULE, RTLD_NOW | RTLD_LOCAL);
