@@ -1,5 +1,6 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -44,11 +45,7 @@ struct alignas(std::max_align_t) LargePrefix {
 };
 
 SIZE_T PageSize() {
-  static const SIZE_T page = [] {
-    SYSTEM_INFO info{};
-    GetSystemInfo(&info);
-    return static_cast<SIZE_T>(info.dwPageSize);
-  }();
+  static const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
   return page;
 }
 
