@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tools/testserver/byte_fields.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/price_walk.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/tests/plain_link.h"
 #include "tools/testserver/today_clock.h"
@@ -99,6 +101,54 @@ TEST(LiveTodayTest, QuotesCarryTheDayOnAsTheClockMoves) {
     level = Read<float>(quote, 28);
   }
   EXPECT_GT(volume, Read<float>(quotes.front(), 24));
+}
+
+// The day history ends on the last day done: the day before the running one,
+// or, before the roll and at weekends, the day that stands whole, for which
+// a client draws no bar from the quotes. Each bar of a futures market
+// carries the open interest at its day's end after the volume.
+TEST(LiveTodayTest, HistoryEndsOnTheLastDayDoneWithItsOpenInterest) {
+  const testserver::Universe universe(7);
+  const uint8_t market = 0;
+  const uint16_t instrument = 3;
+  ASSERT_EQ(universe.markets()[market].type, 2);  // futures
+  const testserver::PriceWalk walk(universe, 1);
+  const int whole = testserver::DaySeconds(testserver::ClassOf(universe.markets()[market], instrument));
+  struct Case {
+    const char* when;
+    time_t utc;
+    Day lastBar;
+  } cases[] = {
+      {"Saturday after the Friday night session", Beijing(2026, 12, 12, 10, 0), {2026, 12, 11}},
+      {"Sunday evening", Beijing(2026, 12, 13, 22, 0), {2026, 12, 11}},
+      {"Monday 06:46, before the roll", Beijing(2026, 12, 14, 6, 46), {2026, 12, 11}},
+      {"Monday 10:00, Monday runs", Beijing(2026, 12, 14, 10, 0), {2026, 12, 11}},
+      {"Monday 16:00, between the day and the night", Beijing(2026, 12, 14, 16, 0), {2026, 12, 11}},
+      {"Tuesday 00:10, Monday done", Beijing(2026, 12, 15, 0, 10), {2026, 12, 14}},
+      {"Tuesday 09:30, Tuesday runs", Beijing(2026, 12, 15, 9, 30), {2026, 12, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    testserver::DataOptions options;
+    options.clock = [t = c.utc] { return t; };
+    options.historyDays = 6;
+    const testserver::DataService data(universe, options);
+    const std::vector<uint8_t> bars = data.DayBars(market, instrument);
+    ASSERT_EQ(bars.size(), 6u * 32);
+    const size_t last = bars.size() - 32;
+    EXPECT_EQ(Read<uint32_t>(bars, last) >> 11,
+              static_cast<uint32_t>(c.lastBar.year << 9 | c.lastBar.month << 5 | c.lastBar.day));
+    // No weekday is left out before it.
+    for (size_t at = 32; at < bars.size(); at += 32) {
+      const uint32_t before = Read<uint32_t>(bars, at - 32), bar = Read<uint32_t>(bars, at);
+      const Day a{static_cast<int>(before >> 20), static_cast<int>(before >> 16 & 0xF), static_cast<int>(before >> 11 & 0x1F)};
+      const Day b{static_cast<int>(bar >> 20), static_cast<int>(bar >> 16 & 0xF), static_cast<int>(bar >> 11 & 0x1F)};
+      EXPECT_EQ(testserver::TradingDayNumber(b), testserver::TradingDayNumber(a) + 1);
+    }
+    const testserver::DayState day = walk.At(market, instrument, testserver::TradingDayNumber(c.lastBar), whole);
+    EXPECT_EQ(Read<float>(bars, last + 20), day.volume);
+    EXPECT_EQ(Read<float>(bars, last + 24), day.level);
+  }
 }
 
 }  // namespace
