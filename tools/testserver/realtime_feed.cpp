@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tools/testserver/byte_fields.h"
+#include "tools/testserver/demo_clock.h"
 #include "tools/testserver/listener.h"
 
 namespace testserver {
@@ -226,7 +227,10 @@ void RealtimeFeed::Serve(Peer& peer) {
     if (status == FrameReader::Status::kBadHeader) peer.link->Close();
     if (status != FrameReader::Status::kFrame) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (frame.type == kTypeSubscribeAll) ++openings_;
+    if (frame.type == kTypeSubscribeAll) {
+      ++openings_;
+      peer.opened = options_.clockOnOpening;
+    }
     if (frame.type == kTypeRealtimeKeepAlive) ++keepAlives_;
     if (frame.type == kTypeSubscribe && frame.body.size() >= kSubscribeBodyBytes) {
       const uint8_t* body = frame.body.data();
@@ -352,6 +356,14 @@ void RealtimeFeed::Loop() {
     for (size_t i = 0; i < peers_.size(); ++i) {
       Peer& peer = peers_[i];
       Serve(peer);
+      if (peer.opened) {
+        peer.opened = false;
+        std::vector<uint16_t> minutes = DayRollRecords(options_.openingDayRolls);
+        minutes.push_back(static_cast<uint16_t>(Now() % 86400 / 60));
+        std::vector<uint8_t> records(minutes.size() * kRealtimeRecordBytes, 0);
+        for (size_t k = 0; k < minutes.size(); ++k) Put<uint16_t>(records, k * kRealtimeRecordBytes + 2, minutes[k]);
+        peer.link->SendRaw(Encode(records));
+      }
       for (const auto& [raw, bytes] : pending) peer.link->SendRaw(raw ? bytes : Encode(bytes));
       PushQuotes(peer, now);
       if (closeLinks) peer.link->Close();
