@@ -675,9 +675,6 @@ std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16
 
 namespace {
 
-// The book the real-time feed's quote records carry: lots at the five bid and ask levels.
-constexpr float kBidLots = 10 + 11 + 12 + 13 + 14;
-constexpr float kAskLots = 20 + 21 + 22 + 23 + 24;
 // How far back the fast change looks, in trading minutes.
 constexpr double kFastChangeMinutes = 5;
 
@@ -692,7 +689,8 @@ std::array<uint32_t, 5> AdvicePrices(const DayState& day) {
 // strength and fast change the last price and the one to compare with; the
 // amplitude's high, low and previous close; the volume ratio's volume and
 // the day before's; the bid and ask lots; the advice prices.
-std::vector<float> RankingValues(int field, const DayState& day, float volumeBefore, uint32_t priceBefore) {
+std::vector<float> RankingValues(int field, const DayState& day, const Book& book, float volumeBefore,
+                                 uint32_t priceBefore) {
   const auto f = [](uint32_t price) { return static_cast<float>(price); };
   const std::array<uint32_t, 5> advice = AdvicePrices(day);
   switch (field) {
@@ -713,7 +711,7 @@ std::vector<float> RankingValues(int field, const DayState& day, float volumeBef
     case 17: return {f(advice[1])};
     case 18: return {f(advice[4])};
     case 19: return {f(advice[3])};
-    case 20: return {kBidLots, kAskLots};
+    case 20: return {book.BidTotal(), book.AskTotal()};
     case 21: return {f(day.last), f(priceBefore)};
     case 24: return {day.traded};
     case 25: return {f(day.last - 1)};
@@ -759,7 +757,8 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
           field == 13 ? prices_.At(market, instrument, today.day - 1, DaySeconds(prices_.ClassOfInstrument(market, instrument))).volume : 0;
       const uint32_t priceBefore =
           field == 21 ? prices_.PriceAt(market, instrument, today.day, std::max(0.0, today.second / 60.0 - kFastChangeMinutes)) : 0;
-      values = RankingValues(field, day, volumeBefore, priceBefore);
+      const Book book = BookOf(universe_.markets()[market].instruments[instrument].code, day);
+      values = RankingValues(field, day, book, volumeBefore, priceBefore);
     }
     for (float value : values) Append<float>(answer, value);
     if (!twoFloats && field != 12) answer.push_back(static_cast<uint8_t>(i));

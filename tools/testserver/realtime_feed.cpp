@@ -77,6 +77,11 @@ std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string
   Put<uint32_t>(r, kLowAt, day.low);
   Put<float>(r, kAmountAt, day.level);
   Put<float>(r, kCurrentVolumeAt, day.traded);
+  const Book book = BookOf(code, day);
+  for (int level = 0; level < kLevels; ++level) {
+    Put<float>(r, 40 + level * 8, book.bid[level]);
+    Put<float>(r, 80 + level * 8, book.ask[level]);
+  }
   return r;
 }
 
@@ -270,10 +275,13 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     const float before = walk.quotes > 0 || options_.runsToday ? walk.day.volume : -1;
     ++walk.quotes;
     walk.day = DayOf(key.market, key.index, walk);
-    // What traded since the instrument's quote before, on any link: the
-    // whole minute's lots on the first quote and when a new day began.
+    // What traded since the instrument's quote before, on any link (the
+    // whole minute's lots on the first quote and when a new day began); a
+    // quote after which nothing traded repeats the last trade's lots.
     DayState quoted = walk.day;
-    if (before >= 0 && walk.day.volume >= before) quoted.traded = walk.day.volume - before;
+    if (before >= 0 && walk.day.volume > before) walk.lastTraded = walk.day.volume - before;
+    else if (before < 0 || walk.day.volume < before || walk.lastTraded <= 0) walk.lastTraded = walk.day.traded;
+    quoted.traded = walk.lastTraded;
     std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, quoted);
     records.insert(records.end(), r.begin(), r.end());
   }

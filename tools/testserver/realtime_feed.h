@@ -123,6 +123,7 @@ class RealtimeFeed {
     int64_t firstDay = 0;
     uint64_t quotes = 0;
     DayState day{};
+    float lastTraded = 0;  // lots of the last trade quoted
   };
   struct Peer {
     std::unique_ptr<Link> link;

@@ -89,16 +89,24 @@ TEST(LiveTodayTest, QuotesCarryTheDayOnAsTheClockMoves) {
   ASSERT_TRUE(subscriber.Subscribe({{0, 3}}));
   const std::vector<std::vector<uint8_t>> quotes = subscriber.Quotes(40);
   ASSERT_GE(quotes.size(), 40u);
-  float volume = Read<float>(quotes.front(), 24) - Read<float>(quotes.front(), 32);
-  float level = NAN;
-  for (const std::vector<uint8_t>& quote : quotes) {
+  float volume = Read<float>(quotes.front(), 24);
+  float level = Read<float>(quotes.front(), 28);
+  float lastTraded = Read<float>(quotes.front(), 32);
+  EXPECT_GT(lastTraded, 0);
+  for (size_t k = 1; k < quotes.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<uint8_t>& quote = quotes[k];
+    // What traded since the quote before, or the last trade's lots again when nothing did.
     const float traded = Read<float>(quote, 32);
-    EXPECT_EQ(Read<float>(quote, 24), volume + traded);
-    if (!std::isnan(level)) EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), traded);  // open interest
+    const float grown = Read<float>(quote, 24) - volume;
+    EXPECT_EQ(traded, grown > 0 ? grown : lastTraded);
+    EXPECT_GE(grown, 0);
+    EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), grown);  // open interest
     EXPECT_LE(Read<uint32_t>(quote, 16), Read<uint32_t>(quote, 20));  // low
     EXPECT_GE(Read<uint32_t>(quote, 12), Read<uint32_t>(quote, 20));  // high
     volume = Read<float>(quote, 24);
     level = Read<float>(quote, 28);
+    lastTraded = traded;
   }
   EXPECT_GT(volume, Read<float>(quotes.front(), 24));
 }
@@ -148,6 +156,25 @@ TEST(LiveTodayTest, HistoryEndsOnTheLastDayDoneWithItsOpenInterest) {
     const testserver::DayState day = walk.At(market, instrument, testserver::TradingDayNumber(c.lastBar), whole);
     EXPECT_EQ(Read<float>(bars, last + 20), day.volume);
     EXPECT_EQ(Read<float>(bars, last + 24), day.level);
+  }
+}
+
+// Open interest runs on through the days: a day opens where the day before
+// closed, and no minute moves it by more than the lots it traded.
+TEST(LiveTodayTest, OpenInterestRunsOnFromDayToDay) {
+  const testserver::Universe universe(7);
+  const testserver::PriceWalk walk(universe, 1);
+  const int64_t friday = testserver::TradingDayNumber({2026, 12, 11});
+  for (uint16_t instrument : {0, 3, 7}) {
+    SCOPED_TRACE(instrument);
+    const int whole = testserver::DaySeconds(testserver::ClassOf(universe.markets()[0], instrument));
+    const size_t records = static_cast<size_t>(whole / 60) + 1;
+    for (int64_t day = friday - 2; day <= friday + 1; ++day) {
+      const std::vector<testserver::DayState> minutes = walk.Minutes(0, instrument, day, records, whole);
+      EXPECT_EQ(minutes.front().level, walk.At(0, instrument, day - 1, whole).level) << day;
+      for (size_t k = 1; k < minutes.size(); ++k)
+        EXPECT_LE(std::fabs(minutes[k].level - minutes[k - 1].level), minutes[k].volume - minutes[k - 1].volume) << k;
+    }
   }
 }
 
