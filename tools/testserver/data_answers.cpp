@@ -154,8 +154,13 @@ std::string BaseSectionText(const std::string& key) {
   return text;
 }
 
+// The bar's field after the volume: the amount on the markets that count
+// turnover (types 1 and 6), the open interest at the bar's end on the others.
+bool BarsCarryAmount(uint8_t marketType) { return marketType == 1 || marketType == 6; }
+
 // A bar over the walk's day from minute record `from` to `to`.
-void AppendBar(std::vector<uint8_t>& out, uint32_t time, const std::vector<DayState>& minutes, size_t from, size_t to) {
+void AppendBar(std::vector<uint8_t>& out, uint32_t time, const std::vector<DayState>& minutes, size_t from, size_t to,
+               bool amounts) {
   uint32_t high = minutes[from].last;
   uint32_t low = high;
   for (size_t i = from; i <= to; ++i) {
@@ -168,18 +173,18 @@ void AppendBar(std::vector<uint8_t>& out, uint32_t time, const std::vector<DaySt
   Append<uint32_t>(out, high);
   Append<uint32_t>(out, low);
   Append<float>(out, minutes[to].volume - minutes[from].volume);
-  Append<float>(out, minutes[to].amount - minutes[from].amount);
+  Append<float>(out, amounts ? minutes[to].amount - minutes[from].amount : minutes[to].level);
   Append<uint32_t>(out, minutes[to].last);  // settlement
 }
 
-void AppendDayBar(std::vector<uint8_t>& out, uint32_t time, const DayState& day) {
+void AppendDayBar(std::vector<uint8_t>& out, uint32_t time, const DayState& day, bool amounts) {
   Append<uint32_t>(out, time);
   Append<uint32_t>(out, day.last);  // close
   Append<uint32_t>(out, day.open);
   Append<uint32_t>(out, day.high);
   Append<uint32_t>(out, day.low);
   Append<float>(out, day.volume);
-  Append<float>(out, day.amount);
+  Append<float>(out, amounts ? day.amount : day.level);
   Append<uint32_t>(out, day.last);  // settlement
 }
 
@@ -237,7 +242,7 @@ TradingMoment DataService::TodayOf(uint8_t market, uint16_t instrument) const {
   const Market& m = universe_.markets()[market];
   if (options_.clock) return MomentOf(m, ClassOf(m, instrument), options_.clock());
   const int run = std::min(kMinutesOfToday * 60, DaySeconds(ClassOf(m, instrument)));
-  return {TradingDayNumber(options_.lastDay) + 1, run, static_cast<size_t>(run / 60) + 1};
+  return {TradingDayNumber(options_.lastDay) + 1, run, static_cast<size_t>(run / 60) + 1, true};
 }
 
 DayState DataService::QuoteOf(uint8_t market, uint16_t instrument) const {
@@ -247,7 +252,11 @@ DayState DataService::QuoteOf(uint8_t market, uint16_t instrument) const {
 }
 
 Day DataService::LastDayOf(uint8_t market, uint16_t instrument) const {
-  return options_.clock ? DayOfNumber(TodayOf(market, instrument).day - 1) : options_.lastDay;
+  if (!options_.clock) return options_.lastDay;
+  // A day that stands whole (before the roll, at a weekend) is done: the
+  // client draws no bar for it from the quotes, so the history ends on it.
+  const TradingMoment today = TodayOf(market, instrument);
+  return DayOfNumber(today.running ? today.day - 1 : today.day);
 }
 
 void DataService::Install(Server& server) {
@@ -340,8 +349,9 @@ std::vector<uint8_t> DataService::DayBars(size_t market, size_t instrument) cons
   const auto m = static_cast<uint8_t>(market);
   const auto i = static_cast<uint16_t>(instrument);
   const int whole = DaySeconds(prices_.ClassOfInstrument(m, i));
+  const bool amounts = BarsCarryAmount(universe_.markets()[m].type);
   for (const auto& day : TradingDays(LastDayOf(m, i), options_.historyDays))
-    AppendDayBar(bars, Pack(day), prices_.At(m, i, TradingDayNumber(DayOf(day)), whole));
+    AppendDayBar(bars, Pack(day), prices_.At(m, i, TradingDayNumber(DayOf(day)), whole), amounts);
   return bars;
 }
 
@@ -361,6 +371,7 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
     const int period = fileKind >= kHourFileKind ? 60 : fileKind >= kFiveMinuteFileKind ? 5 : 1;
     const InstrumentClass& cls = prices_.ClassOfInstrument(m, i);
     const int whole = DaySeconds(cls);
+    const bool amounts = BarsCarryAmount(universe_.markets()[m].type);
     for (const auto& day : TradingDays(LastDayOf(m, i), options_.intradayDays)) {
       const std::vector<DayState> minutes = prices_.Minutes(m, i, TradingDayNumber(DayOf(day)),
                                                             static_cast<size_t>(whole / 60) + 1, whole);
@@ -370,7 +381,7 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
         size_t from = sessionStart;
         for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period) {
           const size_t to = sessionStart + static_cast<size_t>(minute - session.open);
-          AppendBar(all, Pack(day, minute / 60, minute % 60), minutes, from, to);
+          AppendBar(all, Pack(day, minute / 60, minute % 60), minutes, from, to, amounts);
           from = to;
         }
         sessionStart += static_cast<size_t>(session.close - session.open);
@@ -664,9 +675,6 @@ std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16
 
 namespace {
 
-// The book the real-time feed's quote records carry: lots at the five bid and ask levels.
-constexpr float kBidLots = 10 + 11 + 12 + 13 + 14;
-constexpr float kAskLots = 20 + 21 + 22 + 23 + 24;
 // How far back the fast change looks, in trading minutes.
 constexpr double kFastChangeMinutes = 5;
 
@@ -681,7 +689,8 @@ std::array<uint32_t, 5> AdvicePrices(const DayState& day) {
 // strength and fast change the last price and the one to compare with; the
 // amplitude's high, low and previous close; the volume ratio's volume and
 // the day before's; the bid and ask lots; the advice prices.
-std::vector<float> RankingValues(int field, const DayState& day, float volumeBefore, uint32_t priceBefore) {
+std::vector<float> RankingValues(int field, const DayState& day, const Book& book, float volumeBefore,
+                                 uint32_t priceBefore) {
   const auto f = [](uint32_t price) { return static_cast<float>(price); };
   const std::array<uint32_t, 5> advice = AdvicePrices(day);
   switch (field) {
@@ -702,7 +711,7 @@ std::vector<float> RankingValues(int field, const DayState& day, float volumeBef
     case 17: return {f(advice[1])};
     case 18: return {f(advice[4])};
     case 19: return {f(advice[3])};
-    case 20: return {kBidLots, kAskLots};
+    case 20: return {book.BidTotal(), book.AskTotal()};
     case 21: return {f(day.last), f(priceBefore)};
     case 24: return {day.traded};
     case 25: return {f(day.last - 1)};
@@ -748,7 +757,8 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
           field == 13 ? prices_.At(market, instrument, today.day - 1, DaySeconds(prices_.ClassOfInstrument(market, instrument))).volume : 0;
       const uint32_t priceBefore =
           field == 21 ? prices_.PriceAt(market, instrument, today.day, std::max(0.0, today.second / 60.0 - kFastChangeMinutes)) : 0;
-      values = RankingValues(field, day, volumeBefore, priceBefore);
+      const Book book = BookOf(universe_.markets()[market].instruments[instrument].code, day);
+      values = RankingValues(field, day, book, volumeBefore, priceBefore);
     }
     for (float value : values) Append<float>(answer, value);
     if (!twoFloats && field != 12) answer.push_back(static_cast<uint8_t>(i));

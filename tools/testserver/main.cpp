@@ -1,12 +1,18 @@
 // kestrix-testserver: the test server on 127.0.0.1 for running by hand.
-// Usage: kestrix-testserver [port [realtime-port]]   (0 or none: any free port)
+// Usage: kestrix-testserver [--real-clock] [port [realtime-port]]   (0 or none: any free port)
+// Started while the Chinese markets are closed, it plays a trading day from
+// its opening on a demo clock; --real-clock, or KESTRIX_REAL_CLOCK=1 in the
+// environment, keeps the real Beijing clock.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "tools/testserver/data_answers.h"
+#include "tools/testserver/demo_clock.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/server.h"
@@ -24,9 +30,13 @@ constexpr size_t kHandRecordsPerPart = 50;
 constexpr int kHeadlineSeconds = 60;
 constexpr uint8_t kPushedNewsType = 1;
 
+// The server's clock: the real one moved by the demo clock's offset.
+time_t gClockOffset = 0;
+time_t Now() { return time(nullptr) + gClockOffset; }
+
 // The current UTC+8 date-time as a news item's packed word.
 uint32_t NewsDateTime() {
-  const time_t now = time(nullptr) + 8 * 3600;
+  const time_t now = Now() + 8 * 3600;
   struct tm t;
   gmtime_r(&now, &t);
   return static_cast<uint32_t>(t.tm_hour * 100 + t.tm_min) << 20 |
@@ -36,10 +46,17 @@ uint32_t NewsDateTime() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  long port = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
-  long realtimePort = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
-  if (argc > 3 || port < 0 || port > 65535 || realtimePort < 0 || realtimePort > 65535) {
-    std::fprintf(stderr, "usage: %s [port [realtime-port]]\n", argv[0]);
+  const char* realClockVariable = std::getenv("KESTRIX_REAL_CLOCK");
+  bool realClock = realClockVariable && *realClockVariable && std::strcmp(realClockVariable, "0") != 0;
+  std::vector<const char*> ports;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--real-clock") == 0) realClock = true;
+    else ports.push_back(argv[i]);
+  }
+  long port = ports.size() > 0 ? std::strtol(ports[0], nullptr, 10) : 0;
+  long realtimePort = ports.size() > 1 ? std::strtol(ports[1], nullptr, 10) : 0;
+  if (ports.size() > 2 || port < 0 || port > 65535 || realtimePort < 0 || realtimePort > 65535) {
+    std::fprintf(stderr, "usage: %s [--real-clock] [port [realtime-port]]\n", argv[0]);
     return 2;
   }
   sigset_t signals;
@@ -53,17 +70,25 @@ int main(int argc, char** argv) {
   // configuration download and the name tables of the generated universe.
   testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
+  // The demo clock follows the first market's first class, a futures class on Beijing time.
+  const testserver::Market& reference = login.universe().markets().front();
+  const testserver::DemoClock demo =
+      realClock ? testserver::DemoClock{} : testserver::StartDemoClock(reference, reference.classes.front(), time(nullptr));
+  gClockOffset = demo.offset;
   testserver::RealtimeOptions realtimeOptions;
   realtimeOptions.quotesPerSecond = kHandQuotesPerSecond;
   realtimeOptions.compression = testserver::Compression::kZlib;
   realtimeOptions.runsToday = true;
+  realtimeOptions.clock = Now;
+  realtimeOptions.clockOnOpening = true;
+  realtimeOptions.openingDayRolls = demo.dayRolls;
   testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
   testserver::DataOptions dataOptions;
   // Today runs on each class's clock: the minute series reaches the current
   // minute, the history ends on the trading day before, and the rankings
   // read the quotes the feed gives.
   dataOptions.seed = realtimeOptions.seed;
-  dataOptions.clock = [] { return time(nullptr); };
+  dataOptions.clock = Now;
   dataOptions.quoteOf = [&realtime](uint8_t market, uint16_t instrument) {
     return realtime.StateOf(market, instrument);
   };
@@ -81,6 +106,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on 127.0.0.1:%u, real-time on 127.0.0.1:%u\n", server.port(), realtime.port());
+  if (demo.offset != 0) {
+    const time_t beijing = Now() + 8 * 3600;
+    struct tm t;
+    gmtime_r(&beijing, &t);
+    std::printf("the market is closed: a demo clock plays Beijing %04d-%02d-%02d %02d:%02d on "
+                "(--real-clock or KESTRIX_REAL_CLOCK=1 keeps the real clock)\n",
+                t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+  }
   std::fflush(stdout);
   // Until interrupted: one message notice to each real-time link that opens
   // (after a login), and a headline every minute.

@@ -18,8 +18,15 @@ constexpr double kMinuteReach = 0.0003;
 constexpr uint8_t kFuturesMarketType = 2;
 constexpr float kOpeningInterest = 20000;
 constexpr float kInterestSwing = 3000;
+// Octaves of the open interest's line: their reach keeps a minute's change
+// within a few lots (at most 2.5 x 2.42 + 1 after rounding).
+constexpr int kInterestOctaves = 14;
+constexpr int kInterestFirstOctave = 3;
+constexpr double kInterestReach = 2.5;
+// Lots at a level of the book: 1 to this.
+constexpr uint64_t kBookLots = 60;
 // What a noise value is drawn for.
-enum : uint64_t { kPrice = 1, kVolume = 100, kAuction, kInterest, kOpeningLevel };
+enum : uint64_t { kPrice = 1, kVolume = 100, kAuction, kInterest, kOpeningLevel, kBook };
 
 uint64_t Mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
@@ -35,6 +42,21 @@ double Unit(uint64_t noise) { return static_cast<double>(noise >> 11) * 0x1.0p-5
 double BaseOf(uint16_t instrument) { return 3000.0 + 100.0 * instrument + 100.0; }
 
 }  // namespace
+
+Book BookOf(const std::string& code, const DayState& day) {
+  uint64_t seed = kBook;
+  for (unsigned char c : code) seed = Mix(seed ^ c);
+  uint32_t volumeBits = 0;
+  static_assert(sizeof volumeBits == sizeof day.volume);
+  __builtin_memcpy(&volumeBits, &day.volume, sizeof volumeBits);
+  seed = Mix(seed ^ (static_cast<uint64_t>(day.last) << 32 | volumeBits));
+  Book book{};
+  for (int level = 0; level < 5; ++level) {
+    book.bid[level] = static_cast<float>(1 + Mix(seed + 2 * static_cast<uint64_t>(level)) % kBookLots);
+    book.ask[level] = static_cast<float>(1 + Mix(seed + 2 * static_cast<uint64_t>(level) + 1) % kBookLots);
+  }
+  return book;
+}
 
 PriceWalk::PriceWalk(const Universe& universe, uint32_t seed) : universe_(universe), seed_(seed) {}
 
@@ -76,18 +98,30 @@ uint32_t PriceWalk::PriceAt(uint8_t market, uint16_t instrument, int64_t day, do
 }
 
 float PriceWalk::MinuteVolume(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
-  return static_cast<float>(1 + Noise(market, instrument, kVolume, day * 2000 + minute) % 20);
+  const auto drawn = static_cast<float>(1 + Noise(market, instrument, kVolume, day * 2000 + minute) % 20);
+  // Open interest moves by no more than the lots that traded.
+  return std::max(drawn, std::fabs(InterestChange(market, instrument, day, minute)));
+}
+
+float PriceWalk::Interest(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
+  const int minutesPerDay = DaySeconds(ClassOfInstrument(market, instrument)) / 60;
+  // No gap between days: a day's last minute ends where the next day opens.
+  const double position = static_cast<double>(day) * minutesPerDay + minute;
+  double level = kOpeningInterest + kInterestSwing * Unit(Noise(market, instrument, kOpeningLevel, 0));
+  for (int k = kInterestFirstOctave; k < kInterestFirstOctave + kInterestOctaves; ++k) {
+    const double span = std::ldexp(1.0, k);
+    const double at = position / span;
+    const double cell = std::floor(at);
+    const auto n = static_cast<int64_t>(cell);
+    const double from = Unit(Noise(market, instrument, kInterest + static_cast<uint64_t>(k) * 7919, n));
+    const double to = Unit(Noise(market, instrument, kInterest + static_cast<uint64_t>(k) * 7919, n + 1));
+    level += kInterestReach * std::sqrt(span) * (from + (to - from) * (at - cell));
+  }
+  return static_cast<float>(std::round(level));
 }
 
 float PriceWalk::InterestChange(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
-  const auto lots = static_cast<int64_t>(MinuteVolume(market, instrument, day, minute));
-  const auto drawn = static_cast<int64_t>(Noise(market, instrument, kInterest, day * 2000 + minute) %
-                                          static_cast<uint64_t>(2 * lots + 1));
-  return static_cast<float>(drawn - lots);
-}
-
-float PriceWalk::OpeningInterest(uint8_t market, uint16_t instrument, int64_t day) const {
-  return std::round(kOpeningInterest + kInterestSwing * static_cast<float>(Unit(Noise(market, instrument, kOpeningLevel, day))));
+  return Interest(market, instrument, day, minute + 1) - Interest(market, instrument, day, minute);
 }
 
 void PriceWalk::Run::Start(int64_t day) {
@@ -102,7 +136,6 @@ void PriceWalk::Run::Start(int64_t day) {
   // The opening auction.
   whole_.volume = whole_.traded = static_cast<float>(20 + walk.Noise(market_, instrument_, kAuction, day) % 40);
   whole_.amount = static_cast<float>(whole_.open) * whole_.volume;
-  interest_ = walk.OpeningInterest(market_, instrument_, day);
 }
 
 DayState PriceWalk::Run::At(int64_t day, int second) {
@@ -119,10 +152,9 @@ DayState PriceWalk::Run::At(int64_t day, int second) {
     whole_.volume += lots;
     whole_.amount += static_cast<float>(price) * lots;
     whole_.traded = lots;
-    interest_ += walk.InterestChange(market_, instrument_, day, minutesRun_);
   }
   DayState state = whole_;
-  float interest = interest_;
+  float interest = walk.Interest(market_, instrument_, day, minutesRun_);
   const int within = second - minutesRun_ * 60;
   if (within > 0) {
     // Part of the current minute: its price on the way to the minute's end,
@@ -137,7 +169,7 @@ DayState PriceWalk::Run::At(int64_t day, int second) {
     state.low = std::min(state.low, price);
     state.volume += done;
     state.amount += static_cast<float>(price) * done;
-    state.traded = done;
+    if (done > 0) state.traded = done;
     interest += std::copysign(std::min(std::fabs(change), done), change);
   }
   const bool futures = walk.universe_.markets()[market_].type == kFuturesMarketType;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/testserver/today_clock.h"
@@ -23,8 +24,18 @@ struct DayState {
   float volume = 0;  // cumulative lots, the opening auction's included
   float level = 0;   // the quote's level field: open interest on a futures market, else the cumulative amount
   float amount = 0;  // cumulative amount, price units x lots
-  float traded = 0;  // lots of the minute last run
+  float traded = 0;  // lots of the last trade: of the minute under way, else of the minute last run
 };
+
+// Lots waiting at the five bid and ask levels of an instrument's book: its
+// own, drawn anew whenever its day moves on, the same for the same day.
+struct Book {
+  float bid[5];
+  float ask[5];
+  float BidTotal() const { return bid[0] + bid[1] + bid[2] + bid[3] + bid[4]; }
+  float AskTotal() const { return ask[0] + ask[1] + ask[2] + ask[3] + ask[4]; }
+};
+Book BookOf(const std::string& code, const DayState& day);
 
 class PriceWalk {
  public:
@@ -62,15 +73,16 @@ class PriceWalk {
     int64_t day_ = 0;
     int minutesRun_ = 0;
     DayState whole_{};  // at the end of minutesRun_ minutes
-    float interest_ = 0;
   };
 
  private:
   uint64_t Noise(uint8_t market, uint16_t instrument, uint64_t what, int64_t n) const;
   double Level(uint8_t market, uint16_t instrument, double position) const;
+  // Open interest at the start of the day's minute `minute` (the day's
+  // whole minutes: the next day's opening), on one line through the days.
+  float Interest(uint8_t market, uint16_t instrument, int64_t day, int minute) const;
   // Open-interest change of a minute, never beyond the minute's lots.
   float InterestChange(uint8_t market, uint16_t instrument, int64_t day, int minute) const;
-  float OpeningInterest(uint8_t market, uint16_t instrument, int64_t day) const;
 
   const Universe& universe_;
   uint32_t seed_;

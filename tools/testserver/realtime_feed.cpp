@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tools/testserver/byte_fields.h"
+#include "tools/testserver/demo_clock.h"
 #include "tools/testserver/listener.h"
 
 namespace testserver {
@@ -76,6 +77,11 @@ std::vector<uint8_t> RealtimeFeed::QuoteRecord(uint8_t market, const std::string
   Put<uint32_t>(r, kLowAt, day.low);
   Put<float>(r, kAmountAt, day.level);
   Put<float>(r, kCurrentVolumeAt, day.traded);
+  const Book book = BookOf(code, day);
+  for (int level = 0; level < kLevels; ++level) {
+    Put<float>(r, 40 + level * 8, book.bid[level]);
+    Put<float>(r, 80 + level * 8, book.ask[level]);
+  }
   return r;
 }
 
@@ -226,7 +232,10 @@ void RealtimeFeed::Serve(Peer& peer) {
     if (status == FrameReader::Status::kBadHeader) peer.link->Close();
     if (status != FrameReader::Status::kFrame) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (frame.type == kTypeSubscribeAll) ++openings_;
+    if (frame.type == kTypeSubscribeAll) {
+      ++openings_;
+      peer.opened = options_.clockOnOpening;
+    }
     if (frame.type == kTypeRealtimeKeepAlive) ++keepAlives_;
     if (frame.type == kTypeSubscribe && frame.body.size() >= kSubscribeBodyBytes) {
       const uint8_t* body = frame.body.data();
@@ -266,10 +275,13 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     const float before = walk.quotes > 0 || options_.runsToday ? walk.day.volume : -1;
     ++walk.quotes;
     walk.day = DayOf(key.market, key.index, walk);
-    // What traded since the instrument's quote before, on any link: the
-    // whole minute's lots on the first quote and when a new day began.
+    // What traded since the instrument's quote before, on any link (the
+    // whole minute's lots on the first quote and when a new day began); a
+    // quote after which nothing traded repeats the last trade's lots.
     DayState quoted = walk.day;
-    if (before >= 0 && walk.day.volume >= before) quoted.traded = walk.day.volume - before;
+    if (before >= 0 && walk.day.volume > before) walk.lastTraded = walk.day.volume - before;
+    else if (before < 0 || walk.day.volume < before || walk.lastTraded <= 0) walk.lastTraded = walk.day.traded;
+    quoted.traded = walk.lastTraded;
     std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, quoted);
     records.insert(records.end(), r.begin(), r.end());
   }
@@ -352,6 +364,14 @@ void RealtimeFeed::Loop() {
     for (size_t i = 0; i < peers_.size(); ++i) {
       Peer& peer = peers_[i];
       Serve(peer);
+      if (peer.opened) {
+        peer.opened = false;
+        std::vector<uint16_t> minutes = DayRollRecords(options_.openingDayRolls);
+        minutes.push_back(static_cast<uint16_t>(Now() % 86400 / 60));
+        std::vector<uint8_t> records(minutes.size() * kRealtimeRecordBytes, 0);
+        for (size_t k = 0; k < minutes.size(); ++k) Put<uint16_t>(records, k * kRealtimeRecordBytes + 2, minutes[k]);
+        peer.link->SendRaw(Encode(records));
+      }
       for (const auto& [raw, bytes] : pending) peer.link->SendRaw(raw ? bytes : Encode(bytes));
       PushQuotes(peer, now);
       if (closeLinks) peer.link->Close();

@@ -52,6 +52,11 @@ struct RealtimeOptions {
   bool runsToday = false;
   // UTC seconds now; unset: the system's clock. Tests set it to play any moment.
   std::function<time_t()> clock;
+  // A link's opening is answered with the clock's minute at once, after
+  // clock records that step the client's date on this many days (the demo
+  // clock plays a later date than the system's).
+  bool clockOnOpening = false;
+  int openingDayRolls = 0;
 };
 
 struct SubscriptionKey {
@@ -118,6 +123,7 @@ class RealtimeFeed {
     int64_t firstDay = 0;
     uint64_t quotes = 0;
     DayState day{};
+    float lastTraded = 0;  // lots of the last trade quoted
   };
   struct Peer {
     std::unique_ptr<Link> link;
@@ -125,6 +131,7 @@ class RealtimeFeed {
     Link::Clock::time_point since;
     uint64_t quotesCounted = 0;  // quotes sent or skipped since `since`
     size_t nextKey = 0;
+    bool opened = false;  // the opening frame came; the clock is still to be sent
   };
 
   void Loop();

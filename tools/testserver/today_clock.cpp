@@ -54,11 +54,11 @@ TradingMoment MomentOf(const Market& market, const InstrumentClass& cls, time_t 
   const int whole = DaySeconds(cls);
   const size_t wholeRecords = static_cast<size_t>(whole / 60) + 1;
   const bool weekend = t.tm_wday == 0 || t.tm_wday == 6;
-  if (weekend) return {day, whole, wholeRecords};
-  if (minute < cls.rollMinute + kDayRollDelay) return {day - 1, whole, wholeRecords};
-  if (cls.sessions.empty()) return {day, second, static_cast<size_t>(minute) + 2};
-  if (minute < cls.sessions.front().open) return {day, 0, 1};
-  if (minute >= cls.sessions.back().close) return {day, whole, wholeRecords};
+  if (weekend) return {day, whole, wholeRecords, false};
+  if (minute < cls.rollMinute + kDayRollDelay) return {day - 1, whole, wholeRecords, false};
+  if (cls.sessions.empty()) return {day, second, static_cast<size_t>(minute) + 2, true};
+  if (minute < cls.sessions.front().open) return {day, 0, 1, true};
+  if (minute >= cls.sessions.back().close) return {day, whole, wholeRecords, true};
   int elapsed = 0;
   for (const Session& session : cls.sessions) {
     if (second <= session.open * 60) break;
@@ -69,7 +69,7 @@ TradingMoment MomentOf(const Market& market, const InstrumentClass& cls, time_t 
     if (minute <= session.open) break;
     elapsedMinutes += (minute < session.close ? minute : session.close) - session.open;
   }
-  return {day, elapsed, static_cast<size_t>(elapsedMinutes) + 2};
+  return {day, elapsed, static_cast<size_t>(elapsedMinutes) + 2, true};
 }
 
 size_t TodayMinuteCount(const Market& market, const InstrumentClass& cls, time_t now) {

@@ -33,6 +33,10 @@ struct TradingMoment {
   int64_t day;     // trading day number
   int second;      // trading seconds run, 0 to DaySeconds
   size_t records;  // minute records: the opening and one for each minute run so far plus the current one
+  // The day is the market date's own, after its roll: a client draws it from
+  // the quotes. Else (before the roll, at weekends) the day stands whole as
+  // the last one done, and the history holds it.
+  bool running;
 };
 
 // Read on the market's clock at `now` (UTC seconds). On a weekday the class's

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tools/testserver/byte_fields.h"
+#include "tools/testserver/data_answers.h"
+#include "tools/testserver/price_walk.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/tests/plain_link.h"
 #include "tools/testserver/today_clock.h"
@@ -87,18 +89,93 @@ TEST(LiveTodayTest, QuotesCarryTheDayOnAsTheClockMoves) {
   ASSERT_TRUE(subscriber.Subscribe({{0, 3}}));
   const std::vector<std::vector<uint8_t>> quotes = subscriber.Quotes(40);
   ASSERT_GE(quotes.size(), 40u);
-  float volume = Read<float>(quotes.front(), 24) - Read<float>(quotes.front(), 32);
-  float level = NAN;
-  for (const std::vector<uint8_t>& quote : quotes) {
+  float volume = Read<float>(quotes.front(), 24);
+  float level = Read<float>(quotes.front(), 28);
+  float lastTraded = Read<float>(quotes.front(), 32);
+  EXPECT_GT(lastTraded, 0);
+  for (size_t k = 1; k < quotes.size(); ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<uint8_t>& quote = quotes[k];
+    // What traded since the quote before, or the last trade's lots again when nothing did.
     const float traded = Read<float>(quote, 32);
-    EXPECT_EQ(Read<float>(quote, 24), volume + traded);
-    if (!std::isnan(level)) EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), traded);  // open interest
+    const float grown = Read<float>(quote, 24) - volume;
+    EXPECT_EQ(traded, grown > 0 ? grown : lastTraded);
+    EXPECT_GE(grown, 0);
+    EXPECT_LE(std::fabs(Read<float>(quote, 28) - level), grown);  // open interest
     EXPECT_LE(Read<uint32_t>(quote, 16), Read<uint32_t>(quote, 20));  // low
     EXPECT_GE(Read<uint32_t>(quote, 12), Read<uint32_t>(quote, 20));  // high
     volume = Read<float>(quote, 24);
     level = Read<float>(quote, 28);
+    lastTraded = traded;
   }
   EXPECT_GT(volume, Read<float>(quotes.front(), 24));
+}
+
+// The day history ends on the last day done: the day before the running one,
+// or, before the roll and at weekends, the day that stands whole, for which
+// a client draws no bar from the quotes. Each bar of a futures market
+// carries the open interest at its day's end after the volume.
+TEST(LiveTodayTest, HistoryEndsOnTheLastDayDoneWithItsOpenInterest) {
+  const testserver::Universe universe(7);
+  const uint8_t market = 0;
+  const uint16_t instrument = 3;
+  ASSERT_EQ(universe.markets()[market].type, 2);  // futures
+  const testserver::PriceWalk walk(universe, 1);
+  const int whole = testserver::DaySeconds(testserver::ClassOf(universe.markets()[market], instrument));
+  struct Case {
+    const char* when;
+    time_t utc;
+    Day lastBar;
+  } cases[] = {
+      {"Saturday after the Friday night session", Beijing(2026, 12, 12, 10, 0), {2026, 12, 11}},
+      {"Sunday evening", Beijing(2026, 12, 13, 22, 0), {2026, 12, 11}},
+      {"Monday 06:46, before the roll", Beijing(2026, 12, 14, 6, 46), {2026, 12, 11}},
+      {"Monday 10:00, Monday runs", Beijing(2026, 12, 14, 10, 0), {2026, 12, 11}},
+      {"Monday 16:00, between the day and the night", Beijing(2026, 12, 14, 16, 0), {2026, 12, 11}},
+      {"Tuesday 00:10, Monday done", Beijing(2026, 12, 15, 0, 10), {2026, 12, 14}},
+      {"Tuesday 09:30, Tuesday runs", Beijing(2026, 12, 15, 9, 30), {2026, 12, 14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    testserver::DataOptions options;
+    options.clock = [t = c.utc] { return t; };
+    options.historyDays = 6;
+    const testserver::DataService data(universe, options);
+    const std::vector<uint8_t> bars = data.DayBars(market, instrument);
+    ASSERT_EQ(bars.size(), 6u * 32);
+    const size_t last = bars.size() - 32;
+    EXPECT_EQ(Read<uint32_t>(bars, last) >> 11,
+              static_cast<uint32_t>(c.lastBar.year << 9 | c.lastBar.month << 5 | c.lastBar.day));
+    // No weekday is left out before it.
+    for (size_t at = 32; at < bars.size(); at += 32) {
+      const uint32_t before = Read<uint32_t>(bars, at - 32), bar = Read<uint32_t>(bars, at);
+      const Day a{static_cast<int>(before >> 20), static_cast<int>(before >> 16 & 0xF), static_cast<int>(before >> 11 & 0x1F)};
+      const Day b{static_cast<int>(bar >> 20), static_cast<int>(bar >> 16 & 0xF), static_cast<int>(bar >> 11 & 0x1F)};
+      EXPECT_EQ(testserver::TradingDayNumber(b), testserver::TradingDayNumber(a) + 1);
+    }
+    const testserver::DayState day = walk.At(market, instrument, testserver::TradingDayNumber(c.lastBar), whole);
+    EXPECT_EQ(Read<float>(bars, last + 20), day.volume);
+    EXPECT_EQ(Read<float>(bars, last + 24), day.level);
+  }
+}
+
+// Open interest runs on through the days: a day opens where the day before
+// closed, and no minute moves it by more than the lots it traded.
+TEST(LiveTodayTest, OpenInterestRunsOnFromDayToDay) {
+  const testserver::Universe universe(7);
+  const testserver::PriceWalk walk(universe, 1);
+  const int64_t friday = testserver::TradingDayNumber({2026, 12, 11});
+  for (uint16_t instrument : {0, 3, 7}) {
+    SCOPED_TRACE(instrument);
+    const int whole = testserver::DaySeconds(testserver::ClassOf(universe.markets()[0], instrument));
+    const size_t records = static_cast<size_t>(whole / 60) + 1;
+    for (int64_t day = friday - 2; day <= friday + 1; ++day) {
+      const std::vector<testserver::DayState> minutes = walk.Minutes(0, instrument, day, records, whole);
+      EXPECT_EQ(minutes.front().level, walk.At(0, instrument, day - 1, whole).level) << day;
+      for (size_t k = 1; k < minutes.size(); ++k)
+        EXPECT_LE(std::fabs(minutes[k].level - minutes[k - 1].level), minutes[k].volume - minutes[k - 1].volume) << k;
+    }
+  }
 }
 
 }  // namespace

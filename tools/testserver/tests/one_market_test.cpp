@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,28 @@ TEST_F(OneMarketTest, RankingsGiveThePushedQuotesValues) {
         EXPECT_EQ(Read<float>(answer, at + 7), static_cast<float>(Read<uint32_t>(pushed[index], 4))) << index;
     }
   }
+
+  // The bid and ask lots: each instrument's own book, as its quote shows it.
+  Bytes body(7 + 256 * 3, 0);
+  body[0] = 18;  // the sort code of field 20
+  body[1] = 1;
+  ASSERT_TRUE(link.Send(testserver::kTypeRanking, body));
+  const Bytes answer = link.Answer(testserver::kTypeRanking);
+  ASSERT_EQ(answer.size(), 1 + members * 11);
+  std::set<float> ratios;
+  for (size_t at = 1; at + 11 <= answer.size(); at += 11) {
+    const uint16_t index = static_cast<uint16_t>(answer[at + 1] | answer[at + 2] << 8);
+    ASSERT_TRUE(pushed.count(index));
+    float bid = 0, ask = 0;
+    for (size_t level = 0; level < 5; ++level) {
+      bid += Read<float>(pushed[index], 40 + level * 8);
+      ask += Read<float>(pushed[index], 80 + level * 8);
+    }
+    EXPECT_EQ(Read<float>(answer, at + 3), bid) << index;
+    EXPECT_EQ(Read<float>(answer, at + 7), ask) << index;
+    ratios.insert((bid - ask) / (bid + ask));
+  }
+  EXPECT_GT(ratios.size(), members / 2);
 }
 
 }  // namespace

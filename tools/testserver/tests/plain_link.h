@@ -94,6 +94,21 @@ class PlainLink {
     return quotes;
   }
 
+  // The minutes of day of at least `count` clock records, or fewer when none come within the patience.
+  std::vector<uint16_t> ClockMinutes(size_t count) {
+    std::vector<uint16_t> minutes;
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    testserver::Frame frame;
+    while (minutes.size() < count && NextFrame(&frame, end)) {
+      if (frame.type != testserver::kTypeRealtimeRecords) continue;
+      for (size_t at = 0; at + testserver::kRealtimeRecordBytes <= frame.body.size();
+           at += testserver::kRealtimeRecordBytes)
+        if (frame.body[at] == 0 && frame.body[at + 1] == 0 && frame.body[at + 116] == 0)
+          minutes.push_back(static_cast<uint16_t>(frame.body[at + 2] | frame.body[at + 3] << 8));
+    }
+    return minutes;
+  }
+
  private:
   static constexpr auto kPatience = std::chrono::seconds(5);
 
