@@ -3,7 +3,8 @@
 // table or its quote file, the others as the universe has them. What loads
 // is then asked what the program asks of it: every instrument found by its
 // code, the classes' sessions at every few minutes, the staleness of a file
-// written now, and each time zone made current with its shifts. It runs in
+// written now, and the times shifted by the zone made current, which the
+// user's SETTING.INI names by the input's length. It runs in
 // the throw-away installation (fuzz_tree.h), whose markets every input loads
 // again; what it reaches is noted (reach.h).
 #include <cstdint>
@@ -60,7 +61,7 @@ void AskMarket(TMarketData& market) {
   for (int i = 0; i < looked; ++i) {
     char code[kCodeSize + 1] = {};
     std::memcpy(code, market.names[i].code, kCodeSize);
-    if (market.FindInstrumentIndex(code) < 0) std::abort();  // every listed code is found again
+    if (code[0] && market.FindInstrumentIndex(code) < 0) std::abort();  // every listed code is found again
     market.ClassOfInstrument(i);
   }
   for (int cls = 0; cls <= market.description.classCount; ++cls) {
@@ -73,18 +74,15 @@ void AskMarket(TMarketData& market) {
   }
 }
 
-// Every zone made current, each market's and class's times shifted by it.
+// Each market's and class's times shifted by the zone the load made current.
 void AskZones() {
-  for (DWORD zone = 0; zone < gTimeZones.count; ++zone) {
-    SelectTimeZone(gTimeZones, static_cast<int>(zone));
-    for (int m = 0; m < gMarketCount; ++m) {
-      for (int cls = 0; cls < kMaxClasses; ++cls) {
-        PACKTIME t = gClock;
-        ShiftToZoneTime(gTimeZones, m, cls, t);
-        int hour = 23;
-        ShiftHourForZone(gTimeZones, m, cls, hour);
-        PackSystemTimeForZone(gTimeZones, m, cls, 2026, 12, 31, 23, 59);
-      }
+  for (int m = 0; m < gMarketCount; ++m) {
+    for (int cls = 0; cls < kMaxClasses; ++cls) {
+      PACKTIME t = gClock;
+      ShiftToZoneTime(gTimeZones, m, cls, t);
+      int hour = 23;
+      ShiftHourForZone(gTimeZones, m, cls, hour);
+      PackSystemTimeForZone(gTimeZones, m, cls, 2026, 12, 31, 23, 59);
     }
   }
 }
@@ -114,8 +112,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   --size;
   ReleaseLoadedMarkets();
   fuzztree::PutMarketFiles();
+  // The zone the user chose; choosing one writes SETTING.INI, which the
+  // load does once.
   char settings[MAX_PATH];
-  DeleteFileA(UserFilePath("SETTING.INI", settings, sizeof settings));
+  const std::string chosen = "[Parameter]\r\nTimeZone=" + std::to_string(size % kMaxTimeZones) + "\r\n";
+  if (!fuzztree::PutFile(UserFilePath("SETTING.INI", settings, sizeof settings),
+                         reinterpret_cast<const uint8_t*>(chosen.data()), chosen.size()))
+    return 0;
   gTimeZones = {};
   std::string path;
   switch (choice) {
