@@ -279,9 +279,11 @@ int WriteMarketFileSeeds(const std::string& folder) {
     quote.last = quote.prevClose + 100;
     quote.volume = 1000.0f * static_cast<float>(i + 1);
   }
-  market.SaveQuotes();
+  // Its folder made first: the installation keeps no files of its own there.
   char path[MAX_PATH];
-  written += SeedOfFile(folder, "real", fuzzinput::kMarketQuotes, market.TableFilePath("real", path, sizeof path));
+  PutProgramFile(market.TableFilePath("real", path, sizeof path), {});
+  market.SaveQuotes();
+  written += SeedOfFile(folder, "real", fuzzinput::kMarketQuotes, path);
   std::memset(market.quotes, 0, sizeof(STKREAL) * static_cast<size_t>(market.count));
   DeleteFileA(path);
   return written;
