@@ -5,31 +5,42 @@
 // the base index with its text, the message files, the drop hand-off file,
 // the weights (applied to bars), a ranking answer read for every kind of
 // the ranking view and every sort field of the quote list, and a notes list
-// with its records' file names. The
-// ticks and minutes read are laid out as the tick chart and the minute chart
-// take them.
-// They run in the throw-away installation (fuzz_tree.h).
+// with its records' file names. The bars read fill the K-line chart's bar
+// table. Today's files are stamped with the program clock, as the program
+// leaves them, so that they are read rather than purged as stale; the ticks
+// read are laid out by the tick chart and counted into the price
+// distribution, the minutes by the minute chart and, with a history day made
+// of them, by the multi-day trend, which also lays out the trend days read.
+// They run in the throw-away installation (fuzz_tree.h); what they reach is
+// noted (reach.h).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "charts/series/distribute_price.h"
 #include "charts/series/minute_day.h"
+#include "charts/series/multi_trend.h"
 #include "charts/series/tick_series.h"
 #include "foundation/containers/guarded_heap.h"
 #include "foundation/files/file_io.h"
 #include "file_input.h"
 #include "fuzz_tree.h"
+#include "reach.h"
 #include "marketdata/bars/bar_files.h"
 #include "marketdata/bars/day_series.h"
 #include "marketdata/bars/trend_history.h"
+#include "marketdata/cache/cache_file_time.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/cache_records.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/news_index.h"
 #include "platform/win/winapi.h"
+#include "techchart/kline/bar_table_cells.h"
+#include "techchart/kline/chart_geometry.h"
 #include "techchart/kline/ex_rights.h"
 #include "views/dragdrop/handoff_file.h"
 #include "views/info/base_index.h"
@@ -46,11 +57,47 @@ constexpr PACKTIME kTrendDate = MakePackTime(2026, 12, 10);
 constexpr UINT kDropNumber = 77;
 // Past the quote list's last sort field.
 constexpr int kQuoteListFields = 40;
+// Past the bar table's last column; its rows at each end of the bars.
+constexpr int kBarTableColumns = 8;
+constexpr int kBarTableEndRows = 64;
+// A K-line period of minutes and the daily one.
+constexpr int kMinutePeriod = 1;
+constexpr int kDayPeriod = 8;
 
 bool PutCacheFile(CacheFile kind, const uint8_t* data, size_t size) {
   char path[MAX_PATH];
   const char* code = fuzztree::FirstCode().c_str();
   return fuzztree::PutFile(CacheFilePath(*gMarkets[0], kind, code, path, sizeof path), data, size);
+}
+
+// The K-line chart's bar table over the bars: every cell of the rows at
+// either end, for a minute and the daily period; and the price range of the
+// main pane widened as the chart widens it.
+void ShowBars(const BARDATA* bars, int count) {
+  const SeriesInstrument instrument = DescribeInstrument(STKPTR(0, 0, 0));
+  int cells = 0;
+  for (int period : {kMinutePeriod, kDayPeriod}) {
+    for (int row = 0; row <= count + 1; ++row) {
+      if (row == kBarTableEndRows && count + 1 - kBarTableEndRows > row) row = count + 1 - kBarTableEndRows;
+      for (int col = 0; col < kBarTableColumns; ++col) {
+        BarTableCell cell;
+        cells += MakeBarTableCell(col, row, bars, count, period, instrument, cell) && row > 0;
+      }
+    }
+  }
+  fuzzreach::Note("bar-table-cells", cells);
+  if (count <= 0) return;
+  double lowest = bars[0].low, highest = bars[0].high;
+  for (int i = 1; i < count; ++i) {
+    lowest = std::min<double>(lowest, bars[i].low);
+    highest = std::max<double>(highest, bars[i].high);
+  }
+  for (bool reversed : {false, true}) {
+    double minimum = lowest, maximum = highest;
+    WidenMainRange(minimum, maximum, 300, reversed);
+    const RECT pane{0, 0, 600, 300};
+    for (int y = 0; y <= 300; y += 30) ValueAtPaneY(pane, minimum, maximum, reversed, y);
+  }
 }
 
 void ReadBars(int kind, CacheFile file, const uint8_t* data, size_t size) {
@@ -60,6 +107,8 @@ void ReadBars(int kind, CacheFile file, const uint8_t* data, size_t size) {
     BARDATA* bars = nullptr;
     int count = 0;
     ReadBarFile(0, &bars, code, count, kind, wanted);
+    fuzzreach::Note("bar-file", count);
+    if (wanted == 0) ShowBars(bars, count);
     MemFree(bars);
   }
   if (kind == kBarFileDay) {
@@ -68,8 +117,18 @@ void ReadBars(int kind, CacheFile file, const uint8_t* data, size_t size) {
   }
 }
 
-// The tick chart over the ticks, its cursor stepped along them.
+// The quote of the first instrument: priced (a quote without a last price
+// shows no minutes of today) and closed yesterday at `price`.
+void PriceQuote(DWORD price) {
+  STKREAL& quote = gMarkets[0]->quotes[0];
+  quote.prevClose = price;
+  quote.last = price ? price : 1;
+}
+
+// The tick chart over the ticks, its cursor stepped along them, and the
+// price distribution of the same ticks.
 void ShowTicks(const TICKREC* ticks, int n) {
+  PriceQuote(n > 0 ? ticks[0].price : 0);
   const SeriesInstrument instrument = DescribeInstrument(STKPTR(0, 0, 0));
   _Tick chart;
   chart.averageShown = 1;
@@ -83,10 +142,49 @@ void ShowTicks(const TICKREC* ticks, int n) {
   for (int at = chart.volumeArea.top; at < chart.volumeArea.bottom; at += 13) chart.YToVolume(at);
   for (int at = chart.priceArea.top; at < chart.priceArea.bottom; at += 13) chart.YToPrice(at, true);
   for (const POINT& p : chart.points) chart.AverageAt(p.x);
+  fuzzreach::Note("tick-chart-points", static_cast<long long>(chart.points.size()));
+
+  CDistributePrice distribution(nullptr);
+  if (!distribution.LoadTicks(ticks, n, instrument)) return;
+  distribution.Build(instrument);
+  DWORD largest = 0;
+  distribution.MaxLevelTotal(largest);
+  for (int nature = 1; nature <= kNatureCount; ++nature) NatureText(nature);
+  fuzzreach::Note("price-distribution-levels", static_cast<long long>(distribution.levels.size()));
 }
 
-// The minute chart over the minutes as the minute agent holds them.
+// The multi-day trend over the days, oldest first: laid out both ways of
+// centring, its pointer moved over every day and its current minute stepped.
+void ShowTrendDays(CMultiTrend& trend, const SeriesInstrument& instrument) {
+  trend.SetRect({0, 0, 800, 400});
+  long long points = 0;
+  for (int options : {0, 0x008}) {
+    trend.Layout(instrument, options, 50, 50, 5, 30, 16);
+    for (const RECT& r : trend.DayRects()) {
+      for (int x = r.left; x < r.right; x += 7) {
+        BYTE history = 0;
+        trend.PointAt(x, history);
+        trend.ValueOfAverageAt(x);
+      }
+    }
+    for (int y = 0; y < 400; y += 20) {
+      trend.YToPrice(y);
+      trend.YToVolume(y);
+    }
+    int x = 0;
+    trend.SetCurrentAt(400);
+    for (int i = 0; i < 4; ++i) trend.StepNext(x);
+    for (int i = 0; i < 8; ++i) trend.StepPrev(x);
+    points = 0;
+    for (const _TickData* day : trend.Days()) points += day->pointCount;
+  }
+  fuzzreach::Note("multi-day-trend-points", points);
+}
+
+// The minute chart over the minutes as the minute agent holds them, then the
+// multi-day trend of today behind a history day of the same minutes.
 void ShowMinutes(const TRADEREC* minutes, int n) {
+  PriceQuote(n > 0 ? minutes[0].close : 0);
   const SeriesInstrument instrument = DescribeInstrument(STKPTR(0, 0, 0));
   _TickData day;
   if (!day.LoadAgentMinutes(minutes, n, instrument)) return;
@@ -97,6 +195,14 @@ void ShowMinutes(const TRADEREC* minutes, int n) {
   day.lowest = day.MinPrice();
   day.maxVolume = day.MaxVolume();
   day.Layout(instrument, 0.7f, 0);
+  fuzzreach::Note("minute-chart-points", day.pointCount);
+
+  std::vector<MINUTEREC> history(kDayMinuteCapacity);
+  const int converted = ConvertAgentMinutes(instrument, minutes, n, history.data());
+  CMultiTrend trend;
+  if (!trend.EnsureToday(minutes, n, instrument) || !trend.PrependHistoryDay(history.data(), converted, instrument))
+    return;
+  ShowTrendDays(trend, instrument);
 }
 
 void ReadTodaySeries(fuzzinput::CacheFileChoice choice, const uint8_t* data, size_t size) {
@@ -104,16 +210,26 @@ void ReadTodaySeries(fuzzinput::CacheFileChoice choice, const uint8_t* data, siz
                          : choice == fuzzinput::kFileTickSummary ? CacheFile::kTickSummary
                                                                  : CacheFile::kMinutes;
   if (!PutCacheFile(file, data, size)) return;
+  // Written today by the program clock, as the reply handlers leave it.
+  char path[MAX_PATH];
+  CacheFilePath(*gMarkets[0], file, fuzztree::FirstCode().c_str(), path, sizeof path);
+  const HANDLE stamped = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (stamped == INVALID_HANDLE_VALUE) return;
+  StampCacheFile(stamped);
+  CloseHandle(stamped);
   const STKPTR instrument(0, 0, 0);
   void* records = nullptr;
   int n = 0;
   if (file == CacheFile::kTicks) {
     if (LoadTickSeries(&records, instrument, n, 0)) ShowTicks(static_cast<const TICKREC*>(records), n);
+    fuzzreach::Note("tick-file", n);
   } else if (file == CacheFile::kTickSummary) {
-    LoadTickSummarySeries(&records, instrument, n, 0);
+    if (LoadTickSummarySeries(&records, instrument, n, 0)) ShowTicks(static_cast<const TICKREC*>(records), n);
+    fuzzreach::Note("tick-summary-file", n);
   } else {
     TRADEHEADER header;
     if (LoadMinuteSeries(&records, instrument, n, header, 0)) ShowMinutes(static_cast<const TRADEREC*>(records), n);
+    fuzzreach::Note("minute-file", n);
   }
   MemFree(records);
 }
@@ -130,7 +246,19 @@ void ReadTrend(bool dayFile, const uint8_t* data, size_t size) {
   }
   std::vector<TRENDMIN> day(kTrendCapacity);
   int count = 0;
-  ReadTrendDayFromFile(0, 0, kTrendDate, day.data(), kTrendCapacity, count);
+  if (!ReadTrendDayFromFile(0, 0, kTrendDate, day.data(), kTrendCapacity, count)) return;
+  fuzzreach::Note(dayFile ? "trend-day-file" : "trend-history-file", count);
+  // As the trend chart copies a history day: the records as they are, never
+  // more than a day holds.
+  std::vector<MINUTEREC> minutes(kDayMinuteCapacity);
+  const int copied = std::clamp(count, 0, kDayMinuteCapacity);
+  for (int i = 0; i < copied; ++i) std::memcpy(&minutes[static_cast<size_t>(i)], &day[static_cast<size_t>(i)], sizeof(TRENDMIN));
+  const SeriesInstrument described = DescribeInstrument(instrument);
+  CMultiTrend trend;
+  for (int days = 0; days < 3; ++days) {
+    if (!trend.PrependHistoryDay(minutes.data(), copied, described)) return;
+  }
+  ShowTrendDays(trend, described);
 }
 
 void ReadNewsIndex(const uint8_t* data, size_t size) {

@@ -7,6 +7,12 @@
 // length (u16, little-endian); the bytes after the index are its text file.
 //
 // The user-file target writes it as that file of the user folder or of cfg\.
+// A pages input is three parts, each after its length (u16, little-endian):
+// the page index, LASTPAGE.DAT and a page file written as the user's page
+// kPagesInputPage; the last part runs to the end.
+//
+// The market-file target writes the universe's market files, puts the input
+// in place of the chosen one and loads the markets from them.
 #pragma once
 
 #include <string>
@@ -72,8 +78,20 @@ enum UserFileChoice : BYTE {
   kUserPresetBlocks,  // ..\cfg\blocks.ini
   kUserBlocks,        // <user folder>blocks.ini
   kUserSettings,      // <user folder>SETTING.INI: the column schemes
-  kUserTrading,       // ..\CFG\TRADING.INI: the trading programs
+  kUserTrading,       // ..\CFG\TRADING.INI: the trading programs and the trading menu
+  kUserPages,         // <user folder>ztpage.idx, LASTPAGE.DAT and ztpage<kPagesInputPage>.ppg
   kUserFiles
+};
+
+// The number of the user's page file a pages input writes.
+constexpr int kPagesInputPage = 5;
+
+enum MarketFileChoice : BYTE {
+  kMarketInfo,    // ..\cfg\mkinfo.cfg
+  kMarketZones,   // ..\cfg\systime.dat
+  kMarketNames,   // data\<dir>\nametbl.<ext> of market 0
+  kMarketQuotes,  // data\<dir>\real.<ext> of market 0
+  kMarketFiles
 };
 
 }  // namespace fuzzinput

@@ -15,6 +15,7 @@
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/news_index.h"
+#include "marketdata/program_clock.h"
 #include "tools/testserver/universe.h"
 
 namespace fuzztree {
@@ -29,6 +30,8 @@ struct Tree {
   testserver::Universe universe{1};
   // Every market's name table as loaded.
   std::vector<std::vector<STKNAME>> names;
+  // The program clock at the start: the day the cache files are of.
+  PACKTIME clock = 0;
 
   ~Tree() {
     std::error_code ignored;
@@ -52,6 +55,17 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   FileClose(file);
 }
 
+// The market file and every market's name table.
+void WriteMarketFiles(const testserver::Universe& universe) {
+  WriteFile("..\\cfg\\mkinfo.cfg", universe.MarketFile());
+  for (size_t m = 0; m < universe.markets().size(); ++m) {
+    const testserver::Market& market = universe.markets()[m];
+    std::error_code error;
+    fs::create_directories(gTree->root / "data" / market.directory, error);
+    WriteFile("..\\data\\" + market.directory + "\\nametbl." + market.extension, universe.NameTable(m));
+  }
+}
+
 // Everything under data\ and tmp\ and the message files in bin\ go; the name
 // tables are in memory and need no files.
 void RemoveWrittenFiles() {
@@ -60,6 +74,11 @@ void RemoveWrittenFiles() {
     for (const auto& entry : fs::directory_iterator(gTree->root / folder, ignored)) fs::remove_all(entry, ignored);
   }
   for (const auto& entry : fs::directory_iterator(gTree->root / "bin", ignored)) fs::remove_all(entry, ignored);
+}
+
+void SetClocks() {
+  gClock = gTree->clock;
+  for (int m = 0; m < gMarketCount; ++m) gMarkets[m]->SetMarketTime(gClock);
 }
 
 }  // namespace
@@ -78,17 +97,17 @@ void Install() {
   if (error) Fail("cannot enter bin");
   std::strcpy(gUserDir, "..\\cfg\\user\\");
 
-  WriteFile("..\\cfg\\mkinfo.cfg", tree.universe.MarketFile());
-  for (size_t m = 0; m < tree.universe.markets().size(); ++m) {
-    const testserver::Market& market = tree.universe.markets()[m];
-    fs::create_directories(tree.root / "data" / market.directory, error);
-    WriteFile("..\\data\\" + market.directory + "\\nametbl." + market.extension, tree.universe.NameTable(m));
-  }
+  WriteMarketFiles(tree.universe);
   if (LoadMarkets(true, nullptr) != 1) Fail("the markets did not load");
   for (int m = 0; m < gMarketCount; ++m) {
     const TMarketData& market = *gMarkets[m];
     tree.names.emplace_back(market.names, market.names + market.count);
   }
+  // The markets' clocks stand at the start's date, so that today's files,
+  // stamped with the program clock as the program stamps them, are not stale.
+  RefreshClock();
+  tree.clock = gClock;
+  SetClocks();
   gNewsIndex.Load();
   gReqQueue.hooks().now = [] { return kStandingClock; };
   gReqQueue.hooks().send = [](const REQINFO&) { return 1; };
@@ -110,6 +129,7 @@ void Clean() {
   ResetReplyState();
   gClockTick = 0;
   gClockLateNight = 0;
+  SetClocks();
 }
 
 bool PutFile(const char* path, const uint8_t* data, size_t size) {
@@ -129,5 +149,13 @@ bool PutFile(const char* path, const uint8_t* data, size_t size) {
 }
 
 const std::string& FirstCode() { return gTree->universe.markets()[0].instruments[0].code; }
+
+const testserver::Universe& Universe() { return gTree->universe; }
+
+void PutMarketFiles() {
+  RemoveWrittenFiles();
+  WriteMarketFiles(gTree->universe);
+  WriteFile("..\\cfg\\systime.dat", gTree->universe.ZoneFile());
+}
 
 }  // namespace fuzztree

@@ -7,6 +7,8 @@
 # Without seconds, the targets share 120 seconds of every core (KX_JOBS or all
 # of them), each running between 15 and 60 seconds: about two minutes of wall
 # clock on any machine while there are no more targets than that allows.
+# Before that, each target with a list in fuzz/reach/ runs over its seeds
+# alone and must reach every name listed with a count above 0 (reach.h).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
@@ -27,6 +29,21 @@ else
   [ "$seconds" -le 60 ] || seconds=60
 fi
 
+# Runs the target over its checked-in seeds once, noting what it reaches;
+# prints each name of fuzz/reach/<name> it did not reach with a count above 0.
+unreached() {
+  target=$1
+  name=$(basename "$target")
+  expected=$root/fuzz/reach/$name
+  [ -f "$expected" ] || return 0
+  log=$build/$name.reach.log
+  KX_FUZZ_REACH=1 "$target" "$root/fuzz/corpus/$name"/* >"$log" 2>&1 || echo "(the run over the seeds failed)"
+  while read -r reader; do
+    [ -n "$reader" ] || continue
+    grep -q "^reached $reader [1-9]" "$log" || echo "$reader"
+  done <"$expected"
+}
+
 # Runs one target for its time; leaves "ok ..." or "FAILED" in <name>.result.
 run_target() {
   target=$1
@@ -37,12 +54,16 @@ run_target() {
   mkdir -p "$corpus"
   [ -d "$seeds" ] || seeds=
   # Lengths that fit a real input: the smallest page file the reader takes is
-  # past libFuzzer's default length, the cache and user files are up to tens
-  # of kilobytes, a reply part up to 65,535 bytes (two whole parts after the
-  # two request choices), the relay's line and answer a few hundred.
+  # past libFuzzer's default length, the cache, market and user files are up
+  # to tens of kilobytes, a reply part up to 65,535 bytes (two whole parts
+  # after the two request choices), the relay's line and answer a few
+  # hundred. Where the limit is far past the seeds, inputs may grow to it at
+  # once (-len_control=0): libFuzzer otherwise grows them from the longest
+  # seed by a few bytes at a time, which a run this short never takes far.
   case $name in
-    page_file_fuzz | cache_files_fuzz | user_files_fuzz | rich_text_fuzz) limit=-max_len=65536 ;;
-    reply_dispatch_fuzz) limit=-max_len=131086 ;;
+    page_file_fuzz | cache_files_fuzz | user_files_fuzz | market_files_fuzz | rich_text_fuzz)
+      limit="-max_len=65536 -len_control=0" ;;
+    reply_dispatch_fuzz) limit="-max_len=131086 -len_control=0" ;;
     account_relay_fuzz) limit=-max_len=1024 ;;
     *) limit= ;;
   esac
@@ -54,6 +75,15 @@ run_target() {
     echo FAILED >"$build/$name.result"
   fi
 }
+
+status=0
+for target in "$build"/*_fuzz; do
+  missing=$(unreached "$target")
+  if [ -n "$missing" ]; then
+    echo "$(basename "$target"): its seeds did not reach:" $missing "(see $build/$(basename "$target").reach.log)" >&2
+    status=1
+  fi
+done
 
 # Each target runs on one core: as many at once as there are cores, the next
 # starting as soon as one ends.
@@ -69,7 +99,6 @@ for target in "$build"/*_fuzz; do
 done
 wait
 
-status=0
 for target in "$build"/*_fuzz; do
   name=$(basename "$target")
   result=$(cat "$build/$name.result" 2>/dev/null || echo FAILED)

@@ -3,12 +3,17 @@
 // read builds a list that reads back whole), the placed-order log, the blocks
 // files (preset and user, either format, saved again after the load), the
 // column schemes of SETTING.INI (loaded, saved and loaded again), the trading
-// programs of TRADING.INI, and under all of them the INI parser (each file
-// parsed, written out and parsed again). They run in the throw-away
-// installation (fuzz_tree.h).
+// programs of TRADING.INI as the trading menu, a start and the order route
+// read them, the page index with the last page and a page file (loaded,
+// saved and loaded again to as many rows), and under all the INI files the
+// parser (each file parsed, written out and parsed again) and the key
+// readers (every key of every section read whole and cut). They run in the
+// throw-away installation (fuzz_tree.h); what they reach is noted (reach.h).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +27,22 @@
 #include "platform/win/shell/dialogs.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/winapi.h"
+#include "reach.h"
+#include "shell/entry/trading_program_list.h"
+#include "shell/page/file_names.h"
+#include "shell/page/index.h"
 #include "trading/alarm/alarm_files.h"
+#include "trading/orders/consign_order.h"
 #include "trading/orders/dealed_log.h"
 #include "views/quotelist/column_schemes.h"
 
 namespace {
 
 constexpr char kPresetBlocks[] = "..\\cfg\\blocks.ini";
-constexpr char kTradingIni[] = "..\\CFG\\TRADING.INI";
-constexpr int kTradingSlots = 4;
+// Room for the INI readers: a key's value whole, and a few bytes to cut it.
+constexpr DWORD kValueRoom = 4096;
+constexpr DWORD kCutRoom = 3;
+constexpr DWORD kSectionRoom = 65536;
 
 std::string UserPath(const char* name) {
   char path[MAX_PATH];
@@ -74,15 +86,88 @@ void ReadSettings(const uint8_t* data, size_t size) {
   ResetColumnTables();
 }
 
+// As the trading menu lists the programs, a start locates each and the
+// order route reads its client.
 void ReadTrading(const uint8_t* data, size_t size) {
   if (!fuzztree::PutFile(kTradingIni, data, size)) return;
-  for (int i = 0; i < kTradingSlots; ++i) {
-    char key[16], value[MAX_PATH];
-    std::snprintf(key, sizeof key, "Name%d", i);
-    GetPrivateProfileStringA("CONSIGN", key, "", value, sizeof value, kTradingIni);
-    std::snprintf(key, sizeof key, "Exe%d", i);
-    GetPrivateProfileStringA("CONSIGN", key, "", value, sizeof value, kTradingIni);
+  fuzzreach::Note("trading-menu-programs", static_cast<long long>(TradingMenuPrograms().size()));
+  int located = 0;
+  for (int number = 0; number < kTradingProgramSlots; ++number) {
+    const TradingProgram program = ReadTradingProgram(number);
+    char full[kTradingProgramPathSize], folder[kTradingProgramPathSize];
+    if (program.path[0]) located += TradingProgramLocation(program.path, full, folder);
   }
+  fuzzreach::Note("trading-program-paths", located);
+  ConsignClient client;
+  fuzzreach::Note("order-client-path", client.Load());
+}
+
+// Every key of every section, read whole and cut short, as text and as a
+// number; every section read whole and cut short.
+void ReadIniKeys(const char* path) {
+  std::vector<char> names(kSectionRoom), section(kSectionRoom), value(kValueRoom);
+  GetPrivateProfileSectionNamesA(names.data(), kCutRoom, path);
+  const DWORD namesLength = GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), path);
+  long long keys = 0;
+  for (const char* name = names.data(); name < names.data() + namesLength && *name; name += std::strlen(name) + 1) {
+    GetPrivateProfileSectionA(name, section.data(), kCutRoom, path);
+    const DWORD length = GetPrivateProfileSectionA(name, section.data(), static_cast<DWORD>(section.size()), path);
+    for (const char* line = section.data(); line < section.data() + length && *line; line += std::strlen(line) + 1) {
+      const char* equals = std::strchr(line, '=');
+      const std::string key = equals ? std::string(line, equals) : std::string(line);
+      GetPrivateProfileStringA(name, key.c_str(), "", value.data(), kValueRoom, path);
+      GetPrivateProfileStringA(name, key.c_str(), "default", value.data(), kCutRoom, path);
+      GetPrivateProfileIntA(name, key.c_str(), -1, path);
+      ++keys;
+    }
+    // The keys of a section, as a null key asks for them.
+    GetPrivateProfileStringA(name, nullptr, "", value.data(), kValueRoom, path);
+  }
+  fuzzreach::Note("ini-keys", keys);
+}
+
+// Splits a pages input into its three parts (file_input.h).
+std::vector<std::string_view> PagesParts(const uint8_t* data, size_t size) {
+  std::vector<std::string_view> parts;
+  const char* at = reinterpret_cast<const char*>(data);
+  const char* end = at + size;
+  for (int part = 0; part < 2; ++part) {
+    if (end - at < 2) return {};
+    const size_t length = std::min<size_t>(static_cast<BYTE>(at[0]) | static_cast<BYTE>(at[1]) << 8,
+                                           static_cast<size_t>(end - at - 2));
+    parts.emplace_back(at + 2, length);
+    at += 2 + length;
+  }
+  parts.emplace_back(at, static_cast<size_t>(end - at));
+  return parts;
+}
+
+bool PutPart(const std::string& path, std::string_view part) {
+  return fuzztree::PutFile(path.c_str(), reinterpret_cast<const uint8_t*>(part.data()), part.size());
+}
+
+std::string PagePath() {
+  char path[MAX_PATH];
+  UserPagePath(fuzzinput::kPagesInputPage, path, sizeof path);
+  return path;
+}
+
+// The index rebuilt from the files, the last page found in it; what is saved
+// loads again to as many rows.
+void ReadPages(const uint8_t* data, size_t size) {
+  const std::vector<std::string_view> parts = PagesParts(data, size);
+  if (parts.empty() || !PutPart(UserPath(kPageIndexFile), parts[0]) || !PutPart(UserPath(kLastPageDat), parts[1]) ||
+      !PutPart(PagePath(), parts[2]))
+    return;
+  LoadPageIndex();
+  const int rows = gPageCount;
+  fuzzreach::Note("page-index-rows", rows);
+  fuzzreach::Note("last-page-row", LastPageRow());
+  char last[kLastPageSize + 1];
+  ReadLastPage(last);
+  if (!SavePageIndex()) return;
+  LoadPageIndex();
+  if (gPageCount != rows) std::abort();
 }
 
 // The parser keeps every line: what it writes parses to the same sections
@@ -100,7 +185,21 @@ void ParseIni(const uint8_t* data, size_t size) {
 void RemoveInstallationFiles() {
   DeleteFileA(kPresetBlocks);
   DeleteFileA(kTradingIni);
-  for (const char* name : {"blocks.ini", "SETTING.INI"}) DeleteFileA(UserPath(name).c_str());
+  for (const char* name : {"blocks.ini", "SETTING.INI", kPageIndexFile, kLastPageDat})
+    DeleteFileA(UserPath(name).c_str());
+  DeleteFileA(PagePath().c_str());
+  gPageCount = 0;
+}
+
+// The file of an INI choice.
+std::string IniPath(fuzzinput::UserFileChoice choice) {
+  switch (choice) {
+    case fuzzinput::kUserPresetBlocks: return kPresetBlocks;
+    case fuzzinput::kUserBlocks: return UserPath("blocks.ini");
+    case fuzzinput::kUserSettings: return UserPath("SETTING.INI");
+    case fuzzinput::kUserTrading: return kTradingIni;
+    default: return {};
+  }
 }
 
 }  // namespace
@@ -133,9 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case fuzzinput::kUserBlocks: ReadBlocks(UserPath("blocks.ini").c_str(), data, size); break;
     case fuzzinput::kUserSettings: ReadSettings(data, size); break;
     case fuzzinput::kUserTrading: ReadTrading(data, size); break;
+    case fuzzinput::kUserPages: ReadPages(data, size); break;
     case fuzzinput::kUserFiles: break;
   }
-  if (choice >= fuzzinput::kUserPresetBlocks) ParseIni(data, size);
+  const std::string ini = IniPath(choice);
+  if (!ini.empty()) {
+    ParseIni(data, size);
+    // The file as the reader left it (the blocks and the schemes are saved
+    // over): written again as the input was.
+    if (fuzztree::PutFile(ini.c_str(), data, size)) ReadIniKeys(ini.c_str());
+  }
   RemoveInstallationFiles();
   return 0;
 }

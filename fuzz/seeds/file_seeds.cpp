@@ -18,7 +18,11 @@
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
+#include "marketdata/instruments/market_data.h"
 #include "marketdata/news_index.h"
+#include "shell/page/file_names.h"
+#include "shell/page/index.h"
+#include "tools/testserver/universe.h"
 #include "trading/alarm/alarm_files.h"
 #include "trading/orders/dealed_log.h"
 #include "views/quotelist/column_schemes.h"
@@ -160,9 +164,45 @@ DealData SpreadDeal() {
   return deal;
 }
 
+// Two programs set, as the trading settings dialog writes them.
+int WriteTradingSeed(const std::string& folder) {
+  constexpr char kTradingIni[] = "..\\CFG\\TRADING.INI";
+  PutProgramFile(kTradingIni, {});
+  WritePrivateProfileStringA("CONSIGN", "Company", "1", kTradingIni);
+  WritePrivateProfileStringA("CONSIGN", "Name0", "Futures desk", kTradingIni);
+  WritePrivateProfileStringA("CONSIGN", "Exe0", "..\\trader\\desk.exe", kTradingIni);
+  WritePrivateProfileStringA("CONSIGN", "Name2", "Spare", kTradingIni);
+  WritePrivateProfileStringA("CONSIGN", "Exe2", "C:\\Programs\\spare\\spare.exe", kTradingIni);
+  const bool written = SeedOfFile(folder, "trading-programs", fuzzinput::kUserTrading, kTradingIni);
+  DeleteFileA(kTradingIni);
+  return written;
+}
+
+// The page file as the user's page, the index the scan writes for it and the
+// last page naming it, each part after its length.
+int WritePagesSeed(const std::string& folder, const Bytes& page) {
+  char pagePath[MAX_PATH];
+  UserPagePath(fuzzinput::kPagesInputPage, pagePath, sizeof pagePath);
+  PutProgramFile(pagePath, page);
+  LoadPageIndex();
+  WriteLastPage(pagePath);
+  const std::string index = UserPath(kPageIndexFile), last = UserPath(kLastPageDat);
+  Bytes input;
+  for (const Bytes& part : {ReadProgramFile(index), ReadProgramFile(last)}) {
+    input.push_back(static_cast<uint8_t>(part.size()));
+    input.push_back(static_cast<uint8_t>(part.size() >> 8));
+    input.insert(input.end(), part.begin(), part.end());
+  }
+  input.insert(input.end(), page.begin(), page.end());
+  for (const std::string& path : {index, last, std::string(pagePath)}) DeleteFileA(path.c_str());
+  const bool listed = gPageCount > 0;
+  gPageCount = 0;
+  return listed && WriteSeed(folder + "/pages", FileInput(fuzzinput::kUserPages, input));
+}
+
 }  // namespace
 
-int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg) {
+int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg, const Bytes& page) {
   fuzztree::Clean();
   const InstrumentNaming naming = MarketNaming();
   int written = 0;
@@ -218,6 +258,33 @@ int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg)
   written += SeedOfFile(folder, "settings-saved", fuzzinput::kUserSettings, settings);
   DeleteFileA(settings.c_str());
   written += WriteSeed(folder + "/trading", FileInput(fuzzinput::kUserTrading, ReadAll(installCfg + "/TRADING.INI")));
+  written += WriteTradingSeed(folder);
+  written += WritePagesSeed(folder, page);
   DeleteFileA(log.c_str());
+  return written;
+}
+
+int WriteMarketFileSeeds(const std::string& folder) {
+  const testserver::Universe& universe = fuzztree::Universe();
+  int written = WriteSeed(folder + "/mkinfo", FileInput(fuzzinput::kMarketInfo, universe.MarketFile())) +
+                WriteSeed(folder + "/systime", FileInput(fuzzinput::kMarketZones, universe.ZoneFile())) +
+                WriteSeed(folder + "/nametbl", FileInput(fuzzinput::kMarketNames, universe.NameTable(0)));
+  // A few instruments quoted; what a market saves is its whole name table's quotes.
+  TMarketData& market = *gMarkets[0];
+  for (int i = 0; i < market.count && i < 4; ++i) {
+    STKREAL& quote = market.quotes[i];
+    quote.prevClose = quote.open = 300000 + 100 * static_cast<DWORD>(i);
+    quote.high = quote.prevClose + 500;
+    quote.low = quote.prevClose - 500;
+    quote.last = quote.prevClose + 100;
+    quote.volume = 1000.0f * static_cast<float>(i + 1);
+  }
+  // Its folder made first: the installation keeps no files of its own there.
+  char path[MAX_PATH];
+  PutProgramFile(market.TableFilePath("real", path, sizeof path), {});
+  market.SaveQuotes();
+  written += SeedOfFile(folder, "real", fuzzinput::kMarketQuotes, path);
+  std::memset(market.quotes, 0, sizeof(STKREAL) * static_cast<size_t>(market.count));
+  DeleteFileA(path);
   return written;
 }

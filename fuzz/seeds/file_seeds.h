@@ -25,6 +25,11 @@ bool WriteSeed(const std::string& path, const std::vector<uint8_t>& bytes);
 int WriteCacheFileSeeds(const std::string& folder,
                         const std::vector<std::pair<int, std::vector<AnsweredPart>>>& answers);
 // The list files, the placed-order log, a blocks file in the old format and
-// as the catalogue converts it, the column schemes as saved, and the
-// installation's SETTING.INI and TRADING.INI from `installCfg`.
-int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg);
+// as the catalogue converts it, the column schemes as saved, the
+// installation's SETTING.INI and TRADING.INI from `installCfg` and a
+// TRADING.INI with programs set, and the page index and LASTPAGE.DAT as the
+// program writes them for the page file `page`.
+int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg, const std::vector<uint8_t>& page);
+// The universe's market file, time-zone file and market 0's name table, and
+// market 0's quote file as a released market saves it.
+int WriteMarketFileSeeds(const std::string& folder);

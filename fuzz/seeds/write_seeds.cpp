@@ -5,7 +5,8 @@
 // small, but for the rankings, whose last part writes the ranking file. The
 // page-file target gets a page of every version the reader takes: the current
 // one from the page writer, the older ones from the page tests' fixtures. The
-// file targets get the files the program writes (file_seeds.h). Run by hand
+// file targets get the files the program writes (file_seeds.h), the
+// market-file target the universe's market files. Run by hand
 // when the answers or the file formats change:
 //
 //   build/fuzz/seeds/kestrix-fuzz-seeds fuzz/corpus
@@ -223,19 +224,23 @@ std::unique_ptr<PageFileNode> PageSplit(int split, float ratio, std::unique_ptr<
   return node;
 }
 
+// A page of four cells in the current version, as the page writer writes it.
+Bytes FourCellPage() {
+  const fuzzinput::PageInputLookups lookups;
+  const char name[kPageNameSize] = "seed";
+  return BuildPageFile(name,
+                       *PageSplit(kSplitLeft, 1.0f,
+                                  PageSplit(kSplitLeft, 0.5f, PageCell(kSplitTop, 0.6f, VIEW_KIND_REPORT, 2),
+                                            PageCell(kSplitBottom, 0.4f, VIEW_KIND_TREND, 3)),
+                                  PageSplit(kSplitRight, 0.5f, PageCell(kSplitTop, 0.5f, VIEW_KIND_KLINE, 4),
+                                            PageCell(kSplitBottom, 0.5f, VIEW_KIND_NONE, 0))),
+                       lookups);
+}
+
 int WritePageSeeds(const std::string& folder, const std::string& fixtures) {
   const fuzzinput::PageInputLookups lookups;
   const char name[kPageNameSize] = "seed";
-  const Bytes current = Bytes{fuzzinput::PageVersionChoice(12)} +
-                        BuildPageFile(name,
-                                      *PageSplit(kSplitLeft, 1.0f,
-                                                 PageSplit(kSplitLeft, 0.5f,
-                                                           PageCell(kSplitTop, 0.6f, VIEW_KIND_REPORT, 2),
-                                                           PageCell(kSplitBottom, 0.4f, VIEW_KIND_TREND, 3)),
-                                                 PageSplit(kSplitRight, 0.5f,
-                                                           PageCell(kSplitTop, 0.5f, VIEW_KIND_KLINE, 4),
-                                                           PageCell(kSplitBottom, 0.5f, VIEW_KIND_NONE, 0))),
-                                      lookups);
+  const Bytes current = Bytes{fuzzinput::PageVersionChoice(12)} + FourCellPage();
   const Bytes one = Bytes{fuzzinput::PageVersionChoice(12)} +
                     BuildPageFile(name, *PageCell(kSplitLeft, 1.0f, VIEW_KIND_F10, 5), lookups);
   int written = WriteSeed(folder + "/page-12", current) + WriteSeed(folder + "/page-12-one-cell", one);
@@ -271,8 +276,11 @@ int main(int argc, char** argv) {
   for (const Answer& answer : answers) stored.emplace_back(answer.choice, answer.parts);
   fuzztree::Install();
   const int caches = WriteCacheFileSeeds(corpus + "/cache_files_fuzz", stored);
-  const int users = WriteUserFileSeeds(corpus + "/user_files_fuzz", KX_INSTALL_CFG);
-  std::printf("%d reply seeds, %d real-time seeds, %d page seeds, %d cache-file seeds, %d user-file seeds\n", replies,
-              bodies, pages, caches, users);
-  return replies > 0 && bodies > 0 && pages > 0 && caches > 0 && users > 0 ? 0 : 1;
+  const int users = WriteUserFileSeeds(corpus + "/user_files_fuzz", KX_INSTALL_CFG, FourCellPage());
+  std::filesystem::create_directories(corpus + "/market_files_fuzz");
+  const int markets = WriteMarketFileSeeds(corpus + "/market_files_fuzz");
+  std::printf("%d reply seeds, %d real-time seeds, %d page seeds, %d cache-file seeds, %d user-file seeds, "
+              "%d market-file seeds\n",
+              replies, bodies, pages, caches, users, markets);
+  return replies > 0 && bodies > 0 && pages > 0 && caches > 0 && users > 0 && markets > 0 ? 0 : 1;
 }

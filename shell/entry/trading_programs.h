@@ -3,7 +3,8 @@
 // shell's "open" in their own folder; what they do is their own.
 #pragma once
 
-constexpr int kTradingProgramSlots = 4;
+#include "shell/entry/trading_program_list.h"
+
 // The trading menu's "交易设置(&S)"; program items carry number + 1.
 constexpr int kTradingSettingsItemTag = 100;
 // "下单精灵", the conditional-order wizard.

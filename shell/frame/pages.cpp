@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/files/file_io.h"
 #include "shell/frame/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -11,14 +10,10 @@
 #include "shell/page/index.h"
 #include "shell/page/stepping.h"
 #include "shell/dialogs/shell_box.h"
-#include "shell/entry/user_files.h"
 
 namespace {
 
-constexpr char kLastPage[] = "LASTPAGE.DAT";
 constexpr char kDefaultName[] = "Default";
-constexpr size_t kLastPageSize = 260;
-constexpr size_t kShortestPagePath = 10;
 constexpr char kAskSave[] = "是否保存当前页面？  ";
 constexpr char kBlankView[] = "请先指定空白窗口的内容。  ";
 constexpr char kPageMissing[] = "指定的页面不存在。  ";
@@ -29,27 +24,13 @@ bool HasBlankView(TMultiViewMain* page) {
   return false;
 }
 
-// The row of the page LASTPAGE.DAT names, 0 for the default page. The file is
-// read through the program's own file functions, which know its paths.
-int LastPageTag() {
-  char text[kLastPageSize + 1] = {};
-  const int file = FileOpen(UserFile(kLastPage).path, "rb");
-  if (file == -1) return 0;
-  const int got = FileRead(file, text, 1, kLastPageSize);
-  FileClose(file);
-  if (got < static_cast<int>(kLastPageSize) || std::strlen(text) <= kShortestPagePath) return 0;
-  for (int i = 0; i < gPageCount; ++i)
-    if (_stricmp(gPageIndex[i].path, text) == 0) return i + 1;
-  return 0;
-}
-
 }  // namespace
 
 void TMFrame::BuildPageMenu(int selectedTag) {
   TMenuItem* popup = statusPanels_ ? statusPanels_->PopupMenu2->Items() : nullptr;
   ImportPageMenu->Clear();
   if (popup) popup->Clear();
-  if (selectedTag == -1) selectedTag = LastPageTag();
+  if (selectedTag == -1) selectedTag = LastPageRow();
   auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked) {
     auto* item = new TMenuItem(this);
     item->SetCaption(caption);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kProgramNameSize = 64;
 constexpr int kSchemeNameSize = 512;
 constexpr int kWebMenuNameSize = 64;
 constexpr BYTE kZoneGroup = 2;
@@ -249,17 +249,10 @@ void TMFrame::BuildCustomBlockMenu() {
 
 void TMFrame::BuildTradingMenu() {
   MenuItem142->Clear();
-  bool any = false;
-  for (int i = 0; i < kTradingProgramSlots; ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "Name%d", i);
-    char name[kProgramNameSize];
-    GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, "..\\CFG\\TRADING.INI");
-    if (!name[0]) continue;
-    Attach(AddItem(this, MenuItem142, name, i + 1), MenuItem142Click);
-    any = true;
-  }
-  if (any) AddItem(this, MenuItem142, "-");
+  const std::vector<TradingMenuProgram> programs = TradingMenuPrograms();
+  for (const TradingMenuProgram& program : programs)
+    Attach(AddItem(this, MenuItem142, program.name, program.number + 1), MenuItem142Click);
+  if (!programs.empty()) AddItem(this, MenuItem142, "-");
   Attach(AddItem(this, MenuItem142, "交易设置(&S)", kTradingSettingsItemTag), MenuItem142Click);
   Attach(AddItem(this, MenuItem142, "下单精灵", kSmartDealItemTag), MenuItem142Click);
   TMenuItem* quickDeal = AddItem(this, MenuItem142, "闪电手", kQuickDealItemTag);

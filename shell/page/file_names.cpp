@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/file_io.h"
 #include "marketdata/cache/replace_file.h"
 #include "shell/entry/user_files.h"
 
@@ -28,4 +29,15 @@ bool WriteLastPage(const char* text) {
   char record[kLastPageSize] = {};
   std::strncpy(record, text, kLastPageSize - 1);
   return ReplaceFileContents(UserFile(kLastPageDat).path, record, sizeof record);
+}
+
+bool ReadLastPage(char (&text)[kLastPageSize + 1]) {
+  std::memset(text, 0, sizeof text);
+  const int file = FileOpen(UserFile(kLastPageDat).path, "rb");
+  if (file == -1) return false;
+  const int got = FileRead(file, text, 1, kLastPageSize);
+  FileClose(file);
+  if (got == kLastPageSize) return true;
+  std::memset(text, 0, sizeof text);
+  return false;
 }

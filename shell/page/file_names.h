@@ -24,3 +24,6 @@ bool FreeUserPagePath(char* out, int size);
 // Writes the text into %sLASTPAGE.DAT: 260 bytes, zero-padded, the text cut
 // to 259. False, the old file kept, when it cannot be written.
 bool WriteLastPage(const char* text);
+// The page %sLASTPAGE.DAT names: its first 260 bytes, zero-terminated. False,
+// the text empty, when the file is missing or shorter.
+bool ReadLastPage(char (&text)[kLastPageSize + 1]);

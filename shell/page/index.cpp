@@ -16,6 +16,7 @@ int gPageCount = 0;
 namespace {
 
 constexpr int kIndexVersionSize = sizeof(DWORD);
+constexpr size_t kShortestPagePath = 10;
 
 bool Listed(const char* path) {
   for (int row = 0; row < gPageCount; ++row)
@@ -76,6 +77,14 @@ PageFileCheck CheckPageFile(const char* path, char (&name)[kPageNameSize]) {
   std::memcpy(name, header + kPageNameAt, kPageNameSize);
   name[kPageNameSize - 1] = 0;
   return PageFileCheck::kValid;
+}
+
+int LastPageRow() {
+  char text[kLastPageSize + 1];
+  if (!ReadLastPage(text) || std::strlen(text) <= kShortestPagePath) return 0;
+  for (int i = 0; i < gPageCount; ++i)
+    if (_stricmp(gPageIndex[i].path, text) == 0) return i + 1;
+  return 0;
 }
 
 void LoadPageIndex() {

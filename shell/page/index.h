@@ -30,6 +30,11 @@ void LoadPageIndex();
 // cannot be written.
 bool SavePageIndex();
 
+// The row + 1 of the page %sLASTPAGE.DAT names (paths compared without
+// regard to letter case); 0, the default page, when it names no row, names
+// a path of 10 characters or fewer, or cannot be read whole.
+int LastPageRow();
+
 enum class PageFileCheck { kValid, kUnreadable, kNotPageFile };
 // Whether the file is a page file: one of the readable magics and a size of
 // its body length + 76. The page name of a valid file goes to `name`.

@@ -5,10 +5,10 @@
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
+#include "shell/page/file_names.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/page/messages.h"
 #include "shell/page/transp_wnd.h"
-#include "shell/entry/user_files.h"
 #include "shell/view/command.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr char kDefaultPageFile[] = "..\\CFG\\Default.ppg";
 constexpr char kDefaultPageName[] = "Default";
-constexpr char kLastPageFile[] = "LASTPAGE.DAT";
 constexpr char kTooSmall[] = "已有窗口太小，无法切分。  ";
 constexpr int kSplitMinHeight = 100;
 constexpr int kSplitMinWidth = 200;
@@ -96,13 +95,7 @@ void TMultiViewMain::FormCreate() {
   if (pageFile_.Length() > 0) {
     std::strncpy(path, pageFile_.c_str(), kPageFileSize);
   } else {
-    HANDLE last = CreateFileA(UserFile(kLastPageFile).path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (last != INVALID_HANDLE_VALUE) {
-      DWORD got = 0;
-      if (!ReadFile(last, path, kPageFileSize, &got, nullptr) || got < kPageFileSize) path[0] = 0;
-      CloseHandle(last);
-    }
+    ReadLastPage(path);
   }
   if (!path[0] || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) std::strcpy(path, kDefaultPageFile);
   LoadPageFile(path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
+#include "shell/page/file_names.h"
 #include "shell/page/index.h"
 
 namespace {
@@ -85,6 +86,37 @@ TEST_F(PageIndexTest, AtMost128RowsAreKept) {
   EXPECT_STREQ(gPageIndex[127].name, "127");
   ASSERT_TRUE(SavePageIndex());
   EXPECT_EQ(kxtest::ReadBytes(kIndex).size(), 4 + kMaxPageRows * kPagePathSize);
+}
+
+TEST_F(PageIndexTest, TheLastPageIsTheRowItNamesWhole) {
+  Write("..\\cfg\\user\\ztpage0.ppg", PageFile("a"));
+  Write("..\\u.ppg", PageFile("short path"));
+  WriteIndex({"..\\u.ppg", "..\\cfg\\user\\ztpage0.ppg"});
+  LoadPageIndex();
+  ASSERT_EQ(gPageCount, 2);
+  constexpr char kLastPage[] = "..\\cfg\\user\\LASTPAGE.DAT";
+  // The text, zero-padded to the record's size, as the program writes it.
+  const auto padded = [](const char* text) { return (text + std::string(kLastPageSize, '\0')).substr(0, kLastPageSize); };
+  const std::string named = padded("..\\CFG\\USER\\ZTPAGE0.PPG");
+  const struct {
+    const char* what;
+    std::string bytes;  // empty: no file
+    int row;
+  } cases[] = {
+      {"a row in another letter case", named, 2},
+      {"a file cut short", named.substr(0, kLastPageSize - 1), 0},
+      {"a path of 10 characters or fewer", padded("..\\u.ppg"), 0},
+      {"a page no row lists", padded("..\\cfg\\user\\other.ppg"), 0},
+      {"no file", "", 0},
+  };
+  for (const auto& c : cases) {
+    DeleteFileA(kLastPage);
+    if (!c.bytes.empty()) Write(kLastPage, c.bytes);
+    EXPECT_EQ(LastPageRow(), c.row) << c.what;
+    char text[kLastPageSize + 1];
+    EXPECT_EQ(ReadLastPage(text), c.bytes.size() == kLastPageSize) << c.what;
+    if (c.bytes.size() != kLastPageSize) EXPECT_STREQ(text, "") << c.what;
+  }
 }
 
 }  // namespace

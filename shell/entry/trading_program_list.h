@@ -1,0 +1,33 @@
+// What ..\CFG\TRADING.INI [CONSIGN] says of the outside trading programs:
+// program n (0-3) is named by Name<n> and lives at Exe<n>. Read afresh each
+// time, for the trading menu and for a start.
+#pragma once
+
+#include <vector>
+
+constexpr int kTradingProgramSlots = 4;
+constexpr int kTradingProgramPathSize = 1024;  // Exe<n>: at most 1,023 characters
+constexpr int kTradingProgramNameSize = 64;    // Name<n>: at most 63
+
+struct TradingProgram {
+  char path[kTradingProgramPathSize] = {};
+  char name[kTradingProgramNameSize] = {};
+};
+
+// Program `number`'s name and path; both empty when the file or the keys are
+// missing, each cut to its size.
+TradingProgram ReadTradingProgram(int number);
+
+// A trading program the menu lists: its number and its name, which is set.
+struct TradingMenuProgram {
+  int number;
+  char name[kTradingProgramNameSize];
+};
+// The programs whose name is set, in number order.
+std::vector<TradingMenuProgram> TradingMenuPrograms();
+
+// The program's full path and the folder it lies in, with the folder's
+// trailing separator kept. False when the path cannot be made full or
+// needs the whole room or more.
+bool TradingProgramLocation(const char* path, char (&full)[kTradingProgramPathSize],
+                            char (&folder)[kTradingProgramPathSize]);
