@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "marketdata/blocks/block_group.h"
+#include "marketdata/custom_messages.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
@@ -122,7 +123,12 @@ void TQuoteBoard::ArrangeRows() {
   const int fitting = DrawGrid1->ClientHeight() / std::max(look_.cellHeight, 1);
   int rows = 1;
   if (block && block->memberCount > 0) rows = std::min((block->memberCount + columns - 1) / columns, fitting);
+  const int shown = CellCount();
   DrawGrid1->SetRowCount(std::max(rows, 1));
+  // Cells a taller frame or a smaller font brings in must be pushed too; the
+  // callers that change the block or the columns rebuild on their own.
+  if (visible && CellCount() != shown && gMainFrameWnd)
+    PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
 }
 
 int TQuoteBoard::CellCount() const { return DrawGrid1->ColCount() * DrawGrid1->RowCount(); }

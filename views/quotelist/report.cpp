@@ -208,6 +208,8 @@ void TReport::ApplyColors() {
   MakeFonts();
   LayoutColumns();
   UpdateHorzScrollBar();
+  // The theme's fonts set the row height, and so how many rows are shown.
+  if (Loaded) PostRebuild();
   DrawGrid1->SetFixedColor(static_cast<TColor>(ListColor(kKeyHeaderBack)));
   DrawGrid1->SetColor(static_cast<TColor>(ListColor(kKeyOddRow)));
   Tabs->SetBackgroundColor(static_cast<TColor>(ListColor(kKeyOddRow)));
@@ -329,6 +331,7 @@ int TReport::Notify(int code, DWORD instrument, int a, LPARAM b) {
         UpdateVertScrollBar();
         UpdateHorzScrollBar();
         DrawGrid1->Invalidate();
+        PostRebuild();
       }
       return 1;
     default:

@@ -149,6 +149,8 @@ void TReport::RepaintFastChangeColumn() {
 void TReport::FormResize() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
+  // A taller or shorter grid shows other rows: the push list must follow.
+  if (Loaded) PostRebuild();
 }
 
 void TReport::UpdateVertScrollBar() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "marketdata/instruments/markets.h"
 #include "views/quotelist/quote_cell.h"
 #include "shell/page/mv_cmd_box.h"
 #include "views/ranking/inte_sort.h"
@@ -15,7 +16,7 @@ constexpr int kSelectionFrame = 26;
 constexpr int kNumberText = 48;
 constexpr COLORREF kInverse = 0xFFFFFF;
 constexpr char kNoRoom[] = "*";
-// The panel's frame line and a pixel of air.
+// The panel's frame line and a pixel of air: a name must not reach it.
 constexpr int kNameInset = 2;
 
 int PriceColorKey(DWORD flags) {
@@ -30,33 +31,41 @@ int ValueColorKey(DWORD flags) {
   return flags & kValueUp ? kKeyRise : kKeyFall;
 }
 
-// Right-aligned in [left, right) of the band; "*" when wider than `room`.
-void DrawRight(HDC dc, const char* text, int left, int right, int top, int bottom, int room) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-  const char* shown = size.cx > room ? kNoRoom : text;
+constexpr int kMaxDecimals = 9;
+
+// Right-aligned in [left, right) of the band.
+void DrawRight(HDC dc, const char* text, int left, int right, int top, int bottom) {
   RECT r{left, top, right, bottom};
-  DrawTextA(dc, shown, -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  DrawTextA(dc, text, -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 }
 
-// A name right-aligned in its column; one wider than the column (the column is
-// measured on four Chinese characters, and a code's digits are wider than half
-// of one) starts at the panel's inner edge instead, whole, rather than losing
-// its first character under the panel's frame.
-void DrawName(HDC dc, const char* name, int nameWidth, int top, int bottom) {
-  SIZE size{};
-  const int length = static_cast<int>(std::strlen(name));
-  GetTextExtentPoint32A(dc, length ? name : " ", length ? length : 1, &size);
-  if (size.cx <= nameWidth - kNameInset) {
-    RECT r{0, top, nameWidth, bottom};
-    DrawTextA(dc, name, -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    return;
-  }
-  RECT r{kNameInset, top, kNameInset + size.cx, bottom};
-  DrawTextA(dc, name, -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+// `text` into `out`, or "*" when it is wider than `room`.
+void Fit(HDC dc, const char* text, int room, char* out, size_t size) {
+  SIZE extent{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &extent);
+  std::snprintf(out, size, "%s", extent.cx > room ? kNoRoom : text);
+}
+
+// The instrument's own decimal places, as the quote list shows its prices.
+int DecimalsOf(const STKPTR& instrument) {
+  const TMarketData* market = MarketAt(instrument.market);
+  if (!market || !market->names || instrument.index >= market->capacity) return 2;
+  return std::min<int>(market->names[instrument.index].decimals, kMaxDecimals);
 }
 
 }  // namespace
+
+void RankingRowTexts(HDC dc, const ISCI& entry, int decimals, const char* valueFormat, int nameRoom, int priceRoom,
+                     int valueRoom, ISROWTEXTS& out) {
+  char text[sizeof out.price];
+  char name[kEntryNameSize] = {};
+  std::memcpy(name, entry.name, strnlen(entry.name, kEntryNameSize - 1));
+  Fit(dc, name, nameRoom, out.name, sizeof out.name);
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, kMaxDecimals), entry.price);
+  Fit(dc, text, priceRoom, out.price, sizeof out.price);
+  std::snprintf(text, sizeof text, valueFormat, entry.value);
+  Fit(dc, text, valueRoom, out.value, sizeof out.value);
+}
 
 InteSortChild::InteSortChild(TInteSort* owner, HWND parent, const char* title, int number, ISLAYOUT* layout)
     : Entries(kEntryGrowBy), Number(number), owner_(owner), layout_(layout) {
@@ -145,15 +154,15 @@ void InteSortChild::Paint(HDC screen) {
     if (!Entries.GetAt(i, entry)) break;
     const int top = r * (i + 1) + 2;
     const int bottom = r * (i + 2) + 2;
-    char text[48];
+    ISROWTEXTS texts{};
+    RankingRowTexts(dc, entry, DecimalsOf(entry.instrument), valueFormat, nameWidth - kNameInset,
+                    priceRight - nameWidth, valueRoom, texts);
     SetTextColor(dc, ListColor(kKeyName));
-    DrawName(dc, entry.name, nameWidth, top, bottom);
-    std::snprintf(text, sizeof text, "%.2f", entry.price);
+    DrawRight(dc, texts.name, 0, nameWidth, top, bottom);
     SetTextColor(dc, ListColor(PriceColorKey(entry.flags)));
-    DrawRight(dc, text, nameWidth, priceRight, top, bottom, priceRight - nameWidth);
-    std::snprintf(text, sizeof text, valueFormat, entry.value);
+    DrawRight(dc, texts.price, nameWidth, priceRight, top, bottom);
     SetTextColor(dc, ListColor(ValueColorKey(entry.flags)));
-    DrawRight(dc, text, priceRight, W - 4, top, bottom, valueRoom);
+    DrawRight(dc, texts.value, priceRight, W - 4, top, bottom);
   }
   if (Selection != -1) {
     RECT selected{2, r * (Selection + 1) + 2, W - 2, r * (Selection + 2) + 1};

@@ -30,6 +30,19 @@ struct ISLAYOUT {
   DWORD bufferSize = 0;  // width in the low 16 bits, height in the high 16 bits
 };
 
+// The three texts of one panel row as drawn: each is "*" when it is wider
+// than its column.
+struct ISROWTEXTS {
+  char name[kEntryNameSize];
+  char price[48];
+  char value[48];
+};
+
+// The texts of `entry` measured with the font selected into `dc`: the price
+// with `decimals` places, the value in the panel's `valueFormat`.
+void RankingRowTexts(HDC dc, const ISCI& entry, int decimals, const char* valueFormat, int nameRoom, int priceRoom,
+                     int valueRoom, ISROWTEXTS& out);
+
 class TInteSort;
 
 class InteSortChild : public EWnd {

@@ -124,6 +124,40 @@ TEST_F(BoardFrameTest, ColumnsFollowTheFrameWidthAndTheScheme) {
   EXPECT_EQ(static_cast<COLORREF>(board.DrawGrid1->Color()), gColorTable[16]);
 }
 
+// Cells that a taller frame brings in are asked of the real-time server.
+TEST_F(BoardFrameTest, CellsATallerFrameBringsInAreSubscribed) {
+  TQuoteBoard& board = Board();
+  // Members no view of the page asks for, so that only the board can.
+  EArray<STKMS> shown(kMaxKeysPerList);
+  for (TMultiViewChild* view : frame->Page()->Views()) view->CollectSubscriptions(shown);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  const TMarketData* market = MarketAt(0);
+  ASSERT_NE(market, nullptr);
+  for (int i = market->count - 1; i >= 0 && block->memberCount < 8; --i) {
+    const STKMS key{0, static_cast<WORD>(i)};
+    bool taken = false;
+    for (int k = 0; k < shown.GetCount(); ++k) taken |= shown.GetData()[k] == key;
+    if (!taken) AddBlockMember(*block, 0, market->names[i].cls, static_cast<WORD>(i));
+  }
+  ASSERT_EQ(block->memberCount, 8);
+  board.blockId = block->blockId;
+  board.columns = 1;
+  const auto subscribed = [&](int member) {
+    const testserver::SubscriptionKey key{0, block->members[member].instrument};
+    const std::vector<testserver::Subscription> all = realtime->Subscriptions();
+    return !all.empty() && std::find(all.back().keys.begin(), all.back().keys.end(), key) != all.back().keys.end();
+  };
+  frame->ShowQuoteBoard(true);
+  SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 5 / 2);
+  ASSERT_EQ(board.CellCount(), 2);
+  ASSERT_TRUE(drive::PumpUntil([&] { return subscribed(1); }, kxtest::kBoundMs));
+  SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 6);
+  ASSERT_EQ(board.CellCount(), 6);
+  EXPECT_TRUE(drive::PumpUntil([&] { return subscribed(2) && subscribed(3) && subscribed(4) && subscribed(5); },
+                               kxtest::kBoundMs));
+}
+
 // The modal chooser is answered from a timer while its loop runs.
 std::function<void(TEdtBlk&)>* gChooserAnswer = nullptr;
 std::string gChooserCaption;

@@ -85,8 +85,10 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     drive::Click(dialog.Button1->Handle(), 5, 5);
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
-  TReport* Start() {
+  // The frame shown at its own size, or `width` x `height` when given.
+  TReport* Start(int width = 0, int height = 0) {
     CreateFrame(LogIn);
+    if (width > 0 && height > 0) frame->SetBounds(0, 0, width, height);
     frame->Show();
     drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
                      kBoundMs);
@@ -193,6 +195,42 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
   list->RepaintRow(flashing, false);
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_NE(edge(), inverted);
+}
+
+// Rows that a larger window brings into view are asked of the server and
+// receive its pushed quotes, like the rows shown from the start.
+TEST_F(ReportFrameTest, RowsAResizeBringsIntoViewReceivePushedQuotes) {
+  TReport* list = Start(1024, 720);
+  ASSERT_NE(list, nullptr);
+  const int top = list->DrawGrid1->TopRow();
+  const int before = list->DrawGrid1->VisibleRowCount();
+  auto pushed = [&](int gridRow) {
+    const STKITEM& row = list->Rows[gridRow - 1];
+    const testserver::SubscriptionKey key{row.market, row.index};
+    const std::vector<testserver::Subscription> all = realtime->Subscriptions();
+    return !all.empty() && std::find(all.back().keys.begin(), all.back().keys.end(), key) != all.back().keys.end();
+  };
+  ASSERT_TRUE(drive::PumpUntil([&] { return pushed(top); }, kBoundMs));
+  frame->SetBounds(0, 0, 1580, 980);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const int after = list->DrawGrid1->VisibleRowCount();
+  // Rows shown now and not before; the block must be long enough to fill them.
+  const int first = top + before + 1;
+  const int last = std::min(top + after - 1, list->RowCount);
+  ASSERT_GT(last, first) << before << " rows before, " << after << " after, of " << list->RowCount;
+  auto all = [&](auto holds) {
+    for (int r = first; r <= last; ++r)
+      if (!holds(r)) return false;
+    return true;
+  };
+  ASSERT_TRUE(drive::PumpUntil([&] { return all(pushed); }, kBoundMs));
+  // And what the server pushes for them reaches their quotes.
+  auto quote = [&](int r) { return gMarkets[list->Rows[r - 1].market]->quotes[list->Rows[r - 1].index]; };
+  std::vector<STKREAL> was;
+  for (int r = first; r <= last; ++r) was.push_back(quote(r));
+  EXPECT_TRUE(drive::PumpUntil([&] {
+    return all([&](int r) { return quote(r).volume != was[r - first].volume || quote(r).last != was[r - first].last; });
+  }, kBoundMs));
 }
 
 // Shift+F10 and the Menu key open the list's menu below its current row.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -208,6 +209,72 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
   drive::PumpUntilIdle();
   EXPECT_EQ(view->SelectedPanel, 6);
   EXPECT_EQ(view->Panel(6)->Selection, view->Layout.rowsPerPanel - 1);
+}
+
+// A text wider than its column shows "*", names too, so that nothing runs
+// into the next column; prices take the instrument's own decimal places.
+TEST_F(RankingFrameTest, TextsWiderThanTheirColumnsShowAStar) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
+  InteSortChild& panel = *view->Panel(0);
+  HDC dc = GetDC(panel.Handle());
+  HGDIOBJ old = SelectObject(dc, view->Layout.font);
+  auto width = [&](const char* text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int nameRoom = width("上证指数");
+  const int numberRoom = width("12345.678");
+  struct Case {
+    const char* name;
+    double price;
+    int decimals;
+    double value;
+    const char* shownName;
+    const char* shownPrice;
+    const char* shownValue;
+  } cases[] = {
+      {"上证", 5917.0, 0, 1.234, "上证", "5917", "1.23"},
+      {"WWWWWWWWWWW", 3.14159, 3, -0.5, "*", "3.142", "-0.50"},
+      {"沪银", 5917.0, 2, 0, "沪银", "5917.00", "0.00"},
+      {"沪银", 123456789.0, 2, 98765432.1, "沪银", "*", "*"},
+  };
+  for (const Case& c : cases) {
+    ISCI entry{};
+    std::snprintf(entry.name, sizeof entry.name, "%s", c.name);
+    entry.price = c.price;
+    entry.value = c.value;
+    ISROWTEXTS texts{};
+    RankingRowTexts(dc, entry, c.decimals, "%.2f", nameRoom, numberRoom, numberRoom, texts);
+    EXPECT_STREQ(texts.name, c.shownName) << c.name;
+    EXPECT_STREQ(texts.price, c.shownPrice) << c.price;
+    EXPECT_STREQ(texts.value, c.shownValue) << c.value;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(panel.Handle(), dc);
+
+  // Drawn: a name far wider than its column leaves the price column free of
+  // the name's colour. Colours of our own, every one distinct, the panel dark.
+  std::vector<COLORREF> scheme(gColorTable, gColorTable + kThemeColors);
+  for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(150 + i, 255 - i, 100 + 2 * i);
+  gColorTable[17 - 1] = RGB(17, 18, 40);
+  ISCI wide{};
+  ASSERT_TRUE(panel.Entries.GetAt(0, wide));
+  std::snprintf(wide.name, sizeof wide.name, "%s", "WWWWWWWWWWW");
+  panel.Entries.RemoveAll();
+  panel.Entries.Add(wide);
+  panel.RedrawWindow();
+  ASSERT_TRUE(drive::PumpUntilPainted(panel.Handle()));
+  const auto shot = drive::GrabWindow(panel.Handle());
+  const COLORREF nameColor = ListColor(kKeyName);
+  const int r = view->Layout.rowHeight;
+  int intruding = 0;
+  for (int y = r + 2; y < std::min(shot.height, r * 2 + 2); ++y)
+    for (int x = view->Layout.nameWidth; x < shot.width; ++x) intruding += shot.Pixel(x, y) == nameColor;
+  EXPECT_EQ(intruding, 0);
+  std::copy(scheme.begin(), scheme.end(), gColorTable);
 }
 
 TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {
