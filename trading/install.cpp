@@ -1,5 +1,7 @@
 #include "trading/install.h"
 
+#include <new>
+
 #include "shell/frame/quick_order.h"
 #include "shell/frame/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
@@ -38,7 +40,15 @@ std::unique_ptr<QuickDealBar> MakeQuickDeal(HWND panel, UINT message) {
 
 void InstallTrading() {
   gMakeAlarm = [](TComponent*) -> TAlarm* {
-    auto* engine = new TAlarmEngine(DefaultAlarmServices());
+    const AlarmServices services = DefaultAlarmServices();
+    TAlarmEngine* engine = nullptr;
+    try {
+      engine = new TAlarmEngine(services);
+    } catch (const std::bad_alloc&) {
+      // Without the engine the stand-in keeps the frame going, with no alarms.
+      services.warn(kAlarmOutOfMemory);
+      return new TAlarm;
+    }
     engine->CreateOrderWindow();
     return engine;
   };

@@ -273,11 +273,16 @@ bool TIndexEditorDlg::TestFormula() {
     return false;
   }
   StaticText1->SetCaption("");
+  // A failed compile clears the working indicator; OK takes everything else
+  // back from the controls, but the system and rights flags live only here.
+  const DWORD flags = index_.flags;
   const bool compiled = index_.Compile(text.c_str(), true);
-  if (compiled)
+  if (compiled) {
     StaticText1->SetCaption("测试通过。");
-  else
+  } else {
+    index_.flags = flags;
     SelectCompileError(text);
+  }
   RichEdit1->SetFocus();
   return compiled;
 }

@@ -18,7 +18,16 @@ void CopyBounded(char* field, size_t size, const char* text) {
 CZtIndex::CZtIndex() = default;
 
 CZtIndex::~CZtIndex() {
-  delete next;
+  // The chained indicators go too, one after another: a chain of a loaded
+  // group may be far too long to delete recursively.
+  CZtIndex* rest = next;
+  next = nullptr;
+  while (rest) {
+    CZtIndex* after = rest->next;
+    rest->next = nullptr;
+    delete rest;
+    rest = after;
+  }
   Clear();
   MemFree(formula_);
   MemFree(help_);

@@ -81,7 +81,8 @@ class CZtIndex {
 
   // Parameter values per chart period from %siparam.dat: Load sets the
   // current values (the chained indicators first) for period slot `slot`;
-  // Save writes them, slot 0 standing for every period.
+  // Save writes them, slot 0 standing for every period; a file that exists
+  // but cannot be read whole is left as it is and the user is told.
   void LoadParamValues(BYTE slot);
   void SaveParamValues(BYTE slot);
 

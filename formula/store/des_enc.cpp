@@ -1,5 +1,6 @@
 #include "formula/store/des_enc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "marketdata/cache/replace_file.h"
@@ -185,16 +186,29 @@ std::vector<BYTE> CDesEnc::EncryptBytes(const BYTE* plain, size_t length) const 
 }
 
 bool CDesEnc::DecryptBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain) const {
+  bool whole = false;
+  if (!DecryptIntactBytes(data, length, plain, whole) || !whole) {
+    plain.clear();
+    return false;
+  }
+  return true;
+}
+
+bool CDesEnc::DecryptIntactBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain, bool& whole) const {
+  plain.clear();
+  whole = false;
   if (!hasKey_ || length < kHeaderSize || LoadU32(data) != kVersion) return false;
   BYTE check[16];
   Decrypt(check, data + 8, sizeof check);
   if (std::memcmp(check, key_, sizeof key_) != 0) return false;
   const size_t plainLength = LoadU32(data + 4);
   const size_t body = (plainLength + 7) / 8 * 8;
-  if (length - kHeaderSize < body) return false;
-  plain.assign(data + kHeaderSize, data + kHeaderSize + body);
-  Decrypt(plain.data(), plain.data(), body);
-  plain.resize(plainLength);
+  const size_t present = length - kHeaderSize;
+  whole = present >= body;
+  const size_t blocks = whole ? body : present / 8 * 8;
+  plain.assign(data + kHeaderSize, data + kHeaderSize + blocks);
+  Decrypt(plain.data(), plain.data(), blocks);
+  plain.resize(std::min(plainLength, blocks));
   return true;
 }
 

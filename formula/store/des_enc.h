@@ -46,6 +46,10 @@ class CDesEnc {
   // False for a short header, another version, a failed key check, or a body
   // too short for the plain length.
   bool DecryptBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain) const;
+  // As DecryptBytes, but a body cut short still gives the plain bytes of
+  // its whole blocks, with `whole` false. False only for a short header,
+  // another version or a failed key check.
+  bool DecryptIntactBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain, bool& whole) const;
 
   // 1 on success, 0 on failure. The destination is replaced whole or not at
   // all.

@@ -31,16 +31,42 @@ LRESULT CALLBACK ReportWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-// Deciphers and parses one store file; `present` tells whether the file
-// exists at all.
-StoreReadResult ReadStoreFile(const char* path, CZtIndexGroup*& groups, bool& deciphered) {
+// Deciphers and parses one store file. `deciphered`: the file was read and
+// its header and key check passed; `whole`: its enciphered body was all there
+// (a cut body still gives the groups of its intact blocks).
+StoreReadResult ReadStoreFile(const char* path, CZtIndexGroup*& groups, bool& deciphered, bool& whole) {
   groups = nullptr;
+  whole = false;
   std::vector<BYTE> enciphered;
   std::vector<BYTE> plain;
   deciphered = ReadWholeFile(path, CDesEnc::kMaxFileSize, enciphered) &&
-               CDesEnc(kStoreKey).DecryptBytes(enciphered.data(), enciphered.size(), plain);
+               CDesEnc(kStoreKey).DecryptIntactBytes(enciphered.data(), enciphered.size(), plain, whole);
   if (!deciphered) return {};
   return ParseStore(plain.data(), plain.size(), groups);
+}
+
+// A store file that deciphers and parses to its end.
+bool StoreFileIsIntact(const char* path) {
+  CZtIndexGroup* groups = nullptr;
+  bool deciphered = false;
+  bool whole = false;
+  const StoreReadResult read = ReadStoreFile(path, groups, deciphered, whole);
+  delete groups;
+  return deciphered && whole && read.complete;
+}
+
+// Where a damaged store is copied before it is replaced: the first of
+// "<path>.bak", "<path>.bak2" ... that is absent or itself damaged, so that
+// a backup that still reads whole is never overwritten. Empty when every
+// name holds an intact copy.
+std::string BackupPathFor(const char* path) {
+  constexpr int kBackupNames = 9;
+  for (int n = 1; n <= kBackupNames; ++n) {
+    std::string candidate = std::string(path) + kBackupSuffix;
+    if (n > 1) candidate += std::to_string(n);
+    if (!FileExists(candidate.c_str()) || !StoreFileIsIntact(candidate.c_str())) return candidate;
+  }
+  return {};
 }
 
 }  // namespace
@@ -73,14 +99,17 @@ int CZtIndexManager::Load() {
   EnsureReportWindow();
   const std::string userPath = UserStorePath();
   // Until the user store is read whole, a save must not replace it unseen.
-  userNeedsBackup_ = FileExists(userPath.c_str());
+  const bool userPresent = FileExists(userPath.c_str());
+  userNeedsBackup_ = userPresent;
   CZtIndexGroup* groups = nullptr;
   bool deciphered = false;
-  StoreReadResult read = ReadStoreFile(kSystemStorePath, groups, deciphered);
-  if (!deciphered || !read.headerOk) {
+  bool whole = false;
+  StoreReadResult read = ReadStoreFile(kSystemStorePath, groups, deciphered, whole);
+  if (!deciphered || !whole || !read.headerOk) {
+    delete groups;
     systemNeedsBackup_ = FileExists(kSystemStorePath);
-    Report(deciphered ? store_msg::kSystemStoreBad : store_msg::kSystemStoreUnreadable, store_msg::kCaptionError,
-           kErrorIcon);
+    Report(deciphered && whole ? store_msg::kSystemStoreBad : store_msg::kSystemStoreUnreadable,
+           store_msg::kCaptionError, kErrorIcon);
     return 0;
   }
   systemNeedsBackup_ = !read.complete;
@@ -92,14 +121,21 @@ int CZtIndexManager::Load() {
     first_ = groups;
   }
 
-  read = ReadStoreFile(userPath.c_str(), groups, deciphered);
-  if (!deciphered || !read.headerOk) return 0;
-  userNeedsBackup_ = !read.complete;
+  read = ReadStoreFile(userPath.c_str(), groups, deciphered, whole);
+  // What was read before any damage is kept; a user store that exists but
+  // could not be read whole is reported now, not found out at the next save.
+  const bool userWhole = deciphered && whole && read.headerOk && read.complete;
   MergeUserGroups(groups);
+  if (userPresent && !userWhole) {
+    Report(store_msg::kUserStoreUnreadable, store_msg::kCaptionError, kErrorIcon);
+  } else {
+    userNeedsBackup_ = false;
+  }
+  if (!deciphered || !read.headerOk) return 0;
   if (systemFailed > 0 || read.failedEntries > 0) {
     Report(store_msg::kSomeNotImported, store_msg::kCaptionHint, MB_ICONWARNING | MB_TOPMOST);
   }
-  return 1;
+  return userWhole ? 1 : 0;
 }
 
 void CZtIndexManager::MergeUserGroups(CZtIndexGroup* groups) {
@@ -125,8 +161,8 @@ void CZtIndexManager::MergeUserGroups(CZtIndexGroup* groups) {
 
 bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsBackup) {
   if (needsBackup && FileExists(path)) {
-    const std::string backup = std::string(path) + kBackupSuffix;
-    if (!CopyFileA(path, backup.c_str(), FALSE)) {
+    const std::string backup = BackupPathFor(path);
+    if (backup.empty() || !CopyFileA(path, backup.c_str(), FALSE)) {
       Report(store_msg::kSaveOpenFailed, store_msg::kCaptionError, kErrorIcon);
       return false;
     }

@@ -19,8 +19,11 @@ class CZtIndexManager {
   CZtIndexManager& operator=(const CZtIndexManager&) = delete;
 
   // Reads both stores into the (empty) store, on the GUI thread. 1 when
-  // both were read; errors are shown in message boxes. A store that could
-  // not be read whole is copied aside before the next save replaces it.
+  // both were read whole; errors are shown in message boxes. Of a damaged
+  // user store the groups and entries before the damage are kept and the
+  // damage is reported at once. A store that could not be read whole is
+  // copied aside before the next save replaces it, never over a backup that
+  // still reads whole.
   int Load();
   // Writes both stores, each file replaced whole or not at all. 1 on
   // success, 0 after a failure (reported in a message box, from the GUI

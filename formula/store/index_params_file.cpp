@@ -1,12 +1,14 @@
 #include "formula/store/index_params_file.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "formula/store/des_enc.h"
 #include "formula/language/formula_text.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/store_messages.h"
 #include "formula/language/indicator.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/replace_file.h"
@@ -83,6 +85,14 @@ void CZtIndex::SaveParamValues(BYTE slot) {
   const std::string path = ParamFilePath();
   std::vector<BYTE> file;
   const bool present = ReadWholeFile(path.c_str(), kMaxParamFile, file);
+  if (!present && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    // It exists but could not be read whole: writing now would replace every
+    // other indicator's values with this one record.
+    char text[600];
+    std::snprintf(text, sizeof text, store_msg::kParamFileUnreadable, path.c_str());
+    MessageBoxA(nullptr, text, store_msg::kCaptionError, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return;
+  }
   if (!present || !IsParamFileVersion1(file)) {
     // A file of another version is kept aside, not overwritten unseen.
     if (present && !file.empty()) CopyFileA(path.c_str(), (path + kBackupSuffix).c_str(), FALSE);

@@ -10,6 +10,8 @@ namespace {
 // Reads one group's entries up to its 0 byte; false when the file ends or
 // breaks inside it.
 bool ReadGroupEntries(ByteReader& in, CZtIndexGroup& group, int& failed) {
+  // Appended through a tail of its own: AddIndex walks the chain each time.
+  CZtIndex* last = group.Last();
   for (;;) {
     BYTE marker = 0;
     if (!in.ReadU8(marker)) return false;
@@ -19,7 +21,11 @@ bool ReadGroupEntries(ByteReader& in, CZtIndexGroup& group, int& failed) {
     if (!ReadIndexRecord(in, record)) return false;
     auto index = std::make_unique<CZtIndex>();
     if (BuildIndexFromRecord(record, *index)) {
-      group.AddIndex(index.release());
+      CZtIndex* added = index.release();
+      added->next = nullptr;
+      (last ? last->next : group.first) = added;
+      last = added;
+      ++group.count;
     } else {
       ++failed;
       group.kept.push_back({std::vector<BYTE>(start, in.Position()), record.flags});

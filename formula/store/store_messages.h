@@ -17,6 +17,8 @@ extern const char* const kSaveWriteFailed;
 // "%s": the path of the copy.
 extern const char* const kStoreBackedUp;
 extern const char* const kIndexUndefined;
+// "%s": the path of the parameter file.
+extern const char* const kParamFileUnreadable;
 
 extern const char* const kImportFailed;
 extern const char* const kImportBadMagic;

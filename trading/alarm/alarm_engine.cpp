@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "foundation/files/file_io.h"
 #include "marketdata/custom_messages.h"
@@ -14,6 +15,8 @@
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
+
+const char kAlarmOutOfMemory[] = "内存不足，价格预警系统无法正常运行。  ";
 
 namespace {
 
@@ -59,7 +62,12 @@ TAlarmEngine* AlarmEngine() { return dynamic_cast<TAlarmEngine*>(gAlarm); }
 
 TAlarmEngine::TAlarmEngine(AlarmServices services) : services_(std::move(services)) {
   Load();
-  if (services_.startSoundThread) sounds_.Start();
+  bool soundless = false;
+  if (services_.startSoundThread) {
+    sounds_.Start();
+    soundless = !sounds_.Running();
+  }
+  if ((listsShort_ || soundless) && services_.warn) services_.warn(kAlarmOutOfMemory);
 }
 
 TAlarmEngine::~TAlarmEngine() {
@@ -83,6 +91,15 @@ bool TAlarmEngine::ReadFile(const char* name, std::vector<BYTE>& bytes, long lon
 }
 
 void TAlarmEngine::Load() {
+  try {
+    LoadLists();
+  } catch (const std::bad_alloc&) {
+    listsShort_ = true;
+  }
+}
+
+void TAlarmEngine::LoadLists() {
+  listsShort_ = false;
   Alarms.RemoveAll();
   AlarmsChanged();
   std::vector<BYTE> bytes;
@@ -95,13 +112,13 @@ void TAlarmEngine::Load() {
       soundOn = (contents.switches & kSoundSwitchBit) ? 1 : 0;
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
     }
-    for (const AlarmData& alarm : contents.alarms) Alarms.Add(alarm);
+    for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
   }
   Deals.RemoveAll();
   if (ReadFile(kDealFile, bytes, size, kDealHeaderSize + static_cast<size_t>(kMaxLoadedDeals) * kDealRecordSize)) {
     const DWORD now = services_.tickCount ? services_.tickCount() : 0;
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
-    for (const DealData& deal : contents.deals) Deals.Add(deal);
+    for (const DealData& deal : contents.deals) listsShort_ |= Deals.Add(deal) < 0;
     if (contents.outOfRange > 0 && services_.warn) {
       char text[128];
       std::snprintf(text, sizeof text, kDroppedOrders, contents.outOfRange);
@@ -120,6 +137,9 @@ void TAlarmEngine::SetAsideBadAlarmFile() {
 }
 
 void TAlarmEngine::Save() {
+  // Lists that could not take every stored record would write the files
+  // short.
+  if (listsShort_) return;
   if (badAlarmFile_) SetAsideBadAlarmFile();
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
   const std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);

@@ -41,9 +41,15 @@ struct AlarmServices {
 };
 AlarmServices DefaultAlarmServices();
 
+// Shown (a warning box) when the engine cannot have the memory it needs.
+extern const char kAlarmOutOfMemory[];
+
 class TAlarmEngine : public TAlarm {
  public:
-  // Loads both lists and starts the sound thread.
+  // Loads both lists and starts the sound thread; when the lists could not
+  // take every stored record or the sound thread cannot run for want of
+  // memory, the user is warned (kAlarmOutOfMemory) and the engine runs on
+  // with what it has.
   explicit TAlarmEngine(AlarmServices services);
   // Frees the windows, stops the sounds and saves both lists.
   ~TAlarmEngine() override;
@@ -51,6 +57,9 @@ class TAlarmEngine : public TAlarm {
   void CheckQuote(STKPTR instrument, const void* quote) override;
   // 0 for a quote without a last price, else 1.
   int Check(const STKPTR& instrument, const STKREAL& quote);
+  // Lists that run out of memory are kept short (a failed allocation throws
+  // nothing out of here) and are then not saved, so that the files keep
+  // what the lists could not hold.
   void Load() override;
   void Save() override;
   void OnTimer() override {}
@@ -103,10 +112,12 @@ class TAlarmEngine : public TAlarm {
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
   void SetAsideBadAlarmFile();
+  void LoadLists();
 
   AlarmServices services_;
   AlarmSoundPlayer sounds_;
   bool badAlarmFile_ = false;
+  bool listsShort_ = false;  // the last load could not keep every record
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "formula/dialogs/editor_templates.h"
 #include "formula/dialogs/index_editor_dlg.h"
@@ -167,6 +168,33 @@ TEST_F(IndexEditor, HelpOpensTheLocalPageOrSaysTheBrowserFailed) {
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_NE(opened[0].find("formula_help.htm"), std::string::npos);
   EXPECT_EQ(boxes, std::vector<std::string>{"错误|无法启动浏览器。  "});
+}
+
+TEST_F(IndexEditor, FailedTestsKeepTheFlagsTheControlsDoNotHold) {
+  const DWORD kept = kIndexSystem | kIndexNeedsRight;
+  const struct {
+    DWORD loaded;
+    bool failByOk;  // the failing test is OK's own, else the Test button's
+  } cases[] = {{kept, false}, {kept, true}, {kept | 1 | kIndexRelativeOverlay, false}, {kIndexNeedsRight | 2, true}};
+  for (const auto& c : cases) {
+    CZtIndex stored;
+    std::strcpy(stored.name, "SYS");
+    ASSERT_TRUE(stored.Compile("X:C;", false));
+    stored.flags = c.loaded;
+    TIndexEditorDlg editor(nullptr);
+    editor.LoadIndex(stored);
+    editor.RichEdit1->SetText("X:C+;");
+    if (c.failByOk) {
+      editor.Button1Click();
+      EXPECT_EQ(editor.ModalResult, mrNone);
+    } else {
+      EXPECT_FALSE(editor.TestFormula());
+    }
+    editor.RichEdit1->SetText("X:C;");
+    editor.Button1Click();
+    ASSERT_EQ(editor.ModalResult, mrOk);
+    EXPECT_EQ(editor.WorkingIndex().flags, c.loaded) << std::hex << c.loaded;
+  }
 }
 
 TEST_F(IndexEditor, OkChecksTheNewNameThenCopiesTheControls) {

@@ -2,7 +2,10 @@
 // what survives bad or failed files, and the save thread.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "formula/store/index_manager.h"
 #include "formula/store/store_messages.h"
@@ -111,15 +114,86 @@ TEST_F(IndexStore, StoresReadOnlyInPartAreBackedUpBeforeTheNextSave) {
   user.bytes.resize(user.bytes.size() - 3);
   WriteStores(StoreBytes().Group("G").End(), user);
   const std::vector<BYTE> original = ReadPlain(kUserPath);
-  EXPECT_EQ(manager.Load(), 1);
+  EXPECT_EQ(manager.Load(), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Kept"}));
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes, (std::vector<std::string>{std::string(store_msg::kCaptionError) + "|" +
+                                             store_msg::kUserStoreUnreadable}));
 
   ASSERT_EQ(manager.Save(), 1);
   EXPECT_EQ(ReadPlain("..\\user\\ztindexu.dat.bak"), original);
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.size(), 2u);
   ASSERT_EQ(manager.Save(), 1);
-  EXPECT_EQ(boxes.size(), 1u) << "warned once";
+  EXPECT_EQ(boxes.size(), 2u) << "warned once";
+}
+
+TEST_F(IndexStore, ACutUserStoreIsReportedAtLoadKeepsWhatCameBeforeAndSparesAnIntactBackup) {
+  StoreBytes user;
+  user.Group("G").Index("One", "X:C;").Index("Two", "Y:O;").End().Group("H").Index("Three", "Z:H;").End();
+  user.Group("Last").End();  // a cut of one block ends inside this group's name
+  const size_t afterOne = StoreBytes().Group("G").Index("One", "X:C;").bytes.size();
+  WriteStores(StoreBytes().Group("G").End(), user);
+  std::vector<BYTE> whole;
+  ASSERT_TRUE(ReadWholeFile(kUserPath, 1 << 20, whole));
+  const std::string unreadable = std::string(store_msg::kCaptionError) + "|" + store_msg::kUserStoreUnreadable;
+  const struct {
+    size_t keptBytes;  // of the enciphered file
+    std::vector<std::string> names;
+    bool intactBackup;  // an older backup that reads whole is there
+  } cases[] = {
+      {whole.size() - 8, {"One", "Two", "Three"}, false},
+      {whole.size() - 8, {"One", "Two", "Three"}, true},
+      {CDesEnc::kHeaderSize + (afterOne + 7) / 8 * 8, {"One"}, true},
+      {CDesEnc::kHeaderSize - 4, {}, false},
+  };
+  for (const auto& c : cases) {
+    DeleteFileA("..\\user\\ztindexu.dat.bak");
+    DeleteFileA("..\\user\\ztindexu.dat.bak2");
+    if (c.intactBackup) ASSERT_TRUE(ReplaceFileContents("..\\user\\ztindexu.dat.bak", whole.data(), whole.size()));
+    const std::vector<BYTE> cut(whole.begin(), whole.begin() + static_cast<long>(c.keptBytes));
+    ASSERT_TRUE(ReplaceFileContents(kUserPath, cut.data(), cut.size()));
+    boxes.clear();
+    CZtIndexManager store;
+    EXPECT_EQ(store.Load(), 0) << c.keptBytes;
+    EXPECT_EQ(boxes, std::vector<std::string>{unreadable}) << "once, at load: " << c.keptBytes;
+    std::vector<std::string> names;
+    for (int i = 0; CZtIndex* index = store.IndexAt(i); ++i) names.push_back(index->name);
+    EXPECT_EQ(names, c.names) << c.keptBytes;
+
+    ASSERT_EQ(store.Save(), 1);
+    std::vector<BYTE> backup;
+    ASSERT_TRUE(ReadWholeFile(c.intactBackup ? "..\\user\\ztindexu.dat.bak2" : "..\\user\\ztindexu.dat.bak", 1 << 20,
+                              backup));
+    EXPECT_EQ(backup, cut) << c.keptBytes;
+    if (c.intactBackup) {
+      ASSERT_TRUE(ReadWholeFile("..\\user\\ztindexu.dat.bak", 1 << 20, backup));
+      EXPECT_EQ(backup, whole) << "the intact copy is kept: " << c.keptBytes;
+    }
+  }
+}
+
+TEST_F(IndexStore, AGroupOfAHundredThousandEntriesLoadsAndIsDeletedInLinearTime) {
+  constexpr DWORD kEntries = 100000;
+  CZtIndex entry;  // without a formula: nothing to compile, the load itself is measured
+  std::strcpy(entry.name, "E");
+  StoreBytes store;
+  store.Group("Many");
+  const size_t head = store.bytes.size();
+  store.Index(entry);
+  const std::vector<BYTE> record(store.bytes.begin() + static_cast<long>(head), store.bytes.end());
+  for (DWORD i = 1; i < kEntries; ++i) AppendBytes(store.bytes, record.data(), record.size());
+  store.End();
+  const DWORD start = GetTickCount();
+  CZtIndexGroup* groups = nullptr;
+  EXPECT_TRUE(ParseStore(store.bytes.data(), store.bytes.size(), groups).complete);
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(groups->count, kEntries);
+  DWORD chain = 0;
+  for (const CZtIndex* index = groups->first; index; index = index->next) ++chain;
+  EXPECT_EQ(chain, kEntries);
+  delete groups;
+  // A bound far above the linear load's time and far below the time of
+  // walking the chain once per entry.
+  EXPECT_LT(GetTickCount() - start, 30000u);
 }
 
 TEST_F(IndexStore, MissingSystemStoreLeavesTheUserStoreUnreadButSafe) {

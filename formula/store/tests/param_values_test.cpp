@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formula/store/index_manager.h"
 #include "formula/store/index_params_file.h"
+#include "formula/store/store_messages.h"
 #include "formula/store/tests/store_fixture.h"
 
 namespace {
@@ -127,6 +130,51 @@ TEST_F(ParamValues, APartialTailIsReplacedByTheAppendedRecord) {
   chart.SaveParamValues(0);
   ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
   EXPECT_EQ(file.size(), 4 + 2 * kParamRecordSize);
+}
+
+TEST_F(ParamValues, AFileThatExistsButCannotBeReadWholeIsNeitherReplacedNorPassedOverInSilence) {
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.SaveParamValues(0);
+  std::vector<BYTE> saved;
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, saved));
+  const std::string box = std::string(store_msg::kCaptionError) + "|保存指标参数时出现错误：无法读取文件 " +
+                          kParamPath + " ，参数未保存。  ";
+  const struct {
+    const char* what;
+    bool directory;  // else the saved file grown past what a load reads
+  } cases[] = {{"too large", false}, {"a folder", true}};
+  for (const auto& c : cases) {
+    DWORD sizeBefore = 0;
+    if (c.directory) {
+      ASSERT_TRUE(DeleteFileA(kParamPath));
+      ASSERT_TRUE(CreateDirectoryA(kParamPath, nullptr));
+    } else {
+      const HANDLE file = CreateFileA(kParamPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      LONG high = 0;
+      SetFilePointer(file, (64 << 20) + 8, &high, FILE_BEGIN);
+      ASSERT_TRUE(SetEndOfFile(file));
+      sizeBefore = GetFileSize(file, nullptr);
+      CloseHandle(file);
+    }
+    boxes.clear();
+    std::strcpy(chart.name, "OTHER");
+    chart.SaveParamValues(8);
+    EXPECT_EQ(boxes, std::vector<std::string>{box}) << c.what;
+    if (c.directory) {
+      EXPECT_NE(GetFileAttributesA(kParamPath) & FILE_ATTRIBUTE_DIRECTORY, 0u) << c.what;
+    } else {
+      const HANDLE file = CreateFileA(kParamPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      std::vector<BYTE> head(saved.size());
+      DWORD read = 0;
+      EXPECT_TRUE(ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &read, nullptr));
+      EXPECT_EQ(GetFileSize(file, nullptr), sizeBefore) << c.what;
+      CloseHandle(file);
+      EXPECT_EQ(head, saved) << "the record already there is kept";
+    }
+  }
 }
 
 }  // namespace

@@ -100,6 +100,27 @@ TEST_F(AlarmEngineTest, AnUnreadableAlarmFileIsSetAsideBeforeItIsReplaced) {
   EXPECT_EQ(ReadAll("ALARM.SET").size(), 10u);
 }
 
+TEST_F(AlarmEngineTest, WithoutMemoryForItsListsTheEngineWarnsOnceAndLeavesTheFilesAlone) {
+  engine.reset();
+  const auto file = AlarmFile("ZTAS04", 1, {AlarmRecord("SHFE", "c7", 51, "", 296)});
+  WriteAll("ALARM.SET", file);
+  struct HeapFailure {
+    HeapFailure() { SetHeapFailAfter(0); }
+    ~HeapFailure() { SetHeapFailAfter(-1); }
+  };
+  {
+    HeapFailure failing;
+    engine = std::make_unique<TAlarmEngine>(Services());
+  }
+  EXPECT_EQ(warnings, std::vector<std::string>{"内存不足，价格预警系统无法正常运行。  "});
+  EXPECT_EQ(engine->Alarms.GetCount(), 0);
+  engine.reset();
+  EXPECT_EQ(ReadAll("ALARM.SET"), file) << "the record the list could not hold is still there";
+  engine = std::make_unique<TAlarmEngine>(Services());
+  EXPECT_EQ(engine->Alarms.GetCount(), 1);
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
 DealData Order(SHORT kind, STKPTR a, STKPTR b, SHORT state) {
   DealData deal{};
   deal.kind = kind;
