@@ -165,7 +165,7 @@ void ApplyAdviceRecord(const BYTE* record) {
   std::memcpy(code, name->code, static_cast<size_t>(FieldLength(name->code, kCodeSize)));
   char folder[MAX_PATH], path[MAX_PATH];
   if (!MarketDataPath(*table, "advice", nullptr, nullptr, nullptr, folder, sizeof folder) ||
-      !MarketDataPath(*table, "advice", nullptr, code, ".adv", path, sizeof path))
+      !MarketDataPath(*table, "advice", nullptr, code, ".adv", path, sizeof path, "Data"))
     return;
   CreateDirectories(folder);
   if (gAdviceMerge) gAdviceMerge(path, record + kAdviceAt, 1);

@@ -62,7 +62,7 @@ bool MarketFilePath(const TMarketData& market, const char* folder, const char* c
                     int size) {
   char directory[MAX_PATH];
   if (!MarketDataPath(market, folder, nullptr, nullptr, nullptr, directory, sizeof directory) ||
-      !MarketDataPath(market, folder, nullptr, code, suffix, out, size))
+      !MarketDataPath(market, folder, nullptr, code, suffix, out, size, "Data"))
     return false;
   CreateDirectories(directory);
   return true;

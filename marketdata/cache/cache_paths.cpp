@@ -54,7 +54,7 @@ bool HasSafeFolderNames(const MKINFO& description) {
 }
 
 bool MarketDataPath(const TMarketData& market, const char* folder, const char* before, const char* name,
-                    const char* after, char* out, int size) {
+                    const char* after, char* out, int size, const char* dataFolder) {
   if (!out || size <= 0) return false;
   const std::string_view directory = DirectoryOf(market.description);
   if (!IsSafeCacheName(directory) || (name && !IsSafeCacheCode(name))) {
@@ -63,10 +63,10 @@ bool MarketDataPath(const TMarketData& market, const char* folder, const char* b
   }
   const char* sub = folder ? "\\" : "";
   const int written =
-      name ? snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s%s%s\\%s%s%s", gDataRoot,
+      name ? snprintf(out, static_cast<size_t>(size), "%s%s\\%.*s%s%s\\%s%s%s", gDataRoot, dataFolder,
                       static_cast<int>(directory.size()), directory.data(), sub, folder ? folder : "",
                       before ? before : "", name, after ? after : "")
-           : snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s%s%s", gDataRoot,
+           : snprintf(out, static_cast<size_t>(size), "%s%s\\%.*s%s%s", gDataRoot, dataFolder,
                       static_cast<int>(directory.size()), directory.data(), sub, folder ? folder : "");
   if (written < 0 || written >= size) {
     Emptied(out, size);

@@ -31,13 +31,14 @@ bool IsSafeCacheCode(const char* code);
 bool HasSafeFolderNames(const MKINFO& description);
 
 // The one builder of paths that hold the server's names:
-// "%sdata\<market directory>[\<folder>]\<before><name><after>", or with a
-// null `name` the folder "%sdata\<market directory>[\<folder>]". The market's
+// "%s<data>\<market directory>[\<folder>]\<before><name><after>", or with a
+// null `name` the folder "%s<data>\<market directory>[\<folder>]", where <data>
+// is `dataFolder` as the caller spells it ("data" or "Data"). The market's
 // directory and `name` must pass IsSafeCacheName; `folder` (may be null),
 // `before` and `after` are the program's own. False, with `out` empty, when a
 // name fails or the path does not fit `size` bytes.
 bool MarketDataPath(const TMarketData& market, const char* folder, const char* before, const char* name,
-                    const char* after, char* out, int size);
+                    const char* after, char* out, int size, const char* dataFolder = "data");
 
 // The file of `code` in the market's cache; an empty text when the code or the
 // market's directory is refused or the path does not fit `size` bytes.

@@ -47,7 +47,7 @@ bool BaseFilePath(STKPTR instrument, int kind, const char* extension, char* out,
   char suffix[32];
   const int n = std::snprintf(suffix, sizeof suffix, "%u%s", static_cast<unsigned>(kind), extension);
   return n > 0 && n < static_cast<int>(sizeof suffix) &&
-         MarketDataPath(*market, "base", nullptr, code, suffix, out, size);
+         MarketDataPath(*market, "base", nullptr, code, suffix, out, size, "Data");
 }
 
 std::vector<BASEINDEXREC> ReadBaseIndexHead(STKPTR instrument, int kind, int limit) {
