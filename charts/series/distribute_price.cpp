@@ -3,14 +3,33 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "foundation/files/clamped_integer.h"
 
+namespace {
+
+// The lot sums stop at the largest count instead of wrapping: lots that came
+// from the server as huge floats cannot bring a total back to a small number.
+void AddLots(DWORD& sum, DWORD lots) {
+  sum = lots > std::numeric_limits<DWORD>::max() - sum ? std::numeric_limits<DWORD>::max() : sum + lots;
+}
+
+}  // namespace
+
+DWORD PriceBar::Lots() const {
+  DWORD both = activeLots;
+  AddLots(both, atAskLots);
+  return both;
+}
+
 int TickNature(long long change, long long lots, BYTE side) {
   if (change == 0) return side == 0 ? kNatureLongSwitch : kNatureShortSwitch;
   if (change == lots) return kNatureDoubleOpen;
-  if (change + lots == 0) return kNatureDoubleClose;
+  // Both may be clamped to the ends of the range, where their sum overflows.
+  long long sum = 0;
+  if (!__builtin_add_overflow(change, lots, &sum) && sum == 0) return kNatureDoubleClose;
   if (change < 1) return side == 0 ? kNatureShortClose : kNatureLongClose;
   return side == 0 ? kNatureLongOpen : kNatureShortOpen;
 }
@@ -52,7 +71,7 @@ DWORD CDistributePrice::AddTick(const TICKREC& tick, DWORD reference) {
   while (it != levels.begin()) {
     auto below = it - 1;
     if (below->price == tick.price) {
-      (tick.side ? below->activeLots : below->atAskLots) += lots;
+      AddLots(tick.side ? below->activeLots : below->atAskLots, lots);
       return lots;
     }
     if (below->price < tick.price) break;
@@ -79,16 +98,16 @@ void CDistributePrice::Build(const SeriesInstrument& instrument) {
     const TICKREC& t = ticks_[i];
     AddTick(t, reference);
     const DWORD lots = ClampedInteger<DWORD>(t.volume);
-    total += lots;
+    AddLots(total, lots);
     const long long k = ClampedInteger<long long>(change[i] / unit);
     const long long q = ClampedInteger<long long>(t.volume / unit);
     const int nature = TickNature(k, q, t.side);
     if (nature >= kNatureLongOpen && std::fabs(t.volume) >= std::fabs(change[i]))
-      partial[nature] += ClampedInteger<DWORD>(nature >= kNatureShortClose ? t.volume - std::fabs(change[i])
-                                                                           : t.volume - change[i]);
-    natures[nature] += lots;
+      AddLots(partial[nature], ClampedInteger<DWORD>(nature >= kNatureShortClose ? t.volume - std::fabs(change[i])
+                                                                                 : t.volume - change[i]));
+    AddLots(natures[nature], lots);
   }
-  for (const PriceBar& level : levels) largestLevel = std::max(largestLevel, level.activeLots + level.atAskLots);
+  for (const PriceBar& level : levels) largestLevel = std::max(largestLevel, level.Lots());
 }
 
 int CDistributePrice::MaxLevelTotal(DWORD& out) const {

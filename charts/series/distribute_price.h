@@ -16,6 +16,9 @@ struct PriceBar {
   DWORD activeLots;   // side byte not 0
   DWORD atAskLots;    // side byte 0
   BYTE cls;           // 1 above the previous close, 2 at it, 3 below
+
+  // Both sides' lots, at most 0xFFFFFFFF.
+  DWORD Lots() const;
 };
 
 // Trade natures, as the detail grid names them.
@@ -53,6 +56,7 @@ class CDistributePrice {
   DWORD decimals = 0;
   float divisor = 1;
   std::vector<PriceBar> levels;
+  // Every lot sum below stops at 0xFFFFFFFF rather than wrapping.
   DWORD largestLevel = 0;
   DWORD total = 0;
   DWORD natures[kNatureCount + 1] = {};  // index = nature

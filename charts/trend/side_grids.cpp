@@ -138,7 +138,7 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
     }
   } else if (row <= n) {
     const PriceBar& level = dist.levels[row - 1];
-    const DWORD total = level.activeLots + level.atAskLots;
+    const DWORD total = level.Lots();
     if (col == 0) {
       char format[16];
       std::snprintf(format, sizeof format, "%%6.%uf", static_cast<unsigned>(dist.decimals));
@@ -147,7 +147,7 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
       TextAt(dc, 2, 5, text);
     } else if (col == 1) {
       SetTextColor(dc, Theme(total == dist.largestLevel ? 37 : 47));
-      std::snprintf(text, sizeof text, "%10d", static_cast<int>(hundreds ? total / 100 : total));
+      std::snprintf(text, sizeof text, "%10u", static_cast<unsigned>(hundreds ? total / 100 : total));
       TextRight(dc, 10 * w8 - 2, 5, text);
       const int x = 10 * w8;
       const int first = dist.largestLevel ? static_cast<int>(static_cast<double>(level.activeLots) / dist.largestLevel * scale) : 0;
@@ -168,7 +168,7 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
       const int tw = TextWidth(dc, kNatureRows[k]);
       TextAt(dc, (width - tw) / 2, 5, kNatureRows[k]);
     } else if (col == 1) {
-      std::snprintf(text, sizeof text, "%10d", static_cast<int>(dist.natures[k]));
+      std::snprintf(text, sizeof text, "%10u", static_cast<unsigned>(dist.natures[k]));
       TextRight(dc, 10 * w8 - 2, 5, text);
       const int x = 10 * w8;
       const int length = dist.total ? static_cast<int>(static_cast<double>(dist.natures[k]) / dist.total * scale) : 0;

@@ -8,6 +8,7 @@
 #include "feed/realtime/quote_change_mask.h"
 #include "feed/realtime/quote_change_ring.h"
 #include "foundation/files/create_directories.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -160,12 +161,13 @@ void ApplyAdviceRecord(const BYTE* record) {
   const STKNAME* name = GetInstrument(instrument);
   const TMarketData* table = MarketAt(market);
   if (!name || !table) return;
-  const int dirLength = FieldLength(table->description.directory, sizeof table->description.directory);
-  char path[MAX_PATH];
-  std::snprintf(path, sizeof path, "%sdata\\%.*s\\advice", gDataRoot, dirLength, table->description.directory);
-  CreateDirectories(path);
-  std::snprintf(path, sizeof path, "%sData\\%.*s\\advice\\%.*s.adv", gDataRoot, dirLength,
-                table->description.directory, FieldLength(name->code, kCodeSize), name->code);
+  char code[kCodeSize + 1] = {};
+  std::memcpy(code, name->code, static_cast<size_t>(FieldLength(name->code, kCodeSize)));
+  char folder[MAX_PATH], path[MAX_PATH];
+  if (!MarketDataPath(*table, "advice", nullptr, nullptr, nullptr, folder, sizeof folder) ||
+      !MarketDataPath(*table, "advice", nullptr, code, ".adv", path, sizeof path, "Data"))
+    return;
+  CreateDirectories(folder);
   if (gAdviceMerge) gAdviceMerge(path, record + kAdviceAt, 1);
   if (gMainFrameWnd)
     PostMessageA(gMainFrameWnd, WM_DATA_ARRIVED, kAdviceArrived, static_cast<LPARAM>(instrument.Packed()));

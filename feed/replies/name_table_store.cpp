@@ -5,6 +5,7 @@
 
 #include "feed/replies/cache_file_io.h"
 #include "foundation/files/create_directories.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/cache/replace_file.h"
@@ -38,11 +39,11 @@ bool StoreNameTable(TMarketData& market) {
     record.cls = std::min(record.cls, lastClass);
     record.index = static_cast<WORD>(i);
   }
-  char folder[MAX_PATH];
-  snprintf(folder, sizeof folder, "%sdata\\%s", gDataRoot, market.description.directory);
+  char folder[MAX_PATH], path[MAX_PATH];
+  if (!MarketDataPath(market, nullptr, nullptr, nullptr, nullptr, folder, sizeof folder) ||
+      !*market.TableFilePath("nametbl", path, sizeof path))
+    return false;
   CreateDirectories(folder);
-  char path[MAX_PATH];
-  market.TableFilePath("nametbl", path, sizeof path);
   if (!ReplaceFileContents(path, market.names, static_cast<size_t>(market.count) * kStkNameSize)) return false;
   StampCacheFileAt(path);
   return true;

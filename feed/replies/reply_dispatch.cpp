@@ -10,6 +10,8 @@
 #include "feed/requests/request_operations.h"
 #include "feed/requests/request_queue.h"
 #include "foundation/files/create_directories.h"
+#include "feed/replies/reply_sinks.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
@@ -56,12 +58,24 @@ bool FormatPath(char* out, int size, const char* format, ...) {
   return written >= 0 && written < size;
 }
 
-bool MarketFilePath(const TMarketData& market, const char* folder, const char* name, char* out, int size) {
+bool MarketFilePath(const TMarketData& market, const char* folder, const char* code, const char* suffix, char* out,
+                    int size) {
   char directory[MAX_PATH];
-  if (!FormatPath(directory, sizeof directory, "%sdata\\%s\\%s", gDataRoot, market.description.directory, folder))
+  if (!MarketDataPath(market, folder, nullptr, nullptr, nullptr, directory, sizeof directory) ||
+      !MarketDataPath(market, folder, nullptr, code, suffix, out, size, "Data"))
     return false;
   CreateDirectories(directory);
-  return FormatPath(out, size, "%sData\\%s\\%s\\%s", gDataRoot, market.description.directory, folder, name);
+  return true;
+}
+
+void DropUnsafeReply(const ReplyPart& part, const char* code) {
+  if (!gReplySinks.trace) return;
+  char line[128];
+  snprintf(line, sizeof line, "丢弃应答 %u：代码、名称或市场目录不能作文件名 (%.16s)",
+           static_cast<unsigned>(part.head.type), code ? code : "");
+  for (char* c = line; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20) *c = '?';
+  gReplySinks.trace(line);
 }
 
 bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure) {

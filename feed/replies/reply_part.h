@@ -32,9 +32,14 @@ bool FindReplyInstrument(int market, const BYTE* codeField, STKPTR& out);
 void Announce(BYTE type, DWORD low, LPARAM lParam);
 // snprintf that fails (false) instead of cutting the path.
 bool FormatPath(char* out, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-// "%sdata\<directory>\<folder>" created when missing, and the file
-// "%sData\<directory>\<folder>\<name>" in it; false when the path does not fit.
-bool MarketFilePath(const TMarketData& market, const char* folder, const char* name, char* out, int size);
+// The instrument file "<code><suffix>" in the market's sub-folder `folder`
+// (MarketDataPath), the folder created when missing; false when the code or
+// the market's directory is refused or the path does not fit.
+bool MarketFilePath(const TMarketData& market, const char* folder, const char* code, const char* suffix, char* out,
+                    int size);
+// A reply whose instrument code, note name or market folder cannot name a file is
+// dropped: nothing is written or deleted, and the trace hears of it.
+void DropUnsafeReply(const ReplyPart& part, const char* code);
 
 // Writes the bytes to the file: replacing it on `replace`, else appending.
 // A failed or short write deletes the file when `deleteOnFailure`. True when

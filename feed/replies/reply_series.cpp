@@ -74,14 +74,13 @@ int SeriesRecords(const ReplyPart& part, const SeriesReply& kind, int* dataAt) {
 
 // Writes the part's records; true when it had any. The first record of the
 // minute series' part 0 replaces the stored last one.
-bool WriteSeriesPart(const ReplyPart& part, const SeriesReply& kind, const TMarketData& market, const char* code) {
+bool WriteSeriesPart(const ReplyPart& part, const SeriesReply& kind, const TMarketData& market, const char* path) {
   const bool withHeader = kind.file == CacheFile::kMinutes && part.First();
   int dataAt = 0;
   const int records = SeriesRecords(part, kind, &dataAt);
   if (records <= 0) return false;
-  char folder[MAX_PATH], path[MAX_PATH];
+  char folder[MAX_PATH];
   CreateDirectories(CacheFolderPath(market, kind.file, folder, sizeof folder));
-  CacheFilePath(market, kind.file, code, path, sizeof path);
   if (kind.deleteOnFirst && part.First()) DeleteFileA(path);
   const HANDLE file = OpenForWriting(path, false);
   if (file == INVALID_HANDLE_VALUE) return true;
@@ -107,9 +106,10 @@ void OnSeries(const ReplyPart& part, const SeriesReply& kind, BYTE type) {
   const int marketNumber = part.body[kind.marketAt];
   TMarketData* market = ReplyMarket(marketNumber);
   if (!market) return;
-  char code[kReplyCodeSize];
+  char code[kReplyCodeSize], path[MAX_PATH];
   CodeOfField(part.body + kind.codeAt, code);
-  const bool hadRecords = WriteSeriesPart(part, kind, *market, code);
+  if (!*CacheFilePath(*market, kind.file, code, path, sizeof path)) return DropUnsafeReply(part, code);
+  const bool hadRecords = WriteSeriesPart(part, kind, *market, path);
   if (!hadRecords && !part.Last()) return;
   STKPTR instrument;
   if (!FindReplyInstrument(marketNumber, part.body + kind.codeAt, instrument)) return;
@@ -152,13 +152,13 @@ void OnBarHistory(const ReplyPart& part) {
   const int marketNumber = part.body[kSeriesMarketAt];
   TMarketData* market = ReplyMarket(marketNumber);
   if (!market) return;
+  char code[kReplyCodeSize], folder[MAX_PATH], path[MAX_PATH];
+  CodeOfField(part.body + kSeriesCodeAt, code);
+  const CacheFile file = BarFileOf(fileKind);
+  if (!*CacheFilePath(*market, file, code, path, sizeof path)) return DropUnsafeReply(part, code);
   const int records = (part.length - kSeriesDataAt) / static_cast<int>(sizeof(BARDATA));
   if (records > 0) {
-    char code[kReplyCodeSize], folder[MAX_PATH], path[MAX_PATH];
-    CodeOfField(part.body + kSeriesCodeAt, code);
-    const CacheFile file = BarFileOf(fileKind);
     CreateDirectories(CacheFolderPath(*market, file, folder, sizeof folder));
-    CacheFilePath(*market, file, code, path, sizeof path);
     BARDATA* bars = new (std::nothrow) BARDATA[records];
     if (bars) {
       std::memcpy(bars, part.body + kSeriesDataAt, static_cast<size_t>(records) * sizeof(BARDATA));
@@ -182,7 +182,7 @@ void OnTrendDay(const ReplyPart& part) {
   PACKTIME date;
   std::memcpy(&date, part.body + kTrendDateAt, sizeof date);
   date &= ~kPackTimeBits;
-  TrendDayFilePath(*market, code, date, path, sizeof path);
+  if (!*TrendDayFilePath(*market, code, date, path, sizeof path)) return DropUnsafeReply(part, code);
   if (part.length - kSeriesDataAt >= kTrendMinSize) {
     CreateDirectories(CacheFolderPath(*market, CacheFile::kTrendHistory, folder, sizeof folder));
     StoreReplyBytes(path, part.body + kSeriesDataAt, part.length - kSeriesDataAt, part.First(), false);
@@ -207,13 +207,11 @@ void OnAdvice(const ReplyPart& part) {
   const int marketNumber = part.body[0];
   TMarketData* market = ReplyMarket(marketNumber);
   if (!market) return;
+  char code[kReplyCodeSize], path[MAX_PATH];
+  CodeOfField(part.body + kAdviceCodeAt, code);
+  if (!MarketFilePath(*market, "advice", code, ".adv", path, sizeof path)) return DropUnsafeReply(part, code);
   const int records = (part.length - kAdviceDataAt) / kAdviceRecordSize;
-  if (records > 0) {
-    char code[kReplyCodeSize], name[MAX_PATH], path[MAX_PATH];
-    CodeOfField(part.body + kAdviceCodeAt, code);
-    if (FormatPath(name, sizeof name, "%s.adv", code) && MarketFilePath(*market, "advice", name, path, sizeof path))
-      MergeAdviceRecords(path, part.body + kAdviceDataAt, records);
-  }
+  if (records > 0) MergeAdviceRecords(path, part.body + kAdviceDataAt, records);
   STKPTR instrument;
   if (part.Last() && FindReplyInstrument(marketNumber, part.body + kAdviceCodeAt, instrument))
     Announce(kWireAdvice, 0, instrument.Packed());

@@ -9,6 +9,7 @@
 #include "feed/requests/request_queue.h"
 #include "foundation/files/create_directories.h"
 #include "marketdata/cache/cache_file_time.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/news_index.h"
 
@@ -70,11 +71,6 @@ LONGLONG gNewsTextId = -1;
 DWORD gBaseTextWritten = 0;
 bool gBaseTextRefused = false;
 
-// A note name names a file in the notes folder and nothing else.
-bool IsPlainFileName(const char* name) {
-  return name[0] && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
-}
-
 void OnNewsList(const ReplyPart& part) {
   const int items = (part.length - kPayloadAt) / kNewsItemWireSize;
   if (items > 0) gNewsIndex.EnsureRoom(items);
@@ -133,7 +129,9 @@ void OnNoteText(const ReplyPart& part) {
   if (!gReqQueue.FindNoteInFlight(name)) return;
   name[kNoteNameSize - 1] = 0;
   char folder[MAX_PATH], path[MAX_PATH];
-  if (!IsPlainFileName(name) || !FormatPath(folder, sizeof folder, "%sdata\\notes", gDataRoot) ||
+  // A note name names a file in the notes folder and nothing else.
+  if (!IsSafeCacheCode(name)) return DropUnsafeReply(part, name);
+  if (!FormatPath(folder, sizeof folder, "%sdata\\notes", gDataRoot) ||
       !FormatPath(path, sizeof path, "%s\\%s", folder, name))
     return;
   CreateDirectories(folder);
@@ -146,9 +144,11 @@ bool InstrumentFile(const ReplyPart& part, int codeAt, const char* folder, const
                     TMarketData** market) {
   *market = ReplyMarket(part.body[0]);
   if (!*market || part.length < codeAt + kWireCodeSize) return false;
-  char code[kReplyCodeSize], name[MAX_PATH];
+  char code[kReplyCodeSize];
   CodeOfField(part.body + codeAt, code);
-  return FormatPath(name, sizeof name, "%s%s", code, suffix) && MarketFilePath(**market, folder, name, path, MAX_PATH);
+  if (MarketFilePath(**market, folder, code, suffix, path, MAX_PATH)) return true;
+  DropUnsafeReply(part, code);
+  return false;
 }
 
 void AnnounceInstrument(const ReplyPart& part, BYTE type, DWORD low, int codeAt) {

@@ -300,7 +300,7 @@ void RequestHistory(int market, int index, int periodCode, int n, bool older, DW
   const int fileKind = FileKindOfPeriod(periodCode, n, &file);
   if (gReqQueue.IsHistoryRequestQueued(name->code, market, fileKind)) return;
   char path[MAX_PATH];
-  CacheFilePath(*table, file, name->code, path, sizeof path);
+  if (!*CacheFilePath(*table, file, name->code, path, sizeof path)) return;
   TrimStaleHistory(*table, path, fileKind);
   DWORD value = static_cast<DWORD>(fileKind), data = 0;
   const BYTE kind = fileKind == kBarFileDay ? kReqHistoryOlder : kReqHistory;
@@ -318,7 +318,7 @@ void RequestTicks(int market, int index, DWORD requester) {
   const STKNAME* name = PermittedInstrument(market, index, &table);
   if (!name || gReqQueue.IsTickRequestQueued(name->code, market)) return;
   char path[MAX_PATH];
-  CacheFilePath(*table, CacheFile::kTicks, name->code, path, sizeof path);
+  if (!*CacheFilePath(*table, CacheFile::kTicks, name->code, path, sizeof path)) return;
   const int held = HeldRecords(*table, *name, path, 0, kTickRecSize, 4, 8);
   if (held < 0) return;
   REQINFO r = RequestFor(kReqTicks, market, name->code);
@@ -332,7 +332,7 @@ void RequestTrades(int market, int index, DWORD requester) {
   const STKNAME* name = PermittedInstrument(market, index, &table);
   if (!name || gReqQueue.IsTradeRequestQueued(name->code, market)) return;
   char path[MAX_PATH];
-  CacheFilePath(*table, CacheFile::kMinutes, name->code, path, sizeof path);
+  if (!*CacheFilePath(*table, CacheFile::kMinutes, name->code, path, sizeof path)) return;
   const int held = HeldRecords(*table, *name, path, kTradeHeaderSize, kTradeRecSize, 0, 4);
   if (held < 0) return;
   REQINFO r = RequestFor(kReqTrades, market, name->code);
@@ -400,10 +400,9 @@ void RequestNewsText(const NEWSITEM& item) {
 bool RequestBaseIndex(int market, int index, int section, DWORD requester) {
   TMarketData* table;
   const STKNAME* name = Instrument(market, index, &table);
-  char file[MAX_PATH], path[MAX_PATH];
-  if (!name || !FormatPath(file, sizeof file, "%s%u.idx", name->code, static_cast<unsigned>(section)) ||
-      !MarketFilePath(*table, "base", file, path, sizeof path))
-    return false;
+  char suffix[16], path[MAX_PATH];
+  snprintf(suffix, sizeof suffix, "%u.idx", static_cast<unsigned>(section));
+  if (!name || !MarketFilePath(*table, "base", name->code, suffix, path, sizeof path)) return false;
   DWORD value = static_cast<DWORD>(section), data = 0;
   if (!PrepareFileRequest(kReqBaseIndex, market, name->cls, path, value, data, false)) return false;
   REQINFO r = RequestFor(kReqBaseIndex, market, name->code);
@@ -430,10 +429,8 @@ void RequestBaseText(int market, int index, int section, const char* text, DWORD
 void RequestWeights(int market, int index, DWORD requester) {
   TMarketData* table;
   const STKNAME* name = PermittedInstrument(market, index, &table);
-  char file[MAX_PATH], path[MAX_PATH];
-  if (!name || !FormatPath(file, sizeof file, "%s.wgt", name->code) ||
-      !MarketFilePath(*table, "weight", file, path, sizeof path))
-    return;
+  char path[MAX_PATH];
+  if (!name || !MarketFilePath(*table, "weight", name->code, ".wgt", path, sizeof path)) return;
   DWORD value = 0, data = 0;
   if (!PrepareFileRequest(kReqWeights, market, name->cls, path, value, data, false)) return;
   REQINFO r = RequestFor(kReqWeights, market, name->code);

@@ -22,39 +22,79 @@ constexpr CacheFileName kNames[] = {
 
 const CacheFileName& NameOf(CacheFile kind) { return kNames[static_cast<int>(kind)]; }
 
-int DirectoryLength(const TMarketData& market) {
-  return FieldLength(market.description.directory, sizeof market.description.directory);
+std::string_view FieldText(const char* field, int size) {
+  return std::string_view(field, static_cast<size_t>(FieldLength(field, size)));
+}
+
+std::string_view DirectoryOf(const MKINFO& description) {
+  return FieldText(description.directory, sizeof description.directory);
+}
+
+char* Emptied(char* out, int size) {
+  if (out && size > 0) out[0] = '\0';
+  return out;
 }
 
 }  // namespace
 
+bool IsSafeCacheName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
+bool IsSafeCacheCode(const char* code) { return code && IsSafeCacheName(code); }
+
+bool HasSafeFolderNames(const MKINFO& description) {
+  return IsSafeCacheName(DirectoryOf(description)) &&
+         IsSafeCacheName(FieldText(description.extension, sizeof description.extension));
+}
+
+bool MarketDataPath(const TMarketData& market, const char* folder, const char* before, const char* name,
+                    const char* after, char* out, int size, const char* dataFolder) {
+  if (!out || size <= 0) return false;
+  const std::string_view directory = DirectoryOf(market.description);
+  if (!IsSafeCacheName(directory) || (name && !IsSafeCacheCode(name))) {
+    Emptied(out, size);
+    return false;
+  }
+  const char* sub = folder ? "\\" : "";
+  const int written =
+      name ? snprintf(out, static_cast<size_t>(size), "%s%s\\%.*s%s%s\\%s%s%s", gDataRoot, dataFolder,
+                      static_cast<int>(directory.size()), directory.data(), sub, folder ? folder : "",
+                      before ? before : "", name, after ? after : "")
+           : snprintf(out, static_cast<size_t>(size), "%s%s\\%.*s%s%s", gDataRoot, dataFolder,
+                      static_cast<int>(directory.size()), directory.data(), sub, folder ? folder : "");
+  if (written < 0 || written >= size) {
+    Emptied(out, size);
+    return false;
+  }
+  return true;
+}
+
 char* CacheFolderPath(const TMarketData& market, CacheFile kind, char* out, int size) {
-  snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s\\%s", gDataRoot, DirectoryLength(market),
-           market.description.directory, NameOf(kind).folder);
+  MarketDataPath(market, NameOf(kind).folder, nullptr, nullptr, nullptr, out, size);
   return out;
 }
 
 char* CacheFilePath(const TMarketData& market, CacheFile kind, const char* code, char* out, int size) {
-  snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s\\%s\\%s.%s", gDataRoot, DirectoryLength(market),
-           market.description.directory, NameOf(kind).folder, code, NameOf(kind).extension);
+  char extension[8];
+  snprintf(extension, sizeof extension, ".%s", NameOf(kind).extension);
+  MarketDataPath(market, NameOf(kind).folder, nullptr, code, extension, out, size);
   return out;
 }
 
-bool IsSafeCacheCode(const char* code) {
-  if (!code || !code[0]) return false;
-  if (std::strstr(code, "..")) return false;
-  return std::strpbrk(code, "\\/:") == nullptr;
-}
-
 void DeleteCacheFile(const TMarketData& market, CacheFile kind, const char* code) {
-  if (!IsSafeCacheCode(code)) return;
   char path[MAX_PATH];
-  CacheFilePath(market, kind, code, path, sizeof path);
-  DeleteFileA(path);
+  if (*CacheFilePath(market, kind, code, path, sizeof path)) DeleteFileA(path);
 }
 
 char* TrendDayFilePath(const TMarketData& market, const char* code, PACKTIME date, char* out, int size) {
-  snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s\\trend\\%s%u.trn", gDataRoot, DirectoryLength(market),
-           market.description.directory, code, static_cast<unsigned>(date & ~kPackTimeBits));
+  char day[16];
+  snprintf(day, sizeof day, "%u.trn", static_cast<unsigned>(date & ~kPackTimeBits));
+  MarketDataPath(market, "trend", nullptr, code, day, out, size);
   return out;
 }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/files/file_io.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/time_zones.h"
 
@@ -11,10 +12,19 @@ namespace {
 
 constexpr char kMarketInfoFile[] = "..\\cfg\\mkinfo.cfg";
 constexpr char kOutOfMemory[] = "内存不足，初始化失败。  ";
+// A description whose folder or table extension could name a file outside the
+// market's own folder.
+constexpr char kBadDescription[] = "市场配置文件有误，初始化失败。  ";
 constexpr char kErrorCaption[] = "错误";
 
 void Notify(HWND progress, UINT message, WPARAM wParam, LPARAM lParam) {
   if (progress) SendMessageA(progress, message, wParam, lParam);
+}
+
+int Refuse(HWND progress, const char* text) {
+  Notify(progress, WM_MARKET_LOAD_FAILED, 0, 0);
+  MessageBoxA(nullptr, text, kErrorCaption, MB_OK | MB_ICONERROR | MB_TOPMOST);
+  return 0;
 }
 
 }  // namespace
@@ -44,12 +54,11 @@ int LoadMarkets(bool replace, HWND progress) {
   LoadTimeZones(gTimeZones);
   if (!LoadMarketDescriptions()) return 0;
   for (int m = 0; m < gMarketCount; ++m) {
+    if (!HasSafeFolderNames(gMarketInfos[m])) return Refuse(progress, kBadDescription);
     auto* market = new (std::nothrow) TMarketData(m, gMarketInfos[m]);
     if (!market || market->error) {
       delete market;
-      Notify(progress, WM_MARKET_LOAD_FAILED, 0, 0);
-      MessageBoxA(nullptr, kOutOfMemory, kErrorCaption, MB_OK | MB_ICONERROR | MB_TOPMOST);
-      return 0;
+      return Refuse(progress, kOutOfMemory);
     }
     delete gMarkets[m];
     gMarkets[m] = market;

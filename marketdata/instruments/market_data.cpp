@@ -8,6 +8,7 @@
 #include "foundation/files/file_io.h"
 #include "foundation/containers/guarded_heap.h"
 #include "foundation/files/text_buffer.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/markets.h"
@@ -84,10 +85,13 @@ TMarketData::~TMarketData() {
 }
 
 char* TMarketData::TableFilePath(const char* stem, char* out, int size) const {
-  snprintf(out, static_cast<size_t>(size), "%sdata\\%.*s\\%s.%.*s", gDataRoot,
-           FieldLength(description.directory, sizeof description.directory), description.directory,
-           stem, FieldLength(description.extension, sizeof description.extension),
-           description.extension);
+  char extension[sizeof description.extension + 1];
+  const int length = FieldLength(description.extension, sizeof description.extension);
+  std::memcpy(extension, description.extension, static_cast<size_t>(length));
+  extension[length] = '\0';
+  char before[16];
+  snprintf(before, sizeof before, "%s.", stem);
+  MarketDataPath(*this, nullptr, before, extension, nullptr, out, size);
   return out;
 }
 

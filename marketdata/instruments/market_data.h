@@ -77,7 +77,8 @@ class TMarketData {
   bool IsCacheFileStale(int cls, PACKTIME lastWriteUtc) const;
 
   // "%sdata\%s\<stem>.%s" of this market's table file `stem` (nametbl,
-  // nametble, real); cut to fit `size` bytes.
+  // nametble, real); an empty text when the directory or extension is not a
+  // plain name (MarketDataPath) or the path does not fit `size` bytes.
   char* TableFilePath(const char* stem, char* out, int size) const;
 
   BYTE market = 0;

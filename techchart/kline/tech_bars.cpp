@@ -10,6 +10,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/bars/max_data_records.h"
@@ -218,7 +219,7 @@ bool TTechForm::LoadWeights() {
   const STKNAME* name = GetInstrument(Attr.instrument);
   if (!name) return true;
   char path[MAX_PATH];
-  std::snprintf(path, sizeof path, "%sdata\\%s\\weight\\%s.wgt", gDataRoot, s.table->description.directory, name->code);
+  if (!MarketDataPath(*s.table, "weight", nullptr, name->code, ".wgt", path, sizeof path)) return true;
   if (weights.Load(path) < 0) ReportNoMemory(Handle());
   return true;
 }

@@ -6,6 +6,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
 #include "formula/language/gbk_cut.h"
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 
@@ -41,13 +42,12 @@ bool BaseFilePath(STKPTR instrument, int kind, const char* extension, char* out,
   const STKNAME* name = InstrumentName(instrument);
   const TMarketData* market = MarketAt(instrument.market);
   if (!name || !market) return false;
-  char directory[sizeof market->description.directory + 1] = {};
-  std::memcpy(directory, market->description.directory, sizeof market->description.directory);
   char code[kCodeSize + 1] = {};
   std::memcpy(code, name->code, kCodeSize);
-  const int n = std::snprintf(out, static_cast<size_t>(size), "%sData\\%s\\base\\%s%u%s", gDataRoot, directory,
-                              code, static_cast<unsigned>(kind), extension);
-  return n > 0 && n < size;
+  char suffix[32];
+  const int n = std::snprintf(suffix, sizeof suffix, "%u%s", static_cast<unsigned>(kind), extension);
+  return n > 0 && n < static_cast<int>(sizeof suffix) &&
+         MarketDataPath(*market, "base", nullptr, code, suffix, out, size, "Data");
 }
 
 std::vector<BASEINDEXREC> ReadBaseIndexHead(STKPTR instrument, int kind, int limit) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 
 bool NotesListPath(int category, char* out, size_t size) {
@@ -13,9 +14,7 @@ bool NotesListPath(int category, char* out, size_t size) {
 
 std::string NoteFileName(const NOTEITEM& note) {
   std::string name(note.name, strnlen(note.name, kNoteNameBytes - 1));
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos)
-    return {};
-  return name;
+  return IsSafeCacheName(name) ? name : std::string();
 }
 
 std::vector<NOTEITEM> ReadNoteList(int category, int limit) {

@@ -2,6 +2,7 @@
 // against the previous close, the trade natures, and building it again.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "charts/series/distribute_price.h"
@@ -17,9 +18,13 @@ TEST(DistributePriceTest, NaturesFollowTheOpenInterestChangeAgainstTheLots) {
     BYTE side;
     const char* text;
   };
-  const Case cases[] = {{0, 5, 0, "多换"},  {0, 5, 1, "空换"}, {5, 5, 0, "双开"},  {5, 5, 2, "双开"},
-                        {-5, 5, 1, "双平"}, {-2, 5, 0, "空平"}, {-2, 5, 1, "多平"}, {2, 5, 0, "多开"},
-                        {2, 5, 2, "空开"}};
+  // Crafted open interest and lots reach the ends of the range, where their sum overflows.
+  constexpr long long kMost = std::numeric_limits<long long>::max();
+  constexpr long long kLeast = std::numeric_limits<long long>::min();
+  const Case cases[] = {{0, 5, 0, "多换"},      {0, 5, 1, "空换"},      {5, 5, 0, "双开"},  {5, 5, 2, "双开"},
+                        {-5, 5, 1, "双平"},     {-2, 5, 0, "空平"},     {-2, 5, 1, "多平"}, {2, 5, 0, "多开"},
+                        {2, 5, 2, "空开"},      {kMost, 5, 0, "多开"},  {kLeast, -5, 1, "多平"},
+                        {kMost, kMost, 0, "双开"}, {kLeast, kMost, 0, "空平"}, {-5, kLeast, 1, "多平"}};
   for (const Case& c : cases)
     EXPECT_STREQ(NatureText(TickNature(c.change, c.lots, c.side)), c.text) << c.change << "/" << c.lots;
 }
@@ -55,6 +60,26 @@ TEST(DistributePriceTest, LevelsSplitSidesAndClassAgainstThePreviousClose) {
   EXPECT_EQ(distribution.natures[3], before[1]);
   EXPECT_EQ(distribution.natures[4], before[2]);
   EXPECT_EQ(distribution.levels.size(), 3u);
+}
+
+TEST(DistributePriceTest, CraftedLotsAndOpenInterestSaturateTheSumsInsteadOfWrapping) {
+  SeriesMarket market(2);
+  market.quote.prevClose = 1000;
+  // 13 ticks of 1e20 lots each and one of 36 whose open interest leaps beyond any integer.
+  std::vector<TICKREC> ticks(13, TICKREC{0, 1000, 1e20f, 100, 0, {}});
+  ticks.push_back(TICKREC{0, 1000, 36, 3e38f, 1, {}});
+  CDistributePrice distribution(nullptr);
+  ASSERT_TRUE(distribution.LoadTicks(ticks.data(), static_cast<int>(ticks.size()), market.Instrument()));
+  distribution.Build(market.Instrument());
+  constexpr DWORD kFull = 0xFFFFFFFF;
+  EXPECT_EQ(distribution.total, kFull);
+  ASSERT_EQ(distribution.levels.size(), 1u);
+  EXPECT_EQ(distribution.levels[0].atAskLots, kFull);
+  EXPECT_EQ(distribution.levels[0].activeLots, 36u);
+  EXPECT_EQ(distribution.levels[0].Lots(), kFull);
+  EXPECT_EQ(distribution.largestLevel, kFull);
+  EXPECT_EQ(distribution.natures[kNatureLongSwitch], kFull);
+  EXPECT_EQ(distribution.natures[kNatureShortOpen], 36u);
 }
 
 TEST(DistributePriceTest, NoTicksNoLevels) {

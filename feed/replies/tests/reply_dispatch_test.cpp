@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
@@ -158,6 +160,45 @@ TEST_F(ReplyDispatchTest, NoteTextsStayInTheNotesFolder) {
     RequestNoteText(1, field, 7);
     ASSERT_EQ(Dispatch(16, Bytes{1, 1} + Field("text", 4)), 0) << name;
     EXPECT_EQ(ReadBytes(path) == "text", name == "good.txt") << name;
+  }
+}
+
+TEST_F(ReplyDispatchTest, RepliesWhoseCodesCouldLeaveTheCacheAreDroppedWithATraceLine) {
+  static std::vector<std::string> traced;
+  traced.clear();
+  gReplySinks.trace = [](const char* text) { traced.emplace_back(text); };
+  // From any market sub-folder "..\..\zz" names a file in the data folder itself.
+  const Bytes escape = Field("..\\..\\zz", 8);
+  const PACKTIME day = MakePackTime(2026, 12, 9);
+  const std::string dayFile = "..\\data\\zz" + std::to_string(day) + ".trn";
+  struct Case {
+    const char* name;
+    BYTE type;
+    Bytes body;
+    std::string victim;
+  };
+  const std::vector<Case> cases = {
+      {"ticks", 20, Bytes{0, kMetals} + escape + U32(0) + Bytes(20, 1), "..\\data\\zz.tik"},
+      {"tick summary, whose part 0 deletes", 11, Bytes{kMetals} + escape + U32(0) + Bytes(20, 1), "..\\data\\zz.nnt"},
+      {"minute series", 10, Bytes{1, kMetals} + escape + U32(0) + Bytes(16 + 28, 1), "..\\data\\zz.trd"},
+      {"bar history", 12, Bytes{8, kMetals} + escape + U32(0) + Bytes(32, 1), "..\\data\\zz.day"},
+      {"empty trend day, whose part 0 deletes", 31, Bytes{0, kMetals} + escape + U32(day), dayFile},
+      {"advice", 33, Bytes{kMetals} + escape + Bytes(108, 1), "..\\data\\zz.adv"},
+      {"weights", 18, Bytes{kMetals} + U32(0) + escape + Bytes(4, 1), "..\\data\\zz.wgt"},
+      {"F10 text", 21, Bytes{kMetals} + U32(0) + escape + Bytes(4, 1), "..\\data\\zz.Txt"},
+      {"base index", 40, Bytes{kMetals} + escape + Bytes{3} + U32(0) + Bytes(256, 1), "..\\data\\zz3.idx"},
+      {"base text", 41, Bytes{kMetals} + escape + Bytes{3} + Bytes(80, 0) + U32(0) + U32(0) + Bytes(4, 1),
+       "..\\data\\zz3.txt"},
+      {"code with a control character", 20, Bytes{0, kMetals} + Field("A1\n", 8) + U32(0) + Bytes(20, 1),
+       "..\\data\\SHFE\\tick\\A1\n.tik"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(c.victim, "kept", 4);
+    traced.clear();
+    ASSERT_EQ(Dispatch(c.type, c.body), 0) << c.name;
+    EXPECT_EQ(ReadBytes(c.victim), "kept") << c.name;
+    EXPECT_EQ(traced.size(), 1u) << c.name;
+    DeleteFileA(c.victim.c_str());
   }
 }
 

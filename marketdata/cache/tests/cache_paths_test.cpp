@@ -2,6 +2,10 @@
 // that may be deleted.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/tests/cache_tree.h"
 
@@ -12,14 +16,54 @@ using kxtest::kGrains;
 class CachePathsTest : public kxtest::CacheTree {};
 
 TEST_F(CachePathsTest, OnlyPlainCodesNameCacheFiles) {
-  for (const char* code : {"a01", "EURUSD", "m.01"}) EXPECT_TRUE(IsSafeCacheCode(code)) << code;
-  for (const char* code : {"", "..", "../x", "a\\b", "a/b", "c:x", "x.."}) EXPECT_FALSE(IsSafeCacheCode(code)) << code;
+  for (const char* code : {"a01", "EURUSD", "m.01", "\xB0\xA1", "a b"}) EXPECT_TRUE(IsSafeCacheCode(code)) << code;
+  for (const char* code : {"", ".", "..", "../x", "a\\b", "a/b", "c:x", "x..", "a\tb", "a\x7F", "\x1B[2J"})
+    EXPECT_FALSE(IsSafeCacheCode(code)) << code;
   EXPECT_FALSE(IsSafeCacheCode(nullptr));
 }
 
+TEST_F(CachePathsTest, EveryPathWithAServerNameIsRefusedWholeWhenANamePartIsNotPlain) {
+  TMarketData& grains = *gMarkets[kGrains];
+  char path[MAX_PATH];
+  EXPECT_STREQ(CacheFilePath(grains, CacheFile::kTicks, "B2", path, sizeof path), "..\\data\\CZCE\\tick\\B2.tik");
+  EXPECT_STREQ(TrendDayFilePath(grains, "B2", MakePackTime(2026, 12, 9, 10, 5), path, sizeof path),
+               ("..\\data\\CZCE\\trend\\B2" + std::to_string(MakePackTime(2026, 12, 9)) + ".trn").c_str());
+  EXPECT_STREQ(grains.TableFilePath("real", path, sizeof path), "..\\data\\CZCE\\real.czc");
+  // Too long to hold: refused, never cut into another name.
+  EXPECT_STREQ(CacheFilePath(grains, CacheFile::kTicks, "B2", path, 20), "");
+
+  for (const char* code : {"..\\..\\zz", "a/b", "a\tb", ""}) {
+    std::snprintf(path, sizeof path, "left over");
+    EXPECT_STREQ(CacheFilePath(grains, CacheFile::kTicks, code, path, sizeof path), "") << code;
+    std::snprintf(path, sizeof path, "left over");
+    EXPECT_STREQ(TrendDayFilePath(grains, code, 0, path, sizeof path), "") << code;
+    EXPECT_FALSE(MarketDataPath(grains, "base", nullptr, code, ".Txt", path, sizeof path)) << code;
+  }
+
+  // A market folder or table extension that is not a plain name refuses every path of the market.
+  const MKINFO kept = grains.description;
+  struct Case {
+    const char* directory;
+    const char* extension;
+  };
+  for (const Case& c : {Case{"..\\..\\x", "czc"}, Case{"CZCE", "..\\x"}}) {
+    std::memset(grains.description.directory, 0, sizeof grains.description.directory);
+    std::memset(grains.description.extension, 0, sizeof grains.description.extension);
+    std::strncpy(grains.description.directory, c.directory, sizeof grains.description.directory);
+    std::strncpy(grains.description.extension, c.extension, sizeof grains.description.extension);
+    EXPECT_FALSE(HasSafeFolderNames(grains.description)) << c.directory << " / " << c.extension;
+    EXPECT_STREQ(grains.TableFilePath("nametbl", path, sizeof path), "") << c.directory << " / " << c.extension;
+  }
+  std::strncpy(grains.description.directory, "..\\..\\x", sizeof grains.description.directory);
+  EXPECT_STREQ(CacheFilePath(grains, CacheFile::kDayBars, "B2", path, sizeof path), "");
+  EXPECT_STREQ(CacheFolderPath(grains, CacheFile::kDayBars, path, sizeof path), "");
+  grains.description = kept;
+  EXPECT_TRUE(HasSafeFolderNames(grains.description));
+}
+
 TEST_F(CachePathsTest, DeletingRefusesACodeThatLeavesItsFolder) {
-  // "..\B2" from the day folder names "B2.day" in the market's own folder.
-  const std::string outside = PathOf(kGrains, CacheFile::kDayBars, "..\\B2");
+  // "..\B2" from the day folder would name "B2.day" in the market's own folder.
+  const std::string outside = "..\\data\\CZCE\\B2.day";
   const std::string own = PathOf(kGrains, CacheFile::kDayBars, "B2");
   for (const std::string& path : {outside, own}) kxtest::WriteBytes(path, "x", 1);
   DeleteCacheFile(*gMarkets[kGrains], CacheFile::kDayBars, "..\\B2");

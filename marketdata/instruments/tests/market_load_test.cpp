@@ -158,6 +158,35 @@ TEST_F(MarketLoadTest, TablesThatCannotBeAllocatedFailTheLoad) {
   EXPECT_EQ(gMarkets[0], nullptr);
 }
 
+TEST_F(MarketLoadTest, ADescriptionWhoseFolderNamesCouldLeaveTheDataFolderIsRefused) {
+  struct Case {
+    const char* directory;
+    const char* extension;
+  };
+  const Case cases[] = {{"..\\..\\x", "dce"}, {"..", "dce"}, {"c:x", "dce"}, {"", "dce"},  {"a\x01", "dce"},
+                        {"DCE", "..\\..\\x"}, {"DCE", "a/b"}, {"DCE", ".."}, {"DCE", ""}};
+  for (const Case& c : cases) {
+    std::vector<MKINFO> markets = WriteFuturesMarkets();
+    MKINFO& crafted = markets[1];
+    std::memset(crafted.directory, 0, sizeof crafted.directory);
+    std::memset(crafted.extension, 0, sizeof crafted.extension);
+    std::strncpy(crafted.directory, c.directory, sizeof crafted.directory);
+    std::strncpy(crafted.extension, c.extension, sizeof crafted.extension);
+    WriteMkInfo(markets);
+    boxes.clear();
+    gProgress.clear();
+    TDataIO io(progress_);
+    const std::string label = std::string(c.directory) + " / " + c.extension;
+    EXPECT_EQ(gDataLoadState, -1) << label;
+    ASSERT_EQ(boxes.size(), 1u) << label;
+    EXPECT_STREQ(boxes[0].text.c_str(), "市场配置文件有误，初始化失败。  ") << label;
+    EXPECT_STREQ(boxes[0].caption.c_str(), "错误");
+    EXPECT_EQ(gProgress.back().first, WM_MARKET_LOAD_FAILED) << label;
+    EXPECT_NE(gMarkets[0], nullptr);
+    EXPECT_EQ(gMarkets[1], nullptr) << label;
+  }
+}
+
 TEST_F(MarketLoadTest, NameTableIsCutToCapacityAndTidied) {
   MKINFO small = FuturesMarkets(80)[1];  // two classes
   std::vector<Instrument> instruments = Numbered("m", 100);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -11,29 +12,30 @@
 #include "platform/vcl/core/qt_bridge.h"
 #include "platform/win/files/program_location.h"
 #include "platform/vcl/web/engine/web_engine.h"
+#include "platform/vcl/web/navigation_rule.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
+#include "platform/win/winapi.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 300;
 constexpr int kDefaultHeight = 150;
 
-// Chromium's sandbox refuses to run as root; there the engine runs without it.
+// The engine keeps its sandbox. Only as root, where the sandbox refuses to start at all, does the
+// engine run without it, and standard error says so.
 void AllowEngineToStart() {
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (geteuid() != 0 || !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) return;
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  std::fprintf(stderr, "Running as root: web pages are shown without the web engine's sandbox.\n");
 }
 
-// The engine module, from beside the program, else from where the build made it; loaded once.
-// Null when it cannot be loaded (reported once on standard error): pages then stay blank.
+// The engine module, from beside the program and nowhere else; loaded once. Null when it cannot be
+// loaded (reported once on standard error): pages then stay blank.
 const platform::web::EngineModule* EngineModule() {
   static const platform::web::EngineModule* module = [] {
     const std::string beside = platform::OwnFolder() + "/" + platform::web::kEngineModuleFile;
     void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-#ifdef KX_WEB_MODULE
-    if (!library) library = dlopen(KX_WEB_MODULE, RTLD_NOW | RTLD_LOCAL);
-#endif
     using Entry = const platform::web::EngineModule* (*)();
     auto entry = library ? reinterpret_cast<Entry>(dlsym(library, platform::web::kEngineModuleSymbol)) : nullptr;
     if (!entry) {
@@ -43,6 +45,20 @@ const platform::web::EngineModule* EngineModule() {
     return entry ? entry() : nullptr;
   }();
   return module;
+}
+
+// Links and other navigations of a page by the rule of navigation_rule.h; a followed mail address
+// goes to the mail client through the shell, which passes on its address, subject and body only.
+bool FilterNavigation(const QUrl& url, bool linkClicked) {
+  using platform::web::NavigationAction;
+  const NavigationAction action = platform::web::NavigationActionOf(
+      url.scheme().toLower().toStdString(),
+      linkClicked ? platform::web::NavigationKind::kLinkClicked : platform::web::NavigationKind::kOther);
+  if (action == NavigationAction::kToMailClient) {
+    const QByteArray address = url.toEncoded();
+    ShellExecuteA(nullptr, "open", address.constData(), nullptr, nullptr, SW_SHOWNORMAL);
+  }
+  return action == NavigationAction::kLoad;
 }
 
 }  // namespace
@@ -81,7 +97,7 @@ void TCppWebBrowser::CreateWnd() {
     return;
   }
   Engine* engine = engine_.get();
-  QWidget* view = module->createView(w->widget, [engine](bool busy) { engine->busy = busy; });
+  QWidget* view = module->createView(w->widget, [engine](bool busy) { engine->busy = busy; }, FilterNavigation);
   engine_->view = view;
   view->setGeometry(0, 0, ClientWidth(), ClientHeight());
   view->show();

@@ -2,6 +2,7 @@
 // programs are started.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -23,6 +24,11 @@ constexpr INT_PTR kStarted = 42;
 constexpr const char* kBrowserNames[] = {"iexplore.exe", "iexplore"};
 constexpr char kWebPrefix[] = "www.";
 constexpr char kWebScheme[] = "http://";
+constexpr char kMailScheme[] = "mailto:";
+// The only fields of a mail address that reach the mail client. The desktop's
+// mail clients honour many more (attach=, cc=, bcc=, in-reply-to=, ...), and
+// an address from the server must not attach a local file to a mail.
+constexpr const char* kMailFieldsKept[] = {"subject", "body"};
 
 ShellOpenResponder& Responder() {
   static auto* responder = new ShellOpenResponder;
@@ -79,8 +85,37 @@ HINSTANCE Open(const std::string& target) {
   return Result(kStarted);
 }
 
+// "mailto:<address>" with only the subject and body fields of its query, in
+// their order; names are compared as written (an encoded name is not kept).
+std::string PlainMailAddress(const std::string& address) {
+  const size_t fragment = address.find('#');
+  size_t query = address.find('?');
+  if (query > fragment) query = std::string::npos;
+  std::string kept = address.substr(0, std::min(query, fragment));
+  if (query == std::string::npos) return kept;
+  const std::string fields =
+      address.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
+  char separator = '?';
+  for (size_t at = 0; at <= fields.size();) {
+    size_t next = fields.find('&', at);
+    if (next == std::string::npos) next = fields.size();
+    const std::string field = fields.substr(at, next - at);
+    const std::string name = field.substr(0, field.find('='));
+    for (const char* allowed : kMailFieldsKept) {
+      if (EqualIgnoringCase(name.c_str(), allowed)) {
+        kept += separator + field;
+        separator = '&';
+        break;
+      }
+    }
+    at = next + 1;
+  }
+  return kept;
+}
+
 HINSTANCE OpenAddress(const std::string& address) {
   std::string host = GbkToUtf8(address);
+  if (StartsWithIgnoringCase(host, kMailScheme)) return Open(PlainMailAddress(host));
   return Open(StartsWithIgnoringCase(host, kWebPrefix) ? kWebScheme + host : host);
 }
 

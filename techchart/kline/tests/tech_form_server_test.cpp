@@ -216,8 +216,9 @@ TEST_F(KLineServerTest, AReloadDeletesNothingForACodeWithPathParts) {
   STKNAME& name = gMarkets[0]->names[view->Attr.instrument.index];
   const std::string code = name.code;
   std::snprintf(name.code, sizeof name.code, "..\\k");
+  // "..\k" from the day folder would name "k.day" beside "day".
   char path[MAX_PATH];
-  CacheFilePath(*gMarkets[0], CacheFile::kDayBars, name.code, path, sizeof path);  // "k.day" beside "day"
+  ASSERT_TRUE(MarketDataPath(*gMarkets[0], nullptr, nullptr, "k", ".day", path, sizeof path));
   kxtest::WriteBytes(path, "x", 1);
   gReloadThrottle = ReloadThrottle();
   view->ReloadData();

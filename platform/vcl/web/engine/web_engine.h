@@ -7,13 +7,18 @@
 #include <functional>
 
 class QString;
+class QUrl;
 class QWidget;
 
 namespace platform::web {
 
+// Every navigation the page asks for, before the engine acts on it (also one the engine would hand
+// to the desktop's handler of its scheme): whether the user clicked a link to it; true lets it go on.
+using NavigationFilter = std::function<bool(const QUrl& url, bool linkClicked)>;
+
 struct EngineModule {
   // A page view as a child of parent; busyChanged(true) when a load starts, (false) when it ends.
-  QWidget* (*createView)(QWidget* parent, std::function<void(bool busy)> busyChanged);
+  QWidget* (*createView)(QWidget* parent, std::function<void(bool busy)> busyChanged, NavigationFilter filter);
   // Loads an address as a user types it ("http://...", "file://...", "about:blank").
   void (*load)(QWidget* view, const QString& address);
 };

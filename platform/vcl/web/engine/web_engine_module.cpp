@@ -1,6 +1,8 @@
 #include <QOpenGLContext>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
 
 #include "platform/vcl/web/engine/web_engine.h"
 
@@ -22,9 +24,26 @@ void EnsureSharedContext() {
   qt_gl_set_global_share_context(context);
 }
 
-QWidget* CreateView(QWidget* parent, std::function<void(bool)> busyChanged) {
+// A page that asks the filter about every navigation. The engine asks it also before it hands an
+// address of a scheme it does not load itself to the desktop's handler.
+class FilteredPage : public QWebEnginePage {
+ public:
+  FilteredPage(platform::web::NavigationFilter filter, QObject* parent)
+      : QWebEnginePage(parent), filter_(std::move(filter)) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+    return filter_(url, type == NavigationTypeLinkClicked);
+  }
+
+ private:
+  platform::web::NavigationFilter filter_;
+};
+
+QWidget* CreateView(QWidget* parent, std::function<void(bool)> busyChanged, platform::web::NavigationFilter filter) {
   EnsureSharedContext();
   auto* view = new QWebEngineView(parent);
+  view->setPage(new FilteredPage(std::move(filter), view));
   QObject::connect(view, &QWebEngineView::loadStarted, [busyChanged] { busyChanged(true); });
   QObject::connect(view, &QWebEngineView::loadFinished, [busyChanged](bool) { busyChanged(false); });
   return view;

@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/testing/desktop_handlers.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/forms/form.h"
+#include "platform/vcl/web/navigation_rule.h"
 #include "platform/vcl/web/web_browser.h"
 #include "platform/win/winapi.h"
 
@@ -49,6 +52,72 @@ TEST(WebBrowser, ShowsALocalPageAndTheEnginesErrorPageForAMissingOne) {
   browser->Navigate(AnsiString(("file://" + dir.path() + "/missing.html").c_str()));
   ASSERT_TRUE(drv::PumpUntil([&] { return !browser->Busy(); }, kPatienceMs));
   EXPECT_TRUE(drv::PumpUntil([&] { return ScreenPixel(origin.x + 10, origin.y + 10) != kPageColour; }, kPatienceMs));
+}
+
+TEST(WebBrowser, NavigationsLoadOnlyTheEnginesSchemesAndFollowedLinksOnlyWebAndMail) {
+  using platform::web::NavigationAction;
+  using platform::web::NavigationKind;
+  struct Case {
+    const char* scheme;
+    NavigationAction clicked;
+    NavigationAction other;
+  };
+  const Case cases[] = {
+      {"http", NavigationAction::kLoad, NavigationAction::kLoad},
+      {"https", NavigationAction::kLoad, NavigationAction::kLoad},
+      {"mailto", NavigationAction::kToMailClient, NavigationAction::kRefuse},
+      {"file", NavigationAction::kRefuse, NavigationAction::kLoad},
+      {"about", NavigationAction::kRefuse, NavigationAction::kLoad},
+      {"data", NavigationAction::kRefuse, NavigationAction::kLoad},
+      {"ftp", NavigationAction::kRefuse, NavigationAction::kRefuse},
+      {"ssh", NavigationAction::kRefuse, NavigationAction::kRefuse},
+      {"x-scheme-handler", NavigationAction::kRefuse, NavigationAction::kRefuse},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NavigationActionOf(c.scheme, NavigationKind::kLinkClicked), c.clicked) << c.scheme;
+    EXPECT_EQ(NavigationActionOf(c.scheme, NavigationKind::kOther), c.other) << c.scheme;
+  }
+}
+
+TEST(WebBrowser, LinksInAPageReachTheDesktopOnlyAsPlainMailAddresses) {
+  std::vector<std::string> opened;
+  platform::SetShellOpenResponder([&](const std::string& target) {
+    opened.push_back(target);
+    return true;
+  });
+  struct RemoveResponder {
+    ~RemoveResponder() { platform::SetShellOpenResponder(nullptr); }
+  } removeResponder;
+  // Where the engine would hand them by Qt's default.
+  drv::DesktopHandlerRecorder desktop({"mailto", "ssh", "kxtest"});
+  platform::ScopedTempDir dir;
+  const char* links[] = {"ssh://quotes.invalid/", "kxtest:run",
+                         "mailto:desk@quotes.invalid?subject=hi&attach=/etc/passwd"};
+  std::ofstream page(dir.path() + "/links.html");
+  page << "<html><body style='margin:0'>";
+  for (int i = 0; i < 3; ++i)
+    page << "<a href='" << links[i] << "' style='position:absolute;display:block;left:0;top:" << i * 50
+         << "px;width:200px;height:40px;background:#00a0ff'>link</a>";
+  page << "</body></html>";
+  page.close();
+  TForm form(nullptr);
+  form.SetBounds(40, 30, 320, 200);
+  auto* browser = new TCppWebBrowser(&form);
+  browser->SetParent(&form);
+  browser->SetAlign(alClient);
+  browser->Navigate(AnsiString(("file://" + dir.path() + "/links.html").c_str()));
+  form.Show();
+  ASSERT_TRUE(drv::PumpUntil([&] { return !browser->Busy(); }, kPatienceMs));
+  POINT origin{0, 0};
+  ClientToScreen(browser->Handle(), &origin);
+  ASSERT_TRUE(drv::PumpUntil([&] { return ScreenPixel(origin.x + 100, origin.y + 120) == kPageColour; }, kPatienceMs));
+
+  // The refused links first: once the mail address has arrived, they have been dealt with too.
+  for (int i = 0; i < 3; ++i) drv::Click(browser->Handle(), 100, 20 + i * 50);
+  ASSERT_TRUE(drv::PumpUntil([&] { return !opened.empty() || !desktop.addresses().empty(); }, kPatienceMs));
+  drv::PumpUntilIdle();
+  EXPECT_EQ(opened, std::vector<std::string>{"mailto:desk@quotes.invalid?subject=hi"});
+  EXPECT_TRUE(desktop.addresses().empty()) << desktop.addresses().front();
 }
 
 }  // namespace

@@ -47,6 +47,26 @@ class Shell : public ::testing::Test {
   platform::FileDialogAnswer answer_;
 };
 
+TEST_F(Shell, MailAddressesReachTheMailClientWithSubjectAndBodyOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"mailto:desk@quotes.invalid?attach=/etc/passwd", "mailto:desk@quotes.invalid"},
+      {"MAILTO:desk@quotes.invalid?Subject=hi&ATTACH=~/.ssh/id_rsa&body=b%20c&cc=x@y",
+       "MAILTO:desk@quotes.invalid?Subject=hi&body=b%20c"},
+      {"mailto:desk@quotes.invalid?%61ttach=/etc/passwd&subject=&bcc=x@y#frag", "mailto:desk@quotes.invalid?subject="},
+      {"mailto:desk@quotes.invalid#?attach=/etc/passwd", "mailto:desk@quotes.invalid"},
+      {"mailto:?to=x@y&attach=/etc/passwd", "mailto:"},
+  };
+  for (const auto& [address, target] : cases) {
+    for (const char* browser : {static_cast<const char*>(nullptr), "iexplore.exe"}) {
+      opened_.clear();
+      const HINSTANCE result = browser ? ShellExecuteA(nullptr, "open", browser, address, nullptr, SW_SHOWNORMAL)
+                                       : ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+      EXPECT_GT(Code(result), 32) << address;
+      EXPECT_EQ(opened_, std::vector<std::string>{target}) << address;
+    }
+  }
+}
+
 TEST_F(Shell, OpensAddressesDocumentsAndFolders) {
   platform::ScopedTempDir folder;
   std::ofstream(folder.path() + "/ReadMe.txt") << "text";
