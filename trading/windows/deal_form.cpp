@@ -176,8 +176,8 @@ TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), en
   PageControl1->SetActivePage(Pages[kPricePage]);
   SetClientHeight(Button3->Top() + Button3->Height() + 40 - 25);
   PageControl1Change();
-  // The keyboard starts on the order's first choice.
-  SetActiveControl(ComboBox2);
+  // The keyboard starts on the lots, the first field typed into.
+  SetActiveControl(Edit13);
   Created();
 }
 

@@ -315,7 +315,7 @@ int TForm::ShowModal() {
       if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
       if (previousFocus && IsWindow(previousFocus) && IsWindowVisible(previousFocus) &&
           IsWindowEnabled(previousFocus) && (previousFocus == previous || IsChild(previous, previousFocus)))
-        SetFocus(previousFocus);
+        ::SetFocus(previousFocus);
     }
   } restore{this, disabled, previous, previousFocus};
   ++gModalLoops;

@@ -267,7 +267,7 @@ TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {
   EXPECT_EQ(engine->Deals.GetCount(), 0) << "no: gone for good";
 }
 
-// Shown modally, the wizard opens with the keyboard on its first choice, and
+// Shown modally, the wizard opens with the keyboard on the lots, and
 // Esc closes it as "关闭" does.
 HWND gFocusWhenUp = nullptr;
 
@@ -290,7 +290,7 @@ TEST_F(DealFormTest, OpensWithAFocusedControlAndEscCancels) {
   EXPECT_EQ(form->ShowModal(), mrCancel);
   KillTimer(nullptr, timer);
   KillTimer(nullptr, watchdog);
-  EXPECT_EQ(gFocusWhenUp, form->ComboBox2->Handle());
+  EXPECT_EQ(gFocusWhenUp, form->Edit13->Handle());
 }
 
 }  // namespace
