@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/frame/tests/table_keys_over_dialog.h"
 #include "shell/page/multi_view_main.h"
@@ -49,19 +48,13 @@ TEST_F(ModalKeysFrameTest, DialogsOverTheQuoteListKeepEveryHotKeyOfTheTable) {
   list->DrawGrid1->SetRow(2);
   list->DrawGrid1->SetFocus();
   ASSERT_TRUE(drive::PumpUntilIdle());
-  const HWND grid = list->DrawGrid1->Handle();
 
   struct Case {
     const char* name;
     std::function<TForm*()> shown;
     std::function<void()> open;
   } cases[] = {
-      {"编辑栏目", [] { return kxtest::ShownForm<TAdjTitle>(); },
-       [&] {
-         // The list's context menu from the keyboard.
-         drive::AnswerNextMenu({"编辑栏目(&E)"});
-         drive::KeyPress(grid, VK_F10, drive::kShift);
-       }},
+      {"编辑栏目", [] { return kxtest::ShownForm<TAdjTitle>(); }, [&] { list->N10Click(); }},
       {"下单精灵", [] { return kxtest::ShownForm<TDealForm>(); }, [&] { frame->SmartDealClick(); }},
       {"预警设置", [] { return kxtest::ShownForm<TAlartfm>(); }, [&] { frame->MenuItem("S1")->Click(); }},
   };

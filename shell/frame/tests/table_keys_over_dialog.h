@@ -91,6 +91,8 @@ class TableKeysOverDialog {
   // every key was pressed and the dialog closed again, or a bound passed.
   void Run(const std::function<void()>& open) {
     namespace drv = platform::testing;
+    // The installation has no HotKey.ini: the default table.
+    LoadHotKeys();
     presses_ = TablePresses();
     ASSERT_GT(presses_.size(), 30u);
     behind_ = Behind();
