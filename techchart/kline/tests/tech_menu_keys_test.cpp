@@ -18,8 +18,9 @@ namespace drive = platform::testing;
 class TechMenuKeysTest : public TechLinesFixture {
  protected:
   // Opens the context menu with the key and answers it by dismissing it;
-  // where the menu's top-left corner came up, in the chart's client area.
-  POINT ContextMenuAt(int vk, unsigned modifiers) {
+  // where the menu's top-left corner came up, in the chart's client area,
+  // and its height.
+  POINT ContextMenuAt(int vk, unsigned modifiers, int* height) {
     const int before = drive::MenusAnswered();
     drive::AnswerNextMenu({});
     drive::KeyPress(chart->Handle(), vk, modifiers);
@@ -27,6 +28,7 @@ class TechMenuKeysTest : public TechLinesFixture {
     EXPECT_TRUE(drive::PumpUntilIdle());
     const auto shown = drive::LastMenusShown();
     if (shown.empty()) return POINT{-1, -1};
+    *height = shown.front().image.height;
     POINT at = shown.front().origin;
     ScreenToClient(chart->Handle(), &at);
     return at;
@@ -55,10 +57,14 @@ TEST_F(TechMenuKeysTest, AltEntersTheFramesBarAndShiftF10OpensTheChartsMenu) {
     int vk;
     unsigned modifiers;
   } cases[] = {{"Shift+F10", VK_F10, drive::kShift}, {"Menu key", VK_APPS, drive::kNoModifier}};
+  // The host may move a menu up so that it fits on the screen: the point
+  // then lies on its left edge.
   for (const Case& c : cases) {
-    const POINT at = ContextMenuAt(c.vk, c.modifiers);
+    int height = 0;
+    const POINT at = ContextMenuAt(c.vk, c.modifiers, &height);
     EXPECT_LE(std::abs(at.x - centre.x), 2) << c.what;
-    EXPECT_LE(std::abs(at.y - centre.y), 2) << c.what;
+    EXPECT_LE(at.y, centre.y + 2) << c.what;
+    EXPECT_GE(at.y + height, centre.y) << c.what;
   }
   // With the cross-hair shown the menu opens where it stands.
   const RECT plot = Plot(0);
@@ -68,9 +74,11 @@ TEST_F(TechMenuKeysTest, AltEntersTheFramesBarAndShiftF10OpensTheChartsMenu) {
   ASSERT_TRUE(drive::PumpUntilIdle());
   ASSERT_TRUE(chart->crossOn);
   const POINT cross = chart->crossPt;
-  const POINT at = ContextMenuAt(VK_F10, drive::kShift);
+  int height = 0;
+  const POINT at = ContextMenuAt(VK_F10, drive::kShift, &height);
   EXPECT_LE(std::abs(at.x - cross.x), 2);
-  EXPECT_LE(std::abs(at.y - cross.y), 2);
+  EXPECT_LE(at.y, cross.y + 2);
+  EXPECT_GE(at.y + height, cross.y);
 }
 
 }  // namespace
