@@ -82,6 +82,8 @@ FilterDecision Wheel(const FilterInput& in) {
 }  // namespace
 
 FilterDecision DecideAppMessage(const FilterInput& in) {
+  // The picker's keys still open the wizard for it.
+  if (in.otherWindow && !in.pickerShown && in.message >= WM_KEYFIRST && in.message <= WM_KEYLAST) return {};
   switch (in.message) {
     case WM_KEYDOWN:
       return KeyDown(in);

@@ -23,7 +23,8 @@ struct FilterInput {
   WPARAM wParam = 0;
   DWORD modifiers = 0;  // kKeyCtrl, kKeyShift, kKeyAlt held
   bool numLock = true;
-  bool inModal = false;
+  bool inModal = false;  // gInModal, or a modal loop runs: the keys are the dialog's
+  bool otherWindow = false;  // the message is for a window outside the main frame (a tool window's keys are its own)
   bool pickerShown = false;  // an instrument picker is open: typing opens the wizard for it
   bool editFocused = false;  // the focused window answers EM_GETLINECOUNT with 1 or more
   bool wizardVisible = false;

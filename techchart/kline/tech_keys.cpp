@@ -82,13 +82,17 @@ void TTechForm::FormKeyDown(WORD& key, TShiftState shift) {
       DeleteSelected();
       break;
     default:
-      break;
+      // Keys the chart does not use go on to the window's default handling:
+      // Alt, Alt+letter and F10 reach the frame's menu bar, Shift+F10 and
+      // the Menu key the chart's context menu.
+      return;
   }
   key = 0;
 }
 
 void TTechForm::FormKeyUp(WORD& key, TShiftState) {
-  if (!BarTableShown() && (key == VK_PRIOR || key == VK_NEXT)) ReloadInstrument();
+  if (key != VK_PRIOR && key != VK_NEXT) return;  // as for FormKeyDown
+  if (!BarTableShown()) ReloadInstrument();
   key = 0;
 }
 

@@ -33,12 +33,16 @@ void TTechForm::BuildLineMenu() {
 }
 
 void TTechForm::FormContextPopup(TPoint mousePos, bool& handled) {
-  // From the keyboard: the chart's top-left corner.
-  if (mousePos.x == -1 && mousePos.y == -1) mousePos = TPoint{0, 0};
+  // From the keyboard (Shift+F10, the Menu key): the chart's menu at the
+  // cross-hair when it is shown, else at the chart's centre.
+  const bool keyboard = mousePos.x == -1 && mousePos.y == -1;
+  if (keyboard)
+    mousePos = crossOn && crossPt.x >= 0 && crossPt.y >= 0 ? TPoint{crossPt.x, crossPt.y}
+                                                           : TPoint{ClientWidth() / 2, ClientHeight() / 2};
   const TPoint screen = ClientToScreen(mousePos);
   // The chart's menus are its own; the page's cell menu is not asked.
   handled = true;
-  for (DWORD i = 0; i < lineCount; ++i) {
+  for (DWORD i = 0; i < lineCount && !keyboard; ++i) {
     if (lines[i]->HitTest(POINT{mousePos.x, mousePos.y}) == -1) continue;
     DelLine->Tag = static_cast<int>(i);
     DelPopMenu->Popup(screen.x, screen.y);

@@ -136,6 +136,7 @@ TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), en
   Button3->SetCaption("确定");
   Button4 = here.Make<TXPButton>(476, 264, 75, 25);
   Button4->SetCaption("关闭");
+  Button4->Cancel = true;  // Esc closes the wizard as "关闭" does
   Memo2 = here.Make<TXPMemo>(8, 298, 544, 170);
   Memo2->SetScrollBars(ssVertical);
   Memo2->SetVisible(false);
@@ -175,6 +176,8 @@ TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), en
   PageControl1->SetActivePage(Pages[kPricePage]);
   SetClientHeight(Button3->Top() + Button3->Height() + 40 - 25);
   PageControl1Change();
+  // The keyboard starts on the lots, the first field typed into.
+  SetActiveControl(Edit13);
   Created();
 }
 

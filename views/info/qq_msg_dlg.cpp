@@ -155,6 +155,11 @@ void TQQMsgDlg::FormClose() {
   storedDate_ = today;
 }
 
+void TQQMsgDlg::CreateParams(DWORD* style, DWORD* exStyle) {
+  TForm::CreateParams(style, exStyle);
+  *exStyle |= WS_EX_NOACTIVATE;
+}
+
 void TQQMsgDlg::WndProc(TMessage& message) {
   if (message.Msg == WM_NOTIFY && OpenRichEditLink(XPRichEdit1, message.LParam)) {
     message.Result = 1;
@@ -169,7 +174,8 @@ void ShowPopupMessage(TComponent* owner, DWORD mode) {
   gPopup->SetMode(mode);
   if (HWND shown = gPopup->Handle())
     SetWindowPos(shown, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  gPopup->Show();
+  // Shown without activation: the keyboard stays where the user works.
+  gPopup->SetVisible(true);
   gPopup->BringToFront();
 }
 

@@ -35,6 +35,10 @@ class TQQMsgDlg : public TForm {
   TImage* Image1;
   TXPRichEdit* XPRichEdit1;
 
+ protected:
+  // A notice never takes the keyboard: clicks and showing leave the active window as it was.
+  void CreateParams(DWORD* style, DWORD* exStyle) override;
+
  private:
   void DrawTick(bool ticked);
   void FormClose();

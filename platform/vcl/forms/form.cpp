@@ -5,11 +5,15 @@
 #include "platform/vcl/core/application.h"
 #include "platform/vcl/controls/checkbox.h"
 #include "platform/vcl/core/exception.h"
+#include "platform/vcl/core/held_components.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/modal_loops.h"
 #include "platform/vcl/forms/screen.h"
 #include "platform/vcl/forms/window_frame.h"
 
 namespace {
+
+int gModalLoops = 0;
 
 // Posted by Release; the form frees itself when it arrives.
 constexpr UINT kReleaseMessage = 0xB021;
@@ -279,6 +283,8 @@ int TForm::ShowModal() {
   if (Visible() || modal_ || !Enabled()) throw EInvalidOperation("Cannot make a visible window modal");
   if (GetCapture()) ReleaseCapture();
   HWND previous = GetActiveWindow();
+  // The keyboard goes back to where it was once the form is gone.
+  HWND previousFocus = GetFocus();
   // Every other form waits while this one is up.
   std::vector<HWND> disabled;
   for (int i = 0; i < Screen->FormCount(); ++i) {
@@ -291,7 +297,10 @@ int TForm::ShowModal() {
     TForm* form;
     std::vector<HWND>& disabled;
     HWND previous;
+    HWND previousFocus;
     ~Restore() {
+      --gModalLoops;
+      Unhold(form);
       for (HWND hwnd : disabled)
         if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
       form->modal_ = false;
@@ -304,8 +313,17 @@ int TForm::ShowModal() {
           SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+      if (previousFocus && IsWindow(previousFocus) && IsWindowVisible(previousFocus) &&
+          IsWindowEnabled(previousFocus) && (previousFocus == previous || IsChild(previous, previousFocus)))
+        ::SetFocus(previousFocus);
     }
-  } restore{this, disabled, previous};
+  } restore{this, disabled, previous, previousFocus};
+  ++gModalLoops;
+  // Its owner may go while it runs (the form may be a local of the code
+  // showing it): the owner then ends the loop instead of freeing the form.
+  HoldWhileRunning(this, [this] {
+    if (ModalResult == mrNone) ModalResult = mrCancel;
+  });
 
   modal_ = true;
   ModalResult = mrNone;
@@ -320,6 +338,8 @@ int TForm::ShowModal() {
   }
   return ModalResult;
 }
+
+int ModalLoopsRunning() { return gModalLoops; }
 
 bool TForm::DialogKey(WORD key, TShiftState shift) {
   if (key == VK_TAB) {

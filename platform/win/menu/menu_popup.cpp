@@ -130,6 +130,7 @@ UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify, MenuKeys* keys) {
   SetMenuHoldsMouse(true);
   QAction* chosen = qmenu.exec(at);
   SetMenuHoldsMouse(false);
+  ReadKeysFromHost();
   return chosen ? chosen->data().toUInt() : 0;
 }
 

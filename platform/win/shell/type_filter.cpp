@@ -22,6 +22,16 @@ bool AnyPattern(std::string_view patterns, F f) {
   return false;
 }
 
+// Shared libraries carry the execute bit too, but are no programs to start:
+// "libx.so", "libx.so.6", "libx.so.6.4.2".
+bool SharedLibraryName(std::string_view name) {
+  const size_t so = name.rfind(".so");
+  if (so == std::string_view::npos || so == 0) return false;
+  for (size_t i = so + 3; i < name.size(); ++i)
+    if (name[i] != '.' && (name[i] < '0' || name[i] > '9')) return false;
+  return so + 3 == name.size() || name[so + 3] == '.';
+}
+
 }  // namespace
 
 bool NamesPrograms(const std::string& patterns) {
@@ -30,7 +40,7 @@ bool NamesPrograms(const std::string& patterns) {
 
 bool TypeFilterTakes(const std::string& patterns, const std::string& name, bool executable) {
   if (AnyPattern(patterns, [&](std::string_view p) { return WildcardMatch(p, name); })) return true;
-  return executable && NamesPrograms(patterns);
+  return executable && NamesPrograms(patterns) && !SharedLibraryName(name);
 }
 
 }  // namespace platform

@@ -33,9 +33,7 @@ void HostActivationChanged() {
   if (ours == gHostFocusOurs) return;
   gHostFocusOurs = ours;
   if (!ours) HostFocusLeftProgram();
-  // Without a display there is no keyboard to ask, and nothing held.
-  static const bool keyboard = QGuiApplication::platformName() != u"offscreen";
-  SyncKeysWithHost(keyboard ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier);
+  ReadKeysFromHost();
   MenuKeysInterrupted();
 }
 
@@ -61,6 +59,12 @@ std::string PrintableText(const QString& text) {
 }
 
 }  // namespace
+
+void ReadKeysFromHost() {
+  // Without a display there is no keyboard to ask, and nothing held.
+  static const bool keyboard = QGuiApplication::platformName() != u"offscreen";
+  SyncKeysWithHost(keyboard ? QGuiApplication::queryKeyboardModifiers() : Qt::NoModifier);
+}
 
 WindowPartWidget::WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), hwnd_(hwnd) {

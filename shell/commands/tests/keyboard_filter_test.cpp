@@ -62,6 +62,9 @@ TEST_F(Filter, Keys) {
     EXPECT_EQ(d.handled, c.action == FilterAction::kRunCommand) << c.what;
     c.in.inModal = true;
     EXPECT_EQ(DecideAppMessage(c.in).action, FilterAction::kPass) << c.what << " while modal";
+    c.in.inModal = false;
+    c.in.otherWindow = true;
+    EXPECT_EQ(DecideAppMessage(c.in).action, FilterAction::kPass) << c.what << " in a window of its own";
   }
 
   // Inside an edit only the function keys act; they close a visible wizard.
@@ -102,6 +105,10 @@ TEST_F(Filter, TypedCharactersOpenTheWizard) {
     EXPECT_EQ(DecideAppMessage(in).action, FilterAction::kPass) << c.c << " while modal";
     in.pickerShown = true;
     EXPECT_EQ(DecideAppMessage(in).action, c.action) << c.c << " under the picker";
+    in.otherWindow = true;
+    EXPECT_EQ(DecideAppMessage(in).action, c.action) << c.c << " typed into the picker";
+    in.pickerShown = in.inModal = false;
+    EXPECT_EQ(DecideAppMessage(in).action, FilterAction::kPass) << c.c << " in a window of its own";
   }
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/driver.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/frame/service_standins.h"
 #include "trading/alarm/tests/alarm_fixture.h"
@@ -264,6 +265,32 @@ TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {
   form->FormClose();
   EXPECT_EQ(boxes, std::vector<std::string>{"正在修改智能下单参数，是否保存？  "});
   EXPECT_EQ(engine->Deals.GetCount(), 0) << "no: gone for good";
+}
+
+// Shown modally, the wizard opens with the keyboard on the lots, and
+// Esc closes it as "关闭" does.
+HWND gFocusWhenUp = nullptr;
+
+void CALLBACK PressEscOnceUp(HWND, UINT, UINT_PTR id, DWORD) {
+  TForm* top = Screen->ActiveForm();
+  if (!top || !top->Modal() || !GetFocus()) return;
+  KillTimer(nullptr, id);
+  gFocusWhenUp = GetFocus();
+  platform::testing::KeyPress(top->Handle(), VK_ESCAPE);
+}
+
+void CALLBACK EndStuckDialog(HWND, UINT, UINT_PTR, DWORD) {
+  if (TForm* top = Screen->ActiveForm(); top && top->Modal()) top->ModalResult = mrAbort;
+}
+
+TEST_F(DealFormTest, OpensWithAFocusedControlAndEscCancels) {
+  gFocusWhenUp = nullptr;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, PressEscOnceUp);
+  const UINT_PTR watchdog = SetTimer(nullptr, 0, 10000, EndStuckDialog);
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  KillTimer(nullptr, timer);
+  KillTimer(nullptr, watchdog);
+  EXPECT_EQ(gFocusWhenUp, form->Edit13->Handle());
 }
 
 }  // namespace

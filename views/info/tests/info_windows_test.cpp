@@ -197,9 +197,16 @@ TEST_F(InfoWindowsTest, MessageFirstLines) {
 }
 
 TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayOnlyAfterOneToggle) {
+  const HWND activeBefore = GetActiveWindow();
+  const HWND focusBefore = GetFocus();
   realtime->PushMessageNotice();
   ASSERT_TRUE(drive::PumpUntil([] { return CurrentPopupMessage() != nullptr; }, kBoundMs));
   TQQMsgDlg* popup = CurrentPopupMessage();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  // The notice does not take the keyboard.
+  EXPECT_TRUE(popup->Visible());
+  EXPECT_EQ(GetActiveWindow(), activeBefore);
+  EXPECT_EQ(GetFocus(), focusBefore);
   EXPECT_NE(TextOf(popup->XPRichEdit1).find("即时消息"), std::string::npos);
   Shot(popup->Handle(), "popup.png");
   const UserFile setting(kUserSettingIni);  // holds the path the calls below read

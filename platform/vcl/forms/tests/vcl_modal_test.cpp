@@ -6,6 +6,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
+#include "platform/vcl/forms/modal_loops.h"
 #include "platform/vcl/vcl.h"
 
 namespace {
@@ -277,6 +278,53 @@ TEST(VclModalDialog, WhileUpTheDialogIsOwnedByTheWindowItWasOpenedFrom) {
   EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), nullptr);
   EXPECT_FALSE(GetWindowLongPtrA(dialog.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   alerts.Hide();
+}
+
+// The form that opens a dialog of its own, on the stack, may go while the
+// dialog's loop runs (a message handled meanwhile frees it): the dialog is
+// not the owner's to free. The loop ends with mrCancel and the dialog is
+// freed once, by the code that showed it.
+TEST(VclModalDialog, AnOwnerFreedWhileItsDialogRunsEndsTheLoopWithoutFreeingIt) {
+  struct Owner : TForm {
+    explicit Owner(bool* gone) : TForm(nullptr), gone_(gone) {}
+    ~Owner() override { *gone_ = true; }
+    bool* gone_;
+  };
+  bool ownerGone = false;
+  auto* owner = new Owner(&ownerGone);
+  owner->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+  owner->Show();
+  int result = mrNone;
+  int loopsInside = 0;
+  {
+    LoginDialog dialog(owner);
+    dialog.OnShow = [&](TObject*) { PostMessageA(owner->Handle(), WM_CLOSE, 0, 0); };
+    dialog.OnActivate = [&](TObject*) { loopsInside = ModalLoopsRunning(); };
+    result = ShowModalBounded(&dialog);
+    EXPECT_TRUE(ownerGone);
+    EXPECT_EQ(dialog.Owner(), nullptr);
+  }
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_EQ(loopsInside, 1);
+  EXPECT_EQ(ModalLoopsRunning(), 0);
+}
+
+// As a dialog closes the keyboard goes back to the control that had it.
+TEST(VclModalDialog, TheFocusGoesBackWhereItWasOnceTheDialogCloses) {
+  LoginDialog owner(nullptr);
+  owner.Show();
+  SetActiveWindow(owner.Handle());
+  owner.Edit2->SetFocus();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(GetFocus(), owner.Edit2->Handle());
+  LoginDialog dialog(nullptr);
+  HWND focusInside = nullptr;
+  dialog.OnShow = [&](TObject*) { drive::KeyPress(dialog.Handle(), VK_ESCAPE); };
+  dialog.OnActivate = [&](TObject*) { focusInside = GetFocus(); };
+  EXPECT_EQ(ShowModalBounded(&dialog), mrCancel);
+  EXPECT_NE(focusInside, owner.Edit2->Handle());
+  EXPECT_EQ(GetFocus(), owner.Edit2->Handle());
+  owner.Hide();
 }
 
 }  // namespace

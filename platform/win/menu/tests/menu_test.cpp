@@ -423,4 +423,28 @@ TEST_F(MenuTest, ShiftF10AndTheMenuKeyAskForTheContextMenu) {
   DestroyWindow(child);
 }
 
+// A popup menu holds the keyboard while it is open: Shift let go over it (as
+// after Shift+F10) sends its key-up there, so the keys are read again from
+// the host as it closes and Shift is not left held.
+TEST_F(MenuTest, ModifiersLetGoOverAPopupAreUpOnceItCloses) {
+  for (const int modifier : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+    SetFocus(owner_);
+    drv::KeyDown(owner_, modifier);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    ASSERT_LT(GetKeyState(modifier), 0) << modifier;
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 1, "x");
+    drv::AnswerNextMenu({});
+    TrackPopupMenu(popup, TPM_RETURNCMD, 120, 120, 0, owner_, nullptr);
+    DestroyMenu(popup);
+    EXPECT_GE(GetKeyState(modifier), 0) << modifier;
+    EXPECT_GE(GetAsyncKeyState(modifier), 0) << modifier;
+    drv::KeyPress(owner_, 'A');
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    ASSERT_FALSE(Of(WM_CHAR).empty()) << modifier;
+    EXPECT_EQ(Of(WM_CHAR).back().wParam, static_cast<WPARAM>('a')) << modifier;
+    gSeen.clear();
+  }
+}
+
 }  // namespace

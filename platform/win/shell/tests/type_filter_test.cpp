@@ -5,7 +5,8 @@
 namespace {
 
 // The program filter of the order settings' browse button lists programs
-// built here (no extension, the execute bit set) as well as "*.exe" files.
+// built here (no extension, the execute bit set) as well as "*.exe" files,
+// but not shared libraries.
 TEST(TypeFilter, AProgramFilterTakesExecutablesWhateverTheirName) {
   struct Case {
     const char* patterns;
@@ -24,6 +25,13 @@ TEST(TypeFilter, AProgramFilterTakesExecutablesWhateverTheirName) {
       {"*.txt;*.log", "day.log", false, true},
       {"*.*", "trader", false, true},
       {"", "trader", true, false},
+      // Shared libraries carry the execute bit but are no programs.
+      {"*.exe", "libkxweb.so", true, false},
+      {"*.exe", "libQt6Core.so.6", true, false},
+      {"*.exe", "libQt6Core.so.6.4.2", true, false},
+      {"*.exe", "trader.sot", true, true},
+      {"*.exe", "trader.so.sh", true, true},
+      {"*.*", "libkxweb.so", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.patterns) + " " + c.name);

@@ -1,0 +1,70 @@
+// The dialogs over the quote list keep the keyboard while they are up: the
+// column editor, the order wizard and the alarm settings each take every key
+// of the default hot-key table as their own; none reaches the frame behind
+// (no command runs, no keyboard wizard opens, the list stays).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/testing/driver.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/frame/tests/table_keys_over_dialog.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/view/registry.h"
+#include "trading/install.h"
+#include "trading/windows/alarm_list_dlg.h"
+#include "trading/windows/deal_form.h"
+#include "views/install.h"
+#include "views/quotelist/adj_title.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+namespace drive = platform::testing;
+constexpr int kBoundMs = 20000;
+
+class ModalKeysFrameTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    InstallViews();
+    InstallTrading();
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_KLINE, VIEW_KIND_TREND}) RegisterViewKind(kind, nullptr);
+  }
+};
+
+TEST_F(ModalKeysFrameTest, DialogsOverTheQuoteListKeepEveryHotKeyOfTheTable) {
+  CreateFrame(LogInAsTrader);
+  ASSERT_NE(frame, nullptr);
+  frame->Show();
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+      kBoundMs));
+  auto* list = dynamic_cast<TReport*>(frame->Page()->ActiveView());
+  ASSERT_NE(list, nullptr);
+  list->DrawGrid1->SetRow(2);
+  list->DrawGrid1->SetFocus();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+
+  struct Case {
+    const char* name;
+    std::function<TForm*()> shown;
+    std::function<void()> open;
+  } cases[] = {
+      {"编辑栏目", [] { return kxtest::ShownForm<TAdjTitle>(); }, [&] { list->N10Click(); }},
+      {"下单精灵", [] { return kxtest::ShownForm<TDealForm>(); }, [&] { frame->SmartDealClick(); }},
+      {"预警设置", [] { return kxtest::ShownForm<TAlartfm>(); }, [&] { frame->MenuItem("S1")->Click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kxtest::TableKeysOverDialog keys(frame, c.shown);
+    keys.Run(c.open);
+    EXPECT_EQ(frame->Page()->ActiveView(), list);
+    EXPECT_EQ(list->DrawGrid1->Row(), 2);
+  }
+}
+
+}  // namespace
