@@ -9,6 +9,7 @@
 #include "foundation/containers/guarded_heap.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/name_table_source.h"
@@ -159,11 +160,9 @@ void TMarketData::ReadQuotes() {
 
 void TMarketData::SaveQuotes() const {
   char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("real", path, sizeof path), "wb");
-  if (file == -1) return;
-  FileWrite(file, quotes, kStkRealSize, count);
-  FileTruncate(file, count * kStkRealSize);
-  FileClose(file);
+  if (count < 0 || (count > 0 && !quotes)) return;
+  // A crash while saving leaves the last saved quotes whole.
+  ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes, static_cast<size_t>(count) * kStkRealSize);
 }
 
 BYTE TMarketData::ClassOfInstrument(int index) const {
