@@ -21,8 +21,11 @@ constexpr char kPathTooDeep[] = "无法运行下单程序 %s ，安装路径太�
 constexpr char kStartFailed[] = "无法运行下单程序 %s 。  ";
 
 struct Program {
-  char path[kPathSize] = {};
+  // One character more than a path may have: a longer one shows, and is
+  // refused rather than cut to another program's path.
+  char path[kPathSize + 1] = {};
   char name[kNameSize] = {};
+  bool PathTooLong() const { return std::strlen(path) >= static_cast<size_t>(kPathSize); }
 };
 
 Program ReadProgram(int number) {
@@ -43,6 +46,7 @@ bool Fail(const char* format, const char* name) {
 }
 
 bool Start(const Program& program) {
+  if (program.PathTooLong()) return Fail(kPathTooDeep, program.name);
   char full[kPathSize];
   LPSTR filePart = nullptr;
   const DWORD length = GetFullPathNameA(program.path, sizeof full, full, &filePart);
