@@ -193,12 +193,10 @@ int TMarketData::ResetClassQuotes(int cls) {
     memset(&recentPrices[static_cast<size_t>(i) * kRecentPriceSlots], 0, kRecentPriceSlots * sizeof(DWORD));
   }
   char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("real", path, sizeof path), "w+");
-  if (file == -1) return 0;
-  FileWrite(file, quotes, kStkRealSize, static_cast<int>(capacity));
-  FileTruncate(file, static_cast<LONG>(capacity * kStkRealSize));
-  FileClose(file);
-  return 1;
+  return ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes,
+                             static_cast<size_t>(capacity) * kStkRealSize)
+             ? 1
+             : 0;
 }
 
 void TMarketData::ResetClassExtra(int cls) {
