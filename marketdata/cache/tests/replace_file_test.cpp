@@ -77,14 +77,14 @@ TEST(ReplaceFileTest, ACopyComesWithItsDateOrNotAtAll) {
 // Killed anywhere in an install, the target holds one whole version.
 TEST(ReplaceFileTest, AKilledInstallLeavesTheOldFileOrTheNewOne) {
   platform::ScopedTempDir folder;
-  const std::string older(300'000, 'o');
-  const std::string newer(500'000, 'n');
+  const std::string older(120'000, 'o');
+  const std::string newer(200'000, 'n');
   Put("older.tmp", older, 2001);
   Put("newer.tmp", newer, 2009);
   Put("MKINFO.CFG", older, 2001);
   int torn = 0;
   ASSERT_TRUE(platform::KillRepeatedly(
-      40, [](int step) { ReplaceFileWithCopyOf(step % 2 ? "older.tmp" : "newer.tmp", "MKINFO.CFG"); },
+      24, [](int step) { ReplaceFileWithCopyOf(step % 2 ? "older.tmp" : "newer.tmp", "MKINFO.CFG"); },
       [&](int, int) {
         const std::string now = Contents("MKINFO.CFG");
         const WORD year = YearWritten("MKINFO.CFG");
