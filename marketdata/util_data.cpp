@@ -7,6 +7,7 @@
 #include "marketdata/bars/cycle_order.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/gbk_path.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/program_clock.h"
@@ -27,13 +28,7 @@ TUtilData* gUtilData = nullptr;
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-void CreateEmptyBlockFile(const char* path) {
-  const int file = FileOpen(path, "wb");
-  if (file == -1) return;
-  FileWrite(file, kEmptyBlockFile, 1, kEmptyBlockFileSize);
-  FileTruncate(file, kEmptyBlockFileSize);
-  FileClose(file);
-}
+void CreateEmptyBlockFile(const char* path) { ReplaceFileContents(path, kEmptyBlockFile, kEmptyBlockFileSize); }
 
 }  // namespace
 
@@ -72,7 +67,7 @@ void StartUserSettings() {
 
   char settings[MAX_PATH];
   UserFilePath("SETTING.INI", settings, sizeof settings);
-  if (!FileExists(settings)) CopyFileA(kProgramSettings, settings, TRUE);
+  if (!FileExists(settings)) ReplaceFileWithCopyOf(kProgramSettings, settings);
   if (GetPrivateProfileIntA("Parameter", "ThemeVer", 0, settings) == 0) {
     WriteThemeDefaults();
     WritePrivateProfileStringA("Parameter", "ThemeVer", "1", settings);

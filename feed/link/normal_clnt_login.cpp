@@ -13,6 +13,7 @@
 #include "foundation/files/file_io.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/program_clock.h"
 
 namespace {
@@ -273,12 +274,7 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
     } else {
       const int result = LoginExchange(true, &info);
       if (result != 0) return mapExchange(result);
-      const int file = FileOpen(kLoginInfoFile, "wb");
-      if (file > 0) {
-        FileWrite(file, &info, 1, kDsInfoSize);
-        FileTruncate(file, kDsInfoSize);
-        FileClose(file);
-      }
+      ReplaceFileContents(kLoginInfoFile, &info, kDsInfoSize);
     }
     char dataServer[kHostSize];
     std::snprintf(dataServer, sizeof dataServer, "%u.%u.%u.%u", info.dataServer[0], info.dataServer[1],
@@ -359,7 +355,8 @@ int TNormalClnt::DownloadConfigFile(const char* wireName, const char* localPath)
   }
   if (download != INVALID_HANDLE_VALUE) {
     CloseHandle(download);
-    CopyFileA(kDownloadFile, localPath, FALSE);
+    // A failed or interrupted install leaves the old file whole.
+    ReplaceFileWithCopyOf(kDownloadFile, localPath);
     DeleteFileA(kDownloadFile);
   }
   return 0;

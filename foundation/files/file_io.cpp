@@ -102,6 +102,8 @@ LONG FileTruncate(int file, LONG offset) {
   return position;
 }
 
+BOOL FileFlush(int file) { return FlushFileBuffers(ToHandle(file)); }
+
 BOOL FileLock(int file, DWORD offset, DWORD length) { return LockFile(ToHandle(file), offset, 0, length, 0); }
 
 BOOL FileUnlock(int file, DWORD offset, DWORD length) { return UnlockFile(ToHandle(file), offset, 0, length, 0); }

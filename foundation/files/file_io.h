@@ -46,5 +46,8 @@ DWORD FileGetSize(int file);
 // the position (-1 when the move failed).
 LONG FileTruncate(int file, LONG offset);
 
+// Asks the disk to keep what was written to the file; FALSE when it failed.
+BOOL FileFlush(int file);
+
 BOOL FileLock(int file, DWORD offset, DWORD length);
 BOOL FileUnlock(int file, DWORD offset, DWORD length);

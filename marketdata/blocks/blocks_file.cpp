@@ -31,7 +31,7 @@ constexpr int kOldMarketDigits = 2;
 constexpr int kOldCodeOffset = 4;
 constexpr int kOldLineSize = 256;
 constexpr char kPartlyReadText[] =
-    "板块文件 %s 中有未能读入的内容（重名或无名的板块，或超出上限的板块与成员）。"
+    "板块文件 %s 中有未能读入的内容（重名、无名或名称过长的板块，过长或不是成员的行，或超出上限的板块与成员）。"
     "为免其中的板块丢失，本次运行中对这些板块的修改不会写入该文件。";
 constexpr char kPartlyReadCaption[] = "提示";
 
@@ -107,7 +107,8 @@ bool MemberKeyOf(const char* line, std::string& key, long& number) {
 
 // The member keys of a block section in the order of their numbers, gaps
 // or not; false when a key is written twice (the profile functions read the
-// first only).
+// first only) or the section holds a line other than a member, which a save
+// would not write back.
 bool MemberKeys(const char* section, const char* file, std::vector<std::string>& keys) {
   DWORD length = 0;
   const std::vector<char> lines = ReadListing(section, file, &length);
@@ -117,7 +118,10 @@ bool MemberKeys(const char* section, const char* file, std::vector<std::string>&
   for (const char* line : ListingItems(lines, length)) {
     std::string key;
     long number = 0;
-    if (!MemberKeyOf(line, key, number)) continue;
+    if (!MemberKeyOf(line, key, number)) {
+      unique = false;
+      continue;
+    }
     unique = seen.insert("i" + key.substr(1)).second && unique;
     numbered.emplace_back(number, key);
   }
@@ -191,6 +195,26 @@ bool IsFileInfo(const char* section) {
   return FieldEqualsNoCase(section, static_cast<int>(strlen(section)), kFileInfoSection);
 }
 
+// True when [FileInfo] holds a line besides the version, which a save would
+// not write back.
+bool FileInfoHasMore(const char* file) {
+  DWORD length = 0;
+  const std::vector<char> lines = ReadListing(kFileInfoSection, file, &length);
+  for (const char* line : ListingItems(lines, length)) {
+    const size_t key = strlen(kVersionKey);
+    if (!FieldEqualsNoCase(line, static_cast<int>(key), kVersionKey) || line[key] != '=') return true;
+  }
+  return false;
+}
+
+// Names the block after its section; a name that does not fit whole would be
+// saved cut, so the set counts as partly read.
+void NameBlock(BLOCKSET& set, BLOCKINFO& block, const char* section) {
+  const size_t length = strlen(section);
+  SetBlockName(block, section, static_cast<int>(length));
+  if (strnlen(block.name, kBlockNameSize) != length || NameTaken(set, block)) set.partlyRead = 1;
+}
+
 void AppendMemberLine(std::string& text, int& number, const char* value) {
   char key[16];
   snprintf(key, sizeof key, kMemberKey, ++number);
@@ -210,6 +234,7 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
   const std::vector<char> sections = ReadListing(nullptr, set.file, &length);
   const std::vector<const char*> names = ListingItems(sections, length);
   CheckSectionNames(set, names);
+  if (FileInfoHasMore(set.file)) set.partlyRead = 1;
   for (const char* section : names) {
     if (!*section || IsFileInfo(section)) continue;
     BLOCKINFO* block = set.blockCount < kMaxBlocks ? AllocBlock() : nullptr;
@@ -220,13 +245,18 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
     block->setId = set.setId;
     block->key = set.blockCount;
     block->origin = origin;
-    SetBlockName(*block, section, static_cast<int>(strlen(section)));
-    if (NameTaken(set, *block)) set.partlyRead = 1;
+    NameBlock(set, *block, section);
     std::vector<std::string> keys;
     if (!MemberKeys(section, set.file, keys)) set.partlyRead = 1;
-    char value[kBlockLineSize];
+    // One byte more than a line holds: a longer value shows.
+    char value[kBlockLineSize + 1];
     for (const std::string& key : keys) {
-      if (GetPrivateProfileStringA(section, key.c_str(), "", value, sizeof value, set.file) == 0) continue;
+      const DWORD length = GetPrivateProfileStringA(section, key.c_str(), "", value, sizeof value, set.file);
+      if (length == 0) continue;
+      if (length >= static_cast<DWORD>(kBlockLineSize)) {
+        set.partlyRead = 1;
+        value[kBlockLineSize - 1] = 0;
+      }
       if (IsFull(*block)) {
         set.partlyRead = 1;
         break;
@@ -253,8 +283,7 @@ void TBlockGroup::LoadBlocksFileOld(BLOCKSET& set, BYTE origin) {
     block->setId = set.setId;
     block->key = key++;
     block->origin = origin;
-    SetBlockName(*block, section, static_cast<int>(strlen(section)));
-    if (NameTaken(set, *block)) set.partlyRead = 1;
+    NameBlock(set, *block, section);
     const std::vector<char> lines = ReadListing(section, set.file);
     int left = static_cast<int>(lines.size());
     char line[kOldLineSize];
@@ -263,6 +292,8 @@ void TBlockGroup::LoadBlocksFileOld(BLOCKSET& set, BYTE origin) {
         set.partlyRead = 1;
         break;
       }
+      // A line that may not fit a kept line, whole.
+      if (strlen(line) >= static_cast<size_t>(kBlockLineSize)) set.partlyRead = 1;
       AddOldLine(*block, line);
     }
     set.blockIds[set.blockCount++] = block->blockId;

@@ -5,7 +5,15 @@
 
 #include <cstddef>
 
+#include "platform/win/winapi.h"
+
 // False, the old file untouched and no temporary left behind, when any step
 // fails; except that when only the last sync of the folder fails, the new
-// contents are in place (and false still says they may not survive).
-bool ReplaceFileContents(const char* path, const void* bytes, size_t size);
+// contents are in place (and false still says they may not survive). With
+// `lastWrite`, the new file carries that last-write time from the start.
+bool ReplaceFileContents(const char* path, const void* bytes, size_t size, const FILETIME* lastWrite = nullptr);
+
+// Installs a copy of `source` as `target` the same way, with the source's
+// last-write time; false, `target` untouched, when the source cannot be read
+// whole.
+bool ReplaceFileWithCopyOf(const char* source, const char* target);

@@ -10,6 +10,7 @@
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/name_table_source.h"
@@ -163,11 +164,9 @@ void TMarketData::ReadQuotes() {
 
 void TMarketData::SaveQuotes() const {
   char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("real", path, sizeof path), "wb");
-  if (file == -1) return;
-  FileWrite(file, quotes, kStkRealSize, count);
-  FileTruncate(file, count * kStkRealSize);
-  FileClose(file);
+  if (count < 0 || (count > 0 && !quotes)) return;
+  // A crash while saving leaves the last saved quotes whole.
+  ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes, static_cast<size_t>(count) * kStkRealSize);
 }
 
 BYTE TMarketData::ClassOfInstrument(int index) const {
@@ -198,12 +197,10 @@ int TMarketData::ResetClassQuotes(int cls) {
     memset(&recentPrices[static_cast<size_t>(i) * kRecentPriceSlots], 0, kRecentPriceSlots * sizeof(DWORD));
   }
   char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("real", path, sizeof path), "w+");
-  if (file == -1) return 0;
-  FileWrite(file, quotes, kStkRealSize, static_cast<int>(capacity));
-  FileTruncate(file, static_cast<LONG>(capacity * kStkRealSize));
-  FileClose(file);
-  return 1;
+  return ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes,
+                             static_cast<size_t>(capacity) * kStkRealSize)
+             ? 1
+             : 0;
 }
 
 void TMarketData::ResetClassExtra(int cls) {

@@ -10,6 +10,7 @@
 #include "marketdata/theme.h"
 #include "marketdata/util_data.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/sync_log.h"
 
 namespace {
 
@@ -83,7 +84,17 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
 TEST_F(SettingsTest, UserFilesAreSeededOnce) {
   SetClock(2026, 12, 12, 7, 45);
   WritePrivateProfileStringA("Path", "UserPath", "..\\users\\carol", kUserPathIni);
-  StartUserSettings();
+  {
+    platform::SyncLog log;
+    StartUserSettings();
+    // The seeds are installed whole: a crash cannot leave a torn one that the next start keeps.
+    std::vector<std::string> seeded;
+    for (const platform::SyncedPath& synced : log.Synced())
+      if (!synced.folder && synced.path.ends_with(".new")) seeded.push_back(synced.path);
+    ASSERT_EQ(seeded.size(), 2u);
+    EXPECT_TRUE(seeded[0].ends_with("/SETTING.INI.new")) << seeded[0];
+    EXPECT_TRUE(seeded[1].ends_with("/blocks.ini.new")) << seeded[1];
+  }
   const std::string settings = UserFile("SETTING.INI");
   char value[64];
   GetPrivateProfileStringA("Parameter", "Marker", "", value, sizeof value, settings.c_str());

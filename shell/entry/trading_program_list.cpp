@@ -16,6 +16,10 @@ TradingProgram ReadTradingProgram(int number) {
   return program;
 }
 
+bool TradingProgram::PathTooLong() const {
+  return std::strlen(path) >= static_cast<size_t>(kTradingProgramPathSize);
+}
+
 std::vector<TradingMenuProgram> TradingMenuPrograms() {
   std::vector<TradingMenuProgram> programs;
   for (int number = 0; number < kTradingProgramSlots; ++number) {

@@ -10,12 +10,15 @@ constexpr int kTradingProgramPathSize = 1024;  // Exe<n>: at most 1,023 characte
 constexpr int kTradingProgramNameSize = 64;    // Name<n>: at most 63
 
 struct TradingProgram {
-  char path[kTradingProgramPathSize] = {};
+  // One character more than a path may have: a longer one shows, and is
+  // refused rather than cut to another program's path.
+  char path[kTradingProgramPathSize + 1] = {};
   char name[kTradingProgramNameSize] = {};
+  bool PathTooLong() const;
 };
 
 // Program `number`'s name and path; both empty when the file or the keys are
-// missing, each cut to its size.
+// missing; the name cut to its size, the path to one character past its room.
 TradingProgram ReadTradingProgram(int number);
 
 // A trading program the menu lists: its number and its name, which is set.

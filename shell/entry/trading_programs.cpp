@@ -26,6 +26,7 @@ bool Fail(const char* format, const char* name) {
 }
 
 bool Start(const TradingProgram& program) {
+  if (program.PathTooLong()) return Fail(kPathTooDeep, program.name);
   char full[kTradingProgramPathSize];
   char folder[kTradingProgramPathSize];
   if (!TradingProgramLocation(program.path, full, folder)) return Fail(kPathTooDeep, program.name);

@@ -43,12 +43,23 @@ ChartKey KeyOf(STKPTR instrument) {
 
 enum class FileState { kAbsent, kRead, kUnreadable };
 
-// A file of another magic (another version's, say) is set aside.
+// A file of another magic (another version's, say) is set aside, under the
+// first of these names that is free: "<file>.unread", "<file>.2.unread" ...
 constexpr char kSetAsideSuffix[] = ".unread";
+constexpr int kSetAsideNames = 100;
 
-// The file's records. A file of another magic is renamed with the set-aside
-// suffix (over an older one) and reads as absent; when it cannot be set aside
-// it is unreadable and stays where it is.
+bool SetAside(const char* path) {
+  for (int n = 1; n <= kSetAsideNames; ++n) {
+    const std::string aside = std::string(path) + (n == 1 ? "" : "." + std::to_string(n)) + kSetAsideSuffix;
+    // Without MOVEFILE_REPLACE_EXISTING: a file set aside earlier is kept.
+    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+// The file's records. A file of another magic is set aside and reads as
+// absent; when it cannot be set aside it is unreadable and stays where it is.
 template <class Record, class Parser>
 FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& records) {
   records.clear();
@@ -56,9 +67,7 @@ FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& recor
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(path, kMaxLineFile, bytes)) return FileState::kUnreadable;
   if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kBadMagic) {
-    const std::string aside = std::string(path) + kSetAsideSuffix;
-    return MoveFileExA(path, aside.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? FileState::kAbsent
-                                                                                                : FileState::kUnreadable;
+    return SetAside(path) ? FileState::kAbsent : FileState::kUnreadable;
   }
   return FileState::kRead;
 }

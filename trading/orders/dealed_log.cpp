@@ -24,26 +24,55 @@ bool AppendDealedLog(const std::string& userDir, const DealData& deal, const Ins
   }
   // The torn part is shorter than a record: the new record covers it.
   written = written && FileSeek(file, end, kFileSeekStart) == end &&
-            FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record);
+            FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record) && FileFlush(file);
   FileClose(file);
   return written;
 }
+
+namespace {
+
+// The order of one record, or false when its instruments are not found.
+bool OrderOfRecord(const char* at, const InstrumentNaming& naming, DealData& deal) {
+  DealData_Save record;
+  std::memcpy(&record, at, sizeof record);
+  record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
+  record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
+  std::memcpy(static_cast<void*>(&deal), record.image, sizeof deal);
+  if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) return false;
+  return !deal.TwoLegged() || naming.find(record.market2, record.code2, deal.instrument2);
+}
+
+}  // namespace
 
 std::vector<DealData> ParseDealedLog(const std::vector<char>& bytes, const InstrumentNaming& naming) {
   std::vector<DealData> deals;
   int version = 0;
   if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
+  DealData deal;
   for (size_t at = sizeof version; version == kDealedLogVersion && at + sizeof(DealData_Save) <= bytes.size();
-       at += sizeof(DealData_Save)) {
-    DealData_Save record;
-    std::memcpy(&record, bytes.data() + at, sizeof record);
-    record.market1[kMarketNameField - 1] = record.code1[kCodeField - 1] = 0;
-    record.market2[kMarketNameField - 1] = record.code2[kCodeField - 1] = 0;
+       at += sizeof(DealData_Save))
+    if (OrderOfRecord(bytes.data() + at, naming, deal)) deals.push_back(deal);
+  return deals;
+}
+
+std::vector<DealData> ReadDealedLog(const std::string& path, const InstrumentNaming& naming) {
+  std::vector<DealData> deals;
+  const int file = FileOpen(path.c_str(), "rb");
+  if (file == -1) return deals;
+  int version = 0;
+  if (FileRead(file, &version, sizeof version, 1) == sizeof version && version == kDealedLogVersion) {
+    // Records a chunk at a time: the log grows with every placement, without a bound.
+    constexpr int kChunkRecords = 4096;
+    std::vector<char> chunk(kChunkRecords * sizeof(DealData_Save));
     DealData deal;
-    std::memcpy(static_cast<void*>(&deal), record.image, sizeof deal);
-    if (!naming.find || !naming.find(record.market1, record.code1, deal.instrument1)) continue;
-    if (deal.TwoLegged() && !naming.find(record.market2, record.code2, deal.instrument2)) continue;
-    deals.push_back(deal);
+    for (;;) {
+      const int got = FileRead(file, chunk.data(), sizeof(DealData_Save), kChunkRecords);
+      const int records = got / static_cast<int>(sizeof(DealData_Save));
+      for (int i = 0; i < records; ++i)
+        if (OrderOfRecord(chunk.data() + i * sizeof(DealData_Save), naming, deal)) deals.push_back(deal);
+      if (records < kChunkRecords) break;
+    }
   }
+  FileClose(file);
   return deals;
 }

@@ -11,11 +11,14 @@ constexpr int kDealedLogVersion = 2;
 constexpr char kDealedLogFile[] = "Dealed.dat";
 
 // Appends the order as the user placed it after the last whole record (a
-// torn tail is written over); a file that did not exist starts with the
-// version word. False when the file could not be written.
+// torn tail is written over) and syncs it; a file that did not exist starts
+// with the version word. False when the file could not be written.
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);
 
 // The placed orders of a log's bytes, in file order: whole records only (a
 // torn tail is left out), orders whose instruments are not found skipped.
 // A log of another version gives none.
 std::vector<DealData> ParseDealedLog(const std::vector<char>& bytes, const InstrumentNaming& naming);
+// The same of the log file `path`, read whole whatever its length; none when
+// it cannot be read.
+std::vector<DealData> ReadDealedLog(const std::string& path, const InstrumentNaming& naming);

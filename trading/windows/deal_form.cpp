@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "foundation/files/file_io.h"
 #include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
@@ -30,6 +29,7 @@ constexpr char kClose[] = "<<";
 constexpr char kSaveQuestion[] = "正在修改智能下单参数，是否保存？  ";
 constexpr char kOrderGone[] = "选中的指令已不存在。  ";
 constexpr char kBadBatch[] = "分批发送的条件设置有误。  ";
+constexpr char kListFull[] = "条件触发交易数目已满，不能再添加新的项目。  ";
 
 const char* const kSides[] = {"买入", "卖出"};
 const char* const kKinds[] = {"开仓", "平仓", "平今"};
@@ -171,7 +171,9 @@ TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), en
   Button6->OnClick = [this](TObject*) { Button6Click(); };
   Button13->OnClick = [this](TObject*) { Button13Click(); };
   PageControl1->OnChange = [this](TObject*) { PageControl1Change(); };
-  OnClose = [this](TObject*, TCloseAction&) { FormClose(); };
+  OnClose = [this](TObject*, TCloseAction& action) {
+    if (!FormClose()) action = caNone;
+  };
 
   PageControl1->SetActivePage(Pages[kPricePage]);
   SetClientHeight(Button3->Top() + Button3->Height() + 40 - 25);
@@ -284,8 +286,15 @@ bool TDealForm::TypedLots(TXPEdit* edit, WORD& lots) {
   return false;
 }
 
+int TDealForm::Room() const {
+  // The order being modified had its place before it was taken out, and a
+  // split of fired spreads may have filled the list since: it goes back while
+  // the list itself has room (the splits at most double the orders added).
+  return HasPending() ? kMaxLoadedDeals : kMaxDeals;
+}
+
 bool TDealForm::Append(const DealData& deal) {
-  if (!engine_ || engine_->Deals.GetCount() >= kMaxDeals) return false;
+  if (!engine_ || engine_->Deals.GetCount() >= Room()) return false;
   return engine_->Deals.Add(deal) >= 0;
 }
 
@@ -296,11 +305,18 @@ void TDealForm::Changed() {
   if (TSmartDealTriggeredDlg* fired = engine_->OrderWindow()) fired->RefreshList();
 }
 
-void TDealForm::SavePendingOnQuestion() {
-  if (!HasPending()) return;
+bool TDealForm::SavePendingOnQuestion() {
+  if (!HasPending()) return true;
   const int answer = MessageBoxA(Handle(), kSaveQuestion, "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
-  if (answer == IDYES && Append(pending_)) Changed();
+  if (answer == IDYES) {
+    if (!Append(pending_)) {
+      Warn(kListFull);
+      return false;
+    }
+    Changed();
+  }
   pending_.kind = -1;
+  return true;
 }
 
 void TDealForm::ResetPage(int page) {
@@ -403,10 +419,7 @@ void TDealForm::Button3Click() {
   // The pending order stays until an add succeeds: a modified order whose new
   // values are refused is not lost.
   if (!engine_) return;
-  if (engine_->Deals.GetCount() >= kMaxDeals) {
-    Warn("条件触发交易数目已满，不能再添加新的项目。  ");
-    return;
-  }
+  if (engine_->Deals.GetCount() >= Room()) return Warn(kListFull);
   DealData deal{};
   const int page = PageControl1->ActivePageIndex();
   bool accepted = false;
@@ -516,7 +529,7 @@ void TDealForm::Button6Click() {
   // Message boxes let quotes in: the chosen order is held by its record.
   if (selected == kGone) return OrderGone();
   const ShownDeal chosen = {selected, engine_->Deals.GetData()[selected]};
-  SavePendingOnQuestion();
+  if (!SavePendingOnQuestion()) return;
   const int at = FindAgain(chosen);
   if (at < 0) return;
   const DealData copy = engine_->Deals.GetData()[at];
@@ -561,9 +574,7 @@ void TDealForm::Button6Click() {
   Changed();
 }
 
-void TDealForm::FormClose() {
-  SavePendingOnQuestion();
-}
+bool TDealForm::FormClose() { return SavePendingOnQuestion(); }
 
 void TDealForm::Button5Click() {
   if (Button5->Caption() == "清空") {
@@ -677,15 +688,7 @@ void TDealForm::RefreshPlacedList() {
   std::vector<ShownDeal> rows;
   if (engine_) {
     // A log of another version is left alone and shows nothing.
-    std::vector<char> bytes;
-    const int file = FileOpen((engine_->Services().userDir + kDealedLogFile).c_str(), "rb");
-    if (file != -1) {
-      constexpr DWORD kLargestLog = 1u << 24;
-      bytes.resize(std::min(FileGetSize(file), kLargestLog));
-      bytes.resize(static_cast<size_t>(std::max(0, FileRead(file, bytes.data(), 1, static_cast<int>(bytes.size())))));
-      FileClose(file);
-    }
-    for (const DealData& deal : ParseDealedLog(bytes, engine_->Services().naming))
+    for (const DealData& deal : ReadDealedLog(engine_->Services().userDir + kDealedLogFile, engine_->Services().naming))
       rows.push_back({static_cast<int>(rows.size()), deal});
   }
   FillRows(rows);

@@ -39,7 +39,9 @@ class TDealForm : public TForm {
   void Button5Click();
   void Button6Click();
   void Button13Click();
-  void FormClose();
+  // False, the wizard staying open, when the order being modified could not
+  // be put back.
+  bool FormClose();
   void RefreshTriggerList();
   void RefreshPlacedList();
   // The list the grid shows, again: the placed-orders list while "清空" is
@@ -83,7 +85,10 @@ class TDealForm : public TForm {
   void BuildRatioPage();
 
   // Asks whether the pending order is to be kept; on yes appends it again.
-  void SavePendingOnQuestion();
+  // False, after saying why, when it cannot be: the order stays pending.
+  bool SavePendingOnQuestion();
+  // How many orders the list may hold after an append.
+  int Room() const;
   bool Append(const DealData& deal);
   void Changed();
   void Warn(const char* text);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formula/language/gbk_cut.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/theme.h"
 #include "platform/win/shell/rich_edit.h"
 #include "shell/dialogs/modal_flag.h"
@@ -106,16 +107,10 @@ std::string SaveAsFileName(const std::string& chosen) {
 }
 
 bool SaveLines(const char* path, TStrings* lines) {
-  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool good = true;
-  for (int i = 0; i < lines->Count() && good; ++i) {
-    const std::string line = std::string(lines->Strings(i).c_str()) + "\r\n";
-    DWORD written = 0;
-    good = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) && written == line.size();
-  }
-  CloseHandle(file);
-  return good;
+  std::string text;
+  for (int i = 0; i < lines->Count(); ++i) text.append(lines->Strings(i).c_str()).append("\r\n");
+  // A file chosen to be overwritten stays whole until the new one is complete.
+  return ReplaceFileContents(path, text.data(), text.size());
 }
 
 void SaveLinesAs(TComponent* owner, TStrings* lines) {

@@ -1,5 +1,6 @@
 #include "views/quotelist/column_schemes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,9 @@ namespace {
 constexpr int kDefaultCount = 16;
 constexpr char kDefaultIds[] = "0,9,1,3,6,10,11,7,24,8,4,5,12,13,21,2";
 constexpr char kDefaultWidths[] = "8,8,8,8,8,8,8,8,8,8,8,8,8,8,8,8";
-constexpr int kListTextSize = 256;  // 255 characters and a NUL
+// Room for 64 numbers of any size and their commas: a list is never cut
+// inside a number.
+constexpr int kListTextSize = kSchemeColumns * 12 + 1;
 
 // Market type -> scheme.
 constexpr int kTypeSchemes[][2] = {{2, 0}, {1, 1}, {3, 2}, {4, 3}, {6, 4}, {7, 5}};
@@ -24,17 +27,19 @@ std::unique_ptr<TABLEDEFS> gTables;
 
 void Section(int scheme, char (&out)[16]) { std::snprintf(out, sizeof out, "TableDef%d", scheme + 1); }
 
-// Up to 64 decimals separated by commas, stopping at the first non-number.
-void ParseList(const char* text, int (&out)[kSchemeColumns]) {
+// Up to 64 decimals separated by commas, stopping at the first non-number;
+// how many were read.
+int ParseList(const char* text, int (&out)[kSchemeColumns]) {
   const char* at = text;
   for (int i = 0; i < kSchemeColumns && *at; ++i) {
     char* end = nullptr;
     const long value = std::strtol(at, &end, 10);
-    if (end == at) return;
+    if (end == at) return i;
     out[i] = static_cast<int>(value);
-    if (*end != ',') return;
+    if (*end != ',') return i + 1;
     at = end + 1;
   }
+  return kSchemeColumns;
 }
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
@@ -42,9 +47,14 @@ int Clamp(int value, int low, int high) { return value < low ? low : value > hig
 void LoadScheme(TABLEDEFS& t, int k, const MVCDATA_12* cellData, const char* file) {
   char section[16];
   Section(k, section);
-  const int count = GetPrivateProfileIntA(section, "Count", kDefaultCount, file);
+  // A column with no id would show nothing: the count is that of the ids.
+  char text[kListTextSize];
+  GetPrivateProfileStringA(section, "Id", kDefaultIds, text, sizeof text, file);
+  const int ids = ParseList(text, t.id[k]);
+  const int count = std::min<int>(GetPrivateProfileIntA(section, "Count", kDefaultCount, file), ids);
   t.sortColumn[k] = 0;
   if (count <= 0) {
+    std::fill(t.id[k], t.id[k] + kSchemeColumns, -1);
     const int own = cellData ? Clamp(static_cast<int>(cellData->columnCount), 0, kSchemeColumns) : 0;
     t.count[k] = own;
     for (int j = 0; j < own; ++j) {
@@ -54,10 +64,7 @@ void LoadScheme(TABLEDEFS& t, int k, const MVCDATA_12* cellData, const char* fil
     t.fixed[k] = own > 0 ? Clamp(cellData->fixedColumns, 0, own - 1) : 0;
     return;
   }
-  t.count[k] = count < kSchemeColumns ? count : kSchemeColumns;
-  char text[kListTextSize];
-  GetPrivateProfileStringA(section, "Id", kDefaultIds, text, sizeof text, file);
-  ParseList(text, t.id[k]);
+  t.count[k] = count;
   GetPrivateProfileStringA(section, "ColWidth", kDefaultWidths, text, sizeof text, file);
   ParseList(text, t.width[k]);
   for (int j = 0; j < t.count[k]; ++j)

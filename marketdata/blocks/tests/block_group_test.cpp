@@ -154,6 +154,11 @@ TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
       {"more members than a block holds", manyMembers},
       {"more blocks than the catalogue holds", manyBlocks},
       {"an old-format file with a nameless section", "[Old]\r\nSHFE cu01\r\n[ ]\r\nDCE m01\r\n"},
+      {"a name longer than a block's", std::string(kHeader) + "\r\n[0123456789abcdefg]\r\nI1=SHFE cu01\r\n"},
+      {"a member line longer than a line", std::string(kHeader) + watch + "I2=NYMEX " + std::string(58, 'x') + "\r\n"},
+      {"a line other than a member", std::string(kHeader) + watch + "Note=keep me\r\n"},
+      {"a file-information line besides the version", "[FileInfo]\r\nVersion=1\r\nAuthor=me\r\n" + watch},
+      {"an old-format line longer than a line", "[Old]\r\nSHFE cu01\r\n05  " + std::string(60, 'z') + "\r\n"},
   };
   for (const auto& c : cases) {
     WriteUserFile(c.text);
@@ -166,12 +171,15 @@ TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
     ASSERT_EQ(boxes.size(), 1u) << c.what;
     EXPECT_NE(boxes[0].text.find("blocks.ini"), std::string::npos) << c.what;
   }
-  // A file read whole saves as before.
-  WriteUserFile(std::string(kHeader) + watch);
+  // A file read whole saves as before, names and lines that just fit included.
+  const std::string fits =
+      std::string(kHeader) + watch + "I2=NYMEX " + std::string(57, 'x') + "\r\n\r\n[0123456789abcde]\r\n";
+  WriteUserFile(fits);
   TBlockGroup group;
   boxes.clear();
   EXPECT_TRUE(group.SaveUserBlocks());
   EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadBytes(kUserFile), fits);
 }
 
 TEST_F(BlockGroupTest, OldFormatIsConvertedKeepingUnknownLines) {

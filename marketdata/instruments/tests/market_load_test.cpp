@@ -8,6 +8,7 @@
 #include "marketdata/cache/data_io.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/sync_log.h"
 
 namespace {
 
@@ -230,10 +231,16 @@ TEST_F(MarketLoadTest, QuoteFileIsReadOnlyInWholeRecords) {
 
 TEST_F(MarketLoadTest, QuotesAreWrittenBackWhenTheMarketGoes) {
   const std::vector<MKINFO> markets = WriteFuturesMarkets(4);
+  platform::SyncLog log;
   {
     TDataIO io(nullptr);
     gMarkets[0]->quotes[1].last = 4321;
   }
+  // Each quote file is replaced whole, never rewritten in place.
+  int replaced = 0;
+  for (const platform::SyncedPath& synced : log.Synced())
+    replaced += !synced.folder && synced.path.find("/real.") != std::string::npos && synced.path.ends_with(".new");
+  EXPECT_EQ(replaced, static_cast<int>(markets.size()));
   const std::string bytes = ReadBytes(MarketFile(markets[0], "real"));
   ASSERT_EQ(bytes.size(), 4u * kStkRealSize);
   STKREAL second;

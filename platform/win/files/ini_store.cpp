@@ -1,6 +1,8 @@
 #include "platform/win/files/ini_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/folder_sync.h"
@@ -52,6 +56,8 @@ struct CachedFile {
 struct Store {
   std::mutex lock;
   std::unordered_map<std::string, CachedFile> files;
+  // Files whose folder was cleared of the copies that crashed writers left.
+  std::unordered_set<std::string> swept;
 };
 
 Store& TheStore() {
@@ -159,13 +165,50 @@ DWORD WriteAll(int fd, const std::string& bytes) {
   return fsync(fd) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno);
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The writer's process id when `entry` is one of the copies ReplaceFile makes
+// of `name` (".<name>.<pid>.<n>.tmp"), else 0.
+pid_t WriterOfCopy(std::string_view entry, const std::string& name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (entry.size() < name.size() + 2 + kSuffix.size() || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+      entry[name.size() + 1] != '.' || !entry.ends_with(kSuffix))
+    return 0;
+  const std::string_view numbers = entry.substr(name.size() + 2, entry.size() - name.size() - 2 - kSuffix.size());
+  const size_t dot = numbers.find('.');
+  if (dot == std::string_view::npos || !AllDigits(numbers.substr(0, dot)) || !AllDigits(numbers.substr(dot + 1)) ||
+      dot > 9)
+    return 0;
+  return static_cast<pid_t>(std::atoi(std::string(numbers.substr(0, dot)).c_str()));
+}
+
+// Removes the copies of `name` that writers killed before their rename left
+// in `folder`: those of processes that are gone, and this process's own (its
+// writes run under the store's lock, so none of them is under way).
+void SweepDeadCopies(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t writer = WriterOfCopy(entry->d_name, name);
+    if (writer <= 0) continue;
+    if (writer == self || (kill(writer, 0) != 0 && errno == ESRCH)) unlink((folder + entry->d_name).c_str());
+  }
+  closedir(dir);
+}
+
 // Writes `bytes` beside `path` and renames the copy over it, so that a reader,
 // or the file after a crash, holds either the old text or the new one.
-DWORD ReplaceFile(const std::string& path, const std::string& bytes, bool keepMode, mode_t mode) {
+DWORD ReplaceFile(Store& store, const std::string& path, const std::string& bytes, bool keepMode, mode_t mode) {
   static unsigned counter = 0;  // under the store's lock
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Once a run per file: later leftovers of this process cannot happen, and
+  // those of other processes are theirs to clear.
+  if (store.swept.insert(path).second) SweepDeadCopies(folder, name);
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -209,7 +252,7 @@ DWORD EditIniFile(const std::string& hostPath, const std::function<bool(IniDocum
   auto edited = std::make_shared<IniDocument>(*loaded.document);
   if (!edit(*edited)) return ERROR_SUCCESS;
   std::string bytes = edited->Serialize();
-  const DWORD error = ReplaceFile(loaded.exists ? ResolvedPath(hostPath) : hostPath, bytes, loaded.exists, loaded.mode);
+  const DWORD error = ReplaceFile(store, loaded.exists ? ResolvedPath(hostPath) : hostPath, bytes, loaded.exists, loaded.mode);
   if (error != ERROR_SUCCESS) return error;
   struct stat info {};
   if (stat(hostPath.c_str(), &info) == 0) {

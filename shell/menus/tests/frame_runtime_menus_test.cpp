@@ -148,19 +148,26 @@ TEST_F(RuntimeMenus, TradingItemsTellWhyTheirProgramDidNotStart) {
     std::string path;
     const char* message;  // empty: started
   };
+  // 1,024 characters whose first 1,023 name the program that starts.
+  std::string cutToAnother;
+  while (cutToAnother.size() + 9 < 1023) cutToAnother += ".\\";
+  cutToAnother += "trade.datx";
+  ASSERT_EQ(cutToAnother.size(), 1024u);
   const Case cases[] = {
       {"甲", "", "无法运行下单程序 甲 ，程序路径为空。  "},
       {"乙", std::string(1020, 'a'), "无法运行下单程序 乙 ，安装路径太深。  "},
       {"丙", "missing.exe", "无法运行下单程序 丙 。  "},
       {"丁", ".\\trade.dat", ""},
+      {"戊", cutToAnother, "无法运行下单程序 戊 ，安装路径太深。  "},
   };
-  for (int n = 0; n < 4; ++n) WriteProgram(n, cases[n].name, cases[n].path.c_str());
-  frame->BuildTradingMenu();
-  for (int n = 0; n < 4; ++n) {
+  for (size_t n = 0; n < std::size(cases); ++n) {
     const Case& c = cases[n];
+    const int slot = static_cast<int>(n % 4);
+    WriteProgram(slot, c.name, c.path.c_str());
+    frame->BuildTradingMenu();
     boxes.clear();
     opened.clear();
-    TMenuItem* item = ItemTagged(frame->MenuItem142, n + 1);
+    TMenuItem* item = ItemTagged(frame->MenuItem142, slot + 1);
     ASSERT_NE(item, nullptr) << c.name;
     item->Click();
     if (!c.message[0]) {

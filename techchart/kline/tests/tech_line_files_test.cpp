@@ -158,7 +158,8 @@ TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
 }
 
 // A file another version wrote is set aside whole before anything is saved
-// in its place, and no lines make no file.
+// in its place, without replacing one set aside before, and no lines make no
+// file.
 TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
@@ -168,6 +169,12 @@ TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   EXPECT_EQ(view->lineCount, 0u);
   EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), foreign);
+  // A second foreign file keeps the first one set aside.
+  const std::string later("PSL6\2\0\0\0", 8);
+  WriteBytes(kLineFile, later.data(), later.size());
+  view->LoadLines();
+  EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), foreign);
+  EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".2.unread"), later);
   view->SaveLines();
   EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
   view->SaveRefLines();

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "platform/testing/sync_log.h"
+#include "platform/testing/temp_dir.h"
 #include "trading/orders/dealed_log.h"
 
 namespace {
@@ -61,11 +64,28 @@ TEST(DealedLog, WholeRecordsOfTheKnownVersionWithTheirInstrumentsFound) {
       {"another version", Log(kDealedLogVersion + 1, deals), {}},
       {"shorter than the version word", std::vector<char>(3, 2), {}},
   };
+  platform::ScopedTempDir folder;
   for (const auto& c : cases) {
     std::vector<int> lots;
     for (const DealData& deal : ParseDealedLog(c.bytes, DigitNaming())) lots.push_back(deal.lots1);
     EXPECT_EQ(lots, c.lots) << c.name;
+    std::ofstream(kDealedLogFile, std::ios::binary | std::ios::trunc)
+        .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    lots.clear();
+    for (const DealData& deal : ReadDealedLog(kDealedLogFile, DigitNaming())) lots.push_back(deal.lots1);
+    EXPECT_EQ(lots, c.lots) << c.name << ", read from the file";
   }
+  EXPECT_TRUE(ReadDealedLog("missing.dat", DigitNaming()).empty());
+}
+
+// A placement that was reported logged survives a power loss.
+TEST(DealedLog, EveryAppendReachesTheDisk) {
+  platform::ScopedTempDir folder;
+  platform::SyncLog log;
+  for (int lots : {1, 2}) ASSERT_TRUE(AppendDealedLog(folder.path() + "/", Deal(kDealPrice, lots, 0), DigitNaming()));
+  EXPECT_EQ(log.FilesSynced(), 2);
+  for (const platform::SyncedPath& synced : log.Synced())
+    if (!synced.folder) EXPECT_EQ(synced.path, folder.path() + "/" + kDealedLogFile);
 }
 
 }  // namespace

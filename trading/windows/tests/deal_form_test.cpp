@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "platform/win/shell/dialogs.h"
 #include "shell/frame/service_standins.h"
 #include "trading/alarm/tests/alarm_fixture.h"
+#include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"
 #include "trading/windows/deal_form.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
@@ -291,6 +294,82 @@ TEST_F(DealFormTest, OpensWithAFocusedControlAndEscCancels) {
   KillTimer(nullptr, timer);
   KillTimer(nullptr, watchdog);
   EXPECT_EQ(gFocusWhenUp, form->Edit13->Handle());
+}
+
+// A split of fired spreads can fill the list while an order is out for
+// modifying: on yes the order goes back all the same, whichever way the
+// question comes; only a list without any room keeps it pending, saying so.
+TEST_F(DealFormTest, TheModifiedOrderKeepsItsPlaceInAListFilledMeanwhile) {
+  // Each way answers whether the wizard is done with the order.
+  const std::pair<const char*, std::function<bool(TDealForm&)>> ways[] = {
+      {"page change",
+       [](TDealForm& f) {
+         f.PageControl1->SetActivePage(f.Pages[2]);
+         f.PageControl1Change();
+         return !f.HasPending();
+       }},
+      {"close", [](TDealForm& f) { return f.FormClose(); }},
+      {"add",
+       [](TDealForm& f) {
+         f.Edit12->SetText("铜");  // no name tables here
+         f.Button3Click();
+         return !f.HasPending();
+       }},
+  };
+  for (const auto& [way, ask] : ways) {
+    for (const int filledTo : {kMaxDeals, kMaxLoadedDeals}) {
+      SCOPED_TRACE(std::string(way) + " with " + std::to_string(filledTo));
+      engine->Deals.RemoveAll();
+      form = std::make_unique<TDealForm>(nullptr, engine.get());
+      DealData order{};
+      order.kind = kDealPrice;
+      order.instrument1 = kZinc;
+      order.lots1 = 1;
+      order.triggerValue = 10;
+      while (engine->Deals.GetCount() < kMaxDeals - 1) engine->Deals.Add(order);
+      order.instrument1 = kCopper;
+      order.lots1 = 7;
+      engine->Deals.Add(order);
+      form->RefreshTriggerList();
+      form->StringGrid1->SetRow(kMaxDeals);
+      form->Button6Click();
+      ASSERT_TRUE(form->HasPending());
+      ASSERT_EQ(engine->Deals.GetCount(), kMaxDeals - 1);
+      DealData split = order;
+      split.instrument1 = kZinc;
+      while (engine->Deals.GetCount() < filledTo) engine->Deals.Add(split);
+      boxes.clear();
+      const bool room = filledTo < kMaxLoadedDeals;
+      EXPECT_EQ(ask(*form), room);
+      EXPECT_EQ(form->HasPending(), !room);
+      ASSERT_EQ(engine->Deals.GetCount(), filledTo + (room ? 1 : 0));
+      if (room) {
+        EXPECT_EQ(Deal(filledTo).instrument1.index, kCopper.index);
+        EXPECT_EQ(Deal(filledTo).lots1, 7);
+      } else {
+        EXPECT_EQ(boxes.back(), "条件触发交易数目已满，不能再添加新的项目。  ");
+      }
+    }
+  }
+}
+
+// The placed-orders list shows the whole log, however long it has grown.
+TEST_F(DealFormTest, ThePlacedListShowsEveryLoggedOrder) {
+  constexpr int kLogged = 162'000;  // past 16 MB of records
+  DealData placed{};
+  placed.kind = kDealPrice;
+  placed.instrument1 = kCopper;
+  placed.lots1 = 3;
+  const DealData_Save record = SaveFormOf(placed, FakeNaming(), false);
+  std::string log(sizeof(int), '\0');
+  const int version = kDealedLogVersion;
+  std::memcpy(log.data(), &version, sizeof version);
+  log.reserve(log.size() + kLogged * sizeof record);
+  for (int i = 0; i < kLogged; ++i) log.append(reinterpret_cast<const char*>(&record), sizeof record);
+  std::ofstream(kDealedLogFile, std::ios::binary).write(log.data(), static_cast<std::streamsize>(log.size()));
+  form->Button14Click();
+  EXPECT_EQ(form->StringGrid1->RowCount(), kLogged + 1);
+  EXPECT_EQ(std::string(form->StringGrid1->Cells(0, kLogged).c_str()), std::to_string(kLogged));
 }
 
 }  // namespace

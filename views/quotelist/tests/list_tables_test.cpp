@@ -175,6 +175,12 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   WritePrivateProfileStringA("TableDef3", "ColWidth", "0,300,5", settings.path);
   WritePrivateProfileStringA("TableDef3", "FixedCol", "9", settings.path);
   WritePrivateProfileStringA("TableDef4", "Count", "0", settings.path);
+  // Seventy ids, the last ones past 255 characters of the list.
+  std::string manyIds = "38";
+  for (int j = 1; j < 70; ++j) manyIds += ",1000" + std::to_string(j % 10);
+  WritePrivateProfileStringA("TableDef5", "Count", "100", settings.path);
+  WritePrivateProfileStringA("TableDef5", "Id", manyIds.c_str(), settings.path);
+  WritePrivateProfileStringA("TableDef6", "Id", "", settings.path);
   MVCDATA_12 cell;
   cell.columnCount = 2;
   cell.columnIds[0] = 9;
@@ -184,17 +190,24 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   EXPECT_EQ(t.count[0], 16);  // a fresh installation
   EXPECT_EQ(t.id[0][15], 2);
   EXPECT_EQ(t.width[0][0], 8);
-  EXPECT_EQ(t.count[1], 64);
+  // A count past the ids: no column without an id.
+  EXPECT_EQ(t.count[1], 16);
   struct {
     int j, id, width;
-  } bad[] = {{0, 6, 1}, {1, 99, 20}, {2, -5, 5}, {3, -1, 8}};
+  } bad[] = {{0, 6, 1}, {1, 99, 20}, {2, -5, 5}};
   for (const auto& c : bad) {
     EXPECT_EQ(t.id[2][c.j], c.id) << c.j;
     EXPECT_EQ(t.width[2][c.j], c.width) << c.j;
   }
-  EXPECT_EQ(t.fixed[2], 3);
+  EXPECT_EQ(t.count[2], 3);
+  EXPECT_EQ(t.fixed[2], 2);
   EXPECT_EQ(t.count[3], 2);
   EXPECT_EQ(t.id[3][0], 9);
+  EXPECT_EQ(t.count[4], 64) << "a count of 100 with 70 ids";
+  EXPECT_EQ(t.id[4][0], 38);
+  EXPECT_EQ(t.id[4][63], 10003) << "read whole, however long the list";
+  EXPECT_EQ(t.count[5], 2) << "no ids: the list's own columns";
+  EXPECT_EQ(t.id[5][1], 6);
 
   MoveSchemeColumn(2, 0, 2);
   {
@@ -204,9 +217,9 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   }
   char text[64];
   GetPrivateProfileStringA("TableDef3", "Id", "", text, sizeof text, settings.path);
-  EXPECT_STREQ(text, "99,-5,6,-1");
+  EXPECT_STREQ(text, "99,-5,6");
   GetPrivateProfileStringA("TableDef3", "ColWidth", "", text, sizeof text, settings.path);
-  EXPECT_STREQ(text, "20,5,1,8");
+  EXPECT_STREQ(text, "20,5,1");
 }
 
 TEST_F(ListTablesTest, PagingWrapsAndKeepsTheRowsPlaceOnThePage) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -8,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/kill_runs.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 
@@ -371,6 +375,33 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
       EXPECT_EQ(ReadString("s", key.c_str(), "-", kFile), key);
     }
   }
+}
+
+// Killed writers leave the file whole; the copies they were writing are
+// cleared by the next writer, except those of a process that still runs.
+TEST_F(ProfileTest, KilledWritersLeaveNoCopiesBehind) {
+  const std::string value(20000, 'v');
+  WriteBytes(kHostFile, "[s]\r\nk=start\r\n");
+  int lastDead = 0;
+  ASSERT_TRUE(platform::KillRepeatedly(
+      20, [&](int step) { WritePrivateProfileStringA("s", "k", (std::to_string(step) + value).c_str(), kFile); },
+      [&](int round, int dead) {
+        const std::string text = ReadBytes(kHostFile);
+        EXPECT_TRUE(text == "[s]\r\nk=start\r\n" ||
+                    (text.starts_with("[s]\r\nk=") && text.ends_with(value + "\r\n")))
+            << "round " << round << ": " << text.size() << " bytes";
+        lastDead = dead;
+      }));
+  const std::string deadCopy = ".Setting.ini." + std::to_string(lastDead) + ".7.tmp";
+  const std::string liveCopy = ".Setting.ini." + std::to_string(getppid()) + ".7.tmp";
+  const std::string otherFile = ".Other.ini." + std::to_string(lastDead) + ".7.tmp";
+  for (const std::string& copy : {deadCopy, liveCopy, otherFile}) WriteBytes(copy, "[s]\r\n");
+  EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "end", kFile));
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{otherFile, liveCopy, kHostFile}));
+  EXPECT_EQ(ReadString("s", "k", "-", kFile), "end");
 }
 
 }  // namespace
