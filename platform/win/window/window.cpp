@@ -296,6 +296,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
     platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, FALSE, 0);
     if (!(w = FindWindowRecord(hwnd))) return TRUE;
     w->style &= ~WS_VISIBLE;
+    // The owner is activated while the program still has the focus: a window
+    // manager hands it on within the program then, where once the window is
+    // gone it would fall back to whichever window was focused before (another
+    // program's, after an Alt+Tab) and refuse the program's later request.
+    const bool handOn = topLevel && GetActiveWindow() == hwnd && w->owner && IsWindowVisible(w->owner);
+    if (handOn) SetActiveWindow(w->owner);
+    if (!(w = FindWindowRecord(hwnd))) return TRUE;
     platform::OuterWidget(w)->hide();
     if (topLevel && GetActiveWindow() == hwnd) SetActiveWindow(w->owner);
     return TRUE;

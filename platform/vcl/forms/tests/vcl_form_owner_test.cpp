@@ -12,6 +12,21 @@ namespace {
 
 namespace drive = platform::testing;
 
+struct Probe {
+  TForm* dialog;
+  HWND transientFor = nullptr;
+  bool topMost = false;
+};
+Probe* gProbe = nullptr;
+
+void CALLBACK LookAtDialog(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (!gProbe) return;
+  gProbe->transientFor = drive::HostTransientFor(gProbe->dialog->Handle());
+  gProbe->topMost = drive::HostKeepsOnTop(gProbe->dialog->Handle());
+  gProbe->dialog->ModalResult = mrOk;
+}
+
 TEST(VclFormOwner, AFormIsTheDialogOfTheFormItBelongsTo) {
   TForm frame(nullptr);
   frame.Show();
@@ -57,16 +72,14 @@ TEST(VclFormOwner, AModalDialogIsTheDialogOfTheWindowItWasOpenedFrom) {
     SCOPED_TRACE(c.what);
     SetActiveWindow(c.opener->Handle());
     TForm wizard(&frame);
-    HWND whileUp = nullptr;
-    bool topMost = false;
-    wizard.OnShow = [&](TObject*) {
-      whileUp = drive::HostTransientFor(wizard.Handle());
-      topMost = drive::HostKeepsOnTop(wizard.Handle());
-      wizard.ModalResult = mrOk;
-    };
+    Probe probe{&wizard};
+    gProbe = &probe;
+    // Looked at from the modal loop, once the dialog is on the screen.
+    wizard.OnShow = [](TObject*) { SetTimer(nullptr, 0, 1, LookAtDialog); };
     EXPECT_EQ(vcl_test::ShowModalBounded(&wizard), mrOk);
-    EXPECT_EQ(whileUp, c.opener->Handle());
-    EXPECT_TRUE(topMost);
+    gProbe = nullptr;
+    EXPECT_EQ(probe.transientFor, c.opener->Handle());
+    EXPECT_TRUE(probe.topMost);
     EXPECT_EQ(GetWindow(wizard.Handle(), GW_OWNER), frame.Handle());
     EXPECT_FALSE(GetWindowLongPtrA(wizard.Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
     wizard.Show();
