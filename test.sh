@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what the build needs, builds everything once with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (the program, every test, the benchmarks and the
-# fuzz seed writer), runs every test there, then builds the fuzz targets and runs each for a
-# bounded time. A sanitizer report in the program's code stops the test that made it, and the
-# test fails. ./run.sh keeps its own optimised build in build/.
+# fuzz seed writer), runs every test there and the end-to-end scenarios of tools/e2e/, then
+# builds the fuzz targets and runs each for a bounded time. A sanitizer report in the program's
+# code stops the test that made it, and the test fails. ./run.sh keeps its own optimised build in build/.
 #
 # KX_JOBS sets the build and test parallelism (default: every core); FUZZ_SECONDS fixes the
 # time of each fuzz target (default: fuzz/run.sh's share of a fixed wall-clock budget).
@@ -56,6 +56,8 @@ ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" -
   status=1
 ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --output-on-failure \
   -j "$tests" -R "$engine" || status=1
+# The installed program driven with real key events under a window manager.
+bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)
 
 # The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/testing/driver.h"
 #include "platform/win/window/window_system.h"
@@ -54,6 +55,29 @@ bool HostActive(HWND hwnd) {
 bool HostKeepsOnTop(HWND hwnd) {
   QWidget* widget = WidgetOf(hwnd);
   return widget && (widget->window()->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+HWND HostTransientFor(HWND hwnd) {
+  QWidget* widget = WidgetOf(hwnd);
+  QWindow* window = widget ? widget->window()->windowHandle() : nullptr;
+  if (!window || !window->transientParent()) return nullptr;
+  // The X11 backend writes the owner out for these kinds of window only; a
+  // plain window keeps its transient parent to itself.
+  switch (window->type()) {
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+    case Qt::SplashScreen:
+    case Qt::ToolTip:
+    case Qt::Drawer:
+    case Qt::Popup: break;
+    default: return nullptr;
+  }
+  for (HWND top : TopLevelWindows()) {
+    QWidget* other = WidgetOf(top);
+    if (other && other->windowHandle() == window->transientParent()) return top;
+  }
+  return nullptr;
 }
 
 }  // namespace platform::testing

@@ -19,5 +19,8 @@ void HostActivate(HWND hwnd);
 bool HostActive(HWND hwnd);
 // Whether the host keeps hwnd's top-level window above ordinary ones.
 bool HostKeepsOnTop(HWND hwnd);
+// The top-level window a window manager is told hwnd's top-level window is
+// transient for (WM_TRANSIENT_FOR on X11), or null when it is told none.
+HWND HostTransientFor(HWND hwnd);
 
 }  // namespace platform::testing

@@ -217,7 +217,13 @@ void TAlarmEngine::ShowTriggered() {
 }
 
 void TAlarmEngine::ShowAlarmList() {
-  if (!listDialog_) listDialog_ = std::make_unique<TAlartfm>(nullptr, this);
+  if (!listDialog_) {
+    listDialog_ = std::make_unique<TAlartfm>(nullptr, this);
+    // The engine keeps the dialog; the frame owns its window, so that the
+    // dialog stays above the frame and goes with it.
+    if (gMainFrame)
+      SetWindowLongPtrA(listDialog_->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(gMainFrame->Handle()));
+  }
   listDialog_->RefreshGrid();
   listDialog_->Show();
 }

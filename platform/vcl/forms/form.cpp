@@ -1,5 +1,6 @@
 #include "platform/vcl/forms/form.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/vcl/core/application.h"
@@ -293,11 +294,20 @@ int TForm::ShowModal() {
     EnableWindow(f->Handle(), FALSE);
     disabled.push_back(f->Handle());
   }
+  // A window the dialog blocks must not hide it: over a stay-on-top form it
+  // opens top-most, whichever window it was opened from.
+  const bool overTopMost = std::any_of(disabled.begin(), disabled.end(), [](HWND hwnd) {
+    return (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  });
+  // The owner the form had before (the form it belongs to, or none) comes back
+  // when it closes.
+  const LONG_PTR owner = GetWindowLongPtrA(Handle(), GWLP_HWNDPARENT);
   struct Restore {
     TForm* form;
     std::vector<HWND>& disabled;
     HWND previous;
     HWND previousFocus;
+    LONG_PTR owner;
     ~Restore() {
       --gModalLoops;
       Unhold(form);
@@ -307,9 +317,11 @@ int TForm::ShowModal() {
       if (form->Visible()) form->Hide();
       if (form->HandleAllocated()) {
         HWND hwnd = form->Handle();
-        SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, 0);
+        SetWindowLongPtrA(hwnd, GWLP_HWNDPARENT, IsWindow(reinterpret_cast<HWND>(owner)) ? owner : 0);
         // Top-most only while its owner was.
-        if (form->formStyle_ != fsStayOnTop && (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        HWND kept = GetWindow(hwnd, GW_OWNER);
+        if (form->formStyle_ != fsStayOnTop && (GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) &&
+            !(kept && (GetWindowLongPtrA(kept, GWL_EXSTYLE) & WS_EX_TOPMOST)))
           SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       }
       if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
@@ -317,7 +329,7 @@ int TForm::ShowModal() {
           IsWindowEnabled(previousFocus) && (previousFocus == previous || IsChild(previous, previousFocus)))
         ::SetFocus(previousFocus);
     }
-  } restore{this, disabled, previous, previousFocus};
+  } restore{this, disabled, previous, previousFocus, owner};
   ++gModalLoops;
   // Its owner may go while it runs (the form may be a local of the code
   // showing it): the owner then ends the loop instead of freeing the form.
@@ -330,6 +342,7 @@ int TForm::ShowModal() {
   // While it is up the form is owned by the window it was opened from, so it
   // stays above that window (and is top-most over a top-most one).
   if (previous && previous != Handle()) SetWindowLongPtrA(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(previous));
+  if (overTopMost) SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Show();
   while (ModalResult == mrNone) {
     Application->HandleMessage();

@@ -1,4 +1,4 @@
-// MDI frames and their children.
+// MDI frames and their children, and the window a form of its own is owned by.
 #include "platform/vcl/core/application.h"
 #include "platform/vcl/core/exception.h"
 #include "platform/vcl/forms/form.h"
@@ -49,8 +49,30 @@ TForm* TForm::MDIFrame() {
   return main && main->FormStyle() == fsMDIForm ? main : nullptr;
 }
 
+namespace {
+
+// The form a form belongs to through its owner: an owning form, or the form an
+// owning control sits on; null for a form owned by the application or nobody.
+TForm* OwningForm(TForm* form) {
+  for (TComponent* c = form->Owner(); c; c = c->Owner()) {
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      TForm* owner = GetParentForm(control);
+      return owner == form ? nullptr : owner;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 HWND TForm::ParentWindowHandle() {
-  if (formStyle_ != fsMDIChild) return TCustomControl::ParentWindowHandle();
+  if (formStyle_ != fsMDIChild) {
+    if (Parent()) return TCustomControl::ParentWindowHandle();
+    // A form of its own is owned by the form it belongs to, so that the window
+    // system keeps it above that form and treats it as that form's dialog.
+    TForm* owner = OwningForm(this);
+    return owner && owner->HandleAllocated() ? owner->Handle() : nullptr;
+  }
   TForm* frame = MDIFrame();
   if (!frame || frame == this) throw EInvalidOperation("Cannot create form. No MDI forms are currently active");
   return frame->ClientHandle();

@@ -31,8 +31,14 @@ QString Utf16Of(const std::string& gbk) {
 
 }  // namespace
 
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle) {
-  Qt::WindowFlags flags = (exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+Qt::WindowFlags OwnedType(Qt::WindowFlags flags, bool owned) {
+  const Qt::WindowType type = static_cast<Qt::WindowType>(int(flags & Qt::WindowType_Mask));
+  if (type != Qt::Window && type != Qt::Dialog) return flags;
+  return (flags & ~Qt::WindowType_Mask) | (owned ? Qt::Dialog : Qt::Window);
+}
+
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned) {
+  Qt::WindowFlags flags = OwnedType((exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window, owned);
   if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
   // The title bar has the buttons the styles ask for; naming none would have
   // the host add them all, maximising a dialog of fixed size included.
@@ -173,7 +179,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Window* owner = FindWindowRecord(w->owner);
     // Owned by a top-most window, it must not sink below its owner.
     if (owner && (owner->exStyle & WS_EX_TOPMOST)) w->exStyle = exStyle = exStyle | WS_EX_TOPMOST;
-    w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle));
+    w->widget = new platform::WindowWidget(hwnd, owner ? owner->widget : nullptr, platform::TopLevelFlags(style, exStyle, owner != nullptr));
     platform::TopLevelWindows().insert(platform::TopLevelWindows().begin(), hwnd);
   }
   const QPoint childArea = child ? platform::ChildAreaOffset(parentRecord) : QPoint();
@@ -290,6 +296,13 @@ BOOL ShowWindow(HWND hwnd, int command) {
     platform::CallWindowProcedure(hwnd, WM_SHOWWINDOW, FALSE, 0);
     if (!(w = FindWindowRecord(hwnd))) return TRUE;
     w->style &= ~WS_VISIBLE;
+    // The owner is activated while the program still has the focus: a window
+    // manager hands it on within the program then, where once the window is
+    // gone it would fall back to whichever window was focused before (another
+    // program's, after an Alt+Tab) and refuse the program's later request.
+    const bool handOn = topLevel && GetActiveWindow() == hwnd && w->owner && IsWindowVisible(w->owner);
+    if (handOn) SetActiveWindow(w->owner);
+    if (!(w = FindWindowRecord(hwnd))) return TRUE;
     platform::OuterWidget(w)->hide();
     if (topLevel && GetActiveWindow() == hwnd) SetActiveWindow(w->owner);
     return TRUE;

@@ -118,10 +118,11 @@ void SetOwner(Window* w, HWND owner) {
   w->owner = root;
   Window* o = FindWindowRecord(root);
   QWidget* parent = o ? o->widget : nullptr;
-  if (w->widget->parentWidget() != parent) {
+  const Qt::WindowFlags flags = OwnedType(w->widget->windowFlags(), o != nullptr);
+  if (w->widget->parentWidget() != parent || w->widget->windowFlags() != flags) {
     bool shown = w->widget->isVisible();
     QRect geometry = w->widget->geometry();
-    w->widget->setParent(parent, w->widget->windowFlags());
+    w->widget->setParent(parent, flags);
     w->widget->setGeometry(geometry);
     // Reparenting hides the widget.
     if (shown) w->widget->show();

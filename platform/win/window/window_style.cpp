@@ -11,7 +11,7 @@ namespace platform {
 void ApplyTopLevelStyle(Window* w) {
   QWidget* widget = w->widget;
   // A window whose caption was taken away shows no frame, whatever it was made as.
-  Qt::WindowFlags wanted = TopLevelFlags(w->style, w->exStyle);
+  Qt::WindowFlags wanted = TopLevelFlags(w->style, w->exStyle, FindWindowRecord(w->owner) != nullptr);
   // Flags the form library sets for the title-bar buttons are kept while there
   // is a title bar; a frameless window has none (and Qt would bring the frame
   // back for the buttons).

@@ -149,8 +149,15 @@ void SetOwner(Window* window, HWND owner);
 // (offscreen), which would only warn each time.
 void RaiseHostWindow(QWidget* widget);
 
-// The host window flags for a top-level window of these styles.
-Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle);
+// The host window flags for a top-level window of these styles. An owned
+// window is a dialog to the host, the kind the X11 backend marks transient for
+// its owner (WM_TRANSIENT_FOR): a window manager then keeps it above the owner,
+// minimises and restores it with the owner and gives the owner the focus when
+// it closes. A plain window there gets no such mark whatever its Qt parent.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned);
+// Flags with the window type an owned (or unowned) window takes; tool and
+// popup types stay as they are, the backend marks those transient already.
+Qt::WindowFlags OwnedType(Qt::WindowFlags flags, bool owned);
 // Gives a top-level window's widget the look its styles ask for now (frame,
 // caption, stacking); a window shown stays shown in its state.
 void ApplyTopLevelStyle(Window* window);

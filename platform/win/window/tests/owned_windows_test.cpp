@@ -136,4 +136,47 @@ TEST_F(OwnedWindowsTest, ADisabledWindowBringsItsDialogForward) {
   }
 }
 
+// A window manager stacks, minimises and focuses a window with its owner only
+// when it is told the owner: every owned window tells it, however it came to
+// be owned, and stops telling when it is owned no more.
+TEST_F(OwnedWindowsTest, TheHostIsToldTheOwnerOfEveryOwnedWindow) {
+  HWND frame = Make(nullptr);
+  HWND other = Make(nullptr);
+  HWND child = CreateWindowExA(0, "KxOwnedTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame, nullptr, nullptr,
+                               nullptr);
+  struct Case {
+    const char* what;
+    std::function<HWND()> make;
+    HWND owner;
+  };
+  const Case cases[] = {
+      {"made with an owner", [&] { return Make(frame); }, frame},
+      {"made by a child window", [&] { return Make(child); }, frame},
+      {"a tool window", [&] { return Make(frame, WS_EX_TOOLWINDOW); }, frame},
+      {"given an owner", [&] {
+         HWND w = Make(nullptr);
+         SetWindowLongPtrA(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(frame));
+         return w;
+       }, frame},
+      {"moved to another owner", [&] {
+         HWND w = Make(frame);
+         SetWindowLongPtrA(w, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(other));
+         return w;
+       }, other},
+      {"let go by its owner", [&] {
+         HWND w = Make(frame);
+         SetWindowLongPtrA(w, GWLP_HWNDPARENT, 0);
+         return w;
+       }, nullptr},
+      {"never owned", [&] { return Make(nullptr); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND w = c.make();
+    EXPECT_EQ(GetWindow(w, GW_OWNER), c.owner);
+    EXPECT_EQ(drv::HostTransientFor(w), c.owner);
+    EXPECT_TRUE(IsWindowVisible(w));
+  }
+}
+
 }  // namespace

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Usage: tools/e2e/run.sh [BUILD_DIR]
+# Drives the installed program as a user would, with real key events on an X
+# server of its own (Xvfb) under a window manager (openbox): it lays out an
+# installation tree from BUILD_DIR (default: build-asan when it holds the
+# program, else build), starts the test server on free ports, logs in, and runs
+# each scenario below against the running program. Every wait polls for its
+# condition with a bound of seconds. Prints one line per scenario and fails
+# when any fails; the work folder with the program's log and a picture of the
+# screen at each failure is kept then and named.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+top=$PWD
+here=$top/tools/e2e
+
+build=${1:-}
+if [ -z "$build" ]; then
+  build=build
+  [ -x build-asan/kestrix ] && build=build-asan
+fi
+for f in "$build/kestrix" "$build/tools/testserver/kestrix-testserver"; do
+  [ -x "$f" ] || { echo "e2e: $f is missing; build first" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kestrix-e2e.XXXXXX")
+pids=()
+failed=()
+finish() {
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  if [ ${#failed[@]} -eq 0 ]; then rm -rf "$work"; else echo "e2e: the program's log, the server's and the pictures are in $work" >&2; fi
+}
+trap finish EXIT
+
+# poll SECONDS COMMAND...: runs COMMAND until it succeeds, at most SECONDS long.
+poll() {
+  local until=$((SECONDS + $1))
+  shift
+  while ! "$@" 2>/dev/null; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+
+# The X server picks a free display and tells its number.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+pids+=($!)
+poll 20 test -s "$work/display" || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+openbox --sm-disable > "$work/openbox.log" 2>&1 &
+pids+=($!)
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+poll 20 wm_up || { echo "e2e: the window manager did not start" >&2; exit 1; }
+
+root=$work/root
+"$top/tools/install_tree.sh" "$build" "$root"
+"$build/tools/testserver/kestrix-testserver" 0 0 > "$work/server.log" 2>&1 &
+pids+=($!)
+poll 20 grep -q "listening on" "$work/server.log" || { echo "e2e: the test server did not start" >&2; exit 1; }
+line=$(grep "listening on" "$work/server.log")
+data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")
+realtime_port=$(sed -E 's/.*real-time on 127\.0\.0\.1:([0-9]+).*/\1/' <<< "$line")
+"$top/tools/point_tree_at_server.sh" "$root" "$data_port" "$realtime_port"
+
+mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
+(
+  cd "$root/bin" &&
+    XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
+      ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      exec ./kestrix
+) > "$work/kestrix.log" 2>&1 &
+program=$!
+pids+=($program)
+
+source "$here/steps.sh"
+source "$here/scenarios.sh"
+
+# Each scenario starts from the frame with a chart or the quote list active, as
+# the one before left it; one that fails puts the frame back in front.
+run() {
+  local name=$1 started=$SECONDS
+  if "$name"; then
+    echo "e2e: pass  $name ($((SECONDS - started)) s)"
+  else
+    echo "e2e: FAIL  $name ($((SECONDS - started)) s): ${why:-}"
+    failed+=("$name")
+    picture "$name"
+    recover
+  fi
+  why=
+}
+
+if ! log_in; then
+  echo "e2e: FAIL  log_in: ${why:-}"
+  failed+=(log_in)
+  picture log_in
+  tail -n 30 "$work/kestrix.log" >&2
+  exit 1
+fi
+for scenario in "${scenarios[@]}"; do run "$scenario"; done
+if ! alive; then tail -n 40 "$work/kestrix.log" >&2; fi
+[ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
+echo "e2e: every scenario passed"

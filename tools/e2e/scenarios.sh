@@ -1,0 +1,212 @@
+# The scenarios run.sh drives, in order (sourced after steps.sh). Each returns
+# non-zero with $why set when the program does not do what a user expects.
+
+frame=
+
+# The program's visible top-level windows, one id a line.
+windows() { xdotool search --all --onlyvisible --pid "$program" --name '.' 2>/dev/null | sort; }
+# wait_new_window BEFORE [SECONDS]: prints a visible window that is not in the
+# list BEFORE, once there is one.
+wait_new_window() {
+  local until=$((SECONDS + ${2:-15})) id
+  while :; do
+    id=$(comm -13 <(echo "$1") <(windows) | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$until" ] && alive || return 1
+    sleep 0.1
+  done
+}
+
+# The frame's menu bar from the keyboard: Alt alone enters it on the first
+# item, Left wraps to the last ones, Down opens the item's menu.
+frame_menu() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  key alt
+  local i
+  for ((i = 0; i < $1; i++)); do key Left; done
+  key Down
+}
+# The bar's menus, counted from its right end.
+MENU_TOOLS=3
+# click_at X Y: a click with the mouse at a point of the frame (the frame is
+# maximised on a screen of fixed size, so its bar and menus lie at fixed places).
+click_at() { xdotool mousemove --window "$frame" "$1" "$2" click 1; }
+# The order wizard from the bar's "交易" menu, by mouse.
+open_order_wizard() {
+  xdotool windowactivate --sync "$frame" 2>/dev/null
+  click_at 253 12
+  sleep 0.5
+  click_at 301 80
+  wait_window '^下单精灵$'
+}
+# Its "关闭" button.
+close_order_wizard() { xdotool mousemove --window "$1" 520 285 click 1; }
+
+log_in() {
+  local login messages
+  login=$(wait_window '^连接至服务器$' 60) || fail "no login dialog" || return 1
+  xdotool windowactivate --sync "$login" 2>/dev/null
+  key Return
+  frame=$(wait_window '^Kestrix' 60) || fail "no main window after the login" || return 1
+  wait_gone '^连接至服务器$' 30 || fail "the login dialog stays" || return 1
+  # The test server has system messages for the user: their window comes up.
+  messages=$(wait_window '^系统消息$' 30) || fail "no system messages after the login" || return 1
+  # The pop-up of the test server's notice may take the focus from it as it
+  # comes: Esc goes to the window once it is active, until it is gone.
+  local until=$((SECONDS + 30))
+  while [ -n "$(window '^系统消息$')" ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "Esc leaves the system messages up" || return 1
+    xdotool windowactivate "$messages" 2>/dev/null
+    wait_active "$messages" 2 && key Escape
+    wait_gone '^系统消息$' 2
+  done
+  xdotool windowactivate --sync "$frame"
+  wait_active "$frame" 20 || fail "the main window is not active"
+}
+
+# Puts the frame in front again after a scenario failed: every other window of
+# the program but the server's notice is closed through the window manager.
+recover() {
+  local id i
+  for ((i = 0; i < 3; i++)); do
+    for id in $(windows); do
+      [ "$id" = "$frame" ] && continue
+      case "$(xdotool getwindowname "$id")" in 系统通告) continue ;; esac
+      xdotool windowactivate --sync "$id" 2>/dev/null && wait_active "$id" 2 && key alt+F4
+    done
+  done
+  alive && xdotool windowactivate "$frame" 2>/dev/null
+  return 0
+}
+
+# The alarm settings (a stay-on-top form of the frame's), a picker opened from
+# them and the order wizard opened from the frame while they are up: each
+# dialog is transient for the window it belongs to and lies above the windows
+# it was opened over.
+dialog_over_dialog() {
+  frame_menu $MENU_TOOLS
+  key Up Up Up Up Up Return
+  local alarms picker wizard before
+  # Alarms are off at first: the question whether to switch them on comes first.
+  alarms=$(wait_window '^(预警设置|确认)$') || fail "neither the alarm settings nor the question came up" || return 1
+  if [ "$(xdotool getwindowname "$alarms")" = "确认" ]; then
+    key y
+    alarms=$(wait_window '^预警设置$') || fail "no alarm settings after the question" || return 1
+  fi
+  [ "$(transient_for "$alarms")" = "$frame" ] || fail "the alarm settings are not transient for the frame" || return 1
+  wait_active "$alarms" || fail "the alarm settings are not active" || return 1
+  before=$(windows)
+  key alt+c a
+  picker=$(wait_new_window "$before") || fail "no instrument picker from the alarm settings" || return 1
+  [ "$(transient_for "$picker")" = "$alarms" ] || fail "the picker is not transient for the alarm settings" || return 1
+  above "$picker" "$alarms" || fail "the picker lies under the alarm settings" || return 1
+  # The window manager's Alt+F4 closes it.
+  key alt+F4
+  poll 10 no_window_id "$picker" || fail "Alt+F4 leaves the picker up" || return 1
+  wizard=$(open_order_wizard) || fail "no order wizard" || return 1
+  above "$wizard" "$alarms" || fail "the order wizard lies under the alarm settings" || return 1
+  [ "$(transient_for "$wizard")" = "$frame" ] || fail "the order wizard is not transient for the frame" || return 1
+  close_order_wizard "$wizard"
+  wait_gone '^下单精灵$' || fail "the order wizard stays up" || return 1
+  xdotool windowactivate --sync "$alarms" && wait_active "$alarms" && key alt+F4
+  wait_gone '^预警设置$' || fail "Alt+F4 leaves the alarm settings up"
+}
+no_window_id() { ! windows | grep -qx "$1"; }
+
+# Alt+Tab to another program and back to the order wizard: typed digits go to
+# the wizard's field, not to the frame behind it; closed, it gives the focus
+# to the frame, not to the other program.
+wizard_after_alt_tab() {
+  local wizard other before
+  wizard=$(open_order_wizard) || fail "no order wizard" || return 1
+  wait_active "$wizard" || fail "the order wizard is not active" || return 1
+  # Into its lots field.
+  xdotool mousemove --window "$wizard" 440 55 click 1
+  key BackSpace
+  xmessage -name other -title other "another program" &
+  pids+=($!)
+  other=$(wait_other) || fail "the other program did not come up" || return 1
+  xdotool windowactivate --sync "$other"
+  wait_active "$other" || fail "the other program did not take the focus" || return 1
+  key alt+Tab
+  wait_active "$wizard" || fail "Alt+Tab did not come back to the order wizard" || return 1
+  shot "$wizard" wizard_before
+  before=$(windows)
+  type_text 7
+  wait_pixels_changed "$wizard" wizard_before 20 || fail "the typed digit did not reach the order wizard" || return 1
+  [ "$(windows)" = "$before" ] || fail "typing opened a window" || return 1
+  active_is "$wizard" || fail "the order wizard lost the focus to typing" || return 1
+  close_order_wizard "$wizard"
+  wait_gone '^下单精灵$' || fail "the order wizard stays up" || return 1
+  wait_active "$frame" || fail "closed, the order wizard gave the focus to $(active_name)" || return 1
+}
+wait_other() {
+  local until=$((SECONDS + 10)) id
+  while :; do
+    id=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Esc from the quote list's column editor gives the focus back to the list:
+# Down moves its row.
+column_editor_focus() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  # A right click on a row of the list.
+  xdotool mousemove --window "$frame" 300 300 click 3
+  key e
+  wait_window '^编辑栏目$' >/dev/null || fail "no column editor from the list's menu" || return 1
+  key Escape
+  wait_gone '^编辑栏目$' || fail "Esc leaves the column editor up" || return 1
+  wait_active "$frame" || fail "the frame did not get the focus back" || return 1
+  shot "$frame" list_before
+  key Down
+  wait_lines_changed "$frame" list_before 6 || fail "Down did not move the row ($why)"
+}
+
+# Shift+F10 opens the chart's menu, Esc closes it; F5 then switches the chart.
+f5_after_shift_f10() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  shot "$frame" view_before
+  key F5
+  wait_lines_changed "$frame" view_before 100 || fail "F5 did not switch the view ($why)" || return 1
+  shot "$frame" chart_before
+  key shift+F10
+  sleep 0.5
+  key Escape
+  shot "$frame" chart_before
+  key F5
+  wait_lines_changed "$frame" chart_before 100 || fail "F5 after Shift+F10 and Esc did not switch the chart ($why)"
+}
+
+# Over the K-line chart's indicator manager, F10, F5 and typed digits must
+# neither end the program nor reach the chart behind the dialog.
+keys_behind_indicator_manager() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  local manager before
+  # 6 and Enter: the daily K-line chart of the active instrument.
+  shot "$frame" view_before
+  type_text 6
+  key Return
+  wait_lines_changed "$frame" view_before 100 || fail "6 and Enter showed no K-line chart ($why)" || return 1
+  before=$(windows)
+  key ctrl+f
+  manager=$(wait_window '^指标管理$') || fail "Ctrl+F opened no indicator manager" || return 1
+  wait_active "$manager" || fail "the indicator manager is not active" || return 1
+  shot "$frame" behind_before
+  before=$(windows)
+  key F10
+  key F5
+  type_text 600
+  alive || fail "the program ended" || return 1
+  [ "$(windows)" = "$before" ] || fail "the keys opened a window" || return 1
+  shot "$frame" behind_after
+  [ "$(lines_changed behind_before behind_after)" -lt 50 ] || fail "the chart behind the dialog changed" || return 1
+  key Escape
+  wait_gone '^指标管理$' || fail "Esc leaves the indicator manager up" || return 1
+  alive || fail "the program ended"
+}
+
+scenarios=(dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)

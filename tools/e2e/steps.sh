@@ -1,0 +1,93 @@
+# The steps the scenarios are written in (sourced by run.sh, which sets
+# $program, $work and DISPLAY). A step that fails says why in $why.
+
+why=
+
+alive() { kill -0 "$program" 2>/dev/null; }
+
+# Keys as a user types them, one after another.
+key() { xdotool key --delay 120 "$@"; }
+type_text() { xdotool type --delay 120 "$1"; }
+
+# The program's visible top-level window whose title matches the pattern, or
+# nothing.
+window() { xdotool search --all --onlyvisible --pid "$program" --name "$1" 2>/dev/null | head -n 1; }
+# wait_window PATTERN [SECONDS]: prints the window once it is up.
+wait_window() {
+  local id=''
+  local until=$((SECONDS + ${2:-15}))
+  while :; do
+    id=$(window "$1")
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -lt "$until" ] || return 1
+    alive || return 1
+    sleep 0.1
+  done
+}
+no_window() { [ -z "$(window "$1")" ]; }
+# wait_gone PATTERN [SECONDS]
+wait_gone() { poll "${2:-15}" no_window "$1"; }
+
+active() { xdotool getactivewindow 2>/dev/null; }
+active_is() { [ "$(active)" = "$1" ]; }
+# wait_active WINDOW [SECONDS]
+wait_active() { poll "${2:-10}" active_is "$1"; }
+active_name() { xdotool getactivewindow getwindowname 2>/dev/null; }
+
+# The window a window is transient for (WM_TRANSIENT_FOR), as a decimal id.
+transient_for() {
+  local hex
+  hex=$(xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+  [ -n "$hex" ] && echo $((hex))
+}
+# Whether window A lies above window B in the window manager's stacking.
+above() {
+  local list a=-1 b=-1 i=0 id
+  list=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*#//; s/,/ /g')
+  for id in $list; do
+    [ $((id)) -eq "$1" ] && a=$i
+    [ $((id)) -eq "$2" ] && b=$i
+    i=$((i + 1))
+  done
+  [ "$a" -ge 0 ] && [ "$b" -ge 0 ] && [ "$a" -gt "$b" ]
+}
+
+# shot WINDOW NAME: the window's picture, as $work/NAME.xwd.
+shot() { xwd -silent -id "$1" > "$work/$2.xwd"; }
+# How many pixel rows of two pictures changed their main colour; how many pixels changed.
+lines_changed() { python3 "$here/shot.py" lines "$work/$1.xwd" "$work/$2.xwd"; }
+pixels_changed() { python3 "$here/shot.py" changed "$work/$1.xwd" "$work/$2.xwd"; }
+# wait_lines_changed WINDOW BEFORE AT_LEAST [SECONDS]: the window's picture
+# comes to differ from BEFORE in at least that many rows.
+wait_lines_changed() {
+  local until=$((SECONDS + ${4:-10})) n
+  while :; do
+    shot "$1" after
+    n=$(lines_changed "$2" after)
+    [ "${n:-0}" -ge "$3" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="only $n rows changed"; return 1; }
+    sleep 0.2
+  done
+}
+
+# A picture of the whole screen, kept for a failure.
+picture() {
+  xwd -silent -root > "$work/$1.screen.xwd" 2>/dev/null &&
+    python3 "$here/shot.py" png "$work/$1.screen.xwd" "$work/$1.png" && rm -f "$work/$1.screen.xwd"
+}
+
+# fail MESSAGE: says why and fails.
+fail() { why=$1; return 1; }
+
+# wait_pixels_changed WINDOW BEFORE AT_LEAST [SECONDS]: as wait_lines_changed,
+# counting pixels.
+wait_pixels_changed() {
+  local until=$((SECONDS + ${4:-10})) n
+  while :; do
+    shot "$1" after
+    n=$(pixels_changed "$2" after)
+    [ "${n:-0}" -ge "$3" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="only $n pixels changed"; return 1; }
+    sleep 0.2
+  done
+}
