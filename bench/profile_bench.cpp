@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,6 +29,10 @@ class SettingsFile {
       for (int k = 0; k < kKeysPerSection; ++k) out << "Key" << k << "=value of key " << k << "\r\n";
       out << "\r\n";
     }
+    out.close();
+    // A settings file the program reads was written long before: one written within the last
+    // moments is read again in full on every use, which is not what is measured here.
+    std::filesystem::last_write_time(path_, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   }
   ~SettingsFile() { std::filesystem::remove_all(folder_); }
   const char* path() const { return path_.c_str(); }
@@ -53,5 +59,18 @@ void BM_ProfileReads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReads);
 }
 BENCHMARK(BM_ProfileReads)->Unit(benchmark::kMicrosecond);
+
+// The floor of BM_ProfileReads: every read looks at the file's status once, so that another
+// process's change shows at once.
+void BM_ProfileReadsStatFloor(benchmark::State& state) {
+  SettingsFile file;
+  const std::filesystem::path path(file.path());
+  std::error_code error;
+  for (auto _ : state) {
+    for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(std::filesystem::status(path, error));
+  }
+  state.SetItemsProcessed(state.iterations() * kReads);
+}
+BENCHMARK(BM_ProfileReadsStatFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
