@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,23 @@ TEST_F(Shell, StartsProgramsWithoutWaiting) {
   }
   EXPECT_EQ(written, "one\ntwo three\n");
   EXPECT_TRUE(opened_.empty());
+}
+
+// A failed open can tell the user which program to install.
+TEST_F(Shell, NamesTheMissingOpener) {
+  EXPECT_EQ(platform::MissingShellOpener(), "") << "a responder stands in";
+  platform::SetShellOpenResponder(nullptr);
+  const char* path = getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  platform::ScopedTempDir folder;
+  setenv("PATH", folder.path().c_str(), 1);
+  const std::string missing = platform::MissingShellOpener();
+  std::ofstream(folder.path() + "/xdg-open") << "#!/bin/sh\n";
+  chmod((folder.path() + "/xdg-open").c_str(), 0755);
+  const std::string found = platform::MissingShellOpener();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(missing, "xdg-open");
+  EXPECT_EQ(found, "");
 }
 
 TEST_F(Shell, FileDialogsReportTheChoice) {
