@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 
@@ -153,6 +154,28 @@ TEST_F(Shell, FileDialogsReportTheChoice) {
   EXPECT_EQ(std::string(file + ofn.nFileExtension), "log");
   EXPECT_STREQ(title, "quotes.log");
   EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+// Through the own dialog, a type picked from the list as a person does comes
+// back as the filter index, though the list shows the types without patterns.
+TEST_F(Shell, TheOwnSaveDialogReportsThePickedType) {
+  platform::SetFileDialogResponder(nullptr);
+  platform::ScopedTempDir folder;
+  const char filter[] = "PNG(*.PNG) 推荐\0*.png\0JPG(*.JPG)\0*.jpg\0位图(*.BMP)\0*.bmp\0GIF(*.GIF)\0*.gif\0";
+  for (int type = 0; type < 4; ++type) {
+    char path[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    BOOL chosen = FALSE;
+    EXPECT_TRUE(platform::testing::AnswerFileDialog([&] { chosen = GetSaveFileNameA(&ofn); }, type, "cap")) << type;
+    EXPECT_TRUE(chosen) << type;
+    EXPECT_EQ(ofn.nFilterIndex, static_cast<DWORD>(type + 1));
+    EXPECT_STREQ(path + ofn.nFileOffset, "cap") << type;
+  }
 }
 
 TEST_F(Shell, SaveDialogAddsTheDefaultExtension) {
