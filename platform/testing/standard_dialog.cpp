@@ -58,6 +58,7 @@ bool AnswerFileDialog(const std::function<void()>& open, int typeIndex, const st
     // it was activated.
     types->setCurrentIndex(typeIndex);
     emit types->activated(typeIndex);
+    emit types->textActivated(types->itemText(typeIndex));
     name->setText(QString::fromStdU16String(GbkToUtf16(fileName)));
     answered = true;
     // The save button's work: QFileDialog's own accept, public through QDialog.

@@ -110,12 +110,18 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD
       programFilter->Select(i >= 0 ? request.filterPatterns[static_cast<size_t>(i)] : std::string());
     });
   }
-  // The type chosen, as the dialog last announced it: with the details hidden
-  // the dialog may report only the type's name as its selected filter.
+  // With the details hidden the dialog may name a type by its name alone
+  // where it reports the selected filter.
+  auto indexOfFilter = [&](const QString& selected) {
+    qsizetype index = filters.indexOf(selected);
+    for (size_t i = 0; index < 0 && i < request.filterNames.size(); ++i)
+      if (Unicode(request.filterNames[i]) == selected) index = static_cast<qsizetype>(i);
+    return static_cast<int>(index);
+  };
+  // The type chosen, as the dialog last announced it.
   int chosenFilter = request.filterIndex;
   QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& selected) {
-    const qsizetype i = filters.indexOf(selected);
-    if (i >= 0) chosenFilter = static_cast<int>(i);
+    if (const int i = indexOfFilter(selected); i >= 0) chosenFilter = i;
   });
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
@@ -128,11 +134,8 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD
   FileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.path = dialog.selectedFiles().first().toStdString();
-  const QString selected = dialog.selectedNameFilter();
-  qsizetype index = filters.indexOf(selected);
-  for (size_t i = 0; index < 0 && i < request.filterNames.size(); ++i)
-    if (Unicode(request.filterNames[i]) == selected) index = static_cast<qsizetype>(i);
-  answer.filterIndex = index >= 0 ? static_cast<int>(index) : chosenFilter;
+  const int selected = indexOfFilter(dialog.selectedNameFilter());
+  answer.filterIndex = selected >= 0 ? selected : chosenFilter;
   return answer;
 }
 
