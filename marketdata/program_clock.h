@@ -4,8 +4,17 @@
 #pragma once
 
 #include "foundation/files/packtime.h"
+#include "platform/win/winapi.h"
 
 extern PACKTIME gClock;
 
+// The hours the exchanges' home time (UTC+8) is ahead of gClock; the status
+// clock and every time zone's offset count from it.
+constexpr int kHomeTimeHours = 8;
+
 // Packs the current UTC date and time (year to minute) into gClock.
 void RefreshClock();
+
+// gClock in home time (seconds zero): the program's "now" for what it stamps
+// and later shows shifted to a market's zone, whatever the host's time zone.
+SYSTEMTIME HomeTimeNow();

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "platform/win/text/text.h"
@@ -36,6 +38,36 @@ StandardDialogTexts TextsOfStandardDialog(const std::function<void()>& open) {
   open();
   watch.stop();
   return texts;
+}
+
+bool AnswerFileDialog(const std::function<void()>& open, int typeIndex, const std::string& fileName) {
+  bool answered = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    watch.stop();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!types || !name || typeIndex < 0 || typeIndex >= types->count()) {
+      dialog->reject();
+      return;
+    }
+    // What a pick from the list does: the index changes, then the list says
+    // it was activated.
+    types->setCurrentIndex(typeIndex);
+    emit types->activated(typeIndex);
+    emit types->textActivated(types->itemText(typeIndex));
+    name->setText(QString::fromStdU16String(GbkToUtf16(fileName)));
+    answered = true;
+    // The save button's work: QFileDialog's own accept, public through QDialog.
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  watch.start();
+  open();
+  watch.stop();
+  return answered;
 }
 
 }  // namespace platform::testing

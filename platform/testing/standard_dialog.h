@@ -19,4 +19,10 @@ struct StandardDialogTexts {
 // one that comes up. Empty when none came up.
 StandardDialogTexts TextsOfStandardDialog(const std::function<void()>& open);
 
+// Runs `open`, which shows a file dialog of Qt's own modally, and answers the
+// first one that comes up as a person does: picks entry `typeIndex` of its
+// type list, types `fileName` (GBK) into its name box and accepts. False when
+// no file dialog came up.
+bool AnswerFileDialog(const std::function<void()>& open, int typeIndex, const std::string& fileName);
+
 }  // namespace platform::testing

@@ -4,5 +4,6 @@
 constexpr char kMakerWebAddress[] = "http://www.kestrix.example";
 
 // Starts the browser on `address`; a browser that cannot be started is
-// reported to the user ("无法启动浏览器。  "). False then.
+// reported to the user ("无法启动浏览器。  ", naming the desktop's opener
+// when that is not installed). False then.
 bool OpenInBrowser(const char* address);

@@ -20,6 +20,8 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/dialogs/page_manager.h"
 #include "shell/page/messages.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/dialogs/right_box.h"
 #include "shell/commands/set_hotkey_dlg.h"
 #include "shell/dialogs/shell_box.h"
@@ -27,6 +29,14 @@
 #include "shell/entry/user_files.h"
 
 namespace {
+
+constexpr int kNewsCommand = 44;
+
+// F9 alone, pressed.
+bool IsNewsKey(const MSG& msg) {
+  return msg.message == WM_KEYDOWN && msg.wParam == VK_F9 && GetKeyState(VK_CONTROL) >= 0 &&
+         GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
 
 constexpr int kCaptureDelayMs = 500;
 // The frame keeps this much of its width beside the quote board.
@@ -317,7 +327,15 @@ void TMFrame::InstallCommandHooks() {
     if (gLineToolBox && gLineToolBox->Made()) gLineToolBox->SetShown(kind == VIEW_KIND_KLINE && gMainFrame->LineBtn->Down());
   };
   if (!smartKB_) smartKB_ = new TSmartKB(this);
-  Application->OnMessage = [this](MSG& msg, bool& handled) { AppMessage(msg, handled); };
+  Application->OnMessage = [this](MSG& msg, bool& handled) {
+    AppMessage(msg, handled);
+    // F9 is the key the news item "即时新闻      F9" names. The keyboard filter
+    // leaves it alone, so it acts here, once, when nothing before took it.
+    if (!handled && IsNewsKey(msg) && !gInModal && !(menuBar_ && menuBar_->KeyboardMode())) {
+      handled = true;
+      ExecuteCommand(kNewsCommand);
+    }
+  };
 }
 
 // The tool bar's background is anchored at both ends, so all of it changes with the width.

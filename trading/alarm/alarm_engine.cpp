@@ -10,6 +10,7 @@
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/cache/replace_file.h"
+#include "marketdata/program_clock.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/messages.h"
 #include "trading/windows/alarm_list_dlg.h"
@@ -44,7 +45,8 @@ AlarmServices DefaultAlarmServices() {
     return name ? name->priceDivisor : 0;
   };
   services.tickCount = [] { return GetTickCount(); };
-  services.localTime = [](SYSTEMTIME& time) { GetLocalTime(&time); };
+  // Stamped on the program's clock, the one the status bar and the charts show.
+  services.localTime = [](SYSTEMTIME& time) { time = HomeTimeNow(); };
   services.fileExists = [](const char* path) {
     const DWORD attributes = GetFileAttributesA(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -23,7 +23,7 @@ class TAlartfm;
 class TSmartDealTriggeredDlg;
 
 // What the engine asks of its surroundings; the defaults work over the loaded
-// markets, the host clock and the main frame, tests put in their own.
+// markets, the program clock and the main frame, tests put in their own.
 struct AlarmServices {
   std::string userDir;  // where the list files live, ending in "\"
   InstrumentNaming naming;

@@ -41,7 +41,7 @@ struct AlarmData {
   float volumeLimit;
   float amountLimit;
   char soundPath[kSoundPathSize];  // empty: the default sound
-  SYSTEMTIME triggerTime;          // local time of the trigger; run-time only
+  SYSTEMTIME triggerTime;          // home time (UTC+8) of the trigger; run-time only
 };
 static_assert(sizeof(AlarmData) == 304);
 

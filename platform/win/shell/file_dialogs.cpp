@@ -110,6 +110,19 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD
       programFilter->Select(i >= 0 ? request.filterPatterns[static_cast<size_t>(i)] : std::string());
     });
   }
+  // With the details hidden the dialog may name a type by its name alone
+  // where it reports the selected filter.
+  auto indexOfFilter = [&](const QString& selected) {
+    qsizetype index = filters.indexOf(selected);
+    for (size_t i = 0; index < 0 && i < request.filterNames.size(); ++i)
+      if (Unicode(request.filterNames[i]) == selected) index = static_cast<qsizetype>(i);
+    return static_cast<int>(index);
+  };
+  // The type chosen, as the dialog last announced it.
+  int chosenFilter = request.filterIndex;
+  QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& selected) {
+    if (const int i = indexOfFilter(selected); i >= 0) chosenFilter = i;
+  });
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(request.filterIndex));
@@ -121,7 +134,8 @@ FileDialogAnswer RunQtDialog(const FileDialogRequest& request, HWND owner, DWORD
   FileDialogAnswer answer;
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
   answer.path = dialog.selectedFiles().first().toStdString();
-  answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  const int selected = indexOfFilter(dialog.selectedNameFilter());
+  answer.filterIndex = selected >= 0 ? selected : chosenFilter;
   return answer;
 }
 

@@ -37,4 +37,9 @@ namespace platform {
 using ShellOpenResponder = std::function<bool(const std::string& target)>;
 void SetShellOpenResponder(ShellOpenResponder responder);
 
+// The desktop opener's program ("xdg-open") when it cannot be found, so that a
+// failed open can name what is missing; empty when it is there or while a
+// responder stands in for it.
+std::string MissingShellOpener();
+
 }  // namespace platform

@@ -142,6 +142,11 @@ HINSTANCE StartProgram(const std::string& file, const char* parameters, const ch
 
 void SetShellOpenResponder(ShellOpenResponder responder) { Responder() = std::move(responder); }
 
+std::string MissingShellOpener() {
+  if (Responder() || !FindProgram(kOpenerProgram, true).empty()) return {};
+  return kOpenerProgram;
+}
+
 }  // namespace platform
 
 HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT) {

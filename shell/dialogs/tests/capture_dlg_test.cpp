@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/testing/standard_dialog.h"
 #include "shell/dialogs/capture_dlg.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 
@@ -128,6 +130,34 @@ TEST_F(CaptureTest, WritesPngAndGifAndAsksBeforeOverwriting) {
   answers = {IDYES};
   replies = {{"shot.bmp", 2}};
   EXPECT_EQ(Capture(10, 110, 50, 150).substr(0, 2), "BM");
+}
+
+// Through the platform's own save dialog, the type picked from its list as a
+// person does: the file gets that type's extension and format.
+TEST_F(CaptureTest, TheTypePickedInTheSaveDialogIsTheTypeWritten) {
+  platform::SetFileDialogResponder({});
+  const struct {
+    int type;
+    const char* typed;
+    const char* file;
+    std::string head;
+  } cases[] = {
+      {0, "cap0", "cap0.png", "\x89PNG"},
+      {1, "cap1", "cap1.jpg", "\xff\xd8\xff"},
+      {2, "cap2", "cap2.bmp", "BM"},
+      {3, "cap3", "cap3.gif", "GIF8"},
+      {3, "cap4.gif", "cap4.gif", "GIF8"},
+  };
+  for (const auto& c : cases) {
+    TCaptureDlg dialog(nullptr);
+    dialog.Show();
+    ASSERT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    EXPECT_TRUE(drive::AnswerFileDialog([&] { DragAndSave(dialog, 10, 110, 50, 150); }, c.type, c.typed)) << c.file;
+    EXPECT_EQ(kxtest::ReadBytes(c.file).substr(0, c.head.size()), c.head) << c.file;
+    EXPECT_EQ(dialog.ModalResult, mrOk) << c.file;
+  }
+  EXPECT_EQ(GetFileAttributesA("cap4.gif.png"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(CaptureTest, AnUnwritableFolderIsReported) {

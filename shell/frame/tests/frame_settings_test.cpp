@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,20 @@ TEST_F(FrameSettingsTest, WebItemsNeedAColonAndEndAtTheFirstEmptyValue) {
   EXPECT_EQ(items[0].caption, "行情");
   EXPECT_EQ(items[0].address, "http://127.0.0.1/a");
   EXPECT_EQ(items[0].tag, 0);
+}
+
+// The installed settings name the web menu and give it its items.
+TEST_F(FrameSettingsTest, TheInstalledSettingsFillTheWebMenu) {
+  std::ifstream installed(KX_INSTALL_DIR "/cfg/setting.ini", std::ios::binary);
+  ASSERT_TRUE(installed.good());
+  std::ofstream(root() + "/cfg/setting.ini", std::ios::binary) << installed.rdbuf();
+  char menuName[64];
+  GetPrivateProfileStringA("WEB", "MenuName", "", menuName, sizeof menuName, "..\\CFG\\SETTING.INI");
+  EXPECT_STREQ(menuName, "网站");
+  const std::vector<WebItem> items = ReadWebItems();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].caption, "在线支持");
+  EXPECT_EQ(items[0].address, "support.html");
 }
 
 TEST_F(FrameSettingsTest, WndPosPlacesANormalWindowInsideTheDesktop) {

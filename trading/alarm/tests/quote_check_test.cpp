@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/custom_messages.h"
+#include "marketdata/program_clock.h"
 #include "shell/frame/messages.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 
@@ -244,6 +245,33 @@ TEST_F(AlarmEngineTest, ArmedItemsLeadThePushListWithRightsPerLeg) {
   EXPECT_EQ(push.GetData()[0], KeyOf(kCopper));
   EXPECT_EQ(push.GetData()[1], KeyOf(kZinc));
   EXPECT_EQ(push.GetData()[2], KeyOf(STKPTR(1, 0, 9)));
+}
+
+// A fired alarm is stamped in home time from the program clock, as the status
+// bar and the charts show it, whatever the host's time zone.
+TEST(AlarmClock, TheDefaultStampIsTheProgramClockInHomeTime) {
+  const PACKTIME saved = gClock;
+  const struct {
+    PACKTIME clock;  // UTC
+    WORD year, month, day, dayOfWeek, hour, minute;
+  } cases[] = {
+      {MakePackTime(2026, 12, 13, 21, 56), 2026, 12, 14, 1, 5, 56},
+      {MakePackTime(2026, 12, 31, 16, 0), 2027, 1, 1, 5, 0, 0},
+      {MakePackTime(2026, 12, 14, 3, 7), 2026, 12, 14, 1, 11, 7},
+  };
+  const AlarmServices services = DefaultAlarmServices();
+  for (const auto& c : cases) {
+    gClock = c.clock;
+    SYSTEMTIME stamp{};
+    services.localTime(stamp);
+    EXPECT_EQ(stamp.wYear, c.year) << c.clock;
+    EXPECT_EQ(stamp.wMonth, c.month) << c.clock;
+    EXPECT_EQ(stamp.wDay, c.day) << c.clock;
+    EXPECT_EQ(stamp.wDayOfWeek, c.dayOfWeek) << c.clock;
+    EXPECT_EQ(stamp.wHour, c.hour) << c.clock;
+    EXPECT_EQ(stamp.wMinute, c.minute) << c.clock;
+  }
+  gClock = saved;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 
@@ -120,6 +122,23 @@ TEST_F(Shell, StartsProgramsWithoutWaiting) {
   EXPECT_TRUE(opened_.empty());
 }
 
+// A failed open can tell the user which program to install.
+TEST_F(Shell, NamesTheMissingOpener) {
+  EXPECT_EQ(platform::MissingShellOpener(), "") << "a responder stands in";
+  platform::SetShellOpenResponder(nullptr);
+  const char* path = getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  platform::ScopedTempDir folder;
+  setenv("PATH", folder.path().c_str(), 1);
+  const std::string missing = platform::MissingShellOpener();
+  std::ofstream(folder.path() + "/xdg-open") << "#!/bin/sh\n";
+  chmod((folder.path() + "/xdg-open").c_str(), 0755);
+  const std::string found = platform::MissingShellOpener();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(missing, "xdg-open");
+  EXPECT_EQ(found, "");
+}
+
 TEST_F(Shell, FileDialogsReportTheChoice) {
   platform::ScopedTempDir folder;
   mkdir((folder.path() + "/Export").c_str(), 0755);
@@ -155,6 +174,28 @@ TEST_F(Shell, FileDialogsReportTheChoice) {
   EXPECT_EQ(std::string(file + ofn.nFileExtension), "log");
   EXPECT_STREQ(title, "quotes.log");
   EXPECT_EQ(ofn.nFilterIndex, 1u);
+}
+
+// Through the own dialog, a type picked from the list as a person does comes
+// back as the filter index, though the list shows the types without patterns.
+TEST_F(Shell, TheOwnSaveDialogReportsThePickedType) {
+  platform::SetFileDialogResponder(nullptr);
+  platform::ScopedTempDir folder;
+  const char filter[] = "PNG(*.PNG) 推荐\0*.png\0JPG(*.JPG)\0*.jpg\0位图(*.BMP)\0*.bmp\0GIF(*.GIF)\0*.gif\0";
+  for (int type = 0; type < 4; ++type) {
+    char path[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    BOOL chosen = FALSE;
+    EXPECT_TRUE(platform::testing::AnswerFileDialog([&] { chosen = GetSaveFileNameA(&ofn); }, type, "cap")) << type;
+    EXPECT_TRUE(chosen) << type;
+    EXPECT_EQ(ofn.nFilterIndex, static_cast<DWORD>(type + 1));
+    EXPECT_STREQ(path + ofn.nFileOffset, "cap") << type;
+  }
 }
 
 TEST_F(Shell, SaveDialogAddsTheDefaultExtension) {
