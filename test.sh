@@ -62,7 +62,7 @@ ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --outp
 # relaxed check above and has its own process there.
 seed=${KX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
-find build-asan -maxdepth 1 -type f -executable -name 'test_*' -print0 | sort -z |
+find build-asan -maxdepth 2 -type f -executable -name 'test_*' -print0 | sort -z |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser.*" || status=1
 tested=$(date +%s)
