@@ -8,7 +8,8 @@ set -uo pipefail
 seed=$1 program=$2
 shift 2
 log="$program.whole.log"
-if "$program" --gtest_shuffle --gtest_random_seed="$seed" "$@" >"$log" 2>&1; then
+# Bounded as CTest bounds a suite, so that a test that hangs fails the run instead of holding it.
+if timeout --kill-after=30 "${KX_WHOLE_TIMEOUT:-1800}" "$program" --gtest_shuffle --gtest_random_seed="$seed" "$@" >"$log" 2>&1; then
   echo "whole run passed: $(basename "$program")"
   exit 0
 fi
