@@ -56,6 +56,15 @@ ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" -
   status=1
 ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --output-on-failure \
   -j "$tests" -R "$engine" || status=1
+# Each test program once more, all its tests in one process in a shuffled order: a test that
+# leaves process-wide state behind fails here. The seed is printed so that a failing order can be
+# replayed (tools/run_whole.sh); KX_TEST_SEED fixes it. The browser's test stays out: it needs the
+# relaxed check above and has its own process there.
+seed=${KX_TEST_SEED:-$((RANDOM % 99999 + 1))}
+echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
+find build-asan -maxdepth 2 -type f -executable -name 'test_*' -print0 | sort -z |
+  ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
+    "--gtest_filter=-WebBrowser.*" || status=1
 # The installed program driven with real key events under a window manager.
 bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)

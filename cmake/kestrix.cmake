@@ -26,9 +26,9 @@ function(kx_library name)
   kx_tests(${name} ${name})
 endfunction()
 
-# Suites whose tests run a process each: the login dialog's tests leave the session's account
-# behind them.
-set(KX_TEST_BY_TEST LoginDialogTest)
+# Suites whose tests run a process each, for a test that leaves process-wide state behind for a
+# later one: none, as every fixture puts back what it changes.
+set(KX_TEST_BY_TEST "")
 
 # kx_tests(DIR LIBS...): one test program, test_<DIR with _ for />, of every tests/*.cpp at any depth
 # under DIR (a tests/ folder's own subfolders hold fixtures, not tests), registered with CTest suite

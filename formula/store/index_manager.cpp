@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "formula/store/des_enc.h"
 #include "formula/language/formula_text.h"
@@ -23,9 +24,17 @@ constexpr char kBackupSuffix[] = ".bak";
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// The managers alive, on the GUI thread: a report message posted by a manager's worker may arrive
+// after the manager is gone, and then finds nothing to show.
+std::set<const CZtIndexManager*>& LiveManagers() {
+  static auto* live = new std::set<const CZtIndexManager*>;
+  return *live;
+}
+
 LRESULT CALLBACK ReportWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SHOW_STORE_REPORTS) {
-    reinterpret_cast<CZtIndexManager*>(lParam)->ShowPendingReports();
+    auto* manager = reinterpret_cast<CZtIndexManager*>(lParam);
+    if (LiveManagers().count(manager)) manager->ShowPendingReports();
     return 0;
   }
   return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -74,10 +83,12 @@ std::string BackupPathFor(const char* path) {
 CZtIndexManager::CZtIndexManager() {
   InitializeCriticalSection(&lock_);
   InitializeCriticalSection(&state_);
+  LiveManagers().insert(this);
 }
 
 CZtIndexManager::~CZtIndexManager() {
   JoinSaveThread();
+  LiveManagers().erase(this);
   delete first_;
   DeleteCriticalSection(&state_);
   DeleteCriticalSection(&lock_);

@@ -204,6 +204,12 @@ void KeyInOpenMenu(int vk) {
 
 int MenusAnswered() { return gAnswered; }
 
+int DropMenuAnswers() {
+  const int left = static_cast<int>(Answers().size());
+  Answers().clear();
+  return left;
+}
+
 void ExpectNoMenu() { SetMenuShownHook(Answer); }
 
 }  // namespace platform::testing

@@ -56,6 +56,8 @@ std::string ActiveMenuItem();
 void KeyInOpenMenu(int vk);
 // Number of menus answered so far.
 int MenusAnswered();
+// Forgets the answers no menu has taken; returns how many there were.
+int DropMenuAnswers();
 
 // From now on a menu that opens with no answer waiting fails the running
 // test and is dismissed (the state every test program starts in).

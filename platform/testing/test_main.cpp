@@ -1,6 +1,7 @@
 // The main of every test program: Qt's offscreen platform, one application
-// object, no message box or menu ever waiting for a person, and a desktop and
-// a temporary folder of its own.
+// object, no message box or menu ever waiting for a person, the process-wide
+// state put back after each test, and a desktop and a temporary folder of its
+// own.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/between_tests.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     platform::testing::ExpectNoMessageBox();
     platform::testing::ExpectNoMenu();
+    platform::testing::RestoreAfterEachTest();
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;

@@ -50,13 +50,14 @@ class LoginTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
     InstallationTree::SetUp();
+    savedHooks_ = gReqQueue.hooks();
     SetIni("UserName", "trader", kUserIni);
     SetIni("Password", "secret", kUserIni);
   }
   void TearDown() override {
     gNormalClnt = nullptr;
     gMainFrameWnd = nullptr;
-    gReqQueue.hooks().now = [] { return GetTickCount(); };
+    gReqQueue.hooks() = savedHooks_;  // not the test's clock, nor the client the link was given
     gReqQueue.ResetRequestQueue();
     client.reset();
     loginServer.reset();
@@ -92,6 +93,9 @@ class LoginTest : public kxtest::InstallationTree {
   std::unique_ptr<LoginService> service;
   std::unique_ptr<LoginService> dataService;
   std::unique_ptr<TNormalClnt> client = std::make_unique<TNormalClnt>();
+
+ private:
+  TRequestQueue::Hooks savedHooks_;
 };
 
 TEST_F(LoginTest, TwoStageLoginCachesTheRecordAndReachesTheDataServer) {

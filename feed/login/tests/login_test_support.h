@@ -12,6 +12,7 @@
 
 #include "feed/login/login_dialog.h"
 #include "feed/login/login_dialog_messages.h"
+#include "feed/login/session_credentials.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
 
@@ -227,6 +228,12 @@ class LoginDialogTest : public kxtest::InstallationTree {
       boxes.push_back({text, caption, type});
       return (type & MB_YESNO) == MB_YESNO ? IDYES : IDOK;
     });
+  }
+  // A login through the dialog keeps the typed account for the rest of the run; the program
+  // starts with none.
+  void TearDown() override {
+    SetSessionCredentials("", "");
+    InstallationTree::TearDown();
   }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> texts;

@@ -59,6 +59,7 @@ class ReplyTree : public CacheTree {
     frame_ = std::make_unique<NoticeRecorder>();
     gMainFrameWnd = frame_->Handle();
     gReqQueue.ResetRequestQueue();
+    savedHooks_ = gReqQueue.hooks();
     gReqQueue.hooks().send = [this](const REQINFO& r) {
       sent.push_back({r.Kind, r.SubKind, r.Market, r.Code, r.Value, r.Data});
       return 1;
@@ -69,7 +70,7 @@ class ReplyTree : public CacheTree {
   }
   void TearDown() override {
     gReqQueue.ResetRequestQueue();
-    gReqQueue.hooks().send = nullptr;
+    gReqQueue.hooks() = savedHooks_;  // ours hold this fixture
     gReplySinks = ReplySinks{};
     ResetReplyState();
     gMainFrameWnd = nullptr;
@@ -114,6 +115,9 @@ class ReplyTree : public CacheTree {
   }
 
   std::unique_ptr<NoticeRecorder> frame_;
+
+ private:
+  TRequestQueue::Hooks savedHooks_;
 };
 
 inline Notice Arrived(DWORD type, DWORD low, LPARAM lParam) {

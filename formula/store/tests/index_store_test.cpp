@@ -11,6 +11,7 @@
 #include "formula/store/store_messages.h"
 #include "formula/store/tests/store_fixture.h"
 #include "foundation/windows/gui_thread.h"
+#include "platform/testing/driver.h"
 
 namespace {
 
@@ -238,6 +239,19 @@ TEST_F(IndexStore, AFailedWriteKeepsTheOldFileAndIsReportedOnTheGuiThread) {
   manager.WaitForSave();
   EXPECT_TRUE(reportedOnGui);
   EXPECT_EQ(ReadPlain(kUserPath), original);
+}
+
+TEST_F(IndexStore, AReportArrivingAfterItsManagerIsGoneFindsNothingToShow) {
+  WriteStores(StoreBytes().Group("G").End(), StoreBytes().Group("G").Index("Mine", "X:C;").End());
+  std::filesystem::create_directories(Host("user/ztindexu.dat.new/x"));
+  {
+    CZtIndexManager gone;
+    ASSERT_EQ(gone.Load(), 1);
+    gone.FindIndex("Mine")->SetFormulaText("X:O;");
+    ASSERT_TRUE(gone.SaveAsync());
+  }  // waits for the worker, whose report is still on its way to the GUI thread
+  EXPECT_TRUE(platform::testing::PumpUntilIdle());
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(IndexStore, ASaveWaitsForTheLockHolder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/windows/esock_wnd.h"
+#include "foundation/windows/tests/support/socket_window_guard.h"
 #include "platform/testing/driver.h"
 #include "platform/testing/loopback.h"
 
@@ -94,6 +95,9 @@ class ESockTest : public ::testing::Test {
   static void Notify(const ESock& sock, int event, int error) {
     SendMessageA(gSockWnd->Handle(), kSockMessage, sock.Handle(), WSAMAKESELECTREPLY(event, error));
   }
+
+ private:
+  SocketWindowGuard socketWindow_;
 };
 
 TEST_F(ESockTest, ReportsEventsOfAConnectionThroughTheSocketWindow) {

@@ -6,6 +6,7 @@
 
 #include "foundation/windows/esock.h"
 #include "foundation/windows/esock_wnd.h"
+#include "foundation/windows/tests/support/socket_window_guard.h"
 #include "foundation/containers/guarded_heap.h"
 
 namespace {
@@ -34,6 +35,7 @@ DWORD MakeSocketOnWorker(LPVOID parameter) {
 
 TEST(ESockWindowTest, AWorkerMakesNoWindowAndNeedsNone) {
   if (gSockWnd) GTEST_SKIP() << "the socket window already exists";
+  SocketWindowGuard socketWindow;
   int created = 0;
   HANDLE worker = CreateThread(nullptr, 0, MakeSocketOnWorker, &created, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(worker, 10000), WAIT_OBJECT_0);
@@ -45,6 +47,7 @@ TEST(ESockWindowTest, AWorkerMakesNoWindowAndNeedsNone) {
 
 TEST(ESockWindowTest, FailedWindowIsReportedAndTriedAgain) {
   if (gSockWnd) GTEST_SKIP() << "the socket window already exists";
+  SocketWindowGuard socketWindow;
   std::vector<Box> boxes;
   platform::SetMessageBoxResponder([&](const char* text, const char* caption, UINT type) {
     boxes.push_back(Box{text, caption, type});

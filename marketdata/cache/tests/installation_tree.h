@@ -19,6 +19,7 @@
 #include "marketdata/instruments/name_table_source.h"
 #include "marketdata/program_clock.h"
 #include "marketdata/instruments/time_zones.h"
+#include "marketdata/news_index.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
 
@@ -174,6 +175,10 @@ class InstallationTree : public ::testing::Test {
     gMarketCount = 0;
     gNameTableSource = nullptr;
     memset(&gTimeZones, 0, sizeof gTimeZones);
+    // The news index as the program starts: empty, nothing to save, nothing being fetched.
+    gNewsIndex.count = 0;
+    gNewsIndex.dirty = 0;
+    gNewsIndex.fetching = 0;
     platform::SetMessageBoxResponder({});
     platform::SetClockOverride(nullptr);
     if (hadDataHome_) {

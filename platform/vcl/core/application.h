@@ -10,6 +10,9 @@
 
 class TForm;
 class TIcon;
+namespace platform::testing {
+void ResetApplicationTerminated();
+}
 
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const class Exception& E)>;
@@ -59,6 +62,8 @@ class TApplication : public TComponent {
   TNotifyEvent OnIdle;
 
  private:
+  // Tests end the message loop of the one application object more than once.
+  friend void platform::testing::ResetApplicationTerminated();
   // Returns false for WM_QUIT.
   bool ProcessMessage(MSG& msg);
   bool terminated_ = false;

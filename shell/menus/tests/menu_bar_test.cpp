@@ -218,14 +218,16 @@ TEST_F(MenuBarTest, ButtonsAndDoubleClicks) {
     ASSERT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(gSysCommands, c.commands) << c.x << " " << c.maximized;
   }
-  // A double click on an item opens its menu twice and does nothing else.
+  // A double click on an item: its first press opens the menu; the second, the double click,
+  // does nothing.
   ShowWindow(host, SW_RESTORE);
-  drive::AnswerNextMenu({});
+  const int answered = drive::MenusAnswered();
   drive::AnswerNextMenu({});
   gSysCommands.clear();
   drive::Click(bar->Handle(), item.x, item.y);
   drive::Click(bar->Handle(), item.x, item.y);
   ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(drive::MenusAnswered(), answered + 1);
   EXPECT_TRUE(gSysCommands.empty());
 }
 

@@ -250,7 +250,18 @@ TEST(VclForms, OnPaintAndDrawingOutsidePaintingShowOnTheWindow) {
 }
 
 // Last (a suite of its own): once the main form closes, the application stays terminated.
-TEST(VclApplicationRun, EndsWhenTheMainFormCloses) {
+// Runs on an application object of its own: an ended message loop does not start again, and the
+// program's Application must stay running for the tests after this one.
+class VclApplicationRun : public ::testing::Test {
+ protected:
+  void TearDown() override { Application = saved_; }
+
+  TApplication* const saved_ = Application;
+  TApplication own_;
+};
+
+TEST_F(VclApplicationRun, EndsWhenTheMainFormCloses) {
+  Application = &own_;
   TForm* main = nullptr;
   Application->CreateForm(main);
   ASSERT_EQ(Application->MainForm, main);

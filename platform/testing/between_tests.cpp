@@ -1,0 +1,40 @@
+#include "platform/testing/between_tests.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/driver.h"
+#include "platform/testing/menu_driver.h"
+#include "platform/vcl/core/application.h"
+
+namespace platform::testing {
+namespace {
+
+class RestoreListener : public ::testing::EmptyTestEventListener {
+  // Runs before the result printer, so that a failure added here is reported with the test.
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (const int left = DropMenuAnswers())
+      ADD_FAILURE() << left << " menu answer(s) left waiting: no menu opened to take them";
+    ExpectNoMessageBox();
+    ExpectNoMenu();
+    ResetApplicationTerminated();
+  }
+};
+
+}  // namespace
+
+void ResetApplicationTerminated() {
+  MSG quit;
+  while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+  Application->terminated_ = false;
+}
+
+void RestoreAfterEachTest() {
+  ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+  // The printer goes after this listener so that it reports what the listener found.
+  ::testing::TestEventListener* printer = listeners.Release(listeners.default_result_printer());
+  listeners.Append(new RestoreListener);
+  if (printer) listeners.Append(printer);
+}
+
+}  // namespace platform::testing
