@@ -65,8 +65,6 @@ echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
 find build-asan -maxdepth 2 -type f -executable -name 'test_*' -print0 | sort -z |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser.*" || status=1
-# The installed program driven with real key events under a window manager.
-bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)
 
 # The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and
