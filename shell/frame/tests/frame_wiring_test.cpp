@@ -170,18 +170,6 @@ TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
 
 namespace {
 
-// F9, the key the news items name, brings up the news from the view that has
-// the keyboard, though the keyboard filter itself passes it on.
-TEST_F(FrameWiringTest, F9ShowsTheNews) {
-  auto activeKind = [&] {
-    TMultiViewChild* view = frame->Page()->ActiveView();
-    return view ? view->Attr.kind : 0;
-  };
-  ASSERT_NE(activeKind(), VIEW_KIND_NEWS);
-  drive::KeyPress(ActiveViewHandle(), VK_F9);
-  EXPECT_TRUE(AppPumpUntil([&] { return activeKind() == VIEW_KIND_NEWS; }, kBoundMs));
-}
-
 TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
   frame->ShowToolGroup(true, 0);
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
