@@ -213,7 +213,7 @@ void _TickData::LayoutPriceArea(const SeriesInstrument&, int rowsPerSide) {
     } else if (j < M) {
       row.kind = kRowAbove;
       if (fixedStep)
-        value = static_cast<double>(R) / static_cast<double>(U) + fixedStep * (M - j);
+        value = static_cast<double>(R) / static_cast<double>(U) + static_cast<double>(fixedStep) * (M - j);
       else
         value = static_cast<double>(R + (P - R) * (M - j) / M + U * 4 / 10) / static_cast<double>(U);
     } else {

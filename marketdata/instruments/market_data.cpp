@@ -86,13 +86,11 @@ TMarketData::~TMarketData() {
 }
 
 char* TMarketData::TableFilePath(const char* stem, char* out, int size) const {
-  char extension[sizeof description.extension + 1];
+  // The whole file name is checked, so that a market without an extension still has its tables.
+  char name[16 + sizeof description.extension + 1];
   const int length = FieldLength(description.extension, sizeof description.extension);
-  std::memcpy(extension, description.extension, static_cast<size_t>(length));
-  extension[length] = '\0';
-  char before[16];
-  snprintf(before, sizeof before, "%s.", stem);
-  MarketDataPath(*this, nullptr, before, extension, nullptr, out, size);
+  snprintf(name, sizeof name, "%s.%.*s", stem, length, description.extension);
+  MarketDataPath(*this, nullptr, nullptr, name, nullptr, out, size);
   return out;
 }
 

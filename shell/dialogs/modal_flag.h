@@ -5,3 +5,6 @@
 #include "platform/win/winapi.h"
 
 extern BYTE gInModal;
+
+// gInModal, or any modal loop running, whether or not its code set the flag.
+bool AnyModalShowing();

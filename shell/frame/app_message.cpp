@@ -3,7 +3,6 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/hotkey_text.h"
-#include "platform/vcl/forms/modal_loops.h"
 #include "shell/commands/bring_up.h"
 #include "shell/frame/commands.h"
 #include "shell/commands/keyboard_filter.h"
@@ -49,7 +48,7 @@ void TMFrame::AppMessage(MSG& msg, bool& handled) {
   input.modifiers = HeldModifiers();
   input.numLock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
   // Every modal loop counts, whether or not the code that runs it set gInModal.
-  input.inModal = gInModal != 0 || ModalLoopsRunning() > 0;
+  input.inModal = AnyModalShowing();
   input.otherWindow = msg.hwnd && msg.hwnd != Handle() && !IsChild(Handle(), msg.hwnd);
   input.pickerShown = gSelStockDlg != nullptr;
   input.wizardVisible = smartKB_->Visible();

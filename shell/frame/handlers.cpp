@@ -331,7 +331,9 @@ void TMFrame::InstallCommandHooks() {
     AppMessage(msg, handled);
     // F9 is the key the news item "即时新闻      F9" names. The keyboard filter
     // leaves it alone, so it acts here, once, when nothing before took it.
-    if (!handled && IsNewsKey(msg) && !gInModal && !(menuBar_ && menuBar_->KeyboardMode())) {
+    // Only a key to the frame or a view of it: another window keeps its F9.
+    const bool ours = msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd);
+    if (!handled && IsNewsKey(msg) && ours && !AnyModalShowing() && !(menuBar_ && menuBar_->KeyboardMode())) {
       handled = true;
       ExecuteCommand(kNewsCommand);
     }

@@ -31,7 +31,8 @@ void Section(int scheme, char (&out)[16]) { std::snprintf(out, sizeof out, "Tabl
 // how many were read.
 int ParseList(const char* text, int (&out)[kSchemeColumns]) {
   const char* at = text;
-  for (int i = 0; i < kSchemeColumns && *at; ++i) {
+  int i = 0;
+  for (; i < kSchemeColumns && *at; ++i) {
     char* end = nullptr;
     const long value = std::strtol(at, &end, 10);
     if (end == at) return i;
@@ -39,7 +40,7 @@ int ParseList(const char* text, int (&out)[kSchemeColumns]) {
     if (*end != ',') return i + 1;
     at = end + 1;
   }
-  return kSchemeColumns;
+  return i;
 }
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }

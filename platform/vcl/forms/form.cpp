@@ -226,7 +226,8 @@ void TForm::VisibleChanged() {
   if (!Visible()) return;
   ApplyPosition();
   int command = windowState_ == wsMaximized ? SW_SHOWMAXIMIZED : windowState_ == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOW;
-  ShowWindow(hwnd, command);
+  // A window already put on screen without activation (a notice) stays so.
+  if (command != SW_SHOW || !IsWindowVisible(hwnd)) ShowWindow(hwnd, command);
   if (formStyle_ == fsMDIChild) {
     if (TForm* frame = MDIFrame()) {
       frame->FitMaximizedChildren();

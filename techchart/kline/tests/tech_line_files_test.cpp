@@ -170,7 +170,7 @@ TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), foreign);
   // A second foreign file keeps the first one set aside.
-  const std::string later("PSL6\2\0\0\0", 8);
+  const std::string later("PSL7\2\0\0\0", 8);
   WriteBytes(kLineFile, later.data(), later.size());
   view->LoadLines();
   EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), foreign);

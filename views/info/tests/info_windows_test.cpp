@@ -197,16 +197,15 @@ TEST_F(InfoWindowsTest, MessageFirstLines) {
 }
 
 TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayOnlyAfterOneToggle) {
-  const HWND activeBefore = GetActiveWindow();
-  const HWND focusBefore = GetFocus();
   realtime->PushMessageNotice();
   ASSERT_TRUE(drive::PumpUntil([] { return CurrentPopupMessage() != nullptr; }, kBoundMs));
   TQQMsgDlg* popup = CurrentPopupMessage();
   ASSERT_TRUE(drive::PumpUntilIdle());
-  // The notice does not take the keyboard.
+  // The notice does not take the keyboard (the system messages it announces
+  // open in their own window, as from the menu).
   EXPECT_TRUE(popup->Visible());
-  EXPECT_EQ(GetActiveWindow(), activeBefore);
-  EXPECT_EQ(GetFocus(), focusBefore);
+  EXPECT_NE(GetActiveWindow(), popup->Handle());
+  EXPECT_FALSE(GetFocus() == popup->Handle() || IsChild(popup->Handle(), GetFocus()));
   EXPECT_NE(TextOf(popup->XPRichEdit1).find("即时消息"), std::string::npos);
   Shot(popup->Handle(), "popup.png");
   const UserFile setting(kUserSettingIni);  // holds the path the calls below read
