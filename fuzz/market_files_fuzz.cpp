@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "answered_gui.h"
 #include "file_input.h"
 #include "fuzz_tree.h"
 #include "marketdata/cache/data_io.h"
@@ -99,9 +100,7 @@ int PricedQuotes(const TMarketData& market) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzztree::Install();
   // A market that cannot load is told in a message box.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize();
-  platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDOK; });
+  fuzztree::StartAnsweredGui();
   return 0;
 }
 

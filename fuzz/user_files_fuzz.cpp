@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/files/file_io.h"
+#include "answered_gui.h"
 #include "file_input.h"
 #include "fuzz_tree.h"
 #include "marketdata/blocks/block_group.h"
@@ -206,11 +207,8 @@ std::string IniPath(fuzzinput::UserFileChoice choice) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzztree::Install();
-  // A blocks file that cannot be saved over is told in a message box, which
-  // the GUI thread answers.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  Application->Initialize();
-  platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDOK; });
+  // A blocks file that cannot be saved over is told in a message box.
+  fuzztree::StartAnsweredGui();
   return 0;
 }
 

@@ -41,7 +41,7 @@ TEST_F(ModalKeysFrameTest, DialogsOverTheQuoteListKeepEveryHotKeyOfTheTable) {
   ASSERT_NE(frame, nullptr);
   frame->Show();
   ASSERT_TRUE(drive::PumpUntil(
-      [&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+      [&] { return FirstViewLoaded(); },
       kBoundMs));
   auto* list = dynamic_cast<TReport*>(frame->Page()->ActiveView());
   ASSERT_NE(list, nullptr);

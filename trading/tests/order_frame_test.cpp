@@ -114,7 +114,7 @@ TEST_F(OrderFrameTest, BarAndWizardOrdersReachTheClientOnce) {
   ASSERT_NE(frame, nullptr);
   frame->Show();
   ASSERT_TRUE(drive::PumpUntil(
-      [&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+      [&] { return FirstViewLoaded(); },
       kBoundMs));
   auto* list = dynamic_cast<TReport*>(frame->Page()->Views().front());
   ASSERT_NE(list, nullptr);

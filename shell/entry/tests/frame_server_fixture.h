@@ -20,6 +20,7 @@
 #include "platform/testing/driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
+#include "shell/page/multi_view_main.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
@@ -112,6 +113,11 @@ class FrameServerTest : public InstallationTree {
     KillTimer(nullptr, timer);
     gDialogAction = nullptr;
     Application->MainForm = frame;
+  }
+
+  // The frame's page shows its first view, loaded.
+  bool FirstViewLoaded() const {
+    return frame && frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded;
   }
 
   testserver::Server server;

@@ -7,21 +7,14 @@
 
 #include "tools/testserver/demo_clock.h"
 #include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/tests/moments.h"
 #include "tools/testserver/tests/plain_link.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
 
 namespace {
 
-time_t Beijing(int year, int month, int day, int hour, int minute) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return timegm(&t) - 8 * 3600;
-}
+using testserver_test::Beijing;
 
 // The metals class trades 09:00-10:15, 10:30-11:30, 13:30-15:00 and 21:00-24:00 Beijing time.
 TEST(DemoClockTest, PlaysTheDayAClientCanReachFromItsOpening) {

@@ -9,6 +9,7 @@
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/price_walk.h"
 #include "tools/testserver/realtime_feed.h"
+#include "tools/testserver/tests/moments.h"
 #include "tools/testserver/tests/plain_link.h"
 #include "tools/testserver/today_clock.h"
 #include "tools/testserver/universe.h"
@@ -18,18 +19,8 @@ namespace {
 using testserver::Day;
 using testserver::Read;
 
-time_t Utc(int year, int month, int day, int hour, int minute) {
-  struct tm t {};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  return timegm(&t);
-}
-
-// Beijing time, the Chinese markets' clock.
-time_t Beijing(int year, int month, int day, int hour, int minute) { return Utc(year, month, day, hour, minute) - 8 * 3600; }
+using testserver_test::Beijing;
+using testserver_test::Utc;
 
 TEST(LiveTodayTest, TradingDaysCountWeekdays) {
   const Day friday{2026, 12, 11}, monday{2026, 12, 14};

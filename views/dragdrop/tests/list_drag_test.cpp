@@ -60,7 +60,7 @@ class ListDragTest : public kxtest::FrameServerTest {
     CreateFrame(LogIn);
     frame->Show();
     ASSERT_TRUE(drive::PumpUntil(
-        [&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+        [&] { return FirstViewLoaded(); },
         kBoundMs));
     EXPECT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() != nullptr; }, kBoundMs));
     EXPECT_TRUE(drive::PumpUntilIdle());

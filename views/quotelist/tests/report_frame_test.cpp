@@ -90,7 +90,7 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     CreateFrame(LogIn);
     if (width > 0 && height > 0) frame->SetBounds(0, 0, width, height);
     frame->Show();
-    drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty() && frame->Page()->Views().front()->Loaded; },
+    drive::PumpUntil([&] { return FirstViewLoaded(); },
                      kBoundMs);
     EXPECT_TRUE(drive::PumpUntilIdle());
     for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
