@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/winapi.h"
@@ -31,8 +32,11 @@ class SettingsFile {
     }
     out.close();
     // A settings file the program reads was written long before: one written within the last
-    // moments is read again in full on every use, which is not what is measured here.
+    // moments (its modification or its status change, 50 ms) is read again in full on every use,
+    // which is not what is measured here. The change time cannot be set back, so the reads start
+    // once it is old enough; without the wait each repetition timed 50 ms of whole-file reads.
     std::filesystem::last_write_time(path_, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ~SettingsFile() { std::filesystem::remove_all(folder_); }
   const char* path() const { return path_.c_str(); }
