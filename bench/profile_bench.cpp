@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/winapi.h"
@@ -31,8 +32,11 @@ class SettingsFile {
     }
     out.close();
     // A settings file the program reads was written long before: one written within the last
-    // moments is read again in full on every use, which is not what is measured here.
+    // moments (its modification or its status change, 50 ms) is read again in full on every use,
+    // which is not what is measured here. The change time cannot be set back, so the reads start
+    // once it is old enough; without the wait each repetition timed 50 ms of whole-file reads.
     std::filesystem::last_write_time(path_, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ~SettingsFile() { std::filesystem::remove_all(folder_); }
   const char* path() const { return path_.c_str(); }
@@ -42,6 +46,13 @@ class SettingsFile {
   std::string path_;
 };
 
+// 1,000 reads of a 500-key settings file, each of which must see another process's change at
+// once: one status of the file per read is the floor (BM_ProfileReadsStatFloor). Medians of
+// 10 interleaved repetitions, Release build, on a loaded 8-core VM where one stat costs 2-3 us:
+// before, 2.95-3.75 ms against a floor of 2.1-2.6 ms (1.39-1.45x; 1.30-1.55x over other runs),
+// of which the file's own 50 ms window of whole-file reads at every repetition made most;
+// with that window waited out and the plain path looked up without copies, 2.69-2.97 ms
+// against 2.11-2.33 ms (1.27-1.29x).
 void BM_ProfileReads(benchmark::State& state) {
   SettingsFile file;
   std::vector<std::pair<std::string, std::string>> keys;

@@ -24,12 +24,16 @@ constexpr std::string_view kHexPrefix = "0x";
 // store at once. A file no longer there takes the full look-up again.
 class PlainPaths {
  public:
-  bool Find(const char* fileName, std::string* hostPath) {
+  // The file's document when `fileName` is known here and its file is still
+  // there. Looked up without copying either name, since a read of a setting
+  // costs little more than the status of its file.
+  std::shared_ptr<const IniDocument> Load(const char* fileName, DWORD* error) {
     std::lock_guard<std::mutex> guard(lock_);
-    auto found = paths_.find(fileName);
-    if (found == paths_.end()) return false;
-    *hostPath = found->second;
-    return true;
+    auto found = paths_.find(std::string_view(fileName));
+    if (found == paths_.end()) return nullptr;
+    auto document = platform::LoadIniFile(found->second, error);
+    if (*error != ERROR_SUCCESS) paths_.erase(found);
+    return document;
   }
   void Remember(const char* fileName, const std::string& hostPath) {
     std::string plain = platform::GbkToUtf8(fileName);
@@ -39,15 +43,15 @@ class PlainPaths {
     if (paths_.size() >= kMostPaths) paths_.clear();
     paths_.emplace(fileName, hostPath);
   }
-  void Forget(const char* fileName) {
-    std::lock_guard<std::mutex> guard(lock_);
-    paths_.erase(fileName);
-  }
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
   static constexpr size_t kMostPaths = 64;
   std::mutex lock_;
-  std::unordered_map<std::string, std::string> paths_;
+  std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> paths_;
 };
 
 PlainPaths& ThePlainPaths() {
@@ -58,17 +62,11 @@ PlainPaths& ThePlainPaths() {
 std::shared_ptr<const IniDocument> Load(LPCSTR fileName) {
   DWORD error = ERROR_INVALID_PARAMETER;
   std::shared_ptr<const IniDocument> document;
-  if (fileName) {
-    std::string hostPath;
-    if (ThePlainPaths().Find(fileName, &hostPath)) {
-      document = platform::LoadIniFile(hostPath, &error);
-      if (error != ERROR_SUCCESS) ThePlainPaths().Forget(fileName);
-    }
-    if (error != ERROR_SUCCESS) {
-      hostPath = platform::HostPath(fileName);
-      document = platform::LoadIniFile(hostPath, &error);
-      if (error == ERROR_SUCCESS) ThePlainPaths().Remember(fileName, hostPath);
-    }
+  if (fileName) document = ThePlainPaths().Load(fileName, &error);
+  if (fileName && error != ERROR_SUCCESS) {
+    const std::string hostPath = platform::HostPath(fileName);
+    document = platform::LoadIniFile(hostPath, &error);
+    if (error == ERROR_SUCCESS) ThePlainPaths().Remember(fileName, hostPath);
   }
   if (error != ERROR_SUCCESS) SetLastError(error);
   return document;

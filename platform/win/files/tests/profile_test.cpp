@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -309,7 +310,8 @@ TEST_F(ProfileTest, SeesChangesMadeBehindTheCache) {
 
 TEST_F(ProfileTest, SeesChangesByEveryRoute) {
   // A file reached through a link, a hard-linked file, a file in a folder
-  // that is replaced, and a file changed in place within one time stamp.
+  // that is replaced, a file replaced by rename, and a file changed in place
+  // within one time stamp.
   fs::create_directory("real");
   fs::create_directory("deep");
   WriteBytes("real/target.ini", "[s]\r\nk=one\r\n");
@@ -317,6 +319,7 @@ TEST_F(ProfileTest, SeesChangesByEveryRoute) {
   WriteBytes("hard.ini", "[s]\r\nk=one\r\n");
   fs::create_hard_link("hard.ini", "real/hard.ini");
   WriteBytes("deep/in.ini", "[s]\r\nk=one\r\n");
+  WriteBytes("renamed.ini", "[s]\r\nk=one\r\n");
   struct Case {
     const char* read;
     std::function<void()> change;
@@ -330,9 +333,19 @@ TEST_F(ProfileTest, SeesChangesByEveryRoute) {
          fs::create_directory("deep");
          WriteBytes("deep/in.ini", "[s]\r\nk=two\r\n");
        }},
+      // Replaced by rename with a file of the same size, within the same moment.
+      {"renamed.ini",
+       [] {
+         WriteBytes("renamed.new", "[s]\r\nk=two\r\n");
+         fs::rename("renamed.new", "renamed.ini");
+       }},
   };
   // Whole paths, as the program names its files.
   auto whole = [](const char* name) { return (fs::current_path() / name).string(); };
+  // Files changed within the last 50 ms are read again in full on every use;
+  // once the files are older, the reads below answer from the cache, which
+  // must still see each change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (const Case& c : cases) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadString("s", "k", "-", whole(c.read).c_str()), "one") << c.read;
     c.change();
