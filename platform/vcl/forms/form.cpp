@@ -226,8 +226,12 @@ void TForm::VisibleChanged() {
   if (!Visible()) return;
   ApplyPosition();
   int command = windowState_ == wsMaximized ? SW_SHOWMAXIMIZED : windowState_ == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOW;
-  // A window already put on screen without activation (a notice) stays so.
-  if (command != SW_SHOW || !IsWindowVisible(hwnd)) ShowWindow(hwnd, command);
+  // A window already put on screen without activation (a notice) stays so;
+  // what it showed while the form was hidden is painted again.
+  if (command != SW_SHOW || !IsWindowVisible(hwnd))
+    ShowWindow(hwnd, command);
+  else
+    InvalidateRect(hwnd, nullptr, TRUE);
   if (formStyle_ == fsMDIChild) {
     if (TForm* frame = MDIFrame()) {
       frame->FitMaximizedChildren();
