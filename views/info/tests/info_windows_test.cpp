@@ -23,6 +23,7 @@
 #include "views/info/sys_msg_dlg.h"
 #include "views/info/message_file.h"
 #include "views/info/tests/info_frame_fixture.h"
+#include "views/quotelist/report.h"
 
 namespace {
 
@@ -110,9 +111,9 @@ void CALLBACK CloseTheWizard(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // The keys of the F10 page, pressed where the keyboard is, on the page or
-// in its text after a click there: Esc goes back (to a quote list, as nothing
-// came before), typing opens the keyboard wizard as over any view, PageDown
-// on the page pages to the next instrument.
+// in its text after a click there: Esc goes back to the quote list it was
+// opened over, typing opens the keyboard wizard as over any view, PageDown on
+// the page pages to the next instrument.
 TEST_F(InfoWindowsTest, F10PageKeys) {
   const struct {
     const char* what;
@@ -138,6 +139,7 @@ TEST_F(InfoWindowsTest, F10PageKeys) {
   gWizardText = &wizardText;
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, CloseTheWizard);
   for (const auto& c : cases) {
+    ASSERT_NE(OpenRecord<TReport>(RecordOf(VIEW_KIND_REPORT, STKPTR(0, 0, 0))), nullptr) << c.what;
     TTextForm* f10 = OpenRecord<TTextForm>(RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)));
     ASSERT_NE(f10, nullptr) << c.what;
     f10->Activate();
