@@ -32,6 +32,7 @@ StandardDialogTexts TextsOfStandardDialog(const std::function<void()>& open) {
       if (button->isVisible() && !button->text().isEmpty()) texts.buttons.push_back(Gbk(button->text()));
     for (QComboBox* combo : dialog->findChildren<QComboBox*>())
       for (int i = 0; i < combo->count(); ++i) texts.comboItems.push_back(Gbk(combo->itemText(i)));
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) texts.edits.push_back(Gbk(edit->text()));
     dialog->reject();
   });
   watch.start();

@@ -13,6 +13,7 @@ struct StandardDialogTexts {
   std::vector<std::string> labels;      // GBK, as shown
   std::vector<std::string> buttons;     // GBK, as shown, '&' marks included
   std::vector<std::string> comboItems;  // every entry of every combo box, GBK
+  std::vector<std::string> edits;       // the text of every line edit, GBK
 };
 
 // Runs `open`, which shows a standard dialog modally; the texts of the first

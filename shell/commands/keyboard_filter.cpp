@@ -34,7 +34,9 @@ FilterDecision KeyDown(const FilterInput& in) {
 FilterDecision Char(const FilterInput& in) {
   FilterDecision d;
   const WPARAM c = in.wParam;
-  if ((in.inModal && !in.pickerShown) || in.editFocused) return d;
+  // A read-only text (the F10 page, a news text) takes no characters: typing
+  // there opens the wizard as it does over a list or a chart.
+  if ((in.inModal && !in.pickerShown) || (in.editFocused && !in.editReadOnly)) return d;
   if ((in.modifiers & kKeyCtrl) && c >= 1 && c <= kLastCtrlLetter) return d;
   if (c == VK_RETURN || c == VK_ESCAPE) {
     d.action = FilterAction::kSwallow;

@@ -27,6 +27,7 @@ struct FilterInput {
   bool otherWindow = false;  // the message is for a window outside the main frame (a tool window's keys are its own)
   bool pickerShown = false;  // an instrument picker is open: typing opens the wizard for it
   bool editFocused = false;  // the focused window answers EM_GETLINECOUNT with 1 or more
+  bool editReadOnly = false;  // ... and has ES_READONLY: it keeps its keys, but takes no typing
   bool wizardVisible = false;
   bool frameActive = true;
   int activeKind = 0;  // the active view's kind; 0 none

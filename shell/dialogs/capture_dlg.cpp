@@ -1,10 +1,12 @@
 #include "shell/dialogs/capture_dlg.h"
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "foundation/drawing/antialias_helper.h"
 #include "foundation/windows/place_control.h"
+#include "platform/win/shell/save_folders.h"
 #include "shell/dialogs/capture_file.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/dialogs/shell_box.h"
@@ -225,6 +227,9 @@ void TCaptureDlg::Save() {
   char chosen[kSavePathSize] = "";
   char path[kSavePathSize + 8];
   PictureType type;
+  // The pictures folder, or where the last picture of this run went.
+  char folder[MAX_PATH] = "";
+  if (!GetSaveFolderA(kSavePictures, folder)) std::strcpy(folder, ".\\");
   for (;;) {
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -233,7 +238,7 @@ void TCaptureDlg::Save() {
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = chosen;
     dialog.nMaxFile = sizeof chosen;
-    dialog.lpstrInitialDir = ".\\";
+    dialog.lpstrInitialDir = folder;
     dialog.lpstrTitle = "保存图片";
     dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN | OFN_ENABLESIZING;
     if (!GetSaveFileNameA(&dialog)) return;
@@ -247,6 +252,7 @@ void TCaptureDlg::Save() {
   }
   switch (WritePicture(file, type, path)) {
     case PictureWrite::kWritten:
+      RememberSaveFolderA(kSavePictures, path);
       break;
     case PictureWrite::kCannotWrite:
       ShellBox("无法写入文件，保存图片失败。  ", "提示", MB_OK | MB_ICONWARNING);

@@ -34,6 +34,11 @@ bool EditFocused() {
   return focus && SendMessageA(focus, EM_GETLINECOUNT, 0, 0) >= 1;
 }
 
+bool FocusedEditReadOnly() {
+  HWND focus = GetFocus();
+  return focus && (GetWindowLongA(focus, GWL_STYLE) & ES_READONLY) != 0;
+}
+
 }  // namespace
 
 void TMFrame::AppMessage(MSG& msg, bool& handled) {
@@ -54,7 +59,10 @@ void TMFrame::AppMessage(MSG& msg, bool& handled) {
   input.wizardVisible = smartKB_->Visible();
   input.frameActive = GetActiveWindow() == Handle();
   input.fullScreen = full_.on;
-  if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) input.editFocused = EditFocused();
+  if (msg.message == WM_KEYDOWN || msg.message == WM_CHAR) {
+    input.editFocused = EditFocused();
+    input.editReadOnly = input.editFocused && FocusedEditReadOnly();
+  }
   if (active) {
     input.activeKind = active->Attr.kind;
     input.viewFlags = active->Attr.viewFlags;

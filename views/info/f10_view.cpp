@@ -325,6 +325,11 @@ void TTextForm::WndProc(TMessage& message) {
     PageTo(message.WParam == VK_PRIOR ? -1 : 1);
     return;
   }
+  // Esc goes back ("后退        ESC") from the page as from its text.
+  if (message.Msg == WM_KEYDOWN && message.WParam == VK_ESCAPE) {
+    PostToPage(WM_PAGE_BACK);
+    return;
+  }
   if (message.Msg == WM_NOTIFY && OpenRichEditLink(RichEdit1, message.LParam)) {
     message.Result = 1;
     return;

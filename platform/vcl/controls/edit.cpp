@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/vcl/core/qt_bridge.h"
+#include "platform/vcl/text/read_only_style.h"
 #include "platform/vcl/text/typed_commands.h"
 
 using platform::vcl::FromQt;
@@ -101,6 +102,7 @@ void TEdit::WidgetCreated() {
   edit->setText(ToQt(TWidgetControl::GetText()));
   edit->blockSignals(false);
   edit->setReadOnly(readOnly_);
+  StyleReadOnly(*this, readOnly_);
   SetPasswordChar(passwordChar_);
 }
 
@@ -130,6 +132,7 @@ void TEdit::SetPasswordChar(char c) {
 
 void TEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
+  StyleReadOnly(*this, readOnly);
   if (QWidget* w = Widget()) LineEdit(w)->setReadOnly(readOnly);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win/gdi/gdi_object.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/shell/print_job.h"
+#include "platform/win/shell/save_folders.h"
 #include "platform/win/files/program_location.h"
 
 namespace {
@@ -80,7 +81,10 @@ bool TPrinter::ChooseTarget() {
     return true;
   }
   char path[kPathBytes] = "";
+  // The documents folder, or where the last printout of this run went.
+  char folder[MAX_PATH] = "";
   OPENFILENAMEA ofn{};
+  if (GetSaveFolderA(kSaveDocuments, folder)) ofn.lpstrInitialDir = folder;
   ofn.lStructSize = sizeof ofn;
   ofn.lpstrFilter = kPdfFilter;
   ofn.lpstrFile = path;
@@ -89,6 +93,7 @@ bool TPrinter::ChooseTarget() {
   ofn.lpstrDefExt = kPdfExtension;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
   if (!GetSaveFileNameA(&ofn)) return false;
+  RememberSaveFolderA(kSaveDocuments, path);
   std::string host = platform::HostPath(path);
   job_->target.file = host.empty() || host[0] == '/' ? host : platform::CurrentFolder() + '/' + host;
   return !host.empty();

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/core/qt_bridge.h"
 #include "platform/vcl/text/text_area.h"
+#include "platform/vcl/text/read_only_style.h"
 #include "platform/vcl/text/typed_commands.h"
 
 using platform::vcl::FromQt;
@@ -114,6 +115,7 @@ void TMemo::StoreText(const AnsiString& text) {
 
 void TMemo::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
+  StyleReadOnly(*this, readOnly);
   if (QWidget* w = Widget()) Editor(w)->setReadOnly(readOnly);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/vcl/text/link_detection.h"
+#include "platform/vcl/text/read_only_style.h"
 #include "platform/vcl/core/qt_bridge.h"
 #include "platform/vcl/text/text_area.h"
 #include "platform/vcl/text/typed_commands.h"
@@ -178,6 +179,7 @@ void TRichEdit::ShowLinks() {
 
 void TRichEdit::SetReadOnly(bool readOnly) {
   readOnly_ = readOnly;
+  StyleReadOnly(*this, readOnly);
   if (QWidget* w = Widget()) Editor(w)->setReadOnly(readOnly);
 }
 

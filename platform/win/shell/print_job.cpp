@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -14,7 +15,10 @@
 
 #include "platform/win/gdi/gdi_internal.h"
 #include "platform/win/gdi/gdi_object.h"
+#include "platform/win/files/paths.h"
+#include "platform/win/files/program_location.h"
 #include "platform/win/shell/qt_translations.h"
+#include "platform/win/shell/save_folders.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
@@ -27,6 +31,7 @@ constexpr int kLowestDotsPerInch = 72;
 constexpr double kMostDots = 40e6;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
+constexpr char kProposedPdfName[] = "print.pdf";
 
 QString Unicode(const std::string& gbk) { return QString::fromStdU16String(GbkToUtf16(gbk)); }
 std::string Gbk(const QString& text) { return Utf16ToGbk(text.toStdU16String()); }
@@ -45,6 +50,20 @@ void Configure(QPrinter& printer, const PrintTarget& target) {
   int dpi = kPrinterDotsPerInch;
   if (area * dpi * dpi > kMostDots) dpi = std::max(kLowestDotsPerInch, static_cast<int>(std::sqrt(kMostDots / area)));
   printer.setResolution(dpi);
+}
+
+// The dialog's own proposal for printing to a file is print.pdf in the
+// current or the home folder; the person's documents go to the documents
+// folder, or where the last printout of this run went.
+void ProposePdfFile(QPrintDialog& dialog) {
+  char folder[MAX_PATH];
+  if (!GetSaveFolderA(kSaveDocuments, folder)) return;
+  const std::string host = HostPath(folder);
+  if (host.empty() || host[0] != '/') return;
+  // The field of the file name, as the dialog's form names it.
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+    field->setText(QFile::decodeName(((host.back() == '/' ? host : host + '/') + kProposedPdfName).c_str()));
+  }
 }
 
 PageMetrics MetricsOf(QPrinter& printer) {
@@ -191,10 +210,12 @@ bool ShowSystemPrintDialog(HWND owner, PrintTarget* target) {
   QWidget* parent = ownerWindow && ownerWindow->widget ? ownerWindow->widget->window() : nullptr;
   UseQtChineseTranslations();
   QPrintDialog dialog(&printer, parent);
+  if (target->file.empty()) ProposePdfFile(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     target->file = QFile::encodeName(printer.outputFileName()).toStdString();
     target->printer.clear();
+    RememberSaveFolderA(kSaveDocuments, ProgramFormOf(target->file).c_str());
   } else {
     target->printer = Gbk(printer.printerName());
     target->file.clear();

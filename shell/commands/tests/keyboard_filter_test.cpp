@@ -71,6 +71,9 @@ TEST_F(Filter, Keys) {
   FilterInput letter = Key(WM_KEYDOWN, 'Q');
   letter.editFocused = true;
   EXPECT_EQ(DecideAppMessage(letter).action, FilterAction::kPass);
+  // A read-only text keeps its keys too (Home, End and the arrows move in it).
+  letter.editReadOnly = true;
+  EXPECT_EQ(DecideAppMessage(letter).action, FilterAction::kPass);
   FilterInput f5 = Key(WM_KEYDOWN, VK_F5);
   f5.editFocused = f5.wizardVisible = true;
   const FilterDecision d = DecideAppMessage(f5);
@@ -84,6 +87,7 @@ TEST_F(Filter, TypedCharactersOpenTheWizard) {
     DWORD modifiers;
     bool edit, wizard;
     FilterAction action;
+    bool readOnly = false;  // the edit takes no typing
   } cases[] = {
       {'6', 0, false, false, FilterAction::kOpenWizard},  {'a', 0, false, false, FilterAction::kOpenWizard},
       {'.', 0, false, false, FilterAction::kOpenWizard},  {0xB3, 0, false, false, FilterAction::kOpenWizard},
@@ -92,10 +96,13 @@ TEST_F(Filter, TypedCharactersOpenTheWizard) {
       {13, 0, false, true, FilterAction::kSwallow},       {' ', 0, false, false, FilterAction::kPass},
       {19, kKeyCtrl, false, false, FilterAction::kPass},  {1, kKeyCtrl, false, false, FilterAction::kPass},
       {13, kKeyCtrl, false, false, FilterAction::kPass},
+      {'6', 0, true, false, FilterAction::kOpenWizard, true}, {'a', 0, true, false, FilterAction::kOpenWizard, true},
+      {27, 0, true, false, FilterAction::kSwallow, true},     {' ', 0, true, false, FilterAction::kPass, true},
   };
   for (const Case& c : cases) {
     FilterInput in = Key(WM_CHAR, c.c, c.modifiers);
     in.editFocused = c.edit;
+    in.editReadOnly = c.readOnly;
     in.wizardVisible = c.wizard;
     const FilterDecision d = DecideAppMessage(in);
     EXPECT_EQ(d.action, c.action) << c.c;

@@ -2,10 +2,12 @@
 // frame saves, the files it writes, and the cases that save nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/testing/standard_dialog.h"
+#include "platform/win/shell/save_folders.h"
 #include "shell/dialogs/capture_dlg.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 
@@ -19,6 +21,16 @@ class CaptureTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // The user's home is the current folder, without folders of the desktop:
+    // pictures go where the tests read them.
+    for (auto& [name, value, had] : savedEnvironment_) {
+      const char* current = std::getenv(name);
+      had = current != nullptr;
+      if (had) value = current;
+    }
+    setenv("HOME", (root() + "/bin").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root() + "/config").c_str(), 1);
+    platform::ForgetSaveFolders();
     backdrop_ = new TForm(nullptr);
     backdrop_->SetBorderStyle(bsNone);
     backdrop_->SetBounds(0, 0, kBackdrop, kBackdrop);
@@ -38,6 +50,14 @@ class CaptureTest : public DialogTest {
   void TearDown() override {
     platform::SetFileDialogResponder({});
     delete backdrop_;
+    platform::ForgetSaveFolders();
+    for (auto& [name, value, had] : savedEnvironment_) {
+      if (had) {
+        setenv(name, value.c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
     DialogTest::TearDown();
   }
 
@@ -68,6 +88,11 @@ class CaptureTest : public DialogTest {
   std::deque<platform::FileDialogAnswer> replies;
   std::vector<platform::FileDialogRequest> requests;
   TForm* backdrop_ = nullptr;
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  } savedEnvironment_[2] = {{"HOME", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
 };
 
 TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {
@@ -158,6 +183,23 @@ TEST_F(CaptureTest, TheTypePickedInTheSaveDialogIsTheTypeWritten) {
   }
   EXPECT_EQ(GetFileAttributesA("cap4.gif.png"), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The save dialog starts in the desktop's pictures folder, then in the
+// folder the last picture went to.
+TEST_F(CaptureTest, PicturesAreProposedThePicturesFolderThenTheLastFolderUsed) {
+  CreateDirectoryA("..\\config", nullptr);
+  CreateDirectoryA("Bilder", nullptr);
+  CreateDirectoryA("..\\shots", nullptr);
+  kxtest::WriteBytes("..\\config\\user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", 32);
+  replies = {{root() + "/shots/first", 2}, {"second", 2}};
+  Capture(10, 110, 50, 150);
+  Capture(10, 110, 50, 150);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].folder, root() + "/bin/Bilder");
+  EXPECT_EQ(requests[1].folder, root() + "/shots");
+  EXPECT_EQ(kxtest::ReadBytes("..\\shots\\first.bmp").substr(0, 2), "BM");
+  EXPECT_EQ(kxtest::ReadBytes("..\\shots\\second.bmp").substr(0, 2), "BM");
 }
 
 TEST_F(CaptureTest, AnUnwritableFolderIsReported) {

@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/window_shot.h"
+#include "shell/commands/smart_kb.h"
 #include "shell/entry/user_files.h"
 #include "views/info/f10_view.h"
 #include "views/info/info_link_dlg.h"
@@ -21,6 +23,7 @@
 #include "views/info/sys_msg_dlg.h"
 #include "views/info/message_file.h"
 #include "views/info/tests/info_frame_fixture.h"
+#include "views/quotelist/report.h"
 
 namespace {
 
@@ -83,6 +86,89 @@ TEST_F(InfoWindowsTest, F10PagesBackwardsThroughItsListWrappingToTheEnd) {
       [&] { return TextOf(f10->RichEdit1).find("章节正文 " + Code(2) + "-1-1") == 0; }, kBoundMs));
   PostMessageA(f10->Handle(), WM_KEYDOWN, VK_NEXT, 0);
   ASSERT_TRUE(drive::PumpUntil([&] { return f10->Attr.instrument.index == 0; }, kBoundMs));
+}
+
+// Through the application, so that the frame's keyboard filter sees every message.
+bool AppPumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Application->ProcessMessages();
+    if (done()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(kBoundMs)) return false;
+    MSG waiting;
+    drive::WaitUntil([&] { return PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) != 0; }, 20);
+  }
+}
+
+// The text the keyboard wizard opened with, read and the wizard cancelled
+// from a timer while it is up; empty when it did not open.
+std::string* gWizardText = nullptr;
+void CALLBACK CloseTheWizard(HWND, UINT, UINT_PTR, DWORD) {
+  auto* wizard = dynamic_cast<TSmartKB*>(Screen->ActiveForm());
+  if (!wizard || !gWizardText || wizard->Edit1->Text().IsEmpty()) return;
+  *gWizardText = wizard->Edit1->Text().c_str();
+  wizard->ModalResult = mrCancel;
+}
+
+// The keys of the F10 page, pressed where the keyboard is, on the page or
+// in its text after a click there: Esc goes back to the quote list it was
+// opened over, typing opens the keyboard wizard as over any view, PageDown on
+// the page pages to the next instrument.
+TEST_F(InfoWindowsTest, F10PageKeys) {
+  const struct {
+    const char* what;
+    bool inText;        // the text was clicked first
+    int key;            // pressed, or 0
+    const char* typed;  // typed, or null
+    int kindAfter;
+    const char* wizard;
+    bool paged;
+  } cases[] = {
+      {"Esc on the page", false, VK_ESCAPE, nullptr, VIEW_KIND_REPORT, "", false},
+      {"Esc in the text", true, VK_ESCAPE, nullptr, VIEW_KIND_REPORT, "", false},
+      {"digit on the page", false, 0, "6", VIEW_KIND_F10, "6", false},
+      {"digit in the text", true, 0, "6", VIEW_KIND_F10, "6", false},
+      {"letter in the text", true, 0, "a", VIEW_KIND_F10, "a", false},
+      {"PageDown on the page", false, VK_NEXT, nullptr, VIEW_KIND_F10, "", true},
+  };
+  auto activeKind = [&] {
+    TMultiViewChild* view = frame->Page()->ActiveView();
+    return view ? view->Attr.kind : 0;
+  };
+  std::string wizardText;
+  gWizardText = &wizardText;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CloseTheWizard);
+  for (const auto& c : cases) {
+    ASSERT_NE(OpenRecord<TReport>(RecordOf(VIEW_KIND_REPORT, STKPTR(0, 0, 0))), nullptr) << c.what;
+    TTextForm* f10 = OpenRecord<TTextForm>(RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)));
+    ASSERT_NE(f10, nullptr) << c.what;
+    f10->Activate();
+    ASSERT_TRUE(AppPumpUntil([&] { return frame->Page()->ActiveView() == f10; })) << c.what;
+    // The keyboard on the page (the notice after the login may hold it), or in the text.
+    if (c.inText) {
+      drive::Click(f10->RichEdit1->Handle(), 20, 20);
+    } else {
+      SetFocus(f10->Handle());
+    }
+    const HWND focus = c.inText ? f10->RichEdit1->Handle() : f10->Handle();
+    ASSERT_TRUE(AppPumpUntil([&] { return GetFocus() == focus; })) << c.what;
+    const STKPTR shown = f10->Attr.instrument;
+    wizardText.clear();
+    if (c.key) drive::KeyPress(focus, c.key);
+    if (c.typed) drive::TypeText(focus, c.typed);
+    if (*c.wizard) {
+      EXPECT_TRUE(AppPumpUntil([&] { return !wizardText.empty(); })) << c.what;
+    } else if (c.kindAfter != VIEW_KIND_F10) {
+      EXPECT_TRUE(AppPumpUntil([&] { return activeKind() == c.kindAfter; })) << c.what;
+    } else if (c.paged) {
+      EXPECT_TRUE(AppPumpUntil([&] { return !(f10->Attr.instrument == shown); })) << c.what;
+    }
+    EXPECT_TRUE(AppPumpUntil([&] { return !frame->SmartKB()->Visible(); })) << c.what;
+    EXPECT_EQ(wizardText, c.wizard) << c.what;
+    EXPECT_EQ(activeKind(), c.kindAfter) << c.what;
+  }
+  KillTimer(nullptr, timer);
+  gWizardText = nullptr;
 }
 
 TEST_F(InfoWindowsTest, F10HeaderLaysOutTabsAndTheHintByWidth) {

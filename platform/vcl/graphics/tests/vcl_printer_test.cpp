@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
+#include "platform/win/shell/save_folders.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 
@@ -51,6 +54,42 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// $HOME and $XDG_CONFIG_HOME point into `folder`, where no desktop folders
+// are, and the folders remembered from earlier saves are forgotten; all put
+// back after.
+class HomeIn {
+ public:
+  explicit HomeIn(const std::string& folder) {
+    for (auto& [name, value, had] : saved_) {
+      const char* current = std::getenv(name);
+      had = current != nullptr;
+      if (had) value = current;
+    }
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    platform::ForgetSaveFolders();
+  }
+  ~HomeIn() {
+    platform::ForgetSaveFolders();
+    for (auto& [name, value, had] : saved_) {
+      if (had) {
+        setenv(name, value.c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  HomeIn(const HomeIn&) = delete;
+  HomeIn& operator=(const HomeIn&) = delete;
+
+ private:
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool had;
+  } saved_[2] = {{"HOME", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
+};
+
 class Printing : public ::testing::Test {
  protected:
   Printing() : pdf(folder.path() + "/out.pdf") { PrintInto(pdf); }
@@ -71,6 +110,7 @@ class Printing : public ::testing::Test {
   }
 
   platform::ScopedTempDir folder;
+  HomeIn home{folder.path()};
   std::string pdf;
 };
 
@@ -220,6 +260,41 @@ TEST_F(Printing, WithoutAPrinterTheJobAsksForAFile) {
   answer.clear();
   EXPECT_THROW(Printer()->BeginDoc(), EPrinter);
   EXPECT_FALSE(Printer()->Printing());
+}
+
+// Printing to a file starts in the documents folder, and then in the folder
+// the last printout went to, in the system's print dialog as in the file
+// dialog asked when there is no printer.
+TEST_F(Printing, AFileIsProposedInTheDocumentsFolderThenInTheLastFolderUsed) {
+  if (Printer()->Printers()->Count() > 0) GTEST_SKIP() << "this machine has printers";
+  ASSERT_TRUE(CreateDirectoryA("Documents", nullptr));
+  ASSERT_TRUE(CreateDirectoryA("elsewhere", nullptr));
+  Printer()->SetPrinterIndex(-1);
+  platform::SetPrintDialogResponder({});
+  auto proposed = [] {
+    const platform::testing::StandardDialogTexts texts = platform::testing::TextsOfStandardDialog([] {
+      TPrintDialog dialog(nullptr);
+      dialog.Execute();
+    });
+    for (const std::string& text : texts.edits)
+      if (text.ends_with(".pdf")) return text;
+    return std::string("<no file proposed>");
+  };
+  EXPECT_EQ(proposed(), folder.path() + "/Documents/print.pdf");
+
+  std::vector<std::string> folders;
+  platform::SetFileDialogResponder([&](const platform::FileDialogRequest& request) {
+    folders.push_back(request.folder);
+    return platform::FileDialogAnswer{folders.size() == 1 ? folder.path() + "/elsewhere/first" : "second", 0};
+  });
+  for (int i = 0; i < 2; ++i) {
+    Printer()->BeginDoc();
+    Printer()->Canvas()->TextOut(100, 100, "to a file");
+    Printer()->EndDoc();
+  }
+  EXPECT_EQ(folders, (std::vector<std::string>{folder.path() + "/Documents", folder.path() + "/elsewhere"}));
+  EXPECT_TRUE(Exists(folder.path() + "/elsewhere/second.pdf"));
+  EXPECT_EQ(proposed(), folder.path() + "/elsewhere/print.pdf");
 }
 
 }  // namespace

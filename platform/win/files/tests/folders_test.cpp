@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/testing/temp_dir.h"
 #include "platform/win/files/files.h"
+#include "platform/win/files/user_dirs.h"
+#include "platform/win/shell/save_folders.h"
 #include "platform/win/process/handles.h"
 
 namespace {
@@ -23,11 +26,14 @@ class FoldersTest : public ::testing::Test {
     setenv("XDG_DATA_HOME", (temp_.path() + "/share").c_str(), 1);
     setenv("HOME", temp_.path().c_str(), 1);
     setenv("TMPDIR", temp_.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    platform::ForgetSaveFolders();
     char buffer[MAX_PATH];
     ASSERT_LT(GetCurrentDirectoryA(sizeof buffer, buffer), sizeof buffer);
     here_ = buffer;
   }
   void TearDown() override {
+    platform::ForgetSaveFolders();
     for (auto& [name, value, had] : saved_) {
       if (had) {
         setenv(name, value.c_str(), 1);
@@ -43,7 +49,7 @@ class FoldersTest : public ::testing::Test {
     const char* name;
     std::string value;
     bool had;
-  } saved_[3] = {{"XDG_DATA_HOME", {}, false}, {"HOME", {}, false}, {"TMPDIR", {}, false}};
+  } saved_[4] = {{"XDG_DATA_HOME", {}, false}, {"HOME", {}, false}, {"TMPDIR", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
 };
 
 TEST_F(FoldersTest, CurrentFolderReadsInProgramForm) {
@@ -133,6 +139,81 @@ TEST_F(FoldersTest, SpecialFolders) {
   EXPECT_EQ(std::string(path), here_ + "\\.local\\share");
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_PERSONAL, FALSE));
   EXPECT_EQ(std::string(path), here_);
+}
+
+TEST(UserDirs, EntriesReadAsTheDesktopWritesThem) {
+  const std::string home = "/home/u";
+  const struct {
+    const char* text;
+    const char* kind;
+    std::string folder;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "PICTURES", "/home/u/Bilder"},
+      {"# comment\nXDG_DOCUMENTS_DIR=\"$HOME/文档\"\nXDG_PICTURES_DIR=\"$HOME/P\"\n", "DOCUMENTS", "/home/u/文档"},
+      {"  XDG_PICTURES_DIR = \"/srv/pics\"", "PICTURES", "/srv/pics"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "PICTURES", "/home/u"},
+      {"XDG_PICTURES_DIR=\"$HOME/a \\\"b\\\\c\"\n", "PICTURES", "/home/u/a \"b\\c"},
+      {"XDG_PICTURES_DIR=\"$HOME/one\"\nXDG_PICTURES_DIR=\"$HOME/two\"\n", "PICTURES", "/home/u/two"},
+      {"XDG_PICTURES_DIR=\"$HOME/crlf\"\r\n", "PICTURES", "/home/u/crlf"},
+      // Neither under $HOME nor absolute, unquoted, unterminated, or another kind: none.
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", "PICTURES", ""},
+      {"XDG_PICTURES_DIR=\"$HOMEPictures\"\n", "PICTURES", ""},
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", "PICTURES", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", "PICTURES", ""},
+      {"XDG_PICTURES_DIRS=\"/x\"\nXDG_MUSIC_DIR=\"/m\"\n", "PICTURES", ""},
+      {"", "PICTURES", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::UserDirsEntry(c.text, c.kind, home), c.folder) << c.text;
+}
+
+// Save dialogs start in the pictures and documents folders: the desktop's,
+// while they are folders, else the usual ones in the home folder, else the
+// home folder; then in the folder the last file of the kind went to.
+TEST_F(FoldersTest, SaveFoldersAreTheUsersFoldersThenWhereTheLastFileWent) {
+  auto start = [](SaveFolderKind kind) {
+    char path[MAX_PATH] = "";
+    EXPECT_TRUE(GetSaveFolderA(kind, path)) << kind;
+    return std::string(path);
+  };
+  auto write = [](const std::string& hostPath, const std::string& text) {
+    std::FILE* file = std::fopen(hostPath.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << hostPath;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  };
+  EXPECT_EQ(start(kSavePictures), here_);
+  EXPECT_EQ(start(kSaveDocuments), here_);
+  CreateDirectoryA("Pictures", nullptr);
+  CreateDirectoryA("Documents", nullptr);
+  EXPECT_EQ(start(kSavePictures), here_ + "\\Pictures");
+  EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
+  // ~/.config/user-dirs.dirs names other folders; one of them is missing.
+  CreateDirectoryA(".config", nullptr);
+  CreateDirectoryA("Bilder", nullptr);
+  write(temp_.path() + "/.config/user-dirs.dirs",
+        "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
+  EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
+  // An absolute $XDG_CONFIG_HOME holds the file instead; a relative one is ignored.
+  CreateDirectoryA("conf", nullptr);
+  CreateDirectoryA("Shots", nullptr);
+  write(temp_.path() + "/conf/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + temp_.path() + "/Shots\"\n");
+  setenv("XDG_CONFIG_HOME", (temp_.path() + "/conf").c_str(), 1);
+  EXPECT_EQ(start(kSavePictures), here_ + "\\Shots");
+  setenv("XDG_CONFIG_HOME", "conf", 1);
+  EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
+
+  // The last folder used, for its kind only, while it is a folder.
+  CreateDirectoryA("elsewhere", nullptr);
+  RememberSaveFolderA(kSavePictures, "elsewhere\\shot.png");
+  EXPECT_EQ(start(kSavePictures), here_ + "\\elsewhere");
+  EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
+  EXPECT_TRUE(RemoveDirectoryA("elsewhere"));
+  EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
+  RememberSaveFolderA(kSaveDocuments, (here_ + "\\out.pdf").c_str());
+  EXPECT_EQ(start(kSaveDocuments), here_);
+  platform::ForgetSaveFolders();
+  EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
 }
 
 TEST_F(FoldersTest, DiskFreeSpace) {

@@ -152,4 +152,28 @@ TEST(VclLineCount, TextFieldsAnswerAsEditsDo) {
   EXPECT_EQ(SendMessageA(button->Handle(), EM_GETLINECOUNT, 0, 0), 0);
 }
 
+// A read-only text field carries ES_READONLY, set before or after its window
+// is made, as EM_SETREADONLY leaves it; others tell it from one typed into.
+TEST(VclReadOnly, TextFieldsShowItInTheirStyle) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetReadOnly(true);
+  auto* memo = new TMemo(&form);
+  memo->SetParent(&form);
+  auto* rich = new TRichEdit(&form);
+  rich->SetParent(&form);
+  rich->SetReadOnly(true);
+  auto readOnly = [](TWinControl* control) { return (GetWindowLongA(control->Handle(), GWL_STYLE) & ES_READONLY) != 0; };
+  EXPECT_TRUE(readOnly(edit));
+  EXPECT_FALSE(readOnly(memo));
+  EXPECT_TRUE(readOnly(rich));
+  memo->SetReadOnly(true);
+  rich->SetReadOnly(false);
+  edit->SetReadOnly(false);
+  EXPECT_TRUE(readOnly(memo));
+  EXPECT_FALSE(readOnly(rich));
+  EXPECT_FALSE(readOnly(edit));
+}
+
 }  // namespace

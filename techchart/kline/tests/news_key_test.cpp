@@ -1,0 +1,97 @@
+// F9, the key of the news item "即时新闻      F9", pressed as a user presses
+// it on a K-line chart and on a quote list of the running frame: the key
+// goes through the application's message loop, whose keyboard filter passes
+// it on, and the news view comes up in the chart's or the list's place.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "marketdata/instruments/markets.h"
+#include "platform/testing/driver.h"
+#include "shell/entry/tests/frame_server_fixture.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/tree.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "techchart/install.h"
+#include "views/info/news_view.h"
+#include "views/quotelist/report.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+constexpr int kBoundMs = 20000;
+constexpr DWORD kStepMs = 20;
+
+// Through the application, so that its message hook sees every message.
+bool AppPumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Application->ProcessMessages();
+    if (done()) return true;
+    if (GetTickCount() - start > static_cast<DWORD>(kBoundMs)) return false;
+    MSG waiting;
+    drive::WaitUntil([&] { return PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) != 0; }, kStepMs);
+  }
+}
+
+class NewsKeyTest : public kxtest::FrameServerTest {
+ protected:
+  void SetUp() override {
+    FrameServerTest::SetUp();
+    if (HasFatalFailure()) return;
+    InstallTechCharts();
+    RegisterViewKind(VIEW_KIND_REPORT, TReport::Make);
+    RegisterViewKind(VIEW_KIND_NEWS, CreateNewsView);
+    CreateFrame(LogInAsTrader);
+    ASSERT_NE(frame, nullptr);
+    frame->Timer1->SetEnabled(false);
+    frame->Show();
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
+    const testserver::Instrument& first = login->universe().markets()[0].instruments[0];
+    instrument = STKPTR(0, first.cls, gMarkets[0]->FindInstrumentIndex(first.code.c_str()));
+  }
+  void TearDown() override {
+    FrameServerTest::TearDown();
+    for (int kind : {VIEW_KIND_KLINE, VIEW_KIND_REPORT, VIEW_KIND_NEWS}) RegisterViewKind(kind, nullptr);
+  }
+
+  int ActiveKind() const {
+    TMultiViewChild* view = frame->Page()->ActiveView();
+    return view ? view->Attr.kind : 0;
+  }
+  // The active cell's view replaced by one of `kind` on the instrument, active and loaded.
+  TMultiViewChild* Show(int kind) {
+    TMultiViewChild* cell = frame->Page()->ActiveView();
+    if (!cell) cell = frame->Page()->Views().front();
+    ViewRecord record;
+    SetViewAttrDefaults(kind, &record.attr);
+    record.attr.instrument = instrument;
+    record.attr.currentBlock = instrument.market;
+    TMultiViewChild* view = frame->Page()->ReplaceView(*cell->Cell(), record, true);
+    if (!view) return nullptr;
+    view->Activate();
+    EXPECT_TRUE(AppPumpUntil([&] { return view->Loaded && frame->Page()->ActiveView() == view; })) << kind;
+    return view;
+  }
+
+  STKPTR instrument;
+};
+
+TEST_F(NewsKeyTest, F9OnAChartOrAListBringsUpTheNews) {
+  for (int kind : {VIEW_KIND_KLINE, VIEW_KIND_REPORT}) {
+    TMultiViewChild* view = Show(kind);
+    ASSERT_NE(view, nullptr) << kind;
+    ASSERT_EQ(ActiveKind(), kind);
+    // The key goes where the keyboard is: the view, or the control in it that has the focus.
+    const HWND focus = GetFocus();
+    const HWND target = focus && (focus == view->Handle() || IsChild(view->Handle(), focus)) ? focus : view->Handle();
+    drive::KeyPress(target, VK_F9);
+    EXPECT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_NEWS; })) << kind;
+    EXPECT_NE(dynamic_cast<TMsgForm*>(frame->Page()->ActiveView()), nullptr) << kind;
+  }
+}
+
+}  // namespace
