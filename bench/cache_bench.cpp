@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kTradingDays = 240;
-constexpr int kMinutesPerDay = 415;  // 240 x 415 = 99,600 one-minute bars
+constexpr int kMinutesPerBenchDay = 415;  // 240 x 415 = 99,600 one-minute bars
 constexpr int kWholeDay = 1440;
 constexpr int kMarketType = 2;
 
@@ -16,12 +16,12 @@ constexpr int kMarketType = 2;
 const std::vector<BARDATA>& YearOfMinutes() {
   static const std::vector<BARDATA> bars = [] {
     std::vector<BARDATA> out;
-    out.reserve(static_cast<size_t>(kTradingDays) * kMinutesPerDay);
+    out.reserve(static_cast<size_t>(kTradingDays) * kMinutesPerBenchDay);
     PACKTIME date = MakePackTime(2025, 12, 1);
     for (int day = 0; day < kTradingDays; NextDay(date)) {
       const int weekday = DayOfWeek(date);
       if (weekday == 0 || weekday == 6) continue;
-      for (int m = 1; m <= kMinutesPerDay; ++m) {
+      for (int m = 1; m <= kMinutesPerBenchDay; ++m) {
         const DWORD price = 3000u + static_cast<DWORD>((m * 7 + day * 13) % 50);
         out.push_back(BARDATA{date | MakePackTime(0, 0, 0, m / 60, m % 60), price, price - 1, price + 2, price - 3,
                               10.0f, 50000.0f + static_cast<float>(m), price});

@@ -12,7 +12,7 @@
 #include "bench/kline_scene.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "bench/chart_scene.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 
 struct KLineScene {
   explicit KLineScene(int instruments = 1);

@@ -12,7 +12,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/vcl.h"
-#include "shell/frame/news_line.h"
+#include "shell/frame/bars/news_line.h"
 #include "shell/page/multi_view_main.h"
 #include "views/info/news_types.h"
 #include "views/info/news_view.h"

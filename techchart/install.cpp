@@ -7,7 +7,7 @@
 #include "shell/page/view_attr.h"
 #include "shell/view/registry.h"
 #include "techchart/dialogs/line_text_editor.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/tools/line_tool_box.h"
 

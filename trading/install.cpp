@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "shell/frame/quick_order.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/bars/quick_order.h"
+#include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/orders/order_driver.h"
 #include "trading/orders/place_order.h"

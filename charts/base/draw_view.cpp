@@ -20,7 +20,7 @@
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/page/messages.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/mv_cmd_box.h"

@@ -13,7 +13,7 @@
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/theme.h"
-#include "shell/frame/subscription_keys.h"
+#include "shell/frame/connection/subscription_keys.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/view/paging_flag.h"

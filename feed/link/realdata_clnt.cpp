@@ -4,6 +4,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "feed/realtime/realtime_decoder.h"
+#include "feed/login/server_list.h"
 #include "feed/realtime/realtime_records.h"
 #include "foundation/files/packtime.h"
 #include "marketdata/cache/data_paths.h"
@@ -13,7 +14,6 @@ TRealDataClnt* gRealDataClnt = nullptr;
 namespace {
 
 constexpr char kServerIni[] = ".\\server.ini";
-constexpr char kServerSection[] = "Server";
 // Read with the same room as the request link's address.
 constexpr int kAddressSize = 64;
 constexpr DWORD kOpeningBody = 4;

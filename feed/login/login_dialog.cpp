@@ -11,6 +11,7 @@
 #include "feed/login/session_credentials.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/user_file.h"
 #include "marketdata/instruments/markets.h"
 
 namespace {
@@ -32,9 +33,6 @@ constexpr DWORD kLoaderPollMs = 10;
 constexpr int kProgressHeight = 8;
 constexpr TColor kProgressColor = 0xC08040;
 
-constexpr char kUserServerIni[] = "SERVER.INI";
-constexpr char kUserSettingIni[] = "SETTING.INI";
-constexpr char kServerSection[] = "Server";
 constexpr char kProxySection[] = "ProxyServer";
 
 constexpr char kUserPrompt[] = "请输入行情用户名及密码（不是交易客户号和交易密码）";
@@ -52,11 +50,6 @@ constexpr const char* kRelayFailureTexts[kRelayOutcomeCount] = {
     "网络初始化失败(7)，无法登录服务器。  ",
     "网络初始化失败(8)，无法登录服务器。  ",
     "网络初始化失败(9)，无法登录服务器。  ",
-};
-
-struct UserFile {
-  char path[kUserDirSize + 16];
-  explicit UserFile(const char* name) { UserFilePath(name, path, sizeof path); }
 };
 
 void CopyCut(char* target, const AnsiString& text, int maxLength) {

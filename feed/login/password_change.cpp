@@ -68,8 +68,8 @@ void ChangeThroughLibrary(HMODULE library, const char* user, const char* current
   const bool proxy = GetPrivateProfileIntA("ProxyServer", "UseProxy", 0, userFile) != 0;
   if (!greenWay && !proxy) {
     char host[kLoginHostLength + 1];
-    GetPrivateProfileStringA("Server", "LoginServer", "", host, sizeof host, kProgramServerIni);
-    const int port = static_cast<int>(GetPrivateProfileIntA("Server", "LoginPort", 0, kProgramServerIni));
+    GetPrivateProfileStringA(kServerSection, "LoginServer", "", host, sizeof host, kProgramServerIni);
+    const int port = static_cast<int>(GetPrivateProfileIntA(kServerSection, "LoginPort", 0, kProgramServerIni));
     char message[kAccountMessageSize] = {};
     const int code = modify(message, user, current, fresh, host, port, kAccountLibraryFlags);
     message[kAccountMessageSize - 1] = 0;
@@ -79,11 +79,11 @@ void ChangeThroughLibrary(HMODULE library, const char* user, const char* current
   char host[kServerAddressSize];
   int port;
   if (greenWay) {
-    GetPrivateProfileStringA("Server", "GC", "", host, sizeof host, kProgramServerIni);
-    port = static_cast<int>(GetPrivateProfileIntA("Server", "GCPort", 0, kProgramServerIni));
+    GetPrivateProfileStringA(kServerSection, "GC", "", host, sizeof host, kProgramServerIni);
+    port = static_cast<int>(GetPrivateProfileIntA(kServerSection, "GCPort", 0, kProgramServerIni));
   } else {
-    GetPrivateProfileStringA("Server", "LoginServer", "", host, kLoginHostLength + 1, kProgramServerIni);
-    port = static_cast<int>(GetPrivateProfileIntA("Server", "LoginPort", 0, kProgramServerIni));
+    GetPrivateProfileStringA(kServerSection, "LoginServer", "", host, kLoginHostLength + 1, kProgramServerIni);
+    port = static_cast<int>(GetPrivateProfileIntA(kServerSection, "LoginPort", 0, kProgramServerIni));
   }
   RelayReply reply;
   const int outcome = RunRelayedAccountCall(

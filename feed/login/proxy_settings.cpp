@@ -1,12 +1,11 @@
 #include "feed/login/proxy_settings.h"
 
+#include "feed/login/server_list.h"
 #include "marketdata/cache/data_paths.h"
 
 namespace {
 
 constexpr char kProxySection[] = "ProxyServer";
-constexpr char kServerSection[] = "Server";
-constexpr char kProgramServerIni[] = ".\\SERVER.INI";
 constexpr int kDefaultRelayPort = 443;
 
 }  // namespace

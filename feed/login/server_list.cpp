@@ -10,7 +10,6 @@ const char kProgramServerIni[] = ".\\SERVER.INI";
 namespace {
 
 constexpr char kListSection[] = "RIGHT";
-constexpr char kServerSection[] = "Server";
 constexpr char kProxySection[] = "ProxyServer";
 constexpr int kNumberSize = 16;
 

@@ -24,6 +24,8 @@ struct SRVENTRY {
 };
 
 extern const char kProgramServerIni[];  // ".\SERVER.INI"
+// The section of the selected server, in the program's and the user's SERVER.INI.
+constexpr char kServerSection[] = "Server";
 
 // Entries 0.. up to the first without an address or a name; their number.
 int ReadServerList(SRVENTRY (&list)[kMaxServers]);

@@ -11,6 +11,8 @@
 // byte 0 in clock records), quote bytes 120-123 at 124.
 #pragma once
 
+#include "foundation/files/packtime.h"
+
 #include "feed/replies/advice_merge.h"
 #include "platform/win/winapi.h"
 
@@ -22,7 +24,6 @@ constexpr WORD kAdviceIndexBase = 10000;
 // The date rolls when a clock record before this minute follows one after kLateNightMinute.
 constexpr WORD kEarlyMorningMinute = 60;
 constexpr WORD kLateNightMinute = 1380;
-constexpr WORD kMinutesPerDay = 1440;
 // The instant-message classes asked for: every class on a waiting-message
 // notice, the slow-network notice text on a slow-network frame.
 constexpr int kAllMessageClasses = -1;

@@ -1,12 +1,12 @@
 #include "feed/replies/completed_trading_day.h"
 
 #include "marketdata/instruments/time_zones.h"
+#include "foundation/files/packtime.h"
 
 namespace {
 
 constexpr int kSunday = 0;
 constexpr int kSaturday = 6;
-constexpr int kMinutesPerHour = 60;
 
 PACKTIME StepBackToWeekday(PACKTIME date) {
   PrevDay(date);

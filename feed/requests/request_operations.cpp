@@ -20,6 +20,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/instruments/time_zones.h"
+#include "foundation/files/packtime.h"
 
 namespace {
 
@@ -34,13 +35,11 @@ constexpr int kPeriodNDays = 12;
 constexpr int kPeriod120Minutes = 13;
 constexpr int kPeriod240Minutes = 14;
 constexpr int kPeriodFiveMinutes = 4;
-constexpr int kMinutesPerHour = 60;
 constexpr int kFiveMinutes = 5;
 
 // The stale-file trim of history files.
 constexpr int kDayBarsDropped = 5;
 constexpr int kIntradayTail = 1444;
-constexpr int kMinutesPerDay = 1440;
 
 constexpr int kBaseBlockSize = 256;
 constexpr int kBaseSectionText = 1;

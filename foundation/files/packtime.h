@@ -9,6 +9,10 @@
 // the time bits masked off.
 using PACKTIME = DWORD;
 
+// The clock's arithmetic, for packed times and market sessions alike.
+constexpr int kMinutesPerHour = 60;
+constexpr int kMinutesPerDay = 24 * kMinutesPerHour;
+
 constexpr int kPackMinuteShift = 0;
 constexpr int kPackHourShift = 6;
 constexpr int kPackDayShift = 11;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "foundation/files/packtime.h"
 #include "marketdata/custom_messages.h"
 #include "foundation/containers/guarded_heap.h"
 #include "marketdata/agents/agent_series.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kAllMarkets = 255;
 constexpr int kAllClasses = 255;
-constexpr int kMinutesPerHour = 60;
 constexpr int kFiveMinutes = 5;
 
 // Wire types of WM_DATA_ARRIVED that concern the agents.

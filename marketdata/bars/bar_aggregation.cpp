@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/files/packtime.h"
 #include "marketdata/cache/cache_records.h"
 #include "marketdata/bars/chart_periods.h"
 
 namespace {
 
-constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerFiveBars = 5;
 
 // Merges `later` into the group's bar.

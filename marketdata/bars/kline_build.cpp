@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/files/packtime.h"
 #include "foundation/containers/guarded_heap.h"
 #include "marketdata/agents/agent_day.h"
 #include "marketdata/agents/agent_series.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr int kMinutesPerDay = 1440;
-constexpr int kMinutesPerHour = 60;
 
 // The chart period code of a K-line agent; false for kinds without a series.
 bool PeriodCodeOf(int kind, int n, int& code) {

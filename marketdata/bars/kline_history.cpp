@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/files/packtime.h"
 #include "foundation/containers/guarded_heap.h"
 #include "marketdata/bars/bar_aggregation.h"
 #include "marketdata/bars/bar_files.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerFiveBars = 5;
 
 // The base file of a period and the capacity passed to ReadBarFile; false for

@@ -4,10 +4,10 @@
 
 #include "marketdata/instruments/market_data.h"
 #include "marketdata/instruments/time_zones.h"
+#include "foundation/files/packtime.h"
 
 namespace {
 
-constexpr int kMinutesPerHour = 60;
 // The roll minute is reached this many minutes after the class's day-roll minute.
 constexpr int kRollMargin = 2;
 

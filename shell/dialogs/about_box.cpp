@@ -60,11 +60,11 @@ TAboutBox::TAboutBox(TComponent* owner) : TForm(owner) {
 
 void TAboutBox::FillTexts() {
   char value[kUserInfoValueSize];
-  GetPrivateProfileStringA("UserInfo", "name", kBuiltInTitle, value, sizeof value, kUserSettingIni);
+  GetPrivateProfileStringA("UserInfo", "name", kBuiltInTitle, value, sizeof value, kCfgUserSettingIni);
   Label1->SetCaption(value);
-  GetPrivateProfileStringA("UserInfo", "company", kBuiltInCompany, value, sizeof value, kUserSettingIni);
+  GetPrivateProfileStringA("UserInfo", "company", kBuiltInCompany, value, sizeof value, kCfgUserSettingIni);
   Label3->SetCaption(value);
-  GetPrivateProfileStringA("UserInfo", "telephone", kBuiltInTelephone, value, sizeof value, kUserSettingIni);
+  GetPrivateProfileStringA("UserInfo", "telephone", kBuiltInTelephone, value, sizeof value, kCfgUserSettingIni);
   char* second = std::strchr(value, '#');
   if (second) *second++ = 0;
   Label5->SetCaption(value);

@@ -6,7 +6,7 @@
 #include "controls/xp/xp_button.h"
 #include "platform/vcl/vcl.h"
 
-constexpr char kUserSettingIni[] = "..\\CFG\\USERSETTING.INI";
+constexpr char kCfgUserSettingIni[] = "..\\CFG\\USERSETTING.INI";
 constexpr int kAboutUserNameSize = 32;
 
 class TAboutBox : public TForm {

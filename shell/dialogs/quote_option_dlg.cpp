@@ -12,7 +12,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/check_list_moves.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/entry/outside_programs.h"

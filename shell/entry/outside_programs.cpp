@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/shell_box.h"

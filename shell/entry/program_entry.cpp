@@ -7,7 +7,7 @@
 #include "platform/vcl/vcl.h"
 #include "platform/win/shell/ole.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/vcl/vcl.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/entry/user_rights.h"
 
 struct ChartMenuState;
@@ -124,7 +124,7 @@ class TMFrame : public TForm {
   // Keeps the quick-order bar the size of Panel4.
   void Panel4Resize();
 
-  // Message hub, links, subscription, status bar and shut-down: shell/frame/hub.cpp,
+  // Message hub, links, subscription, status bar and shut-down: shell/frame/window/hub.cpp,
   // frame_links.cpp, frame_subscription.cpp, frame_status_bar.cpp, frame_shutdown.cpp.
   void Timer1Timer();
   void Reconnect();
@@ -240,7 +240,7 @@ class TMFrame : public TForm {
   void RefreshIndex(TMenuItem* item);
   // The active K-line chart's menu state; false when the active view is none.
   bool ActiveChartState(ChartMenuState& state);
-  // The tools', help's, alarms' and charts' items: shell/frame/tool_handlers.cpp.
+  // The tools', help's, alarms' and charts' items: shell/frame/handlers/tool_handlers.cpp.
   void AttachToolHandlers();
   void N55Click();
   void N22Click();

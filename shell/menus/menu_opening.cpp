@@ -9,7 +9,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/hotkey_table.h"
 #include "shell/commands/executor.h"
-#include "shell/frame/commands.h"
+#include "shell/frame/handlers/commands.h"
 #include "shell/commands/hotkey_captions.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"

@@ -9,7 +9,7 @@
 #include "marketdata/instruments/time_zones.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/view/child_view.h"
-#include "shell/frame/status_bar.h"
+#include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/page/multi_view_main.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "marketdata/custom_messages.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 
 namespace {
 

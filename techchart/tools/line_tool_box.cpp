@@ -9,7 +9,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/command.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 #include "techchart/tools/tool_glyphs.h"
 
 namespace {

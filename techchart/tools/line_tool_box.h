@@ -6,7 +6,7 @@
 // palette never takes activation or the keyboard focus from the frame.
 #pragma once
 
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 
 class TForm;
 class TPanel;

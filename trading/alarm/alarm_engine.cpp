@@ -12,7 +12,7 @@
 #include "marketdata/cache/replace_file.h"
 #include "marketdata/program_clock.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"

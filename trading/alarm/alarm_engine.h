@@ -12,7 +12,7 @@
 
 #include "foundation/containers/earray.h"
 #include "marketdata/instruments/stkreal.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_files.h"
 #include "trading/alarm/alarm_records.h"
 #include "trading/alarm/alarm_sound_player.h"

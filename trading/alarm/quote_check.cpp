@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "marketdata/custom_messages.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/windows/deal_form.h"
 #include "trading/windows/alarm_list_dlg.h"

@@ -20,7 +20,7 @@
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/command.h"
-#include "shell/frame/subscription_keys.h"
+#include "shell/frame/connection/subscription_keys.h"
 #include "shell/view/registry.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/install.h"

@@ -9,7 +9,7 @@
 #include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"
 #include "trading/orders/deal_rows.h"

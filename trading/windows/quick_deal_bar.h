@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/windows/ewnd.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 
 constexpr int kQuickDealCells = 6;
 constexpr int kQuickDealMaxLots = 10000;

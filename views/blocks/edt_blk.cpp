@@ -9,7 +9,7 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "views/blocks/modi_bk.h"
 
 namespace {

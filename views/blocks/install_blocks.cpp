@@ -1,7 +1,7 @@
 #include "views/blocks/install_blocks.h"
 
 #include "marketdata/blocks/blocks.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/view/child_view.h"
 #include "views/blocks/edt_blk.h"
 

@@ -3,7 +3,7 @@
 // columns, as many rows as fit. Its menu picks the block and the columns.
 #pragma once
 
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "views/board/board_cell.h"
 
 class TMFrame;

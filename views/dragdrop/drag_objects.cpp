@@ -4,7 +4,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "platform/win/shell/clipboard.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 
 namespace {
 

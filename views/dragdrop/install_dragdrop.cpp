@@ -1,6 +1,6 @@
 #include "views/dragdrop/install_dragdrop.h"
 
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "views/dragdrop/drag_objects.h"
 
 void InstallDragDrop() {

@@ -1,6 +1,6 @@
 #include "views/info/install_info.h"
 
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/page/view_attr.h"
 #include "shell/view/registry.h"
 #include "views/info/f10_view.h"

@@ -13,7 +13,7 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/entry/user_files.h"
-#include "shell/frame/news_line.h"
+#include "shell/frame/bars/news_line.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/view/defaults.h"

@@ -9,7 +9,7 @@
 #include "formula/language/gbk_cut.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
-#include "shell/frame/news_line.h"
+#include "shell/frame/bars/news_line.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/view/defaults.h"

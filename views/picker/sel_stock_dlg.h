@@ -14,7 +14,7 @@
 #include "controls/xp/xp_radio_button.h"
 #include "marketdata/instruments/stkptr.h"
 #include "platform/vcl/vcl.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 
 // The result before anything is picked: no market, no class, no index.
 // Instrument (0, 0, 0) is a real instrument and must not stand for "none".

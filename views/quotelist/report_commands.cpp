@@ -9,7 +9,7 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/quote_option_dlg.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/page/messages.h"
 #include "shell/view/defaults.h"
 #include "shell/view/open_view_request.h"

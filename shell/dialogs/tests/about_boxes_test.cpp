@@ -27,11 +27,11 @@ TEST_F(AboutBoxesTest, UserInfoTexts) {
       {"plain", 0, 91231, {"Title", "Firm", "plain", "", "未登录", "－", "－"}, false},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kUserSettingIni);
+    DeleteFileA(kCfgUserSettingIni);
     if (c.telephone) {
-      WritePrivateProfileStringA("UserInfo", "name", "Title", kUserSettingIni);
-      WritePrivateProfileStringA("UserInfo", "company", "Firm", kUserSettingIni);
-      WritePrivateProfileStringA("UserInfo", "telephone", c.telephone, kUserSettingIni);
+      WritePrivateProfileStringA("UserInfo", "name", "Title", kCfgUserSettingIni);
+      WritePrivateProfileStringA("UserInfo", "company", "Firm", kCfgUserSettingIni);
+      WritePrivateProfileStringA("UserInfo", "telephone", c.telephone, kCfgUserSettingIni);
     }
     TAboutBox box(nullptr);
     box.connected = c.connected;

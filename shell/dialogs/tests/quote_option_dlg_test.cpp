@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/dialogs/quote_option_dlg.h"
 #include "platform/testing/driver.h"

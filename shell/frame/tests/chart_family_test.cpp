@@ -4,7 +4,7 @@
 
 #include "marketdata/cache/data_paths.h"
 #include "platform/testing/temp_dir.h"
-#include "shell/frame/chart_family.h"
+#include "shell/frame/handlers/chart_family.h"
 #include "shell/page/messages.h"
 #include "shell/commands/tests/command_fakes.h"
 

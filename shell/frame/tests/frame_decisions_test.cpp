@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame/close_decision.h"
-#include "shell/frame/status_bar.h"
-#include "shell/frame/news_line.h"
-#include "shell/frame/quick_order.h"
-#include "shell/frame/subscription_keys.h"
+#include "shell/frame/window/close_decision.h"
+#include "shell/frame/bars/status_bar.h"
+#include "shell/frame/bars/news_line.h"
+#include "shell/frame/bars/quick_order.h"
+#include "shell/frame/connection/subscription_keys.h"
 
 namespace {
 

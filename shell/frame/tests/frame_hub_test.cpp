@@ -13,7 +13,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/driver.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_child.h"

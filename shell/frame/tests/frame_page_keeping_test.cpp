@@ -13,7 +13,7 @@
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/status_bar.h"
+#include "shell/frame/bars/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 #include "shell/page/multi_view_main.h"

@@ -12,7 +12,7 @@
 #include "shell/entry/block_catalogue.h"
 #include "shell/menus/menu_model.h"
 #include "shell/entry/user_rights.h"
-#include "shell/frame/window_position.h"
+#include "shell/frame/window/window_position.h"
 
 namespace {
 

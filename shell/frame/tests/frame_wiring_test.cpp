@@ -18,7 +18,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "shell/frame/main_frame.h"
-#include "shell/frame/status_bar.h"
+#include "shell/frame/bars/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/index.h"

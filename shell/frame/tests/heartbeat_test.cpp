@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/frame/heartbeat.h"
-#include "shell/frame/trading_day_roll.h"
+#include "shell/frame/connection/heartbeat.h"
+#include "shell/frame/connection/trading_day_roll.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/vcl.h"
-#include "shell/frame/hint_placement.h"
+#include "shell/frame/bars/hint_placement.h"
 #include "shell/menus/tool_bar_skin.h"
 
 namespace {

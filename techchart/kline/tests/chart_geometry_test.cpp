@@ -1,4 +1,4 @@
-#include "techchart/kline/chart_geometry.h"
+#include "techchart/kline/rules/chart_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The date-projection table's arithmetic and its size.
-#include "techchart/kline/date_projection.h"
+#include "techchart/kline/drawing/date_projection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "techchart/kline/ex_rights.h"
+#include "techchart/kline/rules/ex_rights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "techchart/kline/indicator_walk.h"
+#include "techchart/kline/rules/indicator_walk.h"
 
 #include <gtest/gtest.h>
 

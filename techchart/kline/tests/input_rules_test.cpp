@@ -1,11 +1,11 @@
 // The arithmetic of the K-line chart's keys and gestures.
-#include "techchart/kline/input_rules.h"
+#include "techchart/kline/rules/input_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "techchart/kline/bar_table_cells.h"
+#include "techchart/kline/input/bar_table_cells.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/cache_paths.h"
 #include "techchart/install.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 
 namespace kxtest {
 

@@ -1,4 +1,4 @@
-#include "techchart/kline/period_rules.h"
+#include "techchart/kline/rules/period_rules.h"
 
 #include <gtest/gtest.h>
 

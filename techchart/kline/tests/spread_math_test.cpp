@@ -1,4 +1,4 @@
-#include "techchart/kline/spread_math.h"
+#include "techchart/kline/rules/spread_math.h"
 
 #include <gtest/gtest.h>
 

@@ -18,11 +18,11 @@
 #include "marketdata/cache/cache_paths.h"
 #include "platform/win/text/crt.h"
 #include "shell/entry/user_files.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/view/command.h"
 #include "techchart/install.h"
-#include "techchart/kline/spread_math.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/rules/spread_math.h"
+#include "techchart/kline/form/tech_form.h"
 
 namespace kxtest {
 namespace {

@@ -21,8 +21,8 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "techchart/install.h"
-#include "techchart/kline/period_rules.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/rules/period_rules.h"
+#include "techchart/kline/form/tech_form.h"
 #include "views/info/base_index.h"
 #include "views/info/info_link_dlg.h"
 

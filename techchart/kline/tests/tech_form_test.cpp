@@ -1,12 +1,12 @@
 // The K-line chart in a page over an in-memory futures market, with the
 // system indicator store and a day file in the cache.
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 
 #include <gtest/gtest.h>
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
 namespace kxtest {

@@ -28,7 +28,7 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "techchart/install.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/windows/etooltip.h"
 #include "shell/frame/tests/connected_frame.h"
-#include "techchart/kline/input_rules.h"
+#include "techchart/kline/rules/input_rules.h"
 #include "techchart/kline/tests/kline_fixture.h"
 #include "views/info/base_index.h"
 #include "views/info/info_link_dlg.h"

@@ -13,7 +13,7 @@
 #include "shell/dialogs/quote_option_dlg.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"
-#include "techchart/kline/input_rules.h"
+#include "techchart/kline/rules/input_rules.h"
 #include "techchart/kline/tests/kline_fixture.h"
 #include "views/info/info_link_dlg.h"
 

@@ -16,7 +16,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/cache_paths.h"
 #include "techchart/install.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
 #include "platform/testing/driver.h"

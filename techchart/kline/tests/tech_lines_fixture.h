@@ -16,7 +16,7 @@
 #include "marketdata/cache/cache_paths.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "techchart/install.h"
-#include "techchart/kline/tech_form.h"
+#include "techchart/kline/form/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/tools/line_tool_box.h"
 

@@ -1,5 +1,5 @@
 // The columns of a title strip a cursor move must redraw.
-#include "techchart/kline/title_spans.h"
+#include "techchart/kline/form/title_spans.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/program_clock.h"
-#include "shell/frame/messages.h"
+#include "shell/frame/window/messages.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 
 namespace kxtest {

@@ -9,7 +9,7 @@
 
 #include "platform/testing/driver.h"
 #include "platform/win/shell/dialogs.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"

@@ -7,7 +7,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/shell/dialogs.h"
-#include "shell/frame/quick_order.h"
+#include "shell/frame/bars/quick_order.h"
 #include "trading/windows/quick_deal_bar.h"
 
 namespace kxtest {

@@ -13,7 +13,7 @@
 #include "platform/testing/drag.h"
 #include "platform/testing/window_shot.h"
 #include "shell/entry/block_catalogue.h"
-#include "shell/frame/service_standins.h"
+#include "shell/frame/window/service_standins.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"

@@ -1,0 +1,224 @@
+#include "shell/frame/connection/links.h"
+
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
+#include "feed/requests/request_hooks.h"
+#include "feed/requests/request_operations.h"
+#include "feed/requests/request_queue.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/markets.h"
+#include "marketdata/news_index.h"
+#include "marketdata/program_clock.h"
+#include "shell/frame/bars/status_bar.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/views.h"
+
+namespace {
+
+constexpr char kDisconnectQuestion[] = "断开与服务器的连接？  ";
+constexpr char kRealtimeFailed[] = "连接服务器失败，无法取得即时数据。  ";
+constexpr DWORD kAllMarkets = 255;
+
+void DestroyRequestClient() {
+  if (!gNormalClnt) return;
+  RemoveRequestClient();
+  delete gNormalClnt;
+  gNormalClnt = nullptr;
+}
+
+void DestroyRealtimeClient() {
+  delete gRealDataClnt;
+  gRealDataClnt = nullptr;
+}
+
+// Quote-list sort columns that are sorted locally or not at all.
+bool IsLocalSortColumn(DWORD column) {
+  switch (column) {
+    case 0: case 1: case 9: case 22: case 23: case 30: case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void RefillNewsViews(TMultiViewMain* page) {
+  gNewsIndex.fetching = 1;
+  RequestNewsList(false, 0);
+  ForPageViews(page, [](TMultiViewChild& view) {
+    if (auto* roads = dynamic_cast<ViewRoads*>(&view); roads && view.Attr.kind == VIEW_KIND_NEWS)
+      roads->RefillNewsList();
+  });
+}
+
+}  // namespace
+
+void ResetClassQuotesOfMarket(int market) {
+  for (int m = market < 0 ? 0 : market; m < (market < 0 ? gMarketCount : market + 1); ++m) {
+    TMarketData* data = MarketAt(m);
+    if (!data) continue;
+    for (int c = 0; c < data->description.classCount; ++c) {
+      data->ResetClassQuotes(c);
+      data->ResetClassExtra(c);
+    }
+  }
+}
+
+int GetClientMask() { return (gNormalClnt ? 1 : 0) | (gRealDataClnt ? 2 : 0); }
+
+FrameLinks::FrameLinks(TMFrame& frame, int& reconnectCounter) : frame_(frame), beat_(*this, reconnectCounter) {}
+
+DWORD FrameLinks::TickCount() { return GetTickCount(); }
+bool FrameLinks::HasRequestClient() { return gNormalClnt != nullptr; }
+bool FrameLinks::HasRealtimeClient() { return gRealDataClnt != nullptr; }
+DWORD FrameLinks::RealtimeLastTraffic() { return gRealDataClnt ? gRealDataClnt->LastTrafficTime : 0; }
+void FrameLinks::SendRealtimeKeepAlive() {
+  if (gRealDataClnt) gRealDataClnt->SendKeepAlive();
+}
+void FrameLinks::SendRequestKeepAlive() {
+  if (gNormalClnt) gNormalClnt->SendKeepAlive();
+}
+void FrameLinks::RequestNameTables() {
+  RequestNameTable(0);
+  RequestNameTable(1);
+}
+void FrameLinks::ShowLinkState() {
+  frame_.StatusPanels().ShowLink(gRealDataClnt && gRealDataClnt->SlowNetwork ? kLinkSlow : kLinkUp);
+}
+void FrameLinks::ShowSystemClock() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  frame_.SetStatusClock(now.wHour * 60 + now.wMinute);
+}
+void FrameLinks::ShowLinkLost(int attemptsLeft) { frame_.StatusPanels().ShowLinkLost(attemptsLeft); }
+bool FrameLinks::MayReconnect() { return !asking_ && !reconnecting_; }
+void FrameLinks::Reconnect() { frame_.Reconnect(); }
+void FrameLinks::AskToReconnect() { PostMessageA(frame_.Handle(), WM_CONNECTION_LOST, 1, 0); }
+void FrameLinks::NotifyViews(int a) { frame_.NotifyViews(kHeartbeatNotice, STKPTR(0, 0, 0).Packed(), a, 0); }
+void FrameLinks::ChartTick() {
+  const DWORD placeholder = STKPTR(0, 0, 0).Packed();
+  ForPageViews(frame_.page_, [placeholder](TMultiViewChild& view) {
+    if (IsChartView(view)) view.Notify(kHeartbeatNotice, placeholder, kBeatChartTick, 0);
+  });
+}
+bool FrameLinks::CheckTradingDay() { return ::CheckTradingDay(*this); }
+void FrameLinks::AlarmTimer() {
+  if (gAlarm) gAlarm->OnTimer();
+}
+
+int FrameLinks::MarketCount() { return gMarketCount; }
+int FrameLinks::ClassCount(int market) {
+  const TMarketData* data = MarketAt(market);
+  return data ? data->description.classCount : 0;
+}
+bool FrameLinks::IsClassDayOver(int market, int cls) { return MarketAt(market)->IsClassDayOver(cls); }
+PACKTIME FrameLinks::MarketTime(int market) { return MarketAt(market)->marketTime; }
+PACKTIME FrameLinks::RollDate(int market, int cls) { return MarketAt(market)->rollDates[cls]; }
+void FrameLinks::SetRollDate(int market, int cls, PACKTIME date) { MarketAt(market)->rollDates[cls] = date; }
+void FrameLinks::ResetClass(int market, int cls) { MarketAt(market)->ResetClass(cls); }
+void FrameLinks::MarketRolled(int) {
+  frame_.RebuildSubscription(1);
+  ForPageViews(frame_.page_, [](TMultiViewChild& view) {
+    if (auto* roads = dynamic_cast<ViewRoads*>(&view); roads && view.Attr.kind == VIEW_KIND_REPORT) roads->RepaintGrid();
+  });
+}
+void FrameLinks::ClassRolled(int market, int cls) {
+  ReloadAgentsOfClass(market, cls);
+  gReqQueue.MarkTradingDayChange();
+  ForPageViews(frame_.page_, [market, cls](TMultiViewChild& view) {
+    if (!IsChartView(view) || view.Attr.instrument.market != market || view.Attr.instrument.cls != cls) return;
+    if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->ResetDay();
+  });
+}
+
+void TMFrame::Timer1Timer() {
+  const HWND active = GetActiveWindow();
+  if (active && !IsWindowEnabled(active)) {
+    if (const HWND next = GetWindow(active, GW_HWNDNEXT)) SetActiveWindow(next);
+  }
+  links_->Beat().Tick(pageCycling_ != 0);
+}
+
+void TMFrame::Reconnect() {
+  if (gNormalClnt && gRealDataClnt) return;
+  links_->SetReconnecting(true);
+  if (!gNormalClnt) {
+    gNormalClnt = new (std::nothrow) TNormalClnt;
+    if (!gNormalClnt) return links_->SetReconnecting(false);
+    gNormalClnt->SetHandshakeTimeout(kReconnectTimeoutMs);
+    gNormalClnt->SetBlockingReadTimeout(kReconnectTimeoutMs);
+    if (gNormalClnt->ConnectAndLogin(nullptr, false) != 0) {
+      DestroyRequestClient();
+      return links_->SetReconnecting(false);
+    }
+    InstallRequestClient(*gNormalClnt);
+    if (!OpenRequestTraffic(*gNormalClnt)) {
+      DestroyRequestClient();
+      return links_->SetReconnecting(false);
+    }
+  }
+  if (!gRealDataClnt) {
+    gRealDataClnt = new (std::nothrow) TRealDataClnt;
+    if (!gRealDataClnt) return links_->SetReconnecting(false);
+    gRealDataClnt->SetHandshakeTimeout(kReconnectTimeoutMs);
+    gRealDataClnt->SetBlockingReadTimeout(kReconnectTimeoutMs);
+    if (!gRealDataClnt->ConnectAndLogin()) {
+      DestroyRealtimeClient();
+      return links_->SetReconnecting(false);
+    }
+  }
+  ReloadAfterConnect();
+  RefillNewsViews(page_);
+  links_->SetReconnecting(false);
+}
+
+void TMFrame::ReloadAfterConnect() {
+  reconnect_ = kReconnectArmed;
+  ResetClassQuotesOfMarket(-1);
+  ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
+  bool resorted = false;
+  ForPageViews(page_, [&resorted](TMultiViewChild& view) {
+    auto* roads = dynamic_cast<ViewRoads*>(&view);
+    if (!roads) return;
+    if (view.Attr.kind == VIEW_KIND_REPORT && !IsLocalSortColumn(view.Attr.sortColumn))
+      resorted = roads->ResortAfterReconnect() || resorted;
+    else if (IsChartView(view))
+      roads->ResetDay();
+  });
+  if (!resorted) RebuildSubscription(1);
+}
+
+void TMFrame::C1Click() {
+  if (gNormalClnt && gRealDataClnt) {
+    links_->SetAsking(true);
+    const int answer = MessageBoxA(Handle(), kDisconnectQuestion, "确认", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+    links_->SetAsking(false);
+    if (answer != IDYES) return;
+    reconnect_ = kReconnectOff;
+    DestroyRequestClient();
+    DestroyRealtimeClient();
+    statusPanels_->ShowLink(kLinkDown);
+    return;
+  }
+  DestroyRequestClient();
+  DestroyRealtimeClient();
+  RefreshClock();
+  links_->SetAsking(true);
+  RunLogin(1);
+  links_->SetAsking(false);
+  if (!gNormalClnt) return;
+  if (gRealDataClnt) {
+    if (!gRealDataClnt->ConnectAndLogin()) {
+      MessageBoxA(Handle(), kRealtimeFailed, "网络错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+      DestroyRealtimeClient();
+      statusPanels_->Navigate("about:blank");
+    } else {
+      ReloadAfterConnect();
+    }
+  }
+  RequestSystemMessages();
+  RefillNewsViews(page_);
+  if (outsideWindow_ && GetClientMask() != 0)
+    PostMessageA(Handle(), WM_OUTSIDE_HANDSHAKE, 0, reinterpret_cast<LPARAM>(outsideWindow_));
+  statusPanels_->NavigateNewsStrip();
+}

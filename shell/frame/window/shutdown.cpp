@@ -1,0 +1,131 @@
+// The frame's close: whether it may close, and the teardown in its fixed order.
+#include <cstdio>
+
+#include "feed/link/normal_clnt.h"
+#include "feed/link/realdata_clnt.h"
+#include "feed/requests/request_hooks.h"
+#include "marketdata/blocks/block_group.h"
+#include "marketdata/cache/data_io.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/theme.h"
+#include "shell/frame/window/close_decision.h"
+#include "shell/entry/block_catalogue.h"
+#include "shell/frame/connection/links.h"
+#include "shell/frame/window/messages.h"
+#include "shell/frame/window/service_standins.h"
+#include "shell/frame/bars/status_bar.h"
+#include "shell/frame/main_frame.h"
+#include "shell/page/multi_view_main.h"
+#include "shell/page/file_names.h"
+#include "shell/page/save.h"
+#include "shell/entry/user_files.h"
+
+namespace {
+
+constexpr char kExitQuestion[] = "退出金融投资分析系统？  ";
+constexpr char kSaveDefaultQuestion[] = "对默认页面所作的修改不会被保存，是否另存当前页面？  ";
+constexpr char kBlankCellFirst[] = "请先指定空白窗口的内容。  ";
+constexpr int kWndPosFullScreen = 1;
+constexpr int kWndPosMaximised = 2;
+constexpr int kWndPosNormal = 0;
+
+void WriteParameter(const char* key, const char* value) {
+  WritePrivateProfileStringA("Parameter", key, value, UserFile(kUserSettingIni).path);
+}
+
+void WriteFlag(const char* key, bool on) { WriteParameter(key, on ? "1" : "0"); }
+
+void WriteNumber(const char* key, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  WriteParameter(key, text);
+}
+
+bool HasBlankCell(const TMultiViewMain& page) {
+  for (const TMultiViewChild* view : page.Views())
+    if (view->Attr.kind == VIEW_KIND_NONE) return true;
+  return false;
+}
+
+}  // namespace
+
+void TMFrame::FormCloseQuery(bool& canClose) {
+  const char* pageFile = page_ ? page_->PageFile().c_str() : "";
+  switch (QuestionOnClose(quitting_ != 0, pageFile)) {
+    case CloseQuestion::kNone:
+      canClose = true;
+      return;
+    case CloseQuestion::kExit:
+      canClose = MessageBoxA(Handle(), kExitQuestion, "确认",
+                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_TOPMOST) == IDYES;
+      return;
+    case CloseQuestion::kSaveDefault:
+      break;
+  }
+  const int answer = MessageBoxA(Handle(), kSaveDefaultQuestion, "确认",
+                                 MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3 | MB_TOPMOST);
+  if (answer == IDNO) {
+    canClose = true;
+    return;
+  }
+  if (answer != IDYES || !page_) {
+    canClose = answer == IDYES;
+    return;
+  }
+  if (HasBlankCell(*page_)) {
+    MessageBoxA(Handle(), kBlankCellFirst, "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+    canClose = false;
+    return;
+  }
+  // Only a page that was saved lets the frame close: a save the user cancels
+  // in the name dialog, or one that fails, leaves the program on the page.
+  canClose = page_->SavePage(kSavePageAs) == SavePageResult::kSaved;
+}
+
+void TMFrame::FormClose(TCloseAction& action) {
+  if (outsideWindow_) {
+    PostMessageA(outsideWindow_, WM_OUTSIDE_HANDSHAKE, kHandshakeBye, 0);
+    outsideWindow_ = nullptr;
+  }
+  reconnect_ = kReconnectOff;
+  if (gNormalClnt) {
+    RemoveRequestClient();
+    delete gNormalClnt;
+    gNormalClnt = nullptr;
+  }
+  delete gRealDataClnt;
+  gRealDataClnt = nullptr;
+
+  WriteFlag("TickFirst", T1->Checked());
+  WriteFlag("TrendFirst", MenuItem94->Checked());
+  WriteFlag("Directbysell", Panel4->Visible() && Panel4->Height() > 0);
+  WriteNumber("LastTheme", gCurrentTheme);
+  WriteFlag("QuoteBoard", Q1->Checked());
+  WriteNumber("QuoteCol", quoteBoard_->columns);
+  const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
+  WriteParameter("QuoteBlock", block ? block->name : "");
+  char position[64];
+  const int state = FullScreen()                   ? kWndPosFullScreen
+                    : WindowState() == wsMaximized ? kWndPosMaximised
+                                                   : kWndPosNormal;
+  std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
+  WriteParameter("WndPos", position);
+  if (gSaveColumnTables) gSaveColumnTables();
+
+  delete gAlarm;
+  gAlarm = nullptr;
+  if (page_) {
+    if (!page_->PageFile().IsEmpty()) WriteLastPage(page_->PageFile().c_str());
+    page_->Perform(WM_CLOSE, 0, 0);
+    delete page_;
+    page_ = nullptr;
+  }
+  if (HWND taskBar = FindWindowA("Shell_trayWnd", nullptr)) ShowWindow(taskBar, SW_SHOW);
+  Timer1->SetEnabled(false);
+  store_.reset();
+  delete gBlockGroup;
+  gBlockGroup = nullptr;
+  DestroyMenuBarWindow();
+  // The entry destroys the frame once the loop has ended.
+  action = caHide;
+}

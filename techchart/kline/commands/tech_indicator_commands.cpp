@@ -1,0 +1,218 @@
+// The indicator commands of the chart: parameters, reference lines, the
+// formula edit, deletion, the manager, the store menu and the choice
+// between the indicator menu and the chart menu on a right click.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formula/dialogs/index_editor_dlg.h"
+#include "formula/dialogs/index_manager_dlg.h"
+#include "formula/dialogs/index_param_dlg.h"
+#include "formula/dialogs/index_refline_dlg.h"
+#include "formula/dialogs/input_text_dlg.h"
+#include "formula/language/indicator.h"
+#include "formula/language/indicator_changed.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "platform/win/text/crt.h"
+#include "shell/dialogs/modal_flag.h"
+#include "shell/frame/main_frame.h"
+#include "shell/frame/window/messages.h"
+#include "techchart/kline/form/tech_form.h"
+
+namespace {
+
+constexpr char kHintCaption[] = "提示";
+constexpr int kPasswordLength = 31;
+constexpr DWORD kOverlayKind = 1;
+// Indicators drawn by the chart itself, whose formulas cannot be edited.
+constexpr const char* kFixedIndicators[] = {"K", "TWR", "BAR", "OX"};
+
+void ShowHintBox(HWND owner, const char* text) { MessageBoxA(owner, text, kHintCaption, MB_ICONINFORMATION | MB_TOPMOST); }
+
+// Runs a modal form with the shell's modal flag set.
+int ShowModalFlagged(TForm& form) {
+  gInModal = 1;
+  const int result = form.ShowModal();
+  gInModal = 0;
+  return result;
+}
+
+// Whether the edit changes what charts compute or draw.
+bool EditNeedsReload(const CZtIndex& before, const CZtIndex& after) {
+  const DWORD kind = before.flags & kIndexKindMask;
+  return _stricmp(before.FormulaText(), after.FormulaText()) != 0 || before.paramCount != after.paramCount ||
+         std::memcmp(before.params, after.params, sizeof(CZtIndexParam) * static_cast<size_t>(before.paramCount)) != 0 ||
+         kind != (after.flags & kIndexKindMask) ||
+         (kind == kOverlayKind && (before.flags & kIndexRelativeOverlay) != (after.flags & kIndexRelativeOverlay));
+}
+
+// Asks for the formula's password until it matches; false when cancelled.
+bool PasswordGiven(TComponent* owner, const CZtIndex& stored) {
+  TInputTextDlg dialog(owner);
+  for (;;) {
+    dialog.Setup("输入密码", "请输入指标公式的密码:", nullptr, TInputTextDlg::kPasswordMode, kPasswordLength);
+    if (ShowModalFlagged(dialog) != mrOk) return false;
+    if (_stricmp(dialog.Edit1->Text().c_str(), stored.password) == 0) return true;
+  }
+}
+
+}  // namespace
+
+CZtIndex* TTechForm::SelectedIndicator(bool refuseSpread, bool& spread) {
+  spread = false;
+  CZtIndex* main = paneIndex[0];
+  if (main && main->selected) {
+    if (refuseSpread && InSpread()) {
+      spread = true;
+      return nullptr;
+    }
+    return main;
+  }
+  // Overlays share the main indicator's parameters and formula.
+  for (COverlappedStock* o = overlays; o && o->index; o = o->next)
+    if (o->index->selected) return main;
+  if (!overlays)
+    for (CZtIndex* i = main ? main->next : nullptr; i; i = i->next)
+      if (i->selected) return i;
+  for (int p = 1; p < paneCount; ++p)
+    for (CZtIndex* i = paneIndex[p]; i; i = i->next)
+      if (i->selected) return i;
+  return nullptr;
+}
+
+void TTechForm::PopupMenuAt(int x, int y) {
+  bool spread = false;
+  (SelectedIndicator(false, spread) ? PopupMenu2 : PopupMenu1)->Popup(x, y);
+}
+
+void TTechForm::N3Click() {
+  bool spread = false;
+  CZtIndex* index = SelectedIndicator(true, spread);
+  if (!index) {
+    ShowHintBox(Handle(), spread ? "套利分析无需设置参数。  " : "请先选中要修改参数的指标。  ");
+    return;
+  }
+  TIndexParamDlg dialog(this, index, Attr.period);
+  if (ShowModalFlagged(dialog) != mrOk) return;
+  bool changed = false;
+  for (int i = 0; i < index->paramCount && i < kMaxParams; ++i) {
+    CZtIndexParam& param = index->params[i];
+    const double value = std::strtod(dialog.Edits[i]->Text().c_str(), nullptr);
+    // A value out of range is dropped silently; the others still apply.
+    if (value == param.current || value < param.minimum || value > param.maximum) continue;
+    param.current = value;
+    changed = true;
+  }
+  const bool everyPeriod = dialog.CheckBox1->Checked();
+  if (!changed && !everyPeriod) return;
+  const BYTE slot = everyPeriod ? 0 : Attr.period;
+  index->SaveParamValues(slot);
+  int kind = 0;
+  DWORD period = 0;
+  CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+  if (index == paneIndex[0])
+    for (COverlappedStock* o = overlays; o; o = o->next) {
+      if (!o->index) continue;
+      for (int i = 0; i < index->paramCount && i < o->index->paramCount; ++i)
+        o->index->params[i].current = index->params[i].current;
+      int count = 0;
+      const auto* series = static_cast<const BARDATA*>(GetDataAgentSeries(o->agent, count));
+      o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series,
+                          series && count > 0 ? static_cast<DWORD>(count) : 0, false, false);
+    }
+  CalculateOne(index, bars, barCount, false, false);
+  RenderChart();
+  Refresh(true);
+  if (gMainFrameWnd)
+    PostMessageA(gMainFrameWnd, WM_INDICATOR_RECALC, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(slot));
+}
+
+void TTechForm::R3Click() {
+  if (!paneIndex[0]) return;
+  TIndexRefLineDlg dialog(this, paneIndex[0]);
+  if (ShowModalFlagged(dialog) != mrOk) return;
+  RenderChart();
+  Refresh(true);
+  // Levels set on a spread are its own: the instrument's stored price levels stay.
+  if (!InSpread()) SaveRefLines();
+}
+
+void TTechForm::F1Click() {
+  bool spread = false;
+  CZtIndex* index = SelectedIndicator(true, spread);
+  if (!index) {
+    ShowHintBox(Handle(), spread ? "套利分析的公式不可修改。  " : "请先选中要修改的指标。  ");
+    return;
+  }
+  for (const char* fixed : kFixedIndicators)
+    if (_stricmp(index->name, fixed) == 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "指标 %s 不可修改。  ", index->name);
+      MessageBoxA(Handle(), text, kHintCaption, MB_ICONWARNING | MB_TOPMOST);
+      return;
+    }
+  char name[CZtIndex::kNameSize] = {};
+  std::memcpy(name, index->name, sizeof name - 1);
+  // The store's save worker waits while the dialogs are open.
+  gIndexManager.Lock();
+  CZtIndex* stored = gIndexManager.FindIndex(name);
+  bool go = stored != nullptr;
+  if (go && (stored->flags & kIndexSystem))
+    go = MessageBoxA(Handle(), "确定要修改系统指标吗？指标修改后不可恢复，并且修改的内容有可能在软件更新时被覆盖。  ", "确认",
+                     MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
+  if (go && (stored->flags & kIndexHasPassword)) go = PasswordGiven(this, *stored);
+  if (go) {
+    TIndexEditorDlg editor(this);
+    editor.LoadIndex(*stored);
+    if (ShowModalFlagged(editor) == mrOk) {
+      const CZtIndex& edited = editor.WorkingIndex();
+      const bool reload = EditNeedsReload(*stored, edited);
+      CZtIndex* chain = stored->next;
+      stored->AssignAndCompile(edited);
+      stored->next = chain;
+      gIndexManager.SaveAsync();
+      if (reload) PostIndicatorChanged(stored->name);
+    }
+  }
+  gIndexManager.Unlock();
+}
+
+void TTechForm::EraseIdxClick() {
+  PostMessageA(Handle(), WM_KEYDOWN, VK_DELETE, 0);
+  PostMessageA(Handle(), WM_KEYUP, VK_DELETE, 0);
+}
+
+void TTechForm::N30Click() { RunIndexManagerDlg(this); }
+
+void TTechForm::RebuildStoreMenu() {
+  int separator = -1;
+  for (int i = 0; i < Nanaly->Count(); ++i)
+    if (Nanaly->Items(i)->IsLine()) separator = i;
+  while (Nanaly->Count() > separator + 1) delete Nanaly->Items(Nanaly->Count() - 1);
+  for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
+    auto* sub = new TMenuItem(this);
+    sub->SetCaption(group->name);
+    Nanaly->Add(sub);
+    for (CZtIndex* index = group->first; index; index = index->next) {
+      char caption[16 + 111 + 1];
+      std::snprintf(caption, sizeof caption, "%-16.16s%.111s", index->name, index->description);
+      auto* item = new TMenuItem(this);
+      item->SetCaption(caption);
+      item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
+      sub->Add(item);
+    }
+  }
+}
+
+void TTechForm::RefreshIndex(TMenuItem* item) {
+  if (!item) return;
+  char name[CZtIndex::kNameSize] = {};
+  std::strncpy(name, item->Caption().c_str(), sizeof name - 1);
+  const char* start = name;
+  while (*start == ' ') ++start;
+  for (int i = static_cast<int>(std::strlen(name)) - 1; i >= 0 && name[i] == ' '; --i) name[i] = 0;
+  SelectIndex(start, true);
+}

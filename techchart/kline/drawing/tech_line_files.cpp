@@ -1,0 +1,284 @@
+// The chart's drawing lines and main-chart reference lines in the user's
+// files %slinerec.dat and %sRefLine.dat, shared by every K-line chart. Each
+// save builds the whole new file (the other charts' records in order, then
+// this chart's) and replaces the old one at once; a file whose records cannot
+// be read is left untouched, one of another magic set aside first.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/series/series_instrument.h"
+#include "formula/language/indicator.h"
+#include "formula/store/des_enc.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/cache/replace_file.h"
+#include "shell/page/views.h"
+#include "techchart/kline/form/tech_form.h"
+#include "techchart/lines/line.h"
+#include "techchart/lines/line_records.h"
+
+namespace {
+
+// Larger files are not read (nor rewritten).
+constexpr size_t kMaxLineFile = 64u << 20;
+
+struct ChartKey {
+  char market[10] = {};
+  char code[8] = {};
+  bool valid = false;
+};
+
+ChartKey KeyOf(STKPTR instrument) {
+  ChartKey key;
+  const SeriesInstrument s = DescribeInstrument(instrument);
+  const STKNAME* name = GetInstrument(instrument);
+  if (!s.table || !name) return key;
+  ReadField(key.market, s.table->description.directory, 9);
+  ReadField(key.code, name->code, 7);
+  key.valid = true;
+  return key;
+}
+
+enum class FileState { kAbsent, kRead, kUnreadable };
+
+// A file of another magic (another version's, say) is set aside, under the
+// first of these names that is free: "<file>.unread", "<file>.2.unread" ...
+constexpr char kSetAsideSuffix[] = ".unread";
+constexpr int kSetAsideNames = 100;
+
+bool SetAside(const char* path) {
+  for (int n = 1; n <= kSetAsideNames; ++n) {
+    const std::string aside = std::string(path) + (n == 1 ? "" : "." + std::to_string(n)) + kSetAsideSuffix;
+    // Without MOVEFILE_REPLACE_EXISTING: a file set aside earlier is kept.
+    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+// The file's records. A file of another magic is set aside and reads as
+// absent; when it cannot be set aside it is unreadable and stays where it is.
+template <class Record, class Parser>
+FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& records) {
+  records.clear();
+  if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return FileState::kAbsent;
+  std::vector<BYTE> bytes;
+  if (!ReadWholeFile(path, kMaxLineFile, bytes)) return FileState::kUnreadable;
+  if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kBadMagic) {
+    return SetAside(path) ? FileState::kAbsent : FileState::kUnreadable;
+  }
+  return FileState::kRead;
+}
+
+void LinesPath(char* out, int size) { UserFilePath("linerec.dat", out, size); }
+void RefLinesPath(char* out, int size) { UserFilePath("RefLine.dat", out, size); }
+
+// Everything of the file but this chart's records; false when the file
+// exists and cannot be read (it must then stay as it is).
+bool KeptLineRecords(const ChartKey& key, int period, std::vector<LINEREC>& kept, bool& present) {
+  char path[MAX_PATH];
+  LinesPath(path, sizeof path);
+  std::vector<LINEREC> all;
+  const FileState state = ReadRecords(path, ParseLineFile, all);
+  present = state == FileState::kRead;
+  if (state == FileState::kUnreadable) return false;
+  kept.clear();
+  for (const LINEREC& r : all)
+    if (!LineRecordMatches(r, key.market, key.code, period)) kept.push_back(r);
+  return true;
+}
+
+// Takes out the first reference-line record of the chart's instrument; false
+// when there is none.
+bool EraseFirstRefLines(std::vector<REFLINEREC>& records, const ChartKey& key) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!RecordKeyMatches(records[i].market, records[i].code, key.market, key.code)) continue;
+    records.erase(records.begin() + static_cast<long>(i));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TTechForm::BindLineContext(TLine& line, int pane) {
+  if (pane < 0 || pane >= paneCount) pane = 0;
+  const SlotWindow w = Window();
+  RECT plot = PlotRect(pane);
+  plot.top += kTitleStrip;
+  line.context.Bind(pane, Attr.instrument, timeAxis, timeCount, bars, barCount, w.First(), w.VisibleCount(), plot,
+                    paneRange[pane][0], paneRange[pane][1], w.width, w.gap, PaneReversed(pane));
+}
+
+void TTechForm::RemoveSavedLines() {
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!key.valid) return;
+  std::vector<LINEREC> kept;
+  bool present = false;
+  if (!KeptLineRecords(key, Attr.period, kept, present) || !present) return;
+  char path[MAX_PATH];
+  LinesPath(path, sizeof path);
+  const std::vector<BYTE> bytes = BuildLineFile(kept);
+  ReplaceFileContents(path, bytes.data(), bytes.size());
+}
+
+void TTechForm::SaveLines() {
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!key.valid) return;
+  std::vector<LINEREC> records;
+  bool present = false;
+  if (!KeptLineRecords(key, Attr.period, records, present)) return;
+  const size_t kept = records.size();
+  for (DWORD i = 0; i < lineCount && i < static_cast<DWORD>(kMaxLines); ++i) {
+    const TLine* line = lines[i];
+    // A figure still being placed has unset anchors: nothing to keep of it.
+    if (!line || (line->state != 1 && line->state != 2)) continue;
+    const int pane = line->context.pane;
+    const CZtIndex* index = pane >= 0 && pane < paneCount ? paneIndex[pane] : nullptr;
+    LINEREC r{};
+    CopyField(r.indicator, sizeof r.indicator, index ? index->name : "");
+    r.period = Attr.period;
+    CopyField(r.market, sizeof r.market, key.market);
+    CopyField(r.code, sizeof r.code, key.code);
+    r.tool = line->toolCode;
+    for (int a = 0; a < line->anchorCount && a < 2; ++a) {
+      r.time[a] = line->anchors[a].time;
+      r.value[a] = line->anchors[a].value;
+    }
+    std::memcpy(r.text, line->text, sizeof r.text);
+    r.text[sizeof r.text - 1] = 0;
+    r.fontHeight = line->fontHeight;
+    r.colour = line->colour;
+    r.fontStyle = static_cast<int>(line->fontStyle);
+    CopyField(r.faceName, sizeof r.faceName, line->faceName);
+    records.push_back(r);
+  }
+  // Nothing of this chart and nothing removed: no file is made or touched.
+  if (records.size() == kept && !present) return;
+  char path[MAX_PATH];
+  LinesPath(path, sizeof path);
+  const std::vector<BYTE> bytes = BuildLineFile(records);
+  if (ReplaceFileContents(path, bytes.data(), bytes.size())) ReloadTwinLines();
+}
+
+void TTechForm::ReloadTwinLines() {
+  ForPageViews(Page, [&](TMultiViewChild& view) {
+    auto* twin = dynamic_cast<TTechForm*>(&view);
+    if (!twin || twin == this || !(twin->Attr.instrument == Attr.instrument) || twin->Attr.period != Attr.period)
+      return;
+    // A chart in the middle of a gesture keeps its lines; its own save follows.
+    if (twin->lineMode != 0 || twin->activeLine != twin->lineCount) return;
+    twin->LoadLines();
+    twin->RenderChart();
+    twin->Refresh(false);
+  });
+}
+
+void TTechForm::LoadLines() {
+  for (DWORD i = 0; i <= static_cast<DWORD>(kMaxLines); ++i) {
+    delete lines[i];
+    lines[i] = nullptr;
+  }
+  lineCount = 0;
+  activeLine = 0;
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!key.valid) return;
+  char path[MAX_PATH];
+  LinesPath(path, sizeof path);
+  std::vector<LINEREC> records;
+  if (ReadRecords(path, ParseLineFile, records) != FileState::kRead) return;
+  HDC measure = nullptr;
+  for (const LINEREC& r : records) {
+    if (lineCount >= static_cast<DWORD>(kMaxLines)) break;
+    if (!LineRecordMatches(r, key.market, key.code, Attr.period)) continue;
+    char indicator[sizeof r.indicator + 1];
+    ReadField(indicator, r.indicator, sizeof r.indicator);
+    int pane = -1;
+    for (int p = 0; p < paneCount && pane < 0; ++p)
+      if (paneIndex[p] && _strnicmp(paneIndex[p]->name, indicator, sizeof indicator) == 0) pane = p;
+    if (pane < 0) continue;
+    TLine* line = CreateLineTool(r.tool);
+    if (!line) continue;
+    BindLineContext(*line, pane);
+    line->colour = r.colour;
+    line->state = 1;
+    if (line->toolCode == kToolText) {
+      ReadField(line->text, r.text, kLineTextSize - 1);
+      line->fontHeight = r.fontHeight;
+      line->fontStyle = static_cast<DWORD>(r.fontStyle);
+      ReadField(line->faceName, r.faceName, kLineFaceSize - 1);
+      if (!measure) measure = CreateCompatibleDC(nullptr);
+      line->MeasureText(measure);
+    }
+    if (line->toolCode == 1 || line->toolCode == 2) line->derived[2].x = line->derived[2].y = -1;
+    for (int a = 0; a < line->anchorCount; ++a) {
+      line->anchors[a].time = r.time[a];
+      line->anchors[a].value = r.value[a];
+      line->anchors[a].state = 1;
+    }
+    lines[lineCount++] = line;
+  }
+  if (measure) DeleteDC(measure);
+  activeLine = lineCount;
+}
+
+void TTechForm::RemoveSavedRefLines() {
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!key.valid) return;
+  char path[MAX_PATH];
+  RefLinesPath(path, sizeof path);
+  std::vector<REFLINEREC> records;
+  if (ReadRecords(path, ParseRefLineFile, records) != FileState::kRead) return;
+  if (!EraseFirstRefLines(records, key)) return;
+  const std::vector<BYTE> bytes = BuildRefLineFile(records);
+  ReplaceFileContents(path, bytes.data(), bytes.size());
+}
+
+void TTechForm::SaveRefLines() {
+  CZtIndex* index = paneIndex[0];
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!index || !key.valid) return;
+  char path[MAX_PATH];
+  RefLinesPath(path, sizeof path);
+  std::vector<REFLINEREC> records;
+  const FileState state = ReadRecords(path, ParseRefLineFile, records);
+  if (state == FileState::kUnreadable) return;
+  const bool removed = EraseFirstRefLines(records, key);
+  const int n = index->refLineCount < kMaxRefLines ? index->refLineCount : kMaxRefLines;
+  if (n > 0) {
+    REFLINEREC r{};
+    CopyField(r.market, sizeof r.market, key.market);
+    CopyField(r.code, sizeof r.code, key.code);
+    for (int i = 0; i < n; ++i) {
+      r.decimals[i] = static_cast<BYTE>(index->refLines[i].decimals);
+      r.value[i] = index->refLines[i].value;
+    }
+    if (n < 16) r.value[n] = RefLineEnd();
+    records.push_back(r);
+  } else if (!removed) {
+    return;
+  }
+  const std::vector<BYTE> bytes = BuildRefLineFile(records);
+  ReplaceFileContents(path, bytes.data(), bytes.size());
+}
+
+void TTechForm::LoadRefLines() {
+  CZtIndex* index = paneIndex[0];
+  // The stored levels are the price chart's; the spread's own scale keeps none of them.
+  if (!index || InSpread()) return;
+  index->refLineCount = 0;
+  const ChartKey key = KeyOf(Attr.instrument);
+  if (!key.valid) return;
+  char path[MAX_PATH];
+  RefLinesPath(path, sizeof path);
+  std::vector<REFLINEREC> records;
+  if (ReadRecords(path, ParseRefLineFile, records) != FileState::kRead) return;
+  for (const REFLINEREC& r : records) {
+    if (!RecordKeyMatches(r.market, r.code, key.market, key.code)) continue;
+    const int n = RefLineCount(r);
+    for (int i = 0; i < n; ++i) index->AddRefLine(r.value[i], r.decimals[i]);
+    return;
+  }
+}

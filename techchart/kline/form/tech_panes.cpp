@@ -1,0 +1,223 @@
+// The panes: their layout over the chart's height and when which indicator
+// is computed again.
+#include <cstring>
+
+#include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "platform/win/text/crt.h"
+#include "techchart/kline/form/tech_form.h"
+
+namespace {
+
+bool Named(const CZtIndex* index) { return index && index->name[0]; }
+bool Whole(const CZtIndex* index) { return Named(index) && (index->flags & kIndexWholeSeries); }
+
+void AssignChainColors(CZtIndex* index) {
+  int color = 3;
+  for (CZtIndex* i = index; i; i = i->next) color = i->AssignOutputColors(color);
+}
+
+const BARDATA* SeriesOf(int agent, DWORD& count) {
+  int n = 0;
+  const auto* series = static_cast<const BARDATA*>(GetDataAgentSeries(agent, n));
+  count = series && n > 0 ? static_cast<DWORD>(n) : 0;
+  return series;
+}
+
+}  // namespace
+
+void TTechForm::FormResize() {
+  TDrawView::FormResize();
+  const bool panel = Panel1 && Panel1->Visible();
+  const int panelWidth = panel ? Panel1->Width() : 0;
+  const int width = ClientWidth() - panelWidth;
+  const int height = ClientHeight();
+  if (chartDib.GetBitmap() && width == chartRect.right - chartRect.left && height == chartRect.bottom - chartRect.top) {
+    RenderChart();
+    Refresh(true);
+    return;
+  }
+  const bool left = panel && Panel1->Align() == alLeft;
+  chartRect = RECT{left ? panelWidth : 0, 0, ClientWidth() - (panel && !left ? panelWidth : 0), height};
+  LayoutPanes(chartRect, paneRatio, paneCount, paneRect);
+  FitChartBitmap();
+  RenderChart();
+  Refresh(true);
+}
+
+void TTechForm::FitChartBitmap() {
+  HDC screen = GetDC(Handle());
+  chartDib.Create(screen, std::max<int>(chartRect.right, 1), std::max<int>(chartRect.bottom, 1));
+  ReleaseDC(Handle(), screen);
+  const bool right = (Attr.displayOptions & kOptionAxisRight) != 0;
+  Panel2->SetLeft(right ? chartRect.right - axisWidth + 1 : chartRect.left + 1);
+  Panel2->SetTop(chartRect.top + kHeaderBand + 1);
+}
+
+void TTechForm::UpdatePaneRatios() { RatiosFromPanes(paneRect, paneCount, paneRatio); }
+
+void TTechForm::CalculateOne(CZtIndex* index, const BARDATA* series, DWORD count, bool chain, bool updateOnly) {
+  int kind = 0;
+  DWORD period = 0;
+  CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+  index->Calculate(Handle(), kind, period, GetInstrument(Attr.instrument), series, count, chain, updateOnly);
+}
+
+void TTechForm::Recompute(const STKPTR* instrument, bool updateOnly) {
+  const bool all = !instrument;
+  const bool own = all || *instrument == Attr.instrument;
+  CZtIndex* main = paneIndex[0];
+  if (InSpread()) {
+    if (own || *instrument == overlays->instrument) ComputeSpread();
+  } else if (own) {
+    if (Named(main)) CalculateOne(main, bars, barCount, false, updateOnly);
+    if (!overlays && !updateOnly)
+      for (CZtIndex* i = main ? main->next : nullptr; i; i = i->next)
+        if (Named(i)) CalculateOne(i, bars, barCount, false, false);
+  } else {
+    if (Named(main) && main->RefersToInstrument(*instrument, false)) CalculateOne(main, bars, barCount, false, updateOnly);
+    if (!overlays && !updateOnly)
+      for (CZtIndex* i = main ? main->next : nullptr; i; i = i->next)
+        if (Named(i) && i->RefersToInstrument(*instrument, false)) CalculateOne(i, bars, barCount, false, false);
+  }
+  if (!InSpread() && !(instrument && *instrument == Attr.instrument)) {
+    int kind = 0;
+    DWORD period = 0;
+    CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+    for (COverlappedStock* o = overlays; o; o = o->next) {
+      if (!Named(o->index) || (instrument && !(o->instrument == *instrument))) continue;
+      DWORD count = 0;
+      const BARDATA* series = SeriesOf(o->agent, count);
+      o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series, count, false, updateOnly);
+    }
+  }
+  if (updateOnly) return;
+  for (int p = 1; p < paneCount; ++p) {
+    CZtIndex* index = paneIndex[p];
+    if (own) {
+      if (Named(index)) CalculateOne(index, bars, barCount, true, false);
+      continue;
+    }
+    for (CZtIndex* i = index; i; i = i->next)
+      if (Named(i) && i->RefersToInstrument(*instrument, false)) CalculateOne(i, bars, barCount, false, false);
+  }
+}
+
+bool TTechForm::RunDeferred(bool* wholeComputed) {
+  bool computed = false;
+  if (pendingLive) {
+    pendingLive = false;
+    if (!InSpread() && !overlays)
+      for (CZtIndex* i = paneIndex[0] ? paneIndex[0]->next : nullptr; i; i = i->next)
+        if (Named(i)) {
+          CalculateOne(i, bars, barCount, false, true);
+          computed = true;
+        }
+    for (int p = 1; p < paneCount; ++p)
+      if (Named(paneIndex[p])) {
+        CalculateOne(paneIndex[p], bars, barCount, true, true);
+        computed = true;
+      }
+  }
+  // What the whole-series part below computes is counted on its own.
+  const bool updated = computed;
+  computed = false;
+  if (pendingWhole) {
+    pendingWhole = false;
+    if (!InSpread()) {
+      if (Whole(paneIndex[0])) {
+        CalculateOne(paneIndex[0], bars, barCount, false, false);
+        computed = true;
+      }
+      if (!overlays) {
+        for (CZtIndex* i = paneIndex[0] ? paneIndex[0]->next : nullptr; i; i = i->next)
+          if (Whole(i)) {
+            CalculateOne(i, bars, barCount, false, false);
+            computed = true;
+          }
+      } else {
+        int kind = 0;
+        DWORD period = 0;
+        CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+        for (COverlappedStock* o = overlays; o; o = o->next)
+          if (Whole(o->index)) {
+            DWORD count = 0;
+            const BARDATA* series = SeriesOf(o->agent, count);
+            o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series, count, false, false);
+            computed = true;
+          }
+      }
+    }
+    for (int p = 1; p < paneCount; ++p)
+      for (CZtIndex* i = paneIndex[p]; i; i = i->next)
+        if (Whole(i)) {
+          CalculateOne(i, bars, barCount, false, false);
+          computed = true;
+        }
+  }
+  if (wholeComputed) *wholeComputed = computed;
+  return computed || updated;
+}
+
+void TTechForm::RecalcWithParams() {
+  for (int p = 0; p < paneCount; ++p) {
+    if (!paneIndex[p]) continue;
+    paneIndex[p]->LoadParamValues(Attr.period);
+    CalculateOne(paneIndex[p], bars, barCount, true, false);
+  }
+  int kind = 0;
+  DWORD period = 0;
+  CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+  for (COverlappedStock* o = overlays; o; o = o->next) {
+    if (!o->index) continue;
+    o->index->LoadParamValues(Attr.period);
+    DWORD count = 0;
+    const BARDATA* series = SeriesOf(o->agent, count);
+    o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series, count, true, false);
+  }
+  RenderChart();
+  Refresh(true);
+}
+
+void TTechForm::ReloadIndicator(const char* name) {
+  if (!name || !name[0]) return;
+  bool matched = false;
+  for (int p = 0; p < paneCount; ++p) {
+    CZtIndex* before = p == 0 && InSpread() ? paneIndex[0] : nullptr;
+    CZtIndex* index = before ? before->next : paneIndex[p];
+    for (; index; before = index, index = index->next) {
+      if (_stricmp(index->name, name) != 0) continue;
+      matched = true;
+      CZtIndex* rest = index->next;
+      index->next = nullptr;
+      const bool found = gIndexManager.GetIndex(name, *index) != 0;
+      // The indicators chained behind stay whether or not this one is still stored;
+      // a missing one keeps the store's error and shows nothing.
+      index->next = rest;
+      if (found) {
+        index->LoadParamValues(Attr.period);
+        CalculateOne(index, bars, barCount, true, false);
+      }
+      AssignChainColors(paneIndex[p]);
+      break;
+    }
+  }
+  if (!InSpread() && paneIndex[0] && _stricmp(paneIndex[0]->name, name) == 0) {
+    int kind = 0;
+    DWORD period = 0;
+    CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
+    for (COverlappedStock* o = overlays; o; o = o->next) {
+      if (!o->index || !gIndexManager.GetIndex(name, *o->index)) continue;
+      o->index->LoadParamValues(Attr.period);
+      DWORD count = 0;
+      const BARDATA* series = SeriesOf(o->agent, count);
+      o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series, count, true, false);
+    }
+  }
+  if (matched) {
+    RenderChart();
+    Refresh(true);
+  }
+}
