@@ -5,6 +5,7 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/vcl/core/application.h"
+#include "platform/win/input/input_internal.h"
 
 namespace platform::testing {
 namespace {
@@ -17,6 +18,8 @@ class RestoreListener : public ::testing::EmptyTestEventListener {
     ExpectNoMessageBox();
     ExpectNoMenu();
     ResetApplicationTerminated();
+    // A test that finds the pointer over its window must have put it there.
+    platform::ResetPointer();
   }
 };
 
