@@ -2,7 +2,8 @@
 // what an earlier one in the same process left: menu answers that no menu took are dropped (and
 // fail the test that left them), message boxes and menus again fail the test that meets them
 // unanswered, the application's message loop runs again after a test ended it (closing the
-// main form ends it), and the pointer is back at the screen's origin.
+// main form ends it), the pointer is back at the screen's origin, and synthetic input follows no
+// other program's window.
 #pragma once
 
 namespace platform::testing {
