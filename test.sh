@@ -62,8 +62,8 @@ ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --outp
 # relaxed check above and has its own process there.
 seed=${KX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
-# The programs that pass so far; the rest follow as their tests stop leaving state behind.
-whole="test_platform test_shell test_foundation test_formula test_feed"
+whole="test_platform test_foundation test_marketdata test_feed test_shell test_views test_charts test_formula
+  test_techchart test_trading test_controls"
 for p in $whole; do find build-asan -maxdepth 2 -type f -executable -name "$p" -print0; done | sort -z |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser.*" || status=1

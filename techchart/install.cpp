@@ -32,4 +32,5 @@ void InstallTechCharts() {
   if (!gIndicatorKindLookup) gIndicatorKindLookup = &StoredIndicatorKind;
   gLineToolBox = LineTools();
   gLineTextEditor = &EditLineText;
+  ForgetChartSettings();
 }

@@ -5,6 +5,8 @@
 #include "platform/testing/driver.h"
 #include "platform/testing/menu_driver.h"
 #include "platform/vcl/core/application.h"
+#include "platform/win/desktop/desktop_client.h"
+#include "platform/win/input/input_internal.h"
 
 namespace platform::testing {
 namespace {
@@ -17,6 +19,11 @@ class RestoreListener : public ::testing::EmptyTestEventListener {
     ExpectNoMessageBox();
     ExpectNoMenu();
     ResetApplicationTerminated();
+    // A test that finds the pointer over its window must have put it there.
+    platform::ResetPointer();
+    // Synthetic input no longer follows a window of another program a test brought forward: that
+    // program may have ended and a later test's program taken its slot and handle.
+    platform::desktop::StopFollowing();
   }
 };
 

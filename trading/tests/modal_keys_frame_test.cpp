@@ -14,6 +14,7 @@
 #include "trading/install.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/deal_form.h"
+#include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/adj_title.h"
 #include "views/quotelist/report.h"
@@ -43,6 +44,10 @@ TEST_F(ModalKeysFrameTest, DialogsOverTheQuoteListKeepEveryHotKeyOfTheTable) {
   ASSERT_TRUE(drive::PumpUntil(
       [&] { return FirstViewLoaded(); },
       kBoundMs));
+  // The server's system messages open their window, which takes the focus, some time after the login: it must be
+  // up before the dialogs open, or it comes over the first of them.
+  ASSERT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() != nullptr; }, kBoundMs));
+  ASSERT_TRUE(drive::PumpUntilIdle());
   auto* list = dynamic_cast<TReport*>(frame->Page()->ActiveView());
   ASSERT_NE(list, nullptr);
   list->DrawGrid1->SetRow(2);

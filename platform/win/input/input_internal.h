@@ -71,6 +71,10 @@ int SizingFrameHitOf(HWND hwnd, QPoint screen);
 // focus and activation move off it (with WM_KILLFOCUS and WM_ACTIVATE).
 void ForgetWindowInput(HWND hwnd);
 void ForgetWindowFocus(HWND hwnd);
+// The pointer back where a run starts: at the screen's origin, unclipped, with
+// no click to pair a next one with. No window is told (for the test main,
+// between tests, when the test's windows are gone).
+void ResetPointer();
 // Host activation of a top-level window. A disabled window is not activated:
 // the window that holds the input in its place comes forward instead.
 void HostActivated(HWND hwnd);

@@ -423,6 +423,13 @@ void ForgetWindowInput(HWND hwnd) {
   if (s.lastClick.hwnd == hwnd) s.lastClick = LastClick{};
 }
 
+void ResetPointer() {
+  MouseState& s = State();
+  s.cursor = QPoint();
+  s.clipped = false;
+  s.lastClick = LastClick{};
+}
+
 }  // namespace platform
 
 using platform::State;

@@ -66,6 +66,8 @@ void SetMaOnKSetting(bool on) {
   WritePrivateProfileStringA(kParameterSection, "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path);
 }
 
+void ForgetChartSettings() { gSettingsRead = false; }
+
 bool ReverseSubSetting() { return gReverseSub; }
 void SetReverseSubSetting(bool on) { gReverseSub = on; }
 

@@ -469,3 +469,6 @@ void ColorChain(CZtIndex* head);
 // The run's shared "MA" over "K" setting ([PARAMETER] MaOnK).
 bool MaOnKSetting();
 void SetMaOnKSetting(bool on);
+// The run's shared settings (ReverseSub, KLineMode, MaOnK, AntiAlias) back to unread: the next chart made reads
+// them from the user's settings file, as the first chart of a run does.
+void ForgetChartSettings();
