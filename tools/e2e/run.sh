@@ -45,9 +45,16 @@ poll() {
   done
 }
 
-# The X server picks a free display and tells its number.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
+# The X server picks a free display and tells its number; KX_E2E_DISPLAY fixes the number.
+if [ -n "${KX_E2E_DISPLAY:-}" ]; then
+  Xvfb ":$KX_E2E_DISPLAY" -screen 0 1600x1000x24 -nolisten tcp 2> "$work/xvfb.log" &
+  pids+=($!)
+  echo "$KX_E2E_DISPLAY" > "$work/display"
+  poll 20 xdpyinfo -display ":$KX_E2E_DISPLAY" >/dev/null || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+else
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  pids+=($!)
+fi
 poll 20 test -s "$work/display" || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 openbox --sm-disable > "$work/openbox.log" 2>&1 &
@@ -74,6 +81,10 @@ mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 ) > "$work/kestrix.log" 2>&1 &
 program=$!
 pids+=($program)
+
+# The pictures' comparer, started once.
+coproc SHOT { exec python3 "$here/shot.py" serve; }
+pids+=($SHOT_PID)
 
 source "$here/steps.sh"
 source "$here/scenarios.sh"
