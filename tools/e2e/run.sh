@@ -7,7 +7,9 @@
 # each scenario below against the running program. Every wait polls for its
 # condition with a bound of seconds. Prints one line per scenario and fails
 # when any fails; the work folder with the program's log and a picture of the
-# screen at each failure is kept then and named.
+# screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
+# display number, KX_E2E_ONLY picks scenarios, KX_E2E_KEEP keeps the program
+# up at the end (see below).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -111,7 +113,14 @@ if ! log_in; then
   tail -n 30 "$work/kestrix.log" >&2
   exit 1
 fi
+# KX_E2E_ONLY names the scenarios to run (separated by blanks), to look at one alone.
+[ -n "${KX_E2E_ONLY:-}" ] && read -r -a scenarios <<< "$KX_E2E_ONLY"
 for scenario in "${scenarios[@]}"; do run "$scenario"; done
+# KX_E2E_KEEP=SECONDS leaves the program up that long at the end, to look at by hand.
+if [ -n "${KX_E2E_KEEP:-}" ]; then
+  echo "e2e: the program ($program) stays up on DISPLAY=$DISPLAY for $KX_E2E_KEEP s"
+  sleep "$KX_E2E_KEEP"
+fi
 if ! alive; then tail -n 40 "$work/kestrix.log" >&2; fi
 [ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
 echo "e2e: every scenario passed"
