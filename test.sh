@@ -67,6 +67,8 @@ whole="test_platform test_foundation test_marketdata test_feed test_shell test_v
 for p in $whole; do find build-asan -maxdepth 2 -type f -executable -name "$p" -print0; done | sort -z |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser.*" || status=1
+# The installed program driven with real key events under a window manager (about a minute).
+bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)
 
 # The code that reads bytes from outside (decoders, frame cutter, formula compiler, reply and

@@ -7,7 +7,9 @@
 # each scenario below against the running program. Every wait polls for its
 # condition with a bound of seconds. Prints one line per scenario and fails
 # when any fails; the work folder with the program's log and a picture of the
-# screen at each failure is kept then and named.
+# screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
+# display number, KX_E2E_ONLY picks scenarios, KX_E2E_KEEP keeps the program
+# up at the end (see below).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -45,9 +47,16 @@ poll() {
   done
 }
 
-# The X server picks a free display and tells its number.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-pids+=($!)
+# The X server picks a free display and tells its number; KX_E2E_DISPLAY fixes the number.
+if [ -n "${KX_E2E_DISPLAY:-}" ]; then
+  Xvfb ":$KX_E2E_DISPLAY" -screen 0 1600x1000x24 -nolisten tcp 2> "$work/xvfb.log" &
+  pids+=($!)
+  echo "$KX_E2E_DISPLAY" > "$work/display"
+  poll 20 xdpyinfo -display ":$KX_E2E_DISPLAY" >/dev/null || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+else
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  pids+=($!)
+fi
 poll 20 test -s "$work/display" || { echo "e2e: the X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 openbox --sm-disable > "$work/openbox.log" 2>&1 &
@@ -75,6 +84,10 @@ mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 program=$!
 pids+=($program)
 
+# The pictures' comparer, started once.
+coproc SHOT { exec python3 "$here/shot.py" serve; }
+pids+=($SHOT_PID)
+
 source "$here/steps.sh"
 source "$here/scenarios.sh"
 
@@ -100,7 +113,14 @@ if ! log_in; then
   tail -n 30 "$work/kestrix.log" >&2
   exit 1
 fi
+# KX_E2E_ONLY names the scenarios to run (separated by blanks), to look at one alone.
+[ -n "${KX_E2E_ONLY:-}" ] && read -r -a scenarios <<< "$KX_E2E_ONLY"
 for scenario in "${scenarios[@]}"; do run "$scenario"; done
+# KX_E2E_KEEP=SECONDS leaves the program up that long at the end, to look at by hand.
+if [ -n "${KX_E2E_KEEP:-}" ]; then
+  echo "e2e: the program ($program) stays up on DISPLAY=$DISPLAY for $KX_E2E_KEEP s"
+  sleep "$KX_E2E_KEEP"
+fi
 if ! alive; then tail -n 40 "$work/kestrix.log" >&2; fi
 [ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
 echo "e2e: every scenario passed"

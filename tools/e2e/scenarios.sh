@@ -204,8 +204,13 @@ keys_behind_indicator_manager() {
   [ "$(windows)" = "$before" ] || fail "the keys opened a window" || return 1
   shot "$frame" behind_after
   [ "$(lines_changed behind_before behind_after)" -lt 50 ] || fail "the chart behind the dialog changed" || return 1
-  key Escape
-  wait_gone '^指标管理$' || fail "Esc leaves the indicator manager up" || return 1
+  # F10 entered the dialog's own menu bar: the first Esc leaves the bar, the next closes the dialog.
+  local i
+  for ((i = 0; i < 3; i++)); do
+    key Escape
+    wait_gone '^指标管理$' 3 && break
+  done
+  no_window '^指标管理$' || fail "Esc leaves the indicator manager up" || return 1
   alive || fail "the program ended"
 }
 

@@ -2,18 +2,22 @@
 """Reads window dumps of xwd (true colour, 24 or 32 bits a pixel) and compares them.
 
   shot.py changed A B    how many pixels differ between two dumps of one size
-  shot.py lines A B      how many pixel rows changed their main colour: a
-                         selection bar that moves or a view that is replaced
-                         changes many, a price that ticks in a cell none
+  shot.py lines A B      how many pixel rows changed in a fifth of their
+                         pixels or more: a selection bar that moves or a view
+                         that is replaced changes many, a price that ticks in
+                         a cell none
   shot.py png A OUT      writes a dump as a PNG file, to look at after a failure
+  shot.py serve          reads such commands from standard input, one a line,
+                         and answers each with a line
 """
 import struct
 import sys
 import zlib
-from collections import Counter
+from array import array
 
 
 def read(path):
+    """Width, height and the rows, each an array of one number a pixel (red, green, blue, 0)."""
     with open(path, "rb") as f:
         data = f.read()
     fields = struct.unpack(">25I", data[:100])
@@ -23,41 +27,47 @@ def read(path):
     if bits_per_pixel not in (24, 32):
         raise SystemExit(f"{path}: {bits_per_pixel} bits a pixel")
     start = header_size + ncolors * 12
+    first = (2, 1, 0) if byte_order == 0 else (size - 3, size - 2, size - 1)
     rows = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * size]
         if len(line) < width * size:
             raise SystemExit(f"{path}: cut short")
-        # Each row as red, green, blue bytes.
-        rgb = bytearray(width * 3)
-        first = (2, 1, 0) if byte_order == 0 else (size - 3, size - 2, size - 1)
+        rgbx = bytearray(width * 4)
         for channel in range(3):
-            rgb[channel::3] = line[first[channel]::size]
-        rows.append(bytes(rgb))
+            rgbx[channel::4] = line[first[channel]::size]
+        rows.append(array("I", bytes(rgbx)))
     return width, height, rows
 
 
-def pixels(row):
-    return [row[x:x + 3] for x in range(0, len(row), 3)]
+def differing(ra, rb):
+    return sum(1 for p, q in zip(ra, rb) if p != q)
 
 
 def changed(a, b):
     if a[:2] != b[:2]:
         return a[0] * a[1]
-    return sum(sum(1 for p, q in zip(pixels(ra), pixels(rb)) if p != q)
-               for ra, rb in zip(a[2], b[2]) if ra != rb)
+    return sum(differing(ra, rb) for ra, rb in zip(a[2], b[2]) if ra != rb)
 
 
 def lines(a, b):
     if a[:2] != b[:2]:
         return a[1]
-    main = lambda row: Counter(pixels(row)).most_common(1)[0][0]
-    return sum(1 for ra, rb in zip(a[2], b[2]) if ra != rb and main(ra) != main(rb))
+    # A fifth of the width: a selection bar across the list's columns, not a
+    # price that ticks in a cell or a flashing cell.
+    least = a[0] // 5
+    return sum(1 for ra, rb in zip(a[2], b[2]) if ra != rb and differing(ra, rb) >= least)
 
 
 def png(a, out):
     width, height, rows = a
-    raw = b"".join(b"\0" + row for row in rows)
+    raw = bytearray()
+    for row in rows:
+        rgbx = row.tobytes()
+        rgb = bytearray(width * 3)
+        for channel in range(3):
+            rgb[channel::3] = rgbx[channel::4]
+        raw += b"\0" + rgb
     chunk = lambda kind, body: (struct.pack(">I", len(body)) + kind + body +
                                 struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
     with open(out, "wb") as f:
@@ -65,14 +75,30 @@ def png(a, out):
                 chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("changed", "lines", "png"):
-        raise SystemExit(__doc__)
-    command, first, second = sys.argv[1:]
+def answer(command, first, second):
     if command == "png":
         png(read(first), second)
-    else:
-        print((changed if command == "changed" else lines)(read(first), read(second)))
+        return "written"
+    return str((changed if command == "changed" else lines)(read(first), read(second)))
+
+
+def main():
+    if sys.argv[1:] == ["serve"]:
+        # One command a line on standard input, one answer a line on standard
+        # output: the interpreter starts once for the many comparisons of a run.
+        for line in sys.stdin:
+            words = line.split()
+            try:
+                if len(words) != 3 or words[0] not in ("changed", "lines", "png"):
+                    raise SystemExit("unknown command")
+                reply = answer(*words)
+            except (OSError, SystemExit, struct.error) as e:
+                reply = f"error {e}"
+            print(reply, flush=True)
+        return
+    if len(sys.argv) != 4 or sys.argv[1] not in ("changed", "lines", "png"):
+        raise SystemExit(__doc__)
+    print(answer(*sys.argv[1:]))
 
 
 if __name__ == "__main__":

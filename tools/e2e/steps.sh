@@ -54,9 +54,15 @@ above() {
 
 # shot WINDOW NAME: the window's picture, as $work/NAME.xwd.
 shot() { xwd -silent -id "$1" > "$work/$2.xwd"; }
-# How many pixel rows of two pictures changed their main colour; how many pixels changed.
-lines_changed() { python3 "$here/shot.py" lines "$work/$1.xwd" "$work/$2.xwd"; }
-pixels_changed() { python3 "$here/shot.py" changed "$work/$1.xwd" "$work/$2.xwd"; }
+# compare COMMAND ARGUMENTS...: the answer of shot.py, which run.sh keeps
+# running as a co-process (SHOT) to answer one command a line.
+compare() {
+  local reply
+  echo "$*" >&"${SHOT[1]}" && read -r -t 60 reply <&"${SHOT[0]}" && echo "$reply"
+}
+# How many pixel rows of two pictures changed across much of their width; how many pixels changed.
+lines_changed() { compare lines "$work/$1.xwd" "$work/$2.xwd"; }
+pixels_changed() { compare changed "$work/$1.xwd" "$work/$2.xwd"; }
 # wait_lines_changed WINDOW BEFORE AT_LEAST [SECONDS]: the window's picture
 # comes to differ from BEFORE in at least that many rows.
 wait_lines_changed() {
@@ -73,7 +79,7 @@ wait_lines_changed() {
 # A picture of the whole screen, kept for a failure.
 picture() {
   xwd -silent -root > "$work/$1.screen.xwd" 2>/dev/null &&
-    python3 "$here/shot.py" png "$work/$1.screen.xwd" "$work/$1.png" && rm -f "$work/$1.screen.xwd"
+    compare png "$work/$1.screen.xwd" "$work/$1.png" >/dev/null && rm -f "$work/$1.screen.xwd"
 }
 
 # fail MESSAGE: says why and fails.

@@ -156,7 +156,9 @@ void FreeDeviceContexts() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
-  if (TForm* form = GetParentForm(Parent())) form->ControlDestroyed(this);
+  // The forms around it forget it, and whatever inside it had the keyboard.
+  for (TControl* c = Parent(); c; c = c->Parent())
+    if (auto* form = dynamic_cast<TForm*>(c)) form->ControlDestroyed(this);
   // Leave the parent while still a TWinControl, so its tab order lets go too.
   if (Parent()) Parent()->RemoveControl(this);
   if (handle_) Registry().erase(handle_);
@@ -401,7 +403,10 @@ void TWinControl::Dispatch(TMessage& message) {
       HandleChar(message);
       return;
     case WM_SETFOCUS:
-      if (TForm* form = GetParentForm(this); form && form != this) form->FocusChanged(this);
+      // Every form around the control remembers it (a view's form inside the
+      // frame, and the frame), so that each gives the keyboard back to it.
+      for (TControl* c = Parent(); c; c = c->Parent())
+        if (auto* form = dynamic_cast<TForm*>(c)) form->FocusChanged(this);
       if (OnEnter) OnEnter(this);
       break;
     case WM_KILLFOCUS:

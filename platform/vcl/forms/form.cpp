@@ -173,8 +173,21 @@ void TForm::SetActiveControl(TWinControl* control) {
 
 void TForm::FocusChanged(TWinControl* control) { activeControl_ = control; }
 
+namespace {
+
+// Whether `wanted` lies among the controls inside `root`, at any depth.
+bool Holds(TWinControl* root, const TWinControl* wanted) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(root->Controls(i));
+    if (w && (w == wanted || Holds(w, wanted))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TForm::ControlDestroyed(TWinControl* control) {
-  if (activeControl_ == control) activeControl_ = nullptr;
+  if (activeControl_ && (activeControl_ == control || Holds(control, activeControl_))) activeControl_ = nullptr;
 }
 
 void TForm::TextChanged() {}
@@ -428,6 +441,14 @@ void TForm::Dispatch(TMessage& message) {
         Perform(CM_DEACTIVATE, 0, 0);
       }
       message.Result = 0;
+      return;
+    case WM_SETFOCUS:
+      TCustomControl::Dispatch(message);
+      // The form's own window holds the keyboard only until the control that
+      // had it inside the form takes it back (a view's grid, after a dialog).
+      if (activeControl_ && activeControl_ != this && activeControl_->CanFocus() && HandleAllocated() &&
+          GetFocus() == Handle())
+        activeControl_->SetFocus();
       return;
     case WM_CLOSE:
       Close();

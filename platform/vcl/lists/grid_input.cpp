@@ -30,6 +30,11 @@ void TDrawGrid::DefaultHandler(TMessage& message) {
     case WM_LBUTTONDBLCLK:
       MouseDown(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam), message.Msg == WM_LBUTTONDBLCLK);
       return;
+    case WM_RBUTTONDOWN:
+      // The right button takes the keyboard too (the grid keeps it once its
+      // context menu or a dialog from there is gone), but starts no gesture.
+      if (!Focused() && !EditorHasFocus() && CanFocus()) SetFocus();
+      break;
     case WM_MOUSEMOVE:
       MouseMove(GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam));
       return;
