@@ -286,7 +286,7 @@ TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayO
   realtime->PushMessageNotice();
   ASSERT_TRUE(drive::PumpUntil([] { return CurrentPopupMessage() != nullptr; }, kBoundMs));
   TQQMsgDlg* popup = CurrentPopupMessage();
-  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(drive::PumpUntilPainted(popup->Handle(), kBoundMs));
   // The notice does not take the keyboard (the system messages it announces
   // open in their own window, as from the menu).
   EXPECT_TRUE(popup->Visible());
@@ -294,6 +294,13 @@ TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayO
   EXPECT_FALSE(GetFocus() == popup->Handle() || IsChild(popup->Handle(), GetFocus()));
   EXPECT_NE(TextOf(popup->XPRichEdit1).find("即时消息"), std::string::npos);
   Shot(popup->Handle(), "popup.png");
+  // The window shows the picture: the caption strip, the paper, and the text over it.
+  const drive::WindowImage shown = drive::GrabWindowShot(popup->Handle());
+  EXPECT_EQ(shown.width, kPopupWidth);
+  EXPECT_EQ(shown.height, kPopupHeight);
+  EXPECT_EQ(shown.Pixel(200, 10), RGB(58, 110, 165));
+  EXPECT_EQ(shown.Pixel(200, 259), static_cast<COLORREF>(0xF8F3E7));
+  EXPECT_EQ(shown.Pixel(3, 100), static_cast<COLORREF>(0xF8F3E7));
   const UserFile setting(kUserSettingIni);  // holds the path the calls below read
   for (int toggles : {2, 1}) {
     WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting.path);
