@@ -63,18 +63,20 @@ compare() {
 # How many pixel rows of two pictures changed across much of their width; how many pixels changed.
 lines_changed() { compare lines "$work/$1.xwd" "$work/$2.xwd"; }
 pixels_changed() { compare changed "$work/$1.xwd" "$work/$2.xwd"; }
-# wait_lines_changed WINDOW BEFORE AT_LEAST [SECONDS]: the window's picture
-# comes to differ from BEFORE in at least that many rows.
-wait_lines_changed() {
-  local until=$((SECONDS + ${4:-10})) n
+# wait_changed MEASURE UNIT WINDOW BEFORE AT_LEAST [SECONDS]: the window's
+# picture comes to differ from BEFORE by at least that many of MEASURE's units.
+wait_changed() {
+  local until=$((SECONDS + ${6:-10})) n
   while :; do
-    shot "$1" after
-    n=$(lines_changed "$2" after)
-    [ "${n:-0}" -ge "$3" ] && return 0
-    [ "$SECONDS" -lt "$until" ] || { why="only $n rows changed"; return 1; }
+    shot "$3" after
+    n=$("$1" "$4" after)
+    [ "${n:-0}" -ge "$5" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="only $n $2 changed"; return 1; }
     sleep 0.2
   done
 }
+# wait_lines_changed WINDOW BEFORE AT_LEAST [SECONDS]: at least that many rows.
+wait_lines_changed() { wait_changed lines_changed rows "$@"; }
 
 # A picture of the whole screen, kept for a failure.
 picture() {
@@ -85,15 +87,5 @@ picture() {
 # fail MESSAGE: says why and fails.
 fail() { why=$1; return 1; }
 
-# wait_pixels_changed WINDOW BEFORE AT_LEAST [SECONDS]: as wait_lines_changed,
-# counting pixels.
-wait_pixels_changed() {
-  local until=$((SECONDS + ${4:-10})) n
-  while :; do
-    shot "$1" after
-    n=$(pixels_changed "$2" after)
-    [ "${n:-0}" -ge "$3" ] && return 0
-    [ "$SECONDS" -lt "$until" ] || { why="only $n pixels changed"; return 1; }
-    sleep 0.2
-  done
-}
+# wait_pixels_changed WINDOW BEFORE AT_LEAST [SECONDS]: at least that many pixels.
+wait_pixels_changed() { wait_changed pixels_changed pixels "$@"; }
