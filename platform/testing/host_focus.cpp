@@ -1,11 +1,13 @@
 #include "platform/testing/host_focus.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/testing/driver.h"
+#include "platform/win/input/input_internal.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 
@@ -33,6 +35,19 @@ bool HostActivates(QWidget* widget) {
 }
 
 }  // namespace
+
+void HostKeyPress(int vk) {
+  bool keypad = false;
+  const int key = QtKeyFromVirtualKey(vk, &keypad);
+  const Qt::KeyboardModifiers held = key == Qt::Key_Alt ? Qt::AltModifier : Qt::NoModifier;
+  for (QEvent::Type type : {QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return;
+    QKeyEvent e(type, key, type == QEvent::KeyRelease ? Qt::NoModifier : held);
+    QApplication::sendEvent(focus, &e);
+    PumpUntilIdle();
+  }
+}
 
 bool LeaveProgram() { return HostActivates(OtherProgramWindow()); }
 

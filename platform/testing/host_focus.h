@@ -15,6 +15,10 @@ bool ReturnToProgram(HWND hwnd);
 // The host activates hwnd's top-level window, as the window manager does for
 // a click on it, without waiting for it to happen.
 void HostActivate(HWND hwnd);
+// A key typed on the host's keyboard, delivered as the host delivers it: the
+// shortcut query and the press, then the release, to the widget that has the
+// host's keyboard focus, each passed up its parents until one takes it.
+void HostKeyPress(int vk);
 // Whether the host's active window is hwnd's top-level window.
 bool HostActive(HWND hwnd);
 // Whether the host keeps hwnd's top-level window above ordinary ones.

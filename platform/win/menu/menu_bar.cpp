@@ -1,6 +1,7 @@
 // The menu bar of a top-level window: a QMenuBar over the top of the
 // window's widget, whose items open the submenus as popup menus.
 #include <QMenuBar>
+#include <QProxyStyle>
 
 #include "platform/win/menu/menu_keys.h"
 #include "platform/win/menu/menu_table.h"
@@ -12,6 +13,19 @@
 
 namespace platform {
 namespace {
+
+// The host toolkit's bar would answer Alt by itself: take the keyboard focus
+// and then Esc and the arrows, unseen by the window system's own bar mode
+// (menu_keys), which would stay on and swallow the next Alt or F10. The bar's
+// keyboard is the window system's alone.
+class NoAltNavigationStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
 
 // Runs the bar item at `position` of hwnd's menu: opens its submenu below it,
 // or posts its command.
@@ -108,6 +122,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (!w->menuBar) {
     auto* qbar = new QMenuBar(w->widget);
     qbar->setNativeMenuBar(false);
+    auto* style = new platform::NoAltNavigationStyle;
+    style->setParent(qbar);
+    qbar->setStyle(style);
     w->menuBar = qbar;
   }
   platform::FillBar(w);

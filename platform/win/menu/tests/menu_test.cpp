@@ -381,6 +381,33 @@ TEST_F(MenuTest, TheKeyboardReachesEveryBarItem) {
   DestroyMenu(bar);
 }
 
+// Keys as the host delivers them: the bar has the keyboard only in the
+// window system's own mode, so Esc leaves it and the next Alt or F10 enters
+// it again (the bar of a dialog took Esc for itself, and the next F10 only
+// left the mode Esc should have ended).
+TEST_F(MenuTest, AfterEscTheNextAltOrF10EntersTheBarAgain) {
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 41, "帮助(&H)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  ASSERT_TRUE(drv::ReturnToProgram(owner_));
+  SetFocus(owner_);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  for (int first : {VK_MENU, VK_F10}) {
+    for (int then : {VK_MENU, VK_F10}) {
+      drv::HostKeyPress(first);
+      ASSERT_EQ(drv::HighlightedMenuBarItem(owner_), "帮助(&H)");
+      drv::HostKeyPress(VK_ESCAPE);
+      ASSERT_EQ(drv::HighlightedMenuBarItem(owner_), "");
+      drv::HostKeyPress(then);
+      EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "帮助(&H)") << first << " then Esc then " << then;
+      drv::HostKeyPress(VK_ESCAPE);
+      EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "");
+    }
+  }
+  SetMenu(owner_, nullptr);
+  DestroyMenu(bar);
+}
+
 // Alt held through Alt+Tab away and back: its release is no tap of Alt alone.
 TEST_F(MenuTest, AltReleasedAfterTheFocusCameBackEntersNoMenu) {
   HMENU bar = CreateMenu();
