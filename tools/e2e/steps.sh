@@ -78,10 +78,17 @@ wait_changed() {
 # wait_lines_changed WINDOW BEFORE AT_LEAST [SECONDS]: at least that many rows.
 wait_lines_changed() { wait_changed lines_changed rows "$@"; }
 
-# A picture of the whole screen, kept for a failure.
+# Pictures kept for a failure: the whole screen, and each of the program's
+# windows on its own (xwd's picture of the whole screen shows some of the
+# program's windows black on Xvfb, though the screen holds their pixels).
 picture() {
+  local id
   xwd -silent -root > "$work/$1.screen.xwd" 2>/dev/null &&
     compare png "$work/$1.screen.xwd" "$work/$1.png" >/dev/null && rm -f "$work/$1.screen.xwd"
+  for id in $(windows); do
+    xwd -silent -id "$id" > "$work/$1.$id.xwd" 2>/dev/null &&
+      compare png "$work/$1.$id.xwd" "$work/$1.$id.png" >/dev/null && rm -f "$work/$1.$id.xwd"
+  done
 }
 
 # fail MESSAGE: says why and fails.
