@@ -1,6 +1,8 @@
 #include "platform/win/gdi/image_convert.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QHash>
@@ -62,7 +64,11 @@ bool WriteGif(const QImage& source, const QString& target) {
   ColorMapObject* map = GifMakeMapObject(kGifColours, palette.data());
   if (!map) return false;
   int error = 0;
-  GifFileType* gif = EGifOpenFileName(QFile::encodeName(target).constData(), false, &error);
+  // Opened here rather than by giflib, which creates files for their owner
+  // alone: a picture gets the permissions any new file of the user's gets.
+  const int fd = open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  GifFileType* gif = fd < 0 ? nullptr : EGifOpenFileHandle(fd, &error);
+  if (fd >= 0 && !gif) close(fd);
   bool written = gif != nullptr;
   if (written) {
     written = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK &&
