@@ -77,6 +77,9 @@ TReport::TReport(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
   GridLines = gMainFrame && gMainFrame->N51 && gMainFrame->N51->Checked();
   InvertDisplay = GetPrivateProfileIntA("Parameter", "InvertDisplay", 0, kProgramSettingIni);
   BuildComponents();
+  // The list's keys are its grid's: the form gives the keyboard to the grid
+  // whenever it gets it (the page activating the view, the frame after a dialog).
+  SetActiveControl(DrawGrid1);
   HookScrollBar();
   const DWORD sort = Attr.sortColumn;
   ApplyColors();

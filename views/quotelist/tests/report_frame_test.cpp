@@ -86,7 +86,8 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
   // The frame shown at its own size, or `width` x `height` when given.
-  TReport* Start(int width = 0, int height = 0) {
+  // focusList: the list's grid is given the keyboard at the end, as a click on it does.
+  TReport* Start(int width = 0, int height = 0, bool focusList = true) {
     CreateFrame(LogIn);
     if (width > 0 && height > 0) frame->SetBounds(0, 0, width, height);
     frame->Show();
@@ -101,7 +102,7 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     // once the user has clicked it, after that window is up.
     EXPECT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() != nullptr; }, kBoundMs));
     EXPECT_TRUE(drive::PumpUntilIdle());
-    if (list) list->DrawGrid1->SetFocus();
+    if (list && focusList) list->DrawGrid1->SetFocus();
     return list;
   }
   // Closes the frame as the user does, saying yes to its question, and logs
@@ -252,6 +253,25 @@ TEST_F(ReportFrameTest, TheKeyboardOpensTheListsMenuBelowTheCurrentRow) {
                                      [](const drive::ShownMenuItem& item) { return item.caption == "编辑栏目(&E)"; });
     EXPECT_TRUE(columns) << "the list's own menu";
   }
+}
+
+// Once the system messages that come up after the login are closed, the
+// arrows move the list's row: the list's form hands the keyboard to its grid.
+TEST_F(ReportFrameTest, AfterTheLoginsMessagesAreClosedTheArrowsMoveTheListsRow) {
+  TReport* list = Start(0, 0, false);
+  ASSERT_NE(list, nullptr);
+  TSysMsgDlg* messages = CurrentSysMsgWindow();
+  ASSERT_NE(messages, nullptr);
+  messages->Close();
+  ASSERT_TRUE(drive::PumpUntil([] { return CurrentSysMsgWindow() == nullptr || !CurrentSysMsgWindow()->Visible(); },
+                               kBoundMs));
+  SetActiveWindow(frame->Handle());
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(GetFocus(), list->DrawGrid1->Handle());
+  const int row = list->DrawGrid1->Row();
+  drive::KeyPress(GetFocus(), VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(list->DrawGrid1->Row(), row + 1);
 }
 
 // The refresh tick asks the server for fast changes; their cells show the
