@@ -257,6 +257,9 @@ TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
 TEST_F(RuntimeMenus, AltAloneEntersTheFramesMenuBar) {
   EMenuBar* bar = frame->MenuBar();
   ASSERT_NE(bar, nullptr);
+  // The keyboard where a user's is: in the active view.
+  frame->Page()->ActiveView()->SetFocus();
+  ASSERT_TRUE(drive::PumpUntilIdle());
   HWND focus = GetFocus();
   ASSERT_NE(focus, nullptr);
   drive::KeyPress(focus, VK_MENU);
