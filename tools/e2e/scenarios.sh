@@ -152,6 +152,15 @@ wait_other() {
 
 # Esc from the quote list's column editor gives the focus back to the list:
 # Down moves its row.
+# Right after the login (its messages closed), the arrows move the list's row:
+# the keyboard has a home before anything was clicked.
+list_keys_after_login() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  shot "$frame" list_before
+  key Down
+  wait_lines_changed "$frame" list_before 6 || fail "Down did not move the row ($why)"
+}
+
 column_editor_focus() {
   xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
   # A right click on a row of the list.
@@ -214,4 +223,4 @@ keys_behind_indicator_manager() {
   alive || fail "the program ended"
 }
 
-scenarios=(dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
+scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
