@@ -8,8 +8,9 @@
 # condition with a bound of seconds. Prints one line per scenario and fails
 # when any fails; the work folder with the program's log and a picture of the
 # screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
-# display number, KX_E2E_ONLY picks scenarios, KX_E2E_KEEP keeps the program
-# up at the end (see below).
+# display number, KX_E2E_ONLY picks scenarios (random_keys, the random-key
+# run, only when named there), KX_E2E_KEEP keeps the program up at the end
+# (see below).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD

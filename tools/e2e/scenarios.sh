@@ -223,4 +223,29 @@ keys_behind_indicator_manager() {
   alive || fail "the program ended"
 }
 
+# Random keys, by hand only (KX_E2E_ONLY=random_keys): KX_E2E_KEYS keys (500)
+# drawn with KX_E2E_SEED (printed) from the keys a user presses, Alt+F4 aside.
+# Every 60 keys, Esc three times and the frame in front again. Fails when the
+# program ends; the keys sent are in the work folder's keys.txt.
+random_keys() {
+  local pool=(F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Escape Escape Escape Return Return Up Down Left Right
+    Prior Next Home End Tab shift+Tab space BackSpace Delete Insert 0 1 2 3 4 5 6 7 8 9 a c u z period minus
+    plus ctrl+f ctrl+p ctrl+a ctrl+e ctrl+s ctrl+z ctrl+c ctrl+Tab alt alt+c alt+v alt+s alt+t shift+F10 Menu
+    KP_Add KP_Subtract KP_Enter KP_Multiply KP_Divide ctrl+Up ctrl+Down ctrl+Left ctrl+Right shift+Up shift+Down)
+  local count=${KX_E2E_KEYS:-500} seed=${KX_E2E_SEED:-$((SECONDS + $$))} i k
+  echo "e2e: random_keys: $count keys, KX_E2E_SEED=$seed"
+  RANDOM=$seed
+  for ((i = 0; i < count; i++)); do
+    k=${pool[RANDOM % ${#pool[@]}]}
+    echo "$i $k" >> "$work/keys.txt"
+    xdotool key --delay 40 "$k" 2>/dev/null
+    if ((i % 60 == 59)); then
+      xdotool key --delay 60 Escape Escape Escape 2>/dev/null
+      xdotool windowactivate "$frame" 2>/dev/null
+    fi
+    ((i % 10 == 9)) && { alive || fail "the program ended after key $i ($k)" || return 1; }
+  done
+  alive || fail "the program ended"
+}
+
 scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
