@@ -57,13 +57,23 @@ void ServerAnswer(const uint8_t* data, size_t size) {
   address.sin_family = AF_INET;
   address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
   int length = sizeof address;
+  // A loopback connection the machine cannot make now (its ports all waiting
+  // out closed connections, under many parallel runs) tests nothing: the input
+  // is skipped rather than taken for a finding.
+  if (listener == INVALID_SOCKET) return;
   if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    std::abort();
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    closesocket(listener);
+    return;
+  }
   SOCKET sender = ConnectTo(ntohs(address.sin_port));
-  SOCKET reader = accept(listener, nullptr, nullptr);
+  SOCKET reader = sender == INVALID_SOCKET ? INVALID_SOCKET : accept(listener, nullptr, nullptr);
   closesocket(listener);
-  if (sender == INVALID_SOCKET || reader == INVALID_SOCKET) std::abort();
+  if (sender == INVALID_SOCKET || reader == INVALID_SOCKET) {
+    if (sender != INVALID_SOCKET) closesocket(sender);
+    if (reader != INVALID_SOCKET) closesocket(reader);
+    return;
+  }
   SendAndClose(sender, data, size);
   char answer[kRelayReplySize];
   const int answered = ReceiveLine(reader, answer, sizeof answer, kReadMs);
