@@ -50,7 +50,8 @@ TEST_F(AntialiasHelperTest, ConvertsByExtension) {
     ASSERT_TRUE(ConvertBitmapFile(PathOf("shot.bmp").c_str(), PathOf(c.target).c_str())) << c.target;
     EXPECT_EQ(ReadAll(dir_ / c.target).substr(0, c.magic.size()), c.magic) << c.target;
     // Readable as any new file of the user's is (giflib alone would make it the owner's only).
-    EXPECT_EQ(std::filesystem::status(dir_ / c.target).permissions(), std::filesystem::status(dir_ / "shot.bmp").permissions())
+    EXPECT_EQ(std::filesystem::status(dir_ / c.target).permissions(),
+              std::filesystem::status(dir_ / "shot.bmp").permissions())
         << c.target;
   }
 }

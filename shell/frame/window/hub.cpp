@@ -335,7 +335,8 @@ void TMFrame::Dispatch(TMessage& message) {
   // The frame's own window is no home for the keyboard: when activation or
   // focus leaves it there (no control inside has had the keyboard yet, as
   // after the login), the active view takes it.
-  const bool arriving = message.Msg == WM_SETFOCUS || (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE);
+  const bool arriving =
+      message.Msg == WM_SETFOCUS || (message.Msg == WM_ACTIVATE && LOWORD(message.WParam) != WA_INACTIVE);
   if (arriving && view && GetFocus() == Handle() && IsWindowVisible(view)) active->SetFocus();
 }
 
