@@ -18,13 +18,15 @@ std::string HomeFolder() {
   return "/";
 }
 
-std::string DataHomeFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return data;
+std::string BaseFolder(const char* variable, const char* inHome) {
+  const char* named = std::getenv(variable);
+  if (named && named[0] == '/') return named;
   std::string home = HomeFolder();
   if (home.back() != '/') home += '/';
-  return home + ".local/share";
+  return home + inHome;
 }
+
+std::string DataHomeFolder() { return BaseFolder("XDG_DATA_HOME", ".local/share"); }
 
 bool MakeFolders(const std::string& hostPath) {
   struct stat info;

@@ -7,6 +7,9 @@ namespace platform {
 
 // $HOME, else the password database's home folder, else "/".
 std::string HomeFolder();
+// The folder the environment variable names when it is an absolute path, else
+// HomeFolder() + "/" + inHome (the desktop's base folders: XDG_DATA_HOME, ".local/share").
+std::string BaseFolder(const char* variable, const char* inHome);
 // $XDG_DATA_HOME when it is absolute, else HomeFolder() + "/.local/share".
 std::string DataHomeFolder();
 // Creates every missing folder along `hostPath`; true when it is a folder after.

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -20,14 +19,6 @@ constexpr char kHomeVariable[] = "$HOME";
 bool IsFolder(const std::string& hostPath) {
   struct stat info;
   return !hostPath.empty() && stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string ConfigHomeFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config && config[0] == '/') return config;
-  std::string home = HomeFolder();
-  if (home.back() != '/') home += '/';
-  return home + ".config";
 }
 
 std::string ReadBounded(const std::string& hostPath) {
@@ -87,7 +78,7 @@ std::string UserDirsEntry(const std::string& fileText, const char* kind, const s
 
 std::string UserDirectory(const char* kind, const char* usual) {
   const std::string home = HomeFolder();
-  const std::string named = UserDirsEntry(ReadBounded(ConfigHomeFolder() + "/user-dirs.dirs"), kind, home);
+  const std::string named = UserDirsEntry(ReadBounded(BaseFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs"), kind, home);
   if (IsFolder(named)) return named;
   const std::string inHome = (home.back() == '/' ? home : home + '/') + usual;
   if (IsFolder(inHome)) return inHome;

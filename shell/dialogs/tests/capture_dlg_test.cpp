@@ -2,10 +2,11 @@
 // frame saves, the files it writes, and the cases that save nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/standard_dialog.h"
 #include "platform/win/shell/save_folders.h"
 #include "shell/dialogs/capture_dlg.h"
@@ -23,13 +24,9 @@ class CaptureTest : public DialogTest {
     DialogTest::SetUp();
     // The user's home is the current folder, without folders of the desktop:
     // pictures go where the tests read them.
-    for (auto& [name, value, had] : savedEnvironment_) {
-      const char* current = std::getenv(name);
-      had = current != nullptr;
-      if (had) value = current;
-    }
-    setenv("HOME", (root() + "/bin").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root() + "/config").c_str(), 1);
+    environment_ = std::make_unique<drive::ScopedEnvironment>();
+    environment_->Set("HOME", root() + "/bin");
+    environment_->Set("XDG_CONFIG_HOME", root() + "/config");
     platform::ForgetSaveFolders();
     backdrop_ = new TForm(nullptr);
     backdrop_->SetBorderStyle(bsNone);
@@ -51,13 +48,7 @@ class CaptureTest : public DialogTest {
     platform::SetFileDialogResponder({});
     delete backdrop_;
     platform::ForgetSaveFolders();
-    for (auto& [name, value, had] : savedEnvironment_) {
-      if (had) {
-        setenv(name, value.c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
+    environment_.reset();
     DialogTest::TearDown();
   }
 
@@ -88,11 +79,7 @@ class CaptureTest : public DialogTest {
   std::deque<platform::FileDialogAnswer> replies;
   std::vector<platform::FileDialogRequest> requests;
   TForm* backdrop_ = nullptr;
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  } savedEnvironment_[2] = {{"HOME", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
+  std::unique_ptr<drive::ScopedEnvironment> environment_;
 };
 
 TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {

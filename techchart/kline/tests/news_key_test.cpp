@@ -8,6 +8,7 @@
 #include <string>
 
 #include "marketdata/instruments/markets.h"
+#include "platform/testing/app_pump.h"
 #include "platform/testing/driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
@@ -23,19 +24,9 @@ namespace {
 namespace drive = platform::testing;
 
 constexpr int kBoundMs = 20000;
-constexpr DWORD kStepMs = 20;
 
 // Through the application, so that its message hook sees every message.
-bool AppPumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Application->ProcessMessages();
-    if (done()) return true;
-    if (GetTickCount() - start > static_cast<DWORD>(kBoundMs)) return false;
-    MSG waiting;
-    drive::WaitUntil([&] { return PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) != 0; }, kStepMs);
-  }
-}
+bool AppPumpUntil(const std::function<bool()>& done) { return drive::AppPumpUntil(done, kBoundMs); }
 
 class NewsKeyTest : public kxtest::FrameServerTest {
  protected:

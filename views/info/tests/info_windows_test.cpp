@@ -12,6 +12,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
+#include "platform/testing/app_pump.h"
 #include "platform/testing/window_shot.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/entry/user_files.h"
@@ -89,16 +90,7 @@ TEST_F(InfoWindowsTest, F10PagesBackwardsThroughItsListWrappingToTheEnd) {
 }
 
 // Through the application, so that the frame's keyboard filter sees every message.
-bool AppPumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    Application->ProcessMessages();
-    if (done()) return true;
-    if (GetTickCount() - start > static_cast<DWORD>(kBoundMs)) return false;
-    MSG waiting;
-    drive::WaitUntil([&] { return PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) != 0; }, 20);
-  }
-}
+bool AppPumpUntil(const std::function<bool()>& done) { return drive::AppPumpUntil(done, kBoundMs); }
 
 // The text the keyboard wizard opened with, read and the wizard cancelled
 // from a timer while it is up; empty when it did not open.

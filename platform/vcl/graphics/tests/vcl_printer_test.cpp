@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/shell/save_folders.h"
@@ -60,34 +61,16 @@ bool Exists(const std::string& path) {
 class HomeIn {
  public:
   explicit HomeIn(const std::string& folder) {
-    for (auto& [name, value, had] : saved_) {
-      const char* current = std::getenv(name);
-      had = current != nullptr;
-      if (had) value = current;
-    }
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    environment_.Set("HOME", folder);
+    environment_.Set("XDG_CONFIG_HOME", folder + "/config");
     platform::ForgetSaveFolders();
   }
-  ~HomeIn() {
-    platform::ForgetSaveFolders();
-    for (auto& [name, value, had] : saved_) {
-      if (had) {
-        setenv(name, value.c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
+  ~HomeIn() { platform::ForgetSaveFolders(); }
   HomeIn(const HomeIn&) = delete;
   HomeIn& operator=(const HomeIn&) = delete;
 
  private:
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  } saved_[2] = {{"HOME", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
+  platform::testing::ScopedEnvironment environment_;
 };
 
 class Printing : public ::testing::Test {

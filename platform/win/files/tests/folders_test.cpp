@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/user_dirs.h"
@@ -18,38 +18,20 @@ namespace {
 class FoldersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (auto& [name, value, had] : saved_) {
-      const char* current = std::getenv(name);
-      had = current != nullptr;
-      if (had) value = current;
-    }
-    setenv("XDG_DATA_HOME", (temp_.path() + "/share").c_str(), 1);
-    setenv("HOME", temp_.path().c_str(), 1);
-    setenv("TMPDIR", temp_.path().c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    environment_.Set("XDG_DATA_HOME", temp_.path() + "/share");
+    environment_.Set("HOME", temp_.path());
+    environment_.Set("TMPDIR", temp_.path());
+    environment_.Unset("XDG_CONFIG_HOME");
     platform::ForgetSaveFolders();
     char buffer[MAX_PATH];
     ASSERT_LT(GetCurrentDirectoryA(sizeof buffer, buffer), sizeof buffer);
     here_ = buffer;
   }
-  void TearDown() override {
-    platform::ForgetSaveFolders();
-    for (auto& [name, value, had] : saved_) {
-      if (had) {
-        setenv(name, value.c_str(), 1);
-      } else {
-        unsetenv(name);
-      }
-    }
-  }
+  void TearDown() override { platform::ForgetSaveFolders(); }
 
   platform::ScopedTempDir temp_;
+  platform::testing::ScopedEnvironment environment_;
   std::string here_;  // the current folder as the program sees it
-  struct Saved {
-    const char* name;
-    std::string value;
-    bool had;
-  } saved_[4] = {{"XDG_DATA_HOME", {}, false}, {"HOME", {}, false}, {"TMPDIR", {}, false}, {"XDG_CONFIG_HOME", {}, false}};
 };
 
 TEST_F(FoldersTest, CurrentFolderReadsInProgramForm) {
@@ -134,7 +116,7 @@ TEST_F(FoldersTest, SpecialFolders) {
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, TRUE));
   EXPECT_EQ(std::string(path), here_ + "\\share");
   EXPECT_EQ(GetFileAttributesA((std::string(path) + "\\").c_str()), FILE_ATTRIBUTE_DIRECTORY);
-  unsetenv("XDG_DATA_HOME");
+  environment_.Unset("XDG_DATA_HOME");
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_APPDATA, TRUE));
   EXPECT_EQ(std::string(path), here_ + "\\.local\\share");
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, path, CSIDL_PERSONAL, FALSE));
@@ -198,9 +180,9 @@ TEST_F(FoldersTest, SaveFoldersAreTheUsersFoldersThenWhereTheLastFileWent) {
   CreateDirectoryA("conf", nullptr);
   CreateDirectoryA("Shots", nullptr);
   write(temp_.path() + "/conf/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + temp_.path() + "/Shots\"\n");
-  setenv("XDG_CONFIG_HOME", (temp_.path() + "/conf").c_str(), 1);
+  environment_.Set("XDG_CONFIG_HOME", temp_.path() + "/conf");
   EXPECT_EQ(start(kSavePictures), here_ + "\\Shots");
-  setenv("XDG_CONFIG_HOME", "conf", 1);
+  environment_.Set("XDG_CONFIG_HOME", "conf");
   EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
 
   // The last folder used, for its kind only, while it is a folder.
