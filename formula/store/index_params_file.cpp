@@ -20,11 +20,17 @@ constexpr size_t kMaxParamFile = 64u << 20;
 
 std::string ParamFilePath() { return std::string(gUserDir) + kParamFileName; }
 
-// A backup holding at least one whole record is kept whatever its version
-// word says: its values can still be recovered.
+// A backup long enough to hold a whole record is kept whatever its version
+// word says: its values can still be recovered. One whose size cannot be
+// read is kept too.
 bool HoldsParamRecords(const char* path) {
-  std::vector<BYTE> file;
-  return ReadWholeFile(path, kMaxParamFile, file) && file.size() >= 4 + kParamRecordSize;
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  CloseHandle(file);
+  return high != 0 || low >= 4 + kParamRecordSize;
 }
 
 void ShowParamFileBox(const char* format, const std::string& path, const char* caption, UINT icon) {

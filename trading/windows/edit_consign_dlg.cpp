@@ -81,7 +81,9 @@ TDealOption::TDealOption(TComponent* owner) : TForm(owner) {
 }
 
 void TDealOption::Button1Click() {
-  char file[260] = {};
+  // Room for a path longer than the menu runs, so that one is shown and
+  // refused on OK rather than dropped by the dialog.
+  char file[kPathReadSize] = {};
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = Handle();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/win/shell/dialogs.h"
+#include "platform/win/shell/file_dialogs.h"
 #include "trading/windows/edit_consign_dlg.h"
 
 namespace kxtest {
@@ -142,6 +144,22 @@ TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
     EXPECT_EQ(option.ModalResult, c.kept ? mrOk : mrNone) << c.length;
     EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
   }
+}
+
+// "浏览" takes a program deeper than 259 characters too.
+TEST_F(EditConsignTest, BrowsingTakesADeepPath) {
+  const fs::path deep = fs::path(folder.path()) / std::string(120, 'd') / std::string(120, 'e') / "client.exe";
+  fs::create_directories(deep.parent_path());
+  { std::ofstream(deep) << "x"; }
+  platform::SetFileDialogResponder([&](const platform::FileDialogRequest&) {
+    return platform::FileDialogAnswer{deep.string(), 0};
+  });
+  TDealOption option(nullptr);
+  option.Button1Click();
+  platform::SetFileDialogResponder({});
+  const std::string chosen = option.Edit1->Text().c_str();
+  ASSERT_GT(chosen.size(), 259u);
+  EXPECT_EQ(chosen.substr(chosen.size() - 11), "\\client.exe");
 }
 
 // Esc ends either dialog as its closing button does, from an edit or the list.
