@@ -146,6 +146,7 @@ void CZtIndex::SaveParamValues(BYTE slot) {
     std::memcpy(file.data() + at, &existing, sizeof existing);
   }
   if (!ReplaceFileContents(path.c_str(), file.data(), file.size())) {
-    MessageBoxA(nullptr, store_msg::kParamFileWriteFailed, store_msg::kCaptionError, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    MessageBoxA(nullptr, store_msg::kParamFileWriteFailed, store_msg::kCaptionError,
+                MB_OK | MB_ICONERROR | MB_TOPMOST);
   }
 }
