@@ -205,7 +205,18 @@ bool CDesEnc::DecryptIntactBytes(const BYTE* data, size_t length, std::vector<BY
   const size_t body = (plainLength + 7) / 8 * 8;
   const size_t present = length - kHeaderSize;
   whole = present >= body;
-  const size_t blocks = whole ? body : present / 8 * 8;
+  size_t blocks = whole ? body : present / 8 * 8;
+  // Eight zero bytes are what a file system leaves where writes were lost;
+  // an enciphered block is all zeros once in 2^64, so the body ends there as
+  // at a cut.
+  static constexpr BYTE kLostBlock[8] = {};
+  for (size_t at = 0; at < blocks; at += 8) {
+    if (std::memcmp(data + kHeaderSize + at, kLostBlock, sizeof kLostBlock) == 0) {
+      blocks = at;
+      whole = false;
+      break;
+    }
+  }
   plain.assign(data + kHeaderSize, data + kHeaderSize + blocks);
   Decrypt(plain.data(), plain.data(), blocks);
   plain.resize(std::min(plainLength, blocks));

@@ -44,11 +44,12 @@ class CDesEnc {
   // The enciphered form of `plain` (header and padded body).
   std::vector<BYTE> EncryptBytes(const BYTE* plain, size_t length) const;
   // False for a short header, another version, a failed key check, or a body
-  // too short for the plain length.
+  // too short for the plain length or holding a block of eight zero bytes.
   bool DecryptBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain) const;
-  // As DecryptBytes, but a body cut short still gives the plain bytes of
-  // its whole blocks, with `whole` false. False only for a short header,
-  // another version or a failed key check.
+  // As DecryptBytes, but a body cut short, or holding a block of eight zero
+  // bytes (lost writes), still gives the plain bytes of the whole blocks
+  // before that, with `whole` false. False only for a short header, another
+  // version or a failed key check.
   bool DecryptIntactBytes(const BYTE* data, size_t length, std::vector<BYTE>& plain, bool& whole) const;
 
   // 1 on success, 0 on failure. The destination is replaced whole or not at

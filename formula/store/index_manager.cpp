@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "formula/store/backup_names.h"
 #include "formula/store/des_enc.h"
 #include "formula/language/formula_text.h"
 #include "formula/store/index_store_file.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr UINT kErrorIcon = MB_ICONERROR | MB_TOPMOST;
 constexpr UINT WM_SHOW_STORE_REPORTS = WM_USER + 1;
 constexpr char kReportWindowClass[] = "KxIndexStoreReports";
-constexpr char kBackupSuffix[] = ".bak";
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -62,20 +62,6 @@ bool StoreFileIsIntact(const char* path) {
   const StoreReadResult read = ReadStoreFile(path, groups, deciphered, whole);
   delete groups;
   return deciphered && whole && read.complete;
-}
-
-// Where a damaged store is copied before it is replaced: the first of
-// "<path>.bak", "<path>.bak2" ... that is absent or itself damaged, so that
-// a backup that still reads whole is never overwritten. Empty when every
-// name holds an intact copy.
-std::string BackupPathFor(const char* path) {
-  constexpr int kBackupNames = 9;
-  for (int n = 1; n <= kBackupNames; ++n) {
-    std::string candidate = std::string(path) + kBackupSuffix;
-    if (n > 1) candidate += std::to_string(n);
-    if (!FileExists(candidate.c_str()) || !StoreFileIsIntact(candidate.c_str())) return candidate;
-  }
-  return {};
 }
 
 }  // namespace
@@ -172,7 +158,7 @@ void CZtIndexManager::MergeUserGroups(CZtIndexGroup* groups) {
 
 bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsBackup) {
   if (needsBackup && FileExists(path)) {
-    const std::string backup = BackupPathFor(path);
+    const std::string backup = FreeBackupPath(path, StoreFileIsIntact);
     if (backup.empty() || !CopyFileA(path, backup.c_str(), FALSE)) {
       Report(store_msg::kSaveOpenFailed, store_msg::kCaptionError, kErrorIcon);
       return false;

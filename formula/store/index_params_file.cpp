@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formula/store/backup_names.h"
 #include "formula/store/des_enc.h"
 #include "formula/language/formula_text.h"
 #include "formula/store/index_manager.h"
@@ -16,9 +17,39 @@
 namespace {
 
 constexpr size_t kMaxParamFile = 64u << 20;
-constexpr char kBackupSuffix[] = ".bak";
 
 std::string ParamFilePath() { return std::string(gUserDir) + kParamFileName; }
+
+// A backup long enough to hold a whole record is kept whatever its version
+// word says: its values can still be recovered. One whose size cannot be
+// read is kept too.
+bool HoldsParamRecords(const char* path) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  CloseHandle(file);
+  return high != 0 || low >= 4 + kParamRecordSize;
+}
+
+void ShowParamFileBox(const char* format, const std::string& path, const char* caption, UINT icon) {
+  char text[600];
+  std::snprintf(text, sizeof text, format, path.c_str());
+  MessageBoxA(nullptr, text, caption, MB_OK | icon | MB_TOPMOST);
+}
+
+// Copies a damaged parameter file to a free backup name and says where;
+// false, after a message, when no copy could be made.
+bool SetDamagedFileAside(const std::string& path) {
+  const std::string backup = FreeBackupPath(path.c_str(), HoldsParamRecords);
+  if (backup.empty() || !CopyFileA(path.c_str(), backup.c_str(), FALSE)) {
+    ShowParamFileBox(store_msg::kParamFileNotBackedUp, path, store_msg::kCaptionError, MB_ICONERROR);
+    return false;
+  }
+  ShowParamFileBox(store_msg::kParamFileBackedUp, backup, store_msg::kCaptionHint, MB_ICONWARNING);
+  return true;
+}
 
 }  // namespace
 
@@ -88,14 +119,12 @@ void CZtIndex::SaveParamValues(BYTE slot) {
   if (!present && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
     // It exists but could not be read whole: writing now would replace every
     // other indicator's values with this one record.
-    char text[600];
-    std::snprintf(text, sizeof text, store_msg::kParamFileUnreadable, path.c_str());
-    MessageBoxA(nullptr, text, store_msg::kCaptionError, MB_OK | MB_ICONERROR | MB_TOPMOST);
+    ShowParamFileBox(store_msg::kParamFileUnreadable, path, store_msg::kCaptionError, MB_ICONERROR);
     return;
   }
   if (!present || !IsParamFileVersion1(file)) {
-    // A file of another version is kept aside, not overwritten unseen.
-    if (present && !file.empty()) CopyFileA(path.c_str(), (path + kBackupSuffix).c_str(), FALSE);
+    // A file of another version is set aside, not overwritten unseen.
+    if (present && !file.empty() && !SetDamagedFileAside(path)) return;
     file.assign(4, 0);
     const DWORD version = kParamFileVersion;
     std::memcpy(file.data(), &version, 4);
@@ -116,5 +145,8 @@ void CZtIndex::SaveParamValues(BYTE slot) {
     }
     std::memcpy(file.data() + at, &existing, sizeof existing);
   }
-  ReplaceFileContents(path.c_str(), file.data(), file.size());
+  if (!ReplaceFileContents(path.c_str(), file.data(), file.size())) {
+    MessageBoxA(nullptr, store_msg::kParamFileWriteFailed, store_msg::kCaptionError,
+                MB_OK | MB_ICONERROR | MB_TOPMOST);
+  }
 }

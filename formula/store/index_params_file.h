@@ -2,6 +2,10 @@
 // records of 2,064 bytes: a 16-byte indicator name (letter case ignored)
 // and 256 doubles, the value of parameter p for period slot s at
 // 16 + (p * 16 + s) * 8.
+//
+// A save tells the user when it fails (the old file stays whole) and when it
+// finds a file of another version, which is copied to a free backup name
+// ("iparam.dat.bak" ... ".bak9") before it is replaced.
 #pragma once
 
 #include <vector>

@@ -1,7 +1,9 @@
 #include "formula/store/index_record.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "formula/language/formula_text.h"
 #include "formula/language/gbk_cut.h"
 
 bool ByteReader::Read(void* out, size_t n) {
@@ -45,9 +47,11 @@ void AppendU32(std::vector<BYTE>& out, DWORD value) {
 
 namespace {
 
+constexpr BYTE kGbkEuroSign = 0x80;  // the one single-byte character above ASCII
+
 bool ReadField(ByteReader& in, char* field, size_t size) {
   const BYTE* bytes = in.Take(size);
-  if (!bytes) return false;
+  if (!bytes || !IsNameField(bytes, size)) return false;
   CopyGbkField(field, size, reinterpret_cast<const char*>(bytes), size);
   return true;
 }
@@ -56,29 +60,57 @@ bool ReadText(ByteReader& in, std::string& out) {
   DWORD length = 0;
   if (!in.ReadU32(length) || length > IndexRecord::kMaxText) return false;
   const BYTE* bytes = in.Take(length);
-  if (!bytes) return false;
+  if (!bytes || !IsWrittenText(bytes, length, true)) return false;
   out.assign(reinterpret_cast<const char*>(bytes), length);
-  // The texts are NUL-terminated in memory: a NUL inside ends them.
-  out.resize(std::strlen(out.c_str()));
   return true;
 }
 
+bool IsStoredParam(const CZtIndexParam& param) {
+  // Read by value: the fields are packed.
+  const double minimum = param.minimum;
+  const double maximum = param.maximum;
+  const double defaultValue = param.defaultValue;
+  const double fourth = param.fourth;
+  const double current = param.current;
+  for (const double value : {minimum, maximum, defaultValue, fourth, current}) {
+    if (!std::isfinite(value)) return false;
+  }
+  return minimum <= defaultValue && defaultValue <= maximum &&
+         IsNameField(reinterpret_cast<const BYTE*>(param.name), sizeof param.name);
+}
+
 }  // namespace
+
+bool IsWrittenText(const BYTE* text, size_t length, bool lines) {
+  const char* const end = reinterpret_cast<const char*>(text) + length;
+  for (const char* p = reinterpret_cast<const char*>(text); p < end; ++p) {
+    const BYTE b = static_cast<BYTE>(*p);
+    if ((b >= 0x20 && b < 0x7F) || b == kGbkEuroSign) continue;
+    if (lines && (b == '\t' || b == '\r' || b == '\n')) continue;
+    if (!IsDoubleByteAt(p, end)) return false;
+    ++p;
+  }
+  return true;
+}
+
+bool IsNameField(const BYTE* field, size_t size) {
+  return IsWrittenText(field, strnlen(reinterpret_cast<const char*>(field), size), false);
+}
 
 bool ReadIndexRecord(ByteReader& in, IndexRecord& out) {
   out = IndexRecord();
   if (!ReadField(in, out.name, sizeof out.name) || !ReadField(in, out.password, sizeof out.password)) return false;
   DWORD length = 0;
-  if (!in.ReadU32(length)) return false;
+  if (!in.ReadU32(length) || length > IndexRecord::kMaxStoredDescription) return false;
   const BYTE* description = in.Take(length);
-  if (!description) return false;
+  if (!description || !IsWrittenText(description, length, true)) return false;
   CopyGbkField(out.description, IndexRecord::kMaxDescription + 1, reinterpret_cast<const char*>(description),
                length);
   DWORD count = 0;
   if (!in.ReadU32(count)) return false;
   for (DWORD i = 0; i < count; ++i) {
     CZtIndexParam param;
-    if (!in.Read(&param, sizeof param)) return false;
+    if (!in.Read(&param, sizeof param) || !IsStoredParam(param)) return false;
     if (i >= static_cast<DWORD>(kMaxParams)) continue;
     char name[sizeof param.name];
     std::memcpy(name, param.name, sizeof name);

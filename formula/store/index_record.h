@@ -30,9 +30,21 @@ class ByteReader {
 void AppendBytes(std::vector<BYTE>& out, const void* bytes, size_t n);
 void AppendU32(std::vector<BYTE>& out, DWORD value);
 
+// Whether the bytes are text as the program writes it: printable ASCII and
+// whole double-byte GBK characters, with tabs and line breaks where `lines`
+// allows them. A block of an enciphered file that was lost deciphers to bytes
+// that almost never pass.
+bool IsWrittenText(const BYTE* text, size_t length, bool lines);
+// A zero-padded name field whose text, up to its first zero byte, is written
+// text without line breaks.
+bool IsNameField(const BYTE* field, size_t size);
+
 // The fields of an entry as read, cut to what an indicator keeps.
 struct IndexRecord {
   static constexpr size_t kMaxDescription = 511;
+  // Longer descriptions mark the file as corrupt: the writer never stores
+  // more than kMaxDescription bytes.
+  static constexpr DWORD kMaxStoredDescription = 1023;
   // Longer formula or help texts mark the file as corrupt.
   static constexpr DWORD kMaxText = 1u << 20;
 
@@ -46,7 +58,9 @@ struct IndexRecord {
 };
 
 // Reads one entry after its marker; false when the bytes end inside it or a
-// length is corrupt (the cursor is then failed).
+// field holds what no writer stores: a name or text that is not written
+// text, a length out of range, a parameter value that is not finite or a
+// default outside the parameter's minimum and maximum.
 bool ReadIndexRecord(ByteReader& in, IndexRecord& out);
 // The indicator's entry after its marker.
 void WriteIndexRecord(std::vector<BYTE>& out, const CZtIndex& index);

@@ -49,7 +49,9 @@ StoreReadResult ParseStore(const BYTE* data, size_t size, CZtIndexGroup*& groups
   CZtIndexGroup** tail = &groups;
   char name[CZtIndexGroup::kNameSize + 1] = {};
   while (!in.AtEnd()) {
-    if (!in.Read(name, CZtIndexGroup::kNameSize)) return result;
+    const bool named = in.Read(name, CZtIndexGroup::kNameSize) &&
+                       IsNameField(reinterpret_cast<const BYTE*>(name), CZtIndexGroup::kNameSize);
+    if (!named) return result;
     auto* group = new CZtIndexGroup(name);
     *tail = group;
     tail = &group->next;

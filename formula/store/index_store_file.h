@@ -14,8 +14,9 @@ constexpr BYTE kEntryMarker = 1;
 
 struct StoreReadResult {
   bool headerOk = false;
-  // Every byte was read; false when an entry or group was cut short or a
-  // length was corrupt (what came before is kept).
+  // Every byte was read; false when an entry or group was cut short or held
+  // what no writer stores (ReadIndexRecord; a group name that is not written
+  // text): what came before is kept.
   bool complete = false;
   int failedEntries = 0;  // entries whose formula did not compile
 };

@@ -16,6 +16,9 @@ const char* const kSaveWriteFailed = "保存指标时出现错误：无法写入
 const char* const kStoreBackedUp = "指标配置文件未能完整读取，保存前已将原文件备份为 %s 。  ";
 const char* const kIndexUndefined = "指标未定义";
 const char* const kParamFileUnreadable = "保存指标参数时出现错误：无法读取文件 %s ，参数未保存。  ";
+const char* const kParamFileWriteFailed = "保存指标参数时出现错误：无法写入文件，参数未保存。  ";
+const char* const kParamFileBackedUp = "指标参数文件已损坏，保存前已将原文件备份为 %s 。  ";
+const char* const kParamFileNotBackedUp = "保存指标参数时出现错误：无法备份已损坏的文件 %s ，参数未保存。  ";
 
 const char* const kImportFailed = "导入时出现错误，可能是文件格式不正确。  ";
 const char* const kImportBadMagic = "指标导出文件格式不正确。  ";

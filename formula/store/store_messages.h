@@ -19,6 +19,11 @@ extern const char* const kStoreBackedUp;
 extern const char* const kIndexUndefined;
 // "%s": the path of the parameter file.
 extern const char* const kParamFileUnreadable;
+extern const char* const kParamFileWriteFailed;
+// "%s": the path of the copy.
+extern const char* const kParamFileBackedUp;
+// "%s": the path of the parameter file.
+extern const char* const kParamFileNotBackedUp;
 
 extern const char* const kImportFailed;
 extern const char* const kImportBadMagic;

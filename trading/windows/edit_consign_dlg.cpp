@@ -1,6 +1,7 @@
 #include "trading/windows/edit_consign_dlg.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/windows/place_control.h"
 #include "platform/win/shell/file_dialogs.h"
@@ -9,14 +10,19 @@
 
 namespace {
 
-constexpr int kValueSize = 256;
-constexpr int kFullPathSize = 1024;
+constexpr int kNameSize = 256;
+// A path is read one character past what the trading menu runs, so that a
+// longer one is seen as such rather than cut to another program's path.
+constexpr int kPathReadSize = kConsignPathSize + 1;
 
-std::string ReadKey(const char* key, int slot) {
+constexpr char kPathTooLong[] = "下单程序路径太长，不能超过 1023 个字符。  ";
+
+std::string ReadKey(const char* key, int slot, int size) {
   char name[16];
   std::snprintf(name, sizeof name, "%s%d", key, slot);
-  char value[kValueSize] = {};
-  GetPrivateProfileStringA(kConsignSection, name, "", value, sizeof value, kTradingIni);
+  std::string value(static_cast<size_t>(size), '\0');
+  GetPrivateProfileStringA(kConsignSection, name, "", value.data(), static_cast<DWORD>(size), kTradingIni);
+  value.resize(std::strlen(value.c_str()));
   return value;
 }
 
@@ -26,10 +32,22 @@ void WriteKey(const char* key, int slot, const std::string& value) {
   WritePrivateProfileStringA(kConsignSection, name, value.c_str(), kTradingIni);
 }
 
-std::string FullPath(const std::string& path) {
-  char full[kFullPathSize];
+// The path as it is stored: its full form, or the path as entered when no
+// full form can be built. False, after a message owned by `owner`, when
+// either is longer than the trading menu runs.
+bool StoredPath(HWND owner, const std::string& path, std::string& stored) {
+  char full[kConsignPathSize];
   const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-  return length > 0 && length < sizeof full ? std::string(full) : path;
+  if (length == 0) {
+    stored = path;
+  } else if (length < sizeof full) {
+    stored = full;
+  } else {
+    stored.clear();
+  }
+  if (!stored.empty() && stored.size() < static_cast<size_t>(kConsignPathSize)) return true;
+  MessageBoxA(owner, kPathTooLong, "提示", MB_TOPMOST | MB_ICONWARNING);
+  return false;
 }
 
 }  // namespace
@@ -63,7 +81,9 @@ TDealOption::TDealOption(TComponent* owner) : TForm(owner) {
 }
 
 void TDealOption::Button1Click() {
-  char file[260] = {};
+  // Room for a path longer than the menu runs, so that one is shown and
+  // refused on OK rather than dropped by the dialog.
+  char file[kPathReadSize] = {};
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = Handle();
@@ -82,8 +102,11 @@ void TDealOption::Button2Click() {
     MessageBoxA(Handle(), "请指定交易名称。  ", "提示", MB_TOPMOST | MB_ICONWARNING);
     ok = false;
   }
+  std::string stored;
   if (Edit1->Text().IsEmpty()) {
     MessageBoxA(Handle(), "请指定下单程序。  ", "提示", MB_TOPMOST | MB_ICONWARNING);
+    ok = false;
+  } else if (!StoredPath(Handle(), Edit1->Text().c_str(), stored)) {
     ok = false;
   }
   if (ok) ModalResult = mrOk;
@@ -120,8 +143,8 @@ void TEditConsignDlg::FillList() {
   Button1->SetEnabled(true);
   int configured = 0;
   for (int slot = 0; slot < kConsignSlots; ++slot) {
-    names_[slot] = ReadKey("Name", slot);
-    paths_[slot] = ReadKey("Exe", slot);
+    names_[slot] = ReadKey("Name", slot, kNameSize);
+    paths_[slot] = ReadKey("Exe", slot, kPathReadSize);
     if (names_[slot].empty() || paths_[slot].empty()) continue;
     ListBox1->Items()->Add(names_[slot].c_str());
     ++configured;
@@ -151,14 +174,17 @@ void TEditConsignDlg::EditSlot(int slot, const char* name, const char* path) {
   option.Edit2->SetText(name);
   option.Edit1->SetText(path);
   if (!runOption(option)) return;
-  names_[slot] = option.Edit2->Text().c_str();
-  paths_[slot] = option.Edit1->Text().c_str();
-  if (names_[slot].empty() || paths_[slot].empty()) {
+  const std::string newName = option.Edit2->Text().c_str();
+  const std::string newPath = option.Edit1->Text().c_str();
+  if (newName.empty() || newPath.empty()) {
     names_[slot].clear();
     paths_[slot].clear();
     return;
   }
-  paths_[slot] = FullPath(paths_[slot]);
+  std::string stored;
+  if (!StoredPath(Handle(), newPath, stored)) return;
+  names_[slot] = newName;
+  paths_[slot] = stored;
   WriteSlot(slot);
   const int selected = ListBox1->ItemIndex();
   FillList();

@@ -1,7 +1,9 @@
 // "下单程序" (TEditConsignDlg): the list of up to four trading programs of
 // ..\CFG\TRADING.INI [CONSIGN] (Name0-3, Exe0-3), and "交易设置"
 // (TDealOption): one program's name and path. A slot counts when both its
-// name and its path are set; paths are stored in full.
+// name and its path are set; paths are stored in full, whole, and a path
+// longer than the trading menu runs (1,023 characters) is refused with a
+// message rather than cut.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,8 @@ class TDealOption : public TForm {
   explicit TDealOption(TComponent* owner);
   // "浏览": the file-open dialog; the chosen path into Edit1.
   void Button1Click();
-  // "确定": refuses an empty name, then an empty path, each with a message.
+  // "确定": refuses an empty name, then an empty path or one too long, each
+  // with a message.
   void Button2Click();
 
   TXPEdit* Edit2;  // "交易名称:"

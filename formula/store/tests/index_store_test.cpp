@@ -2,7 +2,10 @@
 // what survives bad or failed files, and the save thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +172,134 @@ TEST_F(IndexStore, ACutUserStoreIsReportedAtLoadKeepsWhatCameBeforeAndSparesAnIn
       ASSERT_TRUE(ReadWholeFile("..\\user\\ztindexu.dat.bak", 1 << 20, backup));
       EXPECT_EQ(backup, whole) << "the intact copy is kept: " << c.keptBytes;
     }
+  }
+}
+
+// One 8-byte block of the enciphered user store zero-filled, at each position
+// in turn: the load either reports the store as damaged, keeping what came
+// before, and the next save sets the file aside first; or what it loaded is
+// exactly what the file held. Never a garbled name or value kept unseen.
+TEST_F(IndexStore, AZeroFilledBlockAnywhereIsReportedOrChangesNothing) {
+  CZtIndex mine;
+  std::strcpy(mine.name, "Mine");
+  std::strcpy(mine.description, "我的指标");
+  for (const char* name : {"N", "M"}) {
+    CZtIndexParam p{};
+    std::strcpy(p.name, name);
+    p.minimum = 1;
+    p.maximum = 100;
+    p.defaultValue = p.current = 5;
+    p.fourth = 1;
+    mine.AddParam(p);
+  }
+  mine.SetFormulaText("X:MA(C,N)+M;");
+  mine.SetHelpText("用法：N 为周期，M 为偏移。");
+  StoreBytes user;
+  user.Group("自编指标").Index(mine).Index("Two", "Y:O;").End().Group("其它").End();
+  WriteStores(StoreBytes().Group("G").End(), user);
+  std::vector<BYTE> whole;
+  ASSERT_TRUE(ReadWholeFile(kUserPath, 1 << 20, whole));
+  ASSERT_EQ(manager.Load(), 1);
+  ASSERT_TRUE(boxes.empty());
+  const std::vector<BYTE> intact = WriteStore(manager.FirstGroup(), false);
+  const std::string unreadable = std::string(store_msg::kCaptionError) + "|" + store_msg::kUserStoreUnreadable;
+  const char* backupPath = "..\\user\\ztindexu.dat.bak";
+  for (size_t block = 0; block < whole.size() / 8; ++block) {
+    std::vector<BYTE> damaged = whole;
+    std::fill(damaged.begin() + static_cast<long>(block * 8), damaged.begin() + static_cast<long>(block * 8 + 8), 0);
+    ASSERT_TRUE(ReplaceFileContents(kUserPath, damaged.data(), damaged.size()));
+    DeleteFileA(backupPath);
+    boxes.clear();
+    CZtIndexManager store;
+    store.Load();
+    if (boxes.empty()) {
+      const std::vector<BYTE> loaded = WriteStore(store.FirstGroup(), false);
+      const auto differ = std::mismatch(loaded.begin(), loaded.end(), intact.begin(), intact.end());
+      EXPECT_TRUE(differ.first == loaded.end() && differ.second == intact.end())
+          << "block " << block << " changed the store unseen from plain byte " << (differ.second - intact.begin());
+      continue;
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{unreadable}) << "block " << block;
+    ASSERT_EQ(store.Save(), 1) << "block " << block;
+    std::vector<BYTE> backup;
+    ASSERT_TRUE(ReadWholeFile(backupPath, 1 << 20, backup)) << "block " << block;
+    EXPECT_EQ(backup, damaged) << "block " << block;
+  }
+}
+
+// An entry written field by field, any bytes allowed.
+struct RawEntry {
+  std::string name = "Bad";
+  std::string password;
+  std::string description = "说明 €";
+  std::vector<CZtIndexParam> params = {{"N", 1, 100, 5, 1, 5}};
+  std::string formula = "X:MA(C,N);";
+  std::string help = "用法：\r\n\t第二行";
+  void AppendTo(std::vector<BYTE>& out) const {
+    out.push_back(kEntryMarker);
+    const std::pair<const std::string*, int> fields[] = {{&name, CZtIndex::kNameSize},
+                                                         {&password, CZtIndex::kPasswordSize}};
+    for (const auto& [text, size] : fields) {
+      std::vector<BYTE> field(static_cast<size_t>(size), 0);
+      std::memcpy(field.data(), text->data(), std::min(text->size(), field.size()));
+      AppendBytes(out, field.data(), field.size());
+    }
+    AppendU32(out, static_cast<DWORD>(description.size()));
+    AppendBytes(out, description.data(), description.size());
+    AppendU32(out, static_cast<DWORD>(params.size()));
+    AppendBytes(out, params.data(), params.size() * sizeof(CZtIndexParam));
+    for (const std::string* text : {&formula, &help}) {
+      AppendU32(out, static_cast<DWORD>(text->size()));
+      AppendBytes(out, text->data(), text->size());
+    }
+    AppendU32(out, 0);
+  }
+};
+
+// A field holding what no writer stores ends the read there, as a cut does:
+// the entries before it are kept and the store reads as incomplete.
+TEST(StoreFields, AnImpossibleFieldEndsTheReadAsACutDoes) {
+  const struct {
+    const char* what;
+    void (*damage)(RawEntry&, std::string& group);
+    size_t kept;  // of "Good", "Bad", "After"; all three: the store reads whole
+  } cases[] = {
+      {"every field as written", [](RawEntry&, std::string&) {}, 3},
+      {"a name padded with other bytes", [](RawEntry& e, std::string&) { e.name = std::string("Bad\0\x07\xff", 6); },
+       3},
+      {"a control byte in the group name", [](RawEntry&, std::string& g) { g = "Grp\x01"; }, 2},
+      {"a control byte in the name", [](RawEntry& e, std::string&) { e.name = "Ba\x1b"; }, 1},
+      {"a name ending in a lead byte", [](RawEntry& e, std::string&) { e.name = "Bad\xb0"; }, 1},
+      {"a lone 0xFF in the password", [](RawEntry& e, std::string&) { e.password = "\xff"; }, 1},
+      {"a description past its room", [](RawEntry& e, std::string&) { e.description.assign(1024, 'a'); }, 1},
+      {"a zero byte in the description",
+       [](RawEntry& e, std::string&) { e.description = std::string("ab\0c", 4); }, 1},
+      {"a parameter name not text", [](RawEntry& e, std::string&) { e.params[0].name[0] = '\x02'; }, 1},
+      {"a minimum above the maximum", [](RawEntry& e, std::string&) { e.params[0].minimum = 200; }, 1},
+      {"a default outside its range", [](RawEntry& e, std::string&) { e.params[0].defaultValue = 101; }, 1},
+      {"a value that is not a number", [](RawEntry& e, std::string&) { e.params[0].fourth = std::nan(""); }, 1},
+      {"a control byte in the formula", [](RawEntry& e, std::string&) { e.formula = "X:C;\x7f"; }, 1},
+      {"a zero byte in the help", [](RawEntry& e, std::string&) { e.help = std::string("a\0b", 3); }, 1},
+  };
+  for (const auto& c : cases) {
+    RawEntry bad;
+    std::string group = "Grp";
+    c.damage(bad, group);
+    StoreBytes store;
+    store.Group("First").Index("Good", "X:C;");
+    bad.AppendTo(store.bytes);
+    store.End().Group(group.c_str()).Index("After", "Y:O;").End();
+    CZtIndexGroup* groups = nullptr;
+    const StoreReadResult read = ParseStore(store.bytes.data(), store.bytes.size(), groups);
+    std::unique_ptr<CZtIndexGroup> owned(groups);
+    EXPECT_EQ(read.complete, c.kept == 3) << c.what;
+    EXPECT_EQ(read.failedEntries, 0) << c.what;
+    std::vector<std::string> names;
+    for (const CZtIndexGroup* g = groups; g; g = g->next) {
+      for (const CZtIndex* index = g->first; index; index = index->next) names.push_back(index->name);
+    }
+    const std::vector<std::string> all = {"Good", "Bad", "After"};
+    EXPECT_EQ(names, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(c.kept))) << c.what;
   }
 }
 

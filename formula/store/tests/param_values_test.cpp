@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,23 +100,87 @@ TEST_F(ParamValues, WithoutAFileTheStoredValuesApplyAndWithoutADefinitionTheOwn)
   EXPECT_EQ(Record("GONE").values[1][2], 33);
 }
 
-TEST_F(ParamValues, AFileOfAnotherVersionIsIgnoredThenKeptAsideAndReplaced) {
-  const BYTE other[8] = {2, 0, 0, 0, 9, 9, 9, 9};
-  ASSERT_TRUE(ReplaceFileContents(kParamPath, other, sizeof other));
+// A file of another version is left alone by a load; a save copies it to the
+// first backup name that holds no record (older backups that do are kept),
+// says where, and only then replaces it. With no free name it saves nothing.
+TEST_F(ParamValues, AFileOfAnotherVersionIsSetAsideWithAWordKeepingOlderBackups) {
+  const std::vector<BYTE> damaged = {2, 0, 0, 0, 9, 9, 9, 9};
   CZtIndex chart;
   chart.Assign(Macd(30));
-  chart.LoadParamValues(8);
-  EXPECT_EQ(FirstValue(chart), 30);
+  chart.SaveParamValues(0);
+  std::vector<BYTE> withRecord;  // a whole file of version 1
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, withRecord));
+  std::vector<BYTE> recordOfOtherVersion = withRecord;  // still worth keeping
+  recordOfOtherVersion[0] = 7;
+  const std::vector<BYTE> nothing = {1, 0};
+  const std::string backedUp = std::string(store_msg::kCaptionHint) + "|指标参数文件已损坏，保存前已将原文件备份为 ";
+  const struct {
+    const char* what;
+    std::vector<std::vector<BYTE>> older;  // .bak, .bak2 ... before the save
+    const char* expectedBackup;            // null: nothing saved
+  } cases[] = {
+      {"no backup yet", {}, ".bak"},
+      {"older backups with records", {withRecord, recordOfOtherVersion}, ".bak3"},
+      {"a backup without a record", {withRecord, nothing}, ".bak2"},
+      {"every name taken", std::vector<std::vector<BYTE>>(9, withRecord), nullptr},
+  };
+  for (const auto& c : cases) {
+    for (int n = 1; n <= 9; ++n) {
+      const std::string name = std::string(kParamPath) + ".bak" + (n > 1 ? std::to_string(n) : "");
+      DeleteFileA(name.c_str());
+      if (n <= static_cast<int>(c.older.size())) {
+        ASSERT_TRUE(ReplaceFileContents(name.c_str(), c.older[n - 1].data(), c.older[n - 1].size()));
+      }
+    }
+    ASSERT_TRUE(ReplaceFileContents(kParamPath, damaged.data(), damaged.size()));
+    chart.LoadParamValues(8);
+    EXPECT_EQ(FirstValue(chart), 30) << c.what;
+    std::vector<BYTE> file;
+    ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+    EXPECT_EQ(file, damaged) << "a load deletes nothing: " << c.what;
+
+    boxes.clear();
+    chart.SaveParamValues(8);
+    ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+    if (!c.expectedBackup) {
+      EXPECT_EQ(file, damaged) << c.what;
+      EXPECT_EQ(boxes, std::vector<std::string>{std::string(store_msg::kCaptionError) +
+                                                "|保存指标参数时出现错误：无法备份已损坏的文件 " + kParamPath +
+                                                " ，参数未保存。  "});
+      continue;
+    }
+    const std::string backup = std::string(kParamPath) + c.expectedBackup;
+    EXPECT_EQ(boxes, std::vector<std::string>{backedUp + backup + " 。  "}) << c.what;
+    EXPECT_EQ(file.size(), 4 + kParamRecordSize) << c.what;
+    EXPECT_TRUE(IsParamFileVersion1(file)) << c.what;
+    ASSERT_TRUE(ReadWholeFile(backup.c_str(), 1 << 20, file));
+    EXPECT_EQ(file, damaged) << c.what;
+    for (size_t n = 1; n <= c.older.size(); ++n) {
+      const std::string name = std::string(kParamPath) + ".bak" + (n > 1 ? std::to_string(n) : "");
+      if (name == backup) continue;
+      ASSERT_TRUE(ReadWholeFile(name.c_str(), 1 << 20, file));
+      EXPECT_EQ(file, c.older[n - 1]) << "an older backup is kept: " << c.what << " " << name;
+    }
+  }
+}
+
+// A save that cannot write (a full disk: the new contents cannot be put
+// down beside the old file) keeps the old file and says so.
+TEST_F(ParamValues, AFailedWriteKeepsTheOldFileAndIsReported) {
+  CZtIndex chart;
+  chart.Assign(Macd(30));
+  chart.SaveParamValues(0);
+  std::vector<BYTE> saved;
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, saved));
+  std::filesystem::create_directories(Host("user/iparam.dat.new/x"));
+  chart.params[0].current = 40;
+  boxes.clear();
+  chart.SaveParamValues(8);
+  EXPECT_EQ(boxes, std::vector<std::string>{std::string(store_msg::kCaptionError) +
+                                            "|保存指标参数时出现错误：无法写入文件，参数未保存。  "});
   std::vector<BYTE> file;
   ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
-  EXPECT_EQ(file.size(), sizeof other) << "loading deletes nothing";
-
-  chart.SaveParamValues(8);
-  ASSERT_TRUE(ReadWholeFile("..\\user\\iparam.dat.bak", 1 << 20, file));
-  EXPECT_EQ(file, std::vector<BYTE>(other, other + sizeof other));
-  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
-  EXPECT_EQ(file.size(), 4 + kParamRecordSize);
-  EXPECT_TRUE(IsParamFileVersion1(file));
+  EXPECT_EQ(file, saved);
 }
 
 TEST_F(ParamValues, APartialTailIsReplacedByTheAppendedRecord) {

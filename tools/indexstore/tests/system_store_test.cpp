@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "formula/store/des_enc.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/index_store_file.h"
 #include "formula/evaluation/tests/formula_fixture.h"
 #include "marketdata/cache/data_paths.h"
 #include "platform/testing/temp_dir.h"
@@ -31,6 +33,13 @@ TEST(SystemStore, LoadsWholeAndEveryIndicatorCalculatesFiniteValues) {
   for (const char* name : {"K", "VOL", "MA", "MACD", "AMOUNT", "RSI", "DMA", "BAR", "TWR", "OX", "KDJ", "BOLL"}) {
     EXPECT_NE(manager.FindIndex(name), nullptr) << name;
   }
+  // Every field passes the reader's checks: the store reads to its end.
+  std::vector<BYTE> enciphered, plain;
+  ASSERT_TRUE(ReadWholeFile("..\\cfg\\ZtIndexS.dat", CDesEnc::kMaxFileSize, enciphered));
+  ASSERT_TRUE(CDesEnc(kStoreKey).DecryptBytes(enciphered.data(), enciphered.size(), plain));
+  CZtIndexGroup* groups = nullptr;
+  EXPECT_TRUE(ParseStore(plain.data(), plain.size(), groups).complete);
+  delete groups;
   EXPECT_EQ(manager.FindIndex("DKTS"), nullptr);
   EXPECT_EQ(manager.FindIndex("K")->flags & kIndexKindMask, 2u);
   EXPECT_EQ(manager.FindIndex("MA")->flags & kIndexKindMask, 1u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/testing/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/win/shell/dialogs.h"
+#include "platform/win/shell/file_dialogs.h"
 #include "trading/windows/edit_consign_dlg.h"
 
 namespace kxtest {
@@ -16,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Key(const char* key) {
-  char value[1024] = {};
+  char value[2048] = {};
   GetPrivateProfileStringA("CONSIGN", key, "?", value, sizeof value, "..\\CFG\\TRADING.INI");
   return value;
 }
@@ -95,6 +97,69 @@ TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
   option.Edit1->SetText("a.exe");
   option.Button2Click();
   EXPECT_EQ(option.ModalResult, mrOk);
+}
+
+// A full path of `length` characters in the current folder.
+std::string PathOfLength(size_t length) {
+  char folder[1024];
+  const DWORD used = GetFullPathNameA("x", sizeof folder, folder, nullptr);
+  EXPECT_GT(used, 1u);
+  std::string path(folder, used - 1);
+  path.resize(length - 4, 'a');
+  return path + ".exe";
+}
+
+// Modifying a program keeps its path whole up to what the trading menu runs;
+// a longer one is refused with a message and nothing is written.
+TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
+  const std::string tooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
+  const struct {
+    size_t length;
+    bool kept;
+  } cases[] = {{316, true}, {1023, true}, {1024, false}};
+  for (const auto& c : cases) {
+    const std::string path = PathOfLength(c.length);
+    WritePrivateProfileStringA("CONSIGN", "Name0", "期货", "..\\CFG\\TRADING.INI");
+    WritePrivateProfileStringA("CONSIGN", "Exe0", path.c_str(), "..\\CFG\\TRADING.INI");
+    TEditConsignDlg dialog(nullptr);
+    dialog.ListBox1->SetItemIndex(0);
+    std::string shown;
+    dialog.runOption = [&](TDealOption& option) {  // only the name changes
+      shown = option.Edit1->Text().c_str();
+      option.Edit2->SetText("改名");
+      return true;
+    };
+    boxes.clear();
+    dialog.Button2Click();
+    EXPECT_EQ(shown, path) << c.length;
+    EXPECT_EQ(Key("Exe0"), path) << c.length;
+    EXPECT_EQ(Key("Name0"), c.kept ? "改名" : "期货") << c.length;
+    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+
+    TDealOption option(nullptr);
+    option.Edit2->SetText("甲");
+    option.Edit1->SetText(path.c_str());
+    boxes.clear();
+    option.Button2Click();
+    EXPECT_EQ(option.ModalResult, c.kept ? mrOk : mrNone) << c.length;
+    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+  }
+}
+
+// "浏览" takes a program deeper than 259 characters too.
+TEST_F(EditConsignTest, BrowsingTakesADeepPath) {
+  const fs::path deep = fs::path(folder.path()) / std::string(120, 'd') / std::string(120, 'e') / "client.exe";
+  fs::create_directories(deep.parent_path());
+  { std::ofstream(deep) << "x"; }
+  platform::SetFileDialogResponder([&](const platform::FileDialogRequest&) {
+    return platform::FileDialogAnswer{deep.string(), 0};
+  });
+  TDealOption option(nullptr);
+  option.Button1Click();
+  platform::SetFileDialogResponder({});
+  const std::string chosen = option.Edit1->Text().c_str();
+  ASSERT_GT(chosen.size(), 259u);
+  EXPECT_EQ(chosen.substr(chosen.size() - 11), "\\client.exe");
 }
 
 // Esc ends either dialog as its closing button does, from an edit or the list.
