@@ -309,15 +309,24 @@ draw_line_on_kline() {
   type_text 6
   key Return
   wait_lines_changed "$frame" view_before 100 5
-  sleep 1
-  shot "$frame" palette_before
+  # The chart settles: two pictures a second apart differ in few rows.
+  local until=$((SECONDS + 20))
+  shot "$frame" settle_a
+  while :; do
+    sleep 1
+    shot "$frame" settle_b
+    [ "$(lines_changed settle_a settle_b)" -lt 20 ] && break
+    [ "$SECONDS" -lt "$until" ] || fail "the chart keeps changing" || return 1
+    mv "$work/settle_b.xwd" "$work/settle_a.xwd"
+  done
+  # Alt+F12: the palette at the frame's left.
   key alt+F12
-  # The palette at the frame's left, the chart moved over.
-  wait_pixels_changed "$frame" palette_before 5000 || fail "Alt+F12 showed no drawing palette ($why)" || return 1
+  poll 15 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
   # Its second button: the two-point line. (The click also takes the menu bar
   # out of the keyboard mode that Alt+F12 may leave it in.)
   click_at "$DRAW_TOOL_X" "$DRAW_TOOL_Y"
   sleep 1
+  palette_shown || fail "the drawing palette went away" || return 1
   shot "$frame" line_before
   local x0=300 y0=260 x1=780 y1=440
   xdotool mousemove --window "$frame" $x0 $y0 mousedown 1 mousemove --window "$frame" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) \
@@ -364,4 +373,16 @@ draw_line_on_kline() {
 # Where the palette's two-point line button lies in the frame.
 DRAW_TOOL_X=13
 DRAW_TOOL_Y=93
+# The palette's light column at the frame's left edge, where the chart is dark.
+palette_shown() {
+  shot "$frame" palette_now
+  python3 - "$here" "$work/palette_now.xwd" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+width, height, rows = shot.read(sys.argv[2])
+pixel = rows[900][6]
+sys.exit(0 if sum((pixel >> s) & 0xFF for s in (0, 8, 16)) > 3 * 160 else 1)
+PY
+}
 scenarios+=(draw_line_on_kline)
