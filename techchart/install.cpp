@@ -33,4 +33,5 @@ void InstallTechCharts() {
   gLineToolBox = LineTools();
   gLineTextEditor = &EditLineText;
   ForgetChartSettings();
+  ForgetLineFileNotice();
 }

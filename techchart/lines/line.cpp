@@ -162,7 +162,10 @@ void TLine::DrawFigure(HDC dc) {
 void TLine::DrawShape(HDC dc, bool withHandles) {
   const int rop = SetROP2(dc, R2_XORPEN);
   if (state == 0) {
-    if (anchorCount == 2) DrawSolidLine(anchors[0], anchors[1], dc, withHandles);
+    // The band needs both ends: a figure whose first anchor came from a release
+    // has no second one yet (its point is no place on the chart).
+    if (anchorCount == 2 && anchors[0].state != 0 && anchors[1].state != 0)
+      DrawSolidLine(anchors[0], anchors[1], dc, withHandles);
   } else {
     DrawFigure(dc);
     if (withHandles && !IsMark())

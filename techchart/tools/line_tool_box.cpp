@@ -187,6 +187,15 @@ void TLineToolBox::ReleaseToolButton(int code) {
 void TLineToolBox::PressToolButton(int code) {
   TSpeedButton* button = Button(code);
   if (button && button->GroupIndex() != 0) button->SetDown(true);
+  DropUnfinishedFigures();
+}
+
+void TLineToolBox::DropUnfinishedFigures() {
+  TMultiViewMain* page = gMainFrame ? gMainFrame->Page() : nullptr;
+  if (!page) return;
+  for (TMultiViewChild* view : page->Views())
+    if (view && view->Attr.kind == VIEW_KIND_KLINE)
+      if (auto* chart = dynamic_cast<TTechForm*>(view)) chart->DropUnfinishedLine();
 }
 
 void TLineToolBox::SetSpiralCalendar(bool on) {
@@ -196,6 +205,8 @@ void TLineToolBox::SetSpiralCalendar(bool on) {
 void TLineToolBox::BClick(TSpeedButton* button) {
   if (!gMainFrame || !button) return;
   gMainFrame->SetLineTool(button->Down() ? button->Tag : -1);
+  // A figure begun with the old tool is not finished by the new one.
+  DropUnfinishedFigures();
   if (button->Tag != kDeleteAllLinesTool) return;
   TTechForm* chart = ActiveKLineChart();
   if (!chart) return;
@@ -215,6 +226,7 @@ void TLineToolBox::FormClose() {
   if (panel_) panel_->SetVisible(false);
   if (!gMainFrame) return;
   ReleaseToolButton(gMainFrame->LineTool());
+  DropUnfinishedFigures();
   gMainFrame->LineBtn->SetDown(false);
   if (TMultiViewMain* page = gMainFrame->Page())
     for (TMultiViewChild* view : page->Views())

@@ -48,6 +48,8 @@ class TLineToolBox : public LineToolBox {
   void FitToPanel();
   // The frame's panel and palette are gone with the frame.
   void Forget();
+  // The tool changed: the page's K-line charts drop a figure still being placed.
+  void DropUnfinishedFigures();
   TPanel* panel_ = nullptr;
   TForm* form_ = nullptr;
   TSpeedButton* buttons_[30] = {};

@@ -249,3 +249,140 @@ random_keys() {
 }
 
 scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
+
+# segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
+# segment from (X0, Y0) to (X1, Y1) (the frame's coordinates, its ends left
+# out), how many have a pixel within 3 of them that differs between the two
+# pictures. near_changed BEFORE AFTER X Y: the changed pixel nearest to
+# (X, Y) within 6, as "X Y", or nothing.
+segment_changed() {
+  python3 - "$here" "$work/$1.xwd" "$work/$2.xwd" "$3" "$4" "$5" "$6" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+a, b = shot.read(sys.argv[2]), shot.read(sys.argv[3])
+width, height = min(a[0], b[0]), min(a[1], b[1])
+x0, y0, x1, y1 = map(int, sys.argv[4:8])
+hits = 0
+for i in range(100):
+    t = 0.05 + 0.9 * i / 99
+    x, y = round(x0 + (x1 - x0) * t), round(y0 + (y1 - y0) * t)
+    hits += any(0 <= x + dx < width and 0 <= y + dy < height and a[2][y + dy][x + dx] != b[2][y + dy][x + dx]
+                for dy in range(-3, 4) for dx in range(-3, 4))
+print(hits)
+PY
+}
+near_changed() {
+  python3 - "$here" near "$work/$1.xwd" "$work/$2.xwd" "$3" "$4" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+a, b = shot.read(sys.argv[3]), shot.read(sys.argv[4])
+width, height = min(a[0], b[0]), min(a[1], b[1])
+x, y = map(int, sys.argv[5:7])
+near = sorted((dx * dx + dy * dy, x + dx, y + dy) for dy in range(-6, 7) for dx in range(-6, 7)
+              if 0 <= x + dx < width and 0 <= y + dy < height and a[2][y + dy][x + dx] != b[2][y + dy][x + dx])
+if near:
+    print(near[0][1], near[0][2])
+PY
+}
+# wait_segment BEFORE X0 Y0 X1 Y1 AT_LEAST SECONDS: the frame's picture comes
+# to differ from BEFORE along the segment at AT_LEAST of its 100 points.
+wait_segment() {
+  local until=$((SECONDS + $7)) n
+  while :; do
+    shot "$frame" segment_now
+    n=$(segment_changed "$1" segment_now "$2" "$3" "$4" "$5")
+    [ "${n:-0}" -ge "$6" ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="$n of 100 points along it changed"; return 1; }
+    sleep 0.2
+  done
+}
+
+# On a live daily K-line a two-point line drawn with the mouse shows along its
+# whole length at once. Pressed on, held through PgDn and PgUp (the chart
+# reloads its lines), released, it is grabbed by the next drag and moves.
+draw_line_on_kline() {
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  shot "$frame" view_before
+  # 6 and Enter: the daily K-line chart of the active instrument.
+  type_text 6
+  key Return
+  wait_lines_changed "$frame" view_before 100 5
+  # The chart settles: two pictures a second apart differ in few rows.
+  local until=$((SECONDS + 20))
+  shot "$frame" settle_a
+  while :; do
+    sleep 1
+    shot "$frame" settle_b
+    [ "$(lines_changed settle_a settle_b)" -lt 20 ] && break
+    [ "$SECONDS" -lt "$until" ] || fail "the chart keeps changing" || return 1
+    mv "$work/settle_b.xwd" "$work/settle_a.xwd"
+  done
+  # Alt+F12: the palette at the frame's left.
+  key alt+F12
+  poll 15 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
+  # Its second button: the two-point line. (The click also takes the menu bar
+  # out of the keyboard mode that Alt+F12 may leave it in.)
+  click_at "$DRAW_TOOL_X" "$DRAW_TOOL_Y"
+  sleep 1
+  palette_shown || fail "the drawing palette went away" || return 1
+  shot "$frame" line_before
+  local x0=300 y0=260 x1=780 y1=440
+  xdotool mousemove --window "$frame" $x0 $y0 mousedown 1 mousemove --window "$frame" $(((x0 + x1) / 2)) $(((y0 + y1) / 2)) \
+    mousemove --window "$frame" $x1 $y1 mouseup 1
+  # At once: the old chart showed no more than the newest bars' strip of it, however long one waited.
+  wait_segment line_before $x0 $y0 $x1 $y1 90 5 || fail "the line drawn does not show at once ($why)" || return 1
+  shot "$frame" line_drawn
+  # Pressed on its middle, PgDn and PgUp with the button down, released.
+  local grip
+  grip=$(near_changed line_before line_drawn $(((x0 + x1) / 2)) $(((y0 + y1) / 2)))
+  [ -n "$grip" ] || fail "no line pixel near the middle of the drag" || return 1
+  local mx=${grip% *} my=${grip#* }
+  xdotool mousemove --window "$frame" $mx $my
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.5
+  key Next
+  wait_lines_changed "$frame" line_drawn 100 10 || fail "PgDn did not show the next instrument ($why)" || return 1
+  xdotool mouseup 1
+  key Prior
+  wait_segment line_before $x0 $y0 $x1 $y1 90 10 || fail "after PgUp the line is not back ($why)" || return 1
+  # Hovered, then dragged down by its middle.
+  local dy=90
+  xdotool mousemove --window "$frame" $((mx + 1)) $my
+  sleep 0.5
+  xdotool mousemove --window "$frame" $mx $my mousedown 1 mousemove --window "$frame" $mx $((my + dy / 2)) \
+    mousemove --window "$frame" $mx $((my + dy)) mouseup 1
+  wait_segment line_before $x0 $((y0 + dy)) $x1 $((y1 + dy)) 90 5 || fail "the line did not move with the drag ($why)" || return 1
+  shot "$frame" line_moved
+  [ "$(segment_changed line_before line_moved $x0 $y0 $x1 $y1)" -lt 30 ] || fail "the line also stays where it was" || return 1
+  # Deleted from its menu, the palette closed again.
+  xdotool mousemove --window "$frame" $mx $((my + dy)) click 3
+  sleep 1
+  key e
+  local until=$((SECONDS + 5))
+  while :; do
+    shot "$frame" segment_now
+    [ "$(segment_changed line_before segment_now $x0 $((y0 + dy)) $x1 $((y1 + dy)))" -lt 30 ] && break
+    [ "$SECONDS" -lt "$until" ] || fail "the line menu did not delete the line" || return 1
+    sleep 0.2
+  done
+  key alt+F12
+}
+# Where the palette's two-point line button lies in the frame.
+DRAW_TOOL_X=13
+DRAW_TOOL_Y=93
+# The palette's light column at the frame's left edge, where the chart is dark.
+palette_shown() {
+  shot "$frame" palette_now
+  python3 - "$here" "$work/palette_now.xwd" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+width, height, rows = shot.read(sys.argv[2])
+pixel = rows[900][6]
+sys.exit(0 if sum((pixel >> s) & 0xFF for s in (0, 8, 16)) > 3 * 160 else 1)
+PY
+}
+scenarios+=(draw_line_on_kline)

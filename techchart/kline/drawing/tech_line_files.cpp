@@ -3,6 +3,7 @@
 // save builds the whole new file (the other charts' records in order, then
 // this chart's) and replaces the old one at once; a file whose records cannot
 // be read is left untouched, one of another magic set aside first.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,8 +13,10 @@
 #include "formula/language/indicator.h"
 #include "formula/store/des_enc.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/cache/replace_file.h"
+#include "platform/win/text/crt.h"
 #include "shell/page/views.h"
 #include "techchart/kline/form/tech_form.h"
 #include "techchart/lines/line.h"
@@ -21,8 +24,14 @@
 
 namespace {
 
-// Larger files are not read (nor rewritten).
+// Larger files are not read (nor rewritten); the user is told once a run.
 constexpr size_t kMaxLineFile = 64u << 20;
+constexpr char kTooLargeText[] = "画线文件过大（超过 64 MB），未能读取；为免覆盖其中的画线，本次所画的线不会保存。  ";
+constexpr char kTooLargeCaption[] = "提示";
+bool gTooLargeTold = false;
+// Text heights from the file are held to what a chart can show: the sign
+// (cell or character height) is kept, the size bounded.
+constexpr int kMaxTextHeight = 1000;
 
 struct ChartKey {
   char market[10] = {};
@@ -42,6 +51,24 @@ ChartKey KeyOf(STKPTR instrument) {
 }
 
 enum class FileState { kAbsent, kRead, kUnreadable };
+
+bool LargerThan(const char* path, size_t limit) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  CloseHandle(file);
+  return size != INVALID_FILE_SIZE && (high != 0 || size > limit);
+}
+
+// A line file too large to read stays as it is, and the user hears of it
+// (once a run): neither its lines nor the ones drawn now are lost silently.
+void TellTooLarge(const char* path) {
+  if (gTooLargeTold || !LargerThan(path, kMaxLineFile)) return;
+  gTooLargeTold = true;
+  MessageBoxA(gMainFrameWnd, kTooLargeText, kTooLargeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
+}
 
 // A file of another magic (another version's, say) is set aside, under the
 // first of these names that is free: "<file>.unread", "<file>.2.unread" ...
@@ -75,18 +102,33 @@ FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& recor
 void LinesPath(char* out, int size) { UserFilePath("linerec.dat", out, size); }
 void RefLinesPath(char* out, int size) { UserFilePath("RefLine.dat", out, size); }
 
-// Everything of the file but this chart's records; false when the file
-// exists and cannot be read (it must then stay as it is).
-bool KeptLineRecords(const ChartKey& key, int period, std::vector<LINEREC>& kept, bool& present) {
+bool NamedIn(const std::vector<std::string>& names, const char* indicator) {
+  for (const std::string& name : names)
+    if (_stricmp(name.c_str(), indicator) == 0) return true;
+  return false;
+}
+
+// Everything of the file but the records this chart shows: other charts'
+// records, and this instrument's and period's for indicators none of the
+// chart's panes showed (`shown`). False when the file exists and cannot be
+// read (it must then stay as it is).
+bool KeptLineRecords(const ChartKey& key, int period, const std::vector<std::string>& shown,
+                     std::vector<LINEREC>& kept, bool& present) {
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   std::vector<LINEREC> all;
   const FileState state = ReadRecords(path, ParseLineFile, all);
   present = state == FileState::kRead;
-  if (state == FileState::kUnreadable) return false;
+  if (state == FileState::kUnreadable) {
+    TellTooLarge(path);
+    return false;
+  }
   kept.clear();
-  for (const LINEREC& r : all)
-    if (!LineRecordMatches(r, key.market, key.code, period)) kept.push_back(r);
+  for (const LINEREC& r : all) {
+    char indicator[sizeof r.indicator + 1];
+    ReadField(indicator, r.indicator, sizeof r.indicator);
+    if (!LineRecordMatches(r, key.market, key.code, period) || !NamedIn(shown, indicator)) kept.push_back(r);
+  }
   return true;
 }
 
@@ -112,12 +154,20 @@ void TTechForm::BindLineContext(TLine& line, int pane) {
                     paneRange[pane][0], paneRange[pane][1], w.width, w.gap, PaneReversed(pane));
 }
 
+std::vector<std::string> TTechForm::LineFileIndicators() const {
+  if (lineFileLoaded) return lineFileIndicators;
+  std::vector<std::string> names;
+  for (int p = 0; p < paneCount; ++p)
+    if (paneIndex[p]) names.emplace_back(paneIndex[p]->name);
+  return names;
+}
+
 void TTechForm::RemoveSavedLines() {
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;
   std::vector<LINEREC> kept;
   bool present = false;
-  if (!KeptLineRecords(key, Attr.period, kept, present) || !present) return;
+  if (!KeptLineRecords(key, Attr.period, LineFileIndicators(), kept, present) || !present) return;
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   const std::vector<BYTE> bytes = BuildLineFile(kept);
@@ -129,7 +179,7 @@ void TTechForm::SaveLines() {
   if (!key.valid) return;
   std::vector<LINEREC> records;
   bool present = false;
-  if (!KeptLineRecords(key, Attr.period, records, present)) return;
+  if (!KeptLineRecords(key, Attr.period, LineFileIndicators(), records, present)) return;
   const size_t kept = records.size();
   for (DWORD i = 0; i < lineCount && i < static_cast<DWORD>(kMaxLines); ++i) {
     const TLine* line = lines[i];
@@ -177,18 +227,27 @@ void TTechForm::ReloadTwinLines() {
 }
 
 void TTechForm::LoadLines() {
+  // The figures go: a gesture on one of them ends here, not at a release
+  // that finds none.
+  AbandonLineGesture();
   for (DWORD i = 0; i <= static_cast<DWORD>(kMaxLines); ++i) {
     delete lines[i];
     lines[i] = nullptr;
   }
   lineCount = 0;
   activeLine = 0;
+  lineFileIndicators.clear();
+  for (int p = 0; p < paneCount; ++p)
+    if (paneIndex[p]) lineFileIndicators.emplace_back(paneIndex[p]->name);
+  lineFileLoaded = true;
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   std::vector<LINEREC> records;
-  if (ReadRecords(path, ParseLineFile, records) != FileState::kRead) return;
+  const FileState state = ReadRecords(path, ParseLineFile, records);
+  if (state == FileState::kUnreadable) TellTooLarge(path);
+  if (state != FileState::kRead) return;
   HDC measure = nullptr;
   for (const LINEREC& r : records) {
     if (lineCount >= static_cast<DWORD>(kMaxLines)) break;
@@ -206,7 +265,7 @@ void TTechForm::LoadLines() {
     line->state = 1;
     if (line->toolCode == kToolText) {
       ReadField(line->text, r.text, kLineTextSize - 1);
-      line->fontHeight = r.fontHeight;
+      line->fontHeight = std::clamp(r.fontHeight, -kMaxTextHeight, kMaxTextHeight);
       line->fontStyle = static_cast<DWORD>(r.fontStyle);
       ReadField(line->faceName, r.faceName, kLineFaceSize - 1);
       if (!measure) measure = CreateCompatibleDC(nullptr);
@@ -282,3 +341,5 @@ void TTechForm::LoadRefLines() {
     return;
   }
 }
+
+void ForgetLineFileNotice() { gTooLargeTold = false; }

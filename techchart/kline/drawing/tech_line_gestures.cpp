@@ -44,6 +44,10 @@ bool TTechForm::LinePress(int pane, int x, int y) {
   const int frameTool = FrameLineTool();
   toolCode = IsCommandTool(frameTool) ? -1 : frameTool;
   const POINT at{x, y};
+  // A figure left unfinished belongs to the tool it was begun with: another
+  // tool, or none, starts afresh instead of finishing it.
+  const TLine* pending = activeLine < lineCount ? lines[activeLine] : nullptr;
+  if (pending && pending->state == 0 && pending->toolCode != toolCode) EndLineGesture();
   if (toolCode < 0) {
     if (lineCount > 0 && lineMode == 0) {
       for (DWORD i = 0; i < lineCount; ++i) {
@@ -83,6 +87,8 @@ bool TTechForm::LinePress(int pane, int x, int y) {
     return false;
   }
 
+  // Without a time axis no anchor can be placed: no figure is begun.
+  if (timeCount == 0) return true;
   // A figure begun outside the plot is still finished when the chart is full.
   const bool placing = activeLine <= kMaxLines && lines[activeLine];
   if (lineCount >= static_cast<DWORD>(kMaxLines) && !placing) return false;
@@ -126,6 +132,7 @@ bool TTechForm::LinePress(int pane, int x, int y) {
     SaveLines();
     activeLine = lineCount;
     lineMode = 0;
+    Refresh(true);  // the new figure whole, on every pane it crosses
   } else {
     cursorMode = kCursorPlacing;
   }
@@ -200,6 +207,9 @@ bool TTechForm::FinishLineGesture(int x, int y) {
       SaveLines();
       activeLine = lineCount;
       lineMode = 0;
+      // Finishing erased the rubber band and draws the figure only while it is
+      // hot: the window shows the new figure whole at once.
+      Refresh(true);
     }
     return true;
   }
@@ -234,4 +244,49 @@ int TTechForm::LineCursorMode(int x, int y) {
     return kCursorOverAnchor;
   }
   return -1;
+}
+
+void TTechForm::ReleaseLinePointer() {
+  ClipCursor(nullptr);
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+}
+
+void TTechForm::AbandonLineGesture() {
+  const bool active = lineMode != 0 || activeLine < lineCount;
+  lineMode = 0;
+  activeLine = lineCount;
+  if (!active) return;
+  ReleaseLinePointer();
+  if (cursorMode == kCursorPlacing || cursorMode == kCursorOverEditedBody || cursorMode == kCursorOverAnchor)
+    cursorMode = kCursorArrow;
+  // The rubber band lives on the window only: the next paint composes it away.
+  if (HandleAllocated()) Invalidate();
+}
+
+void TTechForm::EndLineGesture() {
+  TLine* line = activeLine < lineCount ? lines[activeLine] : nullptr;
+  const bool active = line || lineMode != 0;
+  if (line && line->state == 0) {
+    // Unfinished: nothing of it is kept.
+    RemoveLine(activeLine);
+  } else if (line && line->state == 2) {
+    // Dragged: it stays where the mouse has taken it so far.
+    const bool whole = line->dragMode == 2 || line->IsMark();
+    const DWORD dragged = std::min<DWORD>(line->current, static_cast<DWORD>(line->anchorCount - 1));
+    const int x = whole ? line->dragX : line->anchors[dragged].x;
+    const int y = whole ? line->dragY : line->anchors[dragged].y;
+    line->Click(x, y, WindowDC(Handle()));
+    SaveLines();
+  }
+  lineMode = 0;
+  activeLine = lineCount;
+  if (!active) return;
+  ReleaseLinePointer();
+  cursorMode = kCursorArrow;
+  Refresh(true);
+}
+
+void TTechForm::DropUnfinishedLine() {
+  const TLine* line = activeLine < lineCount ? lines[activeLine] : nullptr;
+  if (line && line->state == 0) EndLineGesture();
 }

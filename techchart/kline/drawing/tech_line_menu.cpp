@@ -54,7 +54,19 @@ void TTechForm::FormContextPopup(TPoint mousePos, bool& handled) {
 void TTechForm::DelLineClick() {
   const int i = DelLine->Tag;
   if (i < 0 || static_cast<DWORD>(i) >= lineCount) return;
-  RemoveLine(static_cast<DWORD>(i));
+  DWORD index = static_cast<DWORD>(i);
+  // Another figure's gesture ends first (a figure being placed is dropped,
+  // which may move the menu's figure in the list).
+  if (index == activeLine) {
+    lineMode = 0;
+    ReleaseLinePointer();
+  } else {
+    const TLine* target = lines[index];
+    EndLineGesture();
+    index = static_cast<DWORD>(std::find(lines, lines + lineCount, target) - lines);
+    if (index >= lineCount) return;
+  }
+  RemoveLine(index);
   lineMode = 0;
   SaveLines();
   Refresh(true);
@@ -70,8 +82,14 @@ void TTechForm::A1Click() {
 }
 
 void TTechForm::N35Click() {
-  const int i = DelLine->Tag;
+  int i = DelLine->Tag;
   if (i < 0 || static_cast<DWORD>(i) >= lineCount || timeCount == 0) return;
+  // A gesture in progress ends before the dialog (a figure being placed is
+  // dropped, which may move the menu's figure in the list).
+  const TLine* target = lines[i];
+  EndLineGesture();
+  i = static_cast<int>(std::find(lines, lines + lineCount, target) - lines);
+  if (static_cast<DWORD>(i) >= lineCount) return;
   TLine& line = *lines[i];
   LineProperty current;
   current.toolCode = line.toolCode;

@@ -57,6 +57,7 @@ void TTechForm::DrawLines(HDC dc, bool hoverHandles) {
 }
 
 void TTechForm::ReleaseLines() {
+  AbandonLineGesture();
   for (DWORD i = 0; i < lineCount; ++i) delete lines[i];
   std::fill(std::begin(lines), std::end(lines), nullptr);
   lineCount = activeLine = 0;
@@ -70,6 +71,7 @@ void TTechForm::DeleteAllLines() {
 }
 
 void TTechForm::DeletePaneLines(int pane) {
+  EndLineGesture();
   DWORD kept = 0;
   for (DWORD i = 0; i < lineCount; ++i) {
     TLine* line = lines[i];
@@ -93,6 +95,17 @@ bool TTechForm::DeleteLineUnderMouse() {
   if (cursorMode != kCursorOverAnchor && cursorMode != kCursorOverEditedBody) return false;
   for (DWORD i = 0; i < lineCount; ++i) {
     if (lines[i]->HitTest(mousePt) == -1) continue;
+    // Another figure's gesture ends first; the figure under the mouse goes
+    // (when it is the one being dragged, with its gesture).
+    if (i == activeLine) {
+      lineMode = 0;
+      ReleaseLinePointer();
+    } else {
+      const TLine* target = lines[i];
+      EndLineGesture();
+      i = static_cast<DWORD>(std::find(lines, lines + lineCount, target) - lines);
+      if (i >= lineCount) return false;
+    }
     RemoveLine(i);
     SaveLines();
     lineMode = 0;

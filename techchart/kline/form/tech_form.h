@@ -5,6 +5,7 @@
 // drawing lines are seams filled by the chart's later parts.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "charts/base/draw_view.h"
@@ -206,6 +207,18 @@ class TTechForm : public TDrawView {
   void LineMove(int x, int y);
   // The release; true when it belonged to a line.
   bool FinishLineGesture(int x, int y);
+  // Ends the figure gesture in progress: a figure still being placed is
+  // dropped, one being dragged stays where it is now and is saved; the mode
+  // goes to 0, the pointer is released and the window shows the result.
+  void EndLineGesture();
+  // As EndLineGesture, only when the figure in progress is still being placed
+  // (the frame's tool changed under it).
+  void DropUnfinishedLine();
+  // The figures are about to be destroyed (a reload): the gesture ends
+  // without touching them, the pointer is released and a repaint is due.
+  void AbandonLineGesture();
+  // The cursor's confinement lifted and the mouse capture released.
+  void ReleaseLinePointer();
   // The hover's cursor decision over the lines: the cursor mode, or -1 when
   // no line is under (x, y) and no placing tool is chosen.
   int LineCursorMode(int x, int y);
@@ -236,6 +249,9 @@ class TTechForm : public TDrawView {
   void BindLineContext(TLine& line, int pane);
   // After a save: other charts of the page on the same instrument and period reload their lines.
   void ReloadTwinLines();
+  // The indicators whose records of this instrument and period the chart
+  // holds: those its panes showed at the last load (before any, those shown now).
+  std::vector<std::string> LineFileIndicators() const;
 
   // The drawing lines' own side of the chart: the frame's tool, removing a
   // line, the line menu and the frame's commands.
@@ -364,6 +380,11 @@ class TTechForm : public TDrawView {
   POINT mousePt{-1, -1};
   POINT tipPoint{-1, -1};
   TLine* lines[kMaxLines + 1] = {};
+  // The indicators the panes showed when the lines were last loaded: a save
+  // keeps the file's records of this instrument and period for any other
+  // indicator (this chart never loaded them). Empty until the first load.
+  std::vector<std::string> lineFileIndicators;
+  bool lineFileLoaded = false;
   DWORD lineCount = 0;
   DWORD activeLine = 0;
   int toolCode = -1;
@@ -472,3 +493,6 @@ void SetMaOnKSetting(bool on);
 // The run's shared settings (ReverseSub, KLineMode, MaOnK, AntiAlias) back to unread: the next chart made reads
 // them from the user's settings file, as the first chart of a run does.
 void ForgetChartSettings();
+// The message about a line file too large to read shows again at the next
+// chart that meets one (it shows once a run).
+void ForgetLineFileNotice();

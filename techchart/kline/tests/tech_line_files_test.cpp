@@ -3,6 +3,7 @@
 // reference lines keep their values.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,23 +119,75 @@ TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
   // A figure still being placed is not stored.
   view->lines[view->lineCount++] = CreateLineTool(3);
   view->SaveLines();
+  // Kept in file order: other charts', and this key's for the RSI pane the
+  // chart does not show; then the chart's own.
   const std::vector<LINEREC> saved = ReadLines();
-  ASSERT_EQ(saved.size(), 4u);
+  ASSERT_EQ(saved.size(), 5u);
   EXPECT_STREQ(saved[0].code, "m01");
-  EXPECT_EQ(saved[1].period, 12);
-  EXPECT_STREQ(saved[2].indicator, "MACD");
-  EXPECT_STREQ(saved[2].code, "a01");
-  const PACKTIME time = saved[2].time[0];
+  EXPECT_STREQ(saved[1].indicator, "RSI");
+  EXPECT_EQ(saved[2].period, 12);
+  EXPECT_STREQ(saved[3].indicator, "MACD");
+  EXPECT_STREQ(saved[3].code, "a01");
+  const PACKTIME time = saved[3].time[0];
   EXPECT_EQ(time, MakePackTime(2026, 11, 5));
-  EXPECT_EQ(saved[3].tool, 15);
-  EXPECT_STREQ(saved[3].indicator, "K");
+  EXPECT_EQ(saved[4].tool, 15);
+  EXPECT_STREQ(saved[4].indicator, "K");
 
   // Without lines the chart's records go and no others are touched.
   view->LoadLines();
   for (DWORD i = 0; i < view->lineCount; ++i) delete view->lines[i], view->lines[i] = nullptr;
   view->lineCount = 0;
   view->SaveLines();
-  EXPECT_EQ(ReadLines().size(), 2u);
+  EXPECT_EQ(ReadLines().size(), 3u);
+}
+
+// Text heights from the file are bounded: an italic text of any stored height
+// is measured and drawn.
+TEST_F(TechLineFilesTest, StoredTextHeightsAreBounded) {
+  const struct Case {
+    int stored, loaded;
+  } cases[] = {{INT_MIN, -1000}, {INT_MAX, 1000}, {-15, -15}, {0, 0}};
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  for (const Case& c : cases) {
+    LINEREC text = Record("K", "a01", 8, 15);
+    CopyField(text.text, sizeof text.text, "x");
+    text.fontHeight = c.stored;
+    text.fontStyle = 2;
+    WriteLines({text});
+    view->LoadLines();
+    ASSERT_EQ(view->lineCount, 1u) << c.stored;
+    EXPECT_EQ(view->lines[0]->fontHeight, c.loaded);
+    view->Refresh(true);
+  }
+}
+
+// A line file too large to read is neither read nor replaced, and the user is
+// told once.
+TEST_F(TechLineFilesTest, ATooLargeFileIsKeptAndReportedOnce) {
+  const HANDLE file = CreateFileA(kLineFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "PSL6", 4, &written, nullptr));
+  const LONG size = (64 << 20) + 8;
+  ASSERT_NE(SetFilePointer(file, size, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+  ASSERT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->lineCount, 0u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("64 MB"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].caption, "提示");
+  AddHorizontalLine(*view);
+  view->SaveLines();
+  view->LoadLines();
+  EXPECT_EQ(boxes.size(), 1u) << "once a run";
+  const HANDLE kept = CreateFileA(kLineFile, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetFileSize(kept, nullptr), static_cast<DWORD>(size));
+  CloseHandle(kept);
 }
 
 TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {

@@ -1,0 +1,346 @@
+// Drawing lines with the mouse and keys as a user does, on a day chart with
+// the palette: what a gesture leaves on the window at once, gestures cut short
+// by a reload or a deletion, a chart without bars, a figure left unfinished
+// and the next tool, and the line file shared by charts of other panes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "techchart/kline/tests/tech_lines_fixture.h"
+#include "techchart/lines/line.h"
+#include "techchart/lines/line_records.h"
+#include "techchart/tools/line_tool_box.h"
+
+namespace kxtest {
+namespace {
+
+constexpr int kSegment = 2;
+constexpr int kGolden = 5;
+constexpr int kRectangle = 8;
+constexpr int kUpArrow = 16;
+constexpr int kHorizontal = 24;
+const char kLineFile[] = "..\\cfg\\user\\linerec.dat";
+
+class TechLineGesturesTest : public TechLinesFixture {
+ protected:
+  HWND Chart() const { return chart->Handle(); }
+  void Press(POINT p) {
+    drive::MouseMove(Chart(), p.x, p.y);
+    drive::MouseDown(Chart(), p.x, p.y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  void MoveTo(POINT p) {
+    drive::MouseMove(Chart(), p.x, p.y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  void Release(POINT p) {
+    drive::MouseUp(Chart(), p.x, p.y);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  // Press, a move half-way and one to the end, release.
+  void Drag(POINT from, POINT to) {
+    Press(from);
+    MoveTo(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+    MoveTo(to);
+    Release(to);
+  }
+  void Key(int vk) {
+    drive::KeyPress(Chart(), vk);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  // The active view replaced by a day chart of these panes (what the view
+  // before showed is not kept for it).
+  void OpenPanes(const std::vector<const char*>& names) {
+    TMultiViewMain* page = frame->Page();
+    MVCDATA_12* cell = page->ActiveView()->CellData;
+    cell->klinePaneCount = static_cast<DWORD>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) std::strcpy(cell->paneIndicators[i], names[i]);
+    chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), false));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
+  // A point in the value-axis strip: the mouse there shows no cursor tags.
+  POINT Away() const { return POINT{chart->paneRect[0].left + 4, (Plot(0).top + Plot(0).bottom) / 2}; }
+  // What the window shows now, without a repaint.
+  drive::WindowImage Shown() const { return drive::GrabWindow(Chart()); }
+  // The window after a repaint as the system asks for it.
+  drive::WindowImage Repainted() {
+    chart->Invalidate();
+    EXPECT_TRUE(drive::PumpUntilPainted(Chart()));
+    return drive::GrabWindow(Chart());
+  }
+  // The whole chart composed again from its bitmap and lines.
+  drive::WindowImage Composed() {
+    chart->Refresh(true);
+    return drive::GrabWindow(Chart());
+  }
+  // A point right of the last bar, inside the price pane.
+  POINT RightOfLastBar(int y) const { return POINT{Plot(0).right - 4, y}; }
+  // A point on the figure's body: the first down the column half-way between its anchors.
+  POINT BodyOf(TLine& line) const {
+    const RECT plot = Plot(line.context.pane);
+    const int x = line.anchorCount == 2 ? (line.anchors[0].x + line.anchors[1].x) / 2 : (plot.left + plot.right) / 2;
+    for (int y = plot.top; y < plot.bottom; ++y)
+      if (line.HitTest(POINT{x, y}) == kLineBody) return POINT{x, y};
+    ADD_FAILURE() << "no body in the column " << x;
+    return POINT{x, plot.top};
+  }
+  int Pitch() const { return static_cast<int>(ZoomBarWidth(chart->zoomLevel) + ZoomGap(chart->zoomLevel)) + 1; }
+  static std::vector<LINEREC> StoredLines() {
+    const std::string bytes = ReadBytes(kLineFile);
+    std::vector<LINEREC> records;
+    ParseLineFile(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), records);
+    return records;
+  }
+  static int CountFor(const std::vector<LINEREC>& records, const char* indicator) {
+    int n = 0;
+    for (const LINEREC& r : records) n += std::string(r.indicator) == indicator;
+    return n;
+  }
+};
+
+// Placing, moving and deleting a figure: the window shows the outcome at once,
+// as a full composition of the chart does, not only where something else
+// happens to repaint.
+TEST_F(TechLineGesturesTest, EachGestureShowsItsOutcomeAtOnce) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  const struct Case {
+    int tool;
+    POINT from, to;
+  } cases[] = {
+      {kSegment, {plot.left + 60, plot.top + 40}, {plot.left + 400, plot.bottom - 60}},
+      {kGolden, {plot.left + 80, plot.bottom - 50}, {plot.left + 300, plot.top + 50}},
+      {kHorizontal, {plot.left + 100, plot.top + 90}, {plot.left + 100, plot.top + 90}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tool " << c.tool);
+    MoveTo(Away());
+    const drive::WindowImage before = Composed();
+    Pick(c.tool);
+    if (LineToolAnchors(c.tool) == 2) {
+      Drag(c.from, c.to);
+    } else {
+      Press(c.from);
+      Release(c.from);
+    }
+    ASSERT_EQ(chart->lineCount, 1u);
+    ASSERT_EQ(chart->lines[0]->state, 1);
+    const drive::WindowImage placed = Shown();
+    EXPECT_NE(FirstDifference(before, placed), "") << "the figure shows";
+    EXPECT_EQ(FirstDifference(placed, Composed()), "") << "placed";
+    Shot(Chart(), ("gesture_placed_" + std::to_string(c.tool) + ".png").c_str());
+
+    // Grabbed by its body and dragged down.
+    const POINT body = BodyOf(*chart->lines[0]);
+    MoveTo(body);
+    ASSERT_EQ(chart->cursorMode, 2);
+    Drag(body, POINT{body.x + 10, body.y + 30});
+    EXPECT_EQ(chart->lineMode, 0);
+    EXPECT_EQ(FirstDifference(Shown(), Composed()), "") << "moved";
+
+    // Deleted with the Delete key over an anchor.
+    MoveTo(POINT{chart->lines[0]->anchors[0].x, chart->lines[0]->anchors[0].y});
+    Key(VK_DELETE);
+    EXPECT_EQ(chart->lineCount, 0u);
+    MoveTo(Away());
+    EXPECT_EQ(FirstDifference(Shown(), before), "") << "deleted";
+  }
+}
+
+// A reload while a figure is grabbed destroys the figures: the gesture ends
+// with it, and after the way back the chart follows the mouse again.
+TEST_F(TechLineGesturesTest, AReloadDuringADragEndsTheGesture) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(kHorizontal);
+  const POINT at{plot.left + 100, plot.top + 120};
+  Press(at);
+  Release(at);
+  ASSERT_EQ(chart->lineCount, 1u);
+  const int lineY = chart->lines[0]->anchors[0].y;
+  const POINT body{plot.left + 200, lineY};
+  MoveTo(body);
+  Press(body);
+  ASSERT_EQ(chart->lineMode, 2);
+  Key(VK_NEXT);  // the next instrument, without lines
+  EXPECT_EQ(chart->lineCount, 0u);
+  EXPECT_EQ(chart->lineMode, 0);
+  Release(body);
+  Key(VK_PRIOR);
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(chart->activeLine, 1u);
+
+  // Hovered, the line shows its cursor; dragged, it moves.
+  MoveTo(POINT{body.x + 40, lineY});
+  EXPECT_EQ(chart->cursorMode, 2);
+  EXPECT_EQ(chart->lines[0]->hot, 1);
+  Drag(POINT{body.x + 40, lineY}, POINT{body.x + 40, lineY + 50});
+  EXPECT_GT(chart->lines[0]->anchors[0].y, lineY + 30);
+  EXPECT_EQ(chart->lineMode, 0);
+}
+
+// The Delete key over another figure while one is dragged: the dragged one
+// stays where the mouse took it, the other goes, and the chart is free again.
+TEST_F(TechLineGesturesTest, DeletingDuringADragFinishesTheDraggedFigure) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  for (int y : {plot.top + 60, plot.top + 180}) {
+    Pick(kHorizontal);
+    Press(POINT{plot.left + 100 + y, y});
+    Release(POINT{plot.left + 100 + y, y});
+  }
+  ASSERT_EQ(chart->lineCount, 2u);
+  const int upperY = chart->lines[0]->anchors[0].y, lowerY = chart->lines[1]->anchors[0].y;
+  const TLine* dragged = chart->lines[1];
+  // The lower line pulled onto the upper one, the button still down.
+  const POINT grip{plot.left + 420, lowerY};
+  MoveTo(grip);
+  Press(grip);
+  ASSERT_EQ(chart->lineMode, 2);
+  MoveTo(POINT{grip.x, (upperY + lowerY) / 2});
+  MoveTo(POINT{grip.x, upperY});
+  Key(VK_DELETE);
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lines[0], dragged) << "the figure under the mouse in list order goes";
+  EXPECT_EQ(chart->lines[0]->state, 1);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_LE(std::abs(chart->lines[0]->anchors[0].y - upperY), 2) << "it stays where it was dragged";
+  Release(POINT{grip.x, upperY});
+  EXPECT_EQ(chart->lines[0]->state, 1);
+  EXPECT_LE(std::abs(chart->lines[0]->anchors[0].y - upperY), 2);
+  EXPECT_EQ(StoredLines().size(), 1u);
+}
+
+// Without bars no straight-line figure is begun: nothing is drawn towards the
+// window's corner, and with bars again the tool draws as usual.
+TEST_F(TechLineGesturesTest, AChartWithoutBarsBeginsNoFigure) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  Key(VK_NEXT);  // an instrument without bars
+  ASSERT_EQ(chart->timeCount, 0u);
+  const RECT plot = Plot(0);
+  const drive::WindowImage before = Composed();
+  Pick(kSegment);
+  Drag(POINT{plot.left + 100, plot.top + 80}, POINT{plot.left + 300, plot.top + 160});
+  EXPECT_EQ(chart->lineCount, 0u);
+  EXPECT_EQ(chart->lineMode, 0);
+  EXPECT_EQ(FirstDifference(before, Shown()), "") << "no band on the window";
+  EXPECT_EQ(frame->LineTool(), kSegment) << "the tool waits for a chart with bars";
+
+  Key(VK_PRIOR);
+  ASSERT_GT(chart->timeCount, 0u);
+  EXPECT_EQ(chart->lineMode, 0);
+  // Away from the last press, which would make this one a double click.
+  Drag(POINT{plot.left + 160, plot.top + 120}, POINT{plot.left + 360, plot.top + 200});
+  ASSERT_EQ(chart->lineCount, 1u);
+  EXPECT_EQ(chart->lines[0]->state, 1);
+  EXPECT_EQ(chart->lineMode, 0);
+}
+
+// A rectangle whose first corner came from the release has no second corner:
+// repaints draw nothing of it. The next tool, or the same one picked again,
+// does not finish it but starts its own figure.
+TEST_F(TechLineGesturesTest, AnUnfinishedFigureIsNotDrawnAndTheNextToolDropsIt) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  const POINT click{plot.left + 150, plot.top + 100};
+  const struct Case {
+    const char* name;
+    std::vector<int> picks;  // after the rectangle was begun
+    int tool;                // of the figure the click makes
+  } cases[] = {
+      {"raised, then the arrow", {kRectangle, kUpArrow}, kUpArrow},
+      {"the arrow at once", {kUpArrow}, kUpArrow},
+      {"raised and picked again", {kRectangle, kRectangle}, kRectangle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chart->ReleaseLines();
+    MoveTo(Away());
+    const drive::WindowImage before = Repainted();
+    Pick(kRectangle);
+    Press(RightOfLastBar(plot.top + 60));
+    Release(POINT{plot.left + 300, plot.top + 60});
+    ASSERT_EQ(chart->lineCount, 1u);
+    ASSERT_EQ(chart->lines[0]->anchors[0].state, 1);
+    MoveTo(Away());
+    EXPECT_EQ(FirstDifference(before, Repainted()), "") << "a repaint draws no band";
+    Shot(Chart(), "gesture_unfinished_rectangle.png");
+
+    for (int pick : c.picks) Pick(pick);
+    Press(click);
+    Release(click);
+    ASSERT_EQ(chart->lineCount, 1u);
+    const TLine& made = *chart->lines[0];
+    EXPECT_EQ(made.toolCode, c.tool);
+    EXPECT_EQ(made.state, 1);
+    EXPECT_LE(std::abs(made.anchors[0].x - click.x), Pitch()) << "its first anchor at the click";
+    if (frame->LineTool() >= 0) Pick(frame->LineTool());
+  }
+}
+
+// A save keeps the records of this instrument and period that the chart did
+// not load because none of its panes shows their indicator.
+TEST_F(TechLineGesturesTest, ASaveKeepsTheLinesOfPanesTheChartDoesNotShow) {
+  const auto record = [](const char* indicator, float value) {
+    LINEREC r{};
+    CopyField(r.indicator, sizeof r.indicator, indicator);
+    r.period = 8;
+    CopyField(r.market, sizeof r.market, "dce");
+    CopyField(r.code, sizeof r.code, "a01");
+    r.tool = kHorizontal;
+    r.time[0] = MakePackTime(2026, 12, 1);
+    r.value[0] = value;
+    r.fontHeight = 15;
+    CopyField(r.faceName, sizeof r.faceName, "Tahoma");
+    return r;
+  };
+  const std::vector<BYTE> bytes = BuildLineFile({record("MACD", 0.5f), record("K", 3050.0f)});
+  WriteBytes(kLineFile, bytes.data(), bytes.size());
+
+  ASSERT_NE(OpenKLine(), nullptr);
+  OpenPanes({"K", "VOL", "KDJ"});
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(chart->lineCount, 1u);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(kHorizontal);
+  const POINT at{plot.left + 100, plot.top + 60};
+  Press(at);
+  Release(at);
+  std::vector<LINEREC> stored = StoredLines();
+  EXPECT_EQ(CountFor(stored, "MACD"), 1) << "placed";
+  EXPECT_EQ(CountFor(stored, "K"), 2);
+
+  const POINT body{plot.left + 200, chart->lines[1]->anchors[0].y};
+  MoveTo(body);
+  Drag(body, POINT{body.x, body.y + 40});
+  EXPECT_EQ(CountFor(StoredLines(), "MACD"), 1) << "moved";
+  MoveTo(POINT{chart->lines[1]->anchors[0].x, chart->lines[1]->anchors[0].y});
+  Key(VK_DELETE);
+  ASSERT_EQ(chart->lineCount, 1u);
+  stored = StoredLines();
+  EXPECT_EQ(CountFor(stored, "MACD"), 1) << "deleted";
+  EXPECT_EQ(CountFor(stored, "K"), 1);
+
+  // A chart that shows MACD still finds its line.
+  OpenPanes({"K", "VOL", "MACD"});
+  if (HasFatalFailure()) return;
+
+  ASSERT_EQ(chart->lineCount, 2u);
+  int onMacd = 0;
+  for (DWORD i = 0; i < chart->lineCount; ++i) onMacd += chart->lines[i]->context.pane == 2;
+  EXPECT_EQ(onMacd, 1);
+}
+
+}  // namespace
+}  // namespace kxtest
