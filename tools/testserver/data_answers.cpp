@@ -32,7 +32,7 @@ constexpr size_t kTrendMinuteSize = 12;
 constexpr size_t kTrendDateAt = 10;
 // Today without a clock: this many minutes run.
 constexpr int kMinutesOfToday = 120;
-// Today without a clock: the tick answer holds the ticks of its first this many minutes.
+// Today without a clock: the tick answer holds the day's first this many trades.
 constexpr size_t kTicksOfToday = 100;
 constexpr size_t kSummaryTicks = 10;
 
@@ -421,8 +421,8 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
 std::vector<uint8_t> DataService::TodayTicks(uint8_t market, uint16_t instrument, size_t first) const {
   const TradingMoment today = TodayOf(market, instrument);
   const InstrumentClass& cls = prices_.ClassOfInstrument(market, instrument);
-  const int second = options_.clock ? today.second : std::min(today.second, static_cast<int>(kTicksOfToday) * 60);
-  const std::vector<Tick> ticks = prices_.Ticks(market, instrument, today.day, second);
+  std::vector<Tick> ticks = prices_.Ticks(market, instrument, today.day, today.second);
+  if (!options_.clock && ticks.size() > kTicksOfToday) ticks.resize(kTicksOfToday);
   const Day date = DayOfNumber(today.day);
   // Every trade of the day so far, the opening auction first, each at its
   // minute's clock time with the day's cumulative lots after it.
