@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "tools/testserver/byte_fields.h"
 
@@ -31,7 +32,7 @@ constexpr size_t kTrendMinuteSize = 12;
 constexpr size_t kTrendDateAt = 10;
 // Today without a clock: this many minutes run.
 constexpr int kMinutesOfToday = 120;
-// Today without a clock: the tick answer holds the ticks of its first this many minutes.
+// Today without a clock: the tick answer holds the day's first this many trades.
 constexpr size_t kTicksOfToday = 100;
 constexpr size_t kSummaryTicks = 10;
 
@@ -158,18 +159,21 @@ std::string BaseSectionText(const std::string& key) {
 // turnover (types 1 and 6), the open interest at the bar's end on the others.
 bool BarsCarryAmount(uint8_t marketType) { return marketType == 1 || marketType == 6; }
 
-// A bar over the walk's day from minute record `from` to `to`.
+// A bar of the minutes after minute record `from` through record `to`, from
+// their trades; the day's first bar takes in the opening (record 0), as the
+// client's own bars of today do.
 void AppendBar(std::vector<uint8_t>& out, uint32_t time, const std::vector<DayState>& minutes, size_t from, size_t to,
                bool amounts) {
-  uint32_t high = minutes[from].last;
-  uint32_t low = high;
-  for (size_t i = from; i <= to; ++i) {
-    high = std::max(high, minutes[i].last);
-    low = std::min(low, minutes[i].last);
+  const size_t first = from == 0 ? 0 : from + 1;
+  uint32_t high = minutes[first].minuteHigh;
+  uint32_t low = minutes[first].minuteLow;
+  for (size_t i = first; i <= to; ++i) {
+    high = std::max(high, minutes[i].minuteHigh);
+    low = std::min(low, minutes[i].minuteLow);
   }
   Append<uint32_t>(out, time);
   Append<uint32_t>(out, minutes[to].last);  // close
-  Append<uint32_t>(out, minutes[from].last);  // open
+  Append<uint32_t>(out, minutes[first].minuteOpen);
   Append<uint32_t>(out, high);
   Append<uint32_t>(out, low);
   Append<float>(out, minutes[to].volume - minutes[from].volume);
@@ -195,8 +199,9 @@ Frame Notice(uint8_t level) {
   return frame;
 }
 
-// Today's minute records (28 bytes each) from `first` on: price, cumulative
-// volume, level and amount of each.
+// Today's minute records (28 bytes each) from `first` on: the close,
+// cumulative volume, level and amount of each, and its minute's open, high
+// and low.
 std::vector<uint8_t> TradeRecords(size_t first, const std::vector<DayState>& minutes) {
   std::vector<uint8_t> records;
   for (size_t i = first; i < minutes.size(); ++i) {
@@ -205,11 +210,21 @@ std::vector<uint8_t> TradeRecords(size_t first, const std::vector<DayState>& min
     Append<float>(records, day.volume);
     Append<float>(records, day.level);
     Append<float>(records, day.amount);
-    Append<uint32_t>(records, day.last - 1);
-    Append<uint32_t>(records, day.high);
-    Append<uint32_t>(records, day.low);
+    Append<uint32_t>(records, day.minuteOpen);
+    Append<uint32_t>(records, day.minuteHigh);
+    Append<uint32_t>(records, day.minuteLow);
   }
   return records;
+}
+
+// The day's lots bought at the ask and sold at the bid, each with half of
+// those traded between, as a client sums them from the ticks.
+std::pair<float, float> BuyAndSell(const std::vector<Tick>& ticks) {
+  float buy = 0;
+  float sell = 0;
+  float between = 0;
+  for (const Tick& tick : ticks) (tick.side == 0 ? buy : tick.side == 1 ? sell : between) += tick.lots;
+  return {buy + between / 2, sell + between / 2};
 }
 
 }  // namespace
@@ -405,18 +420,19 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
 
 std::vector<uint8_t> DataService::TodayTicks(uint8_t market, uint16_t instrument, size_t first) const {
   const TradingMoment today = TodayOf(market, instrument);
-  const std::vector<DayState> minutes = prices_.Minutes(market, instrument, today.day, today.records, today.second);
   const InstrumentClass& cls = prices_.ClassOfInstrument(market, instrument);
+  std::vector<Tick> ticks = prices_.Ticks(market, instrument, today.day, today.second);
+  if (!options_.clock && ticks.size() > kTicksOfToday) ticks.resize(kTicksOfToday);
   const Day date = DayOfNumber(today.day);
-  // One tick in each minute run: the minute's last trade.
+  // Every trade of the day so far, the opening auction first, each at its
+  // minute's clock time with the day's cumulative lots after it.
   std::vector<uint8_t> records;
-  const size_t end = options_.clock ? minutes.size() : std::min(minutes.size(), kTicksOfToday + 1);
-  for (size_t k = first + 1; k < end; ++k) {
-    Append<uint32_t>(records, Pack(date, ClockMinuteOf(cls, static_cast<int>(k - 1))));
-    Append<uint32_t>(records, minutes[k].last);
-    Append<float>(records, minutes[k].volume - minutes[k - 1].volume);
-    Append<float>(records, minutes[k].level);
-    Append<uint32_t>(records, static_cast<uint32_t>(k % 3));
+  for (size_t k = first; k < ticks.size(); ++k) {
+    Append<uint32_t>(records, Pack(date, ClockMinuteOf(cls, std::max(ticks[k].minute, 0))));
+    Append<uint32_t>(records, ticks[k].price);
+    Append<float>(records, ticks[k].volume);
+    Append<float>(records, ticks[k].level);
+    Append<uint32_t>(records, ticks[k].side);
   }
   return records;
 }
@@ -435,10 +451,12 @@ void DataService::OnSeries(Link& link, const Frame& frame) {
     recordSize = kTradeRecordSize;
     const TradingMoment today = TodayOf(m, i);
     const std::vector<DayState> minutes = prices_.Minutes(m, i, today.day, today.records, today.second);
-    Append<float>(header, 500.0f);
-    Append<float>(header, 400.0f);
+    const auto [buy, sell] = BuyAndSell(prices_.Ticks(m, i, today.day, today.second));
+    Append<float>(header, buy);
+    Append<float>(header, sell);
     Append<uint32_t>(header, minutes.front().previousClose);
-    Append<float>(header, 0.0f);
+    // The level the day opened with: the open interest the day before closed with.
+    Append<float>(header, universe_.markets()[m].type == kFuturesMarketType ? minutes.front().level : 0.0f);
     // The client lets the first record replace the last one it holds.
     records = TradeRecords(held > 0 ? held - 1 : 0, minutes);
   } else {
@@ -675,8 +693,8 @@ std::vector<std::array<uint8_t, kKeySize>> DataService::CategoryBlockKeys(uint16
 
 namespace {
 
-// How far back the fast change looks, in trading minutes.
-constexpr double kFastChangeMinutes = 5;
+// How far back the fast change looks, in trading seconds.
+constexpr int kFastChangeSeconds = 5 * 60;
 
 // The advice prices of an instrument's day: balance, long stop, long profit, short stop, short cover.
 std::array<uint32_t, 5> AdvicePrices(const DayState& day) {
@@ -756,7 +774,7 @@ void DataService::OnRanking(Link& link, const Frame& frame) {
       const float volumeBefore =
           field == 13 ? prices_.At(market, instrument, today.day - 1, DaySeconds(prices_.ClassOfInstrument(market, instrument))).volume : 0;
       const uint32_t priceBefore =
-          field == 21 ? prices_.PriceAt(market, instrument, today.day, std::max(0.0, today.second / 60.0 - kFastChangeMinutes)) : 0;
+          field == 21 ? prices_.At(market, instrument, today.day, std::max(0, today.second - kFastChangeSeconds)).last : 0;
       const Book book = BookOf(universe_.markets()[market].instruments[instrument].code, day);
       values = RankingValues(field, day, book, volumeBefore, priceBefore);
     }

@@ -1,7 +1,7 @@
 // kestrix-testserver: the test server on 127.0.0.1 for running by hand.
 // Usage: kestrix-testserver [--real-clock] [port [realtime-port]]   (0 or none: any free port)
-// Started while the Chinese markets are closed, it plays a trading day from
-// its opening on a demo clock; --real-clock, or KESTRIX_REAL_CLOCK=1 in the
+// It runs on a demo clock that plays the market's sessions and never stands
+// in a close (demo_clock.h); --real-clock, or KESTRIX_REAL_CLOCK=1 in the
 // environment, keeps the real Beijing clock.
 #include <csignal>
 #include <cstdio>
@@ -30,9 +30,9 @@ constexpr size_t kHandRecordsPerPart = 50;
 constexpr int kHeadlineSeconds = 60;
 constexpr uint8_t kPushedNewsType = 1;
 
-// The server's clock: the real one moved by the demo clock's offset.
-time_t gClockOffset = 0;
-time_t Now() { return time(nullptr) + gClockOffset; }
+// The server's clock: the demo clock's played one, or the real one.
+testserver::DemoClock* gClock = nullptr;
+time_t Now() { return gClock ? gClock->Now() : time(nullptr); }
 
 // The current UTC+8 date-time as a news item's packed word.
 uint32_t NewsDateTime() {
@@ -68,21 +68,26 @@ int main(int argc, char** argv) {
   testserver::Server server;
   // One server plays login and data server: single-server logins, the
   // configuration download and the name tables of the generated universe.
-  testserver::LoginService login{testserver::LoginOptions{}};
+  // A version check tells the feed that a program has just started.
+  testserver::RealtimeFeed* feed = nullptr;
+  testserver::LoginOptions loginOptions;
+  loginOptions.onVersionCheck = [&feed] {
+    if (feed) feed->NoteProgramStart();
+  };
+  testserver::LoginService login{loginOptions};
   login.Install(server);
   // The demo clock follows the first market's first class, a futures class on Beijing time.
   const testserver::Market& reference = login.universe().markets().front();
-  const testserver::DemoClock demo =
-      realClock ? testserver::DemoClock{} : testserver::StartDemoClock(reference, reference.classes.front(), time(nullptr));
-  gClockOffset = demo.offset;
+  testserver::DemoClock demo(reference, reference.classes.front(), !realClock);
+  gClock = &demo;
   testserver::RealtimeOptions realtimeOptions;
   realtimeOptions.quotesPerSecond = kHandQuotesPerSecond;
   realtimeOptions.compression = testserver::Compression::kZlib;
   realtimeOptions.runsToday = true;
   realtimeOptions.clock = Now;
-  realtimeOptions.clockOnOpening = true;
-  realtimeOptions.openingDayRolls = demo.dayRolls;
+  realtimeOptions.datesClients = true;
   testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
+  feed = &realtime;
   testserver::DataOptions dataOptions;
   // Today runs on each class's clock: the minute series reaches the current
   // minute, the history ends on the trading day before, and the rankings
@@ -106,12 +111,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on 127.0.0.1:%u, real-time on 127.0.0.1:%u\n", server.port(), realtime.port());
-  if (demo.offset != 0) {
-    const time_t beijing = Now() + 8 * 3600;
+  const time_t started = Now();
+  if (demo.demo()) {
+    const time_t beijing = started + 8 * 3600;
     struct tm t;
     gmtime_r(&beijing, &t);
-    std::printf("the market is closed: a demo clock plays Beijing %04d-%02d-%02d %02d:%02d on "
-                "(--real-clock or KESTRIX_REAL_CLOCK=1 keeps the real clock)\n",
+    std::printf("demo clock: plays Beijing %04d-%02d-%02d %02d:%02d on, moving on to the next opening at every "
+                "close (--real-clock or KESTRIX_REAL_CLOCK=1 keeps the real clock)\n",
                 t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
   }
   std::fflush(stdout);

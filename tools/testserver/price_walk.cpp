@@ -26,7 +26,7 @@ constexpr double kInterestReach = 2.5;
 // Lots at a level of the book: 1 to this.
 constexpr uint64_t kBookLots = 60;
 // What a noise value is drawn for.
-enum : uint64_t { kPrice = 1, kVolume = 100, kAuction, kInterest, kOpeningLevel, kBook };
+enum : uint64_t { kPrice = 1, kVolume = 100, kAuction, kInterest, kOpeningLevel, kBook, kTrades };
 
 uint64_t Mix(uint64_t x) {
   x += 0x9E3779B97F4A7C15ull;
@@ -40,6 +40,11 @@ double Unit(uint64_t noise) { return static_cast<double>(noise >> 11) * 0x1.0p-5
 
 // Where the walk starts: each instrument in its own price band.
 double BaseOf(uint16_t instrument) { return 3000.0 + 100.0 * instrument + 100.0; }
+
+uint32_t Rounded(uint16_t instrument, double exact) {
+  const double base = BaseOf(instrument);
+  return static_cast<uint32_t>(std::max(std::llround(exact), static_cast<long long>(base / 4)));
+}
 
 }  // namespace
 
@@ -89,18 +94,23 @@ double PriceWalk::Level(uint8_t market, uint16_t instrument, double position) co
   return level;
 }
 
-uint32_t PriceWalk::PriceAt(uint8_t market, uint16_t instrument, int64_t day, double minute) const {
+double PriceWalk::ExactPrice(uint8_t market, uint16_t instrument, int64_t day, double minute) const {
   const int minutesPerDay = DaySeconds(ClassOfInstrument(market, instrument)) / 60;
   const double position = static_cast<double>(day) * (minutesPerDay + kOvernightMinutes) + minute;
-  const double base = BaseOf(instrument);
-  return static_cast<uint32_t>(std::max(std::llround(base + Level(market, instrument, position)),
-                                        static_cast<long long>(base / 4)));
+  return BaseOf(instrument) + Level(market, instrument, position);
+}
+
+uint32_t PriceWalk::PriceAt(uint8_t market, uint16_t instrument, int64_t day, double minute) const {
+  return Rounded(instrument, ExactPrice(market, instrument, day, minute));
+}
+
+float PriceWalk::DrawnLots(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
+  return static_cast<float>(1 + Noise(market, instrument, kVolume, day * 2000 + minute) % 20);
 }
 
 float PriceWalk::MinuteVolume(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
-  const auto drawn = static_cast<float>(1 + Noise(market, instrument, kVolume, day * 2000 + minute) % 20);
   // Open interest moves by no more than the lots that traded.
-  return std::max(drawn, std::fabs(InterestChange(market, instrument, day, minute)));
+  return std::max(DrawnLots(market, instrument, day, minute), std::fabs(InterestChange(market, instrument, day, minute)));
 }
 
 float PriceWalk::Interest(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
@@ -124,7 +134,7 @@ float PriceWalk::InterestChange(uint8_t market, uint16_t instrument, int64_t day
   return Interest(market, instrument, day, minute + 1) - Interest(market, instrument, day, minute);
 }
 
-void PriceWalk::Run::Start(int64_t day) {
+void PriceWalk::Run::Start(int64_t day, std::vector<Tick>* ticks) {
   const PriceWalk& walk = *walk_;
   const int minutesPerDay = DaySeconds(walk.ClassOfInstrument(market_, instrument_)) / 60;
   started_ = true;
@@ -133,48 +143,84 @@ void PriceWalk::Run::Start(int64_t day) {
   whole_ = DayState{};
   whole_.previousClose = walk.PriceAt(market_, instrument_, day - 1, minutesPerDay);
   whole_.open = whole_.high = whole_.low = whole_.last = walk.PriceAt(market_, instrument_, day, 0);
+  whole_.minuteOpen = whole_.minuteHigh = whole_.minuteLow = whole_.open;
   // The opening auction.
   whole_.volume = whole_.traded = static_cast<float>(20 + walk.Noise(market_, instrument_, kAuction, day) % 40);
   whole_.amount = static_cast<float>(whole_.open) * whole_.volume;
+  const bool futures = walk.universe_.markets()[market_].type == kFuturesMarketType;
+  priceAt_ = walk.ExactPrice(market_, instrument_, day, 0);
+  interestAt_ = walk.Interest(market_, instrument_, day, 0);
+  whole_.level = futures ? interestAt_ : whole_.amount;
+  if (ticks) ticks->push_back({-1, whole_.open, whole_.volume, 2, whole_.volume, whole_.level});
 }
 
-DayState PriceWalk::Run::At(int64_t day, int second) {
+int PriceWalk::Run::TradesOf(int64_t day, int minute, double from, double to, float change,
+                             Trade (&trades)[kMaxTrades]) const {
+  const PriceWalk& walk = *walk_;
+  const auto lots = static_cast<int>(std::max(walk.DrawnLots(market_, instrument_, day, minute), std::fabs(change)));
+  const int count = std::min<int>(lots, 1 + static_cast<int>(walk.Noise(market_, instrument_, kTrades, day * 2000 + minute) % kMaxTrades));
+  int lotsBefore = 0;
+  for (int j = 1; j <= count; ++j) {
+    const int second = 60 * j / count;
+    const int lotsAfter = lots * j / count;
+    const double exact = j == count ? to : from + (to - from) * second / 60.0;
+    // Open interest moves by no more than the lots traded so far.
+    const float moved = std::copysign(std::min(std::fabs(change), static_cast<float>(lotsAfter)), change);
+    trades[j - 1] = {second, Rounded(instrument_, exact), static_cast<float>(lotsAfter - lotsBefore), moved};
+    lotsBefore = lotsAfter;
+  }
+  return count;
+}
+
+void PriceWalk::Run::Apply(DayState& state, const Trade& trade, bool firstOfMinute, float interestBefore, int minute,
+                           std::vector<Tick>* ticks) const {
+  const uint8_t side = trade.price > state.last ? 0 : trade.price < state.last ? 1 : 2;
+  state.last = trade.price;
+  state.high = std::max(state.high, trade.price);
+  state.low = std::min(state.low, trade.price);
+  state.minuteOpen = firstOfMinute ? trade.price : state.minuteOpen;
+  state.minuteHigh = firstOfMinute ? trade.price : std::max(state.minuteHigh, trade.price);
+  state.minuteLow = firstOfMinute ? trade.price : std::min(state.minuteLow, trade.price);
+  state.volume += trade.lots;
+  state.amount += static_cast<float>(trade.price) * trade.lots;
+  state.traded = trade.lots;
+  const bool futures = walk_->universe_.markets()[market_].type == kFuturesMarketType;
+  state.level = futures ? interestBefore + trade.interestChange : state.amount;
+  if (ticks) ticks->push_back({minute, trade.price, trade.lots, side, state.volume, state.level});
+}
+
+DayState PriceWalk::Run::At(int64_t day, int second, std::vector<Tick>* ticks) {
   const PriceWalk& walk = *walk_;
   const int whole = DaySeconds(walk.ClassOfInstrument(market_, instrument_));
   second = std::clamp(second, 0, whole);
-  if (!started_ || day != day_ || second < minutesRun_ * 60) Start(day);
+  if (ticks || !started_ || day != day_ || second < minutesRun_ * 60) Start(day, ticks);
+  Trade trades[kMaxTrades];
   for (const int target = second / 60; minutesRun_ < target; ++minutesRun_) {
-    const uint32_t price = walk.PriceAt(market_, instrument_, day, minutesRun_ + 1);
-    const float lots = walk.MinuteVolume(market_, instrument_, day, minutesRun_);
-    whole_.last = price;
-    whole_.high = std::max(whole_.high, price);
-    whole_.low = std::min(whole_.low, price);
-    whole_.volume += lots;
-    whole_.amount += static_cast<float>(price) * lots;
-    whole_.traded = lots;
+    const double to = walk.ExactPrice(market_, instrument_, day, minutesRun_ + 1);
+    const float next = walk.Interest(market_, instrument_, day, minutesRun_ + 1);
+    const int count = TradesOf(day, minutesRun_, priceAt_, to, next - interestAt_, trades);
+    for (int j = 0; j < count; ++j) Apply(whole_, trades[j], j == 0, interestAt_, minutesRun_, ticks);
+    priceAt_ = to;
+    interestAt_ = next;
   }
   DayState state = whole_;
-  float interest = walk.Interest(market_, instrument_, day, minutesRun_);
   const int within = second - minutesRun_ * 60;
   if (within > 0) {
-    // Part of the current minute: its price on the way to the minute's end,
-    // its lots and open interest so far.
-    const double share = within / 60.0;
-    const uint32_t price = walk.PriceAt(market_, instrument_, day, minutesRun_ + share);
-    const float lots = walk.MinuteVolume(market_, instrument_, day, minutesRun_);
-    const float done = std::floor(lots * static_cast<float>(share));
-    const float change = walk.InterestChange(market_, instrument_, day, minutesRun_);
-    state.last = price;
-    state.high = std::max(state.high, price);
-    state.low = std::min(state.low, price);
-    state.volume += done;
-    state.amount += static_cast<float>(price) * done;
-    if (done > 0) state.traded = done;
-    interest += std::copysign(std::min(std::fabs(change), done), change);
+    // The minute under way: its trades so far.
+    state.minuteOpen = state.minuteHigh = state.minuteLow = state.last;
+    const double to = walk.ExactPrice(market_, instrument_, day, minutesRun_ + 1);
+    const float next = walk.Interest(market_, instrument_, day, minutesRun_ + 1);
+    const int count = TradesOf(day, minutesRun_, priceAt_, to, next - interestAt_, trades);
+    for (int j = 0; j < count && trades[j].second <= within; ++j)
+      Apply(state, trades[j], j == 0, interestAt_, minutesRun_, ticks);
   }
-  const bool futures = walk.universe_.markets()[market_].type == kFuturesMarketType;
-  state.level = futures ? interest : state.amount;
   return state;
+}
+
+std::vector<Tick> PriceWalk::Ticks(uint8_t market, uint16_t instrument, int64_t day, int second) const {
+  std::vector<Tick> ticks;
+  Run(*this, market, instrument).At(day, second, &ticks);
+  return ticks;
 }
 
 DayState PriceWalk::At(uint8_t market, uint16_t instrument, int64_t day, int second) const {

@@ -23,6 +23,8 @@ constexpr size_t kMaxRecordsPerFrame = kMaxBodySize / kRealtimeRecordBytes;
 constexpr uint64_t kMaxBacklogSeconds = 1;
 constexpr int kQuotePollMs = 2;
 constexpr int kIdlePollMs = 1000;
+// Dating clients: how often the clock is read for a new minute.
+constexpr int kClockPollMs = 100;
 constexpr size_t kCodeAt = 116;
 constexpr size_t kCodeBytes = 8;
 constexpr size_t kNoticeNewsHeader = 1;
@@ -96,6 +98,7 @@ bool RealtimeFeed::Start(uint16_t port) {
   }
   stopping_ = false;
   nextClock_ = Link::Clock::now() + options_.clockInterval;
+  startedAt_ = RealNow();
   thread_ = std::thread(&RealtimeFeed::Loop, this);
   return true;
 }
@@ -134,6 +137,11 @@ void RealtimeFeed::PushMessageNotice() {
   std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
   r[0] = static_cast<uint8_t>(universe_.markets().size() + kNoticeMessageWaiting);
   PushRecords(r);
+}
+
+void RealtimeFeed::NoteProgramStart() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  programStarting_ = true;
 }
 
 void RealtimeFeed::PushRecords(const std::vector<uint8_t>& records) {
@@ -234,7 +242,7 @@ void RealtimeFeed::Serve(Peer& peer) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (frame.type == kTypeSubscribeAll) {
       ++openings_;
-      peer.opened = options_.clockOnOpening;
+      peer.opened = options_.datesClients;
     }
     if (frame.type == kTypeRealtimeKeepAlive) ++keepAlives_;
     if (frame.type == kTypeSubscribe && frame.body.size() >= kSubscribeBodyBytes) {
@@ -272,16 +280,18 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
     if (key.index >= instruments.size()) continue;
     std::lock_guard<std::mutex> lock(walksMutex_);
     Walk& walk = WalkOf(key.market, key.index);
-    const float before = walk.quotes > 0 || options_.runsToday ? walk.day.volume : -1;
     ++walk.quotes;
     walk.day = DayOf(key.market, key.index, walk);
-    // What traded since the instrument's quote before, on any link (the
-    // whole minute's lots on the first quote and when a new day began); a
-    // quote after which nothing traded repeats the last trade's lots.
+    // What traded since this link's quote of the instrument before (the last
+    // trade's lots on its first quote and when a new day began), so that a
+    // client's current lots add up to the day's volume; a quote after which
+    // nothing traded repeats the lots of the one before.
     DayState quoted = walk.day;
-    if (before >= 0 && walk.day.volume > before) walk.lastTraded = walk.day.volume - before;
-    else if (before < 0 || walk.day.volume < before || walk.lastTraded <= 0) walk.lastTraded = walk.day.traded;
-    quoted.traded = walk.lastTraded;
+    Peer::Quoted& last = peer.quoted[{key.market, key.index}];
+    if (last.volume >= 0 && walk.day.volume > last.volume) last.traded = walk.day.volume - last.volume;
+    else if (last.volume < 0 || walk.day.volume < last.volume || last.traded <= 0) last.traded = walk.day.traded;
+    last.volume = walk.day.volume;
+    quoted.traded = last.traded;
     std::vector<uint8_t> r = QuoteRecord(key.market, instruments[key.index].code, quoted);
     records.insert(records.end(), r.begin(), r.end());
   }
@@ -292,6 +302,40 @@ void RealtimeFeed::PushQuotes(Peer& peer, Link::Clock::time_point now) {
 }
 
 time_t RealtimeFeed::Now() const { return options_.clock ? options_.clock() : std::time(nullptr); }
+
+time_t RealtimeFeed::RealNow() const { return options_.realClock ? options_.realClock() : std::time(nullptr); }
+
+int64_t RealtimeFeed::ClientDayAtOpening(time_t played) {
+  const time_t real = RealNow();
+  bool starting;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    starting = programStarting_;
+    programStarting_ = false;
+  }
+  if (starting) return UtcDay(real);
+  if (goneNoted_ && real - lastGoneAt_ <= kReconnectSeconds) return lastGoneDay_;
+  if (!anyDated_ && real - startedAt_ <= kReconnectSeconds) return UtcDay(played);
+  return UtcDay(real);
+}
+
+void RealtimeFeed::SendClock(Peer& peer, time_t played) {
+  const int64_t day = UtcDay(played);
+  std::vector<uint16_t> minutes = DayRollRecords(day > peer.day ? day - peer.day : 0);
+  minutes.push_back(static_cast<uint16_t>((played - day * 86400) / 60));
+  std::vector<uint8_t> records(minutes.size() * kRealtimeRecordBytes, 0);
+  for (size_t k = 0; k < minutes.size(); ++k) Put<uint16_t>(records, k * kRealtimeRecordBytes + 2, minutes[k]);
+  peer.link->SendRaw(Encode(records));
+  peer.day = std::max(peer.day, day);
+}
+
+void RealtimeFeed::NoteGone(Peer& peer) {
+  if (!peer.dated) return;
+  peer.dated = false;
+  goneNoted_ = true;
+  lastGoneAt_ = RealNow();
+  lastGoneDay_ = peer.day;
+}
 
 RealtimeFeed::Walk& RealtimeFeed::WalkOf(uint8_t market, uint16_t index) {
   auto found = walks_.find({market, index});
@@ -335,7 +379,8 @@ void RealtimeFeed::Loop() {
       quoting = quoting || (!peer.keys.empty() && options_.quotesPerSecond > 0);
     }
     const auto untilClock = std::chrono::ceil<std::chrono::milliseconds>(nextClock_ - now).count();
-    int timeout = static_cast<int>(std::clamp<decltype(untilClock)>(untilClock, 0, kIdlePollMs));
+    int timeout = options_.datesClients ? kClockPollMs
+                                        : static_cast<int>(std::clamp<decltype(untilClock)>(untilClock, 0, kIdlePollMs));
     if (quoting) timeout = std::min(timeout, kQuotePollMs);
     if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
     wake_.Drain();
@@ -352,33 +397,43 @@ void RealtimeFeed::Loop() {
     const size_t polled = peers_.size();
     if (fds[1].revents & POLLIN) Accept();
     now = Clock::now();
-    if (now >= nextClock_) {
+    // Dating clients, the clock goes out to each dated link whenever its minute changes.
+    const time_t played = options_.datesClients ? Now() : 0;
+    const bool clockMoved = options_.datesClients && played / 60 != lastClockMinute_;
+    if (clockMoved) lastClockMinute_ = played / 60;
+    if (!options_.datesClients && now >= nextClock_) {
       std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
       Put<uint16_t>(r, 2, static_cast<uint16_t>(Now() % 86400 / 60));
       pending.emplace_back(false, r);
       nextClock_ = now + options_.clockInterval;
     }
     std::vector<bool> gone(peers_.size(), false);
-    for (size_t i = 0; i < polled; ++i)
+    for (size_t i = 0; i < polled; ++i) {
       if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) gone[i] = !peers_[i].link->Receive();
+      if (gone[i]) NoteGone(peers_[i]);
+    }
     for (size_t i = 0; i < peers_.size(); ++i) {
       Peer& peer = peers_[i];
       Serve(peer);
       if (peer.opened) {
         peer.opened = false;
-        std::vector<uint16_t> minutes = DayRollRecords(options_.openingDayRolls);
-        minutes.push_back(static_cast<uint16_t>(Now() % 86400 / 60));
-        std::vector<uint8_t> records(minutes.size() * kRealtimeRecordBytes, 0);
-        for (size_t k = 0; k < minutes.size(); ++k) Put<uint16_t>(records, k * kRealtimeRecordBytes + 2, minutes[k]);
-        peer.link->SendRaw(Encode(records));
+        peer.day = ClientDayAtOpening(played);
+        peer.dated = true;
+        anyDated_ = true;
+        SendClock(peer, played);
+      } else if (clockMoved && peer.dated) {
+        SendClock(peer, played);
       }
       for (const auto& [raw, bytes] : pending) peer.link->SendRaw(raw ? bytes : Encode(bytes));
       PushQuotes(peer, now);
       if (closeLinks) peer.link->Close();
       if (!gone[i]) gone[i] = !peer.link->Flush(now) || peer.link->Finished();
     }
-    for (size_t i = peers_.size(); i-- > 0;)
-      if (gone[i]) peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+    for (size_t i = peers_.size(); i-- > 0;) {
+      if (!gone[i]) continue;
+      NoteGone(peers_[i]);
+      peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     openLinks_ = peers_.size();
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -41,11 +43,11 @@ class OneMarketTest : public ::testing::Test {
     testserver::RealtimeOptions feedOptions;
     feedOptions.quotesPerSecond = 400;
     feedOptions.runsToday = true;
-    feedOptions.clock = [] { return Moment(); };
+    feedOptions.clock = [this] { return now.load(); };
     feed = std::make_unique<testserver::RealtimeFeed>(universe, feedOptions);
     testserver::DataOptions dataOptions;
     dataOptions.compression = testserver::Compression::kNone;
-    dataOptions.clock = [] { return Moment(); };
+    dataOptions.clock = [this] { return now.load(); };
     dataOptions.quoteOf = [this](uint8_t market, uint16_t index) { return feed->StateOf(market, index); };
     data = std::make_unique<testserver::DataService>(universe, dataOptions);
     data->Install(server);
@@ -63,6 +65,23 @@ class OneMarketTest : public ::testing::Test {
     return body;
   }
 
+  // The records of today's minute series (after its 16-byte header) or ticks, asked for with `held` records held.
+  Bytes Series(testserver_test::PlainLink& link, uint8_t type, const std::string& code, uint32_t held,
+               std::pair<float, float>* buyAndSell = nullptr) {
+    Bytes request = Request(code, 14, 1, 2);
+    std::memcpy(request.data() + 10, &held, sizeof held);
+    if (!link.Send(type, request)) return {};
+    Bytes records;
+    const std::vector<Bytes> parts = link.Parts(type);
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const size_t skip = 14 + (p == 0 && type == testserver::kTypeTrades ? 16 : 0);
+      if (p == 0 && buyAndSell && parts[p].size() >= 22) *buyAndSell = {Read<float>(parts[p], 14), Read<float>(parts[p], 18)};
+      if (parts[p].size() > skip) records.insert(records.end(), parts[p].begin() + static_cast<std::ptrdiff_t>(skip), parts[p].end());
+    }
+    return records;
+  }
+
+  std::atomic<time_t> now{Moment()};
   const testserver::Universe universe{1};
   testserver::Server server;
   std::unique_ptr<testserver::RealtimeFeed> feed;
@@ -92,23 +111,20 @@ TEST_F(OneMarketTest, SeriesTicksBarsAndTheQuoteAgree) {
     }
   ASSERT_EQ(minutePrices.size(), 75u + 60 + 30 + 2);
 
-  // One tick in each minute run, at the minute's clock time on Monday, at the minute's price.
-  ASSERT_TRUE(link.Send(testserver::kTypeTicks, series));
-  const Bytes ticks = link.Answer(testserver::kTypeTicks);
+  // The ticks: the day's trades at their minutes' clock times on Monday, the last at the last minute's price.
+  const Bytes ticks = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_GE(ticks.size(), 20 * minutePrices.size());
   std::vector<uint32_t> tickTimes;
-  for (size_t at = 14, k = 1; at + 20 <= ticks.size(); at += 20, ++k) {
-    SCOPED_TRACE(k);
+  for (size_t at = 0; at + 20 <= ticks.size(); at += 20) {
     const uint32_t time = Read<uint32_t>(ticks, at);
     EXPECT_EQ(time >> 11, (2026u << 9) | (12u << 5) | 14u);
     const uint32_t clock = (time >> 6 & 0x1F) * 60 + (time & 0x3F);
     EXPECT_TRUE((clock >= 9 * 60 && clock < 10 * 60 + 15) || (clock >= 10 * 60 + 30 && clock < 11 * 60 + 30) ||
                 (clock >= 13 * 60 + 30 && clock <= 14 * 60))
         << clock;
-    ASSERT_LT(k, minutePrices.size());
-    EXPECT_EQ(Read<uint32_t>(ticks, at + 4), minutePrices[k]);
     tickTimes.push_back(time);
   }
-  EXPECT_EQ(tickTimes.size(), minutePrices.size() - 1);
+  EXPECT_EQ(Read<uint32_t>(ticks, ticks.size() - 16), minutePrices.back());
   EXPECT_TRUE(std::is_sorted(tickTimes.begin(), tickTimes.end()));
 
   // The day bars end on Friday; the last one's close is today's previous close.
@@ -137,6 +153,65 @@ TEST_F(OneMarketTest, SeriesTicksBarsAndTheQuoteAgree) {
   // A walk, not a sawtooth: neighbouring minutes lie close together.
   for (size_t k = 1; k < minutePrices.size(); ++k)
     EXPECT_LE(std::max(minutePrices[k], minutePrices[k - 1]) - std::min(minutePrices[k], minutePrices[k - 1]), 20u) << k;
+}
+
+// Every answer reads one history of the day's trades: the ticks add up to
+// the quote's volume and to the minute series' buy and sell lots, each
+// minute's lots are its ticks', open interest moves by no more than what
+// traded, and the same minute reads the same when asked again a minute later.
+TEST_F(OneMarketTest, TicksMinutesAndTheQuoteAreOneHistory) {
+  const uint16_t index = 3;
+  const std::string code = universe.markets()[0].instruments[index].code;
+  testserver_test::PlainLink link(server.port());
+  ASSERT_TRUE(link.connected());
+  std::pair<float, float> buyAndSell;
+  const Bytes minutes = Series(link, testserver::kTypeTrades, code, 0, &buyAndSell);
+  const Bytes ticks = Series(link, testserver::kTypeTicks, code, 0);
+  const testserver::DayState quote = feed->StateOf(0, index);
+  ASSERT_GE(ticks.size(), 20u * 2);
+  ASSERT_EQ(minutes.size() % 28, 0u);
+
+  // The ticks as the client loads them: lots = the rise of the cumulative volume; sides summed.
+  float buy = 0, sell = 0, between = 0, volume = 0, level = 0;
+  std::map<uint32_t, float> lotsByClock;
+  for (size_t at = 0; at + 20 <= ticks.size(); at += 20) {
+    SCOPED_TRACE(at / 20);
+    const float cumulative = Read<float>(ticks, at + 8);
+    const float lots = cumulative - volume;
+    EXPECT_GT(lots, 0);
+    if (at > 0) EXPECT_LE(std::fabs(Read<float>(ticks, at + 12) - level), lots);
+    (ticks[at + 16] == 0 ? buy : ticks[at + 16] == 1 ? sell : between) += lots;
+    if (at > 0) lotsByClock[Read<uint32_t>(ticks, at)] += lots;
+    volume = cumulative;
+    level = Read<float>(ticks, at + 12);
+  }
+  EXPECT_EQ(volume, quote.volume);
+  EXPECT_EQ(level, quote.level);
+  EXPECT_EQ(Read<uint32_t>(ticks, ticks.size() - 16), quote.last);
+  EXPECT_EQ(buyAndSell.first, buy + between / 2);
+  EXPECT_EQ(buyAndSell.second, sell + between / 2);
+  EXPECT_EQ(buyAndSell.first + buyAndSell.second, quote.volume);
+  // Each minute record's lots are those of its minute's ticks, its close the last of them.
+  EXPECT_EQ(Read<float>(minutes, minutes.size() - 24), quote.volume);
+  float before = Read<float>(minutes, 4);
+  size_t k = 0;
+  for (const auto& [clock, lots] : lotsByClock) {
+    const size_t at = (++k) * 28;
+    ASSERT_LT(at, minutes.size());
+    EXPECT_EQ(Read<float>(minutes, at + 4) - before, lots) << k;
+    before = Read<float>(minutes, at + 4);
+  }
+
+  // A minute later the same trades and the same finished minutes, then more.
+  now += 60;
+  const Bytes laterTicks = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_GT(laterTicks.size(), ticks.size());
+  EXPECT_TRUE(std::equal(ticks.begin(), ticks.end(), laterTicks.begin()));
+  const Bytes moreTicks = Series(link, testserver::kTypeTicks, code, static_cast<uint32_t>(ticks.size() / 20));
+  EXPECT_TRUE(std::equal(moreTicks.begin(), moreTicks.end(), laterTicks.begin() + static_cast<std::ptrdiff_t>(ticks.size())));
+  const Bytes laterMinutes = Series(link, testserver::kTypeTrades, code, 0);
+  ASSERT_EQ(laterMinutes.size(), minutes.size() + 28);
+  EXPECT_TRUE(std::equal(minutes.begin(), minutes.end() - 28, laterMinutes.begin()));
 }
 
 // A ranking of the whole first market by each price column gives every member
