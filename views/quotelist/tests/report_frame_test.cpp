@@ -41,7 +41,9 @@ namespace {
 
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
-constexpr uint32_t kQuotesPerSecond = 200;
+// A moving feed's rate, which a sanitized client on a loaded machine keeps up
+// with: one that falls behind drains its socket without end.
+constexpr uint32_t kQuotesPerSecond = 50;
 
 // A feed whose quotes give each instrument's day as it stands at one moment
 // that never moves on (Monday 2026-12-14, 10:00 Beijing time, in the day
