@@ -63,8 +63,14 @@ ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --outp
 seed=${KX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
 whole="test_platform test_foundation test_marketdata test_feed test_shell test_views test_charts test_formula
-  test_techchart test_trading test_controls"
-for p in $whole; do find build-asan -maxdepth 2 -type f -executable -name "$p" -print0; done | sort -z |
+  test_techchart test_trading test_controls test_tools_testserver test_tools_indexstore"
+# A program named here that the build does not hold fails the run instead of being left out.
+programs=()
+for p in $whole; do
+  found=$(find build-asan -maxdepth 3 -type f -executable -name "$p" -print -quit)
+  if [ -n "$found" ]; then programs+=("$found"); else echo "whole run: $p was not built"; status=1; fi
+done
+printf '%s\0' "${programs[@]}" |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser.*" || status=1
 # The installed program driven with real key events under a window manager (about a minute).

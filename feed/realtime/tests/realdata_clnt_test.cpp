@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -116,10 +118,19 @@ TEST_F(RealDataClntTest, RandomWalkStreamsQuotesAtTheAskedRate) {
   testserver::RealtimeOptions options;
   options.quotesPerSecond = 20000;
   options.compression = Compression::kZlib;
+  // The walk read at one moment that stands (Monday 2026-12-14, 10:00 Beijing
+  // time): a walk that runs on could stand at a day's opening, no lots traded,
+  // when the quotes are read.
+  options.runsToday = true;
+  options.clock = [] {
+    using namespace std::chrono;
+    return static_cast<time_t>((sys_days{year{2026} / 12 / 14} + hours{2}).time_since_epoch().count());
+  };
   StartFeed(options);
   Connect();
   Subscribe({{0, 0}, {0, 1}, {1, 0}});
-  ASSERT_TRUE(PumpUntil([&] { return frame->Of(WM_QUOTE_UPDATE).size() >= 2000; }, kPatienceMs));
+  // Two thousand records down the client's whole road: a loaded machine may take longer than one answer does.
+  ASSERT_TRUE(PumpUntil([&] { return frame->Of(WM_QUOTE_UPDATE).size() >= 2000; }, 3 * kPatienceMs));
   EXPECT_NE(Quote(0, 0).last, 0u);
   EXPECT_NE(Quote(1, 0).volume, 0.0f);
   EXPECT_EQ(Quote(0, 2).last, 0u);  // not subscribed

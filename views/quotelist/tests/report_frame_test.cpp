@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,27 @@ namespace {
 
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
-constexpr uint32_t kQuotesPerSecond = 200;
+// A moving feed's rate, which a sanitized client on a loaded machine keeps up
+// with: one that falls behind drains its socket without end.
+constexpr uint32_t kQuotesPerSecond = 50;
+
+// A feed whose quotes give each instrument's day as it stands at one moment
+// that never moves on (Monday 2026-12-14, 10:00 Beijing time, in the day
+// session): quotes keep coming with real prices and volumes, but none of them,
+// and no ordering or most active contract, changes between what a test reads
+// and what it checks. Each quote repeats the one before, so that a few a
+// second bring every shown row its values without keeping the message loop
+// from ever going idle.
+testserver::RealtimeOptions StillMarket() {
+  testserver::RealtimeOptions options;
+  options.quotesPerSecond = 20;
+  options.runsToday = true;
+  options.clock = [] {
+    using namespace std::chrono;
+    return static_cast<time_t>((sys_days{year{2026} / 12 / 14} + hours{2}).time_since_epoch().count());
+  };
+  return options;
+}
 
 // A chart cell that keeps the record it was made from.
 class ChartProbe : public TMultiViewChild {
@@ -65,8 +86,10 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     InstallViews();
     RegisterViewKind(VIEW_KIND_KLINE, ChartProbe::Make);
     RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
-    // Live quotes for the list to flash.
-    ASSERT_NO_FATAL_FAILURE(RestartFeed(kQuotesPerSecond));
+    // Quotes of a market that stands still: what a test reads of prices,
+    // volumes and orderings holds until it checks. A test that needs prices
+    // to move asks for a moving feed before it starts the frame.
+    ASSERT_NO_FATAL_FAILURE(RestartFeed(StillMarket()));
   }
   void TearDown() override {
     FrameServerTest::TearDown();
@@ -155,6 +178,7 @@ class ReportFrameTest : public kxtest::FrameServerTest {
 };
 
 TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
+  ASSERT_NO_FATAL_FAILURE(RestartFeed(kQuotesPerSecond));
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
@@ -172,11 +196,17 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
       if (list->IsCellFlashing(6, r)) return (flashing = r) > 0;
     return false;
   }, kBoundMs));
+  // The flash clock stands, and the feed stops: a later quote of the row
+  // would flash other fields or start the flash again while it is looked at.
+  list->Timer1->SetEnabled(false);
+  const auto flashed = list->Rows[flashing - 1].flashValue;
+  realtime->Stop();
+  EXPECT_TRUE(drive::PumpUntilIdle());
   UseTestPalette(*list);
   const TRect cell = CellOf(*list, 6, flashing);
   ASSERT_GT(cell.Right, cell.Left);
-  // Drawn now, while the clock stands: the inverted cell's background.
-  list->Timer1->SetEnabled(false);
+  // Drawn now: the inverted cell's background.
+  list->Rows[flashing - 1].flashValue = flashed;
   list->Rows[flashing - 1].flashTick = list->FlashClock;
   list->RepaintRow(flashing, false);
   EXPECT_TRUE(drive::PumpUntilIdle());
@@ -201,6 +231,7 @@ TEST_F(ReportFrameTest, TheDefaultCellIsALiveListWhosePricesFlash) {
 // Rows that a larger window brings into view are asked of the server and
 // receive its pushed quotes, like the rows shown from the start.
 TEST_F(ReportFrameTest, RowsAResizeBringsIntoViewReceivePushedQuotes) {
+  ASSERT_NO_FATAL_FAILURE(RestartFeed(kQuotesPerSecond));
   TReport* list = Start(1024, 720);
   ASSERT_NE(list, nullptr);
   const int top = list->DrawGrid1->TopRow();
@@ -380,6 +411,17 @@ TEST_F(ReportFrameTest, PageDownInAFuturesUserBlockJumpsByCommodity) {
   list->Attr.sortColumn = 0;
   list->DrawGrid1->SetTopRow(1);
   list->DrawGrid1->SetRow(1);
+  // The next commodity's contracts, shown and so quoted; once each holds its
+  // quote their weights stand, as the market does.
+  const CommodityJump next = JumpCommodity(list->Rows.get(), list->RowCount, 0, true);
+  ASSERT_LT(next.last + 1, list->DrawGrid1->VisibleRowCount());
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    for (int i = next.first; i <= next.last; ++i) {
+      const WORD index = list->Rows[i].index;
+      if (gMarkets[0]->quotes[index].volume != realtime->StateOf(0, index).volume) return false;
+    }
+    return true;
+  }, kBoundMs));
   const int target = JumpCommodity(list->Rows.get(), list->RowCount, 0, true).target + 1;
   ASSERT_GT(target, 1);
   drive::KeyPress(list->DrawGrid1->Handle(), VK_NEXT);
@@ -416,16 +458,7 @@ namespace {
 // Sorted by 最新, a category block's rows follow the last prices the server's
 // feed pushes, as the server's ranking of its own quotes gives them.
 TEST_F(ReportFrameTest, ACategoryBlockIsRankedByThePricesTheFeedPushes) {
-  testserver::RealtimeOptions options;
-  options.quotesPerSecond = kQuotesPerSecond;
-  options.runsToday = true;
-  // A moment in the day session, on a clock that stands: the quotes stay as ranked.
-  options.clock = [] {
-    using namespace std::chrono;
-    const sys_seconds moment = sys_days{year{2026} / 12 / 14} + hours{2};  // Monday 10:00 Beijing time
-    return static_cast<time_t>(moment.time_since_epoch().count());
-  };
-  ASSERT_NO_FATAL_FAILURE(RestartFeed(options));
+  // The fixture's market stands still: the quotes stay as ranked.
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
   ASSERT_GT(list->RowCount, 2);
