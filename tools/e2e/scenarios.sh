@@ -265,12 +265,25 @@ EOF
 MENU_BAR_HEIGHT=24
 BARS_HEIGHT=50
 
+# The test server's notice pops up a while after the login and takes the
+# focus as it comes: it is closed first, so that the keys reach the frame.
+close_notice() {
+  local notice width
+  notice=$(wait_window '^系统通告$' 10) || return 0
+  # Its own close button, at the right end of its title strip.
+  width=$(xdotool getwindowgeometry --shell "$notice" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$notice" $((width - 12)) 10 click 1
+  wait_gone '^系统通告$' 5
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame"
+}
+
 # Once the online support's web window was opened (帮助 → 在线支持 from the
 # keyboard), a menu opened and closed leaves the frame's bars as they were:
 # none of its items stay painted over the tool bar. The web window stays up
 # (it lies clear of the bars and of the menus).
 bars_after_web_window() {
   local i n until
+  close_notice
   frame_menu 1
   key q
   wait_window '在线技术支持' 30 > /dev/null || fail "no online support window from 帮助" || return 1
@@ -296,6 +309,7 @@ bars_after_web_window() {
 # Alt+F12 (the drawing tools) over a K-line chart, then Left: the chart's
 # cursor moves; the menu bar is not left in keyboard mode.
 alt_f12_then_left_moves_the_chart() {
+  close_notice
   xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
   shot "$frame" view_before
   type_text 6
