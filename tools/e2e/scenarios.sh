@@ -248,6 +248,93 @@ random_keys() {
   alive || fail "the program ended"
 }
 
+# region_changed BEFORE AFTER X Y WIDTH HEIGHT: how many pixels of that
+# rectangle differ between two pictures of one window.
+region_changed() {
+  python3 - "$here" "$work/$1.xwd" "$work/$2.xwd" "$3" "$4" "$5" "$6" <<'EOF'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+a, b = shot.read(sys.argv[2]), shot.read(sys.argv[3])
+x, y, w, h = map(int, sys.argv[4:8])
+rows = range(y, min(y + h, a[1], b[1]))
+print(sum(1 for r in rows for p, q in zip(a[2][r][x:x + w], b[2][r][x:x + w]) if p != q))
+EOF
+}
+# The frame's menu bar, and the strip of it and the tool bar, at its top.
+MENU_BAR_HEIGHT=24
+BARS_HEIGHT=50
+
+# The test server's notice pops up a while after the login and takes the
+# focus as it comes: it is closed first, so that the keys reach the frame.
+close_notice() {
+  local notice width
+  notice=$(wait_window '^系统通告$' 10) || return 0
+  # Its own close button, at the right end of its title strip.
+  width=$(xdotool getwindowgeometry --shell "$notice" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$notice" $((width - 12)) 10 click 1
+  wait_gone '^系统通告$' 5
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame"
+}
+
+# Once the online support's web window was opened (帮助 → 在线支持 from the
+# keyboard), a menu opened and closed leaves the frame's bars as they were:
+# none of its items stay painted over the tool bar. The web window stays up
+# (it lies clear of the bars and of the menus), minimised at the end: closed,
+# the web engine's teardown trips the address sanitizer inside the engine's
+# own library.
+bars_after_web_window() {
+  local i n until support
+  close_notice
+  frame_menu 1
+  key q
+  support=$(wait_window '在线技术支持' 30) || fail "no online support window from 帮助" || return 1
+  sleep 5  # the web engine starts and shows its page
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame does not come back in front" || return 1
+  for i in 0 1; do
+    shot "$frame" bars_before
+    frame_menu "$i"
+    sleep 1
+    picture "bars_menu_open_$i"
+    key Escape Escape
+    until=$((SECONDS + 5))
+    while :; do
+      shot "$frame" bars_after
+      n=$(region_changed bars_before bars_after 0 0 1600 "$BARS_HEIGHT")
+      [ "${n:-1}" -eq 0 ] && break
+      [ "$SECONDS" -lt "$until" ] || { picture "bars_after_menu_$i"; fail "$n pixels of the bars differ after menu $i closed"; return 1; }
+      sleep 0.2
+    done
+  done
+  xdotool windowminimize "$support" 2>/dev/null
+  wait_gone '在线技术支持' || fail "the online support window was not minimised"
+}
+
+# Alt+F12 (the drawing tools) over a K-line chart, then Left: the chart's
+# cursor moves; the menu bar is not left in keyboard mode.
+alt_f12_then_left_moves_the_chart() {
+  close_notice
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  shot "$frame" view_before
+  # 6 and Enter: the daily K-line chart (a scenario before may have left it up).
+  type_text 6
+  key Return
+  wait_lines_changed "$frame" view_before 100 5
+  why=
+  key alt+F12
+  sleep 1
+  picture alt_f12
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active after Alt+F12" || return 1
+  shot "$frame" chart_before
+  key Left
+  sleep 1
+  shot "$frame" chart_after
+  picture alt_f12_left
+  [ "$(region_changed chart_before chart_after 0 0 1600 "$MENU_BAR_HEIGHT")" -eq 0 ] || fail "Left after Alt+F12 went to the menu bar" || return 1
+  [ "$(region_changed chart_before chart_after 0 60 1600 900)" -ge 200 ] || fail "Left after Alt+F12 did not move the chart's cursor" || return 1
+  key Escape
+}
+
 scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
 
 # segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
@@ -386,3 +473,5 @@ sys.exit(0 if sum((pixel >> s) & 0xFF for s in (0, 8, 16)) > 3 * 160 else 1)
 PY
 }
 scenarios+=(draw_line_on_kline)
+scenarios+=(bars_after_web_window)
+scenarios+=(alt_f12_then_left_moves_the_chart)

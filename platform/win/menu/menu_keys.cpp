@@ -212,6 +212,12 @@ bool MenuBarTakesKey(const MSG& key) {
   return true;
 }
 
+void MenuKeyRetrieved(const MSG& key) {
+  if (key.message != WM_KEYDOWN && key.message != WM_SYSKEYDOWN) return;
+  if (key.wParam != VK_MENU) gAltAlone = false;
+  if (key.wParam != VK_F10) gF10 = false;
+}
+
 void MenuKeysInterrupted() {
   gAltAlone = gF10 = false;
   if (gMode.window && !gMode.popupOpen) Leave();

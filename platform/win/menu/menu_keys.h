@@ -24,6 +24,11 @@ void EnterMenuBar(HWND hwnd, char mnemonic);
 // While the bar has the keyboard every key message is its own: the message
 // queue hands them here instead of to the program. False when not in the mode.
 bool MenuBarTakesKey(const MSG& key);
+// Every key message the program takes from the input queue, before the program
+// sees it: a key pressed while Alt (or F10) is down makes the release no tap of
+// Alt (or F10) alone, whether or not the program hands that key on to the
+// default handling (a hot key such as Alt+F12 it handles itself).
+void MenuKeyRetrieved(const MSG& key);
 // A mouse button pressed anywhere, or the keyboard focus crossing into or out
 // of the program, ends the mode, and Alt is no longer alone (its key-up after
 // Alt+Tab back to the program enters no menu).

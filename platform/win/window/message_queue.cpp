@@ -133,6 +133,7 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
     *out = it->msg;
     if (remove) {
       KeyStateRetrieved(it->keys);
+      if (key) MenuKeyRetrieved(it->msg);
       q.input.erase(it);
     }
     return true;

@@ -44,10 +44,22 @@ void SetTopmost(Window* w, bool on) {
   if (w->parent) return;
   if (((w->exStyle & WS_EX_TOPMOST) != 0) != on) {
     w->exStyle = on ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
-    bool shown = w->widget->isVisible();
-    w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    // Changing a window flag hides the widget.
-    if (shown) w->widget->show();
+    QWidget* widget = w->widget;
+    const Qt::WindowFlags flags = widget->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    if (widget->parentWidget() && widget->windowHandle()) {
+      // An owned window takes the hint through its host window. QWidget::setWindowFlags would
+      // set its widget's parent again (to the owner's widget it already has), and Qt then marks
+      // the owner as holding the texture children of the owned window (a web page's view): the
+      // owner would no longer repaint what its host window exposes, so a closed menu's or a
+      // passing window's pixels would stay on it.
+      widget->overrideWindowFlags(flags);
+      widget->windowHandle()->setFlags(flags);
+    } else {
+      bool shown = widget->isVisible();
+      widget->setWindowFlags(flags);
+      // Changing a window flag hides the widget.
+      if (shown) widget->show();
+    }
   }
   for (HWND top : std::vector<HWND>(TopLevelWindows())) {
     Window* o = FindWindowRecord(top);

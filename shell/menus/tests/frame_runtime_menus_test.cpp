@@ -10,6 +10,7 @@
 #include "feed/login/login_dialog.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
+#include "platform/testing/app_pump.h"
 #include "platform/testing/driver.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/menus/menu_bar.h"
@@ -272,6 +273,51 @@ TEST_F(RuntimeMenus, AltAloneEntersTheFramesMenuBar) {
   ASSERT_TRUE(drive::PumpUntilIdle());
   EXPECT_FALSE(bar->KeyboardMode());
   EXPECT_EQ(GetFocus(), focus);
+}
+
+// The Alt chords of the frame and its charts, whether the frame takes the key
+// as a hot key (Alt+F12, the drawing tools), the chart takes it (its arrows)
+// or nobody does: none leaves the bar in keyboard mode, so the next arrow
+// goes to the view.
+TEST_F(RuntimeMenus, AltChordsLeaveTheFramesMenuBarAlone) {
+  EMenuBar* bar = frame->MenuBar();
+  ASSERT_NE(bar, nullptr);
+  TMultiViewChild* view = frame->Page()->ActiveView();
+  // A view that takes its keys whole, the press and the release, Alt held or
+  // not (the frame takes only the press of its hot key).
+  const auto own = [](TObject*, WORD& key, TShiftState) {
+    if (key == VK_LEFT || key == VK_RIGHT || key == VK_F12) key = 0;
+  };
+  view->OnKeyDown = own;
+  view->OnKeyUp = own;
+  view->SetFocus();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const HWND focus = GetFocus();
+  ASSERT_NE(focus, nullptr);
+  auto keysTaken = [] {
+    MSG waiting;
+    return !PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  };
+  struct Chord {
+    int vk;
+    const char* name;
+  };
+  for (const Chord& c : {Chord{VK_F12, "Alt+F12"}, Chord{VK_LEFT, "Alt+Left"}, Chord{VK_RIGHT, "Alt+Right"},
+                         Chord{VK_F11, "Alt+F11"}, Chord{'1', "Alt+1"}, Chord{VK_F5, "Alt+F5"}}) {
+    drive::KeyPress(focus, c.vk, drive::kAlt);
+    ASSERT_TRUE(drive::AppPumpUntil(keysTaken, kBoundMs));
+    EXPECT_FALSE(bar->KeyboardMode()) << c.name;
+    if (bar->KeyboardMode()) {
+      drive::KeyPress(bar->Handle(), VK_ESCAPE);
+      ASSERT_TRUE(drive::AppPumpUntil(keysTaken, kBoundMs));
+    }
+  }
+  drive::KeyPress(focus, VK_MENU);
+  ASSERT_TRUE(drive::AppPumpUntil([&] { return bar->KeyboardMode(); }, kBoundMs)) << "Alt alone still enters";
+  drive::KeyPress(bar->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(drive::AppPumpUntil(keysTaken, kBoundMs));
+  view->OnKeyDown = nullptr;
+  view->OnKeyUp = nullptr;
 }
 
 TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {

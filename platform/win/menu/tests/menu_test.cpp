@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,16 @@ struct Seen {
   LPARAM lParam;
 };
 std::vector<Seen> gSeen;
+// Keys whose WM_SYSKEYDOWN and WM_SYSKEYUP the window handles itself and never
+// hands to the default handling, as a program does with its hot keys.
+std::vector<int> gOwnSysKeys;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITMENUPOPUP || msg == WM_COMMAND || msg == WM_SIZE || msg == WM_LBUTTONDOWN || msg == WM_CHAR ||
-      msg == WM_CONTEXTMENU)
+      msg == WM_CONTEXTMENU || msg == WM_KEYDOWN)
     gSeen.push_back({msg, wParam, lParam});
+  if ((msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP) && std::find(gOwnSysKeys.begin(), gOwnSysKeys.end(), static_cast<int>(wParam)) != gOwnSysKeys.end())
+    return 0;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -426,6 +432,48 @@ TEST_F(MenuTest, AltReleasedAfterTheFocusCameBackEntersNoMenu) {
   EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "帮助(&H)") << "a tap of Alt still enters";
   drv::KeyPress(owner_, VK_ESCAPE);
   ASSERT_TRUE(drv::PumpUntilIdle());
+  SetMenu(owner_, nullptr);
+  DestroyMenu(bar);
+}
+
+// Alt released enters the bar only when no other key went down while it was
+// held: also when the window handled that key itself and the default handling
+// never saw it (a hot key such as Alt+F12, an arrow a chart takes). The next
+// arrow then reaches the window, not the bar.
+TEST_F(MenuTest, AnAltChordLeavesTheBarAloneWhoeverHandledItsKey) {
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 41, "系统(&S)");
+  AppendMenuA(bar, MF_STRING, 42, "帮助(&H)");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  SetFocus(owner_);
+  gOwnSysKeys = {VK_F12, VK_LEFT, VK_RIGHT, VK_F7};
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  struct Chord {
+    int vk;
+    const char* name;
+  };
+  const Chord chords[] = {{VK_F12, "Alt+F12, the window's own"}, {VK_LEFT, "Alt+Left, the window's own"},
+                          {VK_RIGHT, "Alt+Right, the window's own"}, {VK_F7, "Alt+F7, the window's own"},
+                          {VK_F11, "Alt+F11"}, {'1', "Alt+1"}, {VK_F5, "Alt+F5"}, {VK_DOWN, "Alt+Down"},
+                          {VK_SHIFT, "Alt+Shift"}, {VK_CONTROL, "Alt+Ctrl"}};
+  for (const Chord& c : chords) {
+    drv::KeyPress(owner_, c.vk, drv::kAlt);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "") << c.name;
+    gSeen.clear();
+    drv::KeyPress(owner_, VK_LEFT);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    const std::vector<Seen> keys = Of(WM_KEYDOWN);
+    EXPECT_TRUE(keys.size() == 1 && keys[0].wParam == VK_LEFT) << "Left after " << c.name << " went to the bar";
+    if (!drv::HighlightedMenuBarItem(owner_).empty()) drv::KeyPress(owner_, VK_ESCAPE);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+  }
+  drv::KeyPress(owner_, VK_MENU);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  EXPECT_EQ(drv::HighlightedMenuBarItem(owner_), "系统(&S)") << "a tap of Alt alone still enters";
+  drv::KeyPress(owner_, VK_ESCAPE);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  gOwnSysKeys.clear();
   SetMenu(owner_, nullptr);
   DestroyMenu(bar);
 }
