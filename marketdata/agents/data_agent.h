@@ -47,8 +47,9 @@ struct CDataAgent {
   BYTE kind;
   DWORD period;      // kinds 5-11: the N of the period
   void* records;     // heap block of `capacity` records
-  // Kinds 5-11: today's one-minute bars; for day and longer periods its first
-  // bar holds the day file's bar of today that the history left out.
+  // Kinds 5-11: today's one-minute bars; for day and longer periods, the day
+  // file's bar of today that the history left out, then the last history bar
+  // as read.
   BARDATA* scratch;
   int recordSize;
   int capacity;

@@ -91,11 +91,14 @@ bool TodayFallsInLastBar(int code, PACKTIME today, const BARDATA& last, bool las
   }
 }
 
-// The day file's bar of today, held out of a daily history when it was read
+// Daily periods build no minute bars; their scratch buffer keeps two bars.
+// The day file's bar of today, held out of the history when it was read
 // (time 0 without one): the quote's bar takes its place, and it stands in for
-// today only while there is no quote to build from. Daily periods build no
-// minute bars, so the scratch buffer keeps it.
+// today only while there is no quote to build from.
 BARDATA& HeldTodayBar(CDataAgent& agent) { return agent.scratch[0]; }
+// The last history bar as read, which every build merges today into afresh:
+// what one build merged never counts again in the next.
+BARDATA& HistoryLastBar(CDataAgent& agent) { return agent.scratch[1]; }
 
 // Today's bar into a daily series: merged into the last history bar when
 // today falls in its group (on top of the group's base volume and amount;
@@ -157,6 +160,7 @@ int CleanUp(CDataAgent& agent, BARDATA* bars, int count, bool daily, int from) {
     agent.lastGroupComplete = 1;
     agent.baseVolume = bars[historyKept - 1].volume;
     agent.baseAmount = bars[historyKept - 1].amount;
+    if (daily) HistoryLastBar(agent) = bars[historyKept - 1];
   }
   agent.historyCount = historyKept;
   return kept;
@@ -251,6 +255,12 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   }
 
   int count = agent->historyCount;
+  if (daily && agent->historyCount > 0) {
+    if (reloadHistory)
+      HistoryLastBar(*agent) = bars[agent->historyCount - 1];
+    else
+      bars[agent->historyCount - 1] = HistoryLastBar(*agent);
+  }
   bool quoteBuildsToday = false;
   const CDataAgent* base = DataAgentAt(agent->baseAgent);
   const bool baseHasMinutes = base && base->records && base->count > 0;

@@ -286,9 +286,11 @@ TEST_F(RankingFrameTest, ContractNamesShowWholeAtEveryViewWidth) {
   ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
   for (const int width : {500, 700, 800, 1024, 1280}) {
     SCOPED_TRACE(width);
-    MoveWindow(view->Handle(), 0, 0, width, 720, TRUE);
+    // The view fills the frame's page: the frame is sized around it.
+    const int around = frame->Width() - view->ClientWidth();
+    frame->SetBounds(0, 0, width + around, 720);
+    ASSERT_TRUE(drive::PumpUntil([&] { return view->ClientWidth() == width; }, kxtest::kBoundMs));
     drive::PumpUntilIdle();
-    ASSERT_EQ(view->ClientWidth(), width);
     EXPECT_LE(view->Layout.nameWidth, width / 3 / 2);
     int rows = 0;
     for (int p = 0; p < kRankingPanels; ++p) {
