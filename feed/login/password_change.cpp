@@ -10,6 +10,7 @@
 #include "feed/link/realdata_clnt.h"
 #include "feed/requests/request_operations.h"
 #include "feed/login/server_list.h"
+#include "feed/login/session_credentials.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
 
@@ -73,6 +74,7 @@ void ChangeThroughLibrary(HMODULE library, const char* user, const char* current
     char message[kAccountMessageSize] = {};
     const int code = modify(message, user, current, fresh, host, port, kAccountLibraryFlags);
     message[kAccountMessageSize - 1] = 0;
+    if (code >= 0) ReplaceSessionPassword(fresh);
     ReportResult(code, message);
     return;
   }
@@ -96,6 +98,7 @@ void ChangeThroughLibrary(HMODULE library, const char* user, const char* current
     MessageBoxA(gMainFrameWnd, kRelayFailureTexts[outcome], "错误", kErrorBox);
     return;
   }
+  if (reply.code >= 0) ReplaceSessionPassword(fresh);
   ReportResult(reply.code, reply.text);
 }
 
@@ -106,6 +109,7 @@ DWORD WINAPI PasswordChangeThread(LPVOID change) {
   std::unique_ptr<TNormalClnt> client(new (std::nothrow) TNormalClnt);
   int result = 5;
   if (client) result = client->ChangePasswordOnServer(*record);
+  if (result == 0) ReplaceSessionPassword(record->newPassword);
   record.reset();
   if (result == 0) {
     MessageBoxA(nullptr, kSuccessText, "成功", kNoticeBox);
@@ -140,6 +144,7 @@ void ChangeLoginPassword(TComponent* owner, const char* user, const char* passwo
   if (SingleServerMode()) {
     char field[kPasswordFieldSize] = {};
     CopyTextToBuffer(fresh, field, sizeof field);
+    SetPendingSessionPassword(field);
     RequestPasswordChange(field);
     return;
   }

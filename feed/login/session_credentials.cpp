@@ -1,5 +1,6 @@
 #include "feed/login/session_credentials.h"
 
+#include "foundation/containers/critical_section.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
 #include "platform/win/winapi.h"
@@ -8,10 +9,25 @@ namespace {
 
 char gUser[kSessionFieldSize];
 char gPassword[kSessionFieldSize];
+char gPending[kSessionFieldSize];
+
+// The password-change worker writes the account while the GUI thread reads it.
+CRITICAL_SECTION* AccountLock() {
+  static ECriticalSection section;
+  return section.Section();
+}
+
+void ReadSavedAccount(char* user, int userSize, char* password, int passwordSize) {
+  char file[MAX_PATH];
+  UserFilePath("SERVER.INI", file, sizeof file);
+  GetPrivateProfileStringA("Server", "UserName", "", user, static_cast<DWORD>(userSize), file);
+  GetPrivateProfileStringA("Server", "Password", "", password, static_cast<DWORD>(passwordSize), file);
+}
 
 }  // namespace
 
 void SetSessionCredentials(const char* user, const char* password) {
+  EAutoLock lock(AccountLock());
   CopyTextToBuffer(user, gUser, sizeof gUser);
   CopyTextToBuffer(password, gPassword, sizeof gPassword);
 }
@@ -20,13 +36,37 @@ const char* SessionUser() { return gUser; }
 const char* SessionPassword() { return gPassword; }
 
 void SessionAccount(char* user, int userSize, char* password, int passwordSize) {
+  EAutoLock lock(AccountLock());
   if (gUser[0]) {
     CopyTextToBuffer(gUser, user, userSize);
     CopyTextToBuffer(gPassword, password, passwordSize);
     return;
   }
-  char file[MAX_PATH];
-  UserFilePath("SERVER.INI", file, sizeof file);
-  GetPrivateProfileStringA("Server", "UserName", "", user, static_cast<DWORD>(userSize), file);
-  GetPrivateProfileStringA("Server", "Password", "", password, static_cast<DWORD>(passwordSize), file);
+  ReadSavedAccount(user, userSize, password, passwordSize);
+}
+
+void ReplaceSessionPassword(const char* fresh) {
+  EAutoLock lock(AccountLock());
+  if (!gUser[0]) {
+    // The run logged in with the saved account: it stays this run's user.
+    char saved[kSessionFieldSize];
+    ReadSavedAccount(gUser, sizeof gUser, saved, sizeof saved);
+  }
+  CopyTextToBuffer(fresh, gPassword, sizeof gPassword);
+}
+
+void SetPendingSessionPassword(const char* fresh) {
+  EAutoLock lock(AccountLock());
+  CopyTextToBuffer(fresh, gPending, sizeof gPending);
+}
+
+void CommitPendingSessionPassword() {
+  char fresh[kSessionFieldSize];
+  {
+    EAutoLock lock(AccountLock());
+    if (!gPending[0]) return;
+    CopyTextToBuffer(gPending, fresh, sizeof fresh);
+    gPending[0] = 0;
+  }
+  ReplaceSessionPassword(fresh);
 }

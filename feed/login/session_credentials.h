@@ -14,3 +14,12 @@ const char* SessionPassword();
 // login dialog; before any dialog, %sSERVER.INI [Server] UserName and
 // Password. Both zero-terminated and cut to their buffers.
 void SessionAccount(char* user, int userSize, char* password, int passwordSize);
+
+// The account's password once a server accepted a change to `fresh`: every
+// later login, reconnection and change of this run presents it (the settings
+// file keeps what the user saved). Safe from the password-change worker.
+void ReplaceSessionPassword(const char* fresh);
+// A change sent as a queued request: `fresh` waits for the server's
+// acceptance, which CommitPendingSessionPassword then applies.
+void SetPendingSessionPassword(const char* fresh);
+void CommitPendingSessionPassword();

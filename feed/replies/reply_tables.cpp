@@ -9,6 +9,7 @@
 #include "feed/replies/cache_file_io.h"
 #include "marketdata/custom_messages.h"
 #include "feed/link/link_route.h"
+#include "feed/login/session_credentials.h"
 #include "feed/replies/name_table_store.h"
 #include "feed/replies/reply_part.h"
 #include "feed/replies/reply_sinks.h"
@@ -98,6 +99,7 @@ void OnServerNotice(const ReplyPart& part) {
 }
 
 void OnPasswordChanged(const ReplyPart& part) {
+  CommitPendingSessionPassword();
   PostNotice(part.errorText, kPasswordChangedText, sizeof kPasswordChangedText - 1);
 }
 

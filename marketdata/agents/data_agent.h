@@ -47,7 +47,10 @@ struct CDataAgent {
   BYTE kind;
   DWORD period;      // kinds 5-11: the N of the period
   void* records;     // heap block of `capacity` records
-  BARDATA* scratch;  // kinds 5-11: today's one-minute bars
+  // Kinds 5-11: today's one-minute bars; for day and longer periods, the day
+  // file's bar of today that the history left out, then the last history bar
+  // as read.
+  BARDATA* scratch;
   int recordSize;
   int capacity;
   int count;

@@ -91,36 +91,44 @@ bool TodayFallsInLastBar(int code, PACKTIME today, const BARDATA& last, bool las
   }
 }
 
-// Today's bar of a daily series from the quote, merged into the last history
-// bar or appended; returns the bar count.
-int AddTodayBar(CDataAgent& agent, BARDATA* bars, int capacity, int code, PACKTIME today, const AgentMarket& m) {
-  const STKREAL& q = *m.quote;
-  const DWORD last = q.last;
-  const DWORD high = q.high ? q.high : last;
-  const DWORD low = q.low ? q.low : last;
-  const float divisor = static_cast<float>(VolumeDivisor(*m.name));
+// Daily periods build no minute bars; their scratch buffer keeps two bars.
+// The day file's bar of today, held out of the history when it was read
+// (time 0 without one): the quote's bar takes its place, and it stands in for
+// today only while there is no quote to build from.
+BARDATA& HeldTodayBar(CDataAgent& agent) { return agent.scratch[0]; }
+// The last history bar as read, which every build merges today into afresh:
+// what one build merged never counts again in the next.
+BARDATA& HistoryLastBar(CDataAgent& agent) { return agent.scratch[1]; }
+
+// Today's bar into a daily series: merged into the last history bar when
+// today falls in its group (on top of the group's base volume and amount;
+// the amount too when `amountOnBase`), else appended, dropping the oldest bar
+// when the buffer is full. Returns the bar count.
+int AddTodayBar(CDataAgent& agent, BARDATA* bars, int capacity, int code, const BARDATA& today, bool amountOnBase) {
   if (code != kPeriodDay && agent.historyCount > 0 &&
-      TodayFallsInLastBar(code, today, bars[agent.historyCount - 1], agent.lastGroupComplete != 0)) {
+      TodayFallsInLastBar(code, today.time, bars[agent.historyCount - 1], agent.lastGroupComplete != 0)) {
     BARDATA& bar = bars[agent.historyCount - 1];
-    bar.time = today;
-    bar.high = std::max(bar.high, high);
-    bar.low = bar.low ? std::min(bar.low, low) : low;
-    bar.close = last;
-    bar.volume = q.volume / divisor + agent.baseVolume;
-    bar.amount = LevelIsDivided(m.type) ? q.amount / divisor : q.amount + agent.baseAmount;
+    bar.time = today.time;
+    bar.high = std::max(bar.high, today.high);
+    bar.low = bar.low ? std::min(bar.low, today.low) : today.low;
+    bar.close = today.close;
+    bar.volume = today.volume + agent.baseVolume;
+    bar.amount = amountOnBase ? today.amount + agent.baseAmount : today.amount;
     return agent.historyCount;
   }
-  // A history that already holds a bar of today (answered during the
-  // session) gives way to the quote's: appended after it, today's bar would
-  // be dropped by the clean-up as not later than it, and the day bar would
-  // stand still while the quotes move.
-  const bool todayInHistory = code == kPeriodDay && agent.historyCount > 0 &&
-                              CompareDate(bars[agent.historyCount - 1].time, today) == 0;
-  if (!todayInHistory && agent.historyCount >= capacity) DropOldest(agent, bars, 1);
-  BARDATA& bar = bars[todayInHistory ? agent.historyCount - 1 : agent.historyCount];
-  bar = BARDATA{today, last, q.open ? q.open : last, high, low, q.volume, q.amount, 0};
+  if (agent.historyCount >= capacity) DropOldest(agent, bars, 1);
+  bars[agent.historyCount] = today;
+  return agent.historyCount + 1;
+}
+
+// Today's bar of a daily series from the quote.
+BARDATA QuoteDayBar(PACKTIME today, const AgentMarket& m) {
+  const STKREAL& q = *m.quote;
+  const DWORD last = q.last;
+  BARDATA bar{today, last, q.open ? q.open : last, q.high ? q.high : last, q.low ? q.low : last,
+              q.volume, q.amount, 0};
   DivideVolumes(&bar, 1, VolumeDivisor(*m.name), m.type);
-  return todayInHistory ? agent.historyCount : agent.historyCount + 1;
+  return bar;
 }
 
 // Intraday bars past 23:59 move to the next day, daily bars lose their time;
@@ -152,6 +160,7 @@ int CleanUp(CDataAgent& agent, BARDATA* bars, int count, bool daily, int from) {
     agent.lastGroupComplete = 1;
     agent.baseVolume = bars[historyKept - 1].volume;
     agent.baseAmount = bars[historyKept - 1].amount;
+    if (daily) HistoryLastBar(agent) = bars[historyKept - 1];
   }
   agent.historyCount = historyKept;
   return kept;
@@ -224,6 +233,8 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   agent->capacity = gMaxDataRecords;
   auto* bars = static_cast<BARDATA*>(agent->records);
   const bool tradingToday = IsTradingToday(*m.table, m.cls);
+  const PACKTIME today = TodayBarDate(*m.table, m.cls);
+  const bool daily = IsDailyCode(code);
 
   if (reloadHistory) {
     if (tradingToday && IsShortIntraday(code, n) && TodayMinutesOnly()) {
@@ -233,7 +244,8 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
       int read = 0;
       int lastComplete = 1;
       LoadKLineHistory(&bars, m.table->market, m.name->code, read, code, n, gMaxDataRecords, older,
-                       ask ? agent->requestId : 0, lastComplete);
+                       ask ? agent->requestId : 0, lastComplete, today, daily ? &HeldTodayBar(*agent) : nullptr);
+      if (daily) DivideVolumes(&HeldTodayBar(*agent), 1, VolumeDivisor(*m.name), m.type);
       agent->historyCount = std::clamp(read, 0, agent->capacity);
       agent->lastGroupComplete = static_cast<BYTE>(lastComplete != 0);
       DivideVolumes(bars, agent->historyCount, VolumeDivisor(*m.name), m.type);
@@ -243,13 +255,19 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   }
 
   int count = agent->historyCount;
-  const PACKTIME today = TodayBarDate(*m.table, m.cls);
+  if (daily && agent->historyCount > 0) {
+    if (reloadHistory)
+      HistoryLastBar(*agent) = bars[agent->historyCount - 1];
+    else
+      bars[agent->historyCount - 1] = HistoryLastBar(*agent);
+  }
+  bool quoteBuildsToday = false;
   const CDataAgent* base = DataAgentAt(agent->baseAgent);
   const bool baseHasMinutes = base && base->records && base->count > 0;
   const bool historyEndsByToday =
       agent->historyCount == 0 || CompareDate(bars[agent->historyCount - 1].time, today) <= 0;
   if (baseHasMinutes && tradingToday && CompareDate(today, m.table->rollDates[m.cls]) == 0 && historyEndsByToday) {
-    if (!IsDailyCode(code)) {
+    if (!daily) {
       const int minutesPerDay = m.table->MinutesPerDay(m.cls);
       if (agent->historyCount + minutesPerDay > agent->capacity) {
         DropOldest(*agent, bars, agent->historyCount + minutesPerDay - agent->capacity);
@@ -263,12 +281,17 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
       DivideVolumes(bars + agent->historyCount, made, VolumeDivisor(*m.name), m.type);
       count = agent->historyCount + std::max(made, 0);
     } else if (m.quote->last) {
-      count = AddTodayBar(*agent, bars, agent->capacity, code, today, m);
+      count = AddTodayBar(*agent, bars, agent->capacity, code, QuoteDayBar(today, m), !LevelIsDivided(m.type));
+      quoteBuildsToday = true;
     }
+  }
+  if (daily && !quoteBuildsToday && HeldTodayBar(*agent).time) {
+    // Merged as the history's own bars are.
+    count = AddTodayBar(*agent, bars, agent->capacity, code, HeldTodayBar(*agent), SumsAmount(m.type));
   }
   // A rebuild keeps the history, which was cleaned when it was read; today's
   // bars may have merged into its last bar.
   const int cleanFrom = reloadHistory ? 0 : agent->historyCount - 2;
-  agent->count = CleanUp(*agent, bars, count, IsDailyCode(code), cleanFrom);
+  agent->count = CleanUp(*agent, bars, count, daily, cleanFrom);
   return 1;
 }

@@ -58,7 +58,8 @@ bool BaseFileOf(int periodCode, int n, int wanted, int longestDay, int& kind, in
 }  // namespace
 
 int LoadKLineHistory(BARDATA** out, int market, const char* code, int& count, int periodCode, int n, int wanted,
-                     int older, DWORD requestId, int& lastComplete) {
+                     int older, DWORD requestId, int& lastComplete, PACKTIME holdOutDay, BARDATA* held) {
+  if (held) *held = BARDATA{};
   TMarketData* table = market < gMarketCount ? MarketAt(market) : nullptr;
   if (!out || !code || !*code || !table) return 0;
   count = 0;
@@ -71,6 +72,9 @@ int LoadKLineHistory(BARDATA** out, int market, const char* code, int& count, in
 
   int read = 0;
   int result = ReadBarFile(market, &source, code, read, kind, capacity);
+  if (held && kind == kBarFileDay && result && read > 0 && CompareDate(source[read - 1].time, holdOutDay) == 0) {
+    *held = source[--read];
+  }
   if (result && read > 0) {
     if (!*out) *out = static_cast<BARDATA*>(MemAlloc(static_cast<SIZE_T>(gMaxDataRecords + kTodayBarSlack) *
                                                      sizeof(BARDATA)));

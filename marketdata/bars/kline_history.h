@@ -12,5 +12,10 @@
 // request id asks the request client, when there is one, for the history,
 // whatever the read gave. 0 without an output reference, for an empty code,
 // an unknown market, period code 0 or an unknown one, or when memory ran out.
+// With `held`, a day file whose last bar falls on the date of `holdOutDay`
+// gives that bar to *held instead of to the aggregation (*held is zeroed
+// otherwise): a bar of a day still trading, which the caller replaces by the
+// live quote's.
 int LoadKLineHistory(BARDATA** out, int market, const char* code, int& count, int periodCode, int n, int wanted,
-                     int older, DWORD requestId, int& lastComplete);
+                     int older, DWORD requestId, int& lastComplete, PACKTIME holdOutDay = 0,
+                     BARDATA* held = nullptr);

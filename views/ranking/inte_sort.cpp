@@ -36,6 +36,7 @@ constexpr int kFontDivisor = 13;
 constexpr int kFontWeight = 100;
 constexpr BYTE kSwissFamily = 32;
 constexpr char kMeasureSample[] = "上证指数";
+constexpr int kNameMargin = 4;
 constexpr int kFieldLast = 6;
 constexpr int kFieldChange = 11;
 constexpr int kNameBytes = kEntryNameSize - 1;
@@ -46,6 +47,18 @@ int ClassesOfMarket0() {
 }
 
 int SlotOf(int blockId) { return RankingBlockSlot(blockId, gMarketCount, ClassesOfMarket0()); }
+
+// The name a panel shows for an instrument: bounded by the table's field,
+// then cut where no character is split; "" for an unknown instrument.
+void EntryName(const STKPTR& s, char* out, int size) {
+  out[0] = 0;
+  const TMarketData* market = MarketAt(s.market);
+  if (!market || !market->names || s.index >= market->capacity) return;
+  const STKNAME& name = market->names[s.index];
+  char whole[sizeof name.name + 1] = {};
+  std::memcpy(whole, name.name, strnlen(name.name, sizeof name.name));
+  CutGbk(whole, kNameBytes, out, size);
+}
 
 }  // namespace
 
@@ -160,6 +173,7 @@ void TInteSort::SetBlock(int blockId) {
   if (!block || !block->members || SlotOf(blockId) < 0) return;
   Attr.blockIds[0] = static_cast<WORD>(blockId);
   LoadMembers();
+  SizeNameColumn();
   RequestRanking();
 }
 
@@ -204,6 +218,7 @@ bool TInteSort::ReadRankingFile(const char* path, int kind) {
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LoadMembers();
+  SizeNameColumn();
   const STKPTR first = STKPTR::FromPacked(memberCount_ > 0 ? members_[0] : 0);
   TMarketData* market = MarketAt(first.market);
   const MKCLASS* cls =
@@ -243,15 +258,8 @@ void TInteSort::FillPanel(int n, int kind, int count) {
   panel->Entries.RemoveAll();
   for (int i = 0; i < count; ++i) {
     const STKPTR s = STKPTR::FromPacked(members_[i]);
-    const TMarketData* market = MarketAt(s.market);
     ISCI entry{};
-    if (market && market->names && s.index < market->capacity) {
-      // Bounded by the table's field, then cut where no character is split.
-      const STKNAME& name = market->names[s.index];
-      char whole[sizeof name.name + 1] = {};
-      std::memcpy(whole, name.name, strnlen(name.name, sizeof name.name));
-      CutGbk(whole, kNameBytes, entry.name, sizeof entry.name);
-    }
+    EntryName(s, entry.name, sizeof entry.name);
     double price = 0;
     const STKREAL* quote = MemberQuote(members_[i]);
     if (GetQuoteField(members_[i], kFieldLast, &price) && quote) {
@@ -291,8 +299,10 @@ void TInteSort::FormResize() {
     SIZE size{};
     panels_[0]->GetTextExtent(&size, kMeasureSample, nullptr, Layout.font);
     Layout.rowHeight = size.cy + 1;
-    Layout.nameWidth = size.cx + 4;
+    sampleWidth_ = size.cx;
+    measuredBlock_ = -1;
   }
+  SizeNameColumn();
   const int r = std::max(Layout.rowHeight, 1);
   // At least one row: a short view still shows the leader of each panel.
   Layout.rowsPerPanel = std::max((height - 3 * r) / (3 * r), 1);
@@ -307,6 +317,26 @@ void TInteSort::FormResize() {
     panels_[i]->RedrawWindow();
   }
   Invalidate();
+}
+
+void TInteSort::SizeNameColumn() {
+  if (!Layout.font || !panels_[0] || !panels_[0]->Handle()) return;
+  if (measuredBlock_ != BlockId() || measuredMembers_ != memberCount_) {
+    measuredBlock_ = BlockId();
+    measuredMembers_ = memberCount_;
+    widestName_ = 0;
+    for (int i = 0; i < memberCount_; ++i) {
+      char name[kEntryNameSize];
+      EntryName(STKPTR::FromPacked(members_[i]), name, sizeof name);
+      SIZE size{};
+      if (name[0] && panels_[0]->GetTextExtent(&size, name, nullptr, Layout.font))
+        widestName_ = std::max<int>(widestName_, size.cx);
+    }
+  }
+  // The widest name of the block, so that names show whole; the numbers keep
+  // at least half of a panel, and a name that then still does not fit shows "*".
+  const int panelWidth = ClientWidth() / 3;
+  Layout.nameWidth = std::max(sampleWidth_, std::min(widestName_, panelWidth / 2 - kNameMargin)) + kNameMargin;
 }
 
 void TInteSort::Select(int panel, int row) {

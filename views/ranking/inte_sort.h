@@ -37,6 +37,10 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   // not the one the chain awaits or the file cannot be read.
   bool ReadRankingFile(const char* path, int kind);
   void FormResize();
+  // The name column (Layout.nameWidth) for the layout font, the block's names
+  // and the view's width; the names are measured again when the font or the
+  // block's members changed.
+  void SizeNameColumn();
   void PanelKey(WPARAM key);
   void PanelClicked(InteSortChild* panel, int y);
   void OpenChart();
@@ -63,6 +67,10 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   double* keys_ = nullptr;
   int memberCount_ = 0;
   int fontHeight_ = 0;
+  int sampleWidth_ = 0;  // of the measuring sample in the layout font
+  int widestName_ = 0;   // of the block's names in the layout font
+  int measuredBlock_ = -1;
+  int measuredMembers_ = 0;
   bool laidOut_ = false;
   int awaitedKind_ = 0;
 };

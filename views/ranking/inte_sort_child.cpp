@@ -115,6 +115,20 @@ LRESULT InteSortChild::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   return EWnd::WindowProc(msg, wParam, lParam);
 }
 
+int InteSortChild::PriceRight(int width) const {
+  return layout_->nameWidth + (width - layout_->nameWidth) * 19 / 48;
+}
+
+bool InteSortChild::RowTexts(HDC dc, int row, ISROWTEXTS& out) const {
+  ISCI entry{};
+  if (!Entries.GetAt(row, entry)) return false;
+  const int W = ClientWidth();
+  const int nameWidth = layout_->nameWidth;
+  RankingRowTexts(dc, entry, DecimalsOf(entry.instrument), kRankingPanelTable[Number].valueFormat,
+                  nameWidth - kNameInset, PriceRight(W) - nameWidth, (W - nameWidth) * 29 / 48, out);
+  return true;
+}
+
 void InteSortChild::Paint(HDC screen) {
   const int W = ClientWidth();
   const int H = ClientHeight();
@@ -146,17 +160,13 @@ void InteSortChild::Paint(HDC screen) {
   DrawTextA(dc, Title, -1, &title, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
 
   const int nameWidth = layout_->nameWidth;
-  const int priceRight = nameWidth + (W - nameWidth) * 19 / 48;
-  const int valueRoom = (W - nameWidth) * 29 / 48;
-  const char* valueFormat = kRankingPanelTable[Number].valueFormat;
+  const int priceRight = PriceRight(W);
   for (int i = 0; i < layout_->rowsPerPanel && i < Entries.GetCount(); ++i) {
     ISCI entry{};
-    if (!Entries.GetAt(i, entry)) break;
+    ISROWTEXTS texts{};
+    if (!Entries.GetAt(i, entry) || !RowTexts(dc, i, texts)) break;
     const int top = r * (i + 1) + 2;
     const int bottom = r * (i + 2) + 2;
-    ISROWTEXTS texts{};
-    RankingRowTexts(dc, entry, DecimalsOf(entry.instrument), valueFormat, nameWidth - kNameInset,
-                    priceRight - nameWidth, valueRoom, texts);
     SetTextColor(dc, ListColor(kKeyName));
     DrawRight(dc, texts.name, 0, nameWidth, top, bottom);
     SetTextColor(dc, ListColor(PriceColorKey(entry.flags)));

@@ -53,6 +53,9 @@ class InteSortChild : public EWnd {
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc);
+  // The texts row `row` shows, with the layout font selected into `dc`;
+  // false past the entries.
+  bool RowTexts(HDC dc, int row, ISROWTEXTS& out) const;
 
   EArray<ISCI> Entries;
   char Title[kRankingTitleSize];
@@ -60,6 +63,8 @@ class InteSortChild : public EWnd {
   int Selection = -1;
 
  private:
+  // The right end of the price column in a panel `width` wide.
+  int PriceRight(int width) const;
   // The shared buffer at least as large as this panel.
   void GrowBuffer(int width, int height);
   TInteSort* owner_;

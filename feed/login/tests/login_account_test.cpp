@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "feed/login/change_password_dialog.h"
+#include "feed/login/session_credentials.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/login/password_change.h"
 #include "feed/login/tests/login_test_support.h"
@@ -63,6 +64,7 @@ TEST_F(AccountLibraryTest, TheDirectCheckRefusesOrNotifiesBeforeTheLogin) {
   };
   for (const auto& c : cases) {
     boxes.clear();
+    SetSessionCredentials(c.user, "secret");
     AccountServer account("");
     WriteServer(account);
     FakeLogin login;
@@ -145,16 +147,18 @@ TEST_F(AccountLibraryTest, ThePasswordChangeGoesThroughTheLibraryAndReportsItsRe
     const char* user;
     const char* text;
     const char* caption;
+    const char* passwordAfter;  // of the run
   } cases[] = {
-      {"plain", "修改密码成功，下次登录请使用新密码。  ", "提示"},
-      {"notice1", "账户将于三天后到期。", "修改密码成功"},
-      {"refused1", "账户已停用。", "修改密码失败"},
+      {"plain", "修改密码成功，下次登录请使用新密码。  ", "提示", "fresh1"},
+      {"notice1", "账户将于三天后到期。", "修改密码成功", "fresh1"},
+      {"refused1", "账户已停用。", "修改密码失败", "secret"},
   };
   ASSERT_NE(LoadLibraryA(kAccountLibraryPath), nullptr);
   TNormalClnt live;  // stands for the logged-in client
   gNormalClnt = &live;
   for (const auto& c : cases) {
     boxes.clear();
+    SetSessionCredentials(c.user, "secret");
     AccountServer account("");
     WriteServers({{"甲", "127.0.0.1", "127.0.0.1", account.port()}});
     WritePrivateProfileStringA("Server", "LoginServer", "127.0.0.1", ".\\SERVER.INI");
@@ -177,7 +181,9 @@ TEST_F(AccountLibraryTest, ThePasswordChangeGoesThroughTheLibraryAndReportsItsRe
     ASSERT_EQ(boxes.size(), 1u) << c.user;
     EXPECT_EQ(boxes[0].text, c.text);
     EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_STREQ(SessionPassword(), c.passwordAfter) << c.user;
   }
+  SetSessionCredentials("", "");
   gNormalClnt = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "feed/login/change_password_dialog.h"
 #include "feed/login/password_change.h"
+#include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
@@ -32,6 +33,7 @@ TEST_F(LoginDialogTest, PasswordChangeOnTheLoginServerByAWorker) {
   // Saved, as the request client reads the account from there.
   WritePrivateProfileStringA("Server", "UserName", "trader", kUserIni);
   WritePrivateProfileStringA("Server", "Password", "secret", kUserIni);
+  SetSessionCredentials("", "");  // the run logged in with the saved account
   TNormalClnt live;  // stands for the logged-in client
   gNormalClnt = &live;
 
@@ -55,6 +57,16 @@ TEST_F(LoginDialogTest, PasswordChangeOnTheLoginServerByAWorker) {
   EXPECT_EQ(boxes[0].text, "修改密码成功，下次登录请使用新密码。  ");
   EXPECT_EQ(boxes[0].caption, "成功");
   EXPECT_EQ(service.PasswordOf("trader"), "fresh1");
+  // The run goes on with the new password; the saved one stays as saved.
+  char user[kSessionFieldSize];
+  char password[kSessionFieldSize];
+  SessionAccount(user, sizeof user, password, sizeof password);
+  EXPECT_STREQ(user, "trader");
+  EXPECT_STREQ(password, "fresh1");
+  char saved[kSessionFieldSize];
+  GetPrivateProfileStringA("Server", "Password", "", saved, sizeof saved, kUserIni);
+  EXPECT_STREQ(saved, "secret");
+  SetSessionCredentials("", "");
   server.Stop();
 }
 

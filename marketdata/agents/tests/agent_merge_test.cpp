@@ -263,4 +263,101 @@ TEST_F(AgentMergeTest, TodayOpensANewWeekOrMonthBarAfterTheLastHistoryBar) {
   }
 }
 
+// A day file that already holds a bar of today (answered by a server during
+// the session, or kept from before a restart): the quote takes that bar's
+// place in every daily period, so today counts once and the last bar follows
+// each quote; without a quote the file's bar stands.
+TEST_F(AgentMergeTest, TodaysBarInTheDayFileGivesWayToTheQuoteInEveryPeriod) {
+  std::vector<BARDATA> days;
+  for (int day : {1, 2, 3, 4, 7, 8, 9}) days.push_back(kxtest::Bar(MakePackTime(2026, 12, day), 180, 190, 170, 185, 100));
+  std::vector<BARDATA> withToday = days;
+  withToday.push_back(kxtest::Bar(MakePackTime(2026, 12, 10), 195, 230, 150, 228, 40));
+  struct Period {
+    int kind;
+    DWORD n;
+    int bars;
+    float historyVolume;  // of the last bar's group without today
+    DWORD open, high, low;  // of the last bar once the quote (high 210, low 190) is in
+  };
+  const Period periods[] = {
+      {kAgentNDays, 1, 8, 0, 195, 210, 190},
+      {kAgentWeeks, 1, 2, 300, 180, 210, 170},
+      {kAgentMonths, 1, 1, 700, 180, 210, 170},
+      {kAgentNDays, 2, 4, 100, 180, 210, 170},  // today completes the last pair
+  };
+  struct QuoteStep {
+    DWORD last;
+    float volume;
+  };
+  const QuoteStep quotes[] = {{200, 50}, {205, 70}};
+  auto expectQuoted = [&](const std::vector<int>& agents, const QuoteStep& q) {
+    for (size_t i = 0; i < agents.size(); ++i) {
+      const Period& p = periods[i];
+      SCOPED_TRACE(testing::Message() << "kind " << p.kind << " n " << p.n << " volume " << q.volume);
+      int count = 0;
+      const BARDATA* bars = Series<BARDATA>(agents[i], count);
+      ASSERT_EQ(count, p.bars);
+      const BARDATA& bar = bars[count - 1];
+      EXPECT_EQ(bar.time, MakePackTime(2026, 12, 10));
+      EXPECT_EQ(bar.volume, p.historyVolume + q.volume);
+      EXPECT_EQ(bar.close, q.last);
+      EXPECT_EQ(bar.open, p.open);
+      EXPECT_EQ(bar.high, p.high);
+      EXPECT_EQ(bar.low, p.low);
+    }
+  };
+  auto sendQuote = [&](const QuoteStep& q) {
+    STKREAL& quote = Quote();
+    quote.prevClose = 185;
+    quote.open = 195;
+    quote.high = 210;
+    quote.low = 190;
+    quote.last = q.last;
+    quote.volume = q.volume;
+    quote.currentVolume = 10;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+  };
+  SetGrainsTime(10, 0);
+  auto acquireAll = [&] {
+    std::vector<int> agents;
+    for (const Period& p : periods) agents.push_back(Acquire(p.kind, p.n));
+    return agents;
+  };
+
+  {
+    SCOPED_TRACE("restart with today's bar in the file");
+    FreeDataAgents();
+    Quote() = STKREAL{};
+    WriteBars(CacheFile::kDayBars, withToday);
+    const std::vector<int> agents = acquireAll();
+    // No quote yet: the file's bar of today is the last bar.
+    for (size_t i = 0; i < agents.size(); ++i) {
+      int count = 0;
+      const BARDATA* bars = Series<BARDATA>(agents[i], count);
+      ASSERT_EQ(count, periods[i].bars) << i;
+      EXPECT_EQ(bars[count - 1].close, 228u) << i;
+      EXPECT_EQ(bars[count - 1].volume, periods[i].historyVolume + 40) << i;
+      EXPECT_EQ(bars[count - 1].high, 230u) << i;
+    }
+    for (const QuoteStep& q : quotes) {
+      sendQuote(q);
+      expectQuoted(agents, q);
+    }
+  }
+  {
+    SCOPED_TRACE("today's bar answered during the session");
+    FreeDataAgents();
+    Quote() = STKREAL{};
+    WriteBars(CacheFile::kDayBars, days);
+    const std::vector<int> agents = acquireAll();
+    sendQuote(quotes[0]);
+    expectQuoted(agents, quotes[0]);
+    WriteBars(CacheFile::kDayBars, withToday);
+    UpdateAgentsFromBars(B2(), kAgentNDays, 1, kChartDataReloaded);
+    expectQuoted(agents, quotes[0]);
+    sendQuote(quotes[1]);
+    expectQuoted(agents, quotes[1]);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "feed/login/password_change.h"
+#include "feed/login/session_credentials.h"
 #include "shell/frame/handlers/chart_family.h"
 #include "shell/frame/handlers/commands.h"
 #include "shell/frame/connection/links.h"
@@ -53,6 +54,8 @@ void TMFrame::AttachToolHandlers() {
   on("N300", [this] { OpenUserDirectory(Handle()); });
   on("N73", [this] {
     gInModal = 1;
+    // The account as it is now: a change earlier in this run replaced the password.
+    SessionAccount(userName_, sizeof userName_ - 1, password_, sizeof password_ - 1);
     ChangeLoginPassword(this, userName_, password_);
     gInModal = 0;
   });

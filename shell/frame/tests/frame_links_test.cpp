@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/custom/owner_draw_panel.h"
+#include "feed/login/change_password_dialog.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "marketdata/custom_messages.h"
@@ -57,6 +58,34 @@ class FrameLinksTest : public kxtest::FrameServerTest {
     realtime->CloseLinks();
     ASSERT_TRUE(drive::PumpUntil([] { return !gNormalClnt && !gRealDataClnt; }, kBoundMs));
   }
+  // 修改密码 with the dialog answered `current` and `fresh` (twice); a dialog
+  // that refuses the answer is cancelled.
+  void ChangePassword(const char* current, const char* fresh) {
+    static std::function<void()>* act = nullptr;
+    bool answered = false;
+    bool busy = false;
+    std::function<void()> step = [&] {
+      auto* dialog = dynamic_cast<TChangeDiag*>(Screen->ActiveForm());
+      if (!dialog || busy) return;
+      if (answered) {
+        dialog->ModalResult = mrCancel;
+        return;
+      }
+      busy = answered = true;
+      dialog->Edit2->SetText(current);
+      dialog->Edit3->SetText(fresh);
+      dialog->Edit4->SetText(fresh);
+      drive::Click(dialog->Button1->Handle(), 5, 5);
+      busy = false;
+    };
+    act = &step;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+      if (act) (*act)();
+    });
+    frame->MenuItem("N73")->Click();
+    KillTimer(nullptr, timer);
+    act = nullptr;
+  }
   int QuestionsAsked() const {
     int n = 0;
     for (const auto& box : boxes) n += box.text == kReconnectQuestion;
@@ -78,6 +107,32 @@ TEST_F(FrameLinksTest, ClosedLinksComeBackOnTheNextTickAndTheListIsSentAgain) {
   EXPECT_EQ(frame->ReconnectCounter(), kReconnectArmed);
   EXPECT_TRUE(drive::PumpUntil([&] { return realtime->Subscriptions().size() > sent; }, kBoundMs));
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+// A password changed in this run is the account's from the moment the server
+// takes it: the next reconnection logs in with it, and the next change asks
+// for it as the current one.
+TEST_F(FrameLinksTest, AChangedPasswordServesTheReconnectionAndTheNextChange) {
+  const std::string accepted = "用户密码修改成功，下次登录时请使用新密码。  ";
+  auto acceptedCount = [&] {
+    int n = 0;
+    for (const auto& box : boxes) n += box.text == accepted;
+    return n;
+  };
+  ChangePassword("secret", "fresh1");
+  ASSERT_TRUE(drive::PumpUntil([&] { return acceptedCount() == 1; }, kBoundMs));
+  EXPECT_EQ(login->PasswordOf("trader"), "fresh1");
+
+  LoseBothLinks();
+  frame->Timer1Timer();
+  EXPECT_NE(gNormalClnt, nullptr) << "the reconnection logs in";
+  EXPECT_NE(gRealDataClnt, nullptr);
+
+  ChangePassword("fresh1", "fresh2");
+  EXPECT_TRUE(drive::PumpUntil([&] { return acceptedCount() == 2; }, kBoundMs));
+  EXPECT_EQ(login->PasswordOf("trader"), "fresh2");
+  for (const auto& box : boxes)
+    if (box.text != accepted) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST_F(FrameLinksTest, AStoppedServerIsTriedTwelveTimesThenTheUserIsAskedOnce) {

@@ -4,6 +4,7 @@
 
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
+#include "feed/login/session_credentials.h"
 #include "feed/realtime/realtime_records.h"
 #include "feed/realtime/quote_change_ring.h"
 #include "feed/requests/request_hooks.h"
@@ -182,6 +183,7 @@ void TMFrame::AttachOutsideProgram(HWND window) {
   SetCursorPos(saved.x, saved.y);
   BYTE block[kCredentialsSize] = {};
   if (GetClientMask() != 0) {
+    SessionAccount(userName_, sizeof userName_ - 1, password_, sizeof password_ - 1);
     std::memcpy(block, userName_, kCredentialsFieldSize);
     std::memcpy(block + kCredentialsPasswordAt, password_, kCredentialsFieldSize);
   }

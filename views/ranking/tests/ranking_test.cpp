@@ -277,6 +277,42 @@ TEST_F(RankingFrameTest, TextsWiderThanTheirColumnsShowAStar) {
   std::copy(scheme.begin(), scheme.end(), gColorTable);
 }
 
+// The universe's contract names are wider than the measuring sample: the
+// name column takes the widest of the block, so every name shows whole at
+// each width the font steps through, and the numbers keep half a panel.
+TEST_F(RankingFrameTest, ContractNamesShowWholeAtEveryViewWidth) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
+  for (const int width : {500, 700, 800, 1024, 1280}) {
+    SCOPED_TRACE(width);
+    // The view fills the frame's page: the frame is sized around it.
+    const int around = frame->Width() - view->ClientWidth();
+    frame->SetBounds(0, 0, width + around, 720);
+    ASSERT_TRUE(drive::PumpUntil([&] { return view->ClientWidth() == width; }, kxtest::kBoundMs));
+    drive::PumpUntilIdle();
+    EXPECT_LE(view->Layout.nameWidth, width / 3 / 2);
+    int rows = 0;
+    for (int p = 0; p < kRankingPanels; ++p) {
+      InteSortChild& panel = *view->Panel(p);
+      HDC dc = GetDC(panel.Handle());
+      HGDIOBJ old = SelectObject(dc, view->Layout.font);
+      for (int i = 0; i < panel.Entries.GetCount(); ++i) {
+        ISCI entry{};
+        ISROWTEXTS texts{};
+        ASSERT_TRUE(panel.Entries.GetAt(i, entry));
+        ASSERT_TRUE(panel.RowTexts(dc, i, texts));
+        EXPECT_GT(std::strlen(entry.name), 4u) << entry.name;  // a commodity and its month
+        EXPECT_STREQ(texts.name, entry.name) << p << " " << i;
+        ++rows;
+      }
+      SelectObject(dc, old);
+      ReleaseDC(panel.Handle(), dc);
+    }
+    EXPECT_GT(rows, 0);
+  }
+}
+
 TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {
   TInteSort* view = OpenRanking(52);
   ASSERT_NE(view, nullptr);
