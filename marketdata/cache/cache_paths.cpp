@@ -30,6 +30,13 @@ std::string_view DirectoryOf(const MKINFO& description) {
   return FieldText(description.directory, sizeof description.directory);
 }
 
+constexpr unsigned char kGbkFirstLead = 0x81, kGbkLastLead = 0xFE;
+constexpr unsigned char kGbkFirstTrail = 0x40, kGbkLastTrail = 0xFE, kGbkNoTrail = 0x7F;
+
+bool IsGbkTrailByte(unsigned char byte) {
+  return byte >= kGbkFirstTrail && byte <= kGbkLastTrail && byte != kGbkNoTrail;
+}
+
 char* Emptied(char* out, int size) {
   if (out && size > 0) out[0] = '\0';
   return out;
@@ -39,9 +46,17 @@ char* Emptied(char* out, int size) {
 
 bool IsSafeCacheName(std::string_view name) {
   if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F || c == '\\' || c == '/' || c == ':') return false;
+  const size_t size = name.size();
+  for (size_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7F || byte == '\\' || byte == '/' || byte == ':') return false;
+    if (byte < kGbkFirstLead || byte > kGbkLastLead) continue;
+    // A lead byte as the last byte would take the separator or text that
+    // follows the name as its second byte.
+    if (i + 1 == size) return false;
+    // A second byte "\" is refused as well, though GBK allows it; a byte that
+    // cannot be a second byte stands alone.
+    if (IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])) && name[i + 1] != '\\') ++i;
   }
   return true;
 }
@@ -49,8 +64,8 @@ bool IsSafeCacheName(std::string_view name) {
 bool IsSafeCacheCode(const char* code) { return code && IsSafeCacheName(code); }
 
 bool HasSafeFolderNames(const MKINFO& description) {
-  return IsSafeCacheName(DirectoryOf(description)) &&
-         IsSafeCacheName(FieldText(description.extension, sizeof description.extension));
+  const std::string_view extension = FieldText(description.extension, sizeof description.extension);
+  return IsSafeCacheName(DirectoryOf(description)) && (extension.empty() || IsSafeCacheName(extension));
 }
 
 bool MarketDataPath(const TMarketData& market, const char* folder, const char* before, const char* name,

@@ -24,10 +24,13 @@ enum class CacheFile {
 };
 
 // A name from the server that may be one part of a path: not empty, not ".",
-// no "..", no "\", "/" or drive colon, no control character.
+// no "..", no "\" byte (not even as the second byte of a GBK character), no "/"
+// or drive colon, no control character, and not ending in the first byte of a
+// GBK character, which would join the byte after the name into one character.
 bool IsSafeCacheName(std::string_view name);
 bool IsSafeCacheCode(const char* code);
-// The description's directory and table extension may name the market's files.
+// The description's directory is a safe name and its table extension is
+// empty or a safe name: they may name the market's files.
 bool HasSafeFolderNames(const MKINFO& description);
 
 // The one builder of paths that hold the server's names:

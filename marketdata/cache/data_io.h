@@ -28,8 +28,8 @@ class TDataIO {
 // counts clamped; sets gMarketCount. 0 when the file cannot be opened.
 int LoadMarketDescriptions();
 // Loads the time zones and the descriptions, then creates and loads each
-// market in turn. A market whose description names its folder or table
-// extension with anything but a plain name, or whose tables cannot be
-// allocated or loaded, ends the load with 0 (after a message box); markets
+// market in turn. A market whose folder is not a plain name, whose table
+// extension is neither empty nor a plain name (HasSafeFolderNames), or whose
+// tables cannot be allocated or loaded, ends the load with 0 (after a message box); markets
 // created before stay in their slots. With `replace` every loaded market is destroyed first.
 int LoadMarkets(bool replace, HWND progress);

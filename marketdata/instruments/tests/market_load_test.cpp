@@ -159,13 +159,20 @@ TEST_F(MarketLoadTest, TablesThatCannotBeAllocatedFailTheLoad) {
   EXPECT_EQ(gMarkets[0], nullptr);
 }
 
-TEST_F(MarketLoadTest, ADescriptionWhoseFolderNamesCouldLeaveTheDataFolderIsRefused) {
+TEST_F(MarketLoadTest, OnlyFolderNamesThatCouldLeaveTheMarketFolderAreRefused) {
   struct Case {
     const char* directory;
     const char* extension;
+    bool loads;
   };
-  const Case cases[] = {{"..\\..\\x", "dce"}, {"..", "dce"}, {"c:x", "dce"}, {"", "dce"},  {"a\x01", "dce"},
-                        {"DCE", "..\\..\\x"}, {"DCE", "a/b"}, {"DCE", ".."}, {"DCE", ""}};
+  const Case cases[] = {
+      {"..\\..\\x", "dce", false}, {"..", "dce", false},       {"c:x", "dce", false},  {"", "dce", false},
+      {"a\x01", "dce", false},       {"/", "dce", false},        {"\\", "dce", false},   {"DCE", "..\\..\\x", false},
+      {"DCE", "a/b", false},         {"DCE", "..", false},
+      // A folder ending in the first byte of a double-byte character would join the separator after it.
+      {"ab\x81", "dce", false},      {"\xA1", "dce", false},     {"DCE", "d\xB0", false},
+      {"DCE", "", true},             {"沪金", "dce", true},       {"\xB0\xA1x", "d\xB0\xA1", true},
+  };
   for (const Case& c : cases) {
     std::vector<MKINFO> markets = WriteFuturesMarkets();
     MKINFO& crafted = markets[1];
@@ -173,17 +180,25 @@ TEST_F(MarketLoadTest, ADescriptionWhoseFolderNamesCouldLeaveTheDataFolderIsRefu
     std::memset(crafted.extension, 0, sizeof crafted.extension);
     std::strncpy(crafted.directory, c.directory, sizeof crafted.directory);
     std::strncpy(crafted.extension, c.extension, sizeof crafted.extension);
+    if (c.loads) WriteNameTable(crafted, Numbered("k", 4));
     WriteMkInfo(markets);
     boxes.clear();
     gProgress.clear();
     TDataIO io(progress_);
     const std::string label = std::string(c.directory) + " / " + c.extension;
+    EXPECT_NE(gMarkets[0], nullptr);
+    if (c.loads) {
+      EXPECT_EQ(gDataLoadState, 0) << label;
+      EXPECT_TRUE(boxes.empty()) << label;
+      ASSERT_NE(gMarkets[1], nullptr) << label;
+      EXPECT_EQ(gMarkets[1]->count, 4) << label;
+      continue;
+    }
     EXPECT_EQ(gDataLoadState, -1) << label;
     ASSERT_EQ(boxes.size(), 1u) << label;
     EXPECT_STREQ(boxes[0].text.c_str(), "市场配置文件有误，初始化失败。  ") << label;
     EXPECT_STREQ(boxes[0].caption.c_str(), "错误");
     EXPECT_EQ(gProgress.back().first, WM_MARKET_LOAD_FAILED) << label;
-    EXPECT_NE(gMarkets[0], nullptr);
     EXPECT_EQ(gMarkets[1], nullptr) << label;
   }
 }

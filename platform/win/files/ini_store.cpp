@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/win/files/change_stamps.h"
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/folder_sync.h"
 
@@ -24,14 +25,7 @@ namespace {
 
 // Settings files are small; anything larger is not one and is not read whole.
 constexpr off_t kMaxIniFileBytes = 16 * 1024 * 1024;
-// A file modified this close to the moment it was read may change again within
-// the same time-stamp tick, invisibly to its stamp. Until the window (longer
-// than any tick) has passed, such a file is read again on every use and parsed
-// again only when its bytes differ.
-constexpr int64_t kRacyWindowNanoseconds = 50'000'000;
 constexpr size_t kReadChunk = 64 * 1024;
-
-int64_t Nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 struct FileStamp {
   dev_t device = 0;
@@ -41,7 +35,8 @@ struct FileStamp {
   int64_t changed = 0;
 
   static FileStamp Of(const struct stat& info) {
-    return FileStamp{info.st_dev, info.st_ino, info.st_size, Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, StampNanoseconds(info.st_mtim),
+                     StampNanoseconds(info.st_ctim)};
   }
   bool operator==(const FileStamp&) const = default;
 };
@@ -65,11 +60,11 @@ Store& TheStore() {
   return *store;
 }
 
-bool IsRacy(const FileStamp& stamp) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return std::max(stamp.modified, stamp.changed) > Nanoseconds(now) - kRacyWindowNanoseconds;
-}
+// A file modified this close to the moment it was read may change again within
+// the same time-stamp tick, invisibly to its stamp. Until the window has
+// passed, such a file is read again on every use and parsed again only when
+// its bytes differ.
+bool IsRacy(const FileStamp& stamp) { return IsRecentChange(stamp.modified, stamp.changed); }
 
 const std::shared_ptr<const IniDocument>& EmptyDocument() {
   static const auto* empty = new std::shared_ptr<const IniDocument>(std::make_shared<IniDocument>());

@@ -59,14 +59,30 @@ PlainPaths& ThePlainPaths() {
   return paths;
 }
 
+const std::shared_ptr<const IniDocument>& EmptyDocument() {
+  static const auto* empty = new std::shared_ptr<const IniDocument>(std::make_shared<IniDocument>());
+  return *empty;
+}
+
 std::shared_ptr<const IniDocument> Load(LPCSTR fileName) {
   DWORD error = ERROR_INVALID_PARAMETER;
   std::shared_ptr<const IniDocument> document;
   if (fileName) document = ThePlainPaths().Load(fileName, &error);
   if (fileName && error != ERROR_SUCCESS) {
-    const std::string hostPath = platform::HostPath(fileName);
-    document = platform::LoadIniFile(hostPath, &error);
-    if (error == ERROR_SUCCESS) ThePlainPaths().Remember(fileName, hostPath);
+    platform::HostPathPresence presence;
+    const std::string hostPath = platform::HostPath(fileName, &presence);
+    // A file that the path look-up found missing is read as the store reads
+    // one: empty, without asking for its status again.
+    if (presence == platform::HostPathPresence::kMissing) {
+      error = ERROR_FILE_NOT_FOUND;
+      document = EmptyDocument();
+    } else if (presence == platform::HostPathPresence::kFolderMissing) {
+      error = ERROR_PATH_NOT_FOUND;
+      document = EmptyDocument();
+    } else {
+      document = platform::LoadIniFile(hostPath, &error);
+      if (error == ERROR_SUCCESS) ThePlainPaths().Remember(fileName, hostPath);
+    }
   }
   if (error != ERROR_SUCCESS) SetLastError(error);
   return document;
