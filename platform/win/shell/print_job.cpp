@@ -45,6 +45,7 @@ void Configure(QPrinter& printer, const PrintTarget& target) {
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(Unicode(target.printer));
   }
+  printer.setPageOrientation(target.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QSizeF inches = printer.pageLayout().paintRect(QPageLayout::Inch).size();
   double area = inches.width() * inches.height();
   int dpi = kPrinterDotsPerInch;
@@ -212,6 +213,7 @@ bool ShowSystemPrintDialog(HWND owner, PrintTarget* target) {
   QPrintDialog dialog(&printer, parent);
   if (target->file.empty()) ProposePdfFile(dialog);
   if (dialog.exec() != QDialog::Accepted) return false;
+  target->landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     target->file = QFile::encodeName(printer.outputFileName()).toStdString();
     target->printer.clear();

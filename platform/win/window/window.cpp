@@ -353,6 +353,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
       default:
         w->widget->show();
     }
+    // A window put on screen lands on top of the host's stacking.
+    if (!(w->exStyle & WS_EX_TOPMOST)) platform::KeepTopmostOnTop();
   } else {
     platform::OuterWidget(w)->show();
   }
