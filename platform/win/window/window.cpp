@@ -322,11 +322,16 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (topLevel) {
     switch (command) {
       case SW_MAXIMIZE:
+        if (!w->maximized) w->normalGeometry = w->widget->geometry();
         w->maximized = true;
         w->minimized = false;
         platform::ApplySizeLimits(w);
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         w->widget->showMaximized();
+        // Without a window manager nothing carries the state out: a window
+        // without the host's frame takes the work area itself, as one would.
+        if (w->widget->windowFlags() & Qt::FramelessWindowHint)
+          w->widget->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         break;
       case SW_MINIMIZE:
       case SW_SHOWMINIMIZED:
@@ -345,6 +350,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
           w->maximized = w->minimized = false;
           w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
           w->widget->showNormal();
+          if (wasMaximized && (w->widget->windowFlags() & Qt::FramelessWindowHint) && w->normalGeometry.isValid())
+            w->widget->setGeometry(w->normalGeometry);
           // In its own size already, a window the user may not resize is held
           // to it again (coming back from maximised, the host resizes it first).
           if (!wasMaximized) platform::ApplySizeLimits(w);
