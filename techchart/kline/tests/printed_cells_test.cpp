@@ -3,6 +3,7 @@
 // paper.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
