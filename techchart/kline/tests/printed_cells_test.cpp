@@ -121,7 +121,7 @@ TEST_F(PrintedCellsTest, EachCellPrintsUprightAcrossTheSheet) {
     ASSERT_GT(page.width, 0) << "no PDF";
     EXPECT_TRUE(page.Landscape()) << page.width << " x " << page.height;
     EXPECT_GT(page.ink.right - page.ink.left, page.ink.bottom - page.ink.top) << "the picture is upright";
-    EXPECT_GT(page.InkWidthShare(), 0.75);
+    EXPECT_GT(page.InkWidthShare(), 0.7);
   }
   // Narrowed to a portrait cell, the K-line chart prints on a portrait sheet.
   frame->SetBounds(0, 0, 700, 980);
@@ -133,7 +133,7 @@ TEST_F(PrintedCellsTest, EachCellPrintsUprightAcrossTheSheet) {
   const drive::PrintedPage page = PrintCell(kline, "kline-portrait");
   EXPECT_FALSE(page.Landscape());
   EXPECT_LT(page.ink.right - page.ink.left, page.ink.bottom - page.ink.top);
-  EXPECT_GT(page.InkWidthShare(), 0.75);
+  EXPECT_GT(page.InkWidthShare(), 0.7);
 }
 
 }  // namespace

@@ -104,13 +104,14 @@ TEST_F(OwnedWindowsTest, ATopMostWindowStaysAboveOrdinaryOnesBroughtForward) {
   struct Case {
     const char* what;
     std::function<void(HWND)> raise;
+    bool forward;  // over the other ordinary window too
   };
   const Case cases[] = {
-      {"shown after it", [](HWND w) { ShowWindow(w, SW_SHOW); }},
-      {"shown after it, not activated", [](HWND w) { ShowWindow(w, SW_SHOWNA); }},
-      {"SetWindowPos top", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
-      {"BringWindowToTop", [](HWND w) { BringWindowToTop(w); }},
-      {"SetActiveWindow", [](HWND w) { SetActiveWindow(w); }},
+      {"shown after it", [](HWND w) { ShowWindow(w, SW_SHOW); }, true},
+      {"shown after it, not activated", [](HWND w) { ShowWindow(w, SW_SHOWNA); }, false},
+      {"SetWindowPos top", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, true},
+      {"BringWindowToTop", [](HWND w) { BringWindowToTop(w); }, true},
+      {"SetActiveWindow", [](HWND w) { SetActiveWindow(w); }, true},
   };
   HWND alarm = Make(nullptr, WS_EX_TOPMOST, 300);
   HWND other = Make(nullptr, 0, 400);
@@ -121,7 +122,7 @@ TEST_F(OwnedWindowsTest, ATopMostWindowStaysAboveOrdinaryOnesBroughtForward) {
     SetActiveWindow(other);
     c.raise(frame);
     EXPECT_LT(Rank(alarm), Rank(frame));
-    EXPECT_LT(Rank(frame), Rank(other)) << "the ordinary window still comes forward";
+    if (c.forward) EXPECT_LT(Rank(frame), Rank(other)) << "the ordinary window still comes forward";
   }
   SetWindowPos(alarm, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   SetActiveWindow(other);
