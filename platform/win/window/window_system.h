@@ -53,8 +53,6 @@ struct Window {
   bool ncPaintNeeded = false;
   bool maximized = false;
   bool minimized = false;
-  // Where a frameless top-level window lay before it was maximised.
-  QRect normalGeometry;
   // A top-level window's menu bar lies over the top of its widget, above the
   // client area (SetMenu).
   HMENU menu = nullptr;
