@@ -1,5 +1,6 @@
 // Printing the chart window: repainted for the printer, classified black and
-// white, turned to the page's orientation and stretched into the margins.
+// white, turned when the page lies the other way and stretched into the
+// margins.
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -48,8 +49,12 @@ std::vector<uint32_t> CaptureWindow(HWND window, int width, int height) {
 }  // namespace
 
 void TDrawView::Print() {
-  if (!PrintDialog1->Execute()) return;
   RECT window{};
+  GetWindowRect(Handle(), &window);
+  // The paper is proposed the way the window lies, so that the picture is
+  // printed upright across the page; the person may turn it in the dialog.
+  Printer()->SetOrientation(window.right - window.left > window.bottom - window.top ? poLandscape : poPortrait);
+  if (!PrintDialog1->Execute()) return;
   GetWindowRect(Handle(), &window);
   const int W = window.right - window.left;
   const int H = window.bottom - window.top;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -64,6 +65,35 @@ bool AnswerFileDialog(const std::function<void()>& open, int typeIndex, const st
     answered = true;
     // The save button's work: QFileDialog's own accept, public through QDialog.
     static_cast<QDialog*>(dialog)->accept();
+  });
+  watch.start();
+  open();
+  watch.stop();
+  return answered;
+}
+
+bool TypeIntoStandardDialog(const std::function<void()>& open, const std::string& text) {
+  bool answered = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    // A box the answer brought up (a name refused) is closed, never waited on.
+    if (answered) return dialog->reject();
+    answered = true;
+    QWidget* focus = dialog->focusWidget();
+    if (!focus) focus = dialog;
+    auto press = [&](int key, const QString& typed) {
+      QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, typed);
+      QApplication::sendEvent(focus, &down);
+      QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+      QApplication::sendEvent(focus, &up);
+    };
+    for (QChar c : QString::fromStdU16String(GbkToUtf16(text))) press(0, QString(c));
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    // A dialog that took no Enter is left as a person would leave it.
+    if (dialog->isVisible()) dialog->reject();
   });
   watch.start();
   open();

@@ -26,4 +26,10 @@ StandardDialogTexts TextsOfStandardDialog(const std::function<void()>& open);
 // no file dialog came up.
 bool AnswerFileDialog(const std::function<void()>& open, int typeIndex, const std::string& fileName);
 
+// Runs `open`, which shows a standard dialog modally, and answers the first
+// one that comes up as a person at the keyboard does: types `text` (GBK) to
+// whichever of its widgets has the focus, then presses Enter there; boxes
+// that come up after are closed. False when no dialog came up.
+bool TypeIntoStandardDialog(const std::function<void()>& open, const std::string& text);
+
 }  // namespace platform::testing

@@ -137,6 +137,8 @@ void CopyText(TRichEdit* edit, bool black) {
 }
 
 bool PrintTextLines(const std::vector<std::string>& lines, bool onePage) {
+  // Text runs down a portrait page, whichever way the last picture went.
+  Printer()->SetOrientation(poPortrait);
   TPrintDialog dialog(nullptr);
   gInModal = 1;
   const bool chosen = dialog.Execute();

@@ -1,5 +1,5 @@
-// TReport: printing the view as a black-and-white picture, turned to fit
-// the page's orientation.
+// TReport: printing the view as a black-and-white picture, turned when the
+// page lies the other way.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -57,6 +57,9 @@ POINT PrintedPixel(int x, int y, int height, bool turned) {
 }
 
 void TReport::Print() {
+  // The paper is proposed the way the view lies, so that the picture is
+  // printed upright across the page; the person may turn it in the dialog.
+  Printer()->SetOrientation(Width() > Height() ? poLandscape : poPortrait);
   TPrintDialog dialog(this);
   if (!dialog.Execute()) return;
   try {

@@ -135,9 +135,10 @@ bool TPrintDialog::Execute() {
     printer->Choose(choice.printer, choice.file);
     return true;
   }
-  platform::PrintTarget target{printer->ChosenPrinter(), printer->ChosenFile()};
+  platform::PrintTarget target{printer->ChosenPrinter(), printer->ChosenFile(), printer->Orientation() == poLandscape};
   if (!platform::ShowSystemPrintDialog(OwnerWindow(Owner()), &target)) return false;
   printer->Choose(target.printer, target.file);
+  printer->SetOrientation(target.landscape ? poLandscape : poPortrait);
   return true;
 }
 

@@ -75,7 +75,8 @@ class TFontDialog : public TComponent {
 };
 
 // Picks the printer that Printer() prints on next: a printer of the system
-// or a PDF file.
+// or a PDF file, and the paper's orientation (the dialog starts with
+// Printer()'s; a responder leaves it as it is).
 class TPrintDialog : public TComponent {
  public:
   explicit TPrintDialog(TComponent* owner) : TComponent(owner) {}

@@ -66,6 +66,16 @@ void TPrinter::Choose(const std::string& printer, const std::string& file) {
   job_->information.reset();
 }
 
+TPrinterOrientation TPrinter::Orientation() const {
+  return job_->target.landscape ? poLandscape : poPortrait;
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation orientation) {
+  if (Printing()) throw EPrinter("正在打印。");
+  job_->target.landscape = orientation == poLandscape;
+  job_->information.reset();
+}
+
 std::string TPrinter::ChosenPrinter() const { return job_->target.printer; }
 
 std::string TPrinter::ChosenFile() const { return job_->target.file; }

@@ -17,6 +17,8 @@ class EPrinter : public Exception {
   using Exception::Exception;
 };
 
+enum TPrinterOrientation { poPortrait, poLandscape };
+
 class TPrinter : public TObject {
  public:
   TPrinter();
@@ -44,6 +46,11 @@ class TPrinter : public TObject {
   int PageHeight();
   // The document's name in the printer's queue.
   AnsiString Title;
+
+  // Which way up the paper lies; portrait until set. The print dialog starts
+  // with it and sets what the person picks. Not while a job runs.
+  TPrinterOrientation Orientation() const;
+  void SetOrientation(TPrinterOrientation orientation);
 
   // The system's printers; PrinterIndex -1 is the default one.
   TStrings* Printers();

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <cmath>
 
 #include "platform/win/gdi/gdi_internal.h"
@@ -45,6 +46,7 @@ void Configure(QPrinter& printer, const PrintTarget& target) {
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(Unicode(target.printer));
   }
+  printer.setPageOrientation(target.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   QSizeF inches = printer.pageLayout().paintRect(QPageLayout::Inch).size();
   double area = inches.width() * inches.height();
   int dpi = kPrinterDotsPerInch;
@@ -211,7 +213,16 @@ bool ShowSystemPrintDialog(HWND owner, PrintTarget* target) {
   UseQtChineseTranslations();
   QPrintDialog dialog(&printer, parent);
   if (target->file.empty()) ProposePdfFile(dialog);
+  // Printing into a file, the name has the focus with its text selected:
+  // what the person types replaces it instead of going to the printer list.
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!field || !field->isEnabled() || !field->isVisible()) return;
+    field->setFocus();
+    field->selectAll();
+  });
   if (dialog.exec() != QDialog::Accepted) return false;
+  target->landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
   if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
     target->file = QFile::encodeName(printer.outputFileName()).toStdString();
     target->printer.clear();

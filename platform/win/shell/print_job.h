@@ -18,10 +18,11 @@ namespace platform {
 constexpr int kPrinterDotsPerInch = 300;
 
 // Where a job goes: a PDF file when `file` is set, else the named printer,
-// else none.
+// else none; and which way up the paper lies.
 struct PrintTarget {
   std::string printer;  // GBK, as SystemPrinters lists it
   std::string file;     // host path
+  bool landscape = false;
   bool Chosen() const { return !printer.empty() || !file.empty(); }
 };
 
@@ -66,7 +67,8 @@ class PrintJob {
 };
 
 // The system's print dialog over owner: the person picks a printer or a PDF
-// file. False when cancelled; *target is where it starts and what was picked.
+// file, and the paper's orientation. False when cancelled; *target is where
+// it starts and what was picked.
 bool ShowSystemPrintDialog(HWND owner, PrintTarget* target);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVariant>
 #include <cstring>
 
 #include "platform/win/desktop/desktop_client.h"
@@ -285,6 +286,14 @@ BOOL IsChild(HWND parent, HWND hwnd) {
   return FALSE;
 }
 
+namespace {
+
+// The widget property that keeps where a frameless top-level window lay
+// before it was maximised.
+constexpr char kNormalGeometry[] = "kxNormalGeometry";
+
+}  // namespace
+
 BOOL ShowWindow(HWND hwnd, int command) {
   if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Show(hwnd, command);
   Window* w = FindWindowRecord(hwnd);
@@ -322,11 +331,16 @@ BOOL ShowWindow(HWND hwnd, int command) {
   if (topLevel) {
     switch (command) {
       case SW_MAXIMIZE:
+        if (!w->maximized) w->widget->setProperty(kNormalGeometry, w->widget->geometry());
         w->maximized = true;
         w->minimized = false;
         platform::ApplySizeLimits(w);
         w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
         w->widget->showMaximized();
+        // Without a window manager nothing carries the state out: a window
+        // without the host's frame takes the work area itself, as one would.
+        if (w->widget->windowFlags() & Qt::FramelessWindowHint)
+          w->widget->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         break;
       case SW_MINIMIZE:
       case SW_SHOWMINIMIZED:
@@ -345,6 +359,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
           w->maximized = w->minimized = false;
           w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
           w->widget->showNormal();
+          const QRect normal = w->widget->property(kNormalGeometry).toRect();
+          if (wasMaximized && (w->widget->windowFlags() & Qt::FramelessWindowHint) && normal.isValid())
+            w->widget->setGeometry(normal);
           // In its own size already, a window the user may not resize is held
           // to it again (coming back from maximised, the host resizes it first).
           if (!wasMaximized) platform::ApplySizeLimits(w);
@@ -353,6 +370,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
       default:
         w->widget->show();
     }
+    // A window put on screen lands on top of the host's stacking.
+    if (!(w->exStyle & WS_EX_TOPMOST)) platform::KeepTopmostOnTop();
   } else {
     platform::OuterWidget(w)->show();
   }

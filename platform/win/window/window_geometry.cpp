@@ -1,4 +1,6 @@
 // Window geometry, coordinates, Z order and the window tree.
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -121,6 +123,22 @@ void BringToTop(Window* w) {
   // Qt's own dialogs over the window (message boxes, file dialogs) too.
   for (QWidget* c : w->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (c->isWindow() && c->isVisible() && !dynamic_cast<WindowWidget*>(c)) RaiseHostWindow(c);
+  if (!(w->exStyle & WS_EX_TOPMOST)) KeepTopmostOnTop();
+}
+
+void KeepTopmostOnTop() {
+  const auto topmost = [](HWND h) {
+    const Window* t = FindWindowRecord(h);
+    return t && (t->exStyle & WS_EX_TOPMOST);
+  };
+  std::vector<HWND>& list = TopLevelWindows();
+  std::stable_partition(list.begin(), list.end(), topmost);
+  // Bottom first, so that they keep their order among themselves.
+  const std::vector<HWND> order(list.begin(), std::find_if_not(list.begin(), list.end(), topmost));
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* t = FindWindowRecord(*it);
+    if (t && t->widget->isVisible()) t->widget->RaiseInStack();
+  }
 }
 
 void SetOwner(Window* w, HWND owner) {

@@ -139,8 +139,13 @@ bool OwnedBy(HWND hwnd, HWND owner);
 // Brings a top-level window to the top of the Z order with the windows it
 // owns (and theirs) above it in the order they had, in the list and in the
 // host's stacking, and Qt's own dialogs over it above those: an owned window
-// never lies under its owner.
+// never lies under its owner. An ordinary window stays under the top-most
+// ones (KeepTopmostOnTop).
 void BringToTop(Window* window);
+// Top-most windows lie above every ordinary one: first in the list, and last
+// raised on the host, which without a window manager stacks by the order of
+// mapping and raising alone and knows nothing of "stay on top".
+void KeepTopmostOnTop();
 // Makes owner's top-level window (or nobody) the owner of a top-level window:
 // the host stacks it over the owner, and a top-most owner makes it top-most.
 // Refused for an owner that the window itself owns.

@@ -182,6 +182,28 @@ TEST_F(FramePageKeepingTest, ACancelledSaveOfANewPageKeepsItOpen) {
   EXPECT_EQ(Cells(), 2u);
 }
 
+// The frame comes back where and as large as it was, with the quote board as
+// its menu item says: also when the host still flags it maximised after it
+// was sized from outside (no window manager to take the flag away).
+TEST_F(FramePageKeepingTest, TheFrameComesBackAtItsPlaceAndSizeWithItsBoard) {
+  Open();
+  ASSERT_TRUE(IsZoomed(frame->Handle())) << "a first start is maximised";
+  frame->MenuItem("Q1")->Click();
+  ASSERT_TRUE(frame->Q1->Checked());
+  SetWindowPos(frame->Handle(), nullptr, 10, 20, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  Restart();
+  RECT at{};
+  GetWindowRect(frame->Handle(), &at);
+  EXPECT_EQ(at.left, 10);
+  EXPECT_EQ(at.top, 20);
+  EXPECT_EQ(at.right - at.left, 700);
+  EXPECT_EQ(at.bottom - at.top, 500);
+  EXPECT_FALSE(IsZoomed(frame->Handle()));
+  EXPECT_TRUE(frame->Q1->Checked());
+  EXPECT_TRUE(frame->Board().visible) << "the board is shown as its item is ticked";
+}
+
 TEST_F(FramePageKeepingTest, FullScreenAndAHiddenStatusBarComeBackAsLeft) {
   WritePrivateProfileStringA("Parameter", "StatusBar", "0", UserFile(kUserSettingIni).path);
   Open();

@@ -41,6 +41,15 @@ void WriteNumber(const char* key, int value) {
   WriteParameter(key, text);
 }
 
+// Whether the frame covers the desktop's work area. A host may flag a window
+// maximised that never filled it (no window manager to carry the state out)
+// or that was sized from outside since: it comes back as the window it was.
+bool FillsWorkArea(TForm& frame) {
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return frame.Width() >= work.right - work.left && frame.Height() >= work.bottom - work.top;
+}
+
 bool HasBlankCell(const TMultiViewMain& page) {
   for (const TMultiViewChild* view : page.Views())
     if (view->Attr.kind == VIEW_KIND_NONE) return true;
@@ -105,9 +114,9 @@ void TMFrame::FormClose(TCloseAction& action) {
   const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
   WriteParameter("QuoteBlock", block ? block->name : "");
   char position[64];
-  const int state = FullScreen()                   ? kWndPosFullScreen
-                    : WindowState() == wsMaximized ? kWndPosMaximised
-                                                   : kWndPosNormal;
+  const int state = FullScreen()                                             ? kWndPosFullScreen
+                    : WindowState() == wsMaximized && FillsWorkArea(*this) ? kWndPosMaximised
+                                                                           : kWndPosNormal;
   std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
   WriteParameter("WndPos", position);
   if (gSaveColumnTables) gSaveColumnTables();

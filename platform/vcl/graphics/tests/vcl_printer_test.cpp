@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/scoped_environment.h"
+#include "platform/testing/printed_page.h"
 #include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/shell/save_folders.h"
@@ -81,6 +82,7 @@ class Printing : public ::testing::Test {
     platform::SetPrintDialogResponder({});
     platform::SetFileDialogResponder({});
     Printer()->SetPrinterIndex(-1);
+    Printer()->SetOrientation(poPortrait);
   }
   // Picks the file in the print dialog, as a person would.
   void PrintInto(const std::string& file) {
@@ -278,6 +280,41 @@ TEST_F(Printing, AFileIsProposedInTheDocumentsFolderThenInTheLastFolderUsed) {
   EXPECT_EQ(folders, (std::vector<std::string>{folder.path() + "/Documents", folder.path() + "/elsewhere"}));
   EXPECT_TRUE(Exists(folder.path() + "/elsewhere/second.pdf"));
   EXPECT_EQ(proposed(), folder.path() + "/elsewhere/print.pdf");
+}
+
+// A person who types a name as the print dialog comes up prints into that
+// file, not into the one proposed.
+TEST_F(Printing, ANameTypedAsThePrintDialogComesUpIsTheFilePrintedInto) {
+  if (Printer()->Printers()->Count() > 0) GTEST_SKIP() << "this machine has printers";
+  platform::SetPrintDialogResponder({});
+  const std::string typed = folder.path() + "/typed.pdf";
+  ASSERT_TRUE(platform::testing::TypeIntoStandardDialog([] {
+    TPrintDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.Execute());
+  }, typed));
+  Printer()->BeginDoc();
+  Printer()->Canvas()->TextOut(100, 100, "typed");
+  Printer()->EndDoc();
+  EXPECT_NE(PageText(typed, 1).find("typed"), std::string::npos);
+  EXPECT_FALSE(Exists(pdf)) << "the proposed file";
+}
+
+// The paper lies as the program asks, unless the person turns it in the
+// print dialog; the page's measures follow.
+TEST_F(Printing, ThePaperLiesAsAskedAndThePageMeasuresFollow) {
+  TPrinter* printer = Printer();
+  for (TPrinterOrientation orientation : {poLandscape, poPortrait}) {
+    printer->SetOrientation(orientation);
+    PrintInto(pdf);
+    EXPECT_EQ(printer->Orientation(), orientation) << "a responder leaves it";
+    EXPECT_EQ(printer->PageWidth() > printer->PageHeight(), orientation == poLandscape);
+    printer->BeginDoc();
+    printer->Canvas()->TextOut(100, 100, "x");
+    printer->EndDoc();
+    const platform::testing::PrintedPage page = platform::testing::ReadPrintedPage(pdf);
+    ASSERT_GT(page.width, 0);
+    EXPECT_EQ(page.Landscape(), orientation == poLandscape);
+  }
 }
 
 }  // namespace

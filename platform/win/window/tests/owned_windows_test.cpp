@@ -97,6 +97,38 @@ TEST_F(OwnedWindowsTest, WindowsOwnedByATopMostWindowAreTopMost) {
   EXPECT_FALSE(TopMost(owned)) << "owner no longer top-most";
 }
 
+// A top-most window (an alarm that fired) stays above the ordinary ones,
+// whatever puts them on screen or brings them forward after it: without a
+// window manager nothing else keeps it there.
+TEST_F(OwnedWindowsTest, ATopMostWindowStaysAboveOrdinaryOnesBroughtForward) {
+  struct Case {
+    const char* what;
+    std::function<void(HWND)> raise;
+    bool forward;  // over the other ordinary window too
+  };
+  const Case cases[] = {
+      {"shown after it", [](HWND w) { ShowWindow(w, SW_SHOW); }, true},
+      {"shown after it, not activated", [](HWND w) { ShowWindow(w, SW_SHOWNA); }, false},
+      {"SetWindowPos top", [](HWND w) { SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }, true},
+      {"BringWindowToTop", [](HWND w) { BringWindowToTop(w); }, true},
+      {"SetActiveWindow", [](HWND w) { SetActiveWindow(w); }, true},
+  };
+  HWND alarm = Make(nullptr, WS_EX_TOPMOST, 300);
+  HWND other = Make(nullptr, 0, 400);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND frame = Make(nullptr, 0, 0);
+    ShowWindow(frame, SW_HIDE);
+    SetActiveWindow(other);
+    c.raise(frame);
+    EXPECT_LT(Rank(alarm), Rank(frame));
+    if (c.forward) EXPECT_LT(Rank(frame), Rank(other)) << "the ordinary window still comes forward";
+  }
+  SetWindowPos(alarm, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetActiveWindow(other);
+  EXPECT_LT(Rank(other), Rank(alarm)) << "no longer top-most";
+}
+
 // The user clicks the disabled frame, or the window manager activates it:
 // its modal dialog comes to the front with the focus instead. A dialog that
 // other windows wait for without being owned by them holds the input too.
