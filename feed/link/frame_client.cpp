@@ -60,6 +60,7 @@ void TFrameClnt::OnWrite(int) {
 }
 
 void TFrameClnt::OnRead(int) {
+  int taken = 0;
   for (;;) {
     int room = cutter_.ReceiveRoom();
     if (room == 0) break;
@@ -69,6 +70,15 @@ void TFrameClnt::OnRead(int) {
       return;
     }
     if (received <= 0 || !cutter_.Received(received)) break;
+    // A peer that sends as fast as frames are handled never lets the socket
+    // run dry; past the budget the rest waits for the next read event, which
+    // re-registering asks for behind the messages already queued. A frame cut
+    // across stays in the cutter and goes on with the next bytes.
+    taken += received;
+    if (taken >= kReadBudget) {
+      RearmSelect();
+      return;
+    }
   }
   OnClose(0);
   cutter_.Reset();

@@ -6,7 +6,8 @@
 // Life of a link: Create and connect blocking (the subclass's set-up), talk
 // with SendRequestFrame and the blocking reads, then RearmSelect once to go
 // asynchronous: from there OnRead hands every complete frame to DispatchInfo
-// and OnWrite sends what the send buffer still holds. Every failure of the
+// (at most kReadBudget bytes per read event, so that a flooding peer cannot
+// hold the message loop) and OnWrite sends what the send buffer still holds. Every failure of the
 // stream runs OnClose.
 #pragma once
 
@@ -26,6 +27,9 @@ class TFrameClnt : public ESock, private CFrameSink {
   static constexpr long kLinkEvents = FD_READ | FD_WRITE | FD_CLOSE;
   // A blocking read fails when no byte arrived for this long.
   static constexpr DWORD kBlockingReadTimeoutMs = 30000;
+  // The bytes one read event takes at most before it hands back to the
+  // message loop (eight full receive buffers).
+  static constexpr int kReadBudget = 8 * kMaxFrameSize;
 
   // realtimeLink: frames may carry the slow-network marker. lostLinkParam:
   // the lParam of the WM_CONNECTION_LOST that OnClose posts.

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "foundation/windows/ewnd.h"
 #include "marketdata/custom_messages.h"
 #include "feed/link/tests/lost_link_window.h"
 #include "platform/testing/driver.h"
@@ -38,12 +40,31 @@ class Client : public TFrameClnt {
  public:
   Client() : TFrameClnt(false, kRequestLink) {}
   std::vector<Seen> seen;
+  // Runs after each frame is recorded.
+  std::function<void()> onFrame;
 
  protected:
   int DispatchInfo(const INFOHEAD& head, const BYTE* body, int length) override {
     seen.push_back({head.type, head.partCount, head.partIndex, Bytes(body, body + length)});
+    if (onFrame) onFrame();
     return head.type == kRefusedType ? -1 : 0;
   }
+};
+
+// Records how many frames the client had handled when a message came.
+class ProbeWindow : public EWnd {
+ public:
+  static constexpr UINT kProbe = WM_USER + 77;
+  explicit ProbeWindow(const Client& client) : client_(client) { Create(0, WS_POPUP, 0, 0, 10, 10, nullptr); }
+  ~ProbeWindow() override { Destroy(); }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == kProbe) framesAtProbe = static_cast<int>(client_.seen.size());
+    return EWnd::WindowProc(msg, wParam, lParam);
+  }
+  int framesAtProbe = -1;
+
+ private:
+  const Client& client_;
 };
 
 Bytes Pattern(size_t size, uint8_t seed) {
@@ -271,6 +292,45 @@ TEST_F(FrameSendTest, FinishesPartialSendsOnWriteEvents) {
   ASSERT_TRUE(PumpUntil([&] { Drain(&got); return got.size() >= expected.size() && client.SendPending() == 0; },
                         kPatienceMs));
   EXPECT_EQ(got, expected);
+  EXPECT_NE(client.Handle(), INVALID_SOCKET);
+}
+
+// The peer keeps a fixed number of frames ahead of the client, writing the
+// next each time the client handles one, so the socket never runs dry until
+// the last frame.
+TEST_F(FrameSendTest, AFloodingPeerLeavesRoomForQueuedMessages) {
+  constexpr int kFrames = 4000;
+  constexpr int kAhead = 40;
+  int written = 0;
+  bool peerFailed = false;
+  auto writeNext = [&] {
+    Bytes body = Pattern(200, static_cast<uint8_t>(written));
+    std::memcpy(body.data(), &written, sizeof written);
+    Bytes frame = testserver::EncodeFrame(Plain(9, body));
+    int sent = send(peer, reinterpret_cast<const char*>(frame.data()), static_cast<int>(frame.size()), 0);
+    if (sent != static_cast<int>(frame.size())) peerFailed = true;
+    ++written;
+  };
+  ProbeWindow probe(client);
+  client.onFrame = [&] {
+    if (client.seen.size() == 1) PostMessageA(probe.Handle(), ProbeWindow::kProbe, 0, 0);
+    if (written < kFrames) writeNext();
+  };
+  for (int i = 0; i < kAhead; ++i) writeNext();
+  ASSERT_EQ(client.RearmSelect(), 1);
+
+  ASSERT_TRUE(PumpUntil([&] { return probe.framesAtProbe >= 0; }, 60000));
+  // The message posted at the first frame waits for one read event's budget,
+  // not for the flood to end.
+  EXPECT_LT(probe.framesAtProbe, kFrames / 4);
+  ASSERT_TRUE(PumpUntil([&] { return client.seen.size() >= static_cast<size_t>(kFrames); }, 60000));
+  EXPECT_FALSE(peerFailed);
+  ASSERT_EQ(client.seen.size(), static_cast<size_t>(kFrames));
+  for (int i = 0; i < kFrames; ++i) {
+    Bytes body = Pattern(200, static_cast<uint8_t>(i));
+    std::memcpy(body.data(), &i, sizeof i);
+    ASSERT_EQ(client.seen[i], (Seen{9, 1, 0, body})) << "frame " << i;
+  }
   EXPECT_NE(client.Handle(), INVALID_SOCKET);
 }
 
