@@ -1,6 +1,7 @@
 #include "platform/testing/driver.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -296,6 +297,13 @@ void ExpectNoMessageBox() {
 bool HasHostFrame(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
   return w && !w->parent && !(w->widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void HostClose(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->parent) return;
+  QCloseEvent close;
+  QApplication::sendEvent(OuterWidget(w), &close);
 }
 
 COLORREF WindowImage::Pixel(int x, int y) const {

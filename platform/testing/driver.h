@@ -76,6 +76,9 @@ void ExpectNoMessageBox();
 
 // Whether the host draws a frame (title bar, borders) around a top-level window.
 bool HasHostFrame(HWND hwnd);
+// The window manager's close of a top-level window (its title bar's close
+// button, a delete request), as the host delivers it to the window's widget.
+void HostClose(HWND hwnd);
 
 // A copy of a window's backing image.
 struct WindowImage {
