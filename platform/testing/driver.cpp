@@ -261,6 +261,19 @@ void KeyPress(HWND hwnd, int vk, unsigned modifiers) {
   HoldModifiers(hwnd, modifiers, false);
 }
 
+bool KeyPressInWidgetAt(HWND hwnd, int x, int y, int vk) {
+  QWidget* window = WidgetOf(hwnd);
+  QWidget* widget = window ? window->childAt(x, y) : nullptr;
+  if (!widget) return false;
+  bool keypad;
+  const int qtKey = QtKeyFromVirtualKey(vk, &keypad);
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &e);
+  }
+  return true;
+}
+
 void TypeText(HWND hwnd, const char* gbk) {
   QWidget* widget = WidgetOf(hwnd);
   if (!widget || !gbk) return;

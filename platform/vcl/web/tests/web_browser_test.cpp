@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
-
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -15,8 +11,6 @@
 #include "platform/vcl/forms/form.h"
 #include "platform/vcl/web/navigation_rule.h"
 #include "platform/vcl/web/web_browser.h"
-#include "platform/win/window/window_system.h"
-#include "platform/win/window/window_widget.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -148,12 +142,7 @@ TEST(WebBrowser, EscInThePageReachesTheWindow) {
   ASSERT_TRUE(drv::PumpUntil([&] { return ScreenPixel(origin.x + 10, origin.y + 10) == kPageColour; }, kPatienceMs));
   drv::Click(browser->Handle(), 20, 20);
   drv::PumpUntilIdle();
-  QWidget* page = platform::FindWindowRecord(browser->Handle())->widget->childAt(20, 20);
-  ASSERT_NE(page, nullptr);
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(page, &press);
-  QApplication::sendEvent(page, &release);
+  ASSERT_TRUE(drv::KeyPressInWidgetAt(browser->Handle(), 20, 20, VK_ESCAPE));
   EXPECT_TRUE(drv::PumpUntil([&] { return std::find(keys.begin(), keys.end(), VK_ESCAPE) != keys.end(); }, kPatienceMs));
 }
 
