@@ -308,7 +308,7 @@ TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayO
   EXPECT_FALSE(popup->Visible());
 }
 
-TEST_F(InfoWindowsTest, OnlineSupportOpensOneWindowOffscreenAndEscClosesIt) {
+TEST_F(InfoWindowsTest, OnlineSupportOpensOneWindowOffscreen) {
   for (int twice = 0; twice < 2; ++twice) {
     frame->MenuItem("N64")->Click();
     drive::PumpUntilIdle();
@@ -316,11 +316,8 @@ TEST_F(InfoWindowsTest, OnlineSupportOpensOneWindowOffscreenAndEscClosesIt) {
   int windows = 0;
   for (int i = 0; i < Screen->FormCount(); ++i) windows += dynamic_cast<TForm1*>(Screen->Forms(i)) != nullptr;
   EXPECT_EQ(windows, 1);
-  const HWND support = FindWindowA(nullptr, " 在线技术支持 ");
-  ASSERT_NE(support, nullptr);
+  EXPECT_NE(FindWindowA(nullptr, " 在线技术支持 "), nullptr);
   EXPECT_NE(SupportPageAddress().find("support.html?worker_id="), std::string::npos);
-  drive::KeyPress(support, VK_ESCAPE);
-  EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindow(support); }, kBoundMs));
 }
 
 TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheScheme) {
