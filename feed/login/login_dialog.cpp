@@ -35,6 +35,15 @@ constexpr TColor kProgressColor = 0xC08040;
 
 constexpr char kProxySection[] = "ProxyServer";
 
+// The banner the form comes with; ".\\logo.bmp" takes its place.
+constexpr int kBannerHeight = 50;
+constexpr char kBannerTitle[] = "Kestrix 期货行情分析系统";
+constexpr TColor kBannerTop = 0x804000;     // dark blue
+constexpr TColor kBannerBottom = 0xD0A060;  // light blue
+constexpr TColor kBannerText = clWhite;
+constexpr int kBannerTextLeft = 16;
+constexpr int kBannerTextHeight = 22;
+
 constexpr char kUserPrompt[] = "请输入行情用户名及密码（不是交易客户号和交易密码）";
 
 // By RelayOutcome.
@@ -51,6 +60,27 @@ constexpr const char* kRelayFailureTexts[kRelayOutcomeCount] = {
     "网络初始化失败(8)，无法登录服务器。  ",
     "网络初始化失败(9)，无法登录服务器。  ",
 };
+
+int Blend(int from, int to, int step, int steps) { return from + (to - from) * step / steps; }
+
+// A top-to-bottom blue gradient with the program's name on the left.
+void DrawBuiltInBanner(TBitmap* banner) {
+  banner->SetSize(kFormWidth, kBannerHeight);
+  TCanvas* canvas = banner->Canvas();
+  for (int y = 0; y < kBannerHeight; ++y) {
+    const int r = Blend(GetRValue(kBannerTop), GetRValue(kBannerBottom), y, kBannerHeight - 1);
+    const int g = Blend(GetGValue(kBannerTop), GetGValue(kBannerBottom), y, kBannerHeight - 1);
+    const int b = Blend(GetBValue(kBannerTop), GetBValue(kBannerBottom), y, kBannerHeight - 1);
+    canvas->Brush()->SetColor(static_cast<TColor>(RGB(r, g, b)));
+    canvas->FillRect(Rect(0, y, kFormWidth, y + 1));
+  }
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Font()->SetHeight(-kBannerTextHeight);
+  canvas->Font()->SetStyle(fsBold);
+  canvas->Font()->SetColor(kBannerText);
+  const SIZE size = canvas->TextExtent(kBannerTitle);
+  canvas->TextOut(kBannerTextLeft, (kBannerHeight - size.cy) / 2, kBannerTitle);
+}
 
 void CopyCut(char* target, const AnsiString& text, int maxLength) {
   const int length = text.Length() < maxLength ? text.Length() : maxLength;
@@ -109,8 +139,9 @@ void TClientRight::BuildComponents() {
   SetClientWidth(kFormWidth);
   SetClientHeight(kCompactHeight);
 
-  Image2 = PlaceControl<TImage>(this, this, 0, 0, kFormWidth, 50);
+  Image2 = PlaceControl<TImage>(this, this, 0, 0, kFormWidth, kBannerHeight);
   Image2->SetStretch(true);
+  DrawBuiltInBanner(Image2->Picture()->Bitmap());
   LabelServers = MakeLabel(this, this, "服务器:", 12, 58);
   ListBox1 = PlaceControl<TXPListBox>(this, this, 12, 76, 150, 110);
   ListBox1->TabStop = true;

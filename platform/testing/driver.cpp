@@ -1,6 +1,7 @@
 #include "platform/testing/driver.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -260,6 +261,19 @@ void KeyPress(HWND hwnd, int vk, unsigned modifiers) {
   HoldModifiers(hwnd, modifiers, false);
 }
 
+bool KeyPressInWidgetAt(HWND hwnd, int x, int y, int vk) {
+  QWidget* window = WidgetOf(hwnd);
+  QWidget* widget = window ? window->childAt(x, y) : nullptr;
+  if (!widget) return false;
+  bool keypad;
+  const int qtKey = QtKeyFromVirtualKey(vk, &keypad);
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent e(type, qtKey, keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &e);
+  }
+  return true;
+}
+
 void TypeText(HWND hwnd, const char* gbk) {
   QWidget* widget = WidgetOf(hwnd);
   if (!widget || !gbk) return;
@@ -296,6 +310,13 @@ void ExpectNoMessageBox() {
 bool HasHostFrame(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
   return w && !w->parent && !(w->widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void HostClose(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || w->parent) return;
+  QCloseEvent close;
+  QApplication::sendEvent(OuterWidget(w), &close);
 }
 
 COLORREF WindowImage::Pixel(int x, int y) const {

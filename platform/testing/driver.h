@@ -66,6 +66,10 @@ void Wheel(HWND hwnd, int x, int y, int delta);
 void KeyPress(HWND hwnd, int vk, unsigned modifiers = kNoModifier);
 void KeyDown(HWND hwnd, int vk);
 void KeyUp(HWND hwnd, int vk);
+// Presses and releases a key in the host widget under the point (client
+// coordinates of hwnd): a widget the window embeds, such as a web page, that
+// has the keyboard. False when no widget lies there.
+bool KeyPressInWidgetAt(HWND hwnd, int x, int y, int vk);
 // Types GBK text: ASCII as key presses with their text, double-byte
 // characters as input-method commits.
 void TypeText(HWND hwnd, const char* gbk);
@@ -76,6 +80,9 @@ void ExpectNoMessageBox();
 
 // Whether the host draws a frame (title bar, borders) around a top-level window.
 bool HasHostFrame(HWND hwnd);
+// The window manager's close of a top-level window (its title bar's close
+// button, a delete request), as the host delivers it to the window's widget.
+void HostClose(HWND hwnd);
 
 // A copy of a window's backing image.
 struct WindowImage {

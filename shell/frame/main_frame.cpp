@@ -69,7 +69,7 @@ TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   links_ = std::make_unique<FrameLinks>(*this, reconnect_);
   statusPanels_ = std::make_unique<FrameStatusBar>(*this, Panel7, skinBackground_, skinBorder_);
   SetPageTitle("▲ 默认页面");
-  links_->ShowSystemClock();
+  links_->ShowClockWithoutLink();
   Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
   OnCloseQuery = [this](TObject*, bool& canClose) { FormCloseQuery(canClose); };
   rights_.LoadNewsTypes();

@@ -200,6 +200,7 @@ class TMFrame : public TForm {
   HWND outsideWindow_ = nullptr;
   HWND tradeWindow_ = nullptr;
   int previousClock_ = 0;
+  bool feedClockSeen_ = false;  // a clock record of the real-time feed has set the status clock
   bool alarmsOn_ = true;  // "预警开关(&O)"
 
   void BuildComponents();

@@ -32,6 +32,13 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) {
     gInModal = 1;
     CppWebBrowser1->Navigate(SupportPageAddress().c_str());
   };
+  // Esc closes it, as it closes every other window; the page passes Esc on.
+  KeyPreview = true;
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key != VK_ESCAPE) return;
+    key = 0;
+    Close();
+  };
   OnActivate = [](TObject*) { gInModal = 1; };
   OnDeactivate = [](TObject*) { gInModal = 0; };
   OnClose = [](TObject*, TCloseAction& action) {

@@ -1,6 +1,6 @@
 // TForm1: the online technical-support window, a web browser on the support
 // page. While it exists and is active the frame's keyboard commands stay off
-// (gInModal); its deactivation gives them back.
+// (gInModal); its deactivation gives them back. Esc closes it.
 #pragma once
 
 #include <string>

@@ -391,6 +391,45 @@ TEST_F(LoginDialogTest, TheSavedAccountSurvivesEveryLaterDialog) {
   }
 }
 
+// The banner strip shows the form's own picture (the program's name on a
+// gradient) unless ".\\logo.bmp" stands in for it.
+TEST_F(LoginDialogTest, TheBannerShowsItsOwnPictureOrTheInstalledLogo) {
+  WriteServers(kThree);
+  FakeLogin login;
+  for (bool logo : {false, true}) {
+    if (logo) {
+      TBitmap red;
+      red.SetSize(8, 8);
+      red.Canvas()->Brush()->SetColor(clRed);
+      red.Canvas()->FillRect(Rect(0, 0, 8, 8));
+      ASSERT_TRUE(red.SaveToFile(".\\logo.bmp"));
+    }
+    TClientRight dialog(nullptr, 0, login.Steps());
+    drive::WindowImage shown;
+    DialogScript script({[&] {
+      drive::PumpUntilPainted(dialog.Handle());
+      shown = drive::GrabWindow(dialog.Handle());
+      ClickOn(dialog.Button2);
+    }});
+    EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+    int white = 0;
+    int red = 0;
+    COLORREF top = shown.Pixel(300, 1);
+    COLORREF bottom = shown.Pixel(300, 48);
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 420; ++x) {
+        white += shown.Pixel(x, y) == RGB(255, 255, 255);
+        red += shown.Pixel(x, y) == RGB(255, 0, 0);
+      }
+    if (logo) {
+      EXPECT_EQ(red, 420 * 50) << "the logo fills the strip";
+    } else {
+      EXPECT_GT(white, 100) << "the program's name";
+      EXPECT_NE(top, bottom) << "a gradient, not the form's plain face";
+    }
+  }
+}
+
 TEST_F(LoginDialogTest, ScreenshotsOfBothSizes) {
   WriteServers({{"甲", "10.0.0.1", "", 0, "relay", 80}, {"乙", "10.0.0.2"}});
   FakeLogin login;

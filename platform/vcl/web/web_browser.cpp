@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <QChildEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +15,7 @@
 #include "platform/win/files/program_location.h"
 #include "platform/vcl/web/engine/web_engine.h"
 #include "platform/vcl/web/navigation_rule.h"
+#include "platform/win/input/input_internal.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 #include "platform/win/winapi.h"
@@ -61,6 +64,47 @@ bool FilterNavigation(const QUrl& url, bool linkClicked) {
   return action == NavigationAction::kLoad;
 }
 
+// Esc belongs to the window around the page, as in every other window: while
+// the page has the keyboard, Esc still reaches the window's own key handling
+// (a form's KeyPreview, a dialog's Cancel) and the page does not see it.
+class EscapeToWindow : public QObject {
+ public:
+  explicit EscapeToWindow(HWND hwnd) : hwnd_(hwnd) {}
+  // The page's own widgets come and go with its loads: each is watched.
+  void Watch(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+      if (child->isWidgetType()) Watch(child);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::ChildAdded:
+        if (QObject* child = static_cast<QChildEvent*>(e)->child(); child && child->isWidgetType()) Watch(child);
+        return false;
+      case QEvent::ShortcutOverride:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Escape || !IsWindow(hwnd_)) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+          e->accept();  // a key press follows: the engine must not take it as a shortcut
+          return true;
+        }
+        if (e->type() == QEvent::KeyRelease && key->isAutoRepeat()) return true;
+        platform::KeyInput(hwnd_, VK_ESCAPE, e->type() == QEvent::KeyPress, false, std::string());
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  HWND hwnd_;
+};
+
 }  // namespace
 
 struct TCppWebBrowser::Engine {
@@ -99,6 +143,9 @@ void TCppWebBrowser::CreateWnd() {
   Engine* engine = engine_.get();
   QWidget* view = module->createView(w->widget, [engine](bool busy) { engine->busy = busy; }, FilterNavigation);
   engine_->view = view;
+  auto* escape = new EscapeToWindow(Handle());
+  escape->setParent(view);
+  escape->Watch(view);
   view->setGeometry(0, 0, ClientWidth(), ClientHeight());
   view->show();
   if (!engine_->pending.isEmpty()) {

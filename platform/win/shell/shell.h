@@ -21,7 +21,8 @@
 // with `parameters` in `directory`. The web browser by its Win32 name
 // ("iexplore.exe") opens the address in `parameters` with the opener. Above
 // 32 on success, else SE_ERR_FNF for nothing of that name, SE_ERR_NOASSOC for
-// another verb or when there is no opener. The show command is ignored. A
+// another verb, when there is no opener, or for a folder when the desktop
+// names no application for folders (asked briefly, with a bound). The show command is ignored. A
 // "mailto:" address reaches the mail client with its subject and body fields
 // only: attach=, cc= and the rest of its query and fragment are dropped.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR operation, LPCSTR file, LPCSTR parameters, LPCSTR directory,

@@ -2,6 +2,8 @@
 // programs are started.
 #include <sys/stat.h>
 
+#include <QProcess>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -19,6 +21,12 @@ namespace platform {
 namespace {
 
 constexpr char kOpenerProgram[] = "xdg-open";
+// Asked which application opens folders; when it names none, the opener has
+// nothing to hand a folder to and would end without a word.
+constexpr char kMimeQueryProgram[] = "xdg-mime";
+constexpr char kFolderType[] = "inode/directory";
+// The query is a short script; one that takes longer is not waited for.
+constexpr int kMimeQueryBoundMs = 2000;
 constexpr INT_PTR kStarted = 42;
 // The web browser as the program names it; it stands for the opener.
 constexpr const char* kBrowserNames[] = {"iexplore.exe", "iexplore"};
@@ -83,6 +91,32 @@ HINSTANCE Open(const std::string& target) {
     return Result(SE_ERR_NOASSOC);
   }
   return Result(kStarted);
+}
+
+// False only when the desktop is known to have no application for folders:
+// the query ran to its end and named none. A query that cannot run, fails to
+// end in time or crashes leaves the decision to the opener.
+bool DesktopOpensFolders() {
+  const std::string query = FindProgram(kMimeQueryProgram, true);
+  if (query.empty()) return true;
+  QProcess process;
+  process.setProgram(QString::fromLocal8Bit(query.c_str()));
+  process.setArguments({QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(kFolderType)});
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForFinished(kMimeQueryBoundMs)) {
+    process.kill();
+    process.waitForFinished(kMimeQueryBoundMs);
+    return true;
+  }
+  if (process.exitStatus() != QProcess::NormalExit) return true;
+  return !process.readAllStandardOutput().trimmed().isEmpty();
+}
+
+HINSTANCE OpenFolder(const std::string& folder) {
+  if (!Responder() && !DesktopOpensFolders()) return Result(SE_ERR_NOASSOC);
+  return Open(folder);
 }
 
 // "mailto:<address>" with only the subject and body fields of its query, in
@@ -165,7 +199,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR parameters, 
   std::string host = HostPath(name.c_str());
   struct stat info;
   bool exists = !host.empty() && stat(host.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) return Open(host[0] == '/' ? host : CurrentFolder() + '/' + host);
+  if (exists && S_ISDIR(info.st_mode)) return OpenFolder(host[0] == '/' ? host : CurrentFolder() + '/' + host);
   if (!FindProgram(name, true).empty()) return StartProgram(name, parameters, directory);
   if (exists && S_ISREG(info.st_mode)) return Open(host[0] == '/' ? host : CurrentFolder() + '/' + host);
   return Result(SE_ERR_FNF);

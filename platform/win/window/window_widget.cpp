@@ -181,7 +181,11 @@ void WindowWidget::wheelEvent(QWheelEvent* e) {
 void WindowWidget::closeEvent(QCloseEvent* e) {
   // The window decides: WM_CLOSE reaches DefWindowProc, which destroys it.
   e->ignore();
-  if (FindWindowRecord(hwnd())) PostMessageA(hwnd(), WM_CLOSE, 0, 0);
+  if (!FindWindowRecord(hwnd())) return;
+  // A disabled window (one a modal dialog waits over) takes no input: the
+  // dialog it waits for comes forward instead.
+  if (!IsWindowEnabled(hwnd())) return ShowInputHolder(hwnd());
+  PostMessageA(hwnd(), WM_CLOSE, 0, 0);
 }
 
 void WindowWidget::changeEvent(QEvent* e) {

@@ -44,6 +44,10 @@ HFONT MakeFont(int height, int weight, const char* face) {
                      DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
+COLORREF MidColor(COLORREF a, COLORREF b) {
+  return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
+}
+
 }  // namespace
 
 void SplitIndicatorLetters(const char* text, IndicatorLetters& letters) {
@@ -114,6 +118,13 @@ const AnsiString& FrameStatusBar::LinkHint() const { return Panel5->Hint; }
 
 void FrameStatusBar::SetClock(int minutes) {
   clock_ = minutes;
+  clockStale_ = false;
+  StatusBox5->Invalidate();
+}
+
+void FrameStatusBar::MarkClockStale() {
+  if (clockStale_) return;
+  clockStale_ = true;
   StatusBox5->Invalidate();
 }
 
@@ -177,7 +188,8 @@ void FrameStatusBar::StatusBox5Paint(HDC dc, const RECT& r) {
   FormatStatusClock(clock_, text);
   HFONT font = MakeFont(16, FW_NORMAL, "Arial");
   HGDIOBJ old = SelectObject(dc, font);
-  SetTextColor(dc, gColorTable[kTextColor]);
+  // A stale time is greyed: drawn halfway between the text and the box colour.
+  SetTextColor(dc, clockStale_ ? MidColor(gColorTable[kTextColor], border_) : gColorTable[kTextColor]);
   SetBkMode(dc, TRANSPARENT);
   RECT box = r;
   DrawTextA(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -36,6 +36,11 @@ class FrameStatusBar {
   // What the link box says; empty while the link is up.
   const char* LinkText() const { return linkText_; }
   void SetClock(int minutes);
+  // Keeps the clock's time and marks it stale: the feed that set it has
+  // stopped. The next SetClock takes the mark away.
+  void MarkClockStale();
+  int Clock() const { return clock_; }
+  bool ClockStale() const { return clockStale_; }
   void SetPageTitle(const char* title);
   const char* PageTitle() const { return pageTitle_; }
   void Navigate(const char* url);
@@ -73,4 +78,5 @@ class FrameStatusBar {
   char pageTitle_[31] = {};
   char linkText_[32] = {};
   int clock_ = 0;
+  bool clockStale_ = false;
 };

@@ -9,7 +9,7 @@ void Heartbeat::Tick(bool pageCycling) {
   if (host_.HasRequestClient() && host_.HasRealtimeClient()) {
     host_.ShowLinkState();
   } else {
-    host_.ShowSystemClock();
+    host_.ShowClockWithoutLink();
     StepReconnection();
     if (host_.HasRequestClient() && host_.HasRealtimeClient())
       host_.ShowLinkState();

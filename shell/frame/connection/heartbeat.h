@@ -40,8 +40,9 @@ class HeartbeatHost {
   virtual void RequestNameTables() = 0;
   // Both clients up: the network indicator shows the link.
   virtual void ShowLinkState() = 0;
-  // A client missing: the status clock follows the system clock.
-  virtual void ShowSystemClock() = 0;
+  // A client missing: the status clock keeps the feed's last time, marked
+  // stale; before the feed ever set it, it follows the system clock.
+  virtual void ShowClockWithoutLink() = 0;
   // A client missing: the status bar says so, with the automatic
   // reconnections still to come (0 once they are spent or off).
   virtual void ShowLinkLost(int attemptsLeft) = 0;

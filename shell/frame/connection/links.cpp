@@ -85,7 +85,10 @@ void FrameLinks::RequestNameTables() {
 void FrameLinks::ShowLinkState() {
   frame_.StatusPanels().ShowLink(gRealDataClnt && gRealDataClnt->SlowNetwork ? kLinkSlow : kLinkUp);
 }
-void FrameLinks::ShowSystemClock() {
+void FrameLinks::ShowClockWithoutLink() {
+  // The feed's time may be another day's, played back: the host's time in
+  // its place would be a jump, not a correction.
+  if (frame_.feedClockSeen_) return frame_.StatusPanels().MarkClockStale();
   SYSTEMTIME now;
   GetSystemTime(&now);
   frame_.SetStatusClock(now.wHour * 60 + now.wMinute);

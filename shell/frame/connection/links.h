@@ -31,7 +31,7 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   void SendRequestKeepAlive() override;
   void RequestNameTables() override;
   void ShowLinkState() override;
-  void ShowSystemClock() override;
+  void ShowClockWithoutLink() override;
   void ShowLinkLost(int attemptsLeft) override;
   bool MayReconnect() override;
   void Reconnect() override;

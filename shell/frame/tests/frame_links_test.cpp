@@ -180,6 +180,39 @@ TEST_F(FrameLinksTest, TheStatusBarShowsThePageAndTheClockInChinaTime) {
     drive::SaveWindowShotPng(frame->Panel7->Handle(), (std::string(folder) + "/status-bar.png").c_str());
 }
 
+// While the link is down the clock keeps the feed's last time, greyed, and
+// does not jump to the host's time (the feed's may be a day played back);
+// the feed's next time takes the grey away.
+TEST_F(FrameLinksTest, ALostLinkKeepsTheFeedsLastClockMarkedStale) {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  const int played = (now.wHour * 60 + now.wMinute + 600) % 1440;
+  HWND box = frame->StatusPanels().StatusBox5->Handle();
+  const COLORREF text = gColorTable[51];
+  const auto textPixels = [&] {
+    UpdateWindow(box);
+    int n = 0;
+    for (uint32_t p : drive::GrabWindow(box).pixels) n += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == text;
+    return n;
+  };
+  realtime->PushClock(static_cast<uint16_t>(played));
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->StatusPanels().Clock() == played; }, kBoundMs));
+  EXPECT_GT(textPixels(), 10);
+  realtime->Stop();
+  server.Stop();
+  ASSERT_TRUE(drive::PumpUntil([] { return !gNormalClnt && !gRealDataClnt; }, kBoundMs));
+  const int last = frame->StatusPanels().Clock();
+  for (int tick = 0; tick < 3; ++tick) frame->Timer1Timer();
+  EXPECT_EQ(frame->StatusPanels().Clock(), last);
+  EXPECT_TRUE(frame->StatusPanels().ClockStale());
+  EXPECT_EQ(textPixels(), 0) << "a stale time is not drawn in the text colour";
+  if (const char* folder = std::getenv("KX_SHOT_DIR"))
+    drive::SaveWindowShotPng(frame->Panel7->Handle(), (std::string(folder) + "/status-bar-stale.png").c_str());
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, played + 1);
+  EXPECT_FALSE(frame->StatusPanels().ClockStale());
+  EXPECT_GT(textPixels(), 10);
+}
+
 TEST_F(FrameLinksTest, ClosingTheDefaultPageAsksAndACloseWritesTheSettings) {
   UINT answer = IDCANCEL;
   platform::SetMessageBoxResponder([&](const char* text, const char* caption, UINT type) {

@@ -34,7 +34,7 @@ struct Recorder : HeartbeatHost {
   void SendRequestKeepAlive() override { Note("req-alive"); }
   void RequestNameTables() override { Note("names"); }
   void ShowLinkState() override {}
-  void ShowSystemClock() override {}
+  void ShowClockWithoutLink() override {}
   void ShowLinkLost(int attemptsLeft) override { shownAttempts.push_back(attemptsLeft); }
   bool MayReconnect() override { return mayReconnect; }
   void Reconnect() override {

@@ -118,6 +118,7 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
   }
   if (wParam == kQuoteClock) {
     const int previous = previousClock_;
+    feedClockSeen_ = true;
     SetStatusClock(static_cast<int>(lParam));
     // A new day in UTC+8: alarms may fire again and the push list starts afresh.
     if (ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0) {

@@ -250,6 +250,29 @@ TEST(VclModalDialog, OtherFormsWaitWhileItIsUp) {
   EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
 }
 
+// The window manager's close on a form a dialog waits over is refused, as a
+// click on it is: the form stays. Once the dialog is gone the same close
+// reaches the form.
+TEST(VclModalDialog, TheWindowManagersCloseOnAWaitingFormIsIgnored) {
+  LoginDialog owner(nullptr);
+  int ownerCloses = 0;
+  owner.OnClose = [&](TObject*, TCloseAction&) { ++ownerCloses; };
+  owner.Show();
+  LoginDialog form(&owner);
+  int closesWhileUp = -1;
+  form.OnShow = [&](TObject*) {
+    drive::HostClose(owner.Handle());
+    drive::PumpUntilIdle();
+    closesWhileUp = ownerCloses;
+    drive::KeyPress(form.Edit1->Handle(), VK_ESCAPE);
+  };
+  EXPECT_EQ(ShowModalBounded(&form), mrCancel);
+  EXPECT_EQ(closesWhileUp, 0);
+  EXPECT_TRUE(owner.Visible());
+  drive::HostClose(owner.Handle());
+  EXPECT_TRUE(drive::PumpUntil([&] { return ownerCloses == 1; }, drive::kPumpTimeoutMs));
+}
+
 TEST(VclModalDialog, ShowingAVisibleFormModallyIsRefused) {
   LoginDialog form(nullptr);
   form.Show();

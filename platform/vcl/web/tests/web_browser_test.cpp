@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,6 +119,31 @@ TEST(WebBrowser, LinksInAPageReachTheDesktopOnlyAsPlainMailAddresses) {
   drv::PumpUntilIdle();
   EXPECT_EQ(opened, std::vector<std::string>{"mailto:desk@quotes.invalid?subject=hi"});
   EXPECT_TRUE(desktop.addresses().empty()) << desktop.addresses().front();
+}
+
+// Esc pressed while the page has the keyboard reaches the window around it
+// (here the form's key preview), as in every other window.
+TEST(WebBrowser, EscInThePageReachesTheWindow) {
+  platform::ScopedTempDir dir;
+  std::ofstream(dir.path() + "/plain.html") << "<html><body style='margin:0;background:#00a0ff'></body></html>";
+  TForm form(nullptr);
+  form.SetBounds(40, 30, 320, 200);
+  form.KeyPreview = true;
+  std::vector<WORD> keys;
+  form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { keys.push_back(key); };
+  auto* browser = new TCppWebBrowser(&form);
+  browser->SetParent(&form);
+  browser->SetAlign(alClient);
+  browser->Navigate(AnsiString(("file://" + dir.path() + "/plain.html").c_str()));
+  form.Show();
+  ASSERT_TRUE(drv::PumpUntil([&] { return !browser->Busy(); }, kPatienceMs));
+  POINT origin{0, 0};
+  ClientToScreen(browser->Handle(), &origin);
+  ASSERT_TRUE(drv::PumpUntil([&] { return ScreenPixel(origin.x + 10, origin.y + 10) == kPageColour; }, kPatienceMs));
+  drv::Click(browser->Handle(), 20, 20);
+  drv::PumpUntilIdle();
+  ASSERT_TRUE(drv::KeyPressInWidgetAt(browser->Handle(), 20, 20, VK_ESCAPE));
+  EXPECT_TRUE(drv::PumpUntil([&] { return std::find(keys.begin(), keys.end(), VK_ESCAPE) != keys.end(); }, kPatienceMs));
 }
 
 }  // namespace

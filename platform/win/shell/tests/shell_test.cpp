@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/scoped_environment.h"
 #include "platform/testing/standard_dialog.h"
 #include "platform/testing/temp_dir.h"
 #include "platform/win/winapi.h"
@@ -137,6 +139,53 @@ TEST_F(Shell, NamesTheMissingOpener) {
   setenv("PATH", savedPath.c_str(), 1);
   EXPECT_EQ(missing, "xdg-open");
   EXPECT_EQ(found, "");
+}
+
+// A folder goes to the opener only when the desktop names an application
+// for folders: without one the opener would end without a word, so the
+// caller hears of it at once. A document does not depend on it.
+TEST_F(Shell, AFolderWithoutAnApplicationForFoldersIsNotHandedToTheOpener) {
+  platform::SetShellOpenResponder(nullptr);
+  platform::ScopedTempDir folder;
+  mkdir((folder.path() + "/Export").c_str(), 0755);
+  std::ofstream(folder.path() + "/notes.txt") << "x";
+  const std::string tools = folder.path() + "/tools";
+  mkdir(tools.c_str(), 0755);
+  const auto script = [&](const char* name, const std::string& body) {
+    std::ofstream(tools + "/" + name) << "#!/bin/sh\n" << body;
+    chmod((tools + "/" + name).c_str(), 0755);
+  };
+  const std::string log = folder.path() + "/opened.txt";
+  script("xdg-open", "echo \"$1\" > " + log + ".tmp && mv " + log + ".tmp " + log + "\n");
+  platform::testing::ScopedEnvironment environment;
+  environment.Set("PATH", tools + ":/usr/bin:/bin");
+  struct Case {
+    const char* answer;  // what the desktop names for folders
+    const char* file;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"", ".\\export", false},
+      {"files.desktop", ".\\export", true},
+      {"", ".\\notes.txt", true},
+  };
+  for (const Case& c : cases) {
+    std::remove(log.c_str());
+    script("xdg-mime", c.answer[0] ? std::string("echo ") + c.answer + "\n" : std::string("exit 0\n"));
+    const INT_PTR result = Code(ShellExecuteA(nullptr, "open", c.file, nullptr, nullptr, SW_SHOW));
+    std::string opened;
+    if (c.opened) {
+      EXPECT_GT(result, 32) << c.answer << " " << c.file;
+      for (int i = 0; i < 1000 && opened.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        opened = ReadAll(log);
+      }
+      EXPECT_NE(opened, "") << c.answer << " " << c.file;
+    } else {
+      EXPECT_EQ(result, SE_ERR_NOASSOC) << c.file;
+      EXPECT_EQ(ReadAll(log), "") << "the opener was not started";
+    }
+  }
 }
 
 TEST_F(Shell, FileDialogsReportTheChoice) {
