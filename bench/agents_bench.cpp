@@ -12,7 +12,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/program_clock.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

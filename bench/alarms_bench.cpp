@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "trading/alarm/alarm_engine.h"
 
 namespace {

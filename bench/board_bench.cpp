@@ -10,8 +10,8 @@
 
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/memory_dc.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/memory_dc.h"
 #include "views/board/board_cell.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"
 

@@ -5,7 +5,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 ChartScene::ChartScene(std::initializer_list<const char*> folders) {
   platform::testing::EnsureApplication();

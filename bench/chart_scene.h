@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "marketdata/instruments/markets.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/page/multi_view_main.h"
 
 class ChartScene {

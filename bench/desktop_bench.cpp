@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/testing/application.h"
+#include "platform/testing/process/application.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/testing/direct_painter.h"
-#include "platform/testing/memory_dc.h"
+#include "platform/testing/pictures/direct_painter.h"
+#include "platform/testing/pictures/memory_dc.h"
 #include "platform/win/gdi/glyph_switch.h"
 #include "platform/win/winapi.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/testing/direct_painter.h"
-#include "platform/testing/memory_dc.h"
+#include "platform/testing/pictures/direct_painter.h"
+#include "platform/testing/pictures/memory_dc.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/gdi/glyph_switch.h"
 

@@ -8,7 +8,7 @@
 
 #include "bench/kline_scene.h"
 #include "formula/language/indicator.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"
 #include "techchart/install.h"

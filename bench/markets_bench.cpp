@@ -10,7 +10,7 @@
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/vcl.h"
 
 namespace {

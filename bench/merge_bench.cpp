@@ -5,7 +5,7 @@
 #include "feed/replies/bar_merge.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/cache/replace_file.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "marketdata/news_index.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/bars/news_line.h"
 #include "shell/page/multi_view_main.h"

@@ -16,7 +16,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/view/defaults.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/commands/smart_kb_search.h"
 #include "shell/commands/tests/wizard_markets.h"
 #include "tools/testserver/universe.h"

@@ -10,7 +10,7 @@
 #include "marketdata/theme.h"
 #include "marketdata/util_data.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/sync_log.h"
+#include "platform/testing/process/sync_log.h"
 
 namespace {
 

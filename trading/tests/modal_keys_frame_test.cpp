@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/frame/tests/table_keys_over_dialog.h"
 #include "shell/page/multi_view_main.h"

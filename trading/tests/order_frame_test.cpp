@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "marketdata/instruments/markets.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/frame/bars/quick_order.h"
 #include "shell/frame/window/service_standins.h"

@@ -15,7 +15,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/testing/memory_dc.h"
+#include "platform/testing/pictures/memory_dc.h"
 #include "platform/win/winapi.h"
 
 class FaceCanvas {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controls/faces/tests/face_canvas.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/vcl.h"
 
 namespace styled_test {

@@ -7,7 +7,7 @@
 #include "controls/xp/xp_edits.h"
 #include "controls/xp/xp_price_edit.h"
 #include "controls/xp/xp_string_grid.h"
-#include "platform/testing/widget_input.h"
+#include "platform/testing/input/widget_input.h"
 
 #include <cstring>
 

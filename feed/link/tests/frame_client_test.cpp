@@ -11,7 +11,7 @@
 #include "foundation/windows/ewnd.h"
 #include "marketdata/custom_messages.h"
 #include "feed/link/tests/lost_link_window.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/reply_parts.h"
 #include "tools/testserver/server.h"
 

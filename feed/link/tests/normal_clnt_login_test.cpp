@@ -16,7 +16,7 @@
 #include "feed/requests/request_queue.h"
 #include "feed/link/tests/notice_recorder.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/server.h"
 

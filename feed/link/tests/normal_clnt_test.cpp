@@ -11,8 +11,8 @@
 #include "marketdata/custom_messages.h"
 #include "feed/link/tests/lost_link_window.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "tools/testserver/proxy.h"
 #include "tools/testserver/server.h"
 

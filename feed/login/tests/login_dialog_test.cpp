@@ -7,7 +7,7 @@
 #include "feed/login/add_server_form.h"
 #include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 
 namespace {
 

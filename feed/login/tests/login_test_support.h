@@ -14,7 +14,7 @@
 #include "feed/login/login_dialog_messages.h"
 #include "feed/login/session_credentials.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace logintest {
 

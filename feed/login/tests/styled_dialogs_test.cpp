@@ -6,7 +6,7 @@
 #include "feed/login/add_server_form.h"
 #include "feed/login/change_password_dialog.h"
 #include "feed/login/tests/login_test_support.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 
 namespace {
 

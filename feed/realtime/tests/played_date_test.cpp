@@ -11,7 +11,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "feed/realtime/tests/realtime_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/demo_clock.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/tests/moments.h"

@@ -9,7 +9,7 @@
 
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/tests/realtime_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/realtime_feed.h"
 
 namespace {

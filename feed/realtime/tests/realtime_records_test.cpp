@@ -7,7 +7,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/quote_change_mask.h"
 #include "feed/realtime/tests/realtime_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 

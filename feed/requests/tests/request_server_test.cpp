@@ -12,7 +12,7 @@
 #include "feed/replies/tests/data_server_tree.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/instruments/name_table_source.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
 

@@ -12,8 +12,8 @@
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/dialogs/tests/modal_steps.h"
 #include "formula/store/tests/store_fixture.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/window_shot.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/vcl.h"
 
 namespace kxtest {

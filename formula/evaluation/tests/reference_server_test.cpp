@@ -13,7 +13,7 @@
 #include "formula/evaluation/refother.h"
 #include "foundation/windows/ewnd.h"
 #include "marketdata/agents/data_agent.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace {
 

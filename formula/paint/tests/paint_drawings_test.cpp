@@ -9,7 +9,7 @@
 #include "formula/language/indicator.h"
 #include "formula/paint/paint_tools.h"
 #include "formula/paint/tests/paint_fixture.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formula/store/des_enc.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "formula/store/store_messages.h"
 #include "formula/store/tests/store_fixture.h"
 #include "foundation/windows/gui_thread.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "formula/store/index_store_file.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/replace_file.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace kxtest {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/drawing/edib_bitmap.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "foundation/files/file_io.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace {

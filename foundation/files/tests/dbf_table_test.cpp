@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

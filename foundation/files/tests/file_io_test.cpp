@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "foundation/windows/esock_wnd.h"
 #include "foundation/windows/tests/support/socket_window_guard.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/loopback.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/loopback.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace {
 

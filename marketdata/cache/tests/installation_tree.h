@@ -20,7 +20,7 @@
 #include "marketdata/program_clock.h"
 #include "marketdata/instruments/time_zones.h"
 #include "marketdata/news_index.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace kxtest {

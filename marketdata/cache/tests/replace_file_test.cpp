@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/kill_runs.h"
-#include "platform/testing/sync_log.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/kill_runs.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/testing/process/temp_dir.h"
 
 namespace {
 

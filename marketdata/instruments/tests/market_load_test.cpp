@@ -8,7 +8,7 @@
 #include "marketdata/cache/data_io.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/sync_log.h"
+#include "platform/testing/process/sync_log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "marketdata/bars/cycle_order.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/commands/executor.h"
 #include "shell/page/messages.h"
 #include "shell/commands/tests/command_fakes.h"

@@ -5,7 +5,7 @@
 
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/commands/hotkey_captions.h"
 
 namespace {

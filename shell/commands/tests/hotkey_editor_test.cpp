@@ -6,8 +6,8 @@
 
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/commands/set_hotkey_dlg.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/commands/keyboard_filter.h"
 #include "shell/page/view_attr.h"
 

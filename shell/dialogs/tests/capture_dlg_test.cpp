@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/testing/scoped_environment.h"
-#include "platform/testing/standard_dialog.h"
+#include "platform/testing/process/scoped_environment.h"
+#include "platform/testing/input/standard_dialog.h"
 #include "platform/win/shell/save_folders.h"
 #include "shell/dialogs/capture_dlg.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"

@@ -11,8 +11,8 @@
 #include "shell/frame/window/messages.h"
 #include "shell/entry/indicator_lookup.h"
 #include "shell/dialogs/quote_option_dlg.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 
 namespace {

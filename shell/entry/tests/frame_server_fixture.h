@@ -17,7 +17,7 @@
 #include "feed/requests/request_queue.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "shell/frame/handlers/chart_family.h"
 #include "shell/page/messages.h"
 #include "shell/commands/tests/command_fakes.h"

@@ -12,7 +12,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formula/store/index_manager.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"

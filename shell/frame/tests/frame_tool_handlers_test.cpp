@@ -14,7 +14,7 @@
 #include "formula/store/index_manager.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/dialogs/tests/modal_steps.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/shell/shell.h"
 #include "shell/frame/connection/links.h"
 #include "shell/frame/main_frame.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "marketdata/hotkey_table.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"

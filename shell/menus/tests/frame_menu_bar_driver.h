@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/menu_bar.h"

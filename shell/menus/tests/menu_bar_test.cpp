@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"

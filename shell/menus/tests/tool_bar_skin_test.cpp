@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/bars/hint_placement.h"
 #include "shell/menus/tool_bar_skin.h"

@@ -8,8 +8,8 @@
 
 #include "marketdata/cache/tests/installation_tree.h"
 #include "marketdata/theme.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/page/messages.h"

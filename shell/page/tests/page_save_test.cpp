@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "marketdata/blocks/block_group.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/file_format.h"

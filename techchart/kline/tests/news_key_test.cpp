@@ -8,8 +8,8 @@
 #include <string>
 
 #include "marketdata/instruments/markets.h"
-#include "platform/testing/app_pump.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/process/app_pump.h"
+#include "platform/testing/input/driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "charts/trend/rend_form.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/printed_page.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/printed_page.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
 #include "platform/vcl/graphics/printer.h"
 #include "shell/entry/tests/frame_server_fixture.h"

@@ -15,7 +15,7 @@
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/defaults.h"

@@ -21,7 +21,7 @@
 #include "formula/store/index_params_file.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"

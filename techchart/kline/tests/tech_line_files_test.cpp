@@ -20,7 +20,7 @@
 #include "techchart/kline/form/tech_form.h"
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace kxtest {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "shell/menus/menu_bar.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
 

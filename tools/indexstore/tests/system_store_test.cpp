@@ -11,7 +11,7 @@
 #include "formula/store/index_store_file.h"
 #include "formula/evaluation/tests/formula_fixture.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "tools/indexstore/store_source.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/testing/sync_log.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/testing/process/temp_dir.h"
 #include "trading/orders/dealed_log.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/desktop/desktop.h"
 #include "platform/win/shell/dialogs.h"
 #include "platform/win/process/threads.h"

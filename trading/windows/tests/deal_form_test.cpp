@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/frame/window/service_standins.h"
 #include "trading/alarm/tests/alarm_fixture.h"

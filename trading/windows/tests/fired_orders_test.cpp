@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"

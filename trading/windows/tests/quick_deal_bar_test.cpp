@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/frame/bars/quick_order.h"
 #include "trading/windows/quick_deal_bar.h"

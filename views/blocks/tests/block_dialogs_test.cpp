@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "views/blocks/edt_blk.h"
 #include "views/blocks/modi_bk.h"
 #include "views/blocks/tests/block_fixture.h"

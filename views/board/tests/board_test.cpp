@@ -12,7 +12,7 @@
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "platform/vcl/lists/grid.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/blocks/edt_blk.h"

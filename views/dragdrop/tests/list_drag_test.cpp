@@ -10,8 +10,8 @@
 
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/cache/data_paths.h"
-#include "platform/testing/drag.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/drag.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/entry/tests/frame_server_fixture.h"

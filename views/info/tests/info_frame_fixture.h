@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "feed/link/normal_clnt.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/shell/shell.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"

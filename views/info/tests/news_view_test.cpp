@@ -12,7 +12,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/news_index.h"
 #include "marketdata/theme.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "views/info/news_types.h"
 #include "views/info/news_view.h"
 #include "views/info/tests/info_frame_fixture.h"

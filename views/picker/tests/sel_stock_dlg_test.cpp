@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "views/blocks/tests/block_fixture.h"
 #include "views/picker/sel_stock_dlg.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/sync_log.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/adj_title.h"

@@ -17,7 +17,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "views/info/tests/info_frame_fixture.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/ranking_file.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/widget_input.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/widget_input.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/widget_input.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/widget_input.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/window_shot.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

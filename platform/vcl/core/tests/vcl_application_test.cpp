@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/title_buttons.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/title_buttons.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

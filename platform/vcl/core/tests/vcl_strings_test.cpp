@@ -1,8 +1,8 @@
 // AnsiString, string lists and INI files.
 #include <gtest/gtest.h>
 
-#include "platform/testing/sync_log.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/standard_dialog.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/standard_dialog.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -3,8 +3,8 @@
 // from.
 #include <gtest/gtest.h>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/host_focus.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/host_focus.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

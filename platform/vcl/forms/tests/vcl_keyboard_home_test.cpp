@@ -3,7 +3,7 @@
 // grid whenever its own window gets it (after a dialog, or from the host).
 #include <gtest/gtest.h>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/vcl.h"
 
 namespace {

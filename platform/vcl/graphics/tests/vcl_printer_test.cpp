@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/scoped_environment.h"
-#include "platform/testing/printed_page.h"
-#include "platform/testing/standard_dialog.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/scoped_environment.h"
+#include "platform/testing/pictures/printed_page.h"
+#include "platform/testing/input/standard_dialog.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/shell/save_folders.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"

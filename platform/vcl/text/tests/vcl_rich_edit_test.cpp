@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/text/link_detection.h"
 #include "platform/vcl/vcl.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/desktop_handlers.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/desktop_handlers.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/vcl/forms/form.h"
 #include "platform/vcl/web/navigation_rule.h"
 #include "platform/vcl/web/web_browser.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/desktop/desktop_registry.h"
 #include "platform/win/desktop/desktop_wire.h"
 #include "platform/win/winapi.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/sync_log.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/files/files.h"
 #include "platform/win/process/handles.h"
 #include "platform/win/files/profile.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/scoped_environment.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/scoped_environment.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/user_dirs.h"
 #include "platform/win/shell/save_folders.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/winapi.h"
 

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testing/kill_runs.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/kill_runs.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/testing/memory_dc.h"
+#include "platform/testing/pictures/memory_dc.h"
 #include "platform/win/winapi.h"
 
 class Canvas {

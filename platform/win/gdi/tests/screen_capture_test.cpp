@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/winapi.h"
 
 namespace {

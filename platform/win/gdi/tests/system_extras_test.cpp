@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/gdi/tests/gdi_canvas.h"
 #include "platform/win/winapi.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/pointer.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/pointer.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/host_focus.h"
-#include "platform/testing/menu_driver.h"
-#include "platform/testing/pointer.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/host_focus.h"
+#include "platform/testing/input/menu_driver.h"
+#include "platform/testing/input/pointer.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/host_focus.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/host_focus.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/loopback.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/loopback.h"
 #include "platform/win/winapi.h"
 
 namespace {

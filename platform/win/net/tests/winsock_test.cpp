@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testing/loopback.h"
+#include "platform/testing/process/loopback.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/process/command_line.h"
 #include "platform/win/winapi.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/drag.h"
-#include "platform/testing/driver.h"
+#include "platform/testing/input/drag.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/winapi.h"
 
 namespace {

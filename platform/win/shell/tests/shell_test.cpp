@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testing/scoped_environment.h"
-#include "platform/testing/standard_dialog.h"
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/scoped_environment.h"
+#include "platform/testing/input/standard_dialog.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 #include "platform/win/shell/wave_file.h"
 #include "platform/win/winapi.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/host_focus.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/host_focus.h"
 #include "platform/win/winapi.h"
 
 namespace {

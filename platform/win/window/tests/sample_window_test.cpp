@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/pointer.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/pointer.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/title_buttons.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/title_buttons.h"
 #include "platform/win/winapi.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/between_tests.h"
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/process/between_tests.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 
 int main(int argc, char** argv) {
   platform::testing::QuietHostNotices();

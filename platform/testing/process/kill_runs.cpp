@@ -1,4 +1,4 @@
-#include "platform/testing/kill_runs.h"
+#include "platform/testing/process/kill_runs.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/qt_image.h"
+#include "platform/testing/pictures/qt_image.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/window/message_queue.h"
 #include "platform/win/window/window_system.h"

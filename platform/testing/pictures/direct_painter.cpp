@@ -1,4 +1,4 @@
-#include "platform/testing/direct_painter.h"
+#include "platform/testing/pictures/direct_painter.h"
 
 #include <QImage>
 #include <QPainter>

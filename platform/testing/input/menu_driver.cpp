@@ -1,4 +1,4 @@
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/menu_driver.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "platform/testing/scoped_environment.h"
+#include "platform/testing/process/scoped_environment.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/title_buttons.h"
+#include "platform/testing/input/title_buttons.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "platform/testing/drag.h"
+#include "platform/testing/input/drag.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/shell/drag_loop.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace platform::testing {
 

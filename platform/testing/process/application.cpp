@@ -1,4 +1,4 @@
-#include "platform/testing/application.h"
+#include "platform/testing/process/application.h"
 
 #include <QApplication>
 #include <cstdlib>

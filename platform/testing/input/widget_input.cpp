@@ -1,4 +1,4 @@
-#include "platform/testing/widget_input.h"
+#include "platform/testing/input/widget_input.h"
 
 #include <QApplication>
 #include <QDropEvent>

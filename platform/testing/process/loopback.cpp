@@ -1,4 +1,4 @@
-#include "platform/testing/loopback.h"
+#include "platform/testing/process/loopback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/temp_dir.h"
+#include "platform/testing/process/temp_dir.h"
 
 #include <ftw.h>
 #include <unistd.h>

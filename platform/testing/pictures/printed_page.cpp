@@ -1,4 +1,4 @@
-#include "platform/testing/printed_page.h"
+#include "platform/testing/pictures/printed_page.h"
 
 #include <algorithm>
 

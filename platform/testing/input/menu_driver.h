@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace platform::testing {
 

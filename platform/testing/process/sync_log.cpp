@@ -1,7 +1,7 @@
 // The log sees the syncs through an fsync of this test program's own, which
 // takes the place of the C library's for the whole program and passes each
 // call on to the kernel.
-#include "platform/testing/sync_log.h"
+#include "platform/testing/process/sync_log.h"
 
 #include <sys/stat.h>
 #include <sys/syscall.h>

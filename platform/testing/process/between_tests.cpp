@@ -1,9 +1,9 @@
-#include "platform/testing/between_tests.h"
+#include "platform/testing/process/between_tests.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/driver.h"
-#include "platform/testing/menu_driver.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/core/application.h"
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/input/input_internal.h"

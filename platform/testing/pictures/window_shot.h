@@ -2,7 +2,7 @@
 // of standard controls included, saved as PNG for people to look at.
 #pragma once
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace platform::testing {
 

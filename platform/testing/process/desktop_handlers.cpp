@@ -1,4 +1,4 @@
-#include "platform/testing/desktop_handlers.h"
+#include "platform/testing/process/desktop_handlers.h"
 
 #include <QDesktopServices>
 #include <QObject>

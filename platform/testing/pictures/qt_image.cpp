@@ -1,4 +1,4 @@
-#include "platform/testing/qt_image.h"
+#include "platform/testing/pictures/qt_image.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/testing/host_focus.h"
+#include "platform/testing/input/host_focus.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"

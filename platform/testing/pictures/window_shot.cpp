@@ -1,9 +1,9 @@
-#include "platform/testing/window_shot.h"
+#include "platform/testing/pictures/window_shot.h"
 
 #include <QPixmap>
 #include <QWidget>
 
-#include "platform/testing/qt_image.h"
+#include "platform/testing/pictures/qt_image.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 

@@ -1,6 +1,6 @@
-#include "platform/testing/app_pump.h"
+#include "platform/testing/process/app_pump.h"
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/core/application.h"
 #include "platform/win/winapi.h"
 

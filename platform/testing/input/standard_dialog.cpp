@@ -1,4 +1,4 @@
-#include "platform/testing/standard_dialog.h"
+#include "platform/testing/input/standard_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // program's windows altogether.
 #pragma once
 
-#include "platform/testing/driver.h"
+#include "platform/testing/input/driver.h"
 
 namespace platform::testing {
 

@@ -1,4 +1,4 @@
-#include "platform/testing/pointer.h"
+#include "platform/testing/input/pointer.h"
 
 #include <QCoreApplication>
 #include <QCursor>
