@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formula/store/backup_names.h"
+#include "foundation/files/file_io.h"
 #include "formula/store/des_enc.h"
 #include "formula/language/formula_text.h"
 #include "formula/store/index_manager.h"
@@ -24,13 +25,8 @@ std::string ParamFilePath() { return std::string(gUserDir) + kParamFileName; }
 // word says: its values can still be recovered. One whose size cannot be
 // read is kept too.
 bool HoldsParamRecords(const char* path) {
-  const HANDLE file =
-      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD high = 0;
-  const DWORD low = GetFileSize(file, &high);
-  CloseHandle(file);
-  return high != 0 || low >= 4 + kParamRecordSize;
+  unsigned long long size = 0;
+  return FileSizeAt(path, size) && size >= 4 + kParamRecordSize;
 }
 
 void ShowParamFileBox(const char* format, const std::string& path, const char* caption, UINT icon) {

@@ -96,6 +96,17 @@ int FileWrite(int file, const void* buffer, int itemSize, int itemCount) {
 
 DWORD FileGetSize(int file) { return GetFileSize(ToHandle(file), nullptr); }
 
+bool FileSizeAt(const char* path, unsigned long long& size) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  CloseHandle(file);
+  size = low == INVALID_FILE_SIZE ? kFileSizeUnknown : static_cast<unsigned long long>(high) << 32 | low;
+  return true;
+}
+
 LONG FileTruncate(int file, LONG offset) {
   const LONG position = FileSeek(file, offset, kFileSeekStart);
   if (position >= 0) SetEndOfFile(ToHandle(file));

@@ -42,6 +42,11 @@ int FileWrite(int file, const void* buffer, int itemSize, int itemCount);
 
 // Low 32 bits of the file size.
 DWORD FileGetSize(int file);
+// The size of the file at `path`, without opening it for the file functions:
+// false when it cannot be opened; kFileSizeUnknown when it opened but its size
+// could not be read.
+constexpr unsigned long long kFileSizeUnknown = ~0ULL;
+bool FileSizeAt(const char* path, unsigned long long& size);
 // Moves to `offset` from the start and, when that worked, ends the file there;
 // the position (-1 when the move failed).
 LONG FileTruncate(int file, LONG offset);

@@ -27,14 +27,7 @@ class RealDataClntTest : public kxtest::RealtimeTree {
  protected:
   void SetUp() override {
     RealtimeTree::SetUp();
-    for (const auto& m : universe.markets()) {
-      std::vector<kxtest::ClassLayout> classes(m.classes.size());
-      std::vector<kxtest::Instrument> instruments;
-      for (const auto& i : m.instruments) instruments.push_back({i.code, "n", i.cls});
-      AddMarket(kxtest::MakeMarket(m.type, m.directory.c_str(), m.extension.c_str(), m.hourOffset, m.capacity,
-                                   classes),
-                instruments);
-    }
+    AddUniverseMarkets(universe);
     gSlowRequests = 0;
     gRealtimeMessageRequest = [](int cls) {
       if (cls == kSlowNetworkMessageClass) ++gSlowRequests;

@@ -102,6 +102,18 @@ class RealtimeTree : public InstallationTree {
     return table;
   }
 
+  // Every market of a generated universe (the test server's), its instruments in order.
+  template <typename Universe>
+  void AddUniverseMarkets(const Universe& universe) {
+    for (const auto& m : universe.markets()) {
+      std::vector<ClassLayout> classes(m.classes.size());
+      std::vector<Instrument> instruments;
+      for (const auto& i : m.instruments) instruments.push_back({i.code, "n", i.cls});
+      AddMarket(MakeMarket(m.type, m.directory.c_str(), m.extension.c_str(), m.hourOffset, m.capacity, classes),
+                instruments);
+    }
+  }
+
   std::unique_ptr<FrameRecorder> frame;
 };
 

@@ -12,6 +12,7 @@
 #include "charts/series/series_instrument.h"
 #include "formula/language/indicator.h"
 #include "formula/store/des_enc.h"
+#include "foundation/files/file_io.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -53,13 +54,8 @@ ChartKey KeyOf(STKPTR instrument) {
 enum class FileState { kAbsent, kRead, kUnreadable };
 
 bool LargerThan(const char* path, size_t limit) {
-  const HANDLE file =
-      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  CloseHandle(file);
-  return size != INVALID_FILE_SIZE && (high != 0 || size > limit);
+  unsigned long long size = 0;
+  return FileSizeAt(path, size) && size != kFileSizeUnknown && size > limit;
 }
 
 // A line file too large to read stays as it is, and the user hears of it
