@@ -21,6 +21,18 @@ class AgentMergeTest : public kxtest::AgentTree {
     AgentTree::SetUp();
     window_ = NewWindow();
   }
+  // A new tick of the test day's quote: opened at 195 after 185, ranging 190-210.
+  void SendDayTick(decltype(STKREAL::last) last, decltype(STKREAL::volume) volume) {
+    STKREAL& q = Quote();
+    q.prevClose = 185;
+    q.open = 195;
+    q.high = 210;
+    q.low = 190;
+    q.last = last;
+    q.volume = volume;
+    q.currentVolume = 10;
+    DataAgentsOnQuote(B2(), kChangeNewTick);
+  }
 
  private:
   HWND window_ = nullptr;
@@ -198,15 +210,7 @@ TEST_F(AgentMergeTest, LiveQuoteMergesIntoTheMinuteAndTheCurrentBars) {
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << s.hour << ":" << s.minute);
     SetGrainsTime(s.hour, s.minute);
-    STKREAL& q = Quote();
-    q.prevClose = 185;
-    q.open = 195;
-    q.high = 210;
-    q.low = 190;
-    q.last = s.last;
-    q.volume = s.volume;
-    q.currentVolume = 10;
-    DataAgentsOnQuote(B2(), kChangeNewTick);
+    SendDayTick(s.last, s.volume);
 
     int count = 0;
     const TRADEREC* r = Series<TRADEREC>(minutes, count);
@@ -306,17 +310,7 @@ TEST_F(AgentMergeTest, TodaysBarInTheDayFileGivesWayToTheQuoteInEveryPeriod) {
       EXPECT_EQ(bar.low, p.low);
     }
   };
-  auto sendQuote = [&](const QuoteStep& q) {
-    STKREAL& quote = Quote();
-    quote.prevClose = 185;
-    quote.open = 195;
-    quote.high = 210;
-    quote.low = 190;
-    quote.last = q.last;
-    quote.volume = q.volume;
-    quote.currentVolume = 10;
-    DataAgentsOnQuote(B2(), kChangeNewTick);
-  };
+  auto sendQuote = [&](const QuoteStep& q) { SendDayTick(q.last, q.volume); };
   SetGrainsTime(10, 0);
   auto acquireAll = [&] {
     std::vector<int> agents;

@@ -40,6 +40,12 @@ class TechLineGesturesTest : public TechLinesFixture {
     drive::MouseUp(Chart(), p.x, p.y);
     EXPECT_TRUE(drive::PumpUntilIdle());
   }
+  // A click with a tool picked on the palette: a one-point figure is placed.
+  void ClickWith(int tool, POINT at) {
+    Pick(tool);
+    Press(at);
+    Release(at);
+  }
   // Press, a move half-way and one to the end, release.
   void Drag(POINT from, POINT to) {
     Press(from);
@@ -158,10 +164,7 @@ TEST_F(TechLineGesturesTest, AReloadDuringADragEndsTheGesture) {
   ASSERT_NE(OpenKLine(), nullptr);
   ShowPalette();
   const RECT plot = Plot(0);
-  Pick(kHorizontal);
-  const POINT at{plot.left + 100, plot.top + 120};
-  Press(at);
-  Release(at);
+  ClickWith(kHorizontal, POINT{plot.left + 100, plot.top + 120});
   ASSERT_EQ(chart->lineCount, 1u);
   const int lineY = chart->lines[0]->anchors[0].y;
   const POINT body{plot.left + 200, lineY};
@@ -193,9 +196,7 @@ TEST_F(TechLineGesturesTest, DeletingDuringADragFinishesTheDraggedFigure) {
   ShowPalette();
   const RECT plot = Plot(0);
   for (int y : {plot.top + 60, plot.top + 180}) {
-    Pick(kHorizontal);
-    Press(POINT{plot.left + 100 + y, y});
-    Release(POINT{plot.left + 100 + y, y});
+    ClickWith(kHorizontal, POINT{plot.left + 100 + y, y});
   }
   ASSERT_EQ(chart->lineCount, 2u);
   const int upperY = chart->lines[0]->anchors[0].y, lowerY = chart->lines[1]->anchors[0].y;
@@ -313,10 +314,7 @@ TEST_F(TechLineGesturesTest, ASaveKeepsTheLinesOfPanesTheChartDoesNotShow) {
   ASSERT_EQ(chart->lineCount, 1u);
   ShowPalette();
   const RECT plot = Plot(0);
-  Pick(kHorizontal);
-  const POINT at{plot.left + 100, plot.top + 60};
-  Press(at);
-  Release(at);
+  ClickWith(kHorizontal, POINT{plot.left + 100, plot.top + 60});
   std::vector<LINEREC> stored = StoredLines();
   EXPECT_EQ(CountFor(stored, "MACD"), 1) << "placed";
   EXPECT_EQ(CountFor(stored, "K"), 2);
