@@ -47,10 +47,10 @@ tests=$((jobs * 2))
 # The browser engine frees one of its own objects with a sized delete of the wrong size (in
 # WebContentsAdapter's destructor). This runtime cannot suppress that kind of report by name
 # (its suppressions reach only reports made inside interceptors, and the engine's frames carry
-# no names), so the browser's own test, the only one that meets the report, runs without the
-# size check; every other test keeps it (the start-up and online-support tests, which also
-# start the engine, pass with it).
-engine='^WebBrowser\.'
+# no names), so the tests that close a page, in suites named WebBrowser*, run without the size
+# check; every other test keeps it (the start-up and online-support tests, which also start the
+# engine but keep their pages, pass with it).
+engine='^WebBrowser'
 status=0
 ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" -E "$engine" ||
   status=1
@@ -58,8 +58,8 @@ ASAN_OPTIONS=$asan:new_delete_type_mismatch=0 ctest --test-dir build-asan --outp
   -j "$tests" -R "$engine" || status=1
 # Each test program once more, all its tests in one process in a shuffled order: a test that
 # leaves process-wide state behind fails here. The seed is printed so that a failing order can be
-# replayed (tools/run_whole.sh); KX_TEST_SEED fixes it. The browser's test stays out: it needs the
-# relaxed check above and has its own process there.
+# replayed (tools/run_whole.sh); KX_TEST_SEED fixes it. The browser's tests stay out: they need the
+# relaxed check above and have their own processes there.
 seed=${KX_TEST_SEED:-$((RANDOM % 99999 + 1))}
 echo "whole runs: --gtest_shuffle --gtest_random_seed=$seed"
 whole="test_platform test_foundation test_marketdata test_feed test_shell test_views test_charts test_formula
@@ -72,7 +72,7 @@ for p in $whole; do
 done
 printf '%s\0' "${programs[@]}" |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
-    "--gtest_filter=-WebBrowser.*" || status=1
+    "--gtest_filter=-WebBrowser*" || status=1
 # The installed program driven with real key events under a window manager (about a minute).
 bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)

@@ -320,6 +320,22 @@ TEST_F(InfoWindowsTest, OnlineSupportOpensOneWindowOffscreen) {
   EXPECT_NE(SupportPageAddress().find("support.html?worker_id="), std::string::npos);
 }
 
+// Closing the support window frees its browser engine, whose own sized delete the memory checker
+// reports; suites named WebBrowser* run without that one check (test.sh).
+class WebBrowserInTheSupportWindow : public InfoWindowsTest {};
+
+TEST_F(WebBrowserInTheSupportWindow, EscClosesIt) {
+  frame->MenuItem("N64")->Click();
+  drive::PumpUntilIdle();
+  const HWND support = FindWindowA(nullptr, " 在线技术支持 ");
+  ASSERT_NE(support, nullptr);
+  // The user brings it forward (the notice after login may have come up over it) and presses Esc.
+  SetForegroundWindow(support);
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetActiveWindow() == support; }, kBoundMs));
+  drive::KeyPress(support, VK_ESCAPE);
+  EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindow(support); }, kBoundMs));
+}
+
 TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheScheme) {
   char path[MAX_PATH];
   ASSERT_TRUE(BaseFilePath(STKPTR(0, 0, 0), 2, ".idx", path, sizeof path));
