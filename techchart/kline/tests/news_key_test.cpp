@@ -14,7 +14,9 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"
 #include "shell/view/defaults.h"
+#include "shell/frame/main_frame.h"
 #include "shell/view/registry.h"
+#include "charts/trend/rend_form.h"
 #include "techchart/install.h"
 #include "views/info/news_view.h"
 #include "views/quotelist/report.h"
@@ -36,6 +38,7 @@ class NewsKeyTest : public kxtest::FrameServerTest {
     InstallTechCharts();
     RegisterViewKind(VIEW_KIND_REPORT, TReport::Make);
     RegisterViewKind(VIEW_KIND_NEWS, CreateNewsView);
+    RegisterViewKind(VIEW_KIND_TREND, TRendForm::Make);
     CreateFrame(LogInAsTrader);
     ASSERT_NE(frame, nullptr);
     frame->Timer1->SetEnabled(false);
@@ -46,7 +49,7 @@ class NewsKeyTest : public kxtest::FrameServerTest {
   }
   void TearDown() override {
     FrameServerTest::TearDown();
-    for (int kind : {VIEW_KIND_KLINE, VIEW_KIND_REPORT, VIEW_KIND_NEWS}) RegisterViewKind(kind, nullptr);
+    for (int kind : {VIEW_KIND_KLINE, VIEW_KIND_REPORT, VIEW_KIND_NEWS, VIEW_KIND_TREND}) RegisterViewKind(kind, nullptr);
   }
 
   int ActiveKind() const {
@@ -68,6 +71,14 @@ class NewsKeyTest : public kxtest::FrameServerTest {
     return view;
   }
 
+  // F9 where the keyboard is: the view, or the control in it that has the focus.
+  void PressInActiveView(int vk) {
+    TMultiViewChild* view = frame->Page()->ActiveView();
+    const HWND focus = GetFocus();
+    const HWND target = focus && (focus == view->Handle() || IsChild(view->Handle(), focus)) ? focus : view->Handle();
+    drive::KeyPress(target, vk);
+  }
+
   STKPTR instrument;
 };
 
@@ -76,13 +87,26 @@ TEST_F(NewsKeyTest, F9OnAChartOrAListBringsUpTheNews) {
     TMultiViewChild* view = Show(kind);
     ASSERT_NE(view, nullptr) << kind;
     ASSERT_EQ(ActiveKind(), kind);
-    // The key goes where the keyboard is: the view, or the control in it that has the focus.
-    const HWND focus = GetFocus();
-    const HWND target = focus && (focus == view->Handle() || IsChild(view->Handle(), focus)) ? focus : view->Handle();
-    drive::KeyPress(target, VK_F9);
+    PressInActiveView(VK_F9);
     EXPECT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_NEWS; })) << kind;
     EXPECT_NE(dynamic_cast<TMsgForm*>(frame->Page()->ActiveView()), nullptr) << kind;
   }
+}
+
+// The alarm window's "查看走势" puts an intraday chart in the list's place; F9 there brings up
+// the news, and Esc from the news goes back to that chart, not to the list before it.
+TEST_F(NewsKeyTest, EscFromTheNewsGoesBackToTheChartTheAlarmOpened) {
+  ASSERT_NE(Show(VIEW_KIND_REPORT), nullptr);
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+  record.attr.instrument = instrument;
+  frame->ShowIntradayChart(record);
+  ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_TREND && frame->Page()->ActiveView()->Loaded; }));
+  PressInActiveView(VK_F9);
+  ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_NEWS; }));
+  PressInActiveView(VK_ESCAPE);
+  EXPECT_TRUE(AppPumpUntil([&] { return ActiveKind() != VIEW_KIND_NEWS; }));
+  EXPECT_EQ(ActiveKind(), VIEW_KIND_TREND);
 }
 
 }  // namespace
