@@ -164,7 +164,10 @@ list_keys_after_login() {
 column_editor_focus() {
   xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
   # A right click on a row of the list.
+  local menus
+  menus=$(shown)
   xdotool mousemove --window "$frame" 300 300 click 3
+  wait_menu "$menus" || fail "no menu from a right click on the list" || return 1
   key e
   wait_window '^编辑栏目$' >/dev/null || fail "no column editor from the list's menu" || return 1
   key Escape
@@ -181,10 +184,12 @@ f5_after_shift_f10() {
   shot "$frame" view_before
   key F5
   wait_lines_changed "$frame" view_before 100 || fail "F5 did not switch the view ($why)" || return 1
-  shot "$frame" chart_before
+  local menus
+  menus=$(shown)
   key shift+F10
-  sleep 0.5
+  wait_menu "$menus" || fail "Shift+F10 opened no menu" || return 1
   key Escape
+  wait_menu_gone "$menus" || fail "Esc leaves the chart's menu up" || return 1
   shot "$frame" chart_before
   key F5
   wait_lines_changed "$frame" chart_before 100 || fail "F5 after Shift+F10 and Esc did not switch the chart ($why)"
@@ -283,13 +288,25 @@ close_notice() {
 # (it lies clear of the bars and of the menus), minimised at the end: closed,
 # the web engine's teardown trips the address sanitizer inside the engine's
 # own library.
+# The web window's page is up: its picture has more than a few colours (an
+# empty window is one colour, the page has text and pictures).
+page_shown() {
+  shot "$1" page_now
+  python3 - "$here" "$work/page_now.xwd" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import shot
+width, height, rows = shot.read(sys.argv[2])
+sys.exit(0 if len({p for row in rows for p in row}) > 16 else 1)
+PY
+}
 bars_after_web_window() {
   local i n until support
   close_notice
   frame_menu 1
   key q
   support=$(wait_window '在线技术支持' 30) || fail "no online support window from 帮助" || return 1
-  sleep 5  # the web engine starts and shows its page
+  poll 30 page_shown "$support" || fail "the online support window shows no page" || return 1
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame does not come back in front" || return 1
   for i in 0 1; do
     shot "$frame" bars_before
@@ -327,11 +344,15 @@ alt_f12_then_left_moves_the_chart() {
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active after Alt+F12" || return 1
   shot "$frame" chart_before
   key Left
-  sleep 1
-  shot "$frame" chart_after
+  local until=$((SECONDS + 5))
+  while :; do
+    shot "$frame" chart_after
+    [ "$(region_changed chart_before chart_after 0 60 1600 900)" -ge 200 ] && break
+    [ "$SECONDS" -lt "$until" ] || { picture alt_f12_left; fail "Left after Alt+F12 did not move the chart's cursor"; return 1; }
+    sleep 0.2
+  done
   picture alt_f12_left
   [ "$(region_changed chart_before chart_after 0 0 1600 "$MENU_BAR_HEIGHT")" -eq 0 ] || fail "Left after Alt+F12 went to the menu bar" || return 1
-  [ "$(region_changed chart_before chart_after 0 60 1600 900)" -ge 200 ] || fail "Left after Alt+F12 did not move the chart's cursor" || return 1
   key Escape
 }
 
@@ -445,8 +466,10 @@ draw_line_on_kline() {
   shot "$frame" line_moved
   [ "$(segment_changed line_before line_moved $x0 $y0 $x1 $y1)" -lt 30 ] || fail "the line also stays where it was" || return 1
   # Deleted from its menu, the palette closed again.
+  local menus
+  menus=$(shown)
   xdotool mousemove --window "$frame" $mx $((my + dy)) click 3
-  sleep 1
+  wait_menu "$menus" || fail "no menu from a right click on the line" || return 1
   key e
   local until=$((SECONDS + 5))
   while :; do

@@ -25,6 +25,15 @@ wait_window() {
   done
 }
 no_window() { [ -z "$(window "$1")" ]; }
+# Every shown window of the program, menus too (a menu has no title), one id a line.
+shown() { xdotool search --all --onlyvisible --pid "$program" --name '' 2>/dev/null | sort; }
+# wait_menu BEFORE: a window that is not in the list BEFORE (of shown), the menu
+# just opened, is up. wait_menu_gone BEFORE: none is up but those in BEFORE.
+new_shown() { [ -n "$(comm -13 <(echo "$1") <(shown))" ]; }
+no_new_shown() { ! new_shown "$1"; }
+wait_menu() { poll 10 new_shown "$1"; }
+wait_menu_gone() { poll 10 no_new_shown "$1"; }
+
 # wait_gone PATTERN [SECONDS]
 wait_gone() { poll "${2:-15}" no_window "$1"; }
 
