@@ -79,6 +79,19 @@ class NewsKeyTest : public kxtest::FrameServerTest {
     drive::KeyPress(target, vk);
   }
 
+  // "查看走势" of the alarm window: the instrument in the page's intraday chart.
+  void ViewTrendAsTheAlarmWindowDoes() {
+    ViewRecord record;
+    SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+    record.attr.instrument = instrument;
+    frame->ShowIntradayChart(record);
+  }
+  // The other view of a page of two.
+  TMultiViewChild* OtherView(const TMultiViewChild* view) const {
+    const auto& views = frame->Page()->Views();
+    return views[0] == view ? views[1] : views[0];
+  }
+
   STKPTR instrument;
 };
 
@@ -97,16 +110,45 @@ TEST_F(NewsKeyTest, F9OnAChartOrAListBringsUpTheNews) {
 // the news, and Esc from the news goes back to that chart, not to the list before it.
 TEST_F(NewsKeyTest, EscFromTheNewsGoesBackToTheChartTheAlarmOpened) {
   ASSERT_NE(Show(VIEW_KIND_REPORT), nullptr);
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
-  record.attr.instrument = instrument;
-  frame->ShowIntradayChart(record);
+  ViewTrendAsTheAlarmWindowDoes();
   ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_TREND && frame->Page()->ActiveView()->Loaded; }));
   PressInActiveView(VK_F9);
   ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_NEWS; }));
   PressInActiveView(VK_ESCAPE);
   EXPECT_TRUE(AppPumpUntil([&] { return ActiveKind() != VIEW_KIND_NEWS; }));
   EXPECT_EQ(ActiveKind(), VIEW_KIND_TREND);
+}
+
+// The same on a split page whose linked intraday chart lies beside the maximised list:
+// "查看走势" brings that chart forward (maximised in its turn), and F9 and Esc there leave
+// the list alone.
+TEST_F(NewsKeyTest, EscFromTheNewsGoesBackToTheChartTheAlarmBroughtForward) {
+  TMultiViewChild* list = Show(VIEW_KIND_REPORT);
+  ASSERT_NE(list, nullptr);
+  frame->Page()->SplitView(list, kSplitRight);
+  ASSERT_EQ(frame->Page()->Views().size(), 2u);
+  OtherView(list)->Activate();
+  TMultiViewChild* chart = Show(VIEW_KIND_TREND);
+  ASSERT_NE(chart, nullptr);
+  chart->Linked = true;
+  MVNODE* chartCell = chart->Cell();
+  list = OtherView(chart);
+  list->Activate();
+  ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_REPORT; }));
+  frame->Page()->MaximizeView(list, true);
+
+  ViewTrendAsTheAlarmWindowDoes();
+  ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_TREND; }));
+  PressInActiveView(VK_F9);
+  ASSERT_TRUE(AppPumpUntil([&] { return ActiveKind() == VIEW_KIND_NEWS; }));
+  EXPECT_EQ(frame->Page()->ActiveView()->Cell(), chartCell);
+  PressInActiveView(VK_ESCAPE);
+  EXPECT_TRUE(AppPumpUntil([&] { return ActiveKind() != VIEW_KIND_NEWS; }));
+  EXPECT_EQ(ActiveKind(), VIEW_KIND_TREND);
+  EXPECT_EQ(frame->Page()->ActiveView()->Cell(), chartCell);
+  int lists = 0;
+  for (TMultiViewChild* view : frame->Page()->Views()) lists += view->Attr.kind == VIEW_KIND_REPORT;
+  EXPECT_EQ(lists, 1);
 }
 
 }  // namespace
