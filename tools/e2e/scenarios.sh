@@ -266,6 +266,8 @@ rows = range(y, min(y + h, a[1], b[1]))
 print(sum(1 for r in rows for p, q in zip(a[2][r][x:x + w], b[2][r][x:x + w]) if p != q))
 EOF
 }
+# chart_changed BEFORE AFTER: pixels changed below the frame's bars.
+chart_changed() { region_changed "$1" "$2" 0 60 1600 900; }
 # The frame's menu bar, and the strip of it and the tool bar, at its top.
 MENU_BAR_HEIGHT=24
 BARS_HEIGHT=50
@@ -282,12 +284,6 @@ close_notice() {
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame"
 }
 
-# Once the online support's web window was opened (帮助 → 在线支持 from the
-# keyboard), a menu opened and closed leaves the frame's bars as they were:
-# none of its items stay painted over the tool bar. The web window stays up
-# (it lies clear of the bars and of the menus), minimised at the end: closed,
-# the web engine's teardown trips the address sanitizer inside the engine's
-# own library.
 # The web window's page is up: its picture has more than a few colours (an
 # empty window is one colour, the page has text and pictures).
 page_shown() {
@@ -300,6 +296,13 @@ width, height, rows = shot.read(sys.argv[2])
 sys.exit(0 if len({p for row in rows for p in row}) > 16 else 1)
 PY
 }
+
+# Once the online support's web window was opened (帮助 → 在线支持 from the
+# keyboard), a menu opened and closed leaves the frame's bars as they were:
+# none of its items stay painted over the tool bar. The web window stays up
+# (it lies clear of the bars and of the menus), minimised at the end: closed,
+# the web engine's teardown trips the address sanitizer inside the engine's
+# own library.
 bars_after_web_window() {
   local i n until support
   close_notice
@@ -344,15 +347,11 @@ alt_f12_then_left_moves_the_chart() {
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active after Alt+F12" || return 1
   shot "$frame" chart_before
   key Left
-  local until=$((SECONDS + 5))
-  while :; do
-    shot "$frame" chart_after
-    [ "$(region_changed chart_before chart_after 0 60 1600 900)" -ge 200 ] && break
-    [ "$SECONDS" -lt "$until" ] || { picture alt_f12_left; fail "Left after Alt+F12 did not move the chart's cursor"; return 1; }
-    sleep 0.2
-  done
+  wait_changed chart_changed pixels "$frame" chart_before 200 5
+  local moved=$?
   picture alt_f12_left
-  [ "$(region_changed chart_before chart_after 0 0 1600 "$MENU_BAR_HEIGHT")" -eq 0 ] || fail "Left after Alt+F12 went to the menu bar" || return 1
+  [ "$moved" -eq 0 ] || fail "Left after Alt+F12 did not move the chart's cursor ($why)" || return 1
+  [ "$(region_changed chart_before after 0 0 1600 "$MENU_BAR_HEIGHT")" -eq 0 ] || fail "Left after Alt+F12 went to the menu bar" || return 1
   key Escape
 }
 

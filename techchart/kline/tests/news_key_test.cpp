@@ -71,7 +71,7 @@ class NewsKeyTest : public kxtest::FrameServerTest {
     return view;
   }
 
-  // F9 where the keyboard is: the view, or the control in it that has the focus.
+  // A key pressed where the keyboard is: the active view, or the control in it that has the focus.
   void PressInActiveView(int vk) {
     TMultiViewChild* view = frame->Page()->ActiveView();
     const HWND focus = GetFocus();
