@@ -92,7 +92,12 @@ void TDealOption::Button1Click() {
   ofn.nMaxFile = sizeof file;
   ofn.lpstrTitle = "选择交易程序";
   ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
-  if (GetOpenFileNameA(&ofn)) Edit1->SetText(file);
+  if (GetOpenFileNameA(&ofn)) {
+    Edit1->SetText(file);
+  } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+    // Longer still: the pick cannot be shown, and the user hears why.
+    MessageBoxA(Handle(), kPathTooLong, "提示", MB_TOPMOST | MB_ICONWARNING);
+  }
 }
 
 void TDealOption::Button2Click() {

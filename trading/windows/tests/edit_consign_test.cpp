@@ -162,6 +162,29 @@ TEST_F(EditConsignTest, BrowsingTakesADeepPath) {
   EXPECT_EQ(chosen.substr(chosen.size() - 11), "\\client.exe");
 }
 
+// A pick longer than the dialog's buffer is not dropped in silence: the user
+// hears why, as on OK, and the path typed before stays.
+TEST_F(EditConsignTest, BrowsingAPathTooLongToShowSaysWhy) {
+  const std::string tooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
+  const struct {
+    size_t length;
+    bool shown;
+  } cases[] = {{1024, true}, {1025, false}, {4000, false}};
+  for (const auto& c : cases) {
+    const std::string pick = "/" + std::string(c.length - 5, 'p') + ".exe";
+    platform::SetFileDialogResponder([&](const platform::FileDialogRequest&) {
+      return platform::FileDialogAnswer{pick, 0};
+    });
+    TDealOption option(nullptr);
+    option.Edit1->SetText("before.exe");
+    boxes.clear();
+    option.Button1Click();
+    platform::SetFileDialogResponder({});
+    EXPECT_EQ(option.Edit1->Text().Length(), c.shown ? static_cast<int>(c.length) : 10) << c.length;
+    EXPECT_EQ(boxes, c.shown ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+  }
+}
+
 // Esc ends either dialog as its closing button does, from an edit or the list.
 TEST_F(EditConsignTest, EscClosesBothDialogs) {
   TDealOption option(nullptr);
