@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr char kAlarmFile[] = "ALARM.SET";
 constexpr char kDealFile[] = "DEALLIST.SET";
-// An alarm file the engine could not read is kept under this name.
-constexpr char kUnreadAlarmFile[] = "ALARM.SET.unread";
 constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的内容有误，已被删除。  ";
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
@@ -117,9 +116,11 @@ void TAlarmEngine::LoadLists() {
     for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
   }
   Deals.RemoveAll();
+  badDealFile_ = false;
   if (ReadFile(kDealFile, bytes, size, kDealHeaderSize + static_cast<size_t>(kMaxLoadedDeals) * kDealRecordSize)) {
     const DWORD now = services_.tickCount ? services_.tickCount() : 0;
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
+    badDealFile_ = size > 0 && !contents.known;
     for (const DealData& deal : contents.deals) listsShort_ |= Deals.Add(deal) < 0;
     if (contents.outOfRange > 0 && services_.warn) {
       char text[128];
@@ -129,25 +130,24 @@ void TAlarmEngine::LoadLists() {
   }
 }
 
-void TAlarmEngine::SetAsideBadAlarmFile() {
-  std::vector<BYTE> bytes;
-  long long size = 0;
-  constexpr size_t kKeptBytes = 1 << 20;
-  if (ReadFile(kAlarmFile, bytes, size, kKeptBytes))
-    ReplaceFileContents(PathIn(services_.userDir, kUnreadAlarmFile).c_str(), bytes.data(), bytes.size());
-  badAlarmFile_ = false;
+void TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes) {
+  const std::string path = PathIn(services_.userDir, name);
+  if (unread) {
+    // A file that cannot be set aside is kept in place of the list.
+    if (!SetFileAside(path.c_str()) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    unread = false;
+  }
+  ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
 }
 
 void TAlarmEngine::Save() {
   // Lists that could not take every stored record would write the files
   // short.
   if (listsShort_) return;
-  if (badAlarmFile_) SetAsideBadAlarmFile();
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
-  const std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);
-  ReplaceFileContents(PathIn(services_.userDir, kAlarmFile).c_str(), alarms.data(), alarms.size());
-  const std::vector<BYTE> deals = BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming);
-  ReplaceFileContents(PathIn(services_.userDir, kDealFile).c_str(), deals.data(), deals.size());
+  WriteListFile(kAlarmFile, badAlarmFile_,
+                BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming));
+  WriteListFile(kDealFile, badDealFile_, BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming));
 }
 
 int TAlarmEngine::AddAlarm(AlarmData& alarm) {

@@ -111,12 +111,15 @@ class TAlarmEngine : public TAlarm {
   // The price in display units of source 0 last, 1 bid, 2 ask; 0 when missing.
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
-  void SetAsideBadAlarmFile();
+  // Writes the list file `name`; one the last load could not read (`unread`)
+  // is first set aside under a name of its own.
+  void WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
   void LoadLists();
 
   AlarmServices services_;
   AlarmSoundPlayer sounds_;
-  bool badAlarmFile_ = false;
+  bool badAlarmFile_ = false;  // a list file of another version or kind
+  bool badDealFile_ = false;
   bool listsShort_ = false;  // the last load could not keep every record
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;

@@ -91,13 +91,34 @@ TEST_F(AlarmEngineTest, OldAlarmFilesAreSavedInTheCurrentForm) {
   EXPECT_EQ(std::vector<BYTE>(saved.begin() + 10, saved.end()), AlarmRecord("SHFE", "c7", 51, "", 296));
 }
 
-TEST_F(AlarmEngineTest, AnUnreadableAlarmFileIsSetAsideBeforeItIsReplaced) {
-  const auto garbage = AlarmFile("XXXXXX", 0, {AlarmRecord("SHFE", "c7", 51, "", 296)});
-  WriteAll("ALARM.SET", garbage);
-  engine->Load();
-  engine->Save();
-  EXPECT_EQ(ReadAll("ALARM.SET.unread"), garbage);
-  EXPECT_EQ(ReadAll("ALARM.SET").size(), 10u);
+// A list file of another version is set aside before the list replaces it,
+// and a second one does not write over the copy of the first.
+TEST_F(AlarmEngineTest, ForeignListFilesAreSetAsideEachUnderANameOfItsOwn) {
+  const struct {
+    const char* file;
+    std::vector<BYTE> first, second;
+    size_t emptyList;  // the size of the file that replaces them
+  } cases[] = {
+      {"ALARM.SET", AlarmFile("XXXXXX", 0, {AlarmRecord("SHFE", "c7", 51, "", 296)}), {'Z', 'T', 'A'}, 10},
+      {"DEALLIST.SET", AlarmFile("ZTDL04", 0, {std::vector<BYTE>(2 * 104, 7)}), {'Z', 'T', 'D', 'L', '0', '2'}, 6},
+  };
+  for (const auto& c : cases) {
+    const std::string file = c.file;
+    WriteAll(c.file, c.first);
+    engine->Load();
+    engine->Save();
+    EXPECT_EQ(ReadAll((file + ".unread").c_str()), c.first) << c.file;
+    EXPECT_EQ(ReadAll(c.file).size(), c.emptyList) << c.file;
+    engine->Save();
+    EXPECT_EQ(ReadAll((file + ".2.unread").c_str()).size(), 0u) << "only a file the load could not read goes aside";
+
+    WriteAll(c.file, c.second);
+    engine->Load();
+    engine->Save();
+    EXPECT_EQ(ReadAll((file + ".unread").c_str()), c.first) << c.file;
+    EXPECT_EQ(ReadAll((file + ".2.unread").c_str()), c.second) << c.file;
+    EXPECT_EQ(ReadAll(c.file).size(), c.emptyList) << c.file;
+  }
 }
 
 TEST_F(AlarmEngineTest, WithoutMemoryForItsListsTheEngineWarnsOnceAndLeavesTheFilesAlone) {

@@ -1,0 +1,22 @@
+#include "foundation/files/set_aside.h"
+
+#include <string>
+
+#include "platform/win/winapi.h"
+
+namespace {
+
+constexpr char kSetAsideSuffix[] = ".unread";
+constexpr int kSetAsideNames = 100;
+
+}  // namespace
+
+bool SetFileAside(const char* path) {
+  for (int n = 1; n <= kSetAsideNames; ++n) {
+    const std::string aside = std::string(path) + (n == 1 ? "" : "." + std::to_string(n)) + kSetAsideSuffix;
+    // Without MOVEFILE_REPLACE_EXISTING: a name already taken is passed by.
+    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
