@@ -21,8 +21,9 @@ ExportContent ParseExport(const BYTE* data, size_t size) {
     ExportItem item;
     item.isGroup = tag == kExportGroupTag;
     if (item.isGroup) {
+      // A name the store would refuse on reading is damage, as in an entry.
       const BYTE* name = in.Take(sizeof item.groupName);
-      if (!name) return content;
+      if (!name || !IsNameField(name, sizeof item.groupName)) return content;
       CopyGbkField(item.groupName, sizeof item.groupName, reinterpret_cast<const char*>(name),
                    sizeof item.groupName);
     } else if (!ReadIndexRecord(in, item.record)) {

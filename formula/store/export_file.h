@@ -29,6 +29,8 @@ struct ExportContent {
   std::vector<ExportItem> items;
 };
 
+// Reading stops, kTruncated, at an item cut short or holding what the store
+// reader refuses (ReadIndexRecord; a group name that is not a name field).
 ExportContent ParseExport(const BYTE* data, size_t size);
 
 void AppendExportHeader(std::vector<BYTE>& out);

@@ -11,8 +11,9 @@
 // group (letter case ignored) or appends a new one; each indicator joins the
 // group of the group item before it, or, when its name exists anywhere in
 // the store, overwrites that indicator after a yes to "指标 %s 已存在，是否覆
-// 盖？" (no skips it, cancel ends the import). A file that is cut short keeps
-// what came before it and says so before the count. Returns the number of
+// 盖？" (no skips it, cancel ends the import). A file that is cut short, or holds
+// an item the store could not read back, keeps what came before it and says
+// so before the count. Returns the number of
 // indicators imported (also shown).
 int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager);
 
