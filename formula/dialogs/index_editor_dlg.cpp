@@ -1,5 +1,6 @@
 #include "formula/dialogs/index_editor_dlg.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,8 @@
 #include "formula/language/gbk_cut.h"
 #include "formula/dialogs/index_function_dlg.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/index_record.h"
+#include "formula/store/store_messages.h"
 
 namespace {
 
@@ -245,7 +248,10 @@ bool TIndexEditorDlg::ReadParamRows() {
       param.minimum = LeadingNumber(StringGrid1->Cells(2, row).c_str());
       param.maximum = LeadingNumber(StringGrid1->Cells(3, row).c_str());
       param.defaultValue = LeadingNumber(StringGrid1->Cells(4, row).c_str());
-      if (param.minimum > param.maximum)
+      // "inf", "nan" and "1e999" read as numbers the store cannot keep.
+      if (!std::isfinite(param.minimum) || !std::isfinite(param.maximum) || !std::isfinite(param.defaultValue))
+        fault = "错误。参数 %d 的最小值、最大值和缺省值必须是有效的数值。  ";
+      else if (param.minimum > param.maximum)
         fault = "错误。参数 %d 的最小值必须小于等于最大值。  ";
       else if (param.defaultValue < param.minimum || param.defaultValue > param.maximum)
         fault = "错误。参数 %d 的缺省值必须介于最小值与最大值之间。  ";
@@ -322,7 +328,32 @@ void TIndexEditorDlg::Button1Click() {
   }
   index_.flags = flags;
   index_.SetHelpText(Memo1->Text().c_str());
+  if (RefuseUnstorable()) return;
   ModalResult = mrOk;
+}
+
+bool TIndexEditorDlg::RefuseUnstorable() {
+  const RecordFault fault = UnstorableField(index_);
+  const struct {
+    RecordFault fault;
+    const char* label;
+    TWinControl* control;
+  } fields[] = {{RecordFault::kName, "名称", Edit1},           {RecordFault::kPassword, "密码", Edit3},
+                {RecordFault::kDescription, "描述", Edit2},    {RecordFault::kParams, "参数", StringGrid1},
+                {RecordFault::kFormula, "指标公式", RichEdit1}, {RecordFault::kHelp, "用法说明", Memo1}};
+  for (const auto& field : fields) {
+    if (field.fault != fault) continue;
+    if (field.control == RichEdit1 || field.control == Memo1) {
+      TabControl1->SetTabIndex(field.control == Memo1 ? 1 : 0);
+      TabControl1Change();
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, store_msg::kUnstorableField, field.label);
+    MessageBoxA(Handle(), text, "错误", kNameBox);
+    field.control->SetFocus();
+    return true;
+  }
+  return false;
 }
 
 void TIndexEditorDlg::Button3Click() { TestFormula(); }

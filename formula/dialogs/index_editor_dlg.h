@@ -82,6 +82,9 @@ class TIndexEditorDlg : public TForm {
   bool ReadParamRows();
   void SelectCompileError(const AnsiString& text);
   void RefuseName(const char* text);
+  // True, after a box naming the field, when the store could not read the
+  // working indicator back whole (a tab pasted into the name, say).
+  bool RefuseUnstorable();
 
   CZtIndex index_;
 };

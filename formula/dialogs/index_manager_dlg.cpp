@@ -8,6 +8,8 @@
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/language/indicator_changed.h"
 #include "formula/dialogs/input_text_dlg.h"
+#include "formula/store/index_record.h"
+#include "formula/store/store_messages.h"
 
 namespace {
 
@@ -194,6 +196,12 @@ void TIndexManagerDlg::NewGroupClick() {
     const AnsiString name = input.Edit1->Text();
     if (gIndexManager.FindGroup(name.c_str())) {
       Box("同名的指标分组已经存在。  ", "错误", MB_OK | MB_ICONWARNING);
+      continue;
+    }
+    if (!IsNameField(reinterpret_cast<const BYTE*>(name.c_str()), static_cast<size_t>(name.Length()))) {
+      char text[96];
+      std::snprintf(text, sizeof text, store_msg::kUnstorableField, "分组名称");
+      Box(text, "错误", MB_OK | MB_ICONWARNING);
       continue;
     }
     auto* group = new CZtIndexGroup(name.c_str());

@@ -56,11 +56,15 @@ bool ReadField(ByteReader& in, char* field, size_t size) {
   return true;
 }
 
+bool IsStoredText(const BYTE* text, size_t length) {
+  return length <= IndexRecord::kMaxText && IsWrittenText(text, length, true);
+}
+
 bool ReadText(ByteReader& in, std::string& out) {
   DWORD length = 0;
   if (!in.ReadU32(length) || length > IndexRecord::kMaxText) return false;
   const BYTE* bytes = in.Take(length);
-  if (!bytes || !IsWrittenText(bytes, length, true)) return false;
+  if (!bytes || !IsStoredText(bytes, length)) return false;
   out.assign(reinterpret_cast<const char*>(bytes), length);
   return true;
 }
@@ -134,6 +138,19 @@ void WriteIndexRecord(std::vector<BYTE>& out, const CZtIndex& index) {
     AppendBytes(out, text, length);
   }
   AppendU32(out, index.flags);
+}
+
+RecordFault UnstorableField(const CZtIndex& index) {
+  const auto bytes = [](const char* text) { return reinterpret_cast<const BYTE*>(text); };
+  if (!IsNameField(bytes(index.name), sizeof index.name)) return RecordFault::kName;
+  if (!IsNameField(bytes(index.password), sizeof index.password)) return RecordFault::kPassword;
+  if (!IsWrittenText(bytes(index.description), strnlen(index.description, IndexRecord::kMaxDescription), true))
+    return RecordFault::kDescription;
+  for (int i = 0; i < index.paramCount; ++i)
+    if (!IsStoredParam(index.params[i])) return RecordFault::kParams;
+  if (!IsStoredText(bytes(index.FormulaText()), std::strlen(index.FormulaText()))) return RecordFault::kFormula;
+  if (!IsStoredText(bytes(index.HelpText()), std::strlen(index.HelpText()))) return RecordFault::kHelp;
+  return RecordFault::kNone;
 }
 
 namespace {

@@ -65,6 +65,13 @@ bool ReadIndexRecord(ByteReader& in, IndexRecord& out);
 // The indicator's entry after its marker.
 void WriteIndexRecord(std::vector<BYTE>& out, const CZtIndex& index);
 
+// The first field of the indicator whose entry ReadIndexRecord would refuse:
+// a name or password that is not a name field, a description, formula or
+// help text that is not written text or is too long, a parameter that is
+// not stored as read. kNone when the entry reads back whole.
+enum class RecordFault { kNone, kName, kPassword, kDescription, kParams, kFormula, kHelp };
+RecordFault UnstorableField(const CZtIndex& index);
+
 // Fills `index` from the record (parameters through AddParam, which drops
 // duplicates) and compiles the formula with the instrument check off; the
 // flags are set after compiling. On a failed compile the fields are set

@@ -27,5 +27,6 @@ const char* const kImportOverwrite = "指标 %s 已存在，是否覆盖？  ";
 const char* const kImportDone = "共导入 %d 个指标。  ";
 const char* const kCaptionImportDone = "导入完毕";
 const char* const kExportWriteFailed = "导出指标时出现错误：写入文件失败。  ";
+const char* const kUnstorableField = "%s中含有无法保存的字符，请修改后再试。  ";
 
 }  // namespace store_msg

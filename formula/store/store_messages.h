@@ -34,5 +34,7 @@ extern const char* const kImportOverwrite;
 extern const char* const kImportDone;
 extern const char* const kCaptionImportDone;
 extern const char* const kExportWriteFailed;
+// "%s": the field (its label in the dialog).
+extern const char* const kUnstorableField;
 
 }  // namespace store_msg

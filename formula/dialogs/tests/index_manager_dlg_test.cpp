@@ -192,6 +192,31 @@ TEST_F(IndexManagerDlg, ExportingNothingLeavesTheChosenFileAlone) {
   EXPECT_EQ(std::filesystem::file_size(Host("bin/old.pio")), 3u);
 }
 
+TEST_F(IndexManagerDlg, AGroupNameTheStoreCouldNotReadBackIsAskedForAgain) {
+  TIndexManagerDlg dialog(0, nullptr);
+  const auto name = [](const char* text, bool paste) -> ModalSteps::Step {
+    return [text, paste] {
+      auto* input = Top<TInputTextDlg>();
+      if (!input) return false;
+      input->Edit1->SetText(paste ? "" : text);
+      if (paste) {
+        Clipboard()->SetAsText(text);
+        input->Edit1->PasteFromClipboard();
+      }
+      input->ModalResult = mrOk;
+      return true;
+    };
+  };
+  ModalSteps steps({name("复制\t来的", true), name("复制来的", false)});
+  steps.Run([&] {
+    dialog.NewGroupClick();
+    return 0;
+  });
+  EXPECT_EQ(boxes, std::vector<std::string>{"错误|分组名称中含有无法保存的字符，请修改后再试。  "});
+  EXPECT_EQ(gIndexManager.FindGroup("复制\t来的"), nullptr);
+  EXPECT_NE(gIndexManager.FindGroup("复制来的"), nullptr);
+}
+
 TEST_F(IndexManagerDlg, CancelAfterAChangeStillSavesTheStore) {
   ModalSteps steps({[] {
                       auto* dialog = Top<TIndexManagerDlg>();
