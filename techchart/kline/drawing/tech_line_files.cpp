@@ -13,6 +13,7 @@
 #include "formula/language/indicator.h"
 #include "formula/store/des_enc.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -66,21 +67,6 @@ void TellTooLarge(const char* path) {
   MessageBoxA(gMainFrameWnd, kTooLargeText, kTooLargeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
-// A file of another magic (another version's, say) is set aside, under the
-// first of these names that is free: "<file>.unread", "<file>.2.unread" ...
-constexpr char kSetAsideSuffix[] = ".unread";
-constexpr int kSetAsideNames = 100;
-
-bool SetAside(const char* path) {
-  for (int n = 1; n <= kSetAsideNames; ++n) {
-    const std::string aside = std::string(path) + (n == 1 ? "" : "." + std::to_string(n)) + kSetAsideSuffix;
-    // Without MOVEFILE_REPLACE_EXISTING: a file set aside earlier is kept.
-    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
-  }
-  return false;
-}
-
 // The file's records. A file of another magic is set aside and reads as
 // absent; when it cannot be set aside it is unreadable and stays where it is.
 template <class Record, class Parser>
@@ -90,7 +76,7 @@ FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& recor
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(path, kMaxLineFile, bytes)) return FileState::kUnreadable;
   if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kBadMagic) {
-    return SetAside(path) ? FileState::kAbsent : FileState::kUnreadable;
+    return SetFileAside(path) ? FileState::kAbsent : FileState::kUnreadable;
   }
   return FileState::kRead;
 }

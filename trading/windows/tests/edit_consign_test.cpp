@@ -99,6 +99,9 @@ TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
   EXPECT_EQ(option.ModalResult, mrOk);
 }
 
+// What the dialogs say of a path longer than the trading menu runs.
+const std::string kTooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
+
 // A full path of `length` characters in the current folder.
 std::string PathOfLength(size_t length) {
   char folder[1024];
@@ -112,7 +115,6 @@ std::string PathOfLength(size_t length) {
 // Modifying a program keeps its path whole up to what the trading menu runs;
 // a longer one is refused with a message and nothing is written.
 TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
-  const std::string tooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
   const struct {
     size_t length;
     bool kept;
@@ -134,7 +136,7 @@ TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
     EXPECT_EQ(shown, path) << c.length;
     EXPECT_EQ(Key("Exe0"), path) << c.length;
     EXPECT_EQ(Key("Name0"), c.kept ? "改名" : "期货") << c.length;
-    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{kTooLong}) << c.length;
 
     TDealOption option(nullptr);
     option.Edit2->SetText("甲");
@@ -142,7 +144,7 @@ TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
     boxes.clear();
     option.Button2Click();
     EXPECT_EQ(option.ModalResult, c.kept ? mrOk : mrNone) << c.length;
-    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+    EXPECT_EQ(boxes, c.kept ? std::vector<std::string>{} : std::vector<std::string>{kTooLong}) << c.length;
   }
 }
 
@@ -165,7 +167,6 @@ TEST_F(EditConsignTest, BrowsingTakesADeepPath) {
 // A pick longer than the dialog's buffer is not dropped in silence: the user
 // hears why, as on OK, and the path typed before stays.
 TEST_F(EditConsignTest, BrowsingAPathTooLongToShowSaysWhy) {
-  const std::string tooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
   const struct {
     size_t length;
     bool shown;
@@ -181,7 +182,7 @@ TEST_F(EditConsignTest, BrowsingAPathTooLongToShowSaysWhy) {
     option.Button1Click();
     platform::SetFileDialogResponder({});
     EXPECT_EQ(option.Edit1->Text().Length(), c.shown ? static_cast<int>(c.length) : 10) << c.length;
-    EXPECT_EQ(boxes, c.shown ? std::vector<std::string>{} : std::vector<std::string>{tooLong}) << c.length;
+    EXPECT_EQ(boxes, c.shown ? std::vector<std::string>{} : std::vector<std::string>{kTooLong}) << c.length;
   }
 }
 
