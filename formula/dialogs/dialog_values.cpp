@@ -1,7 +1,6 @@
 #include "formula/dialogs/dialog_values.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "formula/language/formula_text.h"
@@ -11,8 +10,6 @@ std::string FormatDialogValue(double value) {
   std::snprintf(text, sizeof text, "%.15g", value);
   return text;
 }
-
-double LeadingNumber(const char* text) { return std::atof(text); }
 
 bool IsValidParamName(const char* name) {
   const char* end = name + std::strlen(name);

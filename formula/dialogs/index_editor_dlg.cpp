@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
@@ -237,14 +239,28 @@ bool TIndexEditorDlg::ReadParamRows() {
     CopyGbkField(param.name, kParamNameBytes + 1, cell.c_str(), static_cast<size_t>(cell.Length()));
     if (!param.name[0]) continue;
     const char* fault = nullptr;
+    // What is said of the first number cell that does not hold one.
+    std::string notANumber;
+    double numbers[3] = {};  // minimum, maximum, default
+    auto readNumbers = [&] {
+      for (int i = 0; i < 3; ++i) {
+        const AnsiString text = StringGrid1->Cells(2 + i, row);
+        if (ReadTypedDecimal(text.c_str(), numbers[i])) continue;
+        notANumber = NotANumberText(text.c_str());
+        return false;
+      }
+      param.minimum = numbers[0];
+      param.maximum = numbers[1];
+      param.defaultValue = numbers[2];
+      return true;
+    };
     if (!IsValidParamName(param.name)) {
       fault = "参数 %d 名称错误。参数名称只能由字母、汉字、数字和下划线组成，并且首字符不能为数字。  ";
     } else if (index_.FindParam(param.name) >= 0) {
       fault = "参数 %d 名称与已有参数重复，请使用其它名称。  ";
+    } else if (!readNumbers()) {
+      fault = "参数 %d：";
     } else {
-      param.minimum = LeadingNumber(StringGrid1->Cells(2, row).c_str());
-      param.maximum = LeadingNumber(StringGrid1->Cells(3, row).c_str());
-      param.defaultValue = LeadingNumber(StringGrid1->Cells(4, row).c_str());
       if (param.minimum > param.maximum)
         fault = "错误。参数 %d 的最小值必须小于等于最大值。  ";
       else if (param.defaultValue < param.minimum || param.defaultValue > param.maximum)
@@ -252,7 +268,7 @@ bool TIndexEditorDlg::ReadParamRows() {
     }
     if (fault) {
       std::snprintf(message, sizeof message, fault, row);
-      StaticText1->SetCaption(message);
+      StaticText1->SetCaption((message + notANumber).c_str());
       return false;
     }
     param.fourth = 1.0;
