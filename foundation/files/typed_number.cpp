@@ -1,8 +1,11 @@
 #include "foundation/files/typed_number.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -78,3 +81,19 @@ bool ReadTypedDecimal(const char* text, double& value) {
 }
 
 std::string NotANumberText(const char* typed) { return "“" + Trimmed(typed) + "”不是有效的数值。  "; }
+
+std::string PlainNumberText(double value) {
+  // Room for the widest fixed form: 309 whole digits or 324 decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  if (!std::strchr(text, 'e') || !std::isfinite(value)) return text;
+  // The same 15 significant digits in fixed notation, trailing zeros dropped.
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, 14 - exponent), value);
+  std::string fixed = text;
+  if (fixed.find('.') != std::string::npos) {
+    fixed.erase(fixed.find_last_not_of('0') + 1);
+    if (fixed.back() == '.') fixed.pop_back();
+  }
+  return fixed;
+}

@@ -20,3 +20,8 @@ bool ReadTypedDecimal(const char* text, double& value);
 // What a dialog says of typed text that is not a number: the text, trimmed,
 // in quotes.
 std::string NotANumberText(const char* typed);
+
+// The shortest general form of the value with up to 15 significant digits
+// (5, 0.5, 3.29999995231628), written without an exponent so that
+// ReadTypedDecimal reads it back: 5e-05 shows as 0.00005.
+std::string PlainNumberText(double value);

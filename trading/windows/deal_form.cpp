@@ -88,12 +88,6 @@ void BuildLeg(Place& p, int top, const char* caption, const char* lotsCaption, T
   spin = p.Spin(lots, kMaxDealLots);
 }
 
-std::string FloatText(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
-  return text;
-}
-
 }  // namespace
 
 TDealForm::TDealForm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engine_(engine) {
@@ -557,8 +551,8 @@ void TDealForm::Button6Click() {
     ComboBox5->SetItemIndex(copy.compare);
     ComboBox6->SetItemIndex(copy.orderPriceMode);
     UpDown7->SetPosition(copy.lots1);
-    Edit14->SetText(FloatText(copy.triggerValue).c_str());
-    Edit15->SetText(copy.orderPriceMode == 2 ? FloatText(copy.orderPrice).c_str() : "0");
+    Edit14->SetText(PlainNumberText(copy.triggerValue).c_str());
+    Edit15->SetText(copy.orderPriceMode == 2 ? PlainNumberText(copy.orderPrice).c_str() : "0");
     Edit15->SetVisible(copy.orderPriceMode == 2);
     CheckBox3->SetChecked(copy.batch != 0);
     CheckBox3Click();
@@ -576,9 +570,9 @@ void TDealForm::Button6Click() {
     ComboBox14->SetItemIndex(copy.orderPriceMode);
     UpDown12->SetPosition(copy.lots1);
     UpDown13->SetPosition(copy.lots2);
-    Edit20->SetText(FloatText(copy.triggerValue).c_str());
+    Edit20->SetText(PlainNumberText(copy.triggerValue).c_str());
     Edit21->SetEnabled(copy.orderPriceMode == 1);
-    Edit21->SetText(copy.orderPriceMode == 1 ? FloatText(copy.orderPrice).c_str() : "0");
+    Edit21->SetText(copy.orderPriceMode == 1 ? PlainNumberText(copy.orderPrice).c_str() : "0");
     CheckBox4->SetChecked(copy.confirm != 0);
   }
   pending_ = copy;

@@ -53,6 +53,18 @@ TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
   }
 }
 
+// A value too small for the general form shows without an exponent, and OK
+// reads it back as it shows.
+TEST_F(ParamDialogs, ASmallValueShowsAsItIsReadBack) {
+  index.params[0].minimum = 0;
+  index.params[0].current = 0.00005;
+  TIndexParamDlg dialog(nullptr, &index, 8);
+  EXPECT_EQ(dialog.Edits[0]->Text(), "0.00005");
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ParamDialogs, DefaultsAndTheLayoutWithoutParameters) {
   index.params[1].current = 7;
   TIndexParamDlg dialog(nullptr, &index, 0);

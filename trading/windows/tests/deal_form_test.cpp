@@ -321,6 +321,33 @@ TEST_F(DealFormTest, TypedPricesAreTakenAsTypedOrRefused) {
   }
 }
 
+// A threshold too small for the general form comes back into its edit as a
+// plain decimal, which the wizard reads again unchanged.
+TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
+  form->PageControl1->SetActivePage(form->Pages[2]);
+  form->PageControl1Change();
+  form->SetInstrument(2, kCopper);
+  form->SetInstrument(3, kZinc);
+  form->Edit10->SetText("铜");
+  form->Edit11->SetText("锌");
+  form->UpDown12->SetPosition(1);
+  form->Edit20->SetText("0.00005");
+  form->Button3Click();
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  const float kept = Deal(0).triggerValue;
+  form->StringGrid1->SetRow(1);
+  form->Button6Click();
+  ASSERT_TRUE(form->HasPending());
+  EXPECT_EQ(std::string(form->Edit20->Text().c_str()), "0.0000499999987368938");
+  form->Edit10->SetText("铜");
+  form->Edit11->SetText("锌");
+  boxes.clear();
+  form->Button3Click();
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(Deal(0).triggerValue, kept);
+}
+
 TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {
   PriceOrder(1, "10");
   form->Button3Click();
