@@ -47,6 +47,18 @@ class DealFormTest : public AlarmEngineTest {
     form->UpDown7->SetPosition(lots);
     form->Edit14->SetText(trigger);
   }
+  // The spread page with copper and zinc, the legs' lots and the threshold.
+  void SpreadOrder(int lots1, int lots2, const char* threshold) {
+    form->PageControl1->SetActivePage(form->Pages[2]);
+    form->PageControl1Change();
+    form->SetInstrument(2, kCopper);
+    form->SetInstrument(3, kZinc);
+    form->Edit10->SetText("铜");
+    form->Edit11->SetText("锌");
+    form->UpDown12->SetPosition(lots1);
+    form->UpDown13->SetPosition(lots2);
+    form->Edit20->SetText(threshold);
+  }
   const DealData& Deal(int i) { return engine->Deals.GetData()[i]; }
 
   std::unique_ptr<TDealForm> form;
@@ -86,14 +98,7 @@ TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
   EXPECT_FALSE(form->HasPending());
   EXPECT_EQ(Deal(0).lots1, 5);
 
-  form->PageControl1->SetActivePage(form->Pages[2]);
-  form->PageControl1Change();
-  form->SetInstrument(2, kCopper);
-  form->SetInstrument(3, kZinc);
-  form->Edit10->SetText("铜");
-  form->Edit11->SetText("锌");
-  form->UpDown13->SetPosition(4);
-  form->Edit20->SetText("0");
+  SpreadOrder(0, 4, "0");
   form->Button3Click();
   ASSERT_EQ(engine->Deals.GetCount(), 2);
   EXPECT_EQ(Deal(1).kind, kDealSpread);
@@ -324,14 +329,7 @@ TEST_F(DealFormTest, TypedPricesAreTakenAsTypedOrRefused) {
 // A threshold too small for the general form comes back into its edit as a
 // plain decimal, which the wizard reads again unchanged.
 TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
-  form->PageControl1->SetActivePage(form->Pages[2]);
-  form->PageControl1Change();
-  form->SetInstrument(2, kCopper);
-  form->SetInstrument(3, kZinc);
-  form->Edit10->SetText("铜");
-  form->Edit11->SetText("锌");
-  form->UpDown12->SetPosition(1);
-  form->Edit20->SetText("0.00005");
+  SpreadOrder(1, 0, "0.00005");
   form->Button3Click();
   ASSERT_EQ(engine->Deals.GetCount(), 1);
   const float kept = Deal(0).triggerValue;
