@@ -1,13 +1,12 @@
 #include "charts/dialogs/big_amount.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_edits.h"
 #include "controls/xp/xp_up_down.h"
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 
 TBigAmount::TBigAmount(TComponent* owner) : TForm(owner) {
@@ -36,16 +35,36 @@ TBigAmount::TBigAmount(TComponent* owner) : TForm(owner) {
   Button1->SetCaption("确定");
   Button1->SetDefault(true);
   Button1->ModalResult = mrOk;
+  Button1->OnClick = [this](TObject*) {
+    int threshold = 0;
+    if (ReadBigAmount(*this, threshold)) return;
+    ModalResult = mrNone;
+    MessageBoxA(Handle(), NotANumberText(Edit1->Text().c_str()).c_str(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    Edit1->SetFocus();
+  };
   Created();
 }
 
-int ReadBigAmount(TBigAmount& dialog) {
-  const AnsiString text = dialog.Edit1->Text();
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (end == text.c_str()) return dialog.UpDown1->Min();
-  return static_cast<int>(std::clamp<long long>(value, dialog.UpDown1->Min(), dialog.UpDown1->Max()));
+bool ReadBigAmount(TBigAmount& dialog, int& threshold) {
+  const AnsiString text = dialog.Edit1->Text().Trim();
+  const int low = dialog.UpDown1->Min();
+  const int high = dialog.UpDown1->Max();
+  if (text.IsEmpty()) {
+    threshold = low;
+    return true;
+  }
+  int value = 0;
+  switch (ReadTypedNumber(text.c_str(), low, high, value)) {
+    case TypedNumber::kInRange:
+      threshold = value;
+      return true;
+    case TypedNumber::kOutOfRange:
+      threshold = text[1] == '-' ? low : high;
+      return true;
+    case TypedNumber::kNotANumber:
+      break;
+  }
+  return false;
 }
 
 bool RunBigAmount(TComponent* owner, int& threshold) {
@@ -55,6 +74,5 @@ bool RunBigAmount(TComponent* owner, int& threshold) {
   dialog.Edit1->SetText(text);
   dialog.UpDown1->SetPosition(threshold);
   if (dialog.ShowModal() != mrOk) return false;
-  threshold = ReadBigAmount(dialog);
-  return true;
+  return ReadBigAmount(dialog, threshold);
 }

@@ -18,8 +18,9 @@ class TBigAmount : public TForm {
   TXPButton* Button1 = nullptr;
 };
 
-// The number typed in the edit, kept within the up-down's range; text that
-// is no number gives the minimum.
-int ReadBigAmount(TBigAmount& dialog);
+// The whole number typed in the edit, kept within the up-down's range (an
+// empty edit: the minimum); false for text that is no number, which "确定"
+// refuses with a box.
+bool ReadBigAmount(TBigAmount& dialog, int& threshold);
 // Shows the dialog over `owner` with `threshold`; true and the new value on OK.
 bool RunBigAmount(TComponent* owner, int& threshold);

@@ -1,5 +1,7 @@
 #include "feed/login/add_server_form.h"
 
+#include <string>
+
 #include "feed/login/server_list.h"
 #include "foundation/windows/place_control.h"
 
@@ -68,6 +70,12 @@ void TForm_AddSrv::ButtonOkClick() {
   } else if (EditAddress->Text().IsEmpty()) {
     refusal = "服务器地址不能为空。  ";
     offending = EditAddress;
+  }
+  std::string portRefusal;
+  WORD port = 0;
+  if (!refusal && EditPort->Visible() && !ReadTypedPort(EditPort->Text().c_str(), port, portRefusal)) {
+    refusal = portRefusal.c_str();
+    offending = EditPort;
   }
   if (!refusal) {
     ModalResult = mrOk;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "feed/login/account_relay.h"
 #include "feed/login/add_server_form.h"
@@ -15,6 +16,14 @@
 #include "marketdata/instruments/markets.h"
 
 namespace {
+
+// The port of a server dialog that "确定" closed, which checks it while it shows.
+WORD FormPort(TForm_AddSrv& form) {
+  WORD port = kDefaultServerPort;
+  std::string unused;
+  ReadTypedPort(form.EditPort->Text().c_str(), port, unused);
+  return port;
+}
 
 constexpr int kFormWidth = 420;
 constexpr int kCompactHeight = 275;
@@ -405,7 +414,10 @@ void TClientRight::SaveSettings(int selected) {
   WritePrivateProfileStringA(kProxySection, "Address", Edit_proxy_add->Text().c_str(), file.path);
   WritePrivateProfileStringA(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path);
   WritePrivateProfileStringA(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path);
-  std::snprintf(number, sizeof number, "%d", std::atoi(Edit_proxy_port->Text().c_str()));
+  WORD port = 0;
+  std::string unused;
+  ReadTypedPort(Edit_proxy_port->Text().c_str(), port, unused);  // checked before the login
+  std::snprintf(number, sizeof number, "%u", port);
   WritePrivateProfileStringA(kProxySection, "Port", number, file.path);
   WritePrivateProfileStringA(kProxySection, "CertUser", CheckBox2->Checked() ? "1" : "0", file.path);
 }
@@ -470,6 +482,13 @@ void TClientRight::Button1Click(TObject* sender) {
   }
   if (accountLibrary_ && !verifyAccount_) {
     Box("文件 VUDezurudEvi.dll 不正确。  ", "提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  WORD proxyPort = 0;
+  std::string refusal;
+  if (CheckBox3->Checked() && !ReadTypedPort(Edit_proxy_port->Text().c_str(), proxyPort, refusal)) {
+    Box(refusal.c_str(), "错误", MB_OK | MB_ICONERROR);
+    Edit_proxy_port->SetFocus();
     return;
   }
   EnableButtons(false);
@@ -633,7 +652,7 @@ void TClientRight::N2Click() {
   SRVENTRY& entry = servers_[at];
   CopyCut(entry.company, form.EditName->Text(), kCompanyNameSize - 1);
   CopyCut(entry.address, form.EditAddress->Text(), kServerAddressSize - 1);
-  entry.dataPort = static_cast<WORD>(std::atoi(form.EditPort->Text().c_str()));
+  entry.dataPort = FormPort(form);
   entry.network = form.RadioTelecom->Checked() ? kNetworkTelecom : kNetworkNetcom;
   ++serverCount_;
   ListBox1->Items()->Insert(at, entry.company);
@@ -657,7 +676,7 @@ void TClientRight::XPButton1Click() {
   if (form.ShowModal() != mrOk) return;
   CopyCut(entry.company, form.EditName->Text(), kCompanyNameSize - 1);
   CopyCut(entry.address, form.EditAddress->Text(), kServerAddressSize - 1);
-  entry.dataPort = static_cast<WORD>(std::atoi(form.EditPort->Text().c_str()));
+  entry.dataPort = FormPort(form);
   entry.network = form.RadioTelecom->Checked() ? kNetworkTelecom : kNetworkNetcom;
   ListBox1->Items()->Put(selected, entry.company);
   ListBox1->SetItemIndex(selected);

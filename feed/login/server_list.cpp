@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/typed_number.h"
 #include "marketdata/cache/data_paths.h"
 
 const char kProgramServerIni[] = ".\\SERVER.INI";
@@ -126,4 +127,20 @@ void MoveUserSettings() {
   UserFilePath("SERVER.INI", userFile, sizeof userFile);
   MoveSection(kServerSection, kMovedServerKeys, userFile);
   MoveSection(kProxySection, kMovedProxyKeys, userFile);
+}
+
+bool ReadTypedPort(const char* text, WORD& port, std::string& refusal) {
+  int value = 0;
+  switch (ReadTypedNumber(text, 1, 65535, value)) {
+    case TypedNumber::kInRange:
+      port = static_cast<WORD>(value);
+      return true;
+    case TypedNumber::kOutOfRange:
+      refusal = "端口号必须在1到65535之间。  ";
+      return false;
+    case TypedNumber::kNotANumber:
+      break;
+  }
+  refusal = NotANumberText(text);
+  return false;
 }

@@ -3,6 +3,8 @@
 // [Server] section.
 #pragma once
 
+#include <string>
+
 #include "platform/win/winapi.h"
 
 constexpr int kMaxServers = 32;
@@ -41,3 +43,7 @@ bool SingleServerMode();
 // Moves the user's name, password and proxy settings out of the program
 // folder's SERVER.INI into %sSERVER.INI, once per settings version.
 void MoveUserSettings();
+
+// A port typed into a dialog: a whole number from 1 to 65535. False, with
+// what to tell the user, for anything else.
+bool ReadTypedPort(const char* text, WORD& port, std::string& refusal);

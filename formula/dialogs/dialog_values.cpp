@@ -1,18 +1,12 @@
 #include "formula/dialogs/dialog_values.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "foundation/files/typed_number.h"
 #include "formula/language/formula_text.h"
 
-std::string FormatDialogValue(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
-
-double LeadingNumber(const char* text) { return std::atof(text); }
+std::string FormatDialogValue(double value) { return PlainNumberText(value); }
 
 bool IsValidParamName(const char* name) {
   const char* end = name + std::strlen(name);

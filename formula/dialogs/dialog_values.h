@@ -3,10 +3,8 @@
 
 #include <string>
 
-// The shortest general form with up to 15 significant digits: 5, 0.5.
+// The shortest general form with up to 15 significant digits, without an
+// exponent (PlainNumberText): 5, 0.5.
 std::string FormatDialogValue(double value);
-// The leading decimal number of the text (leading blanks skipped), 0 when it
-// starts with none: "12abc" is 12.
-double LeadingNumber(const char* text);
 // Letters A-Z and a-z, "_", digits (not first) and double-byte characters.
 bool IsValidParamName(const char* name);

@@ -1,9 +1,10 @@
 #include "formula/dialogs/index_editor_dlg.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
@@ -240,25 +241,36 @@ bool TIndexEditorDlg::ReadParamRows() {
     CopyGbkField(param.name, kParamNameBytes + 1, cell.c_str(), static_cast<size_t>(cell.Length()));
     if (!param.name[0]) continue;
     const char* fault = nullptr;
+    // What is said of the first number cell that does not hold one.
+    std::string notANumber;
+    double numbers[3] = {};  // minimum, maximum, default
+    auto readNumbers = [&] {
+      for (int i = 0; i < 3; ++i) {
+        const AnsiString text = StringGrid1->Cells(2 + i, row);
+        if (ReadTypedDecimal(text.c_str(), numbers[i])) continue;
+        notANumber = NotANumberText(text.c_str());
+        return false;
+      }
+      param.minimum = numbers[0];
+      param.maximum = numbers[1];
+      param.defaultValue = numbers[2];
+      return true;
+    };
     if (!IsValidParamName(param.name)) {
       fault = "参数 %d 名称错误。参数名称只能由字母、汉字、数字和下划线组成，并且首字符不能为数字。  ";
     } else if (index_.FindParam(param.name) >= 0) {
       fault = "参数 %d 名称与已有参数重复，请使用其它名称。  ";
+    } else if (!readNumbers()) {
+      fault = "参数 %d：";
     } else {
-      param.minimum = LeadingNumber(StringGrid1->Cells(2, row).c_str());
-      param.maximum = LeadingNumber(StringGrid1->Cells(3, row).c_str());
-      param.defaultValue = LeadingNumber(StringGrid1->Cells(4, row).c_str());
-      // "inf", "nan" and "1e999" read as numbers the store cannot keep.
-      if (!std::isfinite(param.minimum) || !std::isfinite(param.maximum) || !std::isfinite(param.defaultValue))
-        fault = "错误。参数 %d 的最小值、最大值和缺省值必须是有效的数值。  ";
-      else if (param.minimum > param.maximum)
+      if (param.minimum > param.maximum)
         fault = "错误。参数 %d 的最小值必须小于等于最大值。  ";
       else if (param.defaultValue < param.minimum || param.defaultValue > param.maximum)
         fault = "错误。参数 %d 的缺省值必须介于最小值与最大值之间。  ";
     }
     if (fault) {
       std::snprintf(message, sizeof message, fault, row);
-      StaticText1->SetCaption(message);
+      StaticText1->SetCaption((message + notANumber).c_str());
       return false;
     }
     param.fourth = 1.0;

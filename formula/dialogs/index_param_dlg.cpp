@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
@@ -107,8 +108,14 @@ void TIndexParamDlg::Button1Click() {
       Edits[i]->SetFocus();
       return;
     }
+    double value = 0;
+    if (!ReadTypedDecimal(text.c_str(), value)) {
+      ModalResult = mrNone;
+      MessageBoxA(Handle(), NotANumberText(text.c_str()).c_str(), "错误", kErrorBox);
+      Edits[i]->SetFocus();
+      return;
+    }
     const CZtIndexParam& param = index_->params[i];
-    const double value = LeadingNumber(text.c_str());
     if (value <= param.maximum && value >= param.minimum) continue;
     char question[160];
     std::snprintf(question, sizeof question,

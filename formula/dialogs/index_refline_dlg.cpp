@@ -1,10 +1,10 @@
 #include "formula/dialogs/index_refline_dlg.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
 #include "formula/dialogs/dialog_values.h"
@@ -36,29 +36,15 @@ TXPStringGrid* MakeGrid(TForm* form, TWinControl* parent, int left, int firstNum
 
 }  // namespace
 
-bool ParseRefLineCell(const char* text, double& value, DWORD& decimals) {
-  const std::string cell(text, strnlen(text, kCellChars));
-  size_t at = cell.find_first_of("0123456789+-.");
-  if (at == std::string::npos) return false;
-  std::string run;
-  bool point = false;
-  for (; at < cell.size(); ++at) {
-    const char c = cell[at];
-    if ((c == '+' || c == '-') && run.empty()) {
-      run += c;
-    } else if (c == '.' && !point) {
-      point = true;
-      run += c;
-    } else if (c >= '0' && c <= '9') {
-      run += c;
-    } else {
-      break;
-    }
-  }
-  value = std::atof(run.c_str());
-  const size_t dot = run.find('.');
-  decimals = dot == std::string::npos ? 0 : static_cast<DWORD>(run.size() - dot - 1);
-  return true;
+RefLineCell ReadRefLineCell(const char* text, double& value, DWORD& decimals) {
+  std::string cell(text, strnlen(text, kCellChars));
+  const size_t first = cell.find_first_not_of(" \t");
+  if (first == std::string::npos) return RefLineCell::kEmpty;
+  cell = cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+  if (!ReadTypedDecimal(cell.c_str(), value)) return RefLineCell::kNotANumber;
+  const size_t dot = cell.find('.');
+  decimals = dot == std::string::npos ? 0 : static_cast<DWORD>(cell.size() - dot - 1);
+  return RefLineCell::kNumber;
 }
 
 TIndexRefLineDlg::TIndexRefLineDlg(TComponent* owner, CZtIndex* index) : TForm(owner), index_(index) {
@@ -88,12 +74,28 @@ TIndexRefLineDlg::TIndexRefLineDlg(TComponent* owner, CZtIndex* index) : TForm(o
 }
 
 void TIndexRefLineDlg::Button1Click() {
+  // Every cell is read before the lines are replaced: one that holds no
+  // number keeps the dialog open and the old lines.
+  for (TXPStringGrid* grid : {StringGrid1, StringGrid2}) {
+    for (int row = 1; row <= kRowsPerGrid; ++row) {
+      double value = 0;
+      DWORD decimals = 0;
+      const AnsiString text = grid->Cells(1, row);
+      if (ReadRefLineCell(text.c_str(), value, decimals) != RefLineCell::kNotANumber) continue;
+      ModalResult = mrNone;
+      MessageBoxA(Handle(), NotANumberText(text.c_str()).c_str(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+      grid->SetRow(row);
+      grid->SetFocus();
+      return;
+    }
+  }
   index_->refLineCount = 0;
   for (TXPStringGrid* grid : {StringGrid1, StringGrid2}) {
     for (int row = 1; row <= kRowsPerGrid; ++row) {
       double value = 0;
       DWORD decimals = 0;
-      if (ParseRefLineCell(grid->Cells(1, row).c_str(), value, decimals)) index_->AddRefLine(value, decimals);
+      if (ReadRefLineCell(grid->Cells(1, row).c_str(), value, decimals) == RefLineCell::kNumber)
+        index_->AddRefLine(value, decimals);
     }
   }
   ModalResult = mrOk;

@@ -1,6 +1,6 @@
 // TIndexRefLineDlg: "参考线", the up to 16 reference lines of an indicator in
-// two grids of eight. OK replaces the indicator's lines with the values
-// read from the cells.
+// two grids of eight. OK replaces the indicator's lines with the numbers of
+// the cells, or refuses a cell that holds none.
 #pragma once
 
 #include "controls/xp/xp_button.h"
@@ -24,6 +24,7 @@ class TIndexRefLineDlg : public TForm {
   CZtIndex* index_;
 };
 
-// The number in a reference-line cell: from the first digit, sign or point,
-// digits with a sign only first and one point. False when there is none.
-bool ParseRefLineCell(const char* text, double& value, DWORD& decimals);
+enum class RefLineCell { kEmpty, kNumber, kNotANumber };
+// The number in a reference-line cell (blanks only: none), as typed
+// (ReadTypedDecimal), with as many decimals as were typed after its point.
+RefLineCell ReadRefLineCell(const char* text, double& value, DWORD& decimals);

@@ -1,9 +1,9 @@
 #include "techchart/dialogs/line_property_dlg.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "controls/xp/xp_button.h"
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 
 namespace {
@@ -90,13 +90,21 @@ void TLinePropertyDlg::ShowAnchor(int i, TDateTimePicker* date, TDateTimePicker*
   edit->SetText(text);
 }
 
-void TLinePropertyDlg::ReadAnchor(int i, TDateTimePicker* date, TDateTimePicker* time, TEdit* edit) {
+bool TLinePropertyDlg::ReadAnchor(int i, TDateTimePicker* date, TDateTimePicker* time, TEdit* edit) {
   const AnsiString text = edit->Text();
-  line_.value[i] = static_cast<float>(std::strtod(text.c_str(), nullptr));
+  double value = 0;
+  if (!ReadTypedDecimal(text.c_str(), value)) {
+    ModalResult = mrNone;
+    MessageBoxA(Handle(), NotANumberText(text.c_str()).c_str(), "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    edit->SetFocus();
+    return false;
+  }
+  line_.value[i] = static_cast<float>(value);
   WORD year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
   DecodeDate(date->Date(), year, month, day);
   DecodeTime(time->Time(), hour, minute, second, ms);
   line_.time[i] = MakePackTime(year, month, day, hour, minute);
+  return true;
 }
 
 void TLinePropertyDlg::XPButton1Click() {
@@ -105,6 +113,10 @@ void TLinePropertyDlg::XPButton1Click() {
 }
 
 void TLinePropertyDlg::XPButton2Click() {
-  ReadAnchor(0, DateTimePicker1, DateTimePicker2, Edit1);
-  if (line_.anchorCount > 1) ReadAnchor(1, DateTimePicker3, DateTimePicker4, Edit2);
+  // A value that is not a number keeps the dialog open and the line as it was.
+  const LineProperty before = line_;
+  if (ReadAnchor(0, DateTimePicker1, DateTimePicker2, Edit1) &&
+      (line_.anchorCount < 2 || ReadAnchor(1, DateTimePicker3, DateTimePicker4, Edit2)))
+    return;
+  line_ = before;
 }

@@ -41,6 +41,7 @@ class TLinePropertyDlg : public TForm {
 
  private:
   void ShowAnchor(int i, TDateTimePicker* date, TDateTimePicker* time, TEdit* edit);
-  void ReadAnchor(int i, TDateTimePicker* date, TDateTimePicker* time, TEdit* edit);
+  // False, after saying so, when the value edit holds no number.
+  bool ReadAnchor(int i, TDateTimePicker* date, TDateTimePicker* time, TEdit* edit);
   LineProperty line_;
 };

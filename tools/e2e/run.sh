@@ -10,7 +10,8 @@
 # screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
 # display number, KX_E2E_ONLY picks scenarios (random_keys, the random-key
 # run, only when named there), KX_E2E_KEEP keeps the program up at the end
-# (see below).
+# (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take for a
+# person to look at.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD

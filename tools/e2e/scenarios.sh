@@ -140,6 +140,59 @@ wizard_after_alt_tab() {
   wait_gone '^下单精灵$' || fail "the order wizard stays up" || return 1
   wait_active "$frame" || fail "closed, the order wizard gave the focus to $(active_name)" || return 1
 }
+# keep WINDOW NAME: with KX_E2E_SHOT_DIR set, the window's picture is kept
+# there as NAME.png for a person to look at.
+keep() {
+  [ -n "${KX_E2E_SHOT_DIR:-}" ] || return 0
+  xwd -silent -id "$1" > "$work/$2.xwd" && compare png "$work/$2.xwd" "$KX_E2E_SHOT_DIR/$2.png" >/dev/null
+}
+# type_into WINDOW X Y TEXT: the text typed over whatever the edit at (X, Y) holds.
+type_into() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  key ctrl+a
+  type_text "$4"
+}
+
+# The order wizard reads a trigger price as typed: "l00" is refused with a
+# box and arms nothing; "68,500" arms the order (at 68500, as its row in the
+# trigger list shows), which is then deleted again.
+wizard_prices_as_typed() {
+  local wizard picker box before
+  wizard=$(open_order_wizard) || fail "no order wizard" || return 1
+  wait_active "$wizard" || fail "the order wizard is not active" || return 1
+  # The picker's first instrument, then one lot.
+  xdotool mousemove --window "$wizard" 204 54 click 1
+  picker=$(wait_window '^选择商品$') || fail "no instrument picker from the wizard" || return 1
+  wait_active "$picker" && key Return
+  wait_gone '^选择商品$' || fail "the picker stays up" || return 1
+  wait_active "$wizard" || fail "the order wizard is not active after the picker" || return 1
+  type_into "$wizard" 425 54 1
+  type_into "$wizard" 300 88 l00
+  keep "$wizard" wizard_l00_typed
+  xdotool mousemove --window "$wizard" 427 276 click 1
+  box=$(wait_window '^提示$') || fail "\"l00\" was taken without a box" || return 1
+  keep "$box" wizard_l00_refused
+  wait_active "$box" && key Return
+  wait_gone '^提示$' || fail "the box stays up" || return 1
+  wait_active "$wizard" || fail "the order wizard is not active after the box" || return 1
+  type_into "$wizard" 300 88 68,500
+  keep "$wizard" wizard_68500_typed
+  shot "$wizard" wizard_before_ok
+  before=$(windows)
+  xdotool mousemove --window "$wizard" 427 276 click 1
+  # Armed, the wizard opens its trigger list below and says nothing.
+  wait_pixels_changed "$wizard" wizard_before_ok 5000 10 || fail "\"68,500\" did not arm an order ($why)" || return 1
+  [ -z "$(window '^提示$')" ] || fail "\"68,500\" was refused" || return 1
+  keep "$wizard" wizard_68500_armed
+  # 删除 and yes: the order goes again.
+  xdotool mousemove --window "$wizard" 337 488 click 1
+  box=$(wait_window '^提示$') || fail "no question before deleting the order" || return 1
+  wait_active "$box" && key Return
+  wait_gone '^提示$' || fail "the question stays up" || return 1
+  close_order_wizard "$wizard"
+  wait_gone '^下单精灵$' || fail "the order wizard stays up"
+}
+
 wait_other() {
   local until=$((SECONDS + 10)) id
   while :; do
@@ -355,7 +408,7 @@ alt_f12_then_left_moves_the_chart() {
   key Escape
 }
 
-scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
+scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
 
 # segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
 # segment from (X0, Y0) to (X1, Y1) (the frame's coordinates, its ends left

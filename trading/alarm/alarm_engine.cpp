@@ -43,6 +43,10 @@ AlarmServices DefaultAlarmServices() {
     const STKNAME* name = GetInstrument(instrument);
     return name ? name->priceDivisor : 0;
   };
+  services.decimalsOf = [](STKPTR instrument) {
+    const STKNAME* name = GetInstrument(instrument);
+    return name ? static_cast<int>(name->decimals) : 0;
+  };
   services.tickCount = [] { return GetTickCount(); };
   // Stamped on the program's clock, the one the status bar and the charts show.
   services.localTime = [](SYSTEMTIME& time) { time = HomeTimeNow(); };

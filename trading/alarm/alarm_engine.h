@@ -29,6 +29,8 @@ struct AlarmServices {
   InstrumentNaming naming;
   std::function<const STKREAL*(STKPTR)> quoteOf;
   std::function<DWORD(STKPTR)> divisorOf;  // 0: unknown
+  // The decimals the instrument's prices show with; unset: those of its divisor.
+  std::function<int(STKPTR)> decimalsOf;
   std::function<DWORD()> tickCount;
   std::function<void(SYSTEMTIME&)> localTime;
   std::function<bool(const char* path)> fileExists;
@@ -110,6 +112,10 @@ class TAlarmEngine : public TAlarm {
   bool CheckDeals(const STKPTR& instrument, const STKREAL& quote);
   // The price in display units of source 0 last, 1 bid, 2 ask; 0 when missing.
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
+  // 10 to the power of the instrument's decimals: prices and limits are
+  // compared in these units.
+  double PriceScale(STKPTR instrument) const;
+  DWORD DivisorOf(STKPTR instrument) const { return services_.divisorOf ? services_.divisorOf(instrument) : 0; }
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
   // Writes the list file `name`; one the last load could not read (`unread`)
   // is first set aside under a name of its own.

@@ -2,6 +2,7 @@
 // update meets. Alarms are found through an index by instrument, so that a
 // quote costs the alarms of its own instrument only.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "marketdata/custom_messages.h"
@@ -16,14 +17,18 @@ namespace {
 
 DWORD KeyOfInstrument(STKPTR instrument) { return (static_cast<DWORD>(instrument.market) << 16) | instrument.index; }
 
-// The limits of an armed alarm that the quote meets. A limit not set is NaN,
-// which no comparison meets.
-DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor) {
+// A price or limit in units of `scale`, where a limit typed as 450.04 and
+// kept as the float 450.0400085 meets the price 450.04. A limit not set is
+// NaN, which no comparison meets.
+double InUnits(double value, double scale) { return std::round(value * scale); }
+
+// The limits of an armed alarm that the quote meets.
+DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor, double scale) {
   DWORD bits = 0;
   if (divisor != 0) {
-    const double price = static_cast<double>(quote.last) / divisor;
-    if (price >= alarm.priceUpper) bits |= kTriggerAbove;
-    if (price <= alarm.priceLower) bits |= kTriggerBelow;
+    const double price = InUnits(static_cast<double>(quote.last) / divisor, scale);
+    if (price >= InUnits(alarm.priceUpper, scale)) bits |= kTriggerAbove;
+    if (price <= InUnits(alarm.priceLower, scale)) bits |= kTriggerBelow;
   }
   if (quote.currentVolume >= alarm.curLotsLimit) bits |= kTriggerCurLots;
   if (quote.volume >= alarm.volumeLimit) bits |= kTriggerVolume;
@@ -31,9 +36,10 @@ DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor) {
   return bits;
 }
 
-bool Meets(double value, int compare, float threshold) {
-  if (compare == 0) return value >= threshold;
-  if (compare == 1) return value <= threshold;
+bool Meets(double value, int compare, float threshold, double scale) {
+  value = InUnits(value, scale);
+  if (compare == 0) return value >= InUnits(threshold, scale);
+  if (compare == 1) return value <= InUnits(threshold, scale);
   return false;
 }
 
@@ -82,9 +88,18 @@ void TAlarmEngine::Trigger(AlarmData& alarm, DWORD bits, bool& defaultSound) {
   }
 }
 
+double TAlarmEngine::PriceScale(STKPTR instrument) const {
+  int decimals = 0;
+  if (services_.decimalsOf)
+    decimals = services_.decimalsOf(instrument);
+  else
+    for (DWORD d = DivisorOf(instrument); d >= 10 && d % 10 == 0; d /= 10) ++decimals;
+  return std::pow(10.0, std::clamp(decimals, 0, 9));
+}
+
 double TAlarmEngine::PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const {
   const STKREAL* q = instrument == updated ? &quote : (services_.quoteOf ? services_.quoteOf(instrument) : nullptr);
-  const DWORD divisor = services_.divisorOf ? services_.divisorOf(instrument) : 0;
+  const DWORD divisor = DivisorOf(instrument);
   if (!q || divisor == 0) return 0;
   DWORD price = 0;
   switch (source) {
@@ -107,14 +122,17 @@ bool TAlarmEngine::CheckDeals(const STKPTR& instrument, const STKREAL& quote) {
     if (deal.kind == kDealPrice) {
       if (!first) continue;
       const double price = PriceOf(deal.instrument1, instrument, quote, deal.priceSource);
-      if (price == 0 || !Meets(price, deal.compare, deal.triggerValue)) continue;
+      if (price == 0 || !Meets(price, deal.compare, deal.triggerValue, PriceScale(deal.instrument1))) continue;
       deal.state = kDealFired;
       fired = true;
     } else if (deal.kind == kDealSpread) {
       const double price1 = PriceOf(deal.instrument1, instrument, quote, 0);
       const double price2 = PriceOf(deal.instrument2, instrument, quote, 0);
       // A leg without a price has no spread yet.
-      if (price1 == 0 || price2 == 0 || !Meets(price1 - price2, deal.compare, deal.triggerValue)) continue;
+      if (price1 == 0 || price2 == 0) continue;
+      // The spread shows with the finer decimals of its two legs.
+      const double scale = std::max(PriceScale(deal.instrument1), PriceScale(deal.instrument2));
+      if (!Meets(price1 - price2, deal.compare, deal.triggerValue, scale)) continue;
       deal.state = kDealFired;
       fired = true;
       if (deal.lots1 > 0 && deal.lots2 > 0) {
@@ -137,13 +155,14 @@ int TAlarmEngine::Check(const STKPTR& instrument, const STKREAL& quote) {
   bool alarmFired = false;
   bool defaultSound = false;
   if (const Run* run = AlarmsOf(instrument)) {
-    const DWORD divisor = services_.divisorOf ? services_.divisorOf(instrument) : 0;
+    const DWORD divisor = DivisorOf(instrument);
+    const double scale = PriceScale(instrument);
     AlarmData* alarms = Alarms.GetData();
     const int* positions = byInstrument_.data() + run->first;
     for (int k = 0; k < run->count; ++k) {
       AlarmData& alarm = alarms[positions[k]];
       if (alarm.triggerBits != 0) continue;
-      const DWORD bits = LimitsMet(alarm, quote, divisor);
+      const DWORD bits = LimitsMet(alarm, quote, divisor, scale);
       if (!bits) continue;
       Trigger(alarm, bits, defaultSound);
       alarmFired = true;

@@ -1,5 +1,6 @@
 #include "trading/orders/consign_order.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +48,8 @@ bool IsWholePrice(double price) {
   return std::fabs(price - static_cast<double>(WholePart(price))) < 0.00001;
 }
 
+int HandOffDecimals(int instrumentDecimals) { return std::clamp(instrumentDecimals, 2, 9); }
+
 int ConsignOrder::BuildCommandLine(HWND frame, int route) {
   char field[64];
   int length = 0;
@@ -74,7 +77,7 @@ int ConsignOrder::BuildCommandLine(HWND frame, int route) {
     if (route == 1 || IsWholePrice(price_))
       std::snprintf(field, sizeof field, "%lld", n);
     else
-      std::snprintf(field, sizeof field, "%.2f", price_);
+      std::snprintf(field, sizeof field, "%.*f", HandOffDecimals(decimals_), price_);
   }
   AddField(line_, kLineSize, length, field);
   std::snprintf(field, sizeof field, "%d", lots_);

@@ -31,14 +31,16 @@ class ConsignOrder {
   void SetSide(int side) { side_ = side; }
   void SetOpenClose(int openClose) { openClose_ = openClose; }
   void SetPrice(double price) { price_ = price; }
+  // The instrument's decimals, which a fractional price goes out with.
+  void SetDecimals(int decimals) { decimals_ = decimals; }
   void SetLots(int lots) { lots_ = lots; }
   void SetDirect(bool direct) { direct_ = direct ? 1 : 0; }
   // Field 3, the value from the client's own configuration; empty by default.
   void SetClientValue(const char* value);
 
   // The fourteen fields, each followed by "|", after a leading "|". Whole
-  // prices for route 1, else two decimals for a fractional price. Returns
-  // the length; the line is cut to fit kLineSize.
+  // prices for route 1, else a fractional price with HandOffDecimals.
+  // Returns the length; the line is cut to fit kLineSize.
   int BuildCommandLine(HWND frame, int route);
   const char* CommandLine() const { return line_; }
   // Starts the client with the built line in its folder; does not wait.
@@ -53,6 +55,7 @@ class ConsignOrder {
   int openClose_ = -1;
   int option_ = -1;
   double price_ = 0;
+  int decimals_ = 2;
   int lots_ = 0;
   BYTE direct_ = 0;
   int length_ = 0;
@@ -61,6 +64,11 @@ class ConsignOrder {
 
 // The price of route 1 (whole numbers only): false for a fractional price.
 bool IsWholePrice(double price);
+
+// The decimals a fractional price is handed to the client with: the
+// instrument's own (EURUSD's four), and never fewer than two, so that a price
+// between the ticks of a whole-number instrument goes out as it is (3.50).
+int HandOffDecimals(int instrumentDecimals);
 
 // The running client's top-level window of the order dialog's styles,
 // followed up to its topmost parent or owner; null when there is none.

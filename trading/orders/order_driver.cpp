@@ -44,6 +44,10 @@ OrderDriverServices DefaultOrderDriverServices() {
     const STKNAME* name = GetInstrument(instrument);
     return name ? name->code : nullptr;
   };
+  s.decimalsOf = [](STKPTR instrument) {
+    const STKNAME* name = GetInstrument(instrument);
+    return name ? static_cast<int>(name->decimals) : 0;
+  };
   s.sleep = [](DWORD ms) { Sleep(ms); };
   return s;
 }
@@ -180,6 +184,7 @@ bool OrderDriver::PlaceByCommandLine(STKPTR instrument, int side, int openClose,
   order.SetSide(side);
   order.SetOpenClose(openClose);
   order.SetPrice(handed);
+  order.SetDecimals(DecimalsOf(instrument));
   order.SetLots(lots);
   order.SetDirect(!confirm);
   if (!order.Start(client_, services_.frame(), route_)) {

@@ -22,6 +22,8 @@ struct OrderDriverServices {
   std::function<bool(STKPTR, char (&)[kConsignCodeSize], bool keep)> convert;
   // The instrument's quote code (its name-table code), or null.
   std::function<const char*(STKPTR)> quoteCode;
+  // The decimals of the instrument's prices (0 when unknown).
+  std::function<int(STKPTR)> decimalsOf;
   std::function<void(DWORD)> sleep;
 };
 // Over the loaded markets and the main frame.
@@ -42,8 +44,9 @@ class OrderDriver {
   bool PlaceByCommandLine(STKPTR instrument, int side, int openClose, int lots, double price, bool confirm);
   bool PlaceByTyping(STKPTR instrument, int side, int openClose, int lots, double price);
   bool OpenOrderDialog(HWND client, HWND& dialog);
-  void FillOrderDialog(HWND dialog, const char* code, int side, int openClose, int lots, double price);
+  void FillOrderDialog(HWND dialog, const char* code, int side, int openClose, int lots, double price, int decimals);
   HWND ConsignWindow();
+  int DecimalsOf(STKPTR instrument) const { return services_.decimalsOf ? services_.decimalsOf(instrument) : 0; }
   static void BringForward(HWND window, bool restore);
   void Message(const char* text, const char* title, UINT icon) const;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/win/desktop/desktop.h"
+#include "trading/orders/consign_order.h"
 #include "trading/orders/input_script.h"
 #include "trading/orders/order_driver.h"
 
@@ -94,7 +95,7 @@ bool OrderDriver::PlaceByTyping(STKPTR instrument, int side, int openClose, int 
     } else if (!OpenOrderDialog(client, dialog)) {
       dialog = nullptr;
     }
-    if (dialog) FillOrderDialog(dialog, code, side, openClose, lots, price);
+    if (dialog) FillOrderDialog(dialog, code, side, openClose, lots, price, DecimalsOf(instrument));
   }
   if (!dialog) {
     MessageBoxA(services_.frame(), kNoOrderDialog, "错误", MB_TOPMOST | MB_ICONERROR);
@@ -135,7 +136,8 @@ bool OrderDriver::OpenOrderDialog(HWND client, HWND& dialog) {
   return true;
 }
 
-void OrderDriver::FillOrderDialog(HWND dialog, const char* code, int side, int openClose, int lots, double price) {
+void OrderDriver::FillOrderDialog(HWND dialog, const char* code, int side, int openClose, int lots, double price,
+                                  int decimals) {
   const int border = GetSystemMetrics(SM_CXBORDER);
   const int caption = GetSystemMetrics(SM_CYCAPTION);
   RECT d{};
@@ -156,7 +158,7 @@ void OrderDriver::FillOrderDialog(HWND dialog, const char* code, int side, int o
   TypeKeys(TypedKeys(text, true));
   WaitYielding([&] { return HasText(dialog, kLotsItem); });
   PressKey(VK_TAB);
-  std::snprintf(text, sizeof text, "%.2f", price);
+  std::snprintf(text, sizeof text, "%.*f", HandOffDecimals(decimals), price);
   TypeKeys(TypedKeys(text, true));
   SetCursorPos(x + 30, side == 0 ? y + 111 : y + 87);
   Click();

@@ -106,12 +106,13 @@ TAlartfm::TAlartfm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engi
     BaseGridDrawCell(col, row, rect);
   };
   BaseGrid->OnDblClick = [this](TObject*) { BModifyClick(); };
-  auto escape = [this](TObject*, WORD& key, TShiftState) {
-    if (key == VK_ESCAPE) Hide();
+  // Esc hides the window wherever the keyboard is, on a tool button too.
+  KeyPreview = true;
+  OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+    if (key != VK_ESCAPE) return;
+    key = 0;
+    Hide();
   };
-  BaseGrid->OnKeyDown = escape;
-  CBSound->OnKeyDown = escape;
-  CBPopWin->OnKeyDown = escape;
 
   if (engine_) {
     CBSound->SetChecked(engine_->soundOn != 0);
@@ -122,6 +123,12 @@ TAlartfm::TAlartfm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engi
   OnClose = [](TObject*, TCloseAction& action) { action = caHide; };
   RefreshGrid();
   Created();
+}
+
+bool RefuseWhenAlarmListFull(const TAlarmEngine& engine, HWND owner) {
+  if (engine.Alarms.GetCount() < kMaxAlarms) return false;
+  MessageBoxA(owner, "报警项目个数已达到上限，无法添加。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+  return true;
 }
 
 int TAlartfm::Box(const char* text, const char* caption, UINT type) {
@@ -166,10 +173,7 @@ void TAlartfm::BaseGridDrawCell(int col, int row, const TRect& rect) {
 
 void TAlartfm::BAddClick() {
   if (!engine_) return;
-  if (engine_->Alarms.GetCount() >= kMaxAlarms) {
-    Box("报警项目个数已达到上限，无法添加。  ", "错误", MB_OK | MB_ICONERROR);
-    return;
-  }
+  if (RefuseWhenAlarmListFull(*engine_, Handle())) return;
   STKPTR picked;
   gInModal = 1;
   const bool chosen = gRunSelStockDlg && gRunSelStockDlg(this, kPickerMode, 0, picked);

@@ -42,3 +42,7 @@ class TAlartfm : public TForm {
   int Box(const char* text, const char* caption, UINT type);
   TAlarmEngine* engine_;
 };
+
+// True, after the list's refusal "报警项目个数已达到上限，无法添加。  " over
+// `owner`, when the engine's alarm list holds as many alarms as it may.
+bool RefuseWhenAlarmListFull(const TAlarmEngine& engine, HWND owner);

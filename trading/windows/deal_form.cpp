@@ -1,11 +1,12 @@
 #include "trading/windows/deal_form.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
@@ -15,7 +16,6 @@
 #include "trading/orders/deal_rows.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
-#include "trading/windows/typed_number.h"
 
 TDealForm* gDealForm = nullptr;
 
@@ -87,14 +87,6 @@ void BuildLeg(Place& p, int top, const char* caption, const char* lotsCaption, T
   lots = p.Make<TXPEdit>(400, top, 50, 21);
   spin = p.Spin(lots, kMaxDealLots);
 }
-
-std::string FloatText(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", static_cast<double>(value));
-  return text;
-}
-
-float TextFloat(TXPEdit* edit) { return static_cast<float>(std::atof(edit->Text().c_str())); }
 
 }  // namespace
 
@@ -286,6 +278,19 @@ bool TDealForm::TypedLots(TXPEdit* edit, WORD& lots) {
   return false;
 }
 
+bool TDealForm::TypedValue(TXPEdit* edit, float& value) {
+  double typed = 0;
+  const AnsiString text = edit->Text();
+  if (ReadTypedDecimal(text.c_str(), typed)) {
+    // Past a float's range the value is infinite, which the range check refuses.
+    value = static_cast<float>(typed);
+    return true;
+  }
+  Warn(NotANumberText(text.c_str()).c_str());
+  if (edit->Visible() && edit->Enabled()) edit->SetFocus();
+  return false;
+}
+
 int TDealForm::Room() const {
   // The order being modified had its place before it was taken out, and a
   // split of fired spreads may have filled the list since: it goes back while
@@ -440,9 +445,9 @@ void TDealForm::Button3Click() {
     deal.openClose1 = static_cast<SHORT>(ComboBox3->ItemIndex());
     deal.priceSource = static_cast<SHORT>(ComboBox4->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox5->ItemIndex());
-    deal.triggerValue = TextFloat(Edit14);
+    if (!TypedValue(Edit14, deal.triggerValue)) return;
     deal.orderPriceMode = static_cast<SHORT>(ComboBox6->ItemIndex());
-    deal.orderPrice = TextFloat(Edit15);
+    if (!TypedValue(Edit15, deal.orderPrice)) return;
     deal.confirm = CheckBox2->Checked() ? 1 : 0;
     deal.batch = CheckBox3->Checked() ? 1 : 0;
     if (deal.lots1 == 0) return Warn("请指定手数。  ");
@@ -467,9 +472,9 @@ void TDealForm::Button3Click() {
     deal.side2 = static_cast<SHORT>(ComboBox11->ItemIndex());
     deal.openClose2 = static_cast<SHORT>(ComboBox12->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox13->ItemIndex());
-    deal.triggerValue = TextFloat(Edit20);
+    if (!TypedValue(Edit20, deal.triggerValue)) return;
     deal.orderPriceMode = static_cast<SHORT>(ComboBox14->ItemIndex());
-    deal.orderPrice = TextFloat(Edit21);
+    if (!TypedValue(Edit21, deal.orderPrice)) return;
     deal.confirm = CheckBox4->Checked() ? 1 : 0;
     if (deal.lots1 == 0 && deal.lots2 == 0) return Warn("请指定手数。  ");
     if (deal.triggerValue < 0) return Warn("价差不能小于0。  ");
@@ -485,9 +490,9 @@ void TDealForm::Button3Click() {
     deal.side2 = static_cast<SHORT>(ComboBox19->ItemIndex());
     deal.openClose2 = static_cast<SHORT>(ComboBox20->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox21->ItemIndex());
-    deal.triggerValue = TextFloat(Edit7);
+    if (!TypedValue(Edit7, deal.triggerValue)) return;
     deal.orderPriceMode = static_cast<SHORT>(ComboBox22->ItemIndex());
-    deal.orderPrice = TextFloat(Edit24);
+    if (!TypedValue(Edit24, deal.orderPrice)) return;
     deal.confirm = 1;
     if (deal.lots1 == 0 && deal.lots2 == 0) return Warn("请指定手数。  ");
     if (deal.triggerValue <= 0) return Warn("请指定触发价比。  ");
@@ -546,8 +551,8 @@ void TDealForm::Button6Click() {
     ComboBox5->SetItemIndex(copy.compare);
     ComboBox6->SetItemIndex(copy.orderPriceMode);
     UpDown7->SetPosition(copy.lots1);
-    Edit14->SetText(FloatText(copy.triggerValue).c_str());
-    Edit15->SetText(copy.orderPriceMode == 2 ? FloatText(copy.orderPrice).c_str() : "0");
+    Edit14->SetText(PlainNumberText(copy.triggerValue).c_str());
+    Edit15->SetText(copy.orderPriceMode == 2 ? PlainNumberText(copy.orderPrice).c_str() : "0");
     Edit15->SetVisible(copy.orderPriceMode == 2);
     CheckBox3->SetChecked(copy.batch != 0);
     CheckBox3Click();
@@ -565,9 +570,9 @@ void TDealForm::Button6Click() {
     ComboBox14->SetItemIndex(copy.orderPriceMode);
     UpDown12->SetPosition(copy.lots1);
     UpDown13->SetPosition(copy.lots2);
-    Edit20->SetText(FloatText(copy.triggerValue).c_str());
+    Edit20->SetText(PlainNumberText(copy.triggerValue).c_str());
     Edit21->SetEnabled(copy.orderPriceMode == 1);
-    Edit21->SetText(copy.orderPriceMode == 1 ? FloatText(copy.orderPrice).c_str() : "0");
+    Edit21->SetText(copy.orderPriceMode == 1 ? PlainNumberText(copy.orderPrice).c_str() : "0");
     CheckBox4->SetChecked(copy.confirm != 0);
   }
   pending_ = copy;

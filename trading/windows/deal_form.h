@@ -95,6 +95,9 @@ class TDealForm : public TForm {
   // The lots typed into `edit`: false, after saying why, unless they are a
   // whole number from 0 to kMaxDealLots.
   bool TypedLots(TXPEdit* edit, WORD& lots);
+  // The number typed into `edit` (an empty edit reads as 0): false, after
+  // saying so and putting the focus there, unless it is a decimal number.
+  bool TypedValue(TXPEdit* edit, float& value);
   void OpenArea(TXPButton* opened);
   void CloseArea();
   void FillRows(const std::vector<ShownDeal>& rows);

@@ -1,12 +1,12 @@
 #include "trading/windows/modify_alert.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "shell/dialogs/modal_showing.h"
@@ -40,11 +40,8 @@ bool ParseThreshold(const char* text, float& value) {
     return true;
   }
   trimmed = trimmed.substr(begin, trimmed.find_last_not_of(" \t") - begin + 1);
-  if (trimmed.size() > static_cast<size_t>(kThresholdChars)) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double parsed = std::strtod(trimmed.c_str(), &end);
-  if (end == trimmed.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(parsed)) return false;
+  double parsed = 0;
+  if (trimmed.size() > static_cast<size_t>(kThresholdChars) || !ReadTypedDecimal(trimmed.c_str(), parsed)) return false;
   value = static_cast<float>(parsed);
   return std::isfinite(value);
 }
@@ -130,9 +127,7 @@ void TModifyAlert::Button1Click() {
     float value = NotSetValue();
     const AnsiString text = Edits[row]->Text();
     if (!ParseThreshold(text.c_str(), value)) {
-      char message[160];
-      std::snprintf(message, sizeof message, "“%s”不是有效的数值。  ", text.Trim().c_str());
-      Box(message, "错误", MB_OK | MB_ICONERROR);
+      Box(NotANumberText(text.c_str()).c_str(), "错误", MB_OK | MB_ICONERROR);
       return;
     }
     FieldOf(result, row) = value;
@@ -186,12 +181,19 @@ void TModifyAlert::XPButton2Click() {
 
 void RunAddAlarm(TComponent* owner, STKPTR instrument) {
   TAlarmEngine* engine = AlarmEngine();
-  if (!engine || !GetInstrument(instrument)) return;
+  if (!engine) return;
+  // A full list says so before anything is typed, as the alarm list does.
+  auto* window = dynamic_cast<TWinControl*>(owner);
+  const HWND ownerWindow = window ? window->Handle() : nullptr;
+  if (RefuseWhenAlarmListFull(*engine, ownerWindow) || !GetInstrument(instrument)) return;
   TModifyAlert dialog(owner, EmptyAlarm(instrument));
   dialog.Label5->SetCaption((InstrumentName(instrument) + "(" + InstrumentCode(instrument) + ")").c_str());
   if (ShowModalFlagged(dialog) != mrOk) return;
   AlarmData alarm = dialog.Alarm();
-  if (engine->AddAlarm(alarm) < 0) return;  // a full list refuses silently here
+  if (engine->AddAlarm(alarm) < 0) {
+    RefuseWhenAlarmListFull(*engine, ownerWindow);
+    return;
+  }
   engine->PostRebuild();
   if (TAlartfm* list = engine->AlarmListDialog(); list && list->Visible()) list->RefreshGrid();
 }

@@ -10,9 +10,9 @@
 #include "platform/vcl/vcl.h"
 #include "trading/alarm/alarm_records.h"
 
-// A threshold text: blanks around it, at most 31 characters, a whole decimal
-// number. False (value untouched) for text that is not one; an empty text
-// is not set.
+// A threshold text: blanks around it, at most 31 characters, a decimal
+// number as ReadTypedDecimal reads it. False (value untouched) for text that
+// is not one; an empty text is not set.
 bool ParseThreshold(const char* text, float& value);
 
 class TModifyAlert : public TForm {

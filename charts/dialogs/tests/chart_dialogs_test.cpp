@@ -2,28 +2,48 @@
 // opens on today and fits its calendar.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "charts/dialogs/big_amount.h"
 #include "charts/dialogs/date_picker_dlg.h"
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_edits.h"
 #include "controls/xp/xp_up_down.h"
+#include "platform/win/shell/dialogs.h"
 
 namespace {
 
-TEST(ChartDialogsTest, TheBigOrderNumberIsKeptWithinTheUpDownsRange) {
+TEST(ChartDialogsTest, TheBigOrderNumberIsKeptWithinTheUpDownsRangeOrRefused) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
   TBigAmount dialog(nullptr);
   EXPECT_EQ(std::string(dialog.Caption().c_str()), "大单提取");
   EXPECT_EQ(std::string(dialog.Edit1->Text().c_str()), "0");
   EXPECT_EQ(dialog.UpDown1->Max(), 32767);
   struct Case {
     const char* typed;
-    int stored;
+    int stored;  // -1: refused
   };
-  for (const Case& c : {Case{"10", 10}, Case{"40000", 32767}, Case{"-5", 0}, Case{"", 0}, Case{"abc", 0},
-                        Case{"99999999999999999999", 32767}}) {
+  for (const Case& c : {Case{"10", 10}, Case{"40000", 32767}, Case{"-5", 0}, Case{"", 0}, Case{"1,000", 1000},
+                        Case{"99999999999999999999", 32767}, Case{"abc", -1}, Case{"12abc", -1}, Case{"l00", -1},
+                        Case{"1.5", -1}}) {
+    boxes.clear();
     dialog.Edit1->SetText(c.typed);
-    EXPECT_EQ(ReadBigAmount(dialog), c.stored) << "typed \"" << c.typed << "\"";
+    dialog.ModalResult = mrNone;
+    dialog.Button1->Click();
+    int stored = -1;
+    const bool read = ReadBigAmount(dialog, stored);
+    EXPECT_EQ(read ? stored : -1, c.stored) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(dialog.ModalResult, read ? mrOk : mrNone) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(boxes, read ? std::vector<std::string>{}
+                          : std::vector<std::string>{"“" + std::string(c.typed) + "”不是有效的数值。  "})
+        << "typed \"" << c.typed << "\"";
   }
+  platform::SetMessageBoxResponder({});
 }
 
 TEST(ChartDialogsTest, TheDateDialogOpensOnTodayBesideItsButtons) {

@@ -221,6 +221,48 @@ TEST_F(LoginDialogTest, SavedProxySettingsOpenTheConfigurationAndAreWrittenBackA
   EXPECT_EQ(Ini("ProxyServer", "Address", kUserIni), "10.1.1.1");
 }
 
+// A server's port and the proxy's are whole numbers from 1 to 65535, typed
+// as such; anything else is refused with a box before it is stored or used.
+TEST_F(LoginDialogTest, TypedPortsAreTakenWholeOrRefused) {
+  const struct {
+    const char* typed;
+    const char* box;  // null: taken
+  } cases[] = {
+      {"8080", nullptr},
+      {" 443 ", nullptr},
+      {"8o80", "“8o80”不是有效的数值。  "},
+      {"l00", "“l00”不是有效的数值。  "},
+      {"80.5", "“80.5”不是有效的数值。  "},
+      {"99999", "端口号必须在1到65535之间。  "},
+      {"0", "端口号必须在1到65535之间。  "},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    TForm_AddSrv form(nullptr);
+    form.EditName->SetText("新");
+    form.EditAddress->SetText("9.9.9.9");
+    form.EditPort->SetText(c.typed);
+    form.ButtonOk->Click();
+    EXPECT_EQ(form.ModalResult, c.box ? mrNone : mrOk) << c.typed;
+    EXPECT_EQ(BoxTexts(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.typed;
+  }
+  WriteServers(kThree);
+  WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni);
+  WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
+  for (const auto& c : cases) {
+    boxes.clear();
+    FakeLogin login;
+    login.answers = {4};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    ASSERT_TRUE(dialog.CheckBox3->Checked());
+    DialogScript script({[&] { TypeInto(dialog.Edit_proxy_port, c.typed); }, [&] { ClickOn(dialog.Button1); },
+                         [&] { ClickOn(dialog.Button2); }});
+    script.Run(&dialog);
+    EXPECT_EQ(login.attempts.empty(), c.box != nullptr) << "proxy port " << c.typed;
+    if (c.box) EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box}) << "proxy port " << c.typed;
+  }
+}
+
 TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
   WriteServers({{"一", "1.1.1.1"},
                 {"二", "2.2.2.2"},

@@ -32,7 +32,11 @@ TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
       {"200", IDNO, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrOk, "100"},
       {"-5", IDNO, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrOk, "1"},
       {"200", IDYES, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrNone, "200"},
-      {"12abc", IDOK, nullptr, mrOk, "12abc"},
+      {"12abc", IDOK, "错误|“12abc”不是有效的数值。  ", mrNone, "12abc"},
+      {"l00", IDOK, "错误|“l00”不是有效的数值。  ", mrNone, "l00"},
+      {"1e1", IDOK, "错误|“1e1”不是有效的数值。  ", mrNone, "1e1"},
+      {" 5.5 ", IDOK, nullptr, mrOk, " 5.5 "},
+      {"1,000", IDNO, "警告|参数 1 超出了允许的取值范围，是否进行修改？如果点击“否”程序将自动修正。", mrOk, "100"},
       {"", IDOK, "错误|参数值不能留空。  ", mrNone, ""},
   };
   for (const auto& c : cases) {
@@ -47,6 +51,18 @@ TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
     EXPECT_EQ(dialog.Edits[0]->Text(), c.firstAfter);
     EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.first;
   }
+}
+
+// A value too small for the general form shows without an exponent, and OK
+// reads it back as it shows.
+TEST_F(ParamDialogs, ASmallValueShowsAsItIsReadBack) {
+  index.params[0].minimum = 0;
+  index.params[0].current = 0.00005;
+  TIndexParamDlg dialog(nullptr, &index, 8);
+  EXPECT_EQ(dialog.Edits[0]->Text(), "0.00005");
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ParamDialogs, DefaultsAndTheLayoutWithoutParameters) {
@@ -69,17 +85,29 @@ TEST_F(ParamDialogs, DefaultsAndTheLayoutWithoutParameters) {
   EXPECT_EQ(none.ModalResult, mrOk);
 }
 
-TEST_F(ParamDialogs, ReferenceLineCellsAreReadFromTheirFirstNumber) {
+// Each cell holds a number as typed or nothing; a cell with anything else
+// is refused and the old lines stay.
+TEST_F(ParamDialogs, ReferenceLineCellsAreNumbersAsTypedOrRefused) {
   index.AddRefLine(80, 0);
   TIndexRefLineDlg dialog(nullptr, &index);
   EXPECT_EQ(dialog.StringGrid1->Cells(1, 1), "80");
   EXPECT_EQ(dialog.StringGrid2->Cells(0, 8), "  16");
-  const char* cells[] = {"  -12.50 %", "abc", "20", "20", "x+3.", "1.2.3"};
+  for (const char* refused : {"  -12.50 %", "abc", "x+3.", "1.2.3", "-", "l00"}) {
+    boxes.clear();
+    dialog.StringGrid2->SetCells(1, 3, refused);
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.ModalResult, mrNone) << refused;
+    EXPECT_EQ(boxes, std::vector<std::string>{"错误|“" + std::string(refused).substr(std::string(refused).find_first_not_of(' ')) + "”不是有效的数值。  "})
+        << refused;
+    ASSERT_EQ(index.refLineCount, 1) << refused;
+    EXPECT_EQ(index.refLines[0].value, 80) << refused;
+  }
+  dialog.StringGrid2->SetCells(1, 3, "  ");
+  const char* cells[] = {"  -12.50 ", "", "20", "20", "3.", "1,000.5"};
   for (int row = 1; row <= 6; ++row) dialog.StringGrid1->SetCells(1, row, cells[row - 1]);
-  dialog.StringGrid2->SetCells(1, 8, "-");
   dialog.Button1Click();
   EXPECT_EQ(dialog.ModalResult, mrOk);
-  const std::vector<std::pair<double, DWORD>> expected = {{-12.5, 2}, {20, 0}, {3, 0}, {1.2, 1}, {0, 0}};
+  const std::vector<std::pair<double, DWORD>> expected = {{-12.5, 2}, {20, 0}, {3, 0}, {1000.5, 1}};
   ASSERT_EQ(index.refLineCount, static_cast<int>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(index.refLines[i].value, expected[i].first) << i;

@@ -30,8 +30,6 @@ class WrittenRecords : public kxtest::StoreTree {
   }
 };
 
-constexpr char kBadNumber[] = "错误。参数 1 的最小值、最大值和缺省值必须是有效的数值。  ";
-
 TEST_F(WrittenRecords, WhatTheEditorAcceptsReadsBackAndWhatTheStoreCannotKeepIsRefused) {
   const struct {
     const char* name;  // pasted, as a user copies it from elsewhere
@@ -41,13 +39,13 @@ TEST_F(WrittenRecords, WhatTheEditorAcceptsReadsBackAndWhatTheStoreCannotKeepIsR
     const char* help;
     const char* refusal;  // red text or box; null: accepted
   } cases[] = {
-      {"RT1", "", "说明\t带制表符", {"N", "-1e308", "1e308", "5"}, "用法\r\n第二行", nullptr},
+      {"RT1", "", "说明\t带制表符", {"N", "-1,000,000", "1000000.5", "5"}, "用法\r\n第二行", nullptr},
       {"周期线", "pw", "", {"短期", "0.001", "2.5", "0.5"}, "", nullptr},
-      {"RT2", "", "", {"N", "1", "1e999", "5"}, "", kBadNumber},
-      {"RT3", "", "", {"N", "-inf", "10", "5"}, "", kBadNumber},
-      {"RT4", "", "", {"N", "1", "inf", "5"}, "", kBadNumber},
-      {"RT5", "", "", {"N", "1", "10", "nan"}, "", kBadNumber},
-      {"RT6", "", "", {"N", "nan", "nan", "nan"}, "", kBadNumber},
+      {"RT2", "", "", {"N", "1", "1e999", "5"}, "", "参数 1：“1e999”不是有效的数值。  "},
+      {"RT3", "", "", {"N", "-inf", "10", "5"}, "", "参数 1：“-inf”不是有效的数值。  "},
+      {"RT4", "", "", {"N", "1", "inf", "5"}, "", "参数 1：“inf”不是有效的数值。  "},
+      {"RT5", "", "", {"N", "1", "10", "nan"}, "", "参数 1：“nan”不是有效的数值。  "},
+      {"RT6", "", "", {"N", "nan", "nan", "nan"}, "", "参数 1：“nan”不是有效的数值。  "},
       {"R\tT7", "", "", {}, "", "错误|名称中含有无法保存的字符，请修改后再试。  "},
       {"RT8", "p\tw", "", {}, "", "错误|密码中含有无法保存的字符，请修改后再试。  "},
       {"RT9", "", "", {}, "响铃\x07", "错误|用法说明中含有无法保存的字符，请修改后再试。  "},

@@ -21,3 +21,9 @@ bool MakeQuickOrder(WPARAM cell, LPARAM lots, const STKPTR& instrument, const ST
 
 // Order placement puts its confirm-and-place here; null: quick orders go nowhere.
 extern void (*gPlaceQuickOrder)(const QuickOrder& order);
+
+// The frame's handling of a click on the bar: the order goes to
+// gPlaceQuickOrder, or, when the quote lacks the price it would go at (no
+// ask to buy at, no bid to sell at), a box over `owner` says so.
+void PlaceQuickOrder(HWND owner, WPARAM cell, LPARAM lots, const STKPTR& instrument, const STKREAL& quote,
+                     DWORD divisor);

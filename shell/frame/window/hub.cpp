@@ -200,11 +200,8 @@ void TMFrame::QuickDeal(WPARAM cell, LPARAM lots) {
   if (!market || !market->quotes || !market->names || instrument.index >= market->capacity ||
       instrument.index >= market->count)
     return;
-  QuickOrder order{};
-  if (MakeQuickOrder(cell, lots, instrument, market->quotes[instrument.index],
-                     market->names[instrument.index].priceDivisor, order) &&
-      gPlaceQuickOrder)
-    gPlaceQuickOrder(order);
+  PlaceQuickOrder(Handle(), cell, lots, instrument, market->quotes[instrument.index],
+                  market->names[instrument.index].priceDivisor);
 }
 
 void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {

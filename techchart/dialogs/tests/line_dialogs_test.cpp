@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls/xp/xp_button.h"
 #include "marketdata/theme.h"
+#include "platform/win/shell/dialogs.h"
 #include "techchart/dialogs/line_property_dlg.h"
 #include "techchart/dialogs/text_line_dlg.h"
 
@@ -96,6 +98,11 @@ TEST(LineDialogsTest, OneAnchorShowsOneGroupInAShorterDialog) {
 }
 
 TEST(LineDialogsTest, OkReadsTheTypedValuesAndPickedTimes) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
   LineProperty line;
   line.time[0] = MakePackTime(2026, 3, 18, 10, 30);
   line.time[1] = MakePackTime(2026, 4, 1, 14, 5);
@@ -103,16 +110,32 @@ TEST(LineDialogsTest, OkReadsTheTypedValuesAndPickedTimes) {
   line.value[1] = 2.0f;
   TLinePropertyDlg dialog(nullptr, line, 2);
   EXPECT_EQ(dialog.Result().time[0], line.time[0]);
-  // More decimals than shown are kept; text that is no number gives 0.
   dialog.Edit1->SetText("3012.123456789");
-  dialog.Edit2->SetText("abc");
   dialog.DateTimePicker1->SetDate(EncodeDate(2026, 5, 20));
   dialog.DateTimePicker2->SetTime(EncodeTime(9, 45, 0, 0));
+  // Text that is no number keeps the dialog open and the line as it was.
+  for (const char* refused : {"abc", "l00", "12abc", "1e3"}) {
+    boxes.clear();
+    dialog.Edit2->SetText(refused);
+    dialog.ModalResult = mrOk;
+    dialog.XPButton2Click();
+    EXPECT_EQ(dialog.ModalResult, mrNone) << refused;
+    EXPECT_EQ(boxes, std::vector<std::string>{"“" + std::string(refused) + "”不是有效的数值。  "}) << refused;
+    EXPECT_EQ(dialog.Result().value[0], 1.0f) << refused;
+    EXPECT_EQ(dialog.Result().time[0], line.time[0]) << refused;
+  }
+  // More decimals than shown are kept; thousands commas are read.
+  boxes.clear();
+  dialog.Edit2->SetText("2,500.5");
+  dialog.ModalResult = mrOk;
   dialog.XPButton2Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_TRUE(boxes.empty());
   EXPECT_FLOAT_EQ(dialog.Result().value[0], 3012.123456789f);
-  EXPECT_EQ(dialog.Result().value[1], 0.0f);
+  EXPECT_EQ(dialog.Result().value[1], 2500.5f);
   EXPECT_EQ(dialog.Result().time[0], MakePackTime(2026, 5, 20, 9, 45));
   EXPECT_EQ(dialog.Result().time[1], line.time[1]);
+  platform::SetMessageBoxResponder({});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/files/typed_number.h"
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/dialogs/index_manager_dlg.h"
 #include "formula/dialogs/index_param_dlg.h"
@@ -100,8 +101,10 @@ void TTechForm::N3Click() {
   bool changed = false;
   for (int i = 0; i < index->paramCount && i < kMaxParams; ++i) {
     CZtIndexParam& param = index->params[i];
-    const double value = std::strtod(dialog.Edits[i]->Text().c_str(), nullptr);
-    // A value out of range is dropped silently; the others still apply.
+    // Read as the dialog checked it; a value out of range is dropped
+    // silently, the others still apply.
+    double value = 0;
+    if (!ReadTypedDecimal(dialog.Edits[i]->Text().c_str(), value)) continue;
     if (value == param.current || value < param.minimum || value > param.maximum) continue;
     param.current = value;
     changed = true;

@@ -198,6 +198,58 @@ TEST_F(AlarmEngineTest, PriceOrdersWatchTheirSourceAndSkipMissingPrices) {
   EXPECT_EQ(engine->Deals.GetData()[0].state, kDealArmed);
 }
 
+// Limits and triggers are kept as floats, most of which cannot hold the
+// price typed (450.04 is kept as 450.0400085, 3.86 as 3.8599999): they meet
+// the price they name, in the instrument's decimals, and not one unit beside.
+TEST_F(AlarmEngineTest, DecimalLimitsAndTriggersMeetThePriceTheyName) {
+  struct Case {
+    const char* name;
+    DWORD divisor;
+    bool order;  // a price order, else an alarm
+    int side;    // alarm: 0 upper, 1 lower; order: its compare
+    float limit;
+    DWORD last;
+    bool fires;
+  } cases[] = {
+      {"upper 450.04 at", 100, false, 0, 450.04f, 45004, true},
+      {"upper 450.04 a unit under", 100, false, 0, 450.04f, 45003, false},
+      {"lower 3.86 at", 100, false, 1, 3.86f, 386, true},
+      {"lower 3.86 a unit over", 100, false, 1, 3.86f, 387, false},
+      {"lower 2.3 at", 100, false, 1, 2.3f, 230, true},
+      {"upper 1.0851 at, four decimals", 10000, false, 0, 1.0851f, 10851, true},
+      {"upper 1.0851 a unit under", 10000, false, 0, 1.0851f, 10850, false},
+      {"order <= 3.86 at", 100, true, 1, 3.86f, 386, true},
+      {"order <= 3.86 a unit over", 100, true, 1, 3.86f, 387, false},
+      {">= 450.04 at", 100, true, 0, 450.04f, 45004, true},
+      {"order <= 0.7 at, one decimal", 10, true, 1, 0.7f, 7, true},
+  };
+  for (const Case& c : cases) {
+    divisor = c.divisor;
+    engine->Alarms.RemoveAll();
+    engine->Deals.RemoveAll();
+    if (c.order) {
+      engine->Deals.Add(PriceOrder(kCopper, 0, c.side, c.limit));
+    } else {
+      AlarmData alarm = AlarmOn(kCopper);
+      (c.side == 0 ? alarm.priceUpper : alarm.priceLower) = c.limit;
+      ASSERT_EQ(engine->AddAlarm(alarm), 0) << c.name;
+    }
+    engine->Check(kCopper, Quote(c.last));
+    const bool fired = c.order ? engine->Deals.GetData()[0].state == kDealFired
+                               : engine->Alarms.GetData()[0].triggerBits != 0;
+    EXPECT_EQ(fired, c.fires) << c.name;
+  }
+  // A spread of 0.07 typed as a threshold meets 3.86 - 3.79.
+  divisor = 100;
+  engine->Deals.RemoveAll();
+  SetQuote(kZinc, Quote(379));
+  DealData spread = SpreadOrder(kCopper, kZinc, 1, 0, 0.07f);
+  spread.compare = 0;
+  engine->Deals.Add(spread);
+  engine->Check(kCopper, Quote(386));
+  EXPECT_EQ(engine->Deals.GetData()[0].state, kDealFired) << "spread 0.07";
+}
+
 TEST_F(AlarmEngineTest, AFiredSpreadSplitsIntoOneEntryPerLeg) {
   SetQuote(kZinc, Quote(3000));
   engine->Deals.Add(SpreadOrder(kCopper, kZinc, 2, 3, 20));

@@ -66,6 +66,29 @@ TEST(ConsignOrderTest, CommandLineFields) {
   }
 }
 
+// A fractional price goes out with the instrument's decimals, never fewer
+// than two.
+TEST(ConsignOrderTest, FractionalPricesKeepTheInstrumentsDecimals) {
+  const struct {
+    double price;
+    int decimals;
+    const char* field;
+  } cases[] = {
+      {108.565, 3, "108.565"}, {100.005, 3, "100.005"}, {6.8523, 4, "6.8523"},
+      {1.08505, 5, "1.08505"}, {201.5, 2, "201.50"},    {3.5, 0, "3.50"},
+  };
+  for (const auto& c : cases) {
+    ConsignOrder order;
+    order.SetCode("cu0901");
+    order.SetLots(1);
+    order.SetPrice(c.price);
+    order.SetDecimals(c.decimals);
+    order.BuildCommandLine(nullptr, 3);
+    EXPECT_NE(std::strstr(order.CommandLine(), (std::string("|0|") + c.field + "|1|").c_str()), nullptr)
+        << order.CommandLine();
+  }
+}
+
 TEST(ConsignOrderTest, LongCodeStaysInsideTheLine) {
   ConsignOrder order;
   const std::string huge(500, 'x');
@@ -246,6 +269,7 @@ class OrderDriverTest : public ::testing::Test {
       return ConvertTradingCode(code.c_str(), cls, keep, out);
     };
     s.quoteCode = [](STKPTR) { return "R1"; };
+    s.decimalsOf = [this](STKPTR) { return decimals; };
     s.sleep = [](DWORD) {};
     return s;
   }
@@ -257,6 +281,7 @@ class OrderDriverTest : public ::testing::Test {
   HWND frameWindow = nullptr;
   std::string code = "SR0901";
   BYTE cls = 2;
+  int decimals = 2;
 };
 
 TEST_F(OrderDriverTest, LotsBelowOneAskForLotsOnEveryRoute) {
@@ -342,6 +367,19 @@ TEST_F(OrderDriverTest, CommandLineRouteStartsTheClientOnce) {
   EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 0, 0, 2, 3.5, false));
   ASSERT_TRUE(PumpUntil([&] { return Log().size() >= 2; }, 10000));
   EXPECT_EQ(Log()[1], "start |1001|文华财经||cu0901||0|0|0|3.50|2|1|0|4025|4026|");
+}
+
+// EURUSD's four decimals reach the client whole on the command line.
+TEST_F(OrderDriverTest, CommandLineRouteHandsThePriceWithTheInstrumentsDecimals) {
+  InstallClient();
+  Configure(3, ClientExe0().c_str());
+  code = "EURUSD";
+  cls = 0;
+  decimals = 4;
+  OrderDriver driver(Services());
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 1, 0, 1, 1.0853, false));
+  ASSERT_TRUE(PumpUntil([&] { return !Log().empty(); }, 10000));
+  EXPECT_EQ(Log()[0], "start |1001|文华财经||EURUSD||1|0|0|1.0853|1|1|0|4025|4026|");
 }
 
 TEST_F(OrderDriverTest, RouteOneRefusesFractionalPrices) {
@@ -505,6 +543,16 @@ TEST_F(OrderDriverTest, RouteSevenTypesTheOrderIntoTheClientsDialog) {
   EXPECT_TRUE(keys.released);
   EXPECT_EQ(blocks, (std::vector<BOOL>{TRUE, FALSE}));
   EXPECT_TRUE(boxes.empty());
+
+  // A price of four decimals is typed with all four.
+  decimals = 4;
+  const size_t second = Log().size();
+  EXPECT_TRUE(driver.PlaceOrder(STKPTR(), 1, 2, 3, 6.8523, false));
+  EXPECT_TRUE(PumpUntil([&] { return LastPointer(LogFrom(second)) == pointer; }, 10000));
+  const std::vector<int> typed = KeysIn(LogFrom(second)).down;
+  const std::vector<int> price = {VK_TAB, '6', VK_DECIMAL, '8', '5', '2', '3'};
+  ASSERT_GE(typed.size(), price.size());
+  EXPECT_EQ(std::vector<int>(typed.end() - static_cast<std::ptrdiff_t>(price.size()), typed.end()), price);
 }
 
 TEST_F(OrderDriverTest, RouteSevenWithoutTheOrderDialogSaysSoAndReleasesEverything) {

@@ -47,6 +47,18 @@ class DealFormTest : public AlarmEngineTest {
     form->UpDown7->SetPosition(lots);
     form->Edit14->SetText(trigger);
   }
+  // The spread page with copper and zinc, the legs' lots and the threshold.
+  void SpreadOrder(int lots1, int lots2, const char* threshold) {
+    form->PageControl1->SetActivePage(form->Pages[2]);
+    form->PageControl1Change();
+    form->SetInstrument(2, kCopper);
+    form->SetInstrument(3, kZinc);
+    form->Edit10->SetText("铜");
+    form->Edit11->SetText("锌");
+    form->UpDown12->SetPosition(lots1);
+    form->UpDown13->SetPosition(lots2);
+    form->Edit20->SetText(threshold);
+  }
   const DealData& Deal(int i) { return engine->Deals.GetData()[i]; }
 
   std::unique_ptr<TDealForm> form;
@@ -86,14 +98,7 @@ TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
   EXPECT_FALSE(form->HasPending());
   EXPECT_EQ(Deal(0).lots1, 5);
 
-  form->PageControl1->SetActivePage(form->Pages[2]);
-  form->PageControl1Change();
-  form->SetInstrument(2, kCopper);
-  form->SetInstrument(3, kZinc);
-  form->Edit10->SetText("铜");
-  form->Edit11->SetText("锌");
-  form->UpDown13->SetPosition(4);
-  form->Edit20->SetText("0");
+  SpreadOrder(0, 4, "0");
   form->Button3Click();
   ASSERT_EQ(engine->Deals.GetCount(), 2);
   EXPECT_EQ(Deal(1).kind, kDealSpread);
@@ -252,10 +257,93 @@ TEST_F(DealFormTest, TypedLotsAreTakenAsTypedOrRefused) {
   form->PageControl1->SetActivePage(form->Pages[1]);
   form->PageControl1Change();
   boxes.clear();
-  PriceOrder(1, "nan");
+  PriceOrder(1, ("1" + std::string(40, '0')).c_str());
   form->Button3Click();
-  EXPECT_EQ(boxes, std::vector<std::string>{"输入的价格超出范围。  "});
+  EXPECT_EQ(boxes, std::vector<std::string>{"输入的价格超出范围。  "}) << "past a float";
   EXPECT_EQ(engine->Deals.GetCount(), 0);
+}
+
+// Every number of the three pages is read whole, as the lots are: thousands
+// commas are taken, anything else is refused with a box and arms nothing.
+TEST_F(DealFormTest, TypedPricesAreTakenAsTypedOrRefused) {
+  struct Field {
+    const char* name;
+    int page;
+    TXPEdit* edit;
+    float DealData::*value;
+  } fields[] = {
+      {"price trigger", 1, form->Edit14, &DealData::triggerValue},
+      {"specified price", 1, form->Edit15, &DealData::orderPrice},
+      {"spread threshold", 2, form->Edit20, &DealData::triggerValue},
+      {"spread adjustment", 2, form->Edit21, &DealData::orderPrice},
+      {"ratio", 3, form->Edit7, &DealData::triggerValue},
+      {"ratio adjustment", 3, form->Edit24, &DealData::orderPrice},
+  };
+  struct Case {
+    const char* typed;
+    bool taken;
+    double value;
+  } cases[] = {
+      {"68,500", true, 68500}, {" 3.86 ", true, 3.86},   {"1,000.5", true, 1000.5}, {"12.", true, 12},
+      {"l00", false, 0},       {"68.500,5", false, 0},   {"1e3", false, 0},         {"0x10", false, 0},
+      {"12a", false, 0},       {"3..5", false, 0},       {"nan", false, 0},         {"-", false, 0},
+  };
+  for (const Field& f : fields) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(f.name) + " \"" + c.typed + "\"";
+      engine->Deals.RemoveAll();
+      form->PageControl1->SetActivePage(form->Pages[f.page]);
+      form->PageControl1Change();
+      if (f.page == 1) {
+        PriceOrder(1, "10");
+        form->ComboBox6->SetItemIndex(2);
+        form->ComboBox6Change();
+        form->Edit15->SetText("10");
+      } else {
+        const bool spread = f.page == 2;
+        form->SetInstrument(spread ? 2 : 4, kCopper);
+        form->SetInstrument(spread ? 3 : 5, kZinc);
+        (spread ? form->Edit10 : form->Edit8)->SetText("铜");
+        (spread ? form->Edit11 : form->Edit9)->SetText("锌");
+        (spread ? form->UpDown12 : form->UpDown16)->SetPosition(1);
+        TXPComboBox* mode = spread ? form->ComboBox14 : form->ComboBox22;
+        mode->SetItemIndex(1);
+        spread ? form->ComboBox14Change() : form->ComboBox22Change();
+        (spread ? form->Edit20 : form->Edit7)->SetText("10");
+      }
+      f.edit->SetText(c.typed);
+      boxes.clear();
+      form->Button3Click();
+      if (!c.taken) {
+        EXPECT_EQ(boxes, std::vector<std::string>{"“" + std::string(c.typed) + "”不是有效的数值。  "}) << what;
+        EXPECT_EQ(engine->Deals.GetCount(), 0) << what;
+        continue;
+      }
+      EXPECT_TRUE(boxes.empty()) << what;
+      ASSERT_EQ(engine->Deals.GetCount(), 1) << what;
+      EXPECT_EQ(Deal(0).*f.value, static_cast<float>(c.value)) << what;
+    }
+  }
+}
+
+// A threshold too small for the general form comes back into its edit as a
+// plain decimal, which the wizard reads again unchanged.
+TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
+  SpreadOrder(1, 0, "0.00005");
+  form->Button3Click();
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  const float kept = Deal(0).triggerValue;
+  form->StringGrid1->SetRow(1);
+  form->Button6Click();
+  ASSERT_TRUE(form->HasPending());
+  EXPECT_EQ(std::string(form->Edit20->Text().c_str()), "0.0000499999987368938");
+  form->Edit10->SetText("铜");
+  form->Edit11->SetText("锌");
+  boxes.clear();
+  form->Button3Click();
+  EXPECT_TRUE(boxes.empty());
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(Deal(0).triggerValue, kept);
 }
 
 TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(ParseThreshold, TakesWholeNumbersOnly) {
+TEST(ParseThreshold, TakesNumbersAsTypedOnly) {
   struct Case {
     const char* text;
     bool accepted;
@@ -17,6 +17,7 @@ TEST(ParseThreshold, TakesWholeNumbersOnly) {
       {"12.5", true, 12.5f}, {"  7 ", true, 7.0f},      {"0", true, 0.0f},     {"", true, NAN},
       {"   ", true, NAN},    {"abc", false, 0},         {"12x", false, 0},     {"1e999", false, 0},
       {"nan", false, 0},     {"12345678901234567890123456789012", false, 0},
+      {"68,500", true, 68500.0f}, {"1e3", false, 0},  {"0x10", false, 0},    {"l00", false, 0},
   };
   for (const Case& c : cases) {
     float value = -1;

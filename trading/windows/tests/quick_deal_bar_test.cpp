@@ -118,5 +118,46 @@ TEST(QuickOrderPlacementTest, ZeroPriceIsRefusedAndAGoodOrderGoesOut) {
   EXPECT_DOUBLE_EQ(order.price, 4201.5);
 }
 
+QuickOrder gPlaced;
+int gPlacedCount = 0;
+
+// A click on the bar for a quote without the price the order would go at
+// says which price is missing; with it, the order goes out.
+TEST(QuickOrderPlacementTest, AMissingPriceIsSaidAndNothingGoesOut) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  gPlaceQuickOrder = [](const QuickOrder& order) {
+    gPlaced = order;
+    ++gPlacedCount;
+  };
+  gPlacedCount = 0;
+  STKREAL noAsk{};
+  noAsk.bids[0].price = 420100;
+  STKREAL noBid{};
+  noBid.asks[0].price = 420150;
+  const struct {
+    WPARAM cell;
+    const STKREAL* quote;
+    const char* box;  // null: the order goes out
+  } cases[] = {
+      {0, &noAsk, "没有卖出价，委托未发出。  "}, {4, &noAsk, "没有卖出价，委托未发出。  "},
+      {1, &noBid, "没有买入价，委托未发出。  "}, {3, &noBid, "没有买入价，委托未发出。  "},
+      {1, &noAsk, nullptr},                       {2, &noBid, nullptr},
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    const int placedBefore = gPlacedCount;
+    PlaceQuickOrder(nullptr, c.cell, 2, STKPTR(1, 0, 3), *c.quote, 100);
+    EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.cell;
+    EXPECT_EQ(gPlacedCount - placedBefore, c.box ? 0 : 1) << c.cell;
+  }
+  EXPECT_DOUBLE_EQ(gPlaced.price, 4201.5);
+  gPlaceQuickOrder = nullptr;
+  platform::SetMessageBoxResponder({});
+}
+
 }  // namespace
 }  // namespace kxtest

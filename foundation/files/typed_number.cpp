@@ -1,0 +1,99 @@
+#include "foundation/files/typed_number.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The text without blanks around it.
+std::string Trimmed(const char* text) {
+  std::string s = text ? text : "";
+  const size_t first = s.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+// Digits grouped by commas, beginning and ending with a digit; the digits
+// alone are appended to `digits`.
+bool GroupedDigits(const std::string& s, std::string& digits) {
+  if (s.empty() || !IsDigit(s.front()) || !IsDigit(s.back())) return false;
+  for (char c : s) {
+    if (c == ',') continue;
+    if (!IsDigit(c)) return false;
+    digits += c;
+  }
+  return true;
+}
+
+}  // namespace
+
+TypedNumber ReadTypedNumber(const char* text, int low, int high, int& value) {
+  std::string s = Trimmed(text);
+  if (s.empty()) return TypedNumber::kNotANumber;
+  const bool negative = s[0] == '-';
+  if (s[0] == '-' || s[0] == '+') s.erase(0, 1);
+  std::string digits;
+  if (!GroupedDigits(s, digits)) return TypedNumber::kNotANumber;
+  // Past this many digits the number only grows; it stays far outside an int.
+  constexpr long long kSaturated = 1LL << 40;
+  long long number = 0;
+  for (char c : digits)
+    if (number < kSaturated) number = number * 10 + (c - '0');
+  if (negative) number = -number;
+  if (number < low || number > high) return TypedNumber::kOutOfRange;
+  value = static_cast<int>(number);
+  return TypedNumber::kInRange;
+}
+
+bool ReadTypedDecimal(const char* text, double& value) {
+  std::string s = Trimmed(text);
+  if (s.empty()) {
+    value = 0;
+    return true;
+  }
+  std::string number;
+  if (s[0] == '-' || s[0] == '+') {
+    number += s[0];
+    s.erase(0, 1);
+  }
+  const size_t point = s.find('.');
+  const std::string whole = s.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : s.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return false;
+  if (!whole.empty() && !GroupedDigits(whole, number)) return false;
+  number += '.';
+  for (char c : fraction) {
+    if (!IsDigit(c)) return false;
+    number += c;
+  }
+  // Only signs, digits and one point are left: strtod reads all of it.
+  const double parsed = std::strtod(number.c_str(), nullptr);
+  if (!std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+std::string NotANumberText(const char* typed) { return "“" + Trimmed(typed) + "”不是有效的数值。  "; }
+
+std::string PlainNumberText(double value) {
+  // Room for the widest fixed form: 309 whole digits or 324 decimals.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  if (!std::strchr(text, 'e') || !std::isfinite(value)) return text;
+  // The same 15 significant digits in fixed notation, trailing zeros dropped.
+  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  std::snprintf(text, sizeof text, "%.*f", std::max(0, 14 - exponent), value);
+  std::string fixed = text;
+  if (fixed.find('.') != std::string::npos) {
+    fixed.erase(fixed.find_last_not_of('0') + 1);
+    if (fixed.back() == '.') fixed.pop_back();
+  }
+  return fixed;
+}
