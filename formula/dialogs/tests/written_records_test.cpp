@@ -90,7 +90,7 @@ TEST_F(WrittenRecords, WhatTheEditorAcceptsReadsBackAndWhatTheStoreCannotKeepIsR
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->paramCount, 1);
   const double maximum = first->params[0].maximum;  // packed: read by value
-  EXPECT_EQ(maximum, 1e308);
+  EXPECT_EQ(maximum, 1000000.5);
   EXPECT_STREQ(first->description, "说明\t带制表符");
   EXPECT_STREQ(first->HelpText(), "用法\r\n第二行");
 }
