@@ -209,6 +209,14 @@ void TTechForm::SaveLines() {
   if (ReplaceFileContents(path, bytes.data(), bytes.size())) ReloadTwinLines();
 }
 
+void TTechForm::SaveLinesBeforeIndicatorChange() {
+  if (lineFileLoaded) SaveLines();
+}
+
+void TTechForm::LoadLinesAfterIndicatorChange() {
+  if (lineFileLoaded) LoadLines();
+}
+
 void TTechForm::ReloadTwinLines() {
   ForPageViews(Page, [&](TMultiViewChild& view) {
     auto* twin = dynamic_cast<TTechForm*>(&view);

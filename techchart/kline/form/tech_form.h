@@ -244,6 +244,12 @@ class TTechForm : public TDrawView {
   void LoadRefLines();
   void SaveRefLines();
   void RemoveSavedRefLines();
+  // Around any change of what a pane shows: before it the lines are stored
+  // under the indicators they were drawn over, after it the chart holds the
+  // stored lines of the indicators its panes show now (the others stay in
+  // the file). Nothing before the chart's first load of its lines.
+  void SaveLinesBeforeIndicatorChange();
+  void LoadLinesAfterIndicatorChange();
   // Drawing-line files and mapping: binds a line's mapping to pane (the
   // pane's plot below its title strip, its range and the chart's window).
   void BindLineContext(TLine& line, int pane);
