@@ -84,6 +84,17 @@ class TechLineFilesTest : public ChartFixture {
     view.lines[view.lineCount++] = line;
     view.activeLine = view.lineCount;
   }
+  // The main pane's reference lines saved over a file of `bytes` that is not
+  // the program's own: it is set aside whole, and the one record takes its place.
+  static void SaveRefLinesOver(TTechForm& view, const std::string& bytes) {
+    WriteBytes(kRefFile, bytes.data(), bytes.size());
+    CZtIndex* k = view.paneIndex[0];
+    ASSERT_NE(k, nullptr);
+    SetRefLine(*k);
+    view.SaveRefLines();
+    EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), bytes);
+    EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
+  }
   static void WriteLines(const std::vector<LINEREC>& records) {
     const std::vector<BYTE> bytes = BuildLineFile(records);
     WriteBytes(kLineFile, bytes.data(), bytes.size());
@@ -233,13 +244,7 @@ TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   view->SaveRefLines();
   EXPECT_EQ(GetFileAttributesA(kRefFile), INVALID_FILE_ATTRIBUTES);
 
-  WriteBytes(kRefFile, foreign.data(), foreign.size());
-  CZtIndex* k = view->paneIndex[0];
-  ASSERT_NE(k, nullptr);
-  SetRefLine(*k);
-  view->SaveRefLines();
-  EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), foreign);
-  EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
+  SaveRefLinesOver(*view, foreign);
 }
 
 // A file whose count word names fewer records than it holds (or with bytes
@@ -297,14 +302,7 @@ TEST_F(TechLineFilesTest, AFileWithUncountedBytesIsSetAsideAndToldOnce) {
   EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), cases[0].bytes) << "not overwritten by the later ones";
 
   // The reference-line file the same way.
-  const std::string refs = withCount(BuildRefLineFile({REFLINEREC{}, REFLINEREC{}}), 1, 0);
-  WriteBytes(kRefFile, refs.data(), refs.size());
-  CZtIndex* k = view->paneIndex[0];
-  ASSERT_NE(k, nullptr);
-  SetRefLine(*k);
-  view->SaveRefLines();
-  EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), refs);
-  EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
+  SaveRefLinesOver(*view, withCount(BuildRefLineFile({REFLINEREC{}, REFLINEREC{}}), 1, 0));
   EXPECT_EQ(boxes.size(), told + 1);
 }
 
