@@ -379,6 +379,7 @@ TEST_F(TechLineGesturesTest, ASaveKeepsTheLinesOfPanesTheChartDoesNotShow) {
 // indicator's lines along: they stay in the file under their indicator and
 // leave the screen, the pane shows the new indicator's own stored lines (and
 // a line drawn there is stored under it), and the way back brings them again.
+// A pane added shows its indicator's stored lines as well.
 TEST_F(TechLineGesturesTest, APanesNewIndicatorShowsItsOwnLinesAndTheOldOnesStay) {
   LINEREC kdj{};
   CopyField(kdj.indicator, sizeof kdj.indicator, "KDJ");
@@ -390,7 +391,10 @@ TEST_F(TechLineGesturesTest, APanesNewIndicatorShowsItsOwnLinesAndTheOldOnesStay
   kdj.value[0] = 60.0f;
   kdj.fontHeight = 15;
   CopyField(kdj.faceName, sizeof kdj.faceName, "Tahoma");
-  const std::vector<BYTE> bytes = BuildLineFile({kdj});
+  LINEREC amount = kdj;
+  CopyField(amount.indicator, sizeof amount.indicator, "AMOUNT");
+  amount.value[0] = 5000.0f;
+  const std::vector<BYTE> bytes = BuildLineFile({kdj, amount});
   WriteBytes(kLineFile, bytes.data(), bytes.size());
   LoadHotKeys();
   PickerChoice partner;
@@ -466,6 +470,12 @@ TEST_F(TechLineGesturesTest, APanesNewIndicatorShowsItsOwnLinesAndTheOldOnesStay
   if (HasFatalFailure()) return;
   EXPECT_EQ(ShownValues(2), macd);
   EXPECT_EQ(ShownValues(0), k);
+  // A pane added by the pane combination shows its indicator's lines at once.
+  chart->N10->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(PaneName(3), "AMOUNT");
+  EXPECT_EQ(ShownValues(3), std::vector<float>{5000.0f});
+  EXPECT_EQ(ShownValues(2), macd);
 }
 
 }  // namespace
