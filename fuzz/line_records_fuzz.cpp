@@ -1,7 +1,8 @@
 // The drawing-line and reference-line files decoded from arbitrary bytes:
-// whole records only, never past the bytes; what decodes encodes to the
-// same header and records and decodes again to the same; every fixed-width
-// field reads and compares within its width.
+// whole records only, never past the bytes; what decodes holds every byte of
+// the input (a rewrite loses none), encodes to the same header and records
+// and decodes again to the same; every fixed-width field reads and compares
+// within its width.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +18,7 @@ void RoundTrip(const uint8_t* data, size_t size, Parse parse, Build build) {
   if (parse(data, size, records) != RecordFileRead::kOk) return;
   if (records.size() > (size - 8) / sizeof(Record)) std::abort();
   const std::vector<BYTE> bytes = build(records);
-  if (bytes.size() != 8 + records.size() * sizeof(Record)) std::abort();
+  if (bytes.size() != 8 + records.size() * sizeof(Record) || bytes.size() != size) std::abort();
   if (std::memcmp(bytes.data(), data, 4) != 0) std::abort();
   if (!records.empty() && std::memcmp(bytes.data() + 8, data + 8, records.size() * sizeof(Record)) != 0) std::abort();
   std::vector<Record> again;

@@ -11,11 +11,14 @@ constexpr int kSetAsideNames = 100;
 
 }  // namespace
 
-bool SetFileAside(const char* path) {
+bool SetFileAside(const char* path, std::string* setAsideAs) {
   for (int n = 1; n <= kSetAsideNames; ++n) {
     const std::string aside = std::string(path) + (n == 1 ? "" : "." + std::to_string(n)) + kSetAsideSuffix;
     // Without MOVEFILE_REPLACE_EXISTING: a name already taken is passed by.
-    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExA(path, aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (setAsideAs) *setAsideAs = aside;
+      return true;
+    }
     if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }
   return false;

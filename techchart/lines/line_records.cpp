@@ -14,6 +14,7 @@ RecordFileRead Parse(const BYTE* bytes, size_t size, const char (&magic)[4], std
   // A count beyond the bytes present is cut to the whole records there.
   const size_t present = (size - 8) / sizeof(Record);
   const size_t n = count < present ? count : present;
+  if (size - 8 != n * sizeof(Record)) return RecordFileRead::kUncounted;
   records.resize(n);
   if (n) std::memcpy(records.data(), bytes + 8, n * sizeof(Record));
   return RecordFileRead::kOk;

@@ -41,8 +41,11 @@ constexpr char kRefLineFileMagic[4] = {'P', 'S', 'R', '1'};
 
 // The outcome of reading a file's bytes.
 enum class RecordFileRead {
-  kOk,        // records holds the whole records present, at most the header's count
-  kBadMagic,  // not this file's magic, or too short for the header: the file is to be deleted
+  kOk,        // records holds every byte past the header: the header's count of records, or
+              // fewer when the file ends early on a record boundary
+  kBadMagic,  // not this file's magic, or too short for the header
+  kUncounted, // bytes past the records read (more records than the count says, or part of
+              // one): a rewrite from the records would lose them
 };
 
 RecordFileRead ParseLineFile(const BYTE* bytes, size_t size, std::vector<LINEREC>& records);

@@ -67,6 +67,7 @@ void TTechForm::ColorOverlayOutputs() {
 bool TTechForm::RestoreMainIndicator(bool compute) {
   CZtIndex* main = paneIndex[0];
   if (!main) return false;
+  SaveLinesBeforeIndicatorChange();
   CZtIndex* rest = main->next;
   main->next = nullptr;
   if (!Attr.paneIndicators[0][0]) std::strcpy(Attr.paneIndicators[0], kMainDefault);
@@ -75,6 +76,7 @@ bool TTechForm::RestoreMainIndicator(bool compute) {
   // The chain stays whether or not the main indicator could be refilled.
   main->next = rest;
   if (found) LoadRefLines();
+  LoadLinesAfterIndicatorChange();
   ColorChain(main);
   if (found && compute) CalculateOne(main, bars, barCount, true, false);
   return found;
@@ -149,6 +151,7 @@ void TTechForm::AddOverlay(STKPTR instrument, bool relative, bool recompute) {
 void TTechForm::StartSpread(STKPTR partner, DWORD priceField, int mode, bool recompute) {
   CZtIndex* main = paneIndex[0];
   if (!main) return;
+  SaveLinesBeforeIndicatorChange();
   const UINT_PTR window = reinterpret_cast<UINT_PTR>(Handle());
   int kind = 0;
   DWORD period = 0;
@@ -180,6 +183,7 @@ void TTechForm::StartSpread(STKPTR partner, DWORD priceField, int mode, bool rec
   main->Compile(overlays->spreadMode == kSpreadBoth ? "0;0;" : "0;");
   main->next = rest;
   ColorChain(main);
+  LoadLinesAfterIndicatorChange();
   if (recompute) ComputeSpread();
 
   V1->SetChecked(true);

@@ -29,6 +29,7 @@ void TTechForm::LayOutPanesAtRatios() {
 void TTechForm::N7Click(TMenuItem* item) {
   if (!item) return;
   const int n = std::clamp(item->Tag, 1, kMaxPanes);
+  const int paneCountBefore = paneCount;
   item->SetChecked(true);
   if (n < paneCount) {
     for (int p = n; p < paneCount; ++p) {
@@ -38,7 +39,8 @@ void TTechForm::N7Click(TMenuItem* item) {
       std::memset(Attr.paneIndicators[p], 0, sizeof Attr.paneIndicators[p]);
     }
     SaveLines();
-  } else {
+  } else if (n > paneCount) {
+    SaveLinesBeforeIndicatorChange();
     for (int p = paneCount; p < n; ++p) {
       std::memset(Attr.paneIndicators[p], 0, sizeof Attr.paneIndicators[p]);
       std::strcpy(Attr.paneIndicators[p], kDefaultPaneNames[p]);
@@ -57,6 +59,8 @@ void TTechForm::N7Click(TMenuItem* item) {
   if ((selectedPane == 0 && n > 1) || selectedPane >= n) selectedPane = n - 1;
   DefaultPaneRatios(n, paneRatio);
   LayOutPanesAtRatios();
+  // The panes added show their indicators' stored lines.
+  if (n > paneCountBefore) LoadLinesAfterIndicatorChange();
   RenderChart();
   Refresh(true);
 }

@@ -85,6 +85,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
     }
     case kMainKind: {
       if (InSpread() || _stricmp(Attr.paneIndicators[0], name) == 0) break;
+      SaveLinesBeforeIndicatorChange();
       SetPaneName(Attr.paneIndicators[0], name);
       if (CZtIndex* main = paneIndex[0]) {
         CZtIndex* rest = main->next;
@@ -108,6 +109,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
                               series && count > 0 ? static_cast<DWORD>(count) : 0, true, false);
       }
       ColorOverlayOutputs();
+      LoadLinesAfterIndicatorChange();
       redraw();
       break;
     }
@@ -118,17 +120,20 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
         const int pane = selectedPane > 0 && selectedPane < paneCount ? selectedPane : paneCount - 1;
         CZtIndex* index = paneIndex[pane];
         if (!index || _stricmp(index->name, name) == 0) break;
+        SaveLinesBeforeIndicatorChange();
         SetPaneName(Attr.paneIndicators[pane], name);
         if (gIndexManager.GetIndex(name, *index)) {
           index->LoadParamValues(Attr.period);
           if (apply) CalculateOne(index, bars, barCount, true, false);
           ColorChain(index);
         }
+        LoadLinesAfterIndicatorChange();
         redraw();
         break;
       }
       auto* index = new (std::nothrow) CZtIndex;
       if (!index) break;
+      SaveLinesBeforeIndicatorChange();
       SetPaneName(Attr.paneIndicators[1], name);
       delete paneIndex[1];
       paneIndex[1] = index;
@@ -145,6 +150,7 @@ void TTechForm::SelectIndex(const char* requested, bool apply) {
       LayOutPanesAtRatios();
       // The check mark follows the new pane count.
       N8->SetChecked(true);
+      LoadLinesAfterIndicatorChange();
       redraw();
       break;
     }

@@ -1,9 +1,12 @@
 // The chart's drawing lines and main-chart reference lines in the user's
 // files %slinerec.dat and %sRefLine.dat, shared by every K-line chart. Each
 // save builds the whole new file (the other charts' records in order, then
-// this chart's) and replaces the old one at once; a file whose records cannot
-// be read is left untouched, one of another magic set aside first.
+// this chart's) and replaces the old one at once; a file that cannot be read
+// is left untouched, and one that cannot be read as this program's own
+// (another magic, bytes past the records its count names) is set aside, with
+// a word to the user, before anything takes its place.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,7 +32,7 @@ namespace {
 // Larger files are not read (nor rewritten); the user is told once a run.
 constexpr size_t kMaxLineFile = 64u << 20;
 constexpr char kTooLargeText[] = "画线文件过大（超过 64 MB），未能读取；为免覆盖其中的画线，本次所画的线不会保存。  ";
-constexpr char kTooLargeCaption[] = "提示";
+constexpr char kNoticeCaption[] = "提示";
 bool gTooLargeTold = false;
 // Text heights from the file are held to what a chart can show: the sign
 // (cell or character height) is kept, the size bounded.
@@ -64,21 +67,66 @@ bool LargerThan(const char* path, size_t limit) {
 void TellTooLarge(const char* path) {
   if (gTooLargeTold || !LargerThan(path, kMaxLineFile)) return;
   gTooLargeTold = true;
-  MessageBoxA(gMainFrameWnd, kTooLargeText, kTooLargeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
+  MessageBoxA(gMainFrameWnd, kTooLargeText, kNoticeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
-// The file's records. A file of another magic is set aside and reads as
-// absent; when it cannot be set aside it is unreadable and stays where it is.
+// A file that cannot be read as this program's own (another version's, or
+// one whose count word names fewer records than it holds) is set aside
+// (SetFileAside), and the user is told.
+// "%s": the file's kind, then the name it was set aside under.
+constexpr char kSetAsideText[] = "%s未能按本程序的格式读取，为免覆盖其中的记录，已将原文件改名为 %s 。  ";
+// "%s": the file's kind. Told once a run.
+constexpr char kNotSetAsideText[] = "%s未能按本程序的格式读取，也未能改名保存；为免覆盖其中的记录，本次所画的线不会保存。  ";
+constexpr char kLinesKind[] = "画线文件";
+constexpr char kRefLinesKind[] = "参考线文件";
+bool gNotSetAsideTold = false;
+
+// What a file operation has to tell, told when the outermost one is over: a
+// message box's loop must not run between reading a file and writing it.
+class Notices {
+ public:
+  Notices() { ++depth_; }
+  ~Notices() {
+    if (--depth_ > 0) return;
+    std::vector<std::string> texts;
+    texts.swap(pending_);
+    for (const std::string& text : texts)
+      MessageBoxA(gMainFrameWnd, text.c_str(), kNoticeCaption, MB_ICONEXCLAMATION | MB_TOPMOST);
+  }
+  Notices(const Notices&) = delete;
+  Notices& operator=(const Notices&) = delete;
+  static void Add(const char* format, const char* kind, const char* path = "") {
+    char text[MAX_PATH + 160];
+    std::snprintf(text, sizeof text, format, kind, path);
+    pending_.emplace_back(text);
+  }
+
+ private:
+  static inline int depth_ = 0;
+  static inline std::vector<std::string> pending_;
+};
+
+// The file's records. A file that is not this program's own is set aside
+// and reads as absent; when it cannot be set aside it is unreadable and stays
+// where it is.
 template <class Record, class Parser>
-FileState ReadRecords(const char* path, Parser parse, std::vector<Record>& records) {
+FileState ReadRecords(const char* path, const char* kind, Parser parse, std::vector<Record>& records) {
   records.clear();
   if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return FileState::kAbsent;
   std::vector<BYTE> bytes;
   if (!ReadWholeFile(path, kMaxLineFile, bytes)) return FileState::kUnreadable;
-  if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kBadMagic) {
-    return SetFileAside(path) ? FileState::kAbsent : FileState::kUnreadable;
+  if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kOk) return FileState::kRead;
+  records.clear();
+  std::string aside;
+  if (SetFileAside(path, &aside)) {
+    Notices::Add(kSetAsideText, kind, aside.c_str());
+    return FileState::kAbsent;
   }
-  return FileState::kRead;
+  if (!gNotSetAsideTold) {
+    gNotSetAsideTold = true;
+    Notices::Add(kNotSetAsideText, kind);
+  }
+  return FileState::kUnreadable;
 }
 
 void LinesPath(char* out, int size) { UserFilePath("linerec.dat", out, size); }
@@ -99,7 +147,7 @@ bool KeptLineRecords(const ChartKey& key, int period, const std::vector<std::str
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   std::vector<LINEREC> all;
-  const FileState state = ReadRecords(path, ParseLineFile, all);
+  const FileState state = ReadRecords(path, kLinesKind, ParseLineFile, all);
   present = state == FileState::kRead;
   if (state == FileState::kUnreadable) {
     TellTooLarge(path);
@@ -145,6 +193,7 @@ std::vector<std::string> TTechForm::LineFileIndicators() const {
 }
 
 void TTechForm::RemoveSavedLines() {
+  const Notices notices;
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;
   std::vector<LINEREC> kept;
@@ -157,6 +206,7 @@ void TTechForm::RemoveSavedLines() {
 }
 
 void TTechForm::SaveLines() {
+  const Notices notices;
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;
   std::vector<LINEREC> records;
@@ -195,6 +245,14 @@ void TTechForm::SaveLines() {
   if (ReplaceFileContents(path, bytes.data(), bytes.size())) ReloadTwinLines();
 }
 
+void TTechForm::SaveLinesBeforeIndicatorChange() {
+  if (lineFileLoaded) SaveLines();
+}
+
+void TTechForm::LoadLinesAfterIndicatorChange() {
+  if (lineFileLoaded) LoadLines();
+}
+
 void TTechForm::ReloadTwinLines() {
   ForPageViews(Page, [&](TMultiViewChild& view) {
     auto* twin = dynamic_cast<TTechForm*>(&view);
@@ -209,6 +267,7 @@ void TTechForm::ReloadTwinLines() {
 }
 
 void TTechForm::LoadLines() {
+  const Notices notices;
   // The figures go: a gesture on one of them ends here, not at a release
   // that finds none.
   AbandonLineGesture();
@@ -227,7 +286,7 @@ void TTechForm::LoadLines() {
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
   std::vector<LINEREC> records;
-  const FileState state = ReadRecords(path, ParseLineFile, records);
+  const FileState state = ReadRecords(path, kLinesKind, ParseLineFile, records);
   if (state == FileState::kUnreadable) TellTooLarge(path);
   if (state != FileState::kRead) return;
   HDC measure = nullptr;
@@ -266,25 +325,27 @@ void TTechForm::LoadLines() {
 }
 
 void TTechForm::RemoveSavedRefLines() {
+  const Notices notices;
   const ChartKey key = KeyOf(Attr.instrument);
   if (!key.valid) return;
   char path[MAX_PATH];
   RefLinesPath(path, sizeof path);
   std::vector<REFLINEREC> records;
-  if (ReadRecords(path, ParseRefLineFile, records) != FileState::kRead) return;
+  if (ReadRecords(path, kRefLinesKind, ParseRefLineFile, records) != FileState::kRead) return;
   if (!EraseFirstRefLines(records, key)) return;
   const std::vector<BYTE> bytes = BuildRefLineFile(records);
   ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
 void TTechForm::SaveRefLines() {
+  const Notices notices;
   CZtIndex* index = paneIndex[0];
   const ChartKey key = KeyOf(Attr.instrument);
   if (!index || !key.valid) return;
   char path[MAX_PATH];
   RefLinesPath(path, sizeof path);
   std::vector<REFLINEREC> records;
-  const FileState state = ReadRecords(path, ParseRefLineFile, records);
+  const FileState state = ReadRecords(path, kRefLinesKind, ParseRefLineFile, records);
   if (state == FileState::kUnreadable) return;
   const bool removed = EraseFirstRefLines(records, key);
   const int n = index->refLineCount < kMaxRefLines ? index->refLineCount : kMaxRefLines;
@@ -306,6 +367,7 @@ void TTechForm::SaveRefLines() {
 }
 
 void TTechForm::LoadRefLines() {
+  const Notices notices;
   CZtIndex* index = paneIndex[0];
   // The stored levels are the price chart's; the spread's own scale keeps none of them.
   if (!index || InSpread()) return;
@@ -315,7 +377,7 @@ void TTechForm::LoadRefLines() {
   char path[MAX_PATH];
   RefLinesPath(path, sizeof path);
   std::vector<REFLINEREC> records;
-  if (ReadRecords(path, ParseRefLineFile, records) != FileState::kRead) return;
+  if (ReadRecords(path, kRefLinesKind, ParseRefLineFile, records) != FileState::kRead) return;
   for (const REFLINEREC& r : records) {
     if (!RecordKeyMatches(r.market, r.code, key.market, key.code)) continue;
     const int n = RefLineCount(r);
@@ -324,4 +386,7 @@ void TTechForm::LoadRefLines() {
   }
 }
 
-void ForgetLineFileNotice() { gTooLargeTold = false; }
+void ForgetLineFileNotice() {
+  gTooLargeTold = false;
+  gNotSetAsideTold = false;
+}

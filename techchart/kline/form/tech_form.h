@@ -244,6 +244,12 @@ class TTechForm : public TDrawView {
   void LoadRefLines();
   void SaveRefLines();
   void RemoveSavedRefLines();
+  // Around any change of what a pane shows: before it the lines are stored
+  // under the indicators they were drawn over, after it the chart holds the
+  // stored lines of the indicators its panes show now (the others stay in
+  // the file). Nothing before the chart's first load of its lines.
+  void SaveLinesBeforeIndicatorChange();
+  void LoadLinesAfterIndicatorChange();
   // Drawing-line files and mapping: binds a line's mapping to pane (the
   // pane's plot below its title strip, its range and the chart's window).
   void BindLineContext(TLine& line, int pane);
@@ -493,6 +499,6 @@ void SetMaOnKSetting(bool on);
 // The run's shared settings (ReverseSub, KLineMode, MaOnK, AntiAlias) back to unread: the next chart made reads
 // them from the user's settings file, as the first chart of a run does.
 void ForgetChartSettings();
-// The message about a line file too large to read shows again at the next
-// chart that meets one (it shows once a run).
+// The messages about a line file too large to read, or one that could not be
+// set aside, show again at the next chart that meets one (each shows once a run).
 void ForgetLineFileNotice();

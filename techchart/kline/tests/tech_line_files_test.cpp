@@ -84,6 +84,17 @@ class TechLineFilesTest : public ChartFixture {
     view.lines[view.lineCount++] = line;
     view.activeLine = view.lineCount;
   }
+  // The main pane's reference lines saved over a file of `bytes` that is not
+  // the program's own: it is set aside whole, and the one record takes its place.
+  static void SaveRefLinesOver(TTechForm& view, const std::string& bytes) {
+    WriteBytes(kRefFile, bytes.data(), bytes.size());
+    CZtIndex* k = view.paneIndex[0];
+    ASSERT_NE(k, nullptr);
+    SetRefLine(*k);
+    view.SaveRefLines();
+    EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), bytes);
+    EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
+  }
   static void WriteLines(const std::vector<LINEREC>& records) {
     const std::vector<BYTE> bytes = BuildLineFile(records);
     WriteBytes(kLineFile, bytes.data(), bytes.size());
@@ -233,13 +244,66 @@ TEST_F(TechLineFilesTest, ForeignFileIsSetAsideAndNoLinesMakeNoFile) {
   view->SaveRefLines();
   EXPECT_EQ(GetFileAttributesA(kRefFile), INVALID_FILE_ATTRIBUTES);
 
-  WriteBytes(kRefFile, foreign.data(), foreign.size());
-  CZtIndex* k = view->paneIndex[0];
-  ASSERT_NE(k, nullptr);
-  SetRefLine(*k);
-  view->SaveRefLines();
-  EXPECT_EQ(ReadBytes(std::string(kRefFile) + ".unread"), foreign);
-  EXPECT_EQ(ReadBytes(kRefFile).size(), 8u + 160u);
+  SaveRefLinesOver(*view, foreign);
+}
+
+// A file whose count word names fewer records than it holds (or with bytes
+// past its records) is not read as the program's own: the chart's load or
+// save sets it aside whole, under a name no earlier one holds, and says so
+// once; the save then writes the chart's lines alone, over nothing.
+TEST_F(TechLineFilesTest, AFileWithUncountedBytesIsSetAsideAndToldOnce) {
+  const auto withCount = [](std::vector<BYTE> bytes, DWORD count, size_t extra) {
+    std::memcpy(bytes.data() + 4, &count, 4);
+    bytes.insert(bytes.end(), extra, 0);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::vector<BYTE> three =
+      BuildLineFile({Record("MACD", "m01", 8, 2), Record("K", "a01", 8, 24), Record("RSI", "a01", 8, 1)});
+  const std::vector<BYTE> one = BuildLineFile({Record("MACD", "m01", 8, 2)});
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    bool loadFirst;  // the chart loads its lines first, else it saves
+    const char* aside;
+  } cases[] = {
+      {"3 records, count 1, met by a save", withCount(three, 1, 0), false, ".unread"},
+      {"3 records, count 1, met by a load", withCount(three, 1, 0), true, ".2.unread"},
+      {"bytes past the records", withCount(one, 1, 3), true, ".3.unread"},
+  };
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(boxes.empty());
+  size_t told = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(kLineFile);
+    view->LoadLines();
+    WriteBytes(kLineFile, c.bytes.data(), c.bytes.size());
+    if (c.loadFirst) {
+      view->LoadLines();
+      EXPECT_EQ(view->lineCount, 0u);
+      EXPECT_EQ(GetFileAttributesA(kLineFile), INVALID_FILE_ATTRIBUTES);
+    }
+    AddHorizontalLine(*view);
+    view->SaveLines();
+    ++told;
+    const std::string aside = std::string(kLineFile) + c.aside;
+    EXPECT_EQ(ReadBytes(aside), c.bytes) << "kept whole";
+    ASSERT_EQ(boxes.size(), told);
+    EXPECT_NE(boxes.back().text.find("linerec.dat" + std::string(c.aside)), std::string::npos) << boxes.back().text;
+    EXPECT_EQ(boxes.back().caption, "提示");
+    const std::vector<LINEREC> saved = ReadLines();
+    ASSERT_EQ(saved.size(), 1u) << "the chart's line alone";
+    EXPECT_EQ(saved[0].tool, 24);
+    view->LoadLines();
+    view->SaveLines();
+    EXPECT_EQ(boxes.size(), told) << "once";
+  }
+  EXPECT_EQ(ReadBytes(std::string(kLineFile) + ".unread"), cases[0].bytes) << "not overwritten by the later ones";
+
+  // The reference-line file the same way.
+  SaveRefLinesOver(*view, withCount(BuildRefLineFile({REFLINEREC{}, REFLINEREC{}}), 1, 0));
+  EXPECT_EQ(boxes.size(), told + 1);
 }
 
 // A replacement that cannot be written (its temporary name taken by a folder) leaves both files as they were.

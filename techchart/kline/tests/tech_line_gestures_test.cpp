@@ -1,14 +1,20 @@
 // Drawing lines with the mouse and keys as a user does, on a day chart with
 // the palette: what a gesture leaves on the window at once, gestures cut short
 // by a reload or a deletion, a chart without bars, a figure left unfinished
-// and the next tool, and the line file shared by charts of other panes.
+// and the next tool, the line file shared by charts of other panes, and the
+// lines of an indicator the user changes a pane away from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "marketdata/hotkey_table.h"
+#include "platform/testing/process/app_pump.h"
+#include "shell/frame/window/service_standins.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
@@ -105,6 +111,35 @@ class TechLineGesturesTest : public TechLinesFixture {
     int n = 0;
     for (const LINEREC& r : records) n += std::string(r.indicator) == indicator;
     return n;
+  }
+  // The first anchors' values of the file's records of `indicator`, sorted.
+  static std::vector<float> StoredValues(const std::string& indicator) {
+    std::vector<float> values;
+    for (const LINEREC& r : StoredLines())
+      if (indicator == r.indicator) values.push_back(r.value[0]);
+    std::sort(values.begin(), values.end());
+    return values;
+  }
+  // The same of the lines the chart holds on `pane`.
+  std::vector<float> ShownValues(int pane) const {
+    std::vector<float> values;
+    for (DWORD i = 0; i < chart->lineCount; ++i)
+      if (chart->lines[i]->context.pane == pane) values.push_back(chart->lines[i]->anchors[0].value);
+    std::sort(values.begin(), values.end());
+    return values;
+  }
+  std::string PaneName(int pane) const { return chart->paneIndex[pane] ? chart->paneIndex[pane]->name : ""; }
+  // Keys through the program's own loop, where the frame's keyboard filter
+  // and the keyboard wizard see them, until the pane shows another indicator.
+  bool UntilPaneLeaves(int pane, const std::string& name) {
+    return drive::AppPumpUntil([&] { return PaneName(pane) != name; }, kLinesBoundMs);
+  }
+  // Typed over the chart as the user types an indicator's name: the keyboard
+  // wizard opens on the first letter, takes the rest and Enter.
+  void TypeName(const char* name) {
+    SetFocus(Chart());
+    drive::TypeText(Chart(), name);
+    drive::KeyPress(Chart(), VK_RETURN);
   }
 };
 
@@ -338,6 +373,109 @@ TEST_F(TechLineGesturesTest, ASaveKeepsTheLinesOfPanesTheChartDoesNotShow) {
   int onMacd = 0;
   for (DWORD i = 0; i < chart->lineCount; ++i) onMacd += chart->lines[i]->context.pane == 2;
   EXPECT_EQ(onMacd, 1);
+}
+
+// A pane's indicator changed by any road of the user takes none of the old
+// indicator's lines along: they stay in the file under their indicator and
+// leave the screen, the pane shows the new indicator's own stored lines (and
+// a line drawn there is stored under it), and the way back brings them again.
+// A pane added shows its indicator's stored lines as well.
+TEST_F(TechLineGesturesTest, APanesNewIndicatorShowsItsOwnLinesAndTheOldOnesStay) {
+  LINEREC kdj{};
+  CopyField(kdj.indicator, sizeof kdj.indicator, "KDJ");
+  kdj.period = 8;
+  CopyField(kdj.market, sizeof kdj.market, "dce");
+  CopyField(kdj.code, sizeof kdj.code, "a01");
+  kdj.tool = kHorizontal;
+  kdj.time[0] = MakePackTime(2026, 12, 1);
+  kdj.value[0] = 60.0f;
+  kdj.fontHeight = 15;
+  CopyField(kdj.faceName, sizeof kdj.faceName, "Tahoma");
+  LINEREC amount = kdj;
+  CopyField(amount.indicator, sizeof amount.indicator, "AMOUNT");
+  amount.value[0] = 5000.0f;
+  const std::vector<BYTE> bytes = BuildLineFile({kdj, amount});
+  WriteBytes(kLineFile, bytes.data(), bytes.size());
+  LoadHotKeys();
+  PickerChoice partner;
+  partner.instrument = STKPTR(kFutures, 0, 1);
+  partner.spreadType = 1;
+  gRunSelStockChoiceDlg = [&](TComponent*, int, int, PickerChoice& choice) {
+    choice = partner;
+    return true;
+  };
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT macdPlot = Plot(2);
+  Pick(kSegment);
+  Drag(POINT{macdPlot.left + 60, macdPlot.top + 10}, POINT{macdPlot.left + 300, macdPlot.bottom - 10});
+  const RECT kPlot = Plot(0);
+  ClickWith(kHorizontal, POINT{kPlot.left + 100, kPlot.top + 60});
+  const std::vector<float> macd = StoredValues("MACD"), k = StoredValues("K");
+  ASSERT_EQ(macd.size(), 1u);
+  ASSERT_EQ(k.size(), 1u);
+  const auto clickIn = [&](const RECT& plot) {
+    drive::Click(Chart(), plot.left + 20, (plot.top + plot.bottom) / 2);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+
+  const struct Road {
+    const char* what;
+    int pane;
+    std::function<void()> change, back;
+  } roads[] = {
+      {"typed KDJ", 2, [&] { clickIn(macdPlot), TypeName("KDJ"); }, [&] { TypeName("MACD"); }},
+      {"End, the next one", 2, [&] { drive::KeyPress(Chart(), VK_END); }, [&] { drive::KeyPress(Chart(), VK_HOME); }},
+      {"Home, the previous one", 2, [&] { drive::KeyPress(Chart(), VK_HOME); },
+       [&] { drive::KeyPress(Chart(), VK_END); }},
+      {"typed BAR, a main indicator", 0, [&] { TypeName("BAR"); }, [&] { TypeName("K"); }},
+      {"Ctrl+A, the spread", 0, [&] { drive::KeyPress(Chart(), 'A', drive::kControl); },
+       [&] { drive::KeyPress(Chart(), VK_ESCAPE); }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    const std::string before = PaneName(road.pane);
+    const std::vector<float> old = StoredValues(before);
+    ASSERT_EQ(ShownValues(road.pane), old);
+    road.change();
+    ASSERT_TRUE(UntilPaneLeaves(road.pane, before));
+    const std::string now = PaneName(road.pane);
+    EXPECT_EQ(StoredValues(before), old) << "the lines of " << before << " stay in the file";
+    EXPECT_EQ(ShownValues(road.pane), StoredValues(now)) << now << " shows its own lines";
+    if (road.pane == 2 && before == "MACD" && now == "KDJ") {
+      // A line drawn on KDJ is KDJ's, and MACD's stays as it was.
+      Pick(kHorizontal);
+      Press(POINT{macdPlot.left + 150, macdPlot.top + 30});
+      Release(POINT{macdPlot.left + 150, macdPlot.top + 30});
+      EXPECT_EQ(StoredValues("KDJ").size(), 2u);
+      EXPECT_EQ(ShownValues(2), StoredValues("KDJ"));
+      EXPECT_EQ(StoredValues("MACD"), macd);
+    }
+    road.back();
+    ASSERT_TRUE(UntilPaneLeaves(road.pane, now));
+    EXPECT_EQ(PaneName(road.pane), before);
+    EXPECT_EQ(ShownValues(road.pane), old) << "the way back brings them again";
+  }
+  EXPECT_EQ(StoredValues("MACD"), macd);
+  EXPECT_EQ(StoredValues("K"), k);
+  EXPECT_EQ(StoredValues("KDJ").size(), 2u);
+  EXPECT_TRUE(boxes.empty());
+  gRunSelStockChoiceDlg = nullptr;
+
+  // A chart opened on KDJ finds KDJ's lines there, and one on MACD MACD's.
+  OpenPanes({"K", "VOL", "KDJ"});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ShownValues(2), StoredValues("KDJ"));
+  OpenPanes({"K", "VOL", "MACD"});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(ShownValues(2), macd);
+  EXPECT_EQ(ShownValues(0), k);
+  // A pane added by the pane combination shows its indicator's lines at once.
+  chart->N10->Click();
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(PaneName(3), "AMOUNT");
+  EXPECT_EQ(ShownValues(3), std::vector<float>{5000.0f});
+  EXPECT_EQ(ShownValues(2), macd);
 }
 
 }  // namespace

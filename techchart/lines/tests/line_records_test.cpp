@@ -71,27 +71,59 @@ TEST(LineRecordsTest, LineFileMatchesItsLayoutAndRoundTrips) {
   EXPECT_FALSE(LineRecordMatches(r, "dc", "a01", 8));
 }
 
-TEST(LineRecordsTest, ShortOrForeignFilesLoadOnlyWholeRecords) {
-  std::vector<BYTE> bytes = HandMadeLineFile();
+// A file reads as the program's own when every byte past the header is in a
+// record read: the count's records, or fewer when the file ends early on a
+// record boundary. Bytes past them (a count word lower than the records held,
+// a piece of a record) would be lost by a rewrite; another magic or no header
+// is not this file at all.
+TEST(LineRecordsTest, OnlyFilesWhoseBytesAreAllReadAreTheirOwn) {
+  const std::vector<BYTE> one = HandMadeLineFile();
+  const auto file = [&](int records, DWORD count, int extraBytes) {
+    std::vector<BYTE> b(one.begin(), one.begin() + 8);
+    for (int i = 0; i < records; ++i) b.insert(b.end(), one.begin() + 8, one.end());
+    if (extraBytes < 0) b.resize(b.size() - static_cast<size_t>(-extraBytes));
+    b.insert(b.end(), static_cast<size_t>(extraBytes > 0 ? extraBytes : 0), 0x5A);
+    Put32(b, 4, count);
+    return b;
+  };
+  const struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+    RecordFileRead outcome;
+    size_t records;
+  } cases[] = {
+      {"as written", file(1, 1, 0), RecordFileRead::kOk, 1},
+      {"empty as written", file(0, 0, 0), RecordFileRead::kOk, 0},
+      {"ends early on a record boundary", file(2, 3, 0), RecordFileRead::kOk, 2},
+      {"a count far beyond the bytes", file(1, 0xFFFFFFFF, 0), RecordFileRead::kOk, 1},
+      {"count lower than the records", file(3, 1, 0), RecordFileRead::kUncounted, 0},
+      {"count 0 over a record", file(1, 0, 0), RecordFileRead::kUncounted, 0},
+      {"bytes after the counted records", file(1, 1, 4), RecordFileRead::kUncounted, 0},
+      {"a piece of a counted record", file(1, 1, -1), RecordFileRead::kUncounted, 0},
+      {"a piece of a record past the count", file(1, 5, 100), RecordFileRead::kUncounted, 0},
+      {"no whole header", std::vector<BYTE>(one.begin(), one.begin() + 7), RecordFileRead::kBadMagic, 0},
+      {"nothing", {}, RecordFileRead::kBadMagic, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<LINEREC> records(3);
+    EXPECT_EQ(ParseLineFile(c.bytes.data(), c.bytes.size(), records), c.outcome) << c.what;
+    EXPECT_EQ(records.size(), c.records) << c.what;
+    if (c.outcome == RecordFileRead::kOk) EXPECT_EQ(BuildLineFile(records).size(), c.bytes.size()) << c.what;
+  }
   std::vector<LINEREC> records;
-  // A count far beyond the bytes: only the whole records present.
-  Put32(bytes, 4, 0xFFFFFFFF);
-  ASSERT_EQ(ParseLineFile(bytes.data(), bytes.size(), records), RecordFileRead::kOk);
-  EXPECT_EQ(records.size(), 1u);
-  ASSERT_EQ(ParseLineFile(bytes.data(), bytes.size() - 1, records), RecordFileRead::kOk);
-  EXPECT_TRUE(records.empty());
-  // A smaller count wins over the bytes.
-  Put32(bytes, 4, 0);
-  ASSERT_EQ(ParseLineFile(bytes.data(), bytes.size(), records), RecordFileRead::kOk);
-  EXPECT_TRUE(records.empty());
-  // Another magic, or no header at all, is a file to delete.
-  bytes[3] = '5';
-  EXPECT_EQ(ParseLineFile(bytes.data(), bytes.size(), records), RecordFileRead::kBadMagic);
-  EXPECT_EQ(ParseLineFile(bytes.data(), 7, records), RecordFileRead::kBadMagic);
+  std::vector<BYTE> foreign = one;
+  foreign[3] = '5';
+  EXPECT_EQ(ParseLineFile(foreign.data(), foreign.size(), records), RecordFileRead::kBadMagic);
   EXPECT_EQ(ParseLineFile(nullptr, 0, records), RecordFileRead::kBadMagic);
   std::vector<REFLINEREC> refs;
-  const std::vector<BYTE> lineFile = HandMadeLineFile();
-  EXPECT_EQ(ParseRefLineFile(lineFile.data(), lineFile.size(), refs), RecordFileRead::kBadMagic);
+  EXPECT_EQ(ParseRefLineFile(one.data(), one.size(), refs), RecordFileRead::kBadMagic);
+  std::vector<BYTE> refFile(8 + 2 * sizeof(REFLINEREC), 0);
+  std::memcpy(refFile.data(), "PSR1", 4);
+  Put32(refFile, 4, 1);
+  EXPECT_EQ(ParseRefLineFile(refFile.data(), refFile.size(), refs), RecordFileRead::kUncounted);
+  Put32(refFile, 4, 2);
+  EXPECT_EQ(ParseRefLineFile(refFile.data(), refFile.size(), refs), RecordFileRead::kOk);
+  EXPECT_EQ(refs.size(), 2u);
 }
 
 TEST(LineRecordsTest, FieldsAreBoundedBothWays) {
