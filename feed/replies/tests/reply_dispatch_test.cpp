@@ -111,32 +111,39 @@ TEST_F(ReplyDispatchTest, TicksAppendAndTheLaggingQuoteCatchesUp) {
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(20, 50, kA1), Arrived(20, 100, kA1)}));
 }
 
-TEST_F(ReplyDispatchTest, SeriesRepliesContinueAfterTheWholeRecordsOfATornFile) {
+TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
   // A write cut short (the program killed, the disk full) leaves part of a
   // record at the end; the request asks from the whole records held.
   struct Case {
     const char* name;
     BYTE type;
-    CacheFile file;
-    Bytes stored;   // whole records, then a torn tail
-    Bytes reply;    // the body after the echo
+    std::string path;
+    Bytes stored;  // whole records, then a torn tail
+    Bytes reply;
     Bytes expected;
   };
+  const Bytes series = Bytes{1, kMetals} + Field("A1", 8) + U32(0);
   const Bytes oldHead = Field("HEAD-OLD-16bytes", 16), newHead = Field("HEAD-NEW-16bytes", 16);
   const Bytes ticks = Bytes(20, 1) + Bytes(20, 2), minutes = Bytes(28, 1) + Bytes(28, 2) + Bytes(28, 3);
   const Bytes freshTick = Bytes(20, 0xA0), freshMinutes = Bytes(28, 0xA0) + Bytes(28, 0xA1);
+  const Bytes firstMinutes(minutes.begin(), minutes.begin() + 56);
+  const Bytes blocks = Bytes(256, 'a'), freshBlock = Bytes(256, 'b');
+  CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
   const std::vector<Case> cases = {
-      {"ticks", 20, CacheFile::kTicks, ticks + Bytes(7, 0xEE), freshTick, ticks + freshTick},
-      {"minute series", 10, CacheFile::kMinutes, oldHead + minutes + Bytes(5, 0xEE), newHead + freshMinutes,
-       newHead + Bytes(minutes.begin(), minutes.begin() + 56) + freshMinutes},
-      {"minute series over one record", 10, CacheFile::kMinutes, oldHead + minutes + Bytes(27, 0xEE),
-       newHead + Bytes(28, 0xA0), newHead + Bytes(minutes.begin(), minutes.begin() + 56) + Bytes(28, 0xA0)},
+      {"ticks", 20, PathOf(kMetals, CacheFile::kTicks, "A1"), ticks + Bytes(7, 0xEE), series + freshTick,
+       ticks + freshTick},
+      {"minute series", 10, PathOf(kMetals, CacheFile::kMinutes, "A1"), oldHead + minutes + Bytes(5, 0xEE),
+       series + newHead + freshMinutes, newHead + firstMinutes + freshMinutes},
+      {"minute series over one record", 10, PathOf(kMetals, CacheFile::kMinutes, "A1"),
+       oldHead + minutes + Bytes(27, 0xEE), series + newHead + Bytes(28, 0xA0),
+       newHead + firstMinutes + Bytes(28, 0xA0)},
+      {"base index", 40, "..\\data\\SHFE\\base\\A13.idx", blocks + Bytes(100, 0xEE),
+       Bytes{kMetals} + Field("A1", 8) + Bytes{3} + U32(0) + freshBlock, blocks + freshBlock},
   };
   for (const Case& c : cases) {
-    const std::string path = PathOf(kMetals, c.file, "A1");
-    WriteCacheFile(path, c.stored.data(), c.stored.size());
-    ASSERT_EQ(Dispatch(c.type, Bytes{1, kMetals} + Field("A1", 8) + U32(0) + c.reply), 0) << c.name;
-    EXPECT_EQ(ReadBytes(path), std::string(c.expected.begin(), c.expected.end())) << c.name;
+    WriteCacheFile(c.path, c.stored.data(), c.stored.size());
+    ASSERT_EQ(Dispatch(c.type, c.reply), 0) << c.name;
+    EXPECT_EQ(ReadBytes(c.path), std::string(c.expected.begin(), c.expected.end())) << c.name;
   }
 }
 
