@@ -7,6 +7,7 @@
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
 #include "foundation/containers/guarded_heap.h"
+#include "marketdata/bars/trend_history.h"
 #include "marketdata/cache/cache_records.h"
 
 namespace {
@@ -144,6 +145,26 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
     WriteCacheFile(c.path, c.stored.data(), c.stored.size());
     ASSERT_EQ(Dispatch(c.type, c.reply), 0) << c.name;
     EXPECT_EQ(ReadBytes(c.path), std::string(c.expected.begin(), c.expected.end())) << c.name;
+  }
+}
+
+TEST_F(ReplyDispatchTest, ATrendDayWithoutAValidDateLeavesTheHistoryAlone) {
+  constexpr int kRecords = 466;  // the metals' minutes a day and the opening
+  const auto reply = [](PACKTIME date, DWORD price) {
+    std::vector<TRENDMIN> day(kRecords, TRENDMIN{price, 1.0f, 2.0f});
+    return Bytes{1, kMetals} + Field("A1", 8) + U32(date) + BytesOf(day);
+  };
+  const PACKTIME days[] = {MakePackTime(2026, 12, 7), MakePackTime(2026, 12, 8)};
+  for (PACKTIME day : days) ASSERT_EQ(Dispatch(31, reply(day, 100)), 0);
+  // An echo the server left empty, and dates no calendar has.
+  for (PACKTIME bad : {PACKTIME{0}, MakePackTime(2026, 2, 30), MakePackTime(2026, 13, 1)}) {
+    ASSERT_EQ(Dispatch(31, reply(bad, 999)), 0) << bad;
+    for (PACKTIME day : days) {
+      std::vector<TRENDMIN> read(kMaxDayRecords);
+      int count = 0;
+      EXPECT_TRUE(ReadTrendDayFromFile(kMetals, 0, day, read.data(), kMaxDayRecords, count)) << bad << " " << day;
+      EXPECT_EQ(read[kRecords - 1].price, 100u) << bad << " " << day;
+    }
   }
 }
 
