@@ -78,12 +78,16 @@ void DropUnsafeReply(const ReplyPart& part, const char* code) {
   gReplySinks.trace(line);
 }
 
-bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure) {
-  if (length < 0) return false;
+bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure,
+                     DWORD recordSize) {
+  if (length < 0 || recordSize == 0) return false;
   const HANDLE file = OpenForWriting(path, replace);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool good = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER &&
-                    WriteAll(file, bytes, static_cast<DWORD>(length));
+  const DWORD size = GetFileSize(file, nullptr);
+  const DWORD end = size == INVALID_FILE_SIZE ? size : size / recordSize * recordSize;
+  const bool good = end != INVALID_FILE_SIZE &&
+                    SetFilePointer(file, static_cast<LONG>(end), nullptr, FILE_BEGIN) == end &&
+                    WriteAll(file, bytes, static_cast<DWORD>(length)) && (end == size || SetEndOfFile(file));
   CloseHandle(file);
   if (!good && deleteOnFailure) DeleteFileA(path);
   return good;

@@ -42,9 +42,12 @@ bool MarketFilePath(const TMarketData& market, const char* folder, const char* c
 void DropUnsafeReply(const ReplyPart& part, const char* code);
 
 // Writes the bytes to the file: replacing it on `replace`, else appending.
+// A file of `recordSize`-byte records is appended to after its whole records:
+// a torn tail that an interrupted write left is written over and cut off.
 // A failed or short write deletes the file when `deleteOnFailure`. True when
 // everything was written.
-bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure);
+bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure,
+                     DWORD recordSize = 1);
 
 // Handlers by wire type.
 void OnServerNotice(const ReplyPart& part);

@@ -88,13 +88,17 @@ bool WriteSeriesPart(const ReplyPart& part, const SeriesReply& kind, const TMark
   if (withHeader) {
     good = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
            WriteAll(file, part.body + kind.dataAt, kTradeHeaderSize);
-    const DWORD size = GetFileSize(file, nullptr);
-    const DWORD at = size >= kTradeHeaderSize + kTradeRecSize ? size - kTradeRecSize : kTradeHeaderSize;
-    good = good && SetFilePointer(file, static_cast<LONG>(at), nullptr, FILE_BEGIN) == at;
-  } else {
-    good = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER;
   }
-  good = good && WriteAll(file, part.body + dataAt, static_cast<DWORD>(records) * kind.recordSize);
+  // The records go behind the whole records the file holds (part 0 of the
+  // minute series over the last of them): a torn tail that an interrupted
+  // write left is written over and cut off, never taken as the start of a
+  // record. For a sound file this is its end.
+  const DWORD header = kind.file == CacheFile::kMinutes ? kTradeHeaderSize : 0;
+  const DWORD size = GetFileSize(file, nullptr);
+  const DWORD whole = size > header ? (size - header) / kind.recordSize : 0;
+  const DWORD at = header + (whole - (withHeader && whole > 0 ? 1 : 0)) * kind.recordSize;
+  good = good && SetFilePointer(file, static_cast<LONG>(at), nullptr, FILE_BEGIN) == at &&
+         WriteAll(file, part.body + dataAt, static_cast<DWORD>(records) * kind.recordSize) && SetEndOfFile(file);
   if (good && kind.stamp) StampCacheFile(file);
   CloseHandle(file);
   if (!good) DeleteFileA(path);

@@ -159,9 +159,11 @@ void AnnounceInstrument(const ReplyPart& part, BYTE type, DWORD low, int codeAt)
 
 // Weights, F10 texts and base indexes: appended (F10 texts replaced on part
 // 0), a failed write deletes the file, the last part stamps it.
-void StoreInstrumentFile(const ReplyPart& part, const char* path, int dataAt, int length, bool replaceOnFirst) {
+void StoreInstrumentFile(const ReplyPart& part, const char* path, int dataAt, int length, bool replaceOnFirst,
+                         DWORD recordSize = 1) {
   if (length < 0) return;
-  if (StoreReplyBytes(path, part.body + dataAt, length, replaceOnFirst && part.First(), true) && part.Last())
+  if (StoreReplyBytes(path, part.body + dataAt, length, replaceOnFirst && part.First(), true, recordSize) &&
+      part.Last())
     StampCacheFileAt(path);
 }
 
@@ -215,7 +217,7 @@ void OnBaseIndex(const ReplyPart& part) {
   char path[MAX_PATH];
   if (!BaseSectionFile(part, section, ".idx", path)) return;
   const int whole = (part.length - kBaseIndexDataAt) / kBaseIndexBlock * kBaseIndexBlock;
-  StoreInstrumentFile(part, path, kBaseIndexDataAt, whole, false);
+  StoreInstrumentFile(part, path, kBaseIndexDataAt, whole, false, kBaseIndexBlock);
   AnnounceInstrument(part, kWireBaseIndex, static_cast<DWORD>(section), kBaseCodeAt);
 }
 

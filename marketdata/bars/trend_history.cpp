@@ -208,14 +208,15 @@ bool StoreTrendDay(STKPTR instrument, PACKTIME date) {
   } day{};
   char dayPath[MAX_PATH];
   TrendDayFilePath(*table, code, date, dayPath, sizeof dayPath);
-  const int copied = ReadDownloadedDay(dayPath, day.minutes, records);
+  day.date = date & ~kPackTimeBits;
+  // A download that holds no minute would empty the history, and a block
+  // without a valid date would make the next lookup cut the history there:
+  // keep the history and drop the download.
+  const int copied = IsValidPackDate(day.date) ? ReadDownloadedDay(dayPath, day.minutes, records) : 0;
   if (copied == 0) {
-    // A download that holds no minute would empty the history: keep the history
-    // and drop the download.
     DeleteFileA(dayPath);
     return false;
   }
-  day.date = date & ~kPackTimeBits;
   FillDay(day.minutes, copied, records, SumsAmount(table->description.type));
 
   char path[MAX_PATH];

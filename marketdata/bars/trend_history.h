@@ -18,6 +18,7 @@ int LoadTrendDay(STKPTR instrument, PACKTIME date, TRENDMIN* buffer, int capacit
 // Merges the downloaded day file trend\<code><date>.trn into the history: it
 // replaces a block of the same date or is inserted in date order; missing
 // minutes repeat the last price with volume 0. A day file of fewer than 12
-// bytes leaves the history as it is and is deleted. The history is stamped
+// bytes, or a date that is not a valid packed date, leaves the history as it
+// is and the day file is deleted. The history is stamped
 // with gClock. True when the history holds data afterwards.
 bool StoreTrendDay(STKPTR instrument, PACKTIME date);

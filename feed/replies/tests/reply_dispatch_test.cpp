@@ -7,6 +7,7 @@
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
 #include "foundation/containers/guarded_heap.h"
+#include "marketdata/bars/trend_history.h"
 #include "marketdata/cache/cache_records.h"
 
 namespace {
@@ -109,6 +110,62 @@ TEST_F(ReplyDispatchTest, TicksAppendAndTheLaggingQuoteCatchesUp) {
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].last, 4321u);
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].volume, 77.0f);
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(20, 50, kA1), Arrived(20, 100, kA1)}));
+}
+
+TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
+  // A write cut short (the program killed, the disk full) leaves part of a
+  // record at the end; the request asks from the whole records held.
+  struct Case {
+    const char* name;
+    BYTE type;
+    std::string path;
+    Bytes stored;  // whole records, then a torn tail
+    Bytes reply;
+    Bytes expected;
+  };
+  const Bytes series = Bytes{1, kMetals} + Field("A1", 8) + U32(0);
+  const Bytes oldHead = Field("HEAD-OLD-16bytes", 16), newHead = Field("HEAD-NEW-16bytes", 16);
+  const Bytes ticks = Bytes(20, 1) + Bytes(20, 2), minutes = Bytes(28, 1) + Bytes(28, 2) + Bytes(28, 3);
+  const Bytes freshTick = Bytes(20, 0xA0), freshMinutes = Bytes(28, 0xA0) + Bytes(28, 0xA1);
+  const Bytes firstMinutes(minutes.begin(), minutes.begin() + 56);
+  const Bytes blocks = Bytes(256, 'a'), freshBlock = Bytes(256, 'b');
+  CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
+  const std::vector<Case> cases = {
+      {"ticks", 20, PathOf(kMetals, CacheFile::kTicks, "A1"), ticks + Bytes(7, 0xEE), series + freshTick,
+       ticks + freshTick},
+      {"minute series", 10, PathOf(kMetals, CacheFile::kMinutes, "A1"), oldHead + minutes + Bytes(5, 0xEE),
+       series + newHead + freshMinutes, newHead + firstMinutes + freshMinutes},
+      {"minute series over one record", 10, PathOf(kMetals, CacheFile::kMinutes, "A1"),
+       oldHead + minutes + Bytes(27, 0xEE), series + newHead + Bytes(28, 0xA0),
+       newHead + firstMinutes + Bytes(28, 0xA0)},
+      {"base index", 40, "..\\data\\SHFE\\base\\A13.idx", blocks + Bytes(100, 0xEE),
+       Bytes{kMetals} + Field("A1", 8) + Bytes{3} + U32(0) + freshBlock, blocks + freshBlock},
+  };
+  for (const Case& c : cases) {
+    WriteCacheFile(c.path, c.stored.data(), c.stored.size());
+    ASSERT_EQ(Dispatch(c.type, c.reply), 0) << c.name;
+    EXPECT_EQ(ReadBytes(c.path), std::string(c.expected.begin(), c.expected.end())) << c.name;
+  }
+}
+
+TEST_F(ReplyDispatchTest, ATrendDayWithoutAValidDateLeavesTheHistoryAlone) {
+  constexpr int kRecords = 466;  // the metals' minutes a day and the opening
+  const auto reply = [](PACKTIME date, DWORD price) {
+    std::vector<TRENDMIN> day(kRecords, TRENDMIN{price, 1.0f, 2.0f});
+    return Bytes{1, kMetals} + Field("A1", 8) + U32(date) + BytesOf(day);
+  };
+  const PACKTIME days[] = {MakePackTime(2026, 12, 7), MakePackTime(2026, 12, 8)};
+  for (PACKTIME day : days) ASSERT_EQ(Dispatch(31, reply(day, 100)), 0);
+  // An echo the server left empty, and dates no calendar has.
+  for (PACKTIME bad : {PACKTIME{0}, MakePackTime(2026, 2, 30), MakePackTime(2026, 13, 1)}) {
+    ASSERT_EQ(Dispatch(31, reply(bad, 999)), 0) << bad;
+    for (PACKTIME day : days) {
+      std::vector<TRENDMIN> read(kMaxDayRecords);
+      int count = 0;
+      EXPECT_TRUE(ReadTrendDayFromFile(kMetals, 0, day, read.data(), kMaxDayRecords, count)) << bad << " " << day;
+      EXPECT_EQ(read[kRecords - 1].price, 100u) << bad << " " << day;
+    }
+  }
 }
 
 TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {
