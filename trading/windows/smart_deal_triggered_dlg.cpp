@@ -5,6 +5,7 @@
 
 #include "foundation/files/packtime.h"
 #include "foundation/windows/place_control.h"
+#include "shell/frame/bars/quick_order.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/orders/deal_rows.h"
 #include "trading/orders/dealed_log.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kColumnWidths[6] = {20, 28, 150, 84, 236, 28};
+constexpr char kNoLastOrderText[] = "没有最新价，委托未发出。  ";
 
 }  // namespace
 
@@ -88,26 +90,36 @@ int TSmartDealTriggeredDlg::SelectedOrder() const {
   return engine_->FindDeal(rows_[row - 1].deal, rows_[row - 1].index);
 }
 
-double TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const DealData& deal) const {
+const char* TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const DealData& deal, double& price) const {
   const AlarmServices& services = engine_->Services();
-  if (deal.kind == kDealPrice && deal.orderPriceMode == 2) return deal.orderPrice;
+  price = 0;
+  if (deal.kind == kDealPrice && deal.orderPriceMode == 2) {
+    price = deal.orderPrice;
+    return nullptr;
+  }
   const STKREAL* quote = services.quoteOf ? services.quoteOf(instrument) : nullptr;
   const DWORD divisor = services.divisorOf ? services.divisorOf(instrument) : 0;
-  if (!quote || divisor == 0) return 0;
-  if (deal.orderPriceMode != 1) return static_cast<double>(quote->last) / divisor;
-  double price = static_cast<double>(side == 0 ? quote->asks[0].price : quote->bids[0].price) / divisor;
-  if (deal.kind == kDealSpread) price += side == 0 ? deal.orderPrice : -deal.orderPrice;
-  return price;
+  const bool atLast = deal.orderPriceMode != 1;
+  const char* const missing = atLast ? kNoLastOrderText : side == 0 ? kNoAskOrderText : kNoBidOrderText;
+  if (!quote || divisor == 0) return missing;
+  const DWORD units = atLast ? quote->last : side == 0 ? quote->asks[0].price : quote->bids[0].price;
+  if (units == 0) return missing;
+  price = static_cast<double>(units) / divisor;
+  if (!atLast && deal.kind == kDealSpread) price += side == 0 ? deal.orderPrice : -deal.orderPrice;
+  return nullptr;
 }
 
 bool TSmartDealTriggeredDlg::PlaceLeg(STKPTR instrument, int side, int openClose, int lots,
-                                      const DealData& deal) const {
+                                      const DealData& deal) {
   OrderRequest request;
+  if (const char* missing = LegPrice(instrument, side, deal, request.price)) {
+    MessageBoxA(Handle(), missing, "提示", MB_TOPMOST | MB_ICONINFORMATION);
+    return false;
+  }
   request.instrument = instrument;
   request.side = side;
   request.openClose = openClose;
   request.lots = lots;
-  request.price = LegPrice(instrument, side, deal);
   request.confirm = deal.confirm != 0;
   return PlaceOrder(request);
 }

@@ -35,8 +35,12 @@ class TSmartDealTriggeredDlg : public TForm {
   // The position of the selected row's order while it is still that order
   // and still fired, else -1.
   int SelectedOrder() const;
-  bool PlaceLeg(STKPTR instrument, int side, int openClose, int lots, const DealData& deal) const;
-  double LegPrice(STKPTR instrument, int side, const DealData& deal) const;
+  // False, after a box that names the price the quote lacks, when the leg
+  // has no price to go at; the order is then not handed over.
+  bool PlaceLeg(STKPTR instrument, int side, int openClose, int lots, const DealData& deal);
+  // The leg's price in display units; null, or the text naming the quote's
+  // price it lacks (never an order at 0 or at the adjustment alone).
+  const char* LegPrice(STKPTR instrument, int side, const DealData& deal, double& price) const;
   // Refreshes this list and the wizard's.
   void ListChanged();
 

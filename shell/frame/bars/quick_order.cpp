@@ -2,6 +2,9 @@
 
 void (*gPlaceQuickOrder)(const QuickOrder& order) = nullptr;
 
+const char kNoAskOrderText[] = "没有卖出价，委托未发出。  ";
+const char kNoBidOrderText[] = "没有买入价，委托未发出。  ";
+
 namespace {
 
 constexpr WPARAM kCells = 6;
@@ -35,6 +38,6 @@ void PlaceQuickOrder(HWND owner, WPARAM cell, LPARAM lots, const STKPTR& instrum
     return;
   }
   if (cell >= kCells || divisor == 0 || PriceFor(cell, quote) != 0) return;
-  MessageBoxA(owner, Buys(cell) ? "没有卖出价，委托未发出。  " : "没有买入价，委托未发出。  ", "提示",
+  MessageBoxA(owner, Buys(cell) ? kNoAskOrderText : kNoBidOrderText, "提示",
               MB_TOPMOST | MB_ICONINFORMATION);
 }

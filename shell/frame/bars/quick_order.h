@@ -19,6 +19,10 @@ struct QuickOrder {
 bool MakeQuickOrder(WPARAM cell, LPARAM lots, const STKPTR& instrument, const STKREAL& quote, DWORD divisor,
                     QuickOrder& out);
 
+// What a box says of an order whose quote lacks the price it would go at.
+extern const char kNoAskOrderText[];  // a buy: no best ask
+extern const char kNoBidOrderText[];  // a sell: no best bid
+
 // Order placement puts its confirm-and-place here; null: quick orders go nowhere.
 extern void (*gPlaceQuickOrder)(const QuickOrder& order);
 

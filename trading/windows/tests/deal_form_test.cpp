@@ -139,7 +139,8 @@ TEST_F(DealFormTest, ARowActsOnTheOrderItShowsWhileTheListMoves) {
   ASSERT_EQ(engine->Deals.GetCount(), 3);
   form->StringGrid1->SetRow(1);  // copper
 
-  // The fired-orders window places the fired order and takes it off the list.
+  // The fired-orders window places the fired order at zinc's last price and takes it off the list.
+  SetQuote(kZinc, Quote(3000));
   TSmartDealTriggeredDlg* window = engine->OrderWindow();
   window->RefreshList();
   window->StringGrid1->SetRow(1);
@@ -151,7 +152,6 @@ TEST_F(DealFormTest, ARowActsOnTheOrderItShowsWhileTheListMoves) {
   EXPECT_EQ(Deal(0).instrument1.index, kZinc.index) << "copper, the order selected, was deleted";
 
   // The zinc order fires while the question is up: nothing is deleted, and the wizard says why.
-  SetQuote(kZinc, Quote(3000));
   form->StringGrid1->SetRow(1);
   boxes.clear();
   whileAsking = [this] { engine->Check(kZinc, quotes[kZinc.Packed() & 0xFFFF00FFu]); };

@@ -2,9 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/testing/input/driver.h"
+#include "platform/win/shell/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"
@@ -249,6 +252,64 @@ TEST_F(FiredOrdersTest, SpreadLegsTakeTheCounterpartyPriceWithTheAdjustment) {
   EXPECT_DOUBLE_EQ(placed[1].price, 29.90 - 2);
   EXPECT_EQ(placed[1].side, 1);
   EXPECT_TRUE(placed[0].confirm);
+}
+
+// An order whose quote lacks the price it would go at is not handed over at
+// a price of 0 (or of the spread's adjustment alone): a box names the price,
+// and the order stays listed, unlogged; a batch waits its next interval.
+TEST_F(FiredOrdersTest, ALegWithoutItsPriceIsRefusedWithABoxAndStaysListed) {
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  DealData buyAtAsk = FiredPrice(2, 0);
+  buyAtAsk.orderPriceMode = 1;
+  DealData sellAtBid = buyAtAsk;
+  sellAtBid.side1 = 1;
+  DealData atLast = FiredPrice(2, 0);
+  DealData spreadBuy = Spread(2, 0, 10, kDealFired);
+  spreadBuy.orderPriceMode = 1;
+  spreadBuy.orderPrice = 2;
+  const struct {
+    DealData deal;
+    STKREAL copper;
+    const char* box;
+  } cases[] = {
+      {buyAtAsk, Quote(5000, 4990, 0), "没有卖出价，委托未发出。  "},
+      {sellAtBid, Quote(5000, 0, 5010), "没有买入价，委托未发出。  "},
+      {atLast, Quote(0, 4990, 5010), "没有最新价，委托未发出。  "},
+      {spreadBuy, Quote(5000, 4990, 0), "没有卖出价，委托未发出。  "},
+  };
+  for (const auto& c : cases) {
+    engine->Deals.RemoveAll();
+    boxes.clear();
+    placed.clear();
+    SetQuote(kCopper, c.copper);
+    Fire(c.deal);
+    EXPECT_FALSE(window->PlaceSelected());
+    EXPECT_TRUE(placed.empty()) << c.box;
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(window->StringGrid1->Cells(0, 1), "1") << c.box;
+    EXPECT_TRUE(Log().empty());
+  }
+
+  // The later batches of an order sent in batches meet the same refusal.
+  engine->Deals.RemoveAll();
+  SetQuote(kCopper, Quote(5000, 4990, 5010));
+  DealData batches = FiredPrice(6, 3);
+  batches.orderPriceMode = 1;
+  Fire(batches);
+  ASSERT_TRUE(window->PlaceSelected());
+  SetQuote(kCopper, Quote(5000, 4990, 0));
+  boxes.clear();
+  tick += 5000;
+  window->Timer1Timer();
+  EXPECT_EQ(placed.size(), 1u);
+  EXPECT_EQ(boxes, std::vector<std::string>{"没有卖出价，委托未发出。  "});
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(engine->Deals.GetData()[0].lots1, 3);
+  platform::SetMessageBoxResponder({});
 }
 
 TEST_F(FiredOrdersTest, ARowWhoseOrderChangedPlacesNothing) {
