@@ -3,12 +3,23 @@
 #include <cstring>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming) {
   const std::string path = userDir + kDealedLogFile;
   const DealData_Save record = SaveFormOf(deal, naming, deal.kind != kDealPrice);
-  const int file = FileOpen(path.c_str(), "r+b");
+  int file = FileOpen(path.c_str(), "r+b");
   if (file == -1) return false;
+  // A log of another version is never read as ours, so records appended to it
+  // would never be listed: it is set aside whole and a new log begins.
+  int found = 0;
+  if (FileGetSize(file) >= sizeof found && FileRead(file, &found, sizeof found, 1) == sizeof found &&
+      found != kDealedLogVersion) {
+    FileClose(file);
+    if (!SetFileAside(path.c_str())) return false;
+    file = FileOpen(path.c_str(), "r+b");
+    if (file == -1) return false;
+  }
   // A torn earlier append (a crash, a full disk) leaves part of a record at
   // the end; the new record goes where that part starts, so that every record
   // stays at its place. A file too short for its version word starts anew.

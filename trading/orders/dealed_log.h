@@ -12,7 +12,8 @@ constexpr char kDealedLogFile[] = "Dealed.dat";
 
 // Appends the order as the user placed it after the last whole record (a
 // torn tail is written over) and syncs it; a file that did not exist starts
-// with the version word. False when the file could not be written.
+// with the version word, and one of another version is first set aside
+// ("Dealed.dat.unread", ...). False when the file could not be written.
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);
 
 // The placed orders of a log's bytes, in file order: whole records only (a

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/testing/process/sync_log.h"
@@ -86,6 +88,20 @@ TEST(DealedLog, EveryAppendReachesTheDisk) {
   EXPECT_EQ(log.FilesSynced(), 2);
   for (const platform::SyncedPath& synced : log.Synced())
     if (!synced.folder) EXPECT_EQ(synced.path, folder.path() + "/" + kDealedLogFile);
+}
+
+// A log of another version is set aside whole, not appended to where no
+// list would ever read the placement.
+TEST(DealedLog, APlacementIntoALogOfAnotherVersionStartsANewLogBesideIt) {
+  platform::ScopedTempDir folder;
+  const std::vector<char> foreign = Log(kDealedLogVersion + 1, {Deal(kDealPrice, 1, 0)});
+  std::ofstream(kDealedLogFile, std::ios::binary).write(foreign.data(), static_cast<std::streamsize>(foreign.size()));
+  ASSERT_TRUE(AppendDealedLog(".\\", Deal(kDealPrice, 4, 0), DigitNaming()));
+  std::vector<int> lots;
+  for (const DealData& deal : ReadDealedLog(kDealedLogFile, DigitNaming())) lots.push_back(deal.lots1);
+  EXPECT_EQ(lots, std::vector<int>{5});
+  std::ifstream kept(std::string(kDealedLogFile) + ".unread", std::ios::binary);
+  EXPECT_EQ(std::vector<char>(std::istreambuf_iterator<char>(kept), {}), foreign);
 }
 
 }  // namespace
