@@ -9,6 +9,7 @@
 #include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/alarm/instrument_text.h"
+#include "trading/windows/alarm_win.h"
 #include "trading/windows/modify_alert.h"
 #include "trading/windows/text_measure.h"
 
@@ -156,6 +157,11 @@ void TAlartfm::RefreshGrid() {
   BaseGrid->Invalidate();
 }
 
+void TAlartfm::ListEdited() {
+  RefreshGrid();
+  if (TAlarmWin* fired = engine_->AlarmWindow(); fired && fired->Visible()) fired->RefreshList();
+}
+
 void TAlartfm::BaseGridDrawCell(int col, int row, const TRect& rect) {
   if (col != kStateColumn || row < 1) return;
   const AnsiString cell = BaseGrid->Cells(col, row);
@@ -205,7 +211,7 @@ void TAlartfm::BModifyClick() {
   // The alarm was taken out first, so it always finds room again.
   const int at = engine_->Alarms.Add(copy);
   engine_->AlarmsChanged();
-  RefreshGrid();
+  ListEdited();
   if (at >= 0) BaseGrid->SetRow(at + 1);
   // A re-armed alarm's instrument must be in the push list to fire.
   engine_->PostRebuild();
@@ -220,7 +226,7 @@ void TAlartfm::BEraiseClick() {
                 InstrumentName(engine_->Alarms.GetData()[index].instrument).c_str());
   if (Box(question, "确认", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   engine_->RemoveItem(index, 0);
-  RefreshGrid();
+  ListEdited();
   engine_->PostRebuild();
 }
 
@@ -229,7 +235,7 @@ void TAlartfm::BRemoveAllClick() {
   if (engine_->Alarms.GetCount() > 0 && Box("删除全部项目？  ", "确认", MB_YESNO) == IDNO) return;
   engine_->Alarms.RemoveAll();
   engine_->AlarmsChanged();
-  RefreshGrid();
+  ListEdited();
   engine_->PostRebuild();
 }
 

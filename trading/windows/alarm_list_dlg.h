@@ -40,6 +40,8 @@ class TAlartfm : public TForm {
 
  private:
   int Box(const char* text, const char* caption, UINT type);
+  // After the user changed the list: this grid and a shown "预警系统".
+  void ListEdited();
   TAlarmEngine* engine_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/win/shell/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/windows/alarm_list_dlg.h"
+#include "trading/windows/alarm_win.h"
 #include "trading/windows/modify_alert.h"
 
 namespace kxtest {
@@ -55,6 +56,35 @@ TEST_F(AlarmListTest, EscHidesTheListFromEveryControl) {
     drive::KeyPress(focus ? focus : list->Handle(), VK_ESCAPE);
     EXPECT_TRUE(drive::PumpUntil([&] { return !list->Visible(); }, drive::kPumpTimeoutMs)) << c.name;
   }
+}
+
+// The fired alarms shown beside the list follow what the list does to them:
+// a deleted alarm and a cleared list leave "预警系统" at once.
+TEST_F(AlarmListTest, TheFiredAlarmsWindowFollowsDeletionsFromTheList) {
+  for (int i = 0; i < 2; ++i) {
+    AlarmData alarm = EmptyAlarm(STKPTR(1, 0, i));
+    alarm.priceUpper = 10;
+    ASSERT_EQ(engine->AddAlarm(alarm), i);
+    engine->Alarms.GetData()[i].triggerBits = i == 0 ? kTriggerAbove : kTriggerBelow;
+  }
+  engine->ShowTriggered();
+  engine->ShowAlarmList();
+  TAlarmWin* fired = engine->AlarmWindow();
+  TAlartfm* list = engine->AlarmListDialog();
+  ASSERT_TRUE(fired && list);
+  const auto reasons = [&] {
+    std::vector<std::string> shown;
+    for (int row = 1; row < fired->AlarmGrid->RowCount(); ++row)
+      shown.push_back(fired->AlarmGrid->Cells(3, row).c_str());
+    return shown;
+  };
+  ASSERT_EQ(reasons(), (std::vector<std::string>{"低于价格下限", "超过价格上限"}));
+  platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDYES; });
+  list->BaseGrid->SetRow(2);
+  list->BEraiseClick();
+  EXPECT_EQ(reasons(), std::vector<std::string>{"超过价格上限"});
+  list->BRemoveAllClick();
+  EXPECT_EQ(reasons(), std::vector<std::string>{""});
 }
 
 // "加入预警(&A)" on a chart or list with a full alarm list says so before the
