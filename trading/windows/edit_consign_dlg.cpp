@@ -102,6 +102,9 @@ void TDealOption::Button1Click() {
 
 void TDealOption::Button2Click() {
   ModalResult = mrNone;
+  // The profile file gives no blanks around a value back: neither field keeps them.
+  for (TXPEdit* edit : {Edit2, Edit1})
+    if (const AnsiString text = edit->Text(); text.Trim() != text) edit->SetText(text.Trim().c_str());
   bool ok = true;
   if (Edit2->Text().IsEmpty()) {
     MessageBoxA(Handle(), "请指定交易名称。  ", "提示", MB_TOPMOST | MB_ICONWARNING);

@@ -20,8 +20,8 @@ class TDealOption : public TForm {
   explicit TDealOption(TComponent* owner);
   // "浏览": the file-open dialog; the chosen path into Edit1.
   void Button1Click();
-  // "确定": refuses an empty name, then an empty path or one too long, each
-  // with a message.
+  // "确定": takes both fields without surrounding blanks, then refuses an
+  // empty name, then an empty path or one too long, each with a message.
   void Button2Click();
 
   TXPEdit* Edit2;  // "交易名称:"

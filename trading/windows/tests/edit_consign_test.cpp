@@ -99,6 +99,41 @@ TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
   EXPECT_EQ(option.ModalResult, mrOk);
 }
 
+// A name or path of blanks only is no name or path, and blanks around either
+// are not kept (the file would not give them back).
+TEST_F(EditConsignTest, BlanksAroundANameOrPathAreNotTaken) {
+  const struct {
+    const char* name;
+    const char* path;
+    std::vector<std::string> boxes;
+    const char* listed;  // null: nothing written
+  } cases[] = {
+      {"   ", "a.exe", {"请指定交易名称。  "}, nullptr},
+      {"甲", "  ", {"请指定下单程序。  "}, nullptr},
+      {" 甲 ", " a.exe ", {}, "甲"},
+  };
+  char full[1024];
+  GetFullPathNameA("a.exe", sizeof full, full, nullptr);
+  for (const auto& c : cases) {
+    WritePrivateProfileStringA("CONSIGN", "Name0", "", "..\\CFG\\TRADING.INI");
+    WritePrivateProfileStringA("CONSIGN", "Exe0", "", "..\\CFG\\TRADING.INI");
+    boxes.clear();
+    TEditConsignDlg dialog(nullptr);
+    dialog.runOption = [&](TDealOption& option) {
+      option.Edit2->SetText(c.name);
+      option.Edit1->SetText(c.path);
+      option.Button2Click();
+      return option.ModalResult == mrOk;
+    };
+    dialog.Button1Click();
+    EXPECT_EQ(boxes, c.boxes) << c.name;
+    EXPECT_EQ(dialog.ListBox1->Count(), c.listed ? 1 : 0) << c.name;
+    if (!c.listed) continue;
+    EXPECT_EQ(std::string(dialog.ListBox1->Items()->Strings(0).c_str()), c.listed);
+    EXPECT_EQ(Key("Exe0"), full);
+  }
+}
+
 // What the dialogs say of a path longer than the trading menu runs.
 const std::string kTooLong = "下单程序路径太长，不能超过 1023 个字符。  ";
 
