@@ -115,6 +115,25 @@ TEST_F(FrameHubTest, AlarmsHearOfTheNewDayTheMarketTablesAndTheTriggeredWindow) 
   }
 }
 
+// The trading client reports its own window; a report naming one of this
+// program's windows, or no window at all, is not taken: the order driver
+// would bring that window forward and press keys into it.
+TEST_F(FrameHubTest, TheTradingClientsReportTakesNoWindowOfThisProgram) {
+  TForm hidden(nullptr);
+  const struct {
+    const char* what;
+    HWND window;
+  } cases[] = {
+      {"the frame", frame->Handle()},
+      {"a hidden window", hidden.Handle()},
+      {"no window", reinterpret_cast<HWND>(0x7123)},
+  };
+  for (const auto& c : cases) {
+    SendMessageA(frame->Handle(), WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(c.window), 0);
+    EXPECT_EQ(frame->TradeWindow(), nullptr) << c.what;
+  }
+}
+
 TEST_F(FrameHubTest, SystemMessagesArrivingOpenTheSystemMessageItem) {
   TMenuItem* item = frame->MenuItem("N52");
   ASSERT_NE(item, nullptr);

@@ -453,9 +453,15 @@ bool TMFrame::HubMessage(TMessage& message) {
     case WM_CHART_PROPS_CHANGED:
       ForPageRoads(page_, VIEW_KIND_KLINE, [](TMultiViewChild&, ViewRoads& roads) { roads.ApplyChartProperties(); });
       return true;
-    case WM_TRADE_FLAG_SET:
-      tradeWindow_ = reinterpret_cast<HWND>(w);
+    case WM_TRADE_FLAG_SET: {
+      // Any program can post this: only a window of another program is the
+      // client's, never one of ours (the driver raises it and presses keys).
+      const HWND window = reinterpret_cast<HWND>(w);
+      DWORD process = 0;
+      if (IsWindow(window) && GetWindowThreadProcessId(window, &process) && process != GetCurrentProcessId())
+        tradeWindow_ = window;
       return false;
+    }
     case WM_TRADE_FLAG_CLEAR:
       tradeWindow_ = nullptr;
       return false;
