@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kColumnWidths[6] = {20, 28, 150, 84, 236, 28};
 constexpr char kNoLastOrderText[] = "没有最新价，委托未发出。  ";
+constexpr char kNoPositivePriceText[] = "委托价格不大于0，委托未发出。  ";
 
 }  // namespace
 
@@ -106,7 +107,7 @@ const char* TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const 
   if (units == 0) return missing;
   price = static_cast<double>(units) / divisor;
   if (!atLast && deal.kind == kDealSpread) price += side == 0 ? deal.orderPrice : -deal.orderPrice;
-  return nullptr;
+  return price > 0 ? nullptr : kNoPositivePriceText;
 }
 
 bool TSmartDealTriggeredDlg::PlaceLeg(STKPTR instrument, int side, int openClose, int lots,

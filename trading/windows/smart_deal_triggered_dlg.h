@@ -39,7 +39,8 @@ class TSmartDealTriggeredDlg : public TForm {
   // has no price to go at; the order is then not handed over.
   bool PlaceLeg(STKPTR instrument, int side, int openClose, int lots, const DealData& deal);
   // The leg's price in display units; null, or the text naming the quote's
-  // price it lacks (never an order at 0 or at the adjustment alone).
+  // price it lacks or saying that the adjustment leaves no price above 0
+  // (never an order at 0, at the adjustment alone or below 0).
   const char* LegPrice(STKPTR instrument, int side, const DealData& deal, double& price) const;
   // Refreshes this list and the wizard's.
   void ListChanged();

@@ -255,8 +255,9 @@ TEST_F(FiredOrdersTest, SpreadLegsTakeTheCounterpartyPriceWithTheAdjustment) {
 }
 
 // An order whose quote lacks the price it would go at is not handed over at
-// a price of 0 (or of the spread's adjustment alone): a box names the price,
-// and the order stays listed, unlogged; a batch waits its next interval.
+// a price of 0 (or of the spread's adjustment alone), nor a spread leg that
+// its adjustment takes to 0 or below: a box says why, and the order stays
+// listed, unlogged; a batch waits its next interval.
 TEST_F(FiredOrdersTest, ALegWithoutItsPriceIsRefusedWithABoxAndStaysListed) {
   std::vector<std::string> boxes;
   platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
@@ -271,6 +272,9 @@ TEST_F(FiredOrdersTest, ALegWithoutItsPriceIsRefusedWithABoxAndStaysListed) {
   DealData spreadBuy = Spread(2, 0, 10, kDealFired);
   spreadBuy.orderPriceMode = 1;
   spreadBuy.orderPrice = 2;
+  DealData spreadSellBelowZero = spreadBuy;
+  spreadSellBelowZero.side1 = 1;
+  spreadSellBelowZero.orderPrice = 60;
   const struct {
     DealData deal;
     STKREAL copper;
@@ -280,6 +284,7 @@ TEST_F(FiredOrdersTest, ALegWithoutItsPriceIsRefusedWithABoxAndStaysListed) {
       {sellAtBid, Quote(5000, 0, 5010), "没有买入价，委托未发出。  "},
       {atLast, Quote(0, 4990, 5010), "没有最新价，委托未发出。  "},
       {spreadBuy, Quote(5000, 4990, 0), "没有卖出价，委托未发出。  "},
+      {spreadSellBelowZero, Quote(5000, 4990, 5010), "委托价格不大于0，委托未发出。  "},
   };
   for (const auto& c : cases) {
     engine->Deals.RemoveAll();
