@@ -1,6 +1,7 @@
 #include "techchart/kline/form/tech_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
@@ -259,9 +260,15 @@ void TTechForm::BuildPanes() {
   if (cell.paneShares[0] == 0) {
     DefaultPaneRatios(paneCount, paneRatio);
   } else {
+    // Shares that are no numbers, or fill the height before the last pane, come from a damaged page.
     double sum = 0;
-    for (int i = 0; i + 1 < paneCount; ++i) sum += paneRatio[i] = std::clamp(static_cast<double>(cell.paneShares[i]), 0.0, 1.0);
-    if (sum >= 1) {
+    bool numbers = true;
+    for (int i = 0; i + 1 < paneCount; ++i) {
+      const double share = cell.paneShares[i];
+      numbers = numbers && std::isfinite(share);
+      sum += paneRatio[i] = numbers ? std::clamp(share, 0.0, 1.0) : 0.0;
+    }
+    if (!numbers || sum >= 1) {
       DefaultPaneRatios(paneCount, paneRatio);
     } else {
       paneRatio[paneCount - 1] = 1.0 - sum;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
 #include "shell/frame/window/messages.h"
@@ -185,6 +188,33 @@ TEST_F(TechFormTest, PanesAndSharesSurviveTheCellState) {
   cell.klinePaneCount = 9;
   TTechForm clamped(page, &record, &cell, nullptr);
   EXPECT_EQ(clamped.PaneCount(), 6);
+}
+
+// Shares a damaged page file holds: not numbers, or more than the height
+// together. The panes still stack in order down the chart.
+TEST_F(TechFormTest, DamagedSharesStillStackThePanes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float shares[3];
+  } cases[] = {{{nan, 0.2f, 0}}, {{0.5f, nan, 0}}, {{0.9f, 0.9f, 0}}};
+  for (const auto& c : cases) {
+    delete host;
+    OpenPage(900, 560);
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = 3;
+    std::memcpy(cell->paneShares, c.shares, sizeof c.shares);
+    cell->infoVisible = 0;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
+    Settle();
+    ASSERT_NE(view, nullptr);
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_TRUE(std::isfinite(view->paneRatio[p]) && view->paneRatio[p] >= 0) << c.shares[0] << " " << c.shares[1];
+      EXPECT_LE(view->paneRect[p].top, view->paneRect[p].bottom) << p;
+      EXPECT_GE(view->paneRect[p].top, view->chartRect.top + kHeaderBand) << p;
+      EXPECT_LE(view->paneRect[p].bottom, view->chartRect.bottom - kTimeBand) << p;
+    }
+    EXPECT_EQ(view->paneRect[2].bottom, view->chartRect.bottom - kTimeBand);
+  }
 }
 
 // A hand-made partner record over a partner whose history starts 20 days
