@@ -288,6 +288,8 @@ void TTechForm::ApplyColors() {
   const COLORREF inverse = Panel2->Color() ^ 0xFFFFFF;
   for (int i = 11; i <= 20; ++i) BoxLabels[i]->Font()->SetColor(inverse);
   for (int i = 2; i <= 10; ++i) BoxLabels[i]->Font()->SetColor(gColorTable[30]);
+  // The header row paints the scheme's fixed colour (entry 33) itself.
+  if (DrawGrid1) DrawGrid1->SetColor(gColorTable[0]);
   for (int i = 0; i < paneCount; ++i) AssignChainColors(paneIndex[i]);
   ColorOverlayOutputs();
   if (handlersInstalled_) FormResize();

@@ -491,6 +491,22 @@ TEST_F(TechInputTest, BarTableReplacesTheChartUntilEscape) {
   EXPECT_EQ(view->DrawGrid1->RowCount(), 2);
 }
 
+// Beside the columns the table shows the scheme's chart background, also
+// after the scheme changes.
+TEST_F(TechInputTest, TheBarTableLiesOnTheSchemesBackground) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const COLORREF saved = gColorTable[0];
+  gColorTable[0] = RGB(250, 248, 240);
+  view->ApplyColors();
+  view->RunViewCommand(kCmdSubView, 28);
+  ASSERT_TRUE(view->BarTableShown());
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
+  EXPECT_EQ(image.Pixel(image.width - 3, image.height / 2), RGB(250, 248, 240));
+  gColorTable[0] = saved;
+}
+
 TEST_F(TechInputTest, PropertiesApplyOnlyWhatChanged) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
