@@ -554,7 +554,7 @@ void TTechForm::ReleaseBuffers() {
   }
   delete[] bars;
   bars = nullptr;
-  barCount = 0;
+  barCount = barCapacity = 0;
   delete[] timeAxis;
   timeAxis = nullptr;
   timeCount = timeCapacity = 0;

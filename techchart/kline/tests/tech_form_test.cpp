@@ -9,6 +9,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/bars/max_data_records.h"
 #include "shell/frame/window/messages.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
@@ -215,6 +216,34 @@ TEST_F(TechFormTest, DamagedSharesStillStackThePanes) {
     }
     EXPECT_EQ(view->paneRect[2].bottom, view->chartRect.bottom - kTimeBand);
   }
+}
+
+// The program's bar limit raised while a chart is open: the next load of the
+// longer history reaches the chart whole.
+TEST_F(TechFormTest, ARaisedBarLimitReachesAnOpenChart) {
+  constexpr int kLong = 2000;
+  std::vector<BARDATA> days;
+  for (PACKTIME day = MakePackTime(2026, 12, 11); static_cast<int>(days.size()) < kLong; PrevDay(day)) {
+    BARDATA b{};
+    b.time = day;
+    b.open = b.close = b.low = b.high = 3000 + static_cast<DWORD>(days.size() % 50);
+    days.push_back(b);
+  }
+  std::reverse(days.begin(), days.end());
+  WriteDayFile("a01", days);
+  const auto limit = [](const char* records) {
+    WritePrivateProfileStringA("Parameter", "MaxDataRecords", records, "..\\CFG\\SETTING.INI");
+    LoadMaxDataRecords();
+  };
+  limit("1500");
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->barCount, 0u);
+  ASSERT_LT(view->barCount, static_cast<DWORD>(kLong));
+  limit(nullptr);
+  view->ResetDay();
+  ASSERT_EQ(view->barCount, static_cast<DWORD>(kLong));
+  EXPECT_EQ(view->bars[kLong - 1].time, days.back().time);
 }
 
 // A hand-made partner record over a partner whose history starts 20 days
