@@ -86,20 +86,24 @@ void TTechForm::AttachAgents(int mode, bool withOverlays) {
 
 bool TTechForm::PrepareBars(bool loadLineFiles, bool resetScroll, int requestMode) {
   barCount = 0;
-  const int capacity = std::max(gMaxDataRecords, 1);
-  if (!bars) {
-    bars = new (std::nothrow) BARDATA[static_cast<size_t>(capacity)];
-    if (!bars) {
+  // The agents follow the program's bar limit, which a settings reload may raise while the chart is open.
+  const DWORD limit = static_cast<DWORD>(std::max(gMaxDataRecords, 1));
+  if (!bars || barCapacity < limit) {
+    auto* grown = new (std::nothrow) BARDATA[limit];
+    if (!grown) {
       cursorBar = firstBar = -1;
       ReportNoMemory(Handle());
       return false;
     }
+    delete[] bars;
+    bars = grown;
+    barCapacity = limit;
   }
   if (barAgent >= 0) {
     int count = 0;
     const auto* series = static_cast<const BARDATA*>(GetDataAgentSeries(barAgent, count));
     // The agent never holds more than the limit; a larger count is cut, not copied past the buffer.
-    count = std::clamp(count, 0, capacity);
+    count = std::clamp(count, 0, static_cast<int>(barCapacity));
     if (series && count > 0) std::memcpy(bars, series, static_cast<size_t>(count) * sizeof(BARDATA));
     barCount = static_cast<DWORD>(series ? count : 0);
     if (requestMode == 1) RequestAgentHistory(barAgent);

@@ -1,6 +1,7 @@
 #include "techchart/kline/form/tech_form.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "charts/series/series_instrument.h"
@@ -259,9 +260,15 @@ void TTechForm::BuildPanes() {
   if (cell.paneShares[0] == 0) {
     DefaultPaneRatios(paneCount, paneRatio);
   } else {
+    // Shares that are no numbers, or fill the height before the last pane, come from a damaged page.
     double sum = 0;
-    for (int i = 0; i + 1 < paneCount; ++i) sum += paneRatio[i] = std::clamp(static_cast<double>(cell.paneShares[i]), 0.0, 1.0);
-    if (sum >= 1) {
+    bool numbers = true;
+    for (int i = 0; i + 1 < paneCount; ++i) {
+      const double share = cell.paneShares[i];
+      numbers = numbers && std::isfinite(share);
+      sum += paneRatio[i] = numbers ? std::clamp(share, 0.0, 1.0) : 0.0;
+    }
+    if (!numbers || sum >= 1) {
       DefaultPaneRatios(paneCount, paneRatio);
     } else {
       paneRatio[paneCount - 1] = 1.0 - sum;
@@ -281,6 +288,8 @@ void TTechForm::ApplyColors() {
   const COLORREF inverse = Panel2->Color() ^ 0xFFFFFF;
   for (int i = 11; i <= 20; ++i) BoxLabels[i]->Font()->SetColor(inverse);
   for (int i = 2; i <= 10; ++i) BoxLabels[i]->Font()->SetColor(gColorTable[30]);
+  // The header row paints the scheme's fixed colour (entry 33) itself.
+  if (DrawGrid1) DrawGrid1->SetColor(gColorTable[0]);
   for (int i = 0; i < paneCount; ++i) AssignChainColors(paneIndex[i]);
   ColorOverlayOutputs();
   if (handlersInstalled_) FormResize();
@@ -545,7 +554,7 @@ void TTechForm::ReleaseBuffers() {
   }
   delete[] bars;
   bars = nullptr;
-  barCount = 0;
+  barCount = barCapacity = 0;
   delete[] timeAxis;
   timeAxis = nullptr;
   timeCount = timeCapacity = 0;

@@ -358,6 +358,8 @@ class TTechForm : public TDrawView {
   int barAgent = -1;
   BARDATA* bars = nullptr;
   DWORD barCount = 0;
+  // Records `bars` holds: the program's bar limit when it was last allocated.
+  DWORD barCapacity = 0;
   int cursorBar = -1;
   WeightTable weights;
   COverlappedStock* overlays = nullptr;

@@ -7,6 +7,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "platform/win/text/crt.h"
+#include "shell/page/mv_cmd_box.h"
 #include "techchart/kline/form/tech_form.h"
 
 namespace {
@@ -30,6 +31,8 @@ const BARDATA* SeriesOf(int agent, DWORD& count) {
 
 void TTechForm::FormResize() {
   TDrawView::FormResize();
+  // The paging buttons belong to the drawn chart, not to the bar table over it.
+  if (BarTableShown() && PagingBox) ShowWindow(PagingBox->Handle(), SW_HIDE);
   const bool panel = Panel1 && Panel1->Visible();
   const int panelWidth = panel ? Panel1->Width() : 0;
   const int width = ClientWidth() - panelWidth;

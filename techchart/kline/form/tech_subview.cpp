@@ -74,7 +74,7 @@ void TTechForm::FormClose() {
   timeCount = timeCapacity = 0;
   delete[] bars;
   bars = nullptr;
-  barCount = 0;
+  barCount = barCapacity = 0;
   mineItems = {};
   mineCount = 0;
   weights.Clear();

@@ -29,7 +29,6 @@ void TTechForm::BuildBarTable() {
   DrawGrid1->SetFixedCols(0);
   DrawGrid1->SetFixedRows(1);
   DrawGrid1->SetOptions(goRowSelect | goHorzLine | goColSizing | goThumbTracking);
-  DrawGrid1->SetColor(RGB(0, 0, 0));
   DrawGrid1->Font()->SetName("Tahoma");
   DrawGrid1->Font()->SetHeight(-12);
   DrawGrid1->DefaultDrawing = false;

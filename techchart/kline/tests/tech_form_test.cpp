@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/bars/max_data_records.h"
 #include "shell/frame/window/messages.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
@@ -185,6 +189,61 @@ TEST_F(TechFormTest, PanesAndSharesSurviveTheCellState) {
   cell.klinePaneCount = 9;
   TTechForm clamped(page, &record, &cell, nullptr);
   EXPECT_EQ(clamped.PaneCount(), 6);
+}
+
+// Shares a damaged page file holds: not numbers, or more than the height
+// together. The panes still stack in order down the chart.
+TEST_F(TechFormTest, DamagedSharesStillStackThePanes) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float shares[3];
+  } cases[] = {{{nan, 0.2f, 0}}, {{0.5f, nan, 0}}, {{0.9f, 0.9f, 0}}};
+  for (const auto& c : cases) {
+    delete host;
+    OpenPage(900, 560);
+    MVCDATA_12* cell = page->Views()[0]->CellData;
+    cell->klinePaneCount = 3;
+    std::memcpy(cell->paneShares, c.shares, sizeof c.shares);
+    cell->infoVisible = 0;
+    auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
+    Settle();
+    ASSERT_NE(view, nullptr);
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_TRUE(std::isfinite(view->paneRatio[p]) && view->paneRatio[p] >= 0) << c.shares[0] << " " << c.shares[1];
+      EXPECT_LE(view->paneRect[p].top, view->paneRect[p].bottom) << p;
+      EXPECT_GE(view->paneRect[p].top, view->chartRect.top + kHeaderBand) << p;
+      EXPECT_LE(view->paneRect[p].bottom, view->chartRect.bottom - kTimeBand) << p;
+    }
+    EXPECT_EQ(view->paneRect[2].bottom, view->chartRect.bottom - kTimeBand);
+  }
+}
+
+// The program's bar limit raised while a chart is open: the next load of the
+// longer history reaches the chart whole.
+TEST_F(TechFormTest, ARaisedBarLimitReachesAnOpenChart) {
+  constexpr int kLong = 2000;
+  std::vector<BARDATA> days;
+  for (PACKTIME day = MakePackTime(2026, 12, 11); static_cast<int>(days.size()) < kLong; PrevDay(day)) {
+    BARDATA b{};
+    b.time = day;
+    b.open = b.close = b.low = b.high = 3000 + static_cast<DWORD>(days.size() % 50);
+    days.push_back(b);
+  }
+  std::reverse(days.begin(), days.end());
+  WriteDayFile("a01", days);
+  const auto limit = [](const char* records) {
+    WritePrivateProfileStringA("Parameter", "MaxDataRecords", records, "..\\CFG\\SETTING.INI");
+    LoadMaxDataRecords();
+  };
+  limit("1500");
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  ASSERT_GT(view->barCount, 0u);
+  ASSERT_LT(view->barCount, static_cast<DWORD>(kLong));
+  limit(nullptr);
+  view->ResetDay();
+  ASSERT_EQ(view->barCount, static_cast<DWORD>(kLong));
+  EXPECT_EQ(view->bars[kLong - 1].time, days.back().time);
 }
 
 // A hand-made partner record over a partner whose history starts 20 days

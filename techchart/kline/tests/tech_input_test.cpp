@@ -14,6 +14,7 @@
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"
 #include "techchart/kline/rules/input_rules.h"
+#include "shell/page/mv_cmd_box.h"
 #include "techchart/kline/tests/kline_fixture.h"
 #include "views/info/info_link_dlg.h"
 
@@ -489,6 +490,41 @@ TEST_F(TechInputTest, BarTableReplacesTheChartUntilEscape) {
   EXPECT_FALSE(view->BarTableShown());
   EXPECT_EQ(view->Attr.viewFlags, 0x1u);
   EXPECT_EQ(view->DrawGrid1->RowCount(), 2);
+}
+
+// A page saved with the bar table shown opens on the table, without the
+// paging buttons of the drawn chart over it.
+TEST_F(TechInputTest, ACellSavedOnTheBarTableOpensOnItAlone) {
+  OpenPage(900, 560);
+  page->Views()[0]->CellData->infoVisible = 0;
+  ViewRecord record = DayChartRecord();
+  record.attr.viewFlags |= 0x2;
+  auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
+  Settle();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->BarTableShown());
+  ASSERT_NE(view->PagingBox, nullptr);
+  EXPECT_FALSE(IsWindowVisible(view->PagingBox->Handle()));
+  ::SetFocus(view->DrawGrid1->Handle());
+  Key(view, VK_ESCAPE);
+  EXPECT_FALSE(view->BarTableShown());
+  EXPECT_TRUE(IsWindowVisible(view->PagingBox->Handle()));
+}
+
+// Beside the columns the table shows the scheme's chart background, also
+// after the scheme changes.
+TEST_F(TechInputTest, TheBarTableLiesOnTheSchemesBackground) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const COLORREF saved = gColorTable[0];
+  gColorTable[0] = RGB(250, 248, 240);
+  view->ApplyColors();
+  view->RunViewCommand(kCmdSubView, 28);
+  ASSERT_TRUE(view->BarTableShown());
+  EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
+  EXPECT_EQ(image.Pixel(image.width - 3, image.height / 2), RGB(250, 248, 240));
+  gColorTable[0] = saved;
 }
 
 TEST_F(TechInputTest, PropertiesApplyOnlyWhatChanged) {
