@@ -490,6 +490,36 @@ TEST_F(ReportFrameTest, ACategoryBlockIsRankedByThePricesTheFeedPushes) {
   }
 }
 
+// The zoom buttons and the next colour scheme lay the same columns out
+// again: the list stays sorted by the column the user chose, and a ranking
+// still in flight is read for that column.
+TEST_F(ReportFrameTest, ZoomAndColourSchemeKeepTheSortColumn) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 2);
+  // The server ranks by its own last prices.
+  auto price = [&](const STKITEM& row) {
+    return static_cast<double>(realtime->StateOf(row.market, row.index).last) /
+           gMarkets[row.market]->names[row.index].priceDivisor;
+  };
+  auto rankedDown = [&] {
+    for (int i = 1; i < list->RowCount; ++i)
+      if (price(list->Rows[i - 1]) < price(list->Rows[i])) return false;
+    return true;
+  };
+  ASSERT_FALSE(rankedDown()) << "the block's own order must differ from the ranking";
+  SendMessageA(list->Handle(), WM_REPORT_SORT, 6, 0);  // 最新, largest first
+  frame->ToolButton("ToolButton6")->Click();            // before the answer arrives
+  EXPECT_EQ(list->Attr.sortColumn, 6u);
+  EXPECT_TRUE(drive::PumpUntil(rankedDown, kBoundMs));
+  for (const char* button : {"ToolButton7", "ToolButton15"}) {
+    frame->ToolButton(button)->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(list->Attr.sortColumn, 6u) << button;
+    EXPECT_TRUE(rankedDown()) << button;
+  }
+}
+
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
