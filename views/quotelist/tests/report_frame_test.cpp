@@ -558,6 +558,42 @@ TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {
   EXPECT_EQ(list->Tabs->Tabs()->Count(), 1);
 }
 
+// Delete in one list of a user block takes the row out of every list that
+// shows the block.
+TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
+  TReport* one = Start();
+  ASSERT_NE(one, nullptr);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  block->origin = kBlockUser;
+  block->market = 0;
+  SetBlockName(*block, "Mine", kBlockNameSize - 1);
+  for (int i = 0; i < 5; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
+  ViewRecord record;
+  record.attr = one->Attr;
+  auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  ASSERT_NE(two, nullptr);
+  frame->Page()->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
+  for (TReport* list : {one, two}) ASSERT_TRUE(list->AppendBlockTab(block->blockId));
+  ASSERT_EQ(two->CurrentBlock, block);
+  ASSERT_EQ(two->RowCount, 5);
+  HWND grid = one->DrawGrid1->Handle();
+  one->DrawGrid1->SetFocus();
+  for (int i = 0; i < 2; ++i) drive::KeyPress(grid, VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(one->DrawGrid1->Row(), 3);
+  const WORD deleted = one->Rows[2].index;
+  drive::KeyPress(grid, VK_DELETE);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(block->memberCount, 4);
+  for (TReport* list : {one, two}) {
+    EXPECT_EQ(list->RowCount, 4);
+    for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, deleted) << i;
+  }
+  EXPECT_EQ(one->DrawGrid1->Row(), 2);
+}
+
 TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemBack) {
   TReport* one = Start();
   ASSERT_NE(one, nullptr);
