@@ -146,7 +146,8 @@ void TReport::AddRowToBlock(int blockId) {
 }
 
 void TReport::N8Click() {
-  if (gRunAddAlarm) gRunAddAlarm(this, Attr.instrument);
+  // The alarm is for the selected row's instrument; without rows there is none.
+  if (gRunAddAlarm && RowCount > 0) gRunAddAlarm(this, Attr.instrument);
 }
 
 void TReport::N9Click() {

@@ -29,6 +29,7 @@
 #include "shell/view/registry.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
@@ -592,6 +593,37 @@ TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
     for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, deleted) << i;
   }
   EXPECT_EQ(one->DrawGrid1->Row(), 2);
+}
+
+// "加入预警" is for the selected row's instrument: a list without rows offers
+// none, not the instrument it showed before.
+TEST_F(ReportFrameTest, AnAlarmIsAddedOnlyForARowOfTheList) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  std::vector<STKPTR> asked;
+  struct Restore {
+    decltype(gRunAddAlarm) saved = gRunAddAlarm;
+    ~Restore() { gRunAddAlarm = saved; }
+  } restore;
+  gRunAddAlarm = [&](TComponent*, STKPTR instrument) { asked.push_back(instrument); };
+  auto chooseAlarm = [&] {
+    drive::AnswerNextMenu({list->N8->Caption().c_str()});
+    const int answered = drive::MenusAnswered();
+    drive::KeyPress(list->DrawGrid1->Handle(), VK_APPS);
+    EXPECT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  chooseAlarm();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], list->Attr.instrument);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  block->origin = kBlockUser;
+  SetBlockName(*block, "Empty", kBlockNameSize - 1);
+  ASSERT_TRUE(list->AppendBlockTab(block->blockId));
+  ASSERT_EQ(list->RowCount, 0);
+  chooseAlarm();
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemBack) {
