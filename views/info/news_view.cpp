@@ -348,6 +348,9 @@ void TMsgForm::NewsListDblClick() {
   }
   NEWSITEM item{};
   if (!gNewsIndex.FindById(static_cast<DWORD>(value), item)) {
+    // The body shows no item now: a text still arriving for the last one
+    // must not replace this line.
+    bodyFile_[0] = 0;
     RichEdit1->Clear();
     NewsList->SetVisible(false);
     RichEdit1->SetVisible(true);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/clamped_integer.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/stkptr.h"
 #include "marketdata/theme.h"
@@ -162,7 +163,7 @@ void Fill(QuoteCell& cell, int field, const Records& r, const QuoteCellInput& in
     case 12: case 14: case 20: case 21:
       if (!Value(instrument, field, value)) return;
       Put(cell.text, "%+.2f", value);
-      cell.colorKey = UpDownKey(static_cast<int>(value * kRatioScale + kRatioBase), kRatioBase);
+      cell.colorKey = UpDownKey(ClampedInteger<int>(value * kRatioScale + kRatioBase), kRatioBase);
       return;
     case 13: case 22: case 23:
       if (Value(instrument, field, value)) Put(cell.text, "%.2f", value);
@@ -171,7 +172,7 @@ void Fill(QuoteCell& cell, int field, const Records& r, const QuoteCellInput& in
       if (!Value(instrument, field, value)) return;
       Decimal(cell.text, r, value);
       // The value is in price units again before it meets the raw previous close.
-      cell.colorKey = UpDownKey(static_cast<int>(value * r.divisor), static_cast<int>(r.quote->prevClose));
+      cell.colorKey = UpDownKey(ClampedInteger<int>(value * r.divisor), static_cast<int>(r.quote->prevClose));
       return;
     case kFieldReceiveTime:
       cell.colorKey = kKeyRowNumber;

@@ -144,9 +144,10 @@ bool ReadRankingKeys(const char* path, int field, bool directionSet, const STKIT
     keys[i] = RankingDefaultKey(field, directionSet);
     if (!more || !(more = readWhole())) continue;
     double key = 0;
-    if (!KeyOf(field, record, rows[i], reference, haveReference, key) || !std::isfinite(key)) continue;
-    keys[i] = key;
-    if (field == 21) StoreFastChange(record, key);
+    if (KeyOf(field, record, rows[i], reference, haveReference, key) && std::isfinite(key)) keys[i] = key;
+    // A record without a base says the fast change is 0: the value shown
+    // must not stay that of an older answer.
+    if (field == 21) StoreFastChange(record, keys[i]);
   }
   CloseHandle(file);
   return true;

@@ -81,10 +81,7 @@ TReport::TReport(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
   // whenever it gets it (the page activating the view, the frame after a dialog).
   SetActiveControl(DrawGrid1);
   HookScrollBar();
-  const DWORD sort = Attr.sortColumn;
   ApplyColors();
-  for (DWORD j = 0; j < Attr.columnCount && j < kMaxColumns; ++j)
-    if (Attr.columnIds[j] == sort) Attr.sortColumn = sort;
   Direction = true;
   RequestCounter = 0;
   UpdateHotkeyCaptions();
@@ -207,9 +204,18 @@ void TReport::MakeFonts() {
   }
 }
 
+void TReport::KeepSortColumn(DWORD sort) {
+  for (DWORD j = 0; j < Attr.columnCount && j < kMaxColumns; ++j)
+    if (Attr.columnIds[j] == sort) Attr.sortColumn = sort;
+}
+
 void TReport::ApplyColors() {
+  // New fonts lay the same columns out again: the rows keep their order, and
+  // so the header its sort column.
+  const DWORD sort = Attr.sortColumn;
   MakeFonts();
   LayoutColumns();
+  KeepSortColumn(sort);
   UpdateHorzScrollBar();
   // The theme's fonts set the row height, and so how many rows are shown.
   if (Loaded) PostRebuild();
@@ -243,8 +249,7 @@ void TReport::LoadContent() {
   else if (TabCount > 0)
     SelectTab(0);
   LayoutColumns();
-  for (DWORD j = 0; j < Attr.columnCount && j < kMaxColumns; ++j)
-    if (Attr.columnIds[j] == sort) Attr.sortColumn = sort;
+  KeepSortColumn(sort);
   const int n = FindRow(Attr.instrument);
   if (n > 0) {
     const int top = OneThirdTop(n);
@@ -328,9 +333,11 @@ int TReport::Notify(int code, DWORD instrument, int a, LPARAM b) {
     }
     case kNotifyZoom:
       if (StepFont(a > 0 ? 1 : -1)) {
+        const DWORD sort = Attr.sortColumn;
         Attr.fontStep = FontStep;
         MakeFonts();
         LayoutColumns();
+        KeepSortColumn(sort);
         UpdateVertScrollBar();
         UpdateHorzScrollBar();
         DrawGrid1->Invalidate();

@@ -51,6 +51,9 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   // Loads the block of tab `index` into the rows.
   void TabsChange(int index);
   void LayoutColumns();
+  // After a layout of the same columns: `sort` stays the sort column when it
+  // is still one of them.
+  void KeepSortColumn(DWORD sort);
   // Sorts locally or asks the server for a ranking, by the sort column.
   void SortRows();
   // Reads a ranking answer into the rows (the block's members in request order).

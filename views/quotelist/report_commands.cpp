@@ -146,7 +146,8 @@ void TReport::AddRowToBlock(int blockId) {
 }
 
 void TReport::N8Click() {
-  if (gRunAddAlarm) gRunAddAlarm(this, Attr.instrument);
+  // The alarm is for the selected row's instrument; without rows there is none.
+  if (gRunAddAlarm && RowCount > 0) gRunAddAlarm(this, Attr.instrument);
 }
 
 void TReport::N9Click() {
@@ -164,7 +165,12 @@ void TReport::N9Click() {
   --block.memberCount;
   for (int i = 0; i < block.memberCount; ++i) block.members[i].order = static_cast<WORD>(i);
   gBlockGroup->SaveUserBlocks();
-  TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  // Every list of the block reloads it (this one too), so none keeps showing
+  // the instrument that left it.
+  if (gMainFrame)
+    gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(item.market, item.cls, item.index).Packed(), block.blockId, 0);
+  else
+    TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
   const int next = std::max(1, std::min(row - 1, RowCount));
   DrawGrid1->SetRow(next);
   SetInstrumentFromRow();

@@ -151,7 +151,9 @@ void TReport::DrawGrid1LButtonDown(int x, int y, bool& handled) {
     return;
   }
   if (row >= 1 && col >= 0) {
-    GridTag = kTagRow;
+    // Only a row that holds an instrument starts a drag; the empty row of an
+    // empty block holds none.
+    GridTag = row <= RowCount ? kTagRow : kTagNone;
     if (row <= RowCount) SelectQuietly(row);
     Activate();
     handled = true;

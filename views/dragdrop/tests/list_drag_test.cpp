@@ -161,4 +161,20 @@ TEST_F(ListDragTest, RowsLandInTheUserBlockOfTheOtherList) {
   EXPECT_EQ(std::count(right->TabIds, right->TabIds + right->TabCount, id), 0);
 }
 
+// The empty row under an empty block holds no instrument: a drag from it
+// carries nothing, not the instrument the list showed before.
+TEST_F(ListDragTest, TheEmptyRowOfAnEmptyBlockDragsNothing) {
+  Start();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(right->RowCount, 0);
+  const TRect empty = right->DrawGrid1->CellRect(1, 1);
+  HWND grid = right->DrawGrid1->Handle();
+  // No drag loop starts; the bound is how long a press may take to start one.
+  EXPECT_FALSE(drive::DragAndDrop(grid, empty.Left + 5, (empty.Top + empty.Bottom) / 2, grid, empty.Left + 25,
+                                  right->DrawGrid1->ClientHeight() - 5, drive::DragEnd::kRelease, 1000));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(block->memberCount, 0);
+  EXPECT_EQ(right->RowCount, 0);
+}
+
 }  // namespace

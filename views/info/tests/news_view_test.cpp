@@ -97,6 +97,24 @@ TEST_F(NewsViewTest, AnOpenedHeadlineAsksForItsTextShowsItWhenItArrivesAndIsMark
   EXPECT_EQ(Body(), std::string(kNewsNotFound) + "\r\n");
 }
 
+// A text that arrives after the user went on to an item the index does not
+// hold belongs to the item left behind: the body keeps "无此项资料".
+TEST_F(NewsViewTest, ATextArrivingForTheItemLeftBehindLeavesTheNotFoundLine) {
+  char path[MAX_PATH];
+  NewsBodyPath(4, path, sizeof path);
+  ASSERT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+  news->NewsList->SetItemIndex(RowOf(4));
+  news->NewsListDblClick();  // asks for its text
+  news->N8Click();
+  news->InsertNewsLine("  12/11  9:59 无", 999999);
+  news->NewsList->SetItemIndex(0);
+  news->NewsListDblClick();
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }, kBoundMs));
+  drive::PumpUntilIdle();
+  EXPECT_TRUE(news->BodyShown());
+  EXPECT_TRUE(Body() == std::string(kNewsNotFound) + "\r\n") << Body().substr(0, 16);
+}
+
 TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
   realtime->PushNewsHeader(1, 500, (1000u << 20) | 1211u, "最新快讯 500");
   ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 500; }, kBoundMs));

@@ -157,14 +157,18 @@ TEST_F(ListTablesTest, AUserBlockOfThreeHundredGetsDefaultKeysPastTheSentKeys) {
 }
 
 TEST_F(ListTablesTest, FastChangeRecordsUpdateOnlyInstrumentsInTheTable) {
-  ListMarkets markets(1, {{"A1", "甲"}});
-  const std::string file = Record(0, 0, {110, 100}, 11) + Record(0, 40000, {120, 100}, 11) + Record(7, 0, {1, 2}, 11);
+  ListMarkets markets(1, {{"A1", "甲"}, {"B1", "乙"}});
+  gMarkets[0]->quotes[1].fastChange = 7.5f;  // from an older answer
+  const std::string file = Record(0, 0, {110, 100}, 11) + Record(0, 40000, {120, 100}, 11) + Record(7, 0, {1, 2}, 11) +
+                           Record(0, 1, {110, 0}, 11);  // no base: a fast change of 0
   kxtest::WriteBytes("answer.tmp", file.data(), static_cast<int>(file.size()));
-  std::vector<STKITEM> rows = Rows(3);
-  double keys[3];
-  ASSERT_TRUE(ReadRankingKeys("answer.tmp", 21, true, rows.data(), 3, keys));
+  std::vector<STKITEM> rows = Rows(4);
+  double keys[4];
+  ASSERT_TRUE(ReadRankingKeys("answer.tmp", 21, true, rows.data(), 4, keys));
   EXPECT_FLOAT_EQ(gMarkets[0]->quotes[0].fastChange, 10.0f);
   EXPECT_NEAR(keys[1], 20.0, 1e-9);  // its key counts; the quote it names does not exist
+  EXPECT_EQ(keys[3], 0.0);
+  EXPECT_EQ(gMarkets[0]->quotes[1].fastChange, 0.0f);
 }
 
 TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
 #include <string>
 
 #include "marketdata/instruments/stkptr.h"
@@ -80,6 +82,33 @@ TEST_F(QuoteCellTest, AnalysisPricesMeetThePreviousCloseInPriceUnits) {
   const QuoteCell cell = QuoteCellOf(15, {STKPTR(0, 0, 0).Packed(), 1, 0, false});
   EXPECT_EQ(std::string(cell.text), "9.00");
   EXPECT_EQ(cell.colorKey, kKeyFall);
+}
+
+// What a server may send: values no 32-bit integer holds keep the colour
+// of their sign, and a NaN is flat.
+TEST_F(QuoteCellTest, ValuesBeyondAnIntegerAreColouredByTheirSign) {
+  STKREAL wide = Quote(1, 1000);
+  wide.high = 2000000000u;  // an amplitude of 2e11 %
+  const struct {
+    const char* name;
+    STKREAL quote;
+    int field;
+    DWORD balancePrice;
+    int colorKey;
+  } cases[] = {
+      {"a huge fast change", WithFastChange(1e30f), 21, 0, kKeyRise},
+      {"a huge fall", WithFastChange(-1e30f), 21, 0, kKeyFall},
+      {"the largest float", WithFastChange(FLT_MAX), 21, 0, kKeyRise},
+      {"a NaN fast change", WithFastChange(std::numeric_limits<float>::quiet_NaN()), 21, 0, kKeyFlat},
+      {"a huge amplitude", wide, 12, 0, kKeyRise},
+      {"a balance price past 2^31", Quote(1000, 1000), 15, 0xF0000000u, kKeyRise},
+  };
+  for (const auto& c : cases) {
+    ListMarkets markets(kStocks, {{"A1", "甲", 100, 2, c.quote}});
+    gMarkets[0]->infos[0].balancePrice = c.balancePrice;
+    const QuoteCell cell = QuoteCellOf(c.field, {STKPTR(0, 0, 0).Packed(), 1, 0, false});
+    EXPECT_EQ(cell.colorKey, c.colorKey) << c.name;
+  }
 }
 
 TEST_F(QuoteCellTest, TwoPartCellsFlashOnePartEach) {

@@ -29,6 +29,7 @@
 #include "shell/view/registry.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
@@ -490,6 +491,36 @@ TEST_F(ReportFrameTest, ACategoryBlockIsRankedByThePricesTheFeedPushes) {
   }
 }
 
+// The zoom buttons and the next colour scheme lay the same columns out
+// again: the list stays sorted by the column the user chose, and a ranking
+// still in flight is read for that column.
+TEST_F(ReportFrameTest, ZoomAndColourSchemeKeepTheSortColumn) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 2);
+  // The server ranks by its own last prices.
+  auto price = [&](const STKITEM& row) {
+    return static_cast<double>(realtime->StateOf(row.market, row.index).last) /
+           gMarkets[row.market]->names[row.index].priceDivisor;
+  };
+  auto rankedDown = [&] {
+    for (int i = 1; i < list->RowCount; ++i)
+      if (price(list->Rows[i - 1]) < price(list->Rows[i])) return false;
+    return true;
+  };
+  ASSERT_FALSE(rankedDown()) << "the block's own order must differ from the ranking";
+  SendMessageA(list->Handle(), WM_REPORT_SORT, 6, 0);  // 最新, largest first
+  frame->ToolButton("ToolButton6")->Click();            // before the answer arrives
+  EXPECT_EQ(list->Attr.sortColumn, 6u);
+  EXPECT_TRUE(drive::PumpUntil(rankedDown, kBoundMs));
+  for (const char* button : {"ToolButton7", "ToolButton15"}) {
+    frame->ToolButton(button)->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(list->Attr.sortColumn, 6u) << button;
+    EXPECT_TRUE(rankedDown()) << button;
+  }
+}
+
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
@@ -526,6 +557,73 @@ TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {
   EXPECT_EQ(list->Attr.blockTabCount, 1u);
   EXPECT_EQ(list->CurrentBlock, first);
   EXPECT_EQ(list->Tabs->Tabs()->Count(), 1);
+}
+
+// Delete in one list of a user block takes the row out of every list that
+// shows the block.
+TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
+  TReport* one = Start();
+  ASSERT_NE(one, nullptr);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  block->origin = kBlockUser;
+  block->market = 0;
+  SetBlockName(*block, "Mine", kBlockNameSize - 1);
+  for (int i = 0; i < 5; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
+  ViewRecord record;
+  record.attr = one->Attr;
+  auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  ASSERT_NE(two, nullptr);
+  frame->Page()->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
+  for (TReport* list : {one, two}) ASSERT_TRUE(list->AppendBlockTab(block->blockId));
+  ASSERT_EQ(two->CurrentBlock, block);
+  ASSERT_EQ(two->RowCount, 5);
+  HWND grid = one->DrawGrid1->Handle();
+  one->DrawGrid1->SetFocus();
+  for (int i = 0; i < 2; ++i) drive::KeyPress(grid, VK_DOWN);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(one->DrawGrid1->Row(), 3);
+  const WORD deleted = one->Rows[2].index;
+  drive::KeyPress(grid, VK_DELETE);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(block->memberCount, 4);
+  for (TReport* list : {one, two}) {
+    EXPECT_EQ(list->RowCount, 4);
+    for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, deleted) << i;
+  }
+  EXPECT_EQ(one->DrawGrid1->Row(), 2);
+}
+
+// "加入预警" is for the selected row's instrument: a list without rows offers
+// none, not the instrument it showed before.
+TEST_F(ReportFrameTest, AnAlarmIsAddedOnlyForARowOfTheList) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  std::vector<STKPTR> asked;
+  struct Restore {
+    decltype(gRunAddAlarm) saved = gRunAddAlarm;
+    ~Restore() { gRunAddAlarm = saved; }
+  } restore;
+  gRunAddAlarm = [&](TComponent*, STKPTR instrument) { asked.push_back(instrument); };
+  auto chooseAlarm = [&] {
+    drive::AnswerNextMenu({list->N8->Caption().c_str()});
+    const int answered = drive::MenusAnswered();
+    drive::KeyPress(list->DrawGrid1->Handle(), VK_APPS);
+    EXPECT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  chooseAlarm();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], list->Attr.instrument);
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  ASSERT_NE(block, nullptr);
+  block->origin = kBlockUser;
+  SetBlockName(*block, "Empty", kBlockNameSize - 1);
+  ASSERT_TRUE(list->AppendBlockTab(block->blockId));
+  ASSERT_EQ(list->RowCount, 0);
+  chooseAlarm();
+  EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemBack) {
