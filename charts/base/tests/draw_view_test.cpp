@@ -136,6 +136,37 @@ TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
   EXPECT_EQ(view->StringGrid1->Row(), 1);
 }
 
+TEST_F(DrawViewTest, TheTickGridKeepsItsHeaderRowWithoutListedTicks) {
+  const STKPTR s(kFutures, 0, 0);
+  TDrawView* view = OpenChart(s);
+  ASSERT_NE(view, nullptr);
+  view->RunViewCommand(kCmdToggleTickMode, 0);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  const auto headerInk = [&] {
+    view->StringGrid1->Invalidate();
+    view->StringGrid1->Update();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const drive::WindowImage image = drive::GrabWindow(view->StringGrid1->Handle());
+    const TRect row = view->StringGrid1->CellRect(1, 0);
+    int ink = 0;
+    for (int y = row.Top; y < row.Bottom; ++y)
+      for (int x = row.Left; x < row.Right; ++x) ink += image.Pixel(x, y) != gColorTable[0];
+    return ink;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TICKREC> ticks;
+    int threshold;
+  };
+  const std::vector<TICKREC> small{{0, 1000, 2, 100, 0, {}}, {0, 1001, 3, 101, 1, {}}};
+  for (const Case& c : {Case{"ticks listed", small, 0}, Case{"no ticks yet", {}, 0},
+                        Case{"no tick reaches the threshold", small, 10}}) {
+    view->BigOrderThreshold = c.threshold;
+    SetTicks(*view, c.ticks);
+    EXPECT_GT(headerInk(), 0) << c.what << ": 价格 over the price column";
+  }
+}
+
 TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {
   const STKPTR s(kForex, 0, 0);
   BYTE* record = gMarkets[kForex]->exInfos[0].bytes;

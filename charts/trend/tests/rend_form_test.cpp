@@ -150,6 +150,33 @@ TEST_F(RendFormTest, ModesSideViewsAndEsc) {
   EXPECT_NE(page->Views()[0]->Attr.kind, VIEW_KIND_TREND) << "the cell went back";
 }
 
+TEST_F(RendFormTest, TheTickReportStartsAgainWithTheNewTradingDay) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(28);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  const auto deliver = [&](const std::vector<TICKREC>& ticks, WPARAM how) {
+    CDataAgent* agent = DataAgentAt(view->TrendAgentTicks);
+    ASSERT_NE(agent, nullptr);
+    std::memcpy(agent->records, ticks.data(), ticks.size() * sizeof(TICKREC));
+    agent->count = static_cast<int>(ticks.size());
+    SendMessageA(view->Handle(), WM_CHART_DATA, how, view->TrendAgentTicks);
+  };
+  std::vector<TICKREC> friday;
+  for (int i = 0; i < 6; ++i) friday.push_back(TICKREC{kFriday, static_cast<DWORD>(1000 + i), 1.0f, 100.0f, 0, {}});
+  deliver(friday, kChartDataLiveMerge);
+  ASSERT_EQ(view->DrawGrid1->RowCount(), 7);
+  ASSERT_EQ(view->DrawGrid1->Row(), 6) << "the report follows the newest tick";
+  // The main frame starts the new day; the new day's series comes with two ticks.
+  view->ResetDay();
+  deliver({friday[0], friday[1]}, kChartDataReloaded);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), 3) << "no blank rows of the day before";
+  EXPECT_EQ(view->DrawGrid1->Row(), 2);
+  deliver({friday[0], friday[1], friday[2]}, kChartDataLiveMerge);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), 4);
+  EXPECT_EQ(view->DrawGrid1->Row(), 3) << "and follows the new day's ticks";
+}
+
 TEST_F(RendFormTest, PageMessagesToggleAShownChart) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
