@@ -15,6 +15,7 @@
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
+#include "feed/replies/reply_sinks.h"
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
 #include "platform/vcl/lists/grid.h"
@@ -175,6 +176,23 @@ TEST_F(RendFormTest, TheTickReportStartsAgainWithTheNewTradingDay) {
   deliver({friday[0], friday[1], friday[2]}, kChartDataLiveMerge);
   EXPECT_EQ(view->DrawGrid1->RowCount(), 4);
   EXPECT_EQ(view->DrawGrid1->Row(), 3) << "and follows the new day's ticks";
+}
+
+TEST_F(RendFormTest, TheChartAsksForQuotesOnlyOfAGrantedMarket) {
+  struct Restore {
+    decltype(gReplySinks.hasMarketRight) kept = gReplySinks.hasMarketRight;
+    ~Restore() { gReplySinks.hasMarketRight = kept; }
+  } restore;
+  gReplySinks.hasMarketRight = [](int market, int) { return market == kxtest::kForex; };
+  for (const STKPTR s : {STKPTR(kFutures, 0, 0), STKPTR(kxtest::kForex, 0, 1)}) {
+    TRendForm* view = Open(s);
+    ASSERT_NE(view, nullptr);
+    EArray<STKMS> keys(16);
+    view->CollectSubscriptions(keys);
+    EXPECT_EQ(keys.GetCount(), s.market == kxtest::kForex ? 1 : 0) << "market " << int(s.market);
+    delete host;
+    host = nullptr;
+  }
 }
 
 TEST_F(RendFormTest, PageMessagesToggleAShownChart) {
