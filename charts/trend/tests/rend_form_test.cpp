@@ -195,6 +195,32 @@ TEST_F(RendFormTest, TheChartAsksForQuotesOnlyOfAGrantedMarket) {
   }
 }
 
+TEST_F(RendFormTest, ThePreviousDayRecordOfTheNextInstrumentRepaintsTheTickGrid) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
+  ASSERT_NE(view, nullptr);
+  STKINFO* infos = gMarkets[kFutures]->infos;
+  infos[0].filled = 1;
+  view->Notify(17, view->Attr.instrument.Packed(), 0, 0);
+  // The user moves on to m01, whose record has not come yet.
+  const STKPTR next(kFutures, 0, 1);
+  infos[1] = {};
+  view->Notify(1, next.Packed(), 0, 0);
+  ASSERT_EQ(view->Attr.instrument, next);
+  SetTicks(*view, {{0, 1000, 4, 110, 0, {}}, {0, 1001, 4, 114, 1, {}}});
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  // Its record says the open interest was 100 yesterday: the first tick opened 10.
+  infos[1].filled = 1;
+  infos[1].reference = 100;
+  view->Notify(17, next.Packed(), 0, 0);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const drive::WindowImage shown = drive::GrabWindow(view->StringGrid1->Handle());
+  view->StringGrid1->Invalidate();
+  view->StringGrid1->Update();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(shown.pixels, drive::GrabWindow(view->StringGrid1->Handle()).pixels)
+      << "the grid shows the first tick's change against yesterday without another repaint";
+}
+
 TEST_F(RendFormTest, PageMessagesToggleAShownChart) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
