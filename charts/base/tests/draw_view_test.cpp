@@ -23,7 +23,15 @@ namespace drive = platform::testing;
 using kxtest::kForex;
 using kxtest::kFutures;
 
-class DrawViewTest : public kxtest::ChartFixture {};
+class DrawViewTest : public kxtest::ChartFixture {
+ protected:
+  // A chart in tick mode: the intraday chart then holds the full tick series.
+  TDrawView* OpenTickChart(STKPTR s) {
+    TDrawView* view = OpenChart(s);
+    if (view) view->RunViewCommand(kCmdToggleTickMode, 0);
+    return view;
+  }
+};
 
 TEST_F(DrawViewTest, ANarrowViewHidesThePanelAndKeepsItsMenuItemChecked) {
   TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
@@ -115,11 +123,8 @@ TEST_F(DrawViewTest, DeeperLevelsAddFourRowsASide) {
 }
 
 TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
-  const STKPTR s(kFutures, 0, 0);
-  TDrawView* view = OpenChart(s);
+  TDrawView* view = OpenTickChart(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
-  // The intraday chart holds the full tick series for its tick chart.
-  view->RunViewCommand(kCmdToggleTickMode, 0);
   ASSERT_GE(view->TrendAgentTicks, 0);
   SetTicks(*view, {{0, 1000, 9.5f, 100, 0, {}}, {0, 1001, 10, 110, 1, {}}, {0, 1002, 3, 110, 2, {}}, {0, 1003, 12, 98, 0, {}}});
   EXPECT_EQ(view->StringGrid1->RowCount(), 5);
@@ -137,10 +142,8 @@ TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
 }
 
 TEST_F(DrawViewTest, TheTickGridKeepsItsHeaderRowWithoutListedTicks) {
-  const STKPTR s(kFutures, 0, 0);
-  TDrawView* view = OpenChart(s);
+  TDrawView* view = OpenTickChart(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
-  view->RunViewCommand(kCmdToggleTickMode, 0);
   ASSERT_GE(view->TrendAgentTicks, 0);
   const auto headerInk = [&] {
     view->StringGrid1->Invalidate();
