@@ -90,7 +90,7 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // Notify 17 (the previous day's record arrived): while the flag is clear,
   // it is set once the market holds the instrument's record, and a shown
   // panel and its detail grid are repainted then. False when the flag was
-  // already set.
+  // already set for the view's present instrument.
   bool TakePreviousDayRecord();
   void FillDetailGrid(bool force);
   void ScrollDetailGrid();
@@ -176,6 +176,8 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   CDrawViewDropTarget* dropTarget_ = nullptr;
   std::unique_ptr<EToolTip> brokerTip_;
   bool released_ = false;
+  // The instrument whose previous-day record PreviousDayValid speaks for.
+  DWORD previousDayOf_ = 0;
   // The instrument whose information record (with its broker queue) was
   // asked for and has not arrived yet: one request outstanding at a time.
   std::optional<DWORD> askedDetail_;

@@ -249,7 +249,7 @@ void TDrawView::StringGrid1DrawCell(int col, int row, const TRect& rect, TGridDr
       if (col == 1 && entry < queue.sellCount) BrokerEntryText(queue.sells[entry], false, text, sizeof text);
       put(kValueFont, gColorTable[kLabelText], 2);
     }
-  } else if (row == 0 && StringGrid1->FixedRows() == 1) {
+  } else if (row == 0) {
     static const char* const kHeads[] = {"", "价格", "现手", "仓差", "性质"};
     if (col == 0) {
       const int cls = std::min(s.cls, kMaxClasses - 1);

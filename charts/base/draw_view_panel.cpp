@@ -214,9 +214,13 @@ void TDrawView::PaintQuotePanel() {
 }
 
 bool TDrawView::TakePreviousDayRecord() {
-  if (PreviousDayValid) return false;
+  // The flag speaks for the instrument it was taken for: a chart that moved
+  // on to another instrument waits for that one's record again.
+  const DWORD own = Attr.instrument.Packed();
+  if (PreviousDayValid && previousDayOf_ == own) return false;
   const SeriesInstrument s = DescribeInstrument(Attr.instrument);
   PreviousDayValid = s.table && s.table->infos && s.table->infos[s.instrument.index].filled;
+  previousDayOf_ = own;
   if (PreviousDayValid && Panel1 && Panel1->Visible()) {
     PaintQuotePanel();
     if (StringGrid1) StringGrid1->Invalidate();

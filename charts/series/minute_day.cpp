@@ -174,10 +174,14 @@ void _TickData::Layout(const SeriesInstrument& instrument, float r, int rowsPerS
   l = keptL;
   const bool smallVolume = !(r > 0.9f) && volumeHeight() <= l + h + 1;
   if (smallVolume) {
-    if (volumeTooLow)
+    // A low volume area keeps no vertical margin; below a low price area it
+    // also drops the time strip.
+    if (volumeTooLow) {
       l = 0;
-    else
+    } else {
       h = 0;
+      if (smallPrice) l = 0;
+    }
   }
   if (points) LayoutVolumeArea(instrument);
   l = keptL;

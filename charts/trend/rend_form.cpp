@@ -8,6 +8,7 @@
 
 #include "charts/trend/trend_rules.h"
 #include "feed/link/normal_clnt.h"
+#include "feed/requests/request_operations.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -197,7 +198,10 @@ void TRendForm::ApplyColors() {
 
 void TRendForm::CollectSubscriptions(EArray<STKMS>& list) {
   if (list.GetCount() >= kMaxSubscriptionKeys) return;
-  AddKey(list, KeyOf(Attr.instrument));
+  // Quotes of a market and class the login did not grant are never asked for.
+  const STKPTR& s = Attr.instrument;
+  if (!HasMarketRight(s.market, s.cls)) return;
+  AddKey(list, KeyOf(s));
 }
 
 void TRendForm::LoadContent() {

@@ -24,6 +24,11 @@ void TRendForm::Redraw(bool reload, bool live) {
       const bool followed = DrawGrid1->Row() == DrawGrid1->RowCount() - 1;
       DrawGrid1->SetRowCount(n + 1);
       if (followed) DrawGrid1->SetRow(n);
+    } else if (DrawGrid1->RowCount() > std::max(n + 1, 2)) {
+      // The series started again (a new trading day, a reload): the report
+      // drops the rows of ticks that are gone and follows the newest again.
+      DrawGrid1->SetRowCount(std::max(n + 1, 2));
+      DrawGrid1->SetRow(DrawGrid1->RowCount() - 1);
     }
     Panel5->SetColor(static_cast<TColor>(gColorTable[33]));
     Panel5->Font()->SetColor(static_cast<TColor>(gColorTable[21]));

@@ -100,7 +100,7 @@ class ChartFixture : public InstallationTree {
     CDataAgent* agent = DataAgentAt(view.TrendAgentTicks);
     ASSERT_NE(agent, nullptr);
     ASSERT_GE(agent->capacity, static_cast<int>(ticks.size()));
-    std::memcpy(agent->records, ticks.data(), ticks.size() * sizeof(TICKREC));
+    if (!ticks.empty()) std::memcpy(agent->records, ticks.data(), ticks.size() * sizeof(TICKREC));
     agent->count = static_cast<int>(ticks.size());
     view.FillDetailGrid(true);
   }

@@ -23,7 +23,15 @@ namespace drive = platform::testing;
 using kxtest::kForex;
 using kxtest::kFutures;
 
-class DrawViewTest : public kxtest::ChartFixture {};
+class DrawViewTest : public kxtest::ChartFixture {
+ protected:
+  // A chart in tick mode: the intraday chart then holds the full tick series.
+  TDrawView* OpenTickChart(STKPTR s) {
+    TDrawView* view = OpenChart(s);
+    if (view) view->RunViewCommand(kCmdToggleTickMode, 0);
+    return view;
+  }
+};
 
 TEST_F(DrawViewTest, ANarrowViewHidesThePanelAndKeepsItsMenuItemChecked) {
   TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
@@ -115,11 +123,8 @@ TEST_F(DrawViewTest, DeeperLevelsAddFourRowsASide) {
 }
 
 TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
-  const STKPTR s(kFutures, 0, 0);
-  TDrawView* view = OpenChart(s);
+  TDrawView* view = OpenTickChart(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
-  // The intraday chart holds the full tick series for its tick chart.
-  view->RunViewCommand(kCmdToggleTickMode, 0);
   ASSERT_GE(view->TrendAgentTicks, 0);
   SetTicks(*view, {{0, 1000, 9.5f, 100, 0, {}}, {0, 1001, 10, 110, 1, {}}, {0, 1002, 3, 110, 2, {}}, {0, 1003, 12, 98, 0, {}}});
   EXPECT_EQ(view->StringGrid1->RowCount(), 5);
@@ -134,6 +139,35 @@ TEST_F(DrawViewTest, TheBigOrderFilterListsTicksOfAtLeastTheThreshold) {
   view->FillDetailGrid(true);
   EXPECT_EQ(view->TickOfRow(1), 3) << "newest first";
   EXPECT_EQ(view->StringGrid1->Row(), 1);
+}
+
+TEST_F(DrawViewTest, TheTickGridKeepsItsHeaderRowWithoutListedTicks) {
+  TDrawView* view = OpenTickChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  const auto headerInk = [&] {
+    view->StringGrid1->Invalidate();
+    view->StringGrid1->Update();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const drive::WindowImage image = drive::GrabWindow(view->StringGrid1->Handle());
+    const TRect row = view->StringGrid1->CellRect(1, 0);
+    int ink = 0;
+    for (int y = row.Top; y < row.Bottom; ++y)
+      for (int x = row.Left; x < row.Right; ++x) ink += image.Pixel(x, y) != gColorTable[0];
+    return ink;
+  };
+  struct Case {
+    const char* what;
+    std::vector<TICKREC> ticks;
+    int threshold;
+  };
+  const std::vector<TICKREC> small{{0, 1000, 2, 100, 0, {}}, {0, 1001, 3, 101, 1, {}}};
+  for (const Case& c : {Case{"ticks listed", small, 0}, Case{"no ticks yet", {}, 0},
+                        Case{"no tick reaches the threshold", small, 10}}) {
+    view->BigOrderThreshold = c.threshold;
+    SetTicks(*view, c.ticks);
+    EXPECT_GT(headerInk(), 0) << c.what << ": 价格 over the price column";
+  }
 }
 
 TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {

@@ -135,6 +135,18 @@ TEST(MinuteDayTest, CloseRowsLoseTheirLabelsAndAFullPaneHasNoVolumeArea) {
   EXPECT_EQ(bottom, -1);
 }
 
+TEST(MinuteDayTest, AVeryLowDaySpreadsItsVolumeRowsOverTheWholeVolumeArea) {
+  SeriesMarket market;
+  _TickData day;
+  // 28 pixels: the price area is no higher than two margins and the volume
+  // area no higher than a margin and the time strip.
+  LayOut(day, market.Instrument(), {0, 0, 600, 28});
+  const RECT volume = day.GetVolumeRect();
+  ASSERT_GE(day.volumeRowCount, 2);
+  EXPECT_EQ(day.volumeRows[0].start.y, volume.top);
+  EXPECT_EQ(day.volumeRows[day.volumeRowCount - 1].start.y, 28);
+}
+
 TEST(MinuteDayTest, TallPlotsKeepToTheRowTables) {
   SeriesMarket market(2, {{0, 24 * 60}});
   _TickData day;

@@ -15,6 +15,7 @@
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
+#include "feed/replies/reply_sinks.h"
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
 #include "platform/vcl/lists/grid.h"
@@ -148,6 +149,76 @@ TEST_F(RendFormTest, ModesSideViewsAndEsc) {
   view->FormKeyDown(key, TShiftState());
   Settle();
   EXPECT_NE(page->Views()[0]->Attr.kind, VIEW_KIND_TREND) << "the cell went back";
+}
+
+TEST_F(RendFormTest, TheTickReportStartsAgainWithTheNewTradingDay) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(28);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  const auto deliver = [&](const std::vector<TICKREC>& ticks, WPARAM how) {
+    CDataAgent* agent = DataAgentAt(view->TrendAgentTicks);
+    ASSERT_NE(agent, nullptr);
+    std::memcpy(agent->records, ticks.data(), ticks.size() * sizeof(TICKREC));
+    agent->count = static_cast<int>(ticks.size());
+    SendMessageA(view->Handle(), WM_CHART_DATA, how, view->TrendAgentTicks);
+  };
+  std::vector<TICKREC> friday;
+  for (int i = 0; i < 6; ++i) friday.push_back(TICKREC{kFriday, static_cast<DWORD>(1000 + i), 1.0f, 100.0f, 0, {}});
+  deliver(friday, kChartDataLiveMerge);
+  ASSERT_EQ(view->DrawGrid1->RowCount(), 7);
+  ASSERT_EQ(view->DrawGrid1->Row(), 6) << "the report follows the newest tick";
+  // The main frame starts the new day; the new day's series comes with two ticks.
+  view->ResetDay();
+  deliver({friday[0], friday[1]}, kChartDataReloaded);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), 3) << "no blank rows of the day before";
+  EXPECT_EQ(view->DrawGrid1->Row(), 2);
+  deliver({friday[0], friday[1], friday[2]}, kChartDataLiveMerge);
+  EXPECT_EQ(view->DrawGrid1->RowCount(), 4);
+  EXPECT_EQ(view->DrawGrid1->Row(), 3) << "and follows the new day's ticks";
+}
+
+TEST_F(RendFormTest, TheChartAsksForQuotesOnlyOfAGrantedMarket) {
+  struct Restore {
+    decltype(gReplySinks.hasMarketRight) kept = gReplySinks.hasMarketRight;
+    ~Restore() { gReplySinks.hasMarketRight = kept; }
+  } restore;
+  gReplySinks.hasMarketRight = [](int market, int) { return market == kxtest::kForex; };
+  for (const STKPTR s : {STKPTR(kFutures, 0, 0), STKPTR(kxtest::kForex, 0, 1)}) {
+    TRendForm* view = Open(s);
+    ASSERT_NE(view, nullptr);
+    EArray<STKMS> keys(16);
+    view->CollectSubscriptions(keys);
+    EXPECT_EQ(keys.GetCount(), s.market == kxtest::kForex ? 1 : 0) << "market " << int(s.market);
+    delete host;
+    host = nullptr;
+  }
+}
+
+TEST_F(RendFormTest, ThePreviousDayRecordOfTheNextInstrumentRepaintsTheTickGrid) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
+  ASSERT_NE(view, nullptr);
+  STKINFO* infos = gMarkets[kFutures]->infos;
+  infos[0].filled = 1;
+  view->Notify(17, view->Attr.instrument.Packed(), 0, 0);
+  // The user moves on to m01, whose record has not come yet.
+  const STKPTR next(kFutures, 0, 1);
+  infos[1] = {};
+  view->Notify(1, next.Packed(), 0, 0);
+  ASSERT_EQ(view->Attr.instrument, next);
+  SetTicks(*view, {{0, 1000, 4, 110, 0, {}}, {0, 1001, 4, 114, 1, {}}});
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  // Its record says the open interest was 100 yesterday: the first tick opened 10.
+  infos[1].filled = 1;
+  infos[1].reference = 100;
+  view->Notify(17, next.Packed(), 0, 0);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const drive::WindowImage shown = drive::GrabWindow(view->StringGrid1->Handle());
+  view->StringGrid1->Invalidate();
+  view->StringGrid1->Update();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(shown.pixels, drive::GrabWindow(view->StringGrid1->Handle()).pixels)
+      << "the grid shows the first tick's change against yesterday without another repaint";
 }
 
 TEST_F(RendFormTest, PageMessagesToggleAShownChart) {
