@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/xp/tests/control_census.h"
 #include "controls/xp/xp_button.h"
 #include "marketdata/theme.h"
 #include "techchart/dialogs/line_property_dlg.h"
@@ -113,6 +114,16 @@ TEST(LineDialogsTest, OkReadsTheTypedValuesAndPickedTimes) {
   EXPECT_EQ(dialog.Result().value[1], 0.0f);
   EXPECT_EQ(dialog.Result().time[0], MakePackTime(2026, 5, 20, 9, 45));
   EXPECT_EQ(dialog.Result().time[1], line.time[1]);
+}
+
+TEST(LineDialogsTest, TheEditsAndButtonsAreStyled) {
+  TextFields fields;
+  TTextLineDlg text(nullptr, fields.Target());
+  EXPECT_EQ(styled_test::CountControls(&text), (styled_test::ControlCensus{{"TXPButton", 3}, {"TXPEdit", 1}}));
+  LineProperty line;
+  line.anchorCount = 2;
+  TLinePropertyDlg property(nullptr, line, 2);
+  EXPECT_EQ(styled_test::CountControls(&property), (styled_test::ControlCensus{{"TXPButton", 3}, {"TXPEdit", 2}}));
 }
 
 }  // namespace

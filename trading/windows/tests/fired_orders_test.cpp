@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "controls/xp/tests/control_census.h"
 #include "platform/testing/input/driver.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 #include "trading/orders/dealed_log.h"
@@ -257,6 +258,10 @@ TEST_F(FiredOrdersTest, ARowWhoseOrderChangedPlacesNothing) {
   EXPECT_FALSE(window->PlaceSelected());
   EXPECT_TRUE(placed.empty());
   EXPECT_EQ(window->StringGrid1->Cells(4, 1), "买开仓9") << "the list shows the order as it is now";
+}
+
+TEST_F(FiredOrdersTest, TheButtonsAreStyled) {
+  EXPECT_EQ(styled_test::CountControls(window.get()), (styled_test::ControlCensus{{"TXPButton", 3}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/xp/tests/control_census.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
 #include "views/info/news_type_picker.h"
@@ -155,6 +156,11 @@ TEST_F(NewsTypesTest, ThePrintoutWrapsWideLinesAndBreaksPages) {
   const std::string onePage = PdfText(pdf);
   EXPECT_EQ(onePage.find("line 149"), std::string::npos);
   platform::SetPrintDialogResponder({});
+}
+
+TEST_F(NewsTypesTest, ThePickersListsAreStyled) {
+  TSelNewsTypes picker(nullptr);
+  EXPECT_EQ(styled_test::CountControls(&picker), (styled_test::ControlCensus{{"TXPButton", 4}, {"TXPListBox", 2}}));
 }
 
 }  // namespace
