@@ -23,6 +23,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/index.h"
 #include "shell/page/stepping.h"
+#include "shell/page/transp_wnd.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 
@@ -154,6 +155,35 @@ TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
   EXPECT_EQ(frame->SmartKB()->ResultKind, kSmartKBPage);
   ASSERT_EQ(boxes.size(), 1u) << "the new page is offered for saving first";
   EXPECT_EQ(boxes[0].text, "是否保存当前页面？  ");
+}
+
+TEST_F(FrameWiringTest, ACellClosedWhileItsBorderIsDraggedEndsTheDrag) {
+  TMultiViewMain* page = frame->Page();
+  TMultiViewChild* cell = page->ActiveView();
+  const size_t before = page->Views().size();
+  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
+  const int answered = drive::MenusAnswered();
+  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
+  ASSERT_TRUE(AppPumpUntil([&] { return drive::MenusAnswered() > answered && page->Views().size() == before + 1; },
+                           kBoundMs));
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  ASSERT_EQ(page->ActiveView(), cell);
+  const MVNODE* node = cell->Cell();
+  ASSERT_NE(node, nullptr);
+  const int border = node->x + node->width - 1;
+  const int y = node->y + node->height / 2;
+  drive::MouseMove(page->Handle(), border, y);
+  drive::MouseDown(page->Handle(), border, y);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Dragging(); }, kBoundMs));
+  drive::KeyPress(cell->Handle(), VK_F4, drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before; }, kBoundMs)) << "Ctrl+F4 closes the cell";
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
+  for (int x : {border - 20, border - 40}) drive::MouseMove(page->Handle(), x, y);
+  drive::MouseUp(page->Handle(), border - 40, y);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_EQ(page->Views().size(), before);
+  EXPECT_FALSE(page->Dragging());
 }
 
 TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
