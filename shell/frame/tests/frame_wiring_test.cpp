@@ -139,6 +139,32 @@ TEST_F(FrameWiringTest, ATypedDigitOpensTheWizardWithIt) {
   EXPECT_FALSE(frame->SmartKB()->Chosen);
 }
 
+// A chord of the window manager (Alt+F4 closing the wizard): the program sees
+// Alt go down, never the other key nor the Alt coming up. Typed codes bring
+// the wizard up again and act on no view meanwhile.
+TEST_F(FrameWiringTest, TheWizardComesUpAgainAfterTheWindowManagerKeptAltsRelease) {
+  const auto typed = [&](const char* key) {
+    std::string text;
+    WhileModal([&] { drive::TypeText(ActiveViewHandle(), key); },
+               [&](TForm& form) {
+                 auto* wizard = dynamic_cast<TSmartKB*>(&form);
+                 if (!wizard || wizard->Edit1->Text().IsEmpty()) return false;
+                 text = wizard->Edit1->Text().c_str();
+                 return CloseIt(form);
+               });
+    return text;
+  };
+  ASSERT_EQ(typed("r"), "r");
+  drive::KeyDown(ActiveViewHandle(), VK_MENU);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  drive::KeyReleasedElsewhere(VK_MENU);
+  const int kind = frame->Page()->ActiveView()->Attr.kind;
+  EXPECT_EQ(typed("c"), "c");
+  EXPECT_EQ(typed("5"), "5");
+  EXPECT_EQ(frame->Page()->ActiveView()->Attr.kind, kind) << "no typed key acted on the view";
+  EXPECT_FALSE(frame->MenuBar()->KeyboardMode());
+}
+
 TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
   ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "新建页面(&N)"}));
   ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && frame->Page()->PageFile().IsEmpty(); }, kBoundMs));
