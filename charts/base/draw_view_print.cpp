@@ -68,13 +68,7 @@ void TDrawView::Print() {
       const int outH = p.rotated ? W : H;
       std::vector<uint32_t> image(mono.size());
       for (size_t i = 0; i < mono.size(); ++i) image[i] = mono[i] ? 0x000000 : 0xFFFFFF;
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = outW;
-      info.bmiHeader.biHeight = -outH;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
+      const BITMAPINFO info = TopDownBitmapInfo(outW, outH);
       StretchDIBits(dc, p.marginX, p.marginY, p.width, p.height, 0, 0, outW, outH, image.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY);
       printer->EndDoc();

@@ -38,6 +38,17 @@ std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int w
   return out;
 }
 
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
   std::vector<uint32_t> pixels;
   RECT place{};
@@ -46,13 +57,7 @@ std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
   // itself; the screen's holds its child windows too.
   HDC screen = GetDC(nullptr);
   if (!screen) return pixels;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   void* bits = nullptr;
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
