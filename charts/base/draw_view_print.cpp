@@ -17,35 +17,6 @@ constexpr int kHeaderRise = 56;
 
 void ErrorBox(HWND owner, const char* text) { MessageBoxA(owner, text, "错误", MB_ICONERROR | MB_TOPMOST); }
 
-// The window's pixels as they are on screen, or empty.
-std::vector<uint32_t> CaptureWindow(HWND window, int width, int height) {
-  std::vector<uint32_t> pixels;
-  HDC screen = GetDC(window);
-  if (!screen) return pixels;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap && bits) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY)) {
-      const auto* p = static_cast<const uint32_t*>(bits);
-      pixels.assign(p, p + static_cast<size_t>(width) * height);
-    }
-    SelectObject(memory, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  ReleaseDC(window, screen);
-  return pixels;
-}
-
 }  // namespace
 
 void TDrawView::Print() {
@@ -64,7 +35,7 @@ void TDrawView::Print() {
   RenderFlags = kRenderPending;
   try {
     TPrinter* printer = Printer();
-    const std::vector<uint32_t> pixels = W > 0 && H > 0 ? CaptureWindow(Handle(), W, H) : std::vector<uint32_t>{};
+    const std::vector<uint32_t> pixels = W > 0 && H > 0 ? CaptureWindowAsShown(Handle(), W, H) : std::vector<uint32_t>{};
     if (pixels.empty()) {
       ErrorBox(Handle(), "系统资源不足，打印失败。  ");
     } else {
@@ -97,13 +68,7 @@ void TDrawView::Print() {
       const int outH = p.rotated ? W : H;
       std::vector<uint32_t> image(mono.size());
       for (size_t i = 0; i < mono.size(); ++i) image[i] = mono[i] ? 0x000000 : 0xFFFFFF;
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = outW;
-      info.bmiHeader.biHeight = -outH;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
+      const BITMAPINFO info = TopDownBitmapInfo(outW, outH);
       StretchDIBits(dc, p.marginX, p.marginY, p.width, p.height, 0, 0, outW, outH, image.data(), &info,
                     DIB_RGB_COLORS, SRCCOPY);
       printer->EndDoc();

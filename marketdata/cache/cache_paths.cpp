@@ -37,6 +37,8 @@ bool IsGbkTrailByte(unsigned char byte) {
   return byte >= kGbkFirstTrail && byte <= kGbkLastTrail && byte != kGbkNoTrail;
 }
 
+bool IsGbkLeadByte(unsigned char byte) { return byte >= kGbkFirstLead && byte <= kGbkLastLead; }
+
 char* Emptied(char* out, int size) {
   if (out && size > 0) out[0] = '\0';
   return out;
@@ -50,13 +52,15 @@ bool IsSafeCacheName(std::string_view name) {
   for (size_t i = 0; i < size; ++i) {
     const auto byte = static_cast<unsigned char>(name[i]);
     if (byte < 0x20 || byte == 0x7F || byte == '\\' || byte == '/' || byte == ':') return false;
-    if (byte < kGbkFirstLead || byte > kGbkLastLead) continue;
-    // A lead byte as the last byte would take the separator or text that
-    // follows the name as its second byte.
-    if (i + 1 == size) return false;
-    // A second byte "\" is refused as well, though GBK allows it; a byte that
-    // cannot be a second byte stands alone.
-    if (IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])) && name[i + 1] != '\\') ++i;
+    if (!IsGbkLeadByte(byte)) continue;
+    // A lead byte must start a whole double-byte character. As the last byte
+    // it would take the separator or text that follows the name as its second
+    // byte; before a digit it starts a four-byte character, which the host's
+    // names do not give back, and cut short it maps to one host folder alone
+    // and to another with a separator after it. A second byte "\" is refused
+    // as well, though GBK allows it.
+    if (i + 1 == size || !IsGbkTrailByte(static_cast<unsigned char>(name[i + 1])) || name[i + 1] == '\\') return false;
+    ++i;
   }
   return true;
 }

@@ -40,6 +40,7 @@ void BuildNode(TMultiViewMain& page, const PageFileNode& source, MVNODE* parent)
 }  // namespace
 
 void TMultiViewMain::LoadPageFile(const char* path) {
+  EndDrag();
   PageFileContent content;
   if (path && ReadPageFile(path, MarketPageLookups(), content) == PageFileStatus::kRead) {
     pageFile_ = path;

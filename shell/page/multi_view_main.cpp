@@ -69,6 +69,7 @@ void TMultiViewMain::FormClose(TCloseAction& action) {
 
 TMultiViewMain::~TMultiViewMain() {
   destroying_ = true;
+  EndDrag();
   DestroyTree(tree_.top());
   tree_.Clear();
 }
@@ -145,6 +146,7 @@ void TMultiViewMain::LayoutAll() {
 void TMultiViewMain::Resize() {
   TForm::Resize();
   if (destroying_) return;
+  EndDrag();
   LayoutAll();
   Invalidate();
 }
@@ -202,6 +204,7 @@ void TMultiViewMain::SetActiveView(TMultiViewChild* view) {
 
 void TMultiViewMain::SplitView(TMultiViewChild* view, int split) {
   if (maximised_) return;
+  EndDrag();
   MVNODE* cell = view->Cell();
   if (!cell) return;
   const bool tooSmall = split == kSplitBottom ? cell->height < kSplitMinHeight : cell->width < kSplitMinWidth;
@@ -226,6 +229,7 @@ void TMultiViewMain::DeleteCell(TMultiViewChild* view) {
 }
 
 void TMultiViewMain::CloseView(TMultiViewChild* view) {
+  EndDrag();
   MVNODE* leaf = view->Cell();
   if (!leaf || leaf->parent == &tree_.root()) return;
   if (view == active_ && views_.size() > 1) SetActiveView(view == views_[0] ? views_[1] : views_[0]);
@@ -243,6 +247,7 @@ void TMultiViewMain::CloseView(TMultiViewChild* view) {
 }
 
 void TMultiViewMain::MaximizeView(TMultiViewChild* view, bool on) {
+  EndDrag();
   if (on) {
     if (view == maximised_) return;
     if (TMultiViewChild* previous = maximised_) {
@@ -269,9 +274,14 @@ void TMultiViewMain::MaximizeView(TMultiViewChild* view, bool on) {
   Invalidate();
 }
 
-TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& node, const ViewRecord& record, bool store) {
-  TMultiViewChild* old = node.view;
+TMultiViewChild* TMultiViewMain::ReplaceView(MVNODE& cell, const ViewRecord& record, bool store) {
+  TMultiViewChild* old = cell.view;
   if (!old) return nullptr;
+  // Ending a drag lays the page out, which may move the view to another node.
+  EndDrag();
+  MVNODE* leaf = tree_.FindLeaf(old);
+  if (!leaf) return nullptr;
+  MVNODE& node = *leaf;
   if (store) StoreViewState(old);
   // A kind outside the table gets a quote list with its defaults.
   TMultiViewChild* fresh = IsViewKind(record.attr.kind)
@@ -482,13 +492,16 @@ void TMultiViewMain::MouseMove(int x, int y, WPARAM keys) {
   DrawDragLines();
 }
 
-void TMultiViewMain::MouseUp() {
+void TMultiViewMain::MouseUp() { EndDrag(); }
+
+void TMultiViewMain::EndDrag() {
   if (!dragging_) return;
   overlay_->HideOverlay();
   dragging_ = false;
   dragEdge_ = kEdgeNone;
   dragNode_ = nullptr;
-  ReleaseCapture();
+  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  if (destroying_) return;
   LayoutAll();
   Invalidate();
 }

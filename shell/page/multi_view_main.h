@@ -96,6 +96,9 @@ class TMultiViewMain : public TForm, private LayoutSink {
   void MouseDown(int x, int y);
   void MouseMove(int x, int y, WPARAM keys);
   void MouseUp();
+  // Every change of the page ends a boundary drag first, as a button-up
+  // would: the node being dragged may not outlive the change.
+  void EndDrag();
   void DrawDragLines();
   bool SetEdgeCursor(int x, int y);
 

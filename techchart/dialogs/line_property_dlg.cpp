@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 
@@ -14,7 +15,7 @@ constexpr int kGroupHeight = 76;
 
 // A group of one anchor: its title, date and time pickers and value edit.
 TPanel* MakeGroup(TForm* form, int top, const char* title, TLabel*& titleLabel, TLabel*& timeLabel,
-                  TLabel*& valueLabel, TDateTimePicker*& date, TDateTimePicker*& time, TEdit*& value) {
+                  TLabel*& valueLabel, TDateTimePicker*& date, TDateTimePicker*& time, TXPEdit*& value) {
   auto* group = PlaceControl<TPanel>(form, form, 8, top, 264, kGroupHeight);
   group->SetBevelOuter(bvLowered);
   group->SetCaption("");
@@ -28,7 +29,7 @@ TPanel* MakeGroup(TForm* form, int top, const char* title, TLabel*& titleLabel, 
   time->SetKind(dtkTime);
   valueLabel = PlaceControl<TLabel>(form, group, 8, 52, 36, 14);
   valueLabel->SetCaption("价格:");
-  value = PlaceControl<TEdit>(form, group, 48, 48, 206, 21);
+  value = PlaceControl<TXPEdit>(form, group, 48, 48, 206, 21);
   return group;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/vcl/vcl.h"
 
 class TXPButton;
+class TXPEdit;
 
 struct LineProperty {
   int toolCode = 0;
@@ -35,7 +36,7 @@ class TLinePropertyDlg : public TForm {
   TLabel *Label5 = nullptr, *Label6 = nullptr, *Label7 = nullptr;
   TDateTimePicker *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
   TDateTimePicker *DateTimePicker3 = nullptr, *DateTimePicker4 = nullptr;
-  TEdit *Edit1 = nullptr, *Edit2 = nullptr;
+  TXPEdit *Edit1 = nullptr, *Edit2 = nullptr;
   TXPButton *XPButton1 = nullptr, *XPButton2 = nullptr, *XPButton3 = nullptr;
   TColorDialog* ColorDialog1 = nullptr;
 

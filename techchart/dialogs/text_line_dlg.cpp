@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
@@ -36,7 +37,7 @@ TTextLineDlg::TTextLineDlg(TComponent* owner, const TextLineTarget& target) : TF
   SetCaption("请输入文字");
   SetClientWidth(330);
   SetClientHeight(78);
-  Edit1 = PlaceControl<TEdit>(this, this, 10, 12, 310, 21);
+  Edit1 = PlaceControl<TXPEdit>(this, this, 10, 12, 310, 21);
   Edit1->SetMaxLength(kTextDialogTextSize - 1);
   Button3 = PlaceControl<TXPButton>(this, this, 10, 46, 70, 22);
   Button3->SetCaption("字体(&F)");

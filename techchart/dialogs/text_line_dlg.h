@@ -8,6 +8,7 @@
 #include "platform/vcl/vcl.h"
 
 class TXPButton;
+class TXPEdit;
 
 constexpr int kTextDialogTextSize = 256;
 constexpr int kTextDialogFaceSize = 32;
@@ -34,7 +35,7 @@ class TTextLineDlg : public TForm {
   void Button1Click();
   void Button3Click();
 
-  TEdit* Edit1 = nullptr;
+  TXPEdit* Edit1 = nullptr;
   TXPButton* Button1 = nullptr;
   TXPButton* Button2 = nullptr;
   TXPButton* Button3 = nullptr;

@@ -550,3 +550,29 @@ PY
 scenarios+=(draw_line_on_kline)
 scenarios+=(bars_after_web_window)
 scenarios+=(alt_f12_then_left_moves_the_chart)
+
+# The keyboard wizard closed with the window manager's Alt+F4 (whose Alt
+# key-up the program never sees) comes up again for the next typed code, and
+# that code acts on no view meanwhile.
+wizard_after_alt_f4() {
+  local wizard
+  xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
+  # No contract rb2705: Enter leaves the wizard up.
+  type_text rb2705
+  key Return
+  wizard=$(wait_window '^智能键盘$' 5) || fail "no wizard for rb2705" || return 1
+  wait_active "$wizard" || fail "the wizard is not active" || return 1
+  key alt+F4
+  wait_gone '^智能键盘$' 5 || fail "Alt+F4 leaves the wizard up" || return 1
+  wait_active "$frame" || fail "closed, the wizard gave the focus to $(active_name)" || return 1
+  shot "$frame" alt_f4_before
+  type_text cu2704
+  wizard=$(wait_window '^智能键盘$' 5) || fail "typed cu2704 brought no wizard" || return 1
+  key Escape
+  wait_gone '^智能键盘$' 5 || fail "Esc leaves the wizard up" || return 1
+  shot "$frame" alt_f4_after
+  local rows
+  rows=$(lines_changed alt_f4_before alt_f4_after)
+  [ "${rows:-0}" -lt 100 ] || fail "the typed code changed the view ($rows rows)"
+}
+scenarios+=(wizard_after_alt_f4)

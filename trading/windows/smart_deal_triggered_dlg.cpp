@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/xp/xp_button.h"
 #include "foundation/files/packtime.h"
 #include "foundation/windows/place_control.h"
 #include "shell/frame/bars/quick_order.h"
@@ -47,14 +48,14 @@ TSmartDealTriggeredDlg::TSmartDealTriggeredDlg(TComponent* owner, TAlarmEngine* 
   StringGrid1->OnDblClick = [this](TObject*) { PlaceSelected(); };
   Label41 = PlaceControl<TLabel>(this, this, 8, 230, 250, 16);
   Label41->SetCaption("提示: 下单程序必须预先启动。");
-  Button1 = PlaceControl<TButton>(this, this, 330, 224, 75, 25);
+  Button1 = PlaceControl<TXPButton>(this, this, 330, 224, 75, 25);
   Button1->SetCaption("下单");
   Button1->SetDefault(true);
   Button1->OnClick = [this](TObject*) { PlaceSelected(); };
-  Button2 = PlaceControl<TButton>(this, this, 413, 224, 75, 25);
+  Button2 = PlaceControl<TXPButton>(this, this, 413, 224, 75, 25);
   Button2->SetCaption("删除");
   Button2->OnClick = [this](TObject*) { Button2Click(); };
-  Button3 = PlaceControl<TButton>(this, this, 496, 224, 75, 25);
+  Button3 = PlaceControl<TXPButton>(this, this, 496, 224, 75, 25);
   Button3->SetCaption("关闭");
   Button3->Cancel = true;
   Button3->OnClick = [this](TObject*) { Hide(); };

@@ -11,6 +11,7 @@
 #include "trading/orders/deal_rows.h"
 
 class TAlarmEngine;
+class TXPButton;
 
 class TSmartDealTriggeredDlg : public TForm {
  public:
@@ -26,9 +27,9 @@ class TSmartDealTriggeredDlg : public TForm {
   TLabel* Label1;
   TLabel* Label41;
   TStringGrid* StringGrid1;
-  TButton* Button1;
-  TButton* Button2;
-  TButton* Button3;
+  TXPButton* Button1;
+  TXPButton* Button2;
+  TXPButton* Button3;
   TTimer* Timer1;
 
  private:

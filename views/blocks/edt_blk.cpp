@@ -47,7 +47,7 @@ TEdtBlk::TEdtBlk(TComponent* owner, int highestOrigin, int lowestOrigin, int mod
   Position = poOwnerFormCenter;
   SetClientWidth(470);
   SetClientHeight(300);
-  ListBox1 = PlaceControl<TListBox>(this, this, 10, 10, 450, 240);
+  ListBox1 = PlaceControl<TXPListBox>(this, this, 10, 10, 450, 240);
   ListBox1->SetColumns(4);
   OkButton = Button(this, 305, 264, "确定");
   OkButton->SetDefault(true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 constexpr char kTooManyBlocks[] = "自定义板块个数达到上限，无法添加。   ";
@@ -27,7 +28,7 @@ class TEdtBlk : public TForm {
   int ChosenId() const { return chosenId_; }
   const std::vector<WORD>& LineIds() const { return ids_; }
 
-  TListBox* ListBox1;
+  TXPListBox* ListBox1;
   TXPButton* OkButton;
   TXPButton* CancelButton;
   TXPButton* NewButton;

@@ -46,12 +46,12 @@ TModiBk::TModiBk(TComponent* owner) : TForm(owner) {
   CodeEdit->SetMaxLength(kCodeChars);
   CodeEdit->Hint = "键入代码";
   CodeEdit->ShowHint = true;
-  MemberList = PlaceControl<TListBox>(this, this, 12, 70, 216, 264);
+  MemberList = PlaceControl<TXPListBox>(this, this, 12, 70, 216, 264);
   MemberList->SetMultiSelect(true);
   MemberList->SetColumns(2);
   MemberList->Hint = "已选商品";
   MemberList->ShowHint = true;
-  CandidateList = PlaceControl<TListBox>(this, this, 310, 70, 218, 264);
+  CandidateList = PlaceControl<TXPListBox>(this, this, 310, 70, 218, 264);
   CandidateList->SetMultiSelect(true);
   CandidateList->SetColumns(3);
   CandidateList->Hint = "待选商品";

@@ -48,8 +48,8 @@ class TModiBk : public TForm {
   TXPEdit* NameEdit;
   TXPComboBox* MarketCombo;
   TXPEdit* CodeEdit;
-  TListBox* MemberList;
-  TListBox* CandidateList;
+  TXPListBox* MemberList;
+  TXPListBox* CandidateList;
   TXPButton* AddAllButton;
   TXPButton* AddButton;
   TXPButton* RemoveButton;

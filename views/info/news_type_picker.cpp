@@ -25,8 +25,8 @@ TSelNewsTypes::TSelNewsTypes(TComponent* owner) : TForm(owner) {
   leftHead->SetCaption("已选择的类型:");
   auto* rightHead = PlaceControl<TLabel>(this, this, 258, 8, 150, 16);
   rightHead->SetCaption("可供选择的类型:");
-  LeftList = PlaceControl<TListBox>(this, this, 12, 28, 150, 228);
-  RightList = PlaceControl<TListBox>(this, this, 258, 28, 150, 228);
+  LeftList = PlaceControl<TXPListBox>(this, this, 12, 28, 150, 228);
+  RightList = PlaceControl<TXPListBox>(this, this, 258, 28, 150, 228);
   AddButton = PlaceControl<TXPButton>(this, this, 172, 90, 76, 25);
   AddButton->SetCaption("添加 <-");
   RemoveButton = PlaceControl<TXPButton>(this, this, 172, 130, 76, 25);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "platform/vcl/vcl.h"
 
 class TSelNewsTypes : public TForm {
@@ -22,8 +23,8 @@ class TSelNewsTypes : public TForm {
   // The filter holds exactly the selected types.
   void SaveChoice() const;
 
-  TListBox* LeftList;
-  TListBox* RightList;
+  TXPListBox* LeftList;
+  TXPListBox* RightList;
   TXPButton* AddButton;
   TXPButton* RemoveButton;
   TXPButton* OkButton;

@@ -45,12 +45,12 @@ TZQNote::TZQNote(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
   Panel1->SetAlign(alTop);
   Panel1->SetHeight(kTopPanelHeight);
   Panel1->SetBevelOuter(bvNone);
-  RadioButton1 = new TRadioButton(this);
+  RadioButton1 = new TXPRadioButton(this);
   RadioButton1->SetParent(Panel1);
   RadioButton1->SetBounds(8, 3, 80, 17);
   RadioButton1->SetCaption("上海信息");
   RadioButton1->Tag = 0;
-  RadioButton2 = new TRadioButton(this);
+  RadioButton2 = new TXPRadioButton(this);
   RadioButton2->SetParent(Panel1);
   RadioButton2->SetBounds(96, 3, 80, 17);
   RadioButton2->SetCaption("深圳信息");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/xp/xp_edits.h"
+#include "controls/xp/xp_radio_button.h"
 #include "views/info/note_list.h"
 #include "shell/view/child_view.h"
 #include "shell/view/roads.h"
@@ -30,8 +31,8 @@ class TZQNote : public TChildView, public ViewRoads {
   const NOTEITEM* RowNote(int row) const;
 
   TPanel* Panel1;
-  TRadioButton* RadioButton1;
-  TRadioButton* RadioButton2;
+  TXPRadioButton* RadioButton1;
+  TXPRadioButton* RadioButton2;
   TListBox* NoteList;
   TXPRichEdit* RichEdit1;
   TPopupMenu* TextMenu;

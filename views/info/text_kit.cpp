@@ -162,7 +162,10 @@ bool PrintTextLines(const std::vector<std::string>& lines, bool onePage) {
   char header[64];
   std::snprintf(header, sizeof header, "Kestrix 资讯  %u年", static_cast<unsigned>(now.wYear));
   int y = kPrintMargin;
-  SIZE size = Extent(dc, header, std::strlen(header));
+  // Measured through the canvas, which puts its font into the printer's
+  // context first: measured before, the header took the context's own small
+  // font, and the rule under it ran through the first line.
+  SIZE size = canvas->TextExtent(header);
   canvas->TextOut(kPrintMargin, y, header);
   // The advance rule: (w div usable width + 1.2) text heights.
   auto advance = [&] { y += static_cast<int>((size.cx / std::max(width, 1) + 1.2) * size.cy); };

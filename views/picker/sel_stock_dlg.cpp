@@ -33,8 +33,8 @@ TSelStockDlg::TSelStockDlg(TComponent* owner, int mode, int initialLine) : TForm
   SetBorderStyle(bsDialog);
   Position = poOwnerFormCenter;
   SetClientWidth(540);
-  BlockList = PlaceControl<TListBox>(this, this, 10, 10, 150, kListBottom - 10);
-  InstrumentList = PlaceControl<TListBox>(this, this, 170, 10, 360, kListBottom - 10);
+  BlockList = PlaceControl<TXPListBox>(this, this, 10, 10, 150, kListBottom - 10);
+  InstrumentList = PlaceControl<TXPListBox>(this, this, 170, 10, 360, kListBottom - 10);
   InstrumentList->SetStyle(lbOwnerDrawFixed);
   InstrumentList->SetItemHeight(kRowHeight);
   InstrumentList->SetColumns(4);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/xp/xp_button.h"
+#include "controls/xp/xp_edits.h"
 #include "controls/xp/xp_radio_button.h"
 #include "marketdata/instruments/stkptr.h"
 #include "platform/vcl/vcl.h"
@@ -37,8 +38,8 @@ class TSelStockDlg : public TForm, public InstrumentPickerTarget {
   // The block of each line of the block list, in list order.
   const std::vector<int>& LineBlocks() const { return lineBlocks_; }
 
-  TListBox* BlockList;       // left
-  TListBox* InstrumentList;  // right
+  TXPListBox* BlockList;       // left
+  TXPListBox* InstrumentList;  // right
   TGroupBox* CoordinateGroup;  // "坐标:"
   TXPRadioButton* RadioButton1;  // "绝对坐标"
   TXPRadioButton* RadioButton2;  // "相对坐标"

@@ -321,9 +321,14 @@ void TInteSort::FormResize() {
 
 void TInteSort::SizeNameColumn() {
   if (!Layout.font || !panels_[0] || !panels_[0]->Handle()) return;
-  if (measuredBlock_ != BlockId() || measuredMembers_ != memberCount_) {
+  // A member swapped for another, the count the same, may bring a wider name.
+  const DWORD* members = memberCount_ > 0 ? members_ : nullptr;
+  const bool sameMembers = members ? std::equal(members, members + memberCount_, measuredMembers_.begin(),
+                                                measuredMembers_.end())
+                                   : measuredMembers_.empty();
+  if (measuredBlock_ != BlockId() || !sameMembers) {
     measuredBlock_ = BlockId();
-    measuredMembers_ = memberCount_;
+    measuredMembers_.assign(members, members ? members + memberCount_ : nullptr);
     widestName_ = 0;
     for (int i = 0; i < memberCount_; ++i) {
       char name[kEntryNameSize];

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"
@@ -70,7 +71,7 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   int sampleWidth_ = 0;  // of the measuring sample in the layout font
   int widestName_ = 0;   // of the block's names in the layout font
   int measuredBlock_ = -1;
-  int measuredMembers_ = 0;
+  std::vector<DWORD> measuredMembers_;  // the work list the name column was measured for
   bool laidOut_ = false;
   int awaitedKind_ = 0;
 };

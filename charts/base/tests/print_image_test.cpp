@@ -8,6 +8,7 @@
 
 #include "charts/base/print_image.h"
 #include "charts/base/tests/chart_fixture.h"
+#include "platform/testing/input/driver.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
 #include "platform/vcl/graphics/printer.h"
 
@@ -75,6 +76,36 @@ TEST_F(PrintChartTest, TheChartPrintsIntoAPdfAndCancellingPrintsNothing) {
   EXPECT_EQ(std::fread(head, 1, 4, file), 4u);
   std::fclose(file);
   EXPECT_STREQ(head, "%PDF");
+}
+
+// The printout takes the window as it shows: the quote panel, a window of
+// its own over the chart, with its rows, not the chart's empty frame there.
+TEST_F(PrintChartTest, ThePrintedPictureHoldsTheQuotePanel) {
+  TDrawView* view = OpenChart(STKPTR(kxtest::kFutures, 0, 0), 700, 400);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Panel1->Visible());
+  ASSERT_TRUE(platform::testing::PumpUntilPainted(view->Panel1->Handle()));
+  RECT window{}, panel{};
+  GetWindowRect(view->Handle(), &window);
+  GetWindowRect(view->Panel1->Handle(), &panel);
+  const int W = window.right - window.left;
+  const std::vector<uint32_t> pixels = CaptureWindowAsShown(view->Handle(), W, window.bottom - window.top);
+  ASSERT_FALSE(pixels.empty());
+  // The panel's own picture (its rows; the detail grid is a window of its
+  // own again): its ink, the pixels not of its background, is in the capture.
+  const platform::testing::WindowImage shown = platform::testing::GrabWindow(view->Panel1->Handle());
+  const COLORREF background = shown.Pixel(shown.width / 2, shown.height - 1);
+  int ink = 0, captured = 0;
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      if (shown.Pixel(x, y) == background) continue;
+      const uint32_t p = pixels[static_cast<size_t>(panel.top - window.top + y) * W + (panel.left - window.left + x)];
+      captured += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == shown.Pixel(x, y);
+      ++ink;
+    }
+  }
+  EXPECT_GT(ink, 200) << "the panel shows its rows";
+  EXPECT_GE(captured, ink * 9 / 10) << captured << " of " << ink;
 }
 
 }  // namespace

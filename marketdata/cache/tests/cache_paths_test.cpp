@@ -20,7 +20,9 @@ TEST_F(CachePathsTest, OnlyPlainCodesNameCacheFiles) {
     EXPECT_TRUE(IsSafeCacheCode(code)) << code;
   for (const char* code : {"", ".", "..", "../x", "a\\b", "a/b", "c:x", "x..", "a\tb", "a\x7F", "\x1B[2J",
                            // read as GBK: the last character is cut, or its second byte is "\"
-                           "a\x81", "\xA1", "\xB0\xA1\xB0", "\x81\\", "\x81\\x"})
+                           "a\x81", "\xA1", "\xB0\xA1\xB0", "\x81\\", "\x81\\x",
+                           // the first half of a four-byte character, or a whole one, which host names do not give back
+                           "B\x81\x30", "\x81\x30\x81", "\x81\x30\x81\x30", "a\x81 b"})
     EXPECT_FALSE(IsSafeCacheCode(code)) << code;
   EXPECT_FALSE(IsSafeCacheCode(nullptr));
 }
@@ -56,7 +58,7 @@ TEST_F(CachePathsTest, EveryPathWithAServerNameIsRefusedWholeWhenANamePartIsNotP
     const char* directory;
     const char* extension;
   };
-  for (const Case& c : {Case{"..\\..\\x", "czc"}, Case{"/", "czc"}, Case{"\\", "czc"}, Case{"ab\x81", "czc"},
+  for (const Case& c : {Case{"..\\..\\x", "czc"}, Case{"/", "czc"}, Case{"\\", "czc"}, Case{"ab\x81", "czc"}, Case{"CZ\x81\x30", "czc"},
                         Case{"\xA1", "czc"}, Case{"CZCE", "..\\x"}, Case{"CZCE", "c\x81"}}) {
     describe(c.directory, c.extension);
     EXPECT_FALSE(HasSafeFolderNames(grains.description)) << c.directory << " / " << c.extension;

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -30,11 +31,20 @@ QWidget* WidgetOf(HWND hwnd) {
   return w ? w->widget : nullptr;
 }
 
+// Modifiers let go where the program did not see it (KeyReleasedElsewhere):
+// the host reports them up while the program still has them down.
+std::set<int> gReleasedElsewhere;
+
+bool HostHolds(int vk) {
+  if (GetAsyncKeyState(vk) >= 0) gReleasedElsewhere.erase(vk);
+  return GetAsyncKeyState(vk) < 0 && !gReleasedElsewhere.count(vk);
+}
+
 Qt::KeyboardModifiers HeldModifiers() {
   Qt::KeyboardModifiers m;
-  if (GetAsyncKeyState(VK_SHIFT) < 0) m |= Qt::ShiftModifier;
-  if (GetAsyncKeyState(VK_CONTROL) < 0) m |= Qt::ControlModifier;
-  if (GetAsyncKeyState(VK_MENU) < 0) m |= Qt::AltModifier;
+  if (HostHolds(VK_SHIFT)) m |= Qt::ShiftModifier;
+  if (HostHolds(VK_CONTROL)) m |= Qt::ControlModifier;
+  if (HostHolds(VK_MENU)) m |= Qt::AltModifier;
   return m;
 }
 
@@ -251,7 +261,11 @@ void Wheel(HWND hwnd, int x, int y, int delta) {
   QCoreApplication::sendEvent(widget, &e);
 }
 
-void KeyDown(HWND hwnd, int vk) { SendVk(hwnd, vk, true); }
+void KeyDown(HWND hwnd, int vk) {
+  gReleasedElsewhere.erase(vk);
+  SendVk(hwnd, vk, true);
+}
+void KeyReleasedElsewhere(int vk) { gReleasedElsewhere.insert(vk); }
 void KeyUp(HWND hwnd, int vk) { SendVk(hwnd, vk, false); }
 
 void KeyPress(HWND hwnd, int vk, unsigned modifiers) {

@@ -66,6 +66,10 @@ void Wheel(HWND hwnd, int x, int y, int delta);
 void KeyPress(HWND hwnd, int vk, unsigned modifiers = kNoModifier);
 void KeyDown(HWND hwnd, int vk);
 void KeyUp(HWND hwnd, int vk);
+// The key-up of a modifier (VK_SHIFT, VK_CONTROL, VK_MENU) that went to
+// another client, as the window manager keeps the keys of its own chords: the
+// program is not told, and the events after it report the modifier up.
+void KeyReleasedElsewhere(int vk);
 // Presses and releases a key in the host widget under the point (client
 // coordinates of hwnd): a widget the window embeds, such as a web page, that
 // has the keyboard. False when no widget lies there.

@@ -103,6 +103,11 @@ struct FamilyChoice {
   QStringList families;
   // A Chinese face too small for the bitmap strikes: drawn smoothed.
   bool smoothCjk = false;
+  // A host face stands in for the one asked for. The faces the program names
+  // come in regular and bold only, so a lighter weight is drawn regular, as
+  // the face asked for would be: a host family's extra-light face, drawn
+  // unsmoothed, loses its thinnest strokes (the point of "51.53").
+  bool standIn = true;
 };
 
 // The families to ask Qt for: the mapped face, then a CJK font for the
@@ -120,7 +125,7 @@ FamilyChoice Families(const LOGFONTA& log, int pixelSize) {
     }
   }
   const QString fallback = CjkFamily(Style::Cjk, pixelSize);
-  if (!known && !face.isEmpty() && HasFamily(face)) return {{face, fallback}};
+  if (!known && !face.isEmpty() && HasFamily(face)) return {{face, fallback}, false, false};
   if (!known && !face.isEmpty() && log.lfCharSet != GB2312_CHARSET) {
     int family = log.lfPitchAndFamily & 0xF0;
     if ((log.lfPitchAndFamily & 0x3) == FIXED_PITCH || family == FF_MODERN) style = Style::Mono;
@@ -139,7 +144,8 @@ QFont BaseFont(const LOGFONTA& log, int pixelSize) {
   QFont font;
   font.setFamilies(choice.families);
   font.setPixelSize(pixelSize);
-  font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(log.lfWeight ? log.lfWeight : FW_NORMAL, 100, 900)));
+  const int weight = log.lfWeight ? log.lfWeight : FW_NORMAL;
+  font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(weight, choice.standIn ? FW_NORMAL : 100, 900)));
   font.setItalic(log.lfItalic != 0);
   font.setUnderline(log.lfUnderline != 0);
   font.setStrikeOut(log.lfStrikeOut != 0);

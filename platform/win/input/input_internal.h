@@ -45,6 +45,12 @@ void SyncKeysWithHost(Qt::KeyboardModifiers held);
 // display). Also for a popup menu that closes: it held the keyboard, so the
 // key-ups of its time (Shift let go after Shift+F10) went to it, not to us.
 void ReadKeysFromHost();
+// A key or button event of the host carried `held`: a modifier the table has
+// down that the host says is up was let go where the program did not see it
+// (the window manager kept the key-up of its own chord, Alt+F4), and one the
+// host holds is down. Called for events of keys other than the modifiers,
+// whose own events report the state before them.
+void FollowHostModifiers(Qt::KeyboardModifiers held);
 
 enum class MouseButton { kNone, kLeft, kRight, kMiddle };
 enum class MouseAction { kMove, kDown, kUp };

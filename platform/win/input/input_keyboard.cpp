@@ -215,14 +215,33 @@ const KeyStateTable& LiveKeyState() { return KeyState(); }
 
 void KeyStateRetrieved(const KeyStateTable& state) { RetrievedKeyState() = state; }
 
+namespace {
+
+struct Modifier {
+  Qt::KeyboardModifier host;
+  int vk, left, right;
+};
+constexpr Modifier kModifiers[] = {{Qt::ShiftModifier, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                   {Qt::ControlModifier, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                   {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU}};
+
+}  // namespace
+
+void FollowHostModifiers(Qt::KeyboardModifiers held) {
+  for (const Modifier& m : kModifiers) {
+    const bool host = held & m.host;
+    if (host == Down(m.vk)) continue;
+    SetDown(m.vk, host);
+    if (host) {
+      SetDown(m.left, true);
+    } else {
+      SetDown(m.left, false);
+      SetDown(m.right, false);
+    }
+  }
+}
+
 void SyncKeysWithHost(Qt::KeyboardModifiers held) {
-  struct Modifier {
-    Qt::KeyboardModifier host;
-    int vk, left, right;
-  };
-  static constexpr Modifier kModifiers[] = {{Qt::ShiftModifier, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
-                                            {Qt::ControlModifier, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
-                                            {Qt::AltModifier, VK_MENU, VK_LMENU, VK_RMENU}};
   const KeyStateTable before = KeyState();
   for (int vk = 0; vk < 256; ++vk) {
     // The mouse buttons: left, right, middle and the two side buttons.

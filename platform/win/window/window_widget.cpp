@@ -76,6 +76,7 @@ WindowPartWidget::WindowPartWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags f
 
 void WindowPartWidget::mousePressEvent(QMouseEvent* e) {
   if (desktop::UserInputBlocked()) return;
+  FollowHostModifiers(e->modifiers());
   MouseInput(hwnd_, e->globalPosition().toPoint(), ButtonOf(e->button()), MouseAction::kDown);
 }
 // Double clicks are recognised on the input path, for real and synthetic clicks alike.
@@ -149,6 +150,8 @@ void WindowWidget::Key(QKeyEvent* e, bool down) {
   if (desktop::UserInputBlocked()) return;
   bool keypad = e->modifiers() & Qt::KeypadModifier;
   int vk = VirtualKeyFromQt(e->key(), keypad);
+  const bool modifierKey = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+  if (!modifierKey) FollowHostModifiers(e->modifiers());
   if (vk == 0) {
     if (down && !e->text().isEmpty()) TextInput(hwnd(), GbkOf(e->text()));
     return;

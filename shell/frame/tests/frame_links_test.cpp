@@ -15,6 +15,8 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/sync_log.h"
+#include "platform/win/files/paths.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "shell/frame/connection/links.h"
 #include "shell/frame/bars/status_bar.h"
@@ -227,8 +229,20 @@ TEST_F(FrameLinksTest, ClosingTheDefaultPageAsksAndACloseWritesTheSettings) {
   EXPECT_NE(gRealDataClnt, nullptr) << "a refused close leaves everything running";
 
   answer = IDNO;
-  frame->Close();
-  EXPECT_TRUE(drive::PumpUntilIdle());
+  int settingsSyncs = 0;
+  {
+    platform::SyncLog syncs;
+    frame->Close();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    // Replacements write a copy beside the file, named after it, and rename it over it.
+    // The log names files by absolute path, the user's folder is named relative.
+    std::string copy = platform::HostPath(UserFile(kUserSettingIni).path);
+    copy.resize(copy.rfind('/') + 1);
+    copy = "/" + copy.substr(copy.find_first_not_of("./")) + ".SETTING.INI.";
+    for (const platform::SyncedPath& synced : syncs.Synced())
+      settingsSyncs += !synced.folder && synced.path.find(copy) != std::string::npos;
+  }
+  EXPECT_EQ(settingsSyncs, 1) << "the frame's keys in one write: each write waits for the disk";
   EXPECT_EQ(gNormalClnt, nullptr);
   EXPECT_EQ(gRealDataClnt, nullptr);
   EXPECT_EQ(frame->ReconnectCounter(), kReconnectOff);

@@ -23,6 +23,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/index.h"
 #include "shell/page/stepping.h"
+#include "shell/page/transp_wnd.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 
@@ -138,6 +139,32 @@ TEST_F(FrameWiringTest, ATypedDigitOpensTheWizardWithIt) {
   EXPECT_FALSE(frame->SmartKB()->Chosen);
 }
 
+// A chord of the window manager (Alt+F4 closing the wizard): the program sees
+// Alt go down, never the other key nor the Alt coming up. Typed codes bring
+// the wizard up again and act on no view meanwhile.
+TEST_F(FrameWiringTest, TheWizardComesUpAgainAfterTheWindowManagerKeptAltsRelease) {
+  const auto typed = [&](const char* key) {
+    std::string text;
+    WhileModal([&] { drive::TypeText(ActiveViewHandle(), key); },
+               [&](TForm& form) {
+                 auto* wizard = dynamic_cast<TSmartKB*>(&form);
+                 if (!wizard || wizard->Edit1->Text().IsEmpty()) return false;
+                 text = wizard->Edit1->Text().c_str();
+                 return CloseIt(form);
+               });
+    return text;
+  };
+  ASSERT_EQ(typed("r"), "r");
+  drive::KeyDown(ActiveViewHandle(), VK_MENU);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  drive::KeyReleasedElsewhere(VK_MENU);
+  const int kind = frame->Page()->ActiveView()->Attr.kind;
+  EXPECT_EQ(typed("c"), "c");
+  EXPECT_EQ(typed("5"), "5");
+  EXPECT_EQ(frame->Page()->ActiveView()->Attr.kind, kind) << "no typed key acted on the view";
+  EXPECT_FALSE(frame->MenuBar()->KeyboardMode());
+}
+
 TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
   ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "新建页面(&N)"}));
   ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && frame->Page()->PageFile().IsEmpty(); }, kBoundMs));
@@ -154,6 +181,35 @@ TEST_F(FrameWiringTest, EnterOnAPageRowOpensThatPage) {
   EXPECT_EQ(frame->SmartKB()->ResultKind, kSmartKBPage);
   ASSERT_EQ(boxes.size(), 1u) << "the new page is offered for saving first";
   EXPECT_EQ(boxes[0].text, "是否保存当前页面？  ");
+}
+
+TEST_F(FrameWiringTest, ACellClosedWhileItsBorderIsDraggedEndsTheDrag) {
+  TMultiViewMain* page = frame->Page();
+  TMultiViewChild* cell = page->ActiveView();
+  const size_t before = page->Views().size();
+  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
+  const int answered = drive::MenusAnswered();
+  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
+  ASSERT_TRUE(AppPumpUntil([&] { return drive::MenusAnswered() > answered && page->Views().size() == before + 1; },
+                           kBoundMs));
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  ASSERT_EQ(page->ActiveView(), cell);
+  const MVNODE* node = cell->Cell();
+  ASSERT_NE(node, nullptr);
+  const int border = node->x + node->width - 1;
+  const int y = node->y + node->height / 2;
+  drive::MouseMove(page->Handle(), border, y);
+  drive::MouseDown(page->Handle(), border, y);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Dragging(); }, kBoundMs));
+  drive::KeyPress(cell->Handle(), VK_F4, drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before; }, kBoundMs)) << "Ctrl+F4 closes the cell";
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
+  for (int x : {border - 20, border - 40}) drive::MouseMove(page->Handle(), x, y);
+  drive::MouseUp(page->Handle(), border - 40, y);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_EQ(page->Views().size(), before);
+  EXPECT_FALSE(page->Dragging());
 }
 
 TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {

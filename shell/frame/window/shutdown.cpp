@@ -29,17 +29,21 @@ constexpr int kWndPosFullScreen = 1;
 constexpr int kWndPosMaximised = 2;
 constexpr int kWndPosNormal = 0;
 
-void WriteParameter(const char* key, const char* value) {
-  WritePrivateProfileStringA("Parameter", key, value, UserFile(kUserSettingIni).path);
-}
+// The frame's [Parameter] keys, written together in one replacement of the
+// file: each replacement waits for the disk twice (the file and its folder),
+// which on a busy disk made the quit take seconds.
+class ParameterWriter {
+ public:
+  ParameterWriter() : file_(UserFile(kUserSettingIni).path) {}
+  void Text(const char* key, const char* value) { file_.WriteString("Parameter", key, value); }
+  void Flag(const char* key, bool on) { Text(key, on ? "1" : "0"); }
+  void Number(const char* key, int value) { file_.WriteInteger("Parameter", key, value); }
+  // Nothing is reported when the file cannot be written: the next start uses the old values.
+  void Write() { file_.UpdateFile(); }
 
-void WriteFlag(const char* key, bool on) { WriteParameter(key, on ? "1" : "0"); }
-
-void WriteNumber(const char* key, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  WriteParameter(key, text);
-}
+ private:
+  TMemIniFile file_;
+};
 
 // Whether the frame covers the desktop's work area. A host may flag a window
 // maximised that never filled it (no window manager to carry the state out)
@@ -92,6 +96,13 @@ void TMFrame::FormCloseQuery(bool& canClose) {
 }
 
 void TMFrame::FormClose(TCloseAction& action) {
+  // The window goes at once; the teardown below waits for the disk.
+  char position[64];
+  const int state = FullScreen()                                             ? kWndPosFullScreen
+                    : WindowState() == wsMaximized && FillsWorkArea(*this) ? kWndPosMaximised
+                                                                           : kWndPosNormal;
+  std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
+  if (HandleAllocated()) ShowWindow(Handle(), SW_HIDE);
   if (outsideWindow_) {
     PostMessageA(outsideWindow_, WM_OUTSIDE_HANDSHAKE, kHandshakeBye, 0);
     outsideWindow_ = nullptr;
@@ -105,20 +116,17 @@ void TMFrame::FormClose(TCloseAction& action) {
   delete gRealDataClnt;
   gRealDataClnt = nullptr;
 
-  WriteFlag("TickFirst", T1->Checked());
-  WriteFlag("TrendFirst", MenuItem94->Checked());
-  WriteFlag("Directbysell", Panel4->Visible() && Panel4->Height() > 0);
-  WriteNumber("LastTheme", gCurrentTheme);
-  WriteFlag("QuoteBoard", Q1->Checked());
-  WriteNumber("QuoteCol", quoteBoard_->columns);
+  ParameterWriter parameters;
+  parameters.Flag("TickFirst", T1->Checked());
+  parameters.Flag("TrendFirst", MenuItem94->Checked());
+  parameters.Flag("Directbysell", Panel4->Visible() && Panel4->Height() > 0);
+  parameters.Number("LastTheme", gCurrentTheme);
+  parameters.Flag("QuoteBoard", Q1->Checked());
+  parameters.Number("QuoteCol", quoteBoard_->columns);
   const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
-  WriteParameter("QuoteBlock", block ? block->name : "");
-  char position[64];
-  const int state = FullScreen()                                             ? kWndPosFullScreen
-                    : WindowState() == wsMaximized && FillsWorkArea(*this) ? kWndPosMaximised
-                                                                           : kWndPosNormal;
-  std::snprintf(position, sizeof position, "%d,%d,%d,%d,%d", state, Left(), Top(), Width(), Height());
-  WriteParameter("WndPos", position);
+  parameters.Text("QuoteBlock", block ? block->name : "");
+  parameters.Text("WndPos", position);
+  parameters.Write();
   if (gSaveColumnTables) gSaveColumnTables();
 
   delete gAlarm;

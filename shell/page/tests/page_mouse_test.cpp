@@ -232,4 +232,22 @@ TEST_F(PageMouseTest, ACellDraggedOutOfTheBorderStaysOnlyWherePageIsWideEnough) 
   }
 }
 
+TEST_F(PageMouseTest, AResizeWhileACellIsDraggedOutEndsTheDrag) {
+  OpenPage(500, 200);
+  const HWND hwnd = page->Handle();
+  drive::MouseDown(hwnd, 0, 100);
+  drive::MouseMove(hwnd, 30, 100);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(page->Dragging());
+  page->SetBounds(0, 0, 150, 200);  // too narrow for the new cell: it goes
+  Settle();
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
+  drive::MouseMove(hwnd, 60, 100);
+  drive::MouseUp(hwnd, 60, 100);
+  Settle();
+  ASSERT_EQ(page->Views().size(), 1u);
+  EXPECT_EQ(Cell(page->Views()[0]).right, 150);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/xp/tests/control_census.h"
 #include "controls/xp/xp_button.h"
 #include "marketdata/theme.h"
 #include "platform/win/shell/dialogs.h"
@@ -136,6 +137,16 @@ TEST(LineDialogsTest, OkReadsTheTypedValuesAndPickedTimes) {
   EXPECT_EQ(dialog.Result().time[0], MakePackTime(2026, 5, 20, 9, 45));
   EXPECT_EQ(dialog.Result().time[1], line.time[1]);
   platform::SetMessageBoxResponder({});
+}
+
+TEST(LineDialogsTest, TheEditsAndButtonsAreStyled) {
+  TextFields fields;
+  TTextLineDlg text(nullptr, fields.Target());
+  EXPECT_EQ(styled_test::CountControls(&text), (styled_test::ControlCensus{{"TXPButton", 3}, {"TXPEdit", 1}}));
+  LineProperty line;
+  line.anchorCount = 2;
+  TLinePropertyDlg property(nullptr, line, 2);
+  EXPECT_EQ(styled_test::CountControls(&property), (styled_test::ControlCensus{{"TXPButton", 3}, {"TXPEdit", 2}}));
 }
 
 }  // namespace

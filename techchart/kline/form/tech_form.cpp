@@ -339,6 +339,8 @@ void TTechForm::ChangeInstrument(STKPTR next, LPARAM source, int block) {
 }
 
 void TTechForm::LoadInstrument() {
+  // A tip told of what lay under the mouse on the chart this one replaces.
+  if (tipPoint.x != -1 || tipPoint.y != -1) HideTip();
   LoadWeights();
   AttachAgents(0, true);
   PrepareBars(true, true, 0);

@@ -28,7 +28,7 @@ class TechHoverTipTest : public ChartFixture {
     // The frame's login left no markets: the chart's market in memory again.
     ReleaseMarkets();
     gMarketCount = 1;
-    AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01"});
+    AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}), {"a01", "a02"});
     WriteDayFile("a01", DayBars());
   }
   void TearDown() override {
@@ -83,6 +83,14 @@ TEST_F(TechHoverTipTest, AMarkerShowsItsRecordsInTheFramesTip) {
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_TRUE(IsWindowVisible(tip->Handle()));
   drive::MouseMove(chart->Handle(), marker.x + 7, marker.y);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_FALSE(IsWindowVisible(tip->Handle()));
+
+  // PgDn with the mouse still: the next instrument's chart shows no tip of this one's.
+  drive::MouseMove(chart->Handle(), marker.x, marker.y);
+  ASSERT_TRUE(drive::PumpUntil([&] { return IsWindowVisible(tip->Handle()); }, kBoundMs));
+  drive::KeyPress(chart->Handle(), VK_NEXT);
+  ASSERT_TRUE(drive::PumpUntil([&] { return chart->Attr.instrument == STKPTR(kFutures, 0, 1); }, kBoundMs));
   EXPECT_TRUE(drive::PumpUntilIdle());
   EXPECT_FALSE(IsWindowVisible(tip->Handle()));
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls/xp/tests/control_census.h"
 #include "platform/testing/input/driver.h"
 #include "platform/win/shell/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
@@ -323,6 +324,10 @@ TEST_F(FiredOrdersTest, ARowWhoseOrderChangedPlacesNothing) {
   EXPECT_FALSE(window->PlaceSelected());
   EXPECT_TRUE(placed.empty());
   EXPECT_EQ(window->StringGrid1->Cells(4, 1), "买开仓9") << "the list shows the order as it is now";
+}
+
+TEST_F(FiredOrdersTest, TheButtonsAreStyled) {
+  EXPECT_EQ(styled_test::CountControls(window.get()), (styled_test::ControlCensus{{"TXPButton", 3}}));
 }
 
 }  // namespace

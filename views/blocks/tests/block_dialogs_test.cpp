@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "controls/xp/tests/control_census.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "views/blocks/edt_blk.h"
 #include "views/blocks/modi_bk.h"
@@ -203,6 +204,14 @@ TEST_F(BlockDialogTest, Screenshots) {
     platform::testing::SaveWindowShotPng(chooser.Handle(), (std::string(dir) + "/block_chooser.png").c_str());
     platform::testing::SaveWindowShotPng(editor.Handle(), (std::string(dir) + "/block_member_editor.png").c_str());
   }
+}
+
+TEST_F(BlockDialogTest, TheListsAreStyled) {
+  TModiBk editor(nullptr);
+  EXPECT_EQ(styled_test::CountControls(&editor),
+            (styled_test::ControlCensus{{"TXPButton", 8}, {"TXPComboBox", 1}, {"TXPEdit", 2}, {"TXPListBox", 2}}));
+  TEdtBlk chooser(nullptr, kBlockUser, kBlockUser, 1);
+  EXPECT_EQ(styled_test::CountControls(&chooser), (styled_test::ControlCensus{{"TXPButton", 5}, {"TXPListBox", 1}}));
 }
 
 }  // namespace

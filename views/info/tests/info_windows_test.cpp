@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/xp/tests/control_census.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
@@ -360,6 +361,12 @@ TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheSchem
   EXPECT_EQ(static_cast<COLORREF>(mine->Color()), gColorTable[26]);
   EXPECT_EQ(OpenInfoMine(frame, 2, 0, STKPTR(0, 0, 0)), mine);
   EXPECT_EQ(mine->ListBox1->ItemIndex(), 127);
+}
+
+TEST_F(InfoWindowsTest, TheNotesChoicesAreStyledAndItsListPlain) {
+  TZQNote* notes = OpenRecord<TZQNote>(RecordOf(VIEW_KIND_NOTES, STKPTR(0, 0, 0)));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(styled_test::CountControls(notes), (styled_test::ControlCensus{{"TListBox", 1}, {"TXPRadioButton", 2}}));
 }
 
 }  // namespace

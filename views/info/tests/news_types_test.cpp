@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controls/xp/tests/control_census.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
 #include "views/info/news_type_picker.h"
@@ -155,6 +159,47 @@ TEST_F(NewsTypesTest, ThePrintoutWrapsWideLinesAndBreaksPages) {
   const std::string onePage = PdfText(pdf);
   EXPECT_EQ(onePage.find("line 149"), std::string::npos);
   platform::SetPrintDialogResponder({});
+}
+
+// Header, rule and lines each on a line of their own: no line's box reaches
+// into the next one's.
+TEST_F(NewsTypesTest, ThePrintoutsLinesDoNotOverlap) {
+  const std::string pdf = root() + "/lines.pdf";
+  platform::SetPrintDialogResponder([&](const std::vector<std::string>&, platform::PrintChoice* choice) {
+    choice->file = pdf;
+    return true;
+  });
+  ASSERT_TRUE(PrintTextLines({"first", "second"}, false));
+  platform::SetPrintDialogResponder({});
+  std::string boxes;
+  FILE* pipe = popen(("pdftotext -bbox '" + pdf + "' -").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) boxes.append(buffer, n);
+  pclose(pipe);
+  // yMin and yMax of the first word box whose text starts with `word`.
+  const auto rows = [&](const std::string& word) {
+    const size_t at = boxes.find("\">" + word);
+    EXPECT_NE(at, std::string::npos) << word;
+    const size_t start = boxes.rfind("<word", at);
+    const auto number = [&](const char* key) {
+      const size_t k = boxes.find(key, start);
+      return k < at ? std::atof(boxes.c_str() + k + std::strlen(key)) : -1.0;
+    };
+    return std::pair<double, double>{number("yMin=\""), number("yMax=\"")};
+  };
+  const auto header = rows("Kestrix");
+  const auto rule = rows("-----");
+  const auto first = rows("first");
+  const auto second = rows("second");
+  EXPECT_LE(header.second, rule.first);
+  EXPECT_LE(rule.second, first.first);
+  EXPECT_LE(first.second, second.first);
+}
+
+TEST_F(NewsTypesTest, ThePickersListsAreStyled) {
+  TSelNewsTypes picker(nullptr);
+  EXPECT_EQ(styled_test::CountControls(&picker), (styled_test::ControlCensus{{"TXPButton", 4}, {"TXPListBox", 2}}));
 }
 
 }  // namespace

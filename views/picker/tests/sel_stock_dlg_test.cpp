@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "controls/xp/tests/control_census.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "views/blocks/tests/block_fixture.h"
 #include "views/picker/sel_stock_dlg.h"
@@ -105,6 +106,12 @@ TEST_F(PickerTest, Screenshot) {
   EXPECT_TRUE(platform::testing::PumpUntilIdle());
   if (const char* dir = std::getenv("KX_SHOT_DIR"))
     platform::testing::SaveWindowShotPng(dialog.Handle(), (std::string(dir) + "/instrument_picker.png").c_str());
+}
+
+TEST_F(PickerTest, TheListsAndChoicesAreStyled) {
+  TSelStockDlg dialog(nullptr, 0, 0);
+  EXPECT_EQ(styled_test::CountControls(&dialog),
+            (styled_test::ControlCensus{{"TXPButton", 2}, {"TXPListBox", 2}, {"TXPRadioButton", 9}}));
 }
 
 }  // namespace

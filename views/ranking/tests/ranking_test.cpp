@@ -313,6 +313,49 @@ TEST_F(RankingFrameTest, ContractNamesShowWholeAtEveryViewWidth) {
   }
 }
 
+// A member swapped for one with a wider name, the count the same: the next
+// answer measures the names again, so the new one shows whole.
+TEST_F(RankingFrameTest, AMemberSwappedForAWiderNameWidensTheNameColumn) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
+  BLOCKINFO* block = gBlockGroup->FindBlockById(view->BlockId());
+  ASSERT_TRUE(block && block->members && block->memberCount > 1);
+  BLOCKMEMBER& swapped = block->members[0];
+  TMarketData* market = MarketAt(swapped.market);
+  ASSERT_NE(market, nullptr);
+  std::set<int> members;
+  for (int i = 0; i < block->memberCount; ++i)
+    if (block->members[i].market == swapped.market) members.insert(block->members[i].instrument);
+  int outside = -1;
+  for (int i = 0; i < market->capacity && outside < 0; ++i)
+    if (market->names[i].code[0] && !members.count(i)) outside = i;
+  ASSERT_GE(outside, 0);
+  STKNAME& name = market->names[outside];
+  const STKNAME kept = name;
+  // The fewest "W"s wider than the column, which half a panel still holds.
+  const int narrower = view->Layout.nameWidth;
+  HDC dc = GetDC(view->Panel(0)->Handle());
+  HGDIOBJ old = SelectObject(dc, view->Layout.font);
+  SIZE wide{};
+  for (int n = 1; n < kInstrumentNameSize && wide.cx + 2 <= narrower; ++n) {
+    std::snprintf(name.name, sizeof name.name, "%s", std::string(static_cast<size_t>(n), 'W').c_str());
+    GetTextExtentPoint32A(dc, name.name, n, &wide);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(view->Panel(0)->Handle(), dc);
+  ASSERT_GT(wide.cx + 2, narrower) << "the new name is wider than the column was";
+  ASSERT_LE(wide.cx + 2, view->Panel(0)->ClientWidth() / 2) << "and half a panel holds it";
+  const BLOCKMEMBER before = swapped;
+  swapped.instrument = static_cast<WORD>(outside);
+  swapped.cls = name.cls;
+  view->RequestRanking();
+  EXPECT_TRUE(drive::PumpUntil([&] { return view->Layout.nameWidth >= wide.cx + 2; }, kxtest::kBoundMs))
+      << view->Layout.nameWidth << " for " << wide.cx;
+  swapped = before;
+  name = kept;
+}
+
 TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {
   TInteSort* view = OpenRanking(52);
   ASSERT_NE(view, nullptr);

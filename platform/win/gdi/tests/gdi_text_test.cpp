@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/win/gdi/tests/gdi_canvas.h"
 
@@ -66,6 +67,35 @@ TEST(GdiText, HeightFollowsLogicalHeight) {
     TEXTMETRICA tm;
     GetTextMetricsA(canvas.dc(), &tm);
     EXPECT_NEAR(tm.tmHeight, cell, 1) << "cell height " << cell;
+  }
+}
+
+// The program's faces have no light weights: a thin weight draws as regular,
+// and a point at a small size keeps its ink.
+TEST(GdiText, AThinWeightOfAStandInFaceDrawsRegular) {
+  for (const char* face : {"Arial", "Tahoma"}) {
+    for (const int height : {15, 16, 20}) {
+      std::vector<std::pair<int, int>> inked[2];
+      int i = 0;
+      for (const int weight : {100, FW_NORMAL}) {
+        Canvas canvas(60, 30);
+        HFONT font = CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, face);
+        HGDIOBJ old = SelectObject(canvas.dc(), font);
+        SetBkMode(canvas.dc(), TRANSPARENT);
+        TextOutA(canvas.dc(), 2, 2, "1.5", 3);
+        SelectObject(canvas.dc(), old);
+        DeleteObject(font);
+        inked[i++] = canvas.Inked();
+      }
+      EXPECT_EQ(inked[0], inked[1]) << face << " " << height;
+      Canvas point(20, 30);
+      HFONT font = CreateFontA(height, 0, 0, 0, 100, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, face);
+      HGDIOBJ old = SelectObject(point.dc(), font);
+      TextOutA(point.dc(), 2, 2, ".", 1);
+      SelectObject(point.dc(), old);
+      DeleteObject(font);
+      EXPECT_FALSE(point.Inked().empty()) << face << " " << height;
+    }
   }
 }
 

@@ -232,6 +232,25 @@ TEST_F(InputTest, KeysHeldWhenTheFocusLeftAreUpWhenItReturns) {
   DestroyWindow(edit);
 }
 
+// A window switch of the window manager (Alt+F4 closing one of our windows,
+// the focus moving to another of ours) keeps the Alt's key-up: the next key
+// reports Alt up, and the state follows it, so typing types.
+TEST_F(InputTest, AModifierReleasedWhereTheProgramDidNotSeeItIsUpAtTheNextKey) {
+  drv::KeyDown(a_, VK_MENU);
+  Settle();
+  ASSERT_LT(GetKeyState(VK_MENU), 0);
+  drv::KeyReleasedElsewhere(VK_MENU);
+  gSeen.clear();
+  drv::TypeText(a_, "c5");
+  Settle();
+  EXPECT_EQ(Chars(a_), "c5");
+  EXPECT_EQ(Of(a_, {WM_CHAR}).size(), 2u);
+  EXPECT_EQ(Of(a_, {WM_KEYDOWN}).size(), 2u);
+  EXPECT_TRUE(Of(a_, {WM_SYSKEYDOWN, WM_SYSCHAR}).empty());
+  EXPECT_GE(GetAsyncKeyState(VK_MENU), 0);
+  EXPECT_GE(GetAsyncKeyState(VK_LMENU), 0);
+}
+
 // Keys typed ahead of the loop: each message sees the keys as they were when
 // it was made, not as they are by the time it is handled.
 std::vector<std::pair<UINT, bool>> gCtrlSeen;  // message, Ctrl down per GetKeyState
