@@ -339,7 +339,7 @@ void TIndexEditorDlg::Button1Click() {
     flags |= 2;
   }
   index_.flags = flags;
-  index_.SetHelpText(Memo1->Text().c_str());
+  index_.SetHelpTextFromWindow(Memo1->Text().c_str());
   if (RefuseUnstorable()) return;
   ModalResult = mrOk;
 }

@@ -27,7 +27,8 @@ void TIndexManagerDlg::ImportClick() {
   open.InitialDir = ".\\";
   open.Options = ofFileMustExist | ofNoChangeDir | ofHideReadOnly;
   if (!open.Execute()) return;
-  ImportIndexFile(Handle(), open.FileName.c_str(), gIndexManager);
+  // A file that is no export leaves the store, and the lists, as they were.
+  if (ImportIndexFile(Handle(), open.FileName.c_str(), gIndexManager) < 0) return;
   changed_ = true;
   FillTree();
   ShowHelpOfSelection();

@@ -86,6 +86,11 @@ void CZtIndex::SetHelpText(const char* text) {
   if (text && text[0]) CopyHeapText(help_, text, std::strlen(text), kMinTextBuffer);
 }
 
+void CZtIndex::SetHelpTextFromWindow(const char* windowText) {
+  const char* text = windowText ? windowText : "";
+  CopyHeapText(help_, text, std::strlen(text), kMinTextBuffer);
+}
+
 void CZtIndex::SetError(const char* message, int position, int length) {
   CopyBounded(errorMessage_, sizeof errorMessage_, message);
   errorPosition_ = position;

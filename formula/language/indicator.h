@@ -75,7 +75,11 @@ class CZtIndex {
   // parameter slots and their count, help and formula text copied.
   void Assign(const CZtIndex& source);
   void AssignAndCompile(const CZtIndex& source);
+  // Copies a non-empty text; an empty or missing one leaves the help as it was.
   void SetHelpText(const char* text);
+  // The help edit's whole text becomes the help, an empty one too (the user
+  // cleared it). The caller hands the edit's text: the core knows no controls.
+  void SetHelpTextFromWindow(const char* windowText);
   // Sets the formula text without compiling (a definition kept as written).
   void SetFormulaText(const char* text);
 

@@ -57,16 +57,16 @@ int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager) {
   if (!ReadWholeFile(path, CDesEnc::kMaxFileSize, enciphered) ||
       !CDesEnc(kExportKey).DecryptBytes(enciphered.data(), enciphered.size(), plain)) {
     Error(owner, store_msg::kImportFailed);
-    return 0;
+    return -1;
   }
   const ExportContent content = ParseExport(plain.data(), plain.size());
   if (content.status == ExportStatus::kBadMagic) {
     Error(owner, store_msg::kImportBadMagic);
-    return 0;
+    return -1;
   }
   if (content.status == ExportStatus::kBadVersion) {
     Error(owner, store_msg::kImportBadVersion);
-    return 0;
+    return -1;
   }
   const int count = ImportItems(owner, content.items, manager);
   if (content.status == ExportStatus::kTruncated) Error(owner, store_msg::kImportFailed);

@@ -14,7 +14,8 @@
 // 盖？" (no skips it, cancel ends the import). A file that is cut short, or holds
 // an item the store could not read back, keeps what came before it and says
 // so before the count. Returns the number of
-// indicators imported (also shown).
+// indicators imported (also shown), or -1 when the file could not be read as
+// an export at all (its error shown, the store untouched).
 int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager);
 
 // Writes a plain export (AppendExportHeader and the items) enciphered to

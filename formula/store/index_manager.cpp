@@ -170,6 +170,10 @@ bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsB
   needsBackup = false;
   const std::vector<BYTE> plain = WriteStore(first_, system);
   const std::vector<BYTE> enciphered = CDesEnc(kStoreKey).EncryptBytes(plain.data(), plain.size());
+  // The system store is shared and often in a folder the user may not write:
+  // a file that already holds these bytes is left alone.
+  std::vector<BYTE> present;
+  if (ReadWholeFile(path, CDesEnc::kMaxFileSize, present) && present == enciphered) return true;
   if (!ReplaceFileContents(path, enciphered.data(), enciphered.size())) {
     Report(store_msg::kSaveWriteFailed, store_msg::kCaptionError, kErrorIcon);
     return false;
@@ -178,8 +182,11 @@ bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsB
 }
 
 int CZtIndexManager::Save() {
-  if (!WriteStoreFile(kSystemStorePath, true, systemNeedsBackup_)) return 0;
-  return WriteStoreFile(UserStorePath().c_str(), false, userNeedsBackup_) ? 1 : 0;
+  // The files stand apart: a system store that cannot be written does not
+  // cost the user's own indicators.
+  const bool system = WriteStoreFile(kSystemStorePath, true, systemNeedsBackup_);
+  const bool user = WriteStoreFile(UserStorePath().c_str(), false, userNeedsBackup_);
+  return system && user ? 1 : 0;
 }
 
 DWORD CZtIndexManager::SaveThread(LPVOID parameter) {

@@ -199,6 +199,24 @@ TEST_F(IndexEditor, FailedTestsKeepTheFlagsTheControlsDoNotHold) {
   }
 }
 
+// The help memo is the help text as the user left it: one emptied there
+// is emptied in the indicator, not kept from before.
+TEST_F(IndexEditor, OkTakesTheHelpTextAsTheMemoHoldsItEvenEmpty) {
+  CZtIndex stored;
+  std::strcpy(stored.name, "HLP");
+  ASSERT_TRUE(stored.Compile("X:C;", false));
+  stored.SetHelpText("旧的用法说明");
+  for (const char* help : {"新的用法说明", ""}) {
+    TIndexEditorDlg editor(nullptr);
+    editor.LoadIndex(stored);
+    ASSERT_EQ(editor.Memo1->Text(), "旧的用法说明");
+    editor.Memo1->SetText(help);
+    editor.Button1Click();
+    ASSERT_EQ(editor.ModalResult, mrOk);
+    EXPECT_STREQ(editor.WorkingIndex().HelpText(), help);
+  }
+}
+
 TEST_F(IndexEditor, OkChecksTheNewNameThenCopiesTheControls) {
   auto* group = new CZtIndexGroup("G");
   auto* taken = new CZtIndex;

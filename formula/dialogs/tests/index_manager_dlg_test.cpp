@@ -172,6 +172,29 @@ TEST_F(IndexManagerDlg, ExportAsksEachPasswordOnceWhenToldAndImportAsksBeforeOve
   EXPECT_EQ(Names("私有"), (std::vector<std::string>{"p1", "p2", "p3"}));
 }
 
+// A file that is no export of indicators is refused with its box; the store
+// is not marked changed and the lists keep the user's selection.
+TEST_F(IndexManagerDlg, AFileThatIsNoExportChangesNothing) {
+  std::FILE* text = std::fopen(Host("bin/notes.pio").c_str(), "w");
+  std::fputs("not an export", text);
+  std::fclose(text);
+  TIndexManagerDlg dialog(0, nullptr);
+  dialog.TabControl1->SetTabIndex(1);
+  dialog.TabControl1Change();
+  const int macd = dialog.ListBox1->Items()->IndexOfObject(reinterpret_cast<TObject*>(gIndexManager.FindIndex("MACD")));
+  dialog.ListBox1->SetSelected(0, false);
+  dialog.ListBox1->SetItemIndex(macd);
+  dialog.ListBox1->SetSelected(macd, true);
+  platform::SetFileDialogResponder([this](const platform::FileDialogRequest&) {
+    return platform::FileDialogAnswer{Host("bin/notes.pio"), 0};
+  });
+  dialog.ImportClick();
+  EXPECT_EQ(boxes, std::vector<std::string>{"错误|导入时出现错误，可能是文件格式不正确。  "});
+  EXPECT_FALSE(dialog.Changed());
+  EXPECT_EQ(dialog.ListBox1->ItemIndex(), macd);
+  EXPECT_TRUE(dialog.ListBox1->Selected(macd));
+}
+
 TEST_F(IndexManagerDlg, ExportingNothingLeavesTheChosenFileAlone) {
   AddGroup("私有", {{"P1", "pw"}});
   std::FILE* old = std::fopen(Host("bin/old.pio").c_str(), "w");

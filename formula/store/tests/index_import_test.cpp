@@ -69,8 +69,8 @@ TEST_F(IndexImport, ACutFileReportsTheErrorBeforeTheCountAndBadFilesTheirOwn) {
   plain[8] = 2;
   ASSERT_TRUE(WriteIndexExportFile(nullptr, ".\\d.pio", plain));
   WritePlain(".\\e.pio", Export({"#G"}), kStoreKey);
-  EXPECT_EQ(ImportIndexFile(nullptr, ".\\d.pio", manager), 0);
-  EXPECT_EQ(ImportIndexFile(nullptr, ".\\e.pio", manager), 0);
+  EXPECT_EQ(ImportIndexFile(nullptr, ".\\d.pio", manager), -1);
+  EXPECT_EQ(ImportIndexFile(nullptr, ".\\e.pio", manager), -1);
   EXPECT_EQ(boxes, (std::vector<std::string>{std::string(store_msg::kCaptionError) + "|" + store_msg::kImportBadVersion,
                                              std::string(store_msg::kCaptionError) + "|" + store_msg::kImportFailed}));
 }

@@ -372,6 +372,37 @@ TEST_F(IndexStore, AFailedWriteKeepsTheOldFileAndIsReportedOnTheGuiThread) {
   EXPECT_EQ(ReadPlain(kUserPath), original);
 }
 
+// The system store's folder may be closed to the user: a save that leaves
+// the system store as it is does not touch it, and one that must change it
+// and cannot still writes the user's store.
+TEST_F(IndexStore, ASystemStoreThatCannotBeWrittenDoesNotCostTheUserStore) {
+  WriteStores(StoreBytes().Group("G").Index("MA", "M:MA(C,5);", kIndexSystem).End(),
+              StoreBytes().Group("G").Index("Mine", "X:C;").End());
+  ASSERT_EQ(manager.Load(), 1);
+  const std::vector<BYTE> system = ReadPlain(kSystemStorePath);
+  std::filesystem::create_directories(Host("cfg/ZtIndexS.dat.new/x"));
+  manager.FindIndex("Mine")->SetFormulaText("X:O;");
+  EXPECT_EQ(manager.Save(), 1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadPlain(kUserPath), StoreBytes().Group("G").Index(*manager.FindIndex("Mine")).End().bytes);
+
+  auto* added = new CZtIndexGroup("New");
+  manager.AddGroup(added);
+  added->AddIndex(new CZtIndex);
+  std::strcpy(added->first->name, "Two");
+  EXPECT_EQ(manager.Save(), 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{std::string(store_msg::kCaptionError) + "|" + store_msg::kSaveWriteFailed});
+  EXPECT_EQ(ReadPlain(kUserPath), StoreBytes()
+                                      .Group("G")
+                                      .Index(*manager.FindIndex("Mine"))
+                                      .End()
+                                      .Group("New")
+                                      .Index(*manager.FindIndex("Two"))
+                                      .End()
+                                      .bytes);
+  EXPECT_EQ(ReadPlain(kSystemStorePath), system);
+}
+
 TEST_F(IndexStore, AReportArrivingAfterItsManagerIsGoneFindsNothingToShow) {
   WriteStores(StoreBytes().Group("G").End(), StoreBytes().Group("G").Index("Mine", "X:C;").End());
   std::filesystem::create_directories(Host("user/ztindexu.dat.new/x"));
