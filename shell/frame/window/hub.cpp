@@ -75,6 +75,18 @@ bool Matches(const TMultiViewChild& view, const STKPTR& key) {
 
 int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 
+// The messages whose lParam is an address of this program's: from another
+// program, where it means nothing, they are dropped.
+bool CarriesAddress(UINT msg, WPARAM w) {
+  switch (msg) {
+    case WM_QUOTE_UPDATE: return w == kQuoteUpdateInstrument || w == kQuoteOpenView;
+    case WM_DATA_ARRIVED: return HIWORD(w) == kArrivedTickValue;
+    case WM_STATUS_MESSAGE:
+    case WM_INDICATOR_CHANGED: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
@@ -346,6 +358,7 @@ void TMFrame::Dispatch(TMessage& message) {
 bool TMFrame::HubMessage(TMessage& message) {
   const WPARAM w = message.WParam;
   const LPARAM l = message.LParam;
+  if (CarriesAddress(message.Msg, w) && InMessageFromOtherProgram()) return true;
   switch (message.Msg) {
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
