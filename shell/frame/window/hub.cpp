@@ -93,6 +93,8 @@ void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
   if (code == kBlockChanged && quoteBoard_->visible && a == quoteBoard_->blockId) {
     quoteBoard_->Arrange();
     RebuildSubscription(1);
+    // The grid keeps its cells when the counts stay: the members drawn may not.
+    quoteBoard_->Repaint();
   }
   if (!page_) return;
   const std::vector<TMultiViewChild*> views = page_->Views();
@@ -253,6 +255,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
         const BLOCKINFO* found = gBlockGroup ? gBlockGroup->FindBlockByName(name) : nullptr;
         quoteBoard_->blockId = found ? found->blockId : -1;
         quoteBoard_->Arrange();
+        quoteBoard_->Repaint();
       }
       if (gAlarm) gAlarm->Load();
       RebuildSubscription(0);
@@ -462,6 +465,7 @@ bool TMFrame::HubMessage(TMessage& message) {
         quoteBoard_->blockId = -1;
         quoteBoard_->Arrange();
         RebuildSubscription(1);
+        quoteBoard_->Repaint();
       }
       ForPageRoads(page_, VIEW_KIND_REPORT, [&](TMultiViewChild&, ViewRoads& roads) { roads.RemoveBlockTab(block); });
       return true;
