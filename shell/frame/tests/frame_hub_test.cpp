@@ -21,7 +21,9 @@
 #include "shell/page/multi_view_child.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
+#include "shell/view/command.h"
 #include "shell/view/defaults.h"
+#include "shell/view/open_view_request.h"
 #include "shell/view/registry.h"
 #include "shell/view/roads.h"
 
@@ -56,6 +58,24 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
   int zoom = -1;
 };
 
+// An intraday chart whose mode the frame switches through its commands.
+class TickView : public TMultiViewChild, public ViewCommandTarget {
+ public:
+  TickView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record) Attr = record->attr;
+  }
+  int RunViewCommand(int command, LPARAM) override {
+    if (command != kCmdToggleTickMode) return 0;
+    Attr.viewFlags ^= kViewFlagTickMode;
+    return 1;
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new TickView(page, record, cellData, history);
+  }
+};
+
 class WatchedAlarm : public TAlarm {
  public:
   void NewDay() override { ++gCalls.newDay; }
@@ -80,6 +100,7 @@ class FrameHubTest : public kxtest::InstallationTree {
   }
   void TearDown() override {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    RegisterViewKind(VIEW_KIND_TREND, nullptr);
     kxtest::CloseConnectedFrame(frame);
     InstallationTree::TearDown();
   }
@@ -201,6 +222,26 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
     EXPECT_TRUE(drive::PumpUntil([] { return gCalls.shown == 1; }, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
+  }
+}
+
+// The open-view request of a quote list's, board's or ranking's Enter: a new
+// intraday chart takes the mode "闪电图优先(&T)" asks for, either way.
+TEST_F(FrameHubTest, ANewIntradayChartTakesTheTickFirstMode) {
+  RegisterViewKind(VIEW_KIND_TREND, TickView::Make);
+  for (bool tickFirst : {true, false}) {
+    for (bool recordTick : {true, false}) {
+      frame->T1->SetChecked(tickFirst);
+      ViewRecord record;
+      SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+      record.attr.viewFlags = recordTick ? kViewFlagTickMode : 0;
+      TMultiViewChild* before = frame->Page()->ActiveView();
+      ASSERT_TRUE(PostOpenView(record));
+      TMultiViewChild* shown = nullptr;
+      ASSERT_TRUE(drive::PumpUntil([&] { return (shown = frame->Page()->ActiveView()) != before; }, kBoundMs));
+      ASSERT_EQ(shown->Attr.kind, VIEW_KIND_TREND);
+      EXPECT_EQ(shown->Attr.TickMode(), tickFirst) << "tick first " << tickFirst << ", record in ticks " << recordTick;
+    }
   }
 }
 

@@ -17,7 +17,9 @@
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/commands/bring_up.h"
 #include "shell/frame/connection/links.h"
+#include "shell/frame/handlers/commands.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/frame/bars/status_bar.h"
@@ -125,8 +127,10 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     const ViewRecord* record = FindOpenView(lParam);
     if (!record || !page_) return ReleaseOpenView(record);
     if (!page_->ShowInLinkedViews(*record, page_->MaximisedView() != nullptr)) {
-      TMultiViewChild* active = page_->ActiveView();
-      if (MVNODE* cell = active ? active->Cell() : nullptr) page_->ReplaceView(*cell, *record, true);
+      CommandContext context = commands_->Context();
+      CommandView* shown = context.page.ReplaceActiveView(*record);
+      // The new intraday chart takes the tick-first option's mode either way.
+      if (record->attr.kind == VIEW_KIND_TREND) ApplyTickFirst(context, shown, true);
     }
     return ReleaseOpenView(record);
   }

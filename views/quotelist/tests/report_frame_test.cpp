@@ -27,6 +27,7 @@
 #include "shell/view/open_view_request.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/registry.h"
+#include "shell/view/command.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/info/sys_msg_dlg.h"
@@ -63,8 +64,9 @@ testserver::RealtimeOptions StillMarket() {
   return options;
 }
 
-// A chart cell that keeps the record it was made from.
-class ChartProbe : public TMultiViewChild {
+// A chart cell that keeps the record it was made from; an intraday one
+// switches between ticks and the minute trend when told.
+class ChartProbe : public TMultiViewChild, public ViewCommandTarget {
  public:
   ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
       : TMultiViewChild(page, cellData, history) {
@@ -72,6 +74,11 @@ class ChartProbe : public TMultiViewChild {
       Attr = record->attr;
       Navigation = record->navigation;
     }
+  }
+  int RunViewCommand(int command, LPARAM) override {
+    if (command != kCmdToggleTickMode || Attr.kind != VIEW_KIND_TREND) return 0;
+    Attr.viewFlags ^= kViewFlagTickMode;
+    return 1;
   }
   static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
                                ViewHistory* history) {
@@ -353,7 +360,9 @@ TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
   drive::KeyPress(list->DrawGrid1->Handle(), VK_RETURN);
   ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().front() != list; }, kBoundMs));
   TMultiViewChild* chart = frame->Page()->Views().front();
-  EXPECT_TRUE(chart->Attr.kind == VIEW_KIND_KLINE || chart->Attr.kind == VIEW_KIND_TREND);
+  // The default settings: the intraday chart first, in ticks.
+  EXPECT_EQ(chart->Attr.kind, VIEW_KIND_TREND);
+  EXPECT_TRUE(chart->Attr.TickMode());
   EXPECT_EQ(chart->Attr.instrument, rows[2]);
   ASSERT_NE(chart->Navigation, nullptr);
   EXPECT_EQ(chart->Navigation->instruments, rows);
