@@ -33,6 +33,7 @@
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
+#include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
@@ -367,6 +368,32 @@ TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
   ASSERT_NE(chart->Navigation, nullptr);
   EXPECT_EQ(chart->Navigation->instruments, rows);
   EXPECT_EQ(chart->Attr.NavigationPosition(), 2);
+}
+
+// A scheme's ids past the quote fields, however large, are empty "---"
+// columns, never the field of their low byte.
+TEST_F(ReportFrameTest, ColumnIdsPastTheFieldsAreEmptyColumns) {
+  const UserFile settings(kUserSettingIni);
+  for (int k = 1; k <= kSchemeCount; ++k) {
+    const std::string section = "TableDef" + std::to_string(k);
+    WritePrivateProfileStringA(section.c_str(), "Count", "6", settings.path);
+    WritePrivateProfileStringA(section.c_str(), "Id", "9,265,10003,-1,39,1", settings.path);
+  }
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Attr.columnCount, 6u);
+  ASSERT_GT(list->RowCount, 0);
+  const STKITEM& row = list->Rows[0];
+  const QuoteCellInput input{STKPTR(row.market, row.cls, row.index).Packed(), 1, 0, false};
+  const struct {
+    const char* title;
+    bool empty;
+  } columns[] = {{"代码", false}, {"", true}, {"", true}, {"", true}, {"", true}, {"名称", false}};
+  for (int j = 0; j < 6; ++j) {
+    const int field = list->Attr.columnIds[j];
+    EXPECT_STREQ(HeaderColumnTitle(field, list->CurrentBlock), columns[j].title) << j;
+    EXPECT_EQ(std::string(QuoteCellOf(field, input).text) == "---", columns[j].empty) << j;
+  }
 }
 
 TEST_F(ReportFrameTest, PagingKeysWrapRoundKeepingTheRowsPlace) {
