@@ -90,6 +90,7 @@ class DesktopTest : public ::testing::Test {
     wc.lpszClassName = "KxDesktopReporter";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  static void TearDownTestSuite() { UnregisterClassA("KxDesktopReporter", nullptr); }
   void SetUp() override {
     gSeen.clear();
     reporter_ = CreateWindowExA(0, "KxDesktopReporter", "reporter", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 100, 80,
