@@ -21,11 +21,11 @@
 #include "shell/page/multi_view_child.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
-#include "shell/view/command.h"
 #include "shell/view/defaults.h"
 #include "shell/view/open_view_request.h"
 #include "shell/view/registry.h"
 #include "shell/view/roads.h"
+#include "shell/view/tests/probe_view.h"
 
 namespace {
 
@@ -56,24 +56,6 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
     return new ZoomView(page, record, cellData, history);
   }
   int zoom = -1;
-};
-
-// An intraday chart whose mode the frame switches through its commands.
-class TickView : public TMultiViewChild, public ViewCommandTarget {
- public:
-  TickView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
-      : TMultiViewChild(page, cellData, history) {
-    if (record) Attr = record->attr;
-  }
-  int RunViewCommand(int command, LPARAM) override {
-    if (command != kCmdToggleTickMode) return 0;
-    Attr.viewFlags ^= kViewFlagTickMode;
-    return 1;
-  }
-  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
-                               ViewHistory* history) {
-    return new TickView(page, record, cellData, history);
-  }
 };
 
 class WatchedAlarm : public TAlarm {
@@ -228,7 +210,7 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
 // The open-view request of a quote list's, board's or ranking's Enter: a new
 // intraday chart takes the mode "闪电图优先(&T)" asks for, either way.
 TEST_F(FrameHubTest, ANewIntradayChartTakesTheTickFirstMode) {
-  RegisterViewKind(VIEW_KIND_TREND, TickView::Make);
+  RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
   for (bool tickFirst : {true, false}) {
     for (bool recordTick : {true, false}) {
       frame->T1->SetChecked(tickFirst);

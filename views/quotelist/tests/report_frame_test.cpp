@@ -27,7 +27,7 @@
 #include "shell/view/open_view_request.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/registry.h"
-#include "shell/view/command.h"
+#include "shell/view/tests/probe_view.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/info/sys_msg_dlg.h"
@@ -65,35 +65,13 @@ testserver::RealtimeOptions StillMarket() {
   return options;
 }
 
-// A chart cell that keeps the record it was made from; an intraday one
-// switches between ticks and the minute trend when told.
-class ChartProbe : public TMultiViewChild, public ViewCommandTarget {
- public:
-  ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
-      : TMultiViewChild(page, cellData, history) {
-    if (record) {
-      Attr = record->attr;
-      Navigation = record->navigation;
-    }
-  }
-  int RunViewCommand(int command, LPARAM) override {
-    if (command != kCmdToggleTickMode || Attr.kind != VIEW_KIND_TREND) return 0;
-    Attr.viewFlags ^= kViewFlagTickMode;
-    return 1;
-  }
-  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
-                               ViewHistory* history) {
-    return new ChartProbe(page, record, cellData, history);
-  }
-};
-
 class ReportFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
     FrameServerTest::SetUp();
     InstallViews();
-    RegisterViewKind(VIEW_KIND_KLINE, ChartProbe::Make);
-    RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
+    RegisterViewKind(VIEW_KIND_KLINE, kxtest::ProbeView::Make);
+    RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
     // Quotes of a market that stands still: what a test reads of prices,
     // volumes and orderings holds until it checks. A test that needs prices
     // to move asks for a moving feed before it starts the frame.
