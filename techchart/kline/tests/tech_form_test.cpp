@@ -6,8 +6,8 @@
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
-#include "platform/testing/process/other_program.h"
 #include "shell/frame/window/messages.h"
+#include "platform/testing/process/other_program.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
 namespace kxtest {
