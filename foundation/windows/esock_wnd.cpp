@@ -36,7 +36,7 @@ BOOL ESockCreateWindow() {
 }
 
 BOOL ESockQueueEvent(UINT msg, WPARAM wParam, LPARAM lParam) {
-  MSG entry{gSockWnd ? gSockWnd->Handle() : nullptr, msg, wParam, lParam, GetTickCount(), POINT{0, 0}};
+  MSG entry{gSockWnd ? gSockWnd->Handle() : nullptr, msg, wParam, lParam, GetTickCount(), POINT{0, 0}, 0};
   // The current message's time and position belong to the GUI thread.
   if (IsGuiThread()) {
     const DWORD position = GetMessagePos();

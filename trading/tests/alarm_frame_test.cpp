@@ -19,9 +19,9 @@
 #include "platform/win/shell/sound.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
-#include "shell/view/command.h"
 #include "shell/frame/connection/subscription_keys.h"
 #include "shell/view/registry.h"
+#include "shell/view/tests/probe_view.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/install.h"
 #include "trading/windows/alarm_list_dlg.h"
@@ -34,22 +34,14 @@ namespace {
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 
-// A chart cell that keeps the record it was made from and switches between
-// minute trend and tick chart on command.
-class ChartProbe : public TMultiViewChild, public ViewCommandTarget {
+// A chart cell that switches between minute trend and tick chart on command
+// and takes the instrument of a record it is told to show.
+class ChartProbe : public kxtest::ProbeView {
  public:
-  ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
-      : TMultiViewChild(page, cellData, history) {
-    if (record) Attr = record->attr;
-  }
+  using ProbeView::ProbeView;
   int Notify(int code, DWORD, int, LPARAM b) override {
     if (code == 1 && b) Attr.instrument = reinterpret_cast<const ViewRecord*>(b)->attr.instrument;
     return 0;
-  }
-  int RunViewCommand(int command, LPARAM) override {
-    if (command != kCmdToggleTickMode) return 0;
-    Attr.viewFlags ^= kViewFlagTickMode;
-    return 1;
   }
   static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
                                ViewHistory* history) {

@@ -14,6 +14,16 @@ namespace {
 constexpr int kNameChars = kBlockNameSize - 1;
 constexpr int kCodeChars = 6;
 
+// The code entry keeps Enter for itself: it takes the sole candidate, and
+// must not close the dialog as the default button "确定" would.
+class TCodeEntry : public TXPEdit {
+ public:
+  using TXPEdit::TXPEdit;
+
+ protected:
+  bool WantsKey(WORD key) const override { return key == VK_RETURN || TXPEdit::WantsKey(key); }
+};
+
 TXPButton* Button(TForm* form, int left, int top, const char* caption) {
   auto* button = PlaceControl<TXPButton>(form, form, left, top, 72, 25);
   button->SetCaption(caption);
@@ -42,7 +52,7 @@ TModiBk::TModiBk(TComponent* owner) : TForm(owner) {
   MarketCombo->SetStyle(csDropDownList);
   MarketCombo->SetDropDownCount(32);
   PlaceControl<TLabel>(this, this, 310, 44, 64, 16)->SetCaption("商品代码:");
-  CodeEdit = PlaceControl<TXPEdit>(this, this, 378, 40, 150, 21);
+  CodeEdit = PlaceControl<TCodeEntry>(this, this, 378, 40, 150, 21);
   CodeEdit->SetMaxLength(kCodeChars);
   CodeEdit->Hint = "键入代码";
   CodeEdit->ShowHint = true;

@@ -18,6 +18,8 @@ constexpr int kFontName = 0;
 constexpr int kFontNumber = 1;
 constexpr int kFontTitle = 2;
 constexpr int kNameField = 1;
+// The byte of a column that shows no field ("---").
+constexpr int kNoQuoteField = 0xFF;
 
 // Scroll bar window -> its own window procedure.
 std::map<HWND, WNDPROC>& HookMap() {
@@ -77,7 +79,8 @@ void TReport::LayoutColumns() {
   DrawGrid1->SetFixedCols(0);
   DrawGrid1->SetColCount(std::max(count, 1));
   for (int j = 0; j < count; ++j) {
-    const int id = tables->id[s][j];
+    // The column keeps a byte: an id past the fields must not wrap onto one.
+    const int id = tables->id[s][j] >= 0 && tables->id[s][j] < kQuoteFieldCount ? tables->id[s][j] : kNoQuoteField;
     Attr.columnIds[j] = static_cast<BYTE>(id);
     const int width = std::clamp(tables->width[s][j], kColumnWidthMin, kColumnWidthMax);
     const int data =

@@ -40,6 +40,10 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 // TRUE keeps user (not synthetic) input from every program: desktop_registry.h.
 BOOL BlockInput(BOOL block);
+// True while a window procedure (GUI thread) handles a message that another
+// program sent or posted, not in the calls it makes in turn. Such a message
+// carries values only: an lParam that is an address here never came from it.
+BOOL InMessageFromOtherProgram();
 
 namespace platform {
 // Tests watch the program's BlockInput calls (GUI thread); an empty function

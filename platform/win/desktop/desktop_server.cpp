@@ -45,7 +45,7 @@ bool Marshalled(UINT msg) { return msg == WM_COPYDATA || msg == WM_GETTEXT || ms
 void Post(Reader& r) {
   MessageFields m;
   if (!ReadMessage(r, &m) || !Local(m.hwnd) || Marshalled(m.msg) || !AcceptsForeignMessage(m.msg)) return;
-  PostMessageA(m.hwnd, m.msg, m.wParam, m.lParam);
+  PostFromOtherProgram(m.hwnd, m.msg, m.wParam, m.lParam);
 }
 
 LRESULT Send(Reader& r, std::string* text) {
@@ -58,15 +58,16 @@ LRESULT Send(Reader& r, std::string* text) {
       return RunOnGuiThread([&] {
         COPYDATASTRUCT cds{static_cast<ULONG_PTR>(data.dwData), static_cast<DWORD>(data.bytes.size()),
                            data.bytes.empty() ? nullptr : data.bytes.data()};
-        return SendMessageA(m.hwnd, WM_COPYDATA, m.wParam, reinterpret_cast<LPARAM>(&cds));
+        return CallWindowProcedure(m.hwnd, WM_COPYDATA, m.wParam, reinterpret_cast<LPARAM>(&cds), true);
       });
     }
     case WM_GETTEXT: {
       size_t capacity = std::min<size_t>(m.wParam, kMaxTextBytes + 1);
       if (capacity == 0) return 0;
       std::string buffer(capacity + 1, '\0');
-      LRESULT got = RunOnGuiThread(
-          [&] { return SendMessageA(m.hwnd, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data())); });
+      LRESULT got = RunOnGuiThread([&] {
+        return CallWindowProcedure(m.hwnd, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data()), true);
+      });
       size_t n = std::min<size_t>(got < 0 ? 0 : static_cast<size_t>(got), capacity - 1);
       text->assign(buffer.data(), strnlen(buffer.data(), n));
       return static_cast<LRESULT>(text->size());
@@ -75,11 +76,11 @@ LRESULT Send(Reader& r, std::string* text) {
       if (r.left() > kMaxTextBytes) return 0;
       std::string value = r.Rest();
       return RunOnGuiThread(
-          [&] { return SendMessageA(m.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str())); });
+          [&] { return CallWindowProcedure(m.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), true); });
     }
   }
   if (!AcceptsForeignMessage(m.msg)) return 0;
-  return RunOnGuiThread([&] { return SendMessageA(m.hwnd, m.msg, m.wParam, m.lParam); });
+  return RunOnGuiThread([&] { return CallWindowProcedure(m.hwnd, m.msg, m.wParam, m.lParam, true); });
 }
 
 WindowFacts Describe(HWND hwnd) {

@@ -141,7 +141,7 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
   {
     std::lock_guard<std::mutex> guard(q.lock);
     if (withQuit && q.quitPending) {
-      *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, MessageClockMs(), q.lastPos};
+      *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, MessageClockMs(), q.lastPos, 0};
       if (remove) q.quitPending = false;
       return true;
     }
@@ -203,7 +203,7 @@ DWORD MessageClockMs() {
 
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Queue& q = TheQueue();
-  MSG m{hwnd, msg, wParam, lParam, MessageClockMs(), CursorPoint()};
+  MSG m{hwnd, msg, wParam, lParam, MessageClockMs(), CursorPoint(), 0};
   if (msg == WM_MOUSEMOVE && !q.input.empty() && q.input.back().msg.message == WM_MOUSEMOVE &&
       q.input.back().msg.hwnd == hwnd && q.input.back().msg.wParam == wParam) {
     q.input.back() = InputMessage{m, LiveKeyState()};
@@ -303,22 +303,37 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return platform::RunOnGuiThread([=] { return platform::CallWindowProcedure(hwnd, msg, wParam, lParam); });
 }
 
-BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Post(hwnd, msg, wParam, lParam);
-  if (hwnd && !platform::WindowExists(hwnd)) {
+namespace platform {
+namespace {
+
+BOOL PostQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD origin) {
+  if (hwnd && !WindowExists(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  platform::Queue& q = TheQueue();
+  Queue& q = TheQueue();
   // The cursor position is read on the GUI thread only; other threads stamp the last one seen.
-  POINT pt = platform::OnGuiThread() ? platform::CursorPoint() : POINT{0, 0};
+  POINT pt = OnGuiThread() ? CursorPoint() : POINT{0, 0};
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    if (!platform::OnGuiThread()) pt = q.lastPos;
-    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, platform::MessageClockMs(), pt});
+    if (!OnGuiThread()) pt = q.lastPos;
+    q.posted.push_back(MSG{hwnd, msg, wParam, lParam, MessageClockMs(), pt, origin});
   }
-  platform::RequestDispatch();
+  RequestDispatch();
   return TRUE;
+}
+
+}  // namespace
+
+BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return PostQueued(hwnd, msg, wParam, lParam, kMessageFromOtherProgram);
+}
+
+}  // namespace platform
+
+BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Post(hwnd, msg, wParam, lParam);
+  return platform::PostQueued(hwnd, msg, wParam, lParam, 0);
 }
 
 BOOL PostThreadMessageA(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -371,7 +386,8 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam,
+                                       (msg->lPrivate & platform::kMessageFromOtherProgram) != 0);
 }
 
 LONG GetMessageTime() {

@@ -32,6 +32,10 @@ bool SendsWaiting();
 
 void RequestDispatch();
 
+// Queues a message that another program posted: its window procedure runs
+// with InMessageFromOtherProgram true.
+BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // Runs call on the GUI thread and returns its result: directly there, else
 // handed over and waited for like a message sent from another thread.
 LRESULT RunOnGuiThread(const std::function<LRESULT()>& call);

@@ -176,6 +176,9 @@ struct MSG {
   LPARAM lParam;
   DWORD time;
   POINT pt;
+  // The platform's own: where the message came from (kept by a copy, so that
+  // DispatchMessage knows it). Leave it 0.
+  DWORD lPrivate;
 };
 using LPMSG = MSG*;
 

@@ -172,7 +172,7 @@ bool FindPaintMessage(HWND filter, MSG* out) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || !NeedsPaint(w) || !IsWindowVisible(hwnd) || !PassesWindowFilter(hwnd, filter)) continue;
     QPoint cursor = CursorScreenPos();
-    *out = MSG{hwnd, WM_PAINT, 0, 0, MessageClockMs(), POINT{cursor.x(), cursor.y()}};
+    *out = MSG{hwnd, WM_PAINT, 0, 0, MessageClockMs(), POINT{cursor.x(), cursor.y()}, 0};
     return true;
   }
   return false;

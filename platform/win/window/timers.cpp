@@ -47,7 +47,8 @@ bool FindTimerMessage(HWND filter, bool remove, MSG* out) {
   for (Timer& t : All().list) {
     if (!t.due || !PassesWindowFilter(t.hwnd, filter)) continue;
     QPoint cursor = CursorScreenPos();
-    *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc), MessageClockMs(), POINT{cursor.x(), cursor.y()}};
+    *out = MSG{t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc),
+               MessageClockMs(), POINT{cursor.x(), cursor.y()}, 0};
     if (remove) t.due = false;
     return true;
   }

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QVariant>
 #include <cstring>
+#include <utility>
 
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/input/input.h"
@@ -24,6 +25,10 @@ namespace {
 
 constexpr int kCascadeStep = 32;
 constexpr int kCascadeSteps = 8;
+
+// GUI thread only: the window procedure running now handles a message of
+// another program's.
+bool gInMessageFromOtherProgram = false;
 
 QString Utf16Of(const std::string& gbk) {
   std::u16string u = GbkToUtf16(gbk);
@@ -112,10 +117,13 @@ void Unlink(QWidget* widget) {
 
 }  // namespace
 
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProgram) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(hwnd, msg, wParam, lParam);
+  const bool outer = std::exchange(gInMessageFromOtherProgram, fromOtherProgram);
+  const LRESULT result = w->proc(hwnd, msg, wParam, lParam);
+  gInMessageFromOtherProgram = outer;
+  return result;
 }
 
 }  // namespace platform
@@ -673,3 +681,5 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND GetDesktopWindow() { return platform::DesktopHandle(); }
+
+BOOL InMessageFromOtherProgram() { return platform::gInMessageFromOtherProgram ? TRUE : FALSE; }

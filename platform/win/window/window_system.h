@@ -101,7 +101,11 @@ std::vector<HWND> AllWindows();
 std::shared_ptr<WindowClass> FindWindowClass(const char* name);
 
 // Calls the window procedure (GUI thread). 0 for a window already gone.
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// InMessageFromOtherProgram answers `fromOtherProgram` while it runs, and
+// false again in any call the procedure makes in turn.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProgram = false);
+// MSG.lPrivate of a message another program posted.
+constexpr DWORD kMessageFromOtherProgram = 0x1;
 
 // The widget that is the whole window: the frame when there is one.
 QWidget* OuterWidget(const Window* window);

@@ -1,6 +1,7 @@
-// The frame's message hub as the clients and the alarm engine reach it: the
-// new day in China time, the market-table renewal, the alarm window, the
-// system-message arrival, and activation passed on to the active view.
+// The frame's message hub as the clients, the alarm engine and other programs
+// reach it: the new day in China time, the market-table renewal, the alarm
+// window, the system-message arrival, activation passed on to the active
+// view, and the messages another program posts or sends.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/other_program.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
@@ -20,8 +22,10 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/defaults.h"
+#include "shell/view/open_view_request.h"
 #include "shell/view/registry.h"
 #include "shell/view/roads.h"
+#include "shell/view/tests/probe_view.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ class FrameHubTest : public kxtest::InstallationTree {
   }
   void TearDown() override {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    RegisterViewKind(VIEW_KIND_TREND, nullptr);
     kxtest::CloseConnectedFrame(frame);
     InstallationTree::TearDown();
   }
@@ -181,6 +186,63 @@ TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
     WritePrivateProfileStringA("Parameter", "ZoomLevel", c.setting, UserFile(kUserSettingIni).path);
     SendMessageA(frame->Handle(), WM_DISPLAY_CHANGED, 0, c.change);
     EXPECT_EQ(view->zoom, c.zoom) << (c.setting ? c.setting : "none") << " " << c.change;
+  }
+}
+
+// Another program may post or send the frame what it likes: a message whose
+// lParam is an address here is dropped, and those that outside programs send
+// (here a trading client's window and a new zoom level) keep working.
+TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*frame->Page()->ActiveView()->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  drive::OtherProgram other;
+  const HWND peer = other.Ready(kBoundMs);
+  ASSERT_NE(peer, nullptr);
+  const HWND f = frame->Handle();
+  constexpr LPARAM kNoAddressHere = 0x10;
+  const std::vector<drive::OtherProgram::Message> addresses = {
+      {f, WM_QUOTE_UPDATE, 0x10005, kNoAddressHere},
+      {f, WM_QUOTE_UPDATE, 0, kNoAddressHere},
+      {f, WM_STATUS_MESSAGE, 0, kNoAddressHere},
+      {f, WM_DATA_ARRIVED, WPARAM{31} << 16, kNoAddressHere},
+      {f, WM_INDICATOR_CHANGED, kIndicatorNameOwned, kNoAddressHere},
+      {f, WM_INDICATOR_CHANGED, 0, kNoAddressHere},
+  };
+  for (bool send : {false, true}) {
+    gCalls = {};
+    view->zoom = -1;
+    frame->SetTradeWindow(nullptr);
+    std::vector<drive::OtherProgram::Message> messages = addresses;
+    messages.push_back({f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(peer), 0});
+    messages.push_back({f, WM_DISPLAY_CHANGED, 0, 3});
+    messages.push_back({f, WM_SHOW_ALARMS, 0, 0});  // the last one
+    EXPECT_EQ(other.Pass(messages, send), static_cast<LRESULT>(messages.size())) << send;
+    EXPECT_TRUE(drive::PumpUntil([] { return gCalls.shown == 1; }, kBoundMs)) << send;
+    EXPECT_EQ(frame->TradeWindow(), peer) << send;
+    EXPECT_EQ(view->zoom, 16) << send;
+  }
+}
+
+// The open-view request of a quote list's, board's or ranking's Enter: a new
+// intraday chart takes the mode "闪电图优先(&T)" asks for, either way.
+TEST_F(FrameHubTest, ANewIntradayChartTakesTheTickFirstMode) {
+  RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
+  for (bool tickFirst : {true, false}) {
+    for (bool recordTick : {true, false}) {
+      frame->T1->SetChecked(tickFirst);
+      ViewRecord record;
+      SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+      record.attr.viewFlags = recordTick ? kViewFlagTickMode : 0;
+      TMultiViewChild* before = frame->Page()->ActiveView();
+      ASSERT_TRUE(PostOpenView(record));
+      TMultiViewChild* shown = nullptr;
+      ASSERT_TRUE(drive::PumpUntil([&] { return (shown = frame->Page()->ActiveView()) != before; }, kBoundMs));
+      ASSERT_EQ(shown->Attr.kind, VIEW_KIND_TREND);
+      EXPECT_EQ(shown->Attr.TickMode(), tickFirst) << "tick first " << tickFirst << ", record in ticks " << recordTick;
+    }
   }
 }
 

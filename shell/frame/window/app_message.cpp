@@ -158,10 +158,10 @@ void TMFrame::ShowWizardResult() {
   record.attr.instrument = instrument;
   record.attr.currentBlock = static_cast<DWORD>(block);
   CommandContext context = commands_->Context();
+  // Every linked view follows the pick, F10 views too; a linked view of the
+  // kind among them has been told already.
+  context.page.ShowInLinkedViews(record, context.page.MaximisedView() != nullptr);
   bool found = false;
-  BringUpNotice notice;
-  notice.send = true;
-  notice.a = block;
-  CommandView* shown = BringUp(context, target, false, record, notice, &found);
+  CommandView* shown = BringUp(context, target, false, record, BringUpNotice{}, &found);
   if (shown && target == VIEW_KIND_TREND) ApplyTickFirst(context, shown, found);
 }

@@ -17,7 +17,9 @@
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/commands/bring_up.h"
 #include "shell/frame/connection/links.h"
+#include "shell/frame/handlers/commands.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/frame/bars/status_bar.h"
@@ -75,12 +77,26 @@ bool Matches(const TMultiViewChild& view, const STKPTR& key) {
 
 int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 
+// The messages whose lParam is an address of this program's: from another
+// program, where it means nothing, they are dropped.
+bool CarriesAddress(UINT msg, WPARAM w) {
+  switch (msg) {
+    case WM_QUOTE_UPDATE: return w == kQuoteUpdateInstrument || w == kQuoteOpenView;
+    case WM_DATA_ARRIVED: return HIWORD(w) == kArrivedTickValue;
+    case WM_STATUS_MESSAGE:
+    case WM_INDICATOR_CHANGED: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
   if (code == kBlockChanged && quoteBoard_->visible && a == quoteBoard_->blockId) {
     quoteBoard_->Arrange();
     RebuildSubscription(1);
+    // The grid keeps its cells when the counts stay: the members drawn may not.
+    quoteBoard_->Repaint();
   }
   if (!page_) return;
   const std::vector<TMultiViewChild*> views = page_->Views();
@@ -111,8 +127,10 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     const ViewRecord* record = FindOpenView(lParam);
     if (!record || !page_) return ReleaseOpenView(record);
     if (!page_->ShowInLinkedViews(*record, page_->MaximisedView() != nullptr)) {
-      TMultiViewChild* active = page_->ActiveView();
-      if (MVNODE* cell = active ? active->Cell() : nullptr) page_->ReplaceView(*cell, *record, true);
+      CommandContext context = commands_->Context();
+      CommandView* shown = context.page.ReplaceActiveView(*record);
+      // The new intraday chart takes the tick-first option's mode either way.
+      if (record->attr.kind == VIEW_KIND_TREND) ApplyTickFirst(context, shown, true);
     }
     return ReleaseOpenView(record);
   }
@@ -238,6 +256,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
         const BLOCKINFO* found = gBlockGroup ? gBlockGroup->FindBlockByName(name) : nullptr;
         quoteBoard_->blockId = found ? found->blockId : -1;
         quoteBoard_->Arrange();
+        quoteBoard_->Repaint();
       }
       if (gAlarm) gAlarm->Load();
       RebuildSubscription(0);
@@ -343,6 +362,7 @@ void TMFrame::Dispatch(TMessage& message) {
 bool TMFrame::HubMessage(TMessage& message) {
   const WPARAM w = message.WParam;
   const LPARAM l = message.LParam;
+  if (CarriesAddress(message.Msg, w) && InMessageFromOtherProgram()) return true;
   switch (message.Msg) {
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
@@ -446,6 +466,7 @@ bool TMFrame::HubMessage(TMessage& message) {
         quoteBoard_->blockId = -1;
         quoteBoard_->Arrange();
         RebuildSubscription(1);
+        quoteBoard_->Repaint();
       }
       ForPageRoads(page_, VIEW_KIND_REPORT, [&](TMultiViewChild&, ViewRoads& roads) { roads.RemoveBlockTab(block); });
       return true;

@@ -453,6 +453,8 @@ void TTechForm::WndProc(TMessage& message) {
       message.Result = 0;
       return;
     case WM_INDICATOR_CHANGED: {
+      // The name's address means nothing in another program's message.
+      if (InMessageFromOtherProgram()) return;
       char name[CZtIndex::kNameSize + 1] = {};
       if (const char* text = reinterpret_cast<const char*>(message.LParam ? message.LParam : message.WParam))
         std::strncpy(name, text, CZtIndex::kNameSize);

@@ -11,6 +11,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/bars/max_data_records.h"
 #include "shell/frame/window/messages.h"
+#include "platform/testing/process/other_program.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
 namespace kxtest {
@@ -151,6 +152,24 @@ TEST_F(TechFormTest, IndicatorRecalcFromItselfOrAnotherPeriodIgnored) {
     SendMessageA(view->Handle(), WM_INDICATOR_RECALC, c.from, c.period);
     EXPECT_EQ(vol->calculatedBars > 0, c.computed) << c.period;
   }
+}
+
+// An indicator notice of another program's carries no name of ours, in
+// either parameter: it is ignored, and a recalculation it asks for is not.
+TEST_F(TechFormTest, AnotherProgramsIndicatorNoticeIsIgnored) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* vol = view->paneIndex[1];
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(drive::kPumpTimeoutMs), nullptr);
+  vol->calculatedBars = 0;
+  const HWND chart = view->Handle();
+  EXPECT_EQ(other.Pass({{chart, WM_INDICATOR_CHANGED, 0, 0x10},
+                        {chart, WM_INDICATOR_CHANGED, 0x10, 0},
+                        {chart, WM_INDICATOR_RECALC, 0, 0}},
+                       false),
+            3);
+  EXPECT_TRUE(drive::PumpUntil([&] { return vol->calculatedBars > 0; }, drive::kPumpTimeoutMs));
 }
 
 TEST_F(TechFormTest, ReloadKeepsTheChainBehindAMissingIndicator) {

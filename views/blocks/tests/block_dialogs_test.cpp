@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "controls/xp/tests/control_census.h"
 #include "platform/testing/pictures/window_shot.h"
@@ -16,6 +18,8 @@ namespace {
 using namespace blocktest;
 using shelltest::ListTexts;
 using shelltest::RunScripted;
+using shelltest::TypeInto;
+namespace drive = platform::testing;
 
 class BlockDialogTest : public BlockTest {};
 
@@ -178,6 +182,36 @@ TEST_F(BlockDialogTest, NewModifyAndDeleteChangeOnlyUserBlocks) {
   chooser.ModifyClick();
   EXPECT_TRUE(preset->inUse);
   EXPECT_TRUE(boxes.empty()) << "a preset block is ignored without a word";
+}
+
+// Enter in the code entry, typed as the user types it, adds the sole
+// candidate and keeps the editor open: it is not the default button's.
+TEST_F(BlockDialogTest, EnterInTheCodeEntryAddsTheSoleCandidateAndKeepsTheEditorOpen) {
+  BLOCKINFO* mine = MakeBlock(kBlockUser, "Mine", {1});
+  TEdtBlk dialog(nullptr, kBlockUser, kBlockUser, 1);
+  dialog.ListBox1->SetItemIndex(0);
+  std::vector<std::string> membersAfterEnter;
+  bool openAfterEnter = false;
+  RunScripted({[&] {
+                 auto* editor = logintest::Top<TModiBk>();
+                 ASSERT_NE(editor, nullptr);
+                 TypeInto(editor->CodeEdit, "sr");
+                 ASSERT_EQ(ListTexts(editor->CandidateList), std::vector<std::string>{"白糖"});
+                 drive::KeyPress(editor->CodeEdit->Handle(), VK_RETURN);
+                 EXPECT_TRUE(drive::PumpUntilIdle());
+                 membersAfterEnter = ListTexts(editor->MemberList);
+                 openAfterEnter = editor->ModalResult == mrNone;
+                 EXPECT_EQ(editor->CodeEdit->Text(), "");
+                 if (openAfterEnter) editor->OkClick();
+               }},
+              [&] {
+                dialog.ModifyClick();
+                return 0;
+              });
+  EXPECT_TRUE(openAfterEnter);
+  EXPECT_EQ(membersAfterEnter, (std::vector<std::string>{"通过期货", "白糖"}));
+  EXPECT_EQ(Members(*mine), (std::vector<WORD>{1, 5}));
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(BlockDialogTest, NewIsRefusedOnceTheTableHasHeldEveryRecord) {

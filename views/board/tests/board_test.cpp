@@ -1,19 +1,23 @@
 // The quote board: how a price splits into its two parts, and the board in
 // the running frame: shown by its menu item and tool button, its rows and
 // columns for a block, columns refused or dropped for the frame's width, a
-// colour scheme applied.
+// colour scheme applied, a change of its block shown at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "marketdata/blocks/block_group.h"
+#include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "platform/vcl/lists/grid.h"
+#include "shell/frame/window/messages.h"
 #include "shell/entry/block_catalogue.h"
 #include "views/blocks/edt_blk.h"
 #include "views/board/quote_board.h"
@@ -193,6 +197,60 @@ TEST_F(BoardFrameTest, ItsBlockIsChosenAmongTheUserBlocks) {
   });
   KillTimer(nullptr, timer);
   EXPECT_EQ(board.blockId, other);
+}
+
+// The board shows what its block holds as soon as the block changes: deleted,
+// a member less, or gone when the name tables renew the blocks (a block the
+// user blocks file does not hold). Its one cell keeps its place, so the grid
+// itself sees nothing change.
+TEST_F(BoardFrameTest, TheBoardFollowsItsBlockAtOnce) {
+  TQuoteBoard& board = Board();
+  WriteThemeDefaults();
+  frame->ApplyColorScheme(0);
+  board.columns = 1;
+  frame->ShowQuoteBoard(true);
+  SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 3 / 2);
+  const HWND grid = board.DrawGrid1->Handle();
+  const auto shown = [&] {
+    EXPECT_TRUE(drive::PumpUntilPainted(grid));
+    return drive::GrabWindow(grid).pixels;
+  };
+  const auto fresh = [&] {
+    board.Repaint();
+    return shown();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(BLOCKINFO&)> change;
+  };
+  const Case cases[] = {
+      {"deleted",
+       [&](BLOCKINFO& block) {
+         block.inUse = 0;
+         SendMessageA(frame->Handle(), WM_BLOCK_DELETED, block.blockId, 0);
+       }},
+      {"a member less",
+       [&](BLOCKINFO& block) {
+         block.members[0] = block.members[1];
+         block.memberCount = 1;
+         frame->NotifyViews(10, STKPTR(0, 0, 0).Packed(), block.blockId, 0);
+       }},
+      {"gone with the new name tables",
+       [&](BLOCKINFO&) { SendMessageA(frame->Handle(), WM_DATA_ARRIVED, WPARAM{6} << 16, 1); }},
+  };
+  for (const Case& c : cases) {
+    board.blockId = MakeBlock(2);
+    BLOCKINFO* block = gBlockGroup->FindBlockById(board.blockId);
+    ASSERT_NE(block, nullptr) << c.what;
+    SetBlockName(*block, "Watch", 5);
+    board.Arrange(true);
+    ASSERT_EQ(board.CellCount(), 1) << c.what;
+    const std::vector<uint32_t> before = fresh();
+    c.change(*block);
+    const std::vector<uint32_t> after = shown();
+    EXPECT_NE(after, before) << c.what;
+    EXPECT_EQ(after, fresh()) << c.what;
+  }
 }
 
 }  // namespace

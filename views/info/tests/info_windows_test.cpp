@@ -17,6 +17,7 @@
 #include "platform/testing/pictures/window_shot.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/entry/user_files.h"
+#include "shell/page/tree.h"
 #include "views/info/f10_view.h"
 #include "views/info/info_link_dlg.h"
 #include "views/info/notes_view.h"
@@ -162,6 +163,43 @@ TEST_F(InfoWindowsTest, F10PageKeys) {
   }
   KillTimer(nullptr, timer);
   gWizardText = nullptr;
+}
+
+// An instrument picked in the keyboard wizard over a quote list reaches the
+// linked F10 view of the page.
+std::string gWizardPick;
+void CALLBACK PickInTheWizard(HWND, UINT, UINT_PTR, DWORD) {
+  auto* wizard = dynamic_cast<TSmartKB*>(Screen->ActiveForm());
+  if (!wizard || gWizardPick.empty() || wizard->Edit1->Text() != gWizardPick.c_str()) return;
+  gWizardPick.clear();
+  drive::KeyPress(wizard->Edit1->Handle(), VK_RETURN);
+}
+
+TEST_F(InfoWindowsTest, AWizardPickOverAQuoteListReachesTheLinkedF10View) {
+  TReport* list = OpenRecord<TReport>(RecordOf(VIEW_KIND_REPORT, STKPTR(0, 0, 0)));
+  ASSERT_NE(list, nullptr);
+  frame->Page()->SplitView(list, kSplitRight);
+  TMultiViewChild* other = nullptr;
+  for (TMultiViewChild* view : frame->Page()->Views())
+    if (view != list) other = view;
+  ASSERT_NE(other, nullptr);
+  frame->Page()->ReplaceView(*other->Cell(), RecordOf(VIEW_KIND_F10, STKPTR(0, 0, 0)), true);
+  TTextForm* f10 = Find<TTextForm>();
+  ASSERT_NE(f10, nullptr);
+  f10->Linked = true;
+  list->Activate();
+  ASSERT_TRUE(AppPumpUntil([&] { return frame->Page()->ActiveView() == list && f10->Loaded; }));
+  list->DrawGrid1->SetFocus();
+  ASSERT_TRUE(AppPumpUntil([&] { return GetFocus() == list->DrawGrid1->Handle(); }));
+  const int picked = 3;
+  gWizardPick = Code(picked);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, PickInTheWizard);
+  drive::TypeText(list->DrawGrid1->Handle(), Code(picked).c_str());
+  EXPECT_TRUE(AppPumpUntil([&] { return f10->Attr.instrument.index == picked; }));
+  KillTimer(nullptr, timer);
+  gWizardPick.clear();
+  EXPECT_EQ(f10->Attr.instrument.market, 0);
+  EXPECT_TRUE(AppPumpUntil([&] { return !frame->SmartKB()->Visible(); }));
 }
 
 TEST_F(InfoWindowsTest, F10HeaderLaysOutTabsAndTheHintByWidth) {

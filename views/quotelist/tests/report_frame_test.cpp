@@ -27,12 +27,14 @@
 #include "shell/view/open_view_request.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/registry.h"
+#include "shell/view/tests/probe_view.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
+#include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
@@ -64,29 +66,13 @@ testserver::RealtimeOptions StillMarket() {
   return options;
 }
 
-// A chart cell that keeps the record it was made from.
-class ChartProbe : public TMultiViewChild {
- public:
-  ChartProbe(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
-      : TMultiViewChild(page, cellData, history) {
-    if (record) {
-      Attr = record->attr;
-      Navigation = record->navigation;
-    }
-  }
-  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
-                               ViewHistory* history) {
-    return new ChartProbe(page, record, cellData, history);
-  }
-};
-
 class ReportFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
     FrameServerTest::SetUp();
     InstallViews();
-    RegisterViewKind(VIEW_KIND_KLINE, ChartProbe::Make);
-    RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
+    RegisterViewKind(VIEW_KIND_KLINE, kxtest::ProbeView::Make);
+    RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
     // Quotes of a market that stands still: what a test reads of prices,
     // volumes and orderings holds until it checks. A test that needs prices
     // to move asks for a moving feed before it starts the frame.
@@ -354,11 +340,39 @@ TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
   drive::KeyPress(list->DrawGrid1->Handle(), VK_RETURN);
   ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().front() != list; }, kBoundMs));
   TMultiViewChild* chart = frame->Page()->Views().front();
-  EXPECT_TRUE(chart->Attr.kind == VIEW_KIND_KLINE || chart->Attr.kind == VIEW_KIND_TREND);
+  // The default settings: the intraday chart first, in ticks.
+  EXPECT_EQ(chart->Attr.kind, VIEW_KIND_TREND);
+  EXPECT_TRUE(chart->Attr.TickMode());
   EXPECT_EQ(chart->Attr.instrument, rows[2]);
   ASSERT_NE(chart->Navigation, nullptr);
   EXPECT_EQ(chart->Navigation->instruments, rows);
   EXPECT_EQ(chart->Attr.NavigationPosition(), 2);
+}
+
+// A scheme's ids past the quote fields, however large, are empty "---"
+// columns, never the field of their low byte.
+TEST_F(ReportFrameTest, ColumnIdsPastTheFieldsAreEmptyColumns) {
+  const UserFile settings(kUserSettingIni);
+  for (int k = 1; k <= kSchemeCount; ++k) {
+    const std::string section = "TableDef" + std::to_string(k);
+    WritePrivateProfileStringA(section.c_str(), "Count", "6", settings.path);
+    WritePrivateProfileStringA(section.c_str(), "Id", "9,265,10003,-1,39,1", settings.path);
+  }
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Attr.columnCount, 6u);
+  ASSERT_GT(list->RowCount, 0);
+  const STKITEM& row = list->Rows[0];
+  const QuoteCellInput input{STKPTR(row.market, row.cls, row.index).Packed(), 1, 0, false};
+  const struct {
+    const char* title;
+    bool empty;
+  } columns[] = {{"代码", false}, {"", true}, {"", true}, {"", true}, {"", true}, {"名称", false}};
+  for (int j = 0; j < 6; ++j) {
+    const int field = list->Attr.columnIds[j];
+    EXPECT_STREQ(HeaderColumnTitle(field, list->CurrentBlock), columns[j].title) << j;
+    EXPECT_EQ(std::string(QuoteCellOf(field, input).text) == "---", columns[j].empty) << j;
+  }
 }
 
 TEST_F(ReportFrameTest, PagingKeysWrapRoundKeepingTheRowsPlace) {

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/other_program.h"
 #include "platform/win/desktop/desktop_registry.h"
 #include "platform/win/desktop/desktop_wire.h"
 #include "platform/win/winapi.h"
@@ -20,6 +22,8 @@ constexpr UINT kSeen = WM_USER + 10;
 constexpr UINT kUserInput = WM_USER + 30;
 constexpr UINT kUserInputHandled = WM_USER + 31;
 constexpr UINT kReady = WM_USER + 20;
+// Recorded with where it came from; wParam 1 sends the reporter wParam 2 in turn.
+constexpr UINT kOrigin = WM_USER + 50;
 constexpr int kPatienceMs = 10000;
 constexpr char kPeerTitle[] = "行情终端 peer";
 
@@ -28,6 +32,7 @@ struct Seen {
   WPARAM wParam;
   LPARAM lParam;
   std::string data;  // WM_COPYDATA's bytes
+  bool fromOtherProgram = false;
 };
 std::vector<Seen> gSeen;
 
@@ -37,6 +42,11 @@ LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     gSeen.push_back({msg, cds->dwData, static_cast<LPARAM>(cds->cbData),
                      std::string(static_cast<const char*>(cds->lpData), cds->cbData)});
     return 1;
+  }
+  if (msg == kOrigin) {
+    gSeen.push_back({msg, wParam, lParam, {}, InMessageFromOtherProgram() != 0});
+    if (wParam == 1) SendMessageA(hwnd, kOrigin, 2, 0);
+    return 0;
   }
   if (msg == kSeen || msg == kReady || msg == kUserInputHandled || msg == WM_LBUTTONDOWN || msg == WM_KEYDOWN)
     gSeen.push_back({msg, wParam, lParam, {}});
@@ -80,6 +90,7 @@ class DesktopTest : public ::testing::Test {
     wc.lpszClassName = "KxDesktopReporter";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  static void TearDownTestSuite() { UnregisterClassA("KxDesktopReporter", nullptr); }
   void SetUp() override {
     gSeen.clear();
     reporter_ = CreateWindowExA(0, "KxDesktopReporter", "reporter", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 100, 80,
@@ -196,6 +207,24 @@ TEST_F(DesktopTest, CopyDataTravelsBothWays) {
   EXPECT_EQ(SendMessageA(peerMain_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&huge)), 0);
   EXPECT_FALSE(PostMessageA(peerMain_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
   EXPECT_FALSE(PostMessageA(peerMain_, WM_TIMER, 1, 0x1234));  // would carry a pointer of ours
+}
+
+// A window knows a message of the other program's, posted or sent, from one
+// of its own program's, and from what it sends while it handles one.
+TEST_F(DesktopTest, AMessageOfTheOtherProgramIsKnownAsSuch) {
+  drv::OtherProgram other;
+  ASSERT_NE(other.Ready(kPatienceMs), nullptr);
+  EXPECT_EQ(other.Pass({{reporter_, kOrigin, 1, 0}}, false), 1);
+  ASSERT_TRUE(drv::PumpUntil([] { return Find(kOrigin, 2) != nullptr; }, kPatienceMs));
+  EXPECT_EQ(other.Pass({{reporter_, kOrigin, 3, 0}}, true), 1);
+  PostMessageA(reporter_, kOrigin, 4, 0);
+  ASSERT_TRUE(drv::PumpUntil([] { return Find(kOrigin, 4) != nullptr; }, kPatienceMs));
+  SendMessageA(reporter_, kOrigin, 5, 0);
+  std::vector<std::pair<WPARAM, bool>> seen;
+  for (const Seen& s : gSeen)
+    if (s.msg == kOrigin) seen.emplace_back(s.wParam, s.fromOtherProgram);
+  EXPECT_EQ(seen, (std::vector<std::pair<WPARAM, bool>>{{1, true}, {2, false}, {3, true}, {4, false}, {5, false}}));
+  EXPECT_FALSE(InMessageFromOtherProgram());
 }
 
 TEST_F(DesktopTest, BlockedUserInputReachesNoProgramOfTheDesktop) {

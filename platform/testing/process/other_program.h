@@ -1,0 +1,38 @@
+// Another program on the desktop, for tests of what other programs do to
+// ours: platform's desktop peer, which passes on to our windows the
+// messages it is handed, as its own. It ends with the object.
+#pragma once
+
+#include <vector>
+
+#include "platform/win/winapi.h"
+
+namespace platform::testing {
+
+class OtherProgram {
+ public:
+  OtherProgram();
+  ~OtherProgram();
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
+
+  // Its main window once it is up, or null after timeoutMs.
+  HWND Ready(int timeoutMs);
+
+  struct Message {
+    HWND window;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  // Has it post (or send) the messages in turn; how many went out.
+  LRESULT Pass(const std::vector<Message>& messages, bool send);
+
+ private:
+  HWND reporter_ = nullptr;
+  HWND main_ = nullptr;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+}  // namespace platform::testing
