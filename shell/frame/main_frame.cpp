@@ -20,6 +20,7 @@
 #include "shell/menus/menu_bar.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/commands/set_hotkey_dlg.h"
+#include "shell/page/file_names.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/messages.h"
 #include "shell/page/save.h"
@@ -174,6 +175,9 @@ void TMFrame::RemoveHooks() {
 void TMFrame::FormShow() {
   if (quitting_ || page_) return;
   ReplacePage(kPageOpenFile, nullptr);
+  // The menu was built before the page opened; the page named last may not
+  // have been readable.
+  if (IsDefaultPage(page_->PageFile().c_str())) BuildPageMenu(0);
   PostMessageA(Handle(), WM_AFTER_SHOW, 0, 0);
 }
 

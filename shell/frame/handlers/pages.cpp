@@ -31,6 +31,8 @@ void TMFrame::BuildPageMenu(int selectedTag) {
   ImportPageMenu->Clear();
   if (popup) popup->Clear();
   if (selectedTag == -1) selectedTag = LastPageRow();
+  // A page whose file could not be read opened as the default page.
+  if (selectedTag > 0 && page_ && IsDefaultPage(page_->PageFile().c_str())) selectedTag = 0;
   auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked) {
     auto* item = new TMenuItem(this);
     item->SetCaption(caption);

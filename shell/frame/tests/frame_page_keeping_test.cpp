@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formula/store/index_manager.h"
+#include "foundation/files/file_io.h"
 #include "platform/testing/input/driver.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
@@ -16,6 +17,8 @@
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
+#include "shell/page/file_names.h"
+#include "shell/page/index.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/save.h"
 #include "shell/view/defaults.h"
@@ -162,6 +165,47 @@ TEST_F(FramePageKeepingTest, YesClosesOnlyWhenThePageWasSaved) {
     EXPECT_EQ(boxes[0].text, "对默认页面所作的修改不会被保存，是否另存当前页面？  ");
     EXPECT_EQ(boxes.size(), c.answer == NameAnswer::kUnwritable ? 2u : 1u) << "a failed write is told";
   }
+}
+
+// A page file whose header holds but whose tree does not opens as the
+// default page, from the page menu and at the next start: the status bar and
+// the menu then name the default page, not the page that could not be read,
+// and its file is left as it was.
+TEST_F(FramePageKeepingTest, APageThatCannotBeReadIsShownAsTheDefaultPage) {
+  Open();
+  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
+  const std::string own = frame->Page()->PageFile().c_str();
+  ChoosePage("默认页面(&D)");
+  // The top record's split kind becomes 9, which no layout knows.
+  const int file = FileOpen(own.c_str(), "r+b");
+  ASSERT_NE(file, -1);
+  const DWORD badSplit = 9;
+  ASSERT_EQ(FileSeek(file, kPageHeaderSize + offsetof(MVNODE_FILE, split), kFileSeekStart),
+            static_cast<LONG>(kPageHeaderSize + offsetof(MVNODE_FILE, split)));
+  ASSERT_EQ(FileWrite(file, &badSplit, sizeof badSplit, 1), static_cast<int>(sizeof badSplit));
+  FileClose(file);
+
+  for (const bool restart : {false, true}) {
+    if (restart) {
+      answers = {IDNO};
+      ASSERT_TRUE(CloseFrame());
+      kxtest::CloseConnectedFrame(frame);
+      ASSERT_TRUE(WriteLastPage(own.c_str()));
+      Open();
+    } else {
+      ChoosePage(kPageName);
+    }
+    EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), "Default") << restart;
+    EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), "▲ 默认页面") << restart;
+    for (int i = 0; i < frame->ImportPageMenu->Count(); ++i) {
+      const TMenuItem* item = frame->ImportPageMenu->Items(i);
+      EXPECT_EQ(item->Checked(), std::string(item->Caption().c_str()) == "默认页面(&D)")
+          << restart << " " << item->Caption().c_str();
+    }
+  }
+  char name[kPageNameSize];
+  EXPECT_EQ(CheckPageFile(own.c_str(), name), PageFileCheck::kValid) << "the file is kept";
+  EXPECT_STREQ(name, kPageName);
 }
 
 // The same for a new page that is offered for saving before another opens:

@@ -59,6 +59,30 @@ void AssignChainColors(CZtIndex* index) {
   for (CZtIndex* i = index; i; i = i->next) color = i->AssignOutputColors(color);
 }
 
+// An indicator's current parameter values; "none" (all bits one) after them.
+void StoreParams(const CZtIndex* index, double (&values)[kParamsPerIndicator]) {
+  for (int p = 0; p < kParamsPerIndicator; ++p) {
+    const CZtIndexParam* param = index ? index->GetParam(p) : nullptr;
+    if (param) {
+      values[p] = param->current;
+    } else {
+      std::memset(&values[p], 0xFF, sizeof(double));
+    }
+  }
+}
+
+// An indicator's reference lines; a value with all bits one ends the list.
+void StoreRefLines(const CZtIndex* index, CELL_REFLINE (&lines)[kRefLinesPerPane]) {
+  int j = 0;
+  for (; index && j < kRefLinesPerPane; ++j) {
+    const CZtIndexRefLine* line = index->GetRefLine(j);
+    if (!line) break;
+    lines[j].decimals = line->decimals;
+    lines[j].value = line->value;
+  }
+  if (j < kRefLinesPerPane) std::memset(&lines[j].value, 0xFF, sizeof(double));
+}
+
 }  // namespace
 
 bool MaOnKSetting() { return gMaOnK; }
@@ -510,6 +534,7 @@ void TTechForm::WndProc(TMessage& message) {
 
 void TTechForm::StoreCellState(MVCDATA_12& cell) {
   TDrawView::StoreCellState(cell);
+  cell.currentBlock = Attr.currentBlock;
   cell.klinePaneCount = static_cast<DWORD>(paneCount);
   std::memset(cell.paneIndicators, 0, sizeof cell.paneIndicators);
   for (int i = 0; i < paneCount; ++i) {
@@ -518,22 +543,18 @@ void TTechForm::StoreCellState(MVCDATA_12& cell) {
       CopyName(cell.paneIndicators[i], Attr.paneIndicators[0]);
     else if (paneIndex[i])
       CopyName(cell.paneIndicators[i], paneIndex[i]->name);
-    for (int p = 0; p < kParamsPerIndicator; ++p) {
-      const CZtIndexParam* param = paneIndex[i] ? paneIndex[i]->GetParam(p) : nullptr;
-      if (param) {
-        cell.paneParams[i][p] = param->current;
-      } else {
-        std::memset(&cell.paneParams[i][p], 0xFF, sizeof(double));
-      }
-    }
+    StoreParams(paneIndex[i], cell.paneParams[i]);
   }
   std::memcpy(Attr.paneIndicators, cell.paneIndicators, sizeof Attr.paneIndicators);
   Attr.paneCount = static_cast<DWORD>(paneCount);
+  for (int i = 0; i < paneCount; ++i) StoreRefLines(paneIndex[i], cell.refLines[i]);
   if (!overlays) {
     std::memset(cell.overlayIndicators, 0, sizeof cell.overlayIndicators);
     int n = 0;
-    for (CZtIndex* i = paneIndex[0] ? paneIndex[0]->next : nullptr; i && n < kOverlayIndicators; i = i->next)
-      CopyName(cell.overlayIndicators[n++], i->name);
+    for (CZtIndex* i = paneIndex[0] ? paneIndex[0]->next : nullptr; i && n < kOverlayIndicators; i = i->next) {
+      CopyName(cell.overlayIndicators[n], i->name);
+      StoreParams(i, cell.overlayParams[n++]);
+    }
   }
   int n = 0;
   for (COverlappedStock* o = overlays; o && n < kOverlayInstruments; o = o->next) cell.overlayInstruments[n++] = o->instrument;

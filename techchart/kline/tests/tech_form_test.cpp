@@ -210,6 +210,36 @@ TEST_F(TechFormTest, PanesAndSharesSurviveTheCellState) {
   EXPECT_EQ(clamped.PaneCount(), 6);
 }
 
+// What a page save keeps of a chart: each pane's reference lines with the
+// end mark after them, the main chart's overlay indicators' parameter values
+// and the current block, written over what the cell held before.
+TEST_F(TechFormTest, APageSaveKeepsReferenceLinesOverlayParametersAndBlock) {
+  TTechForm* view = OpenKLine(4);
+  ASSERT_NE(view, nullptr);
+  ASSERT_STREQ(view->paneIndex[3]->name, "KDJ");
+  ASSERT_EQ(view->paneIndex[3]->refLineCount, 2);
+  const CZtIndex* ma = view->paneIndex[0]->next;
+  ASSERT_NE(ma, nullptr);
+  ASSERT_GT(ma->paramCount, 0);
+  view->Attr.currentBlock = 7;
+  MVCDATA_12& cell = *view->CellData;
+  for (auto& pane : cell.refLines)
+    for (CELL_REFLINE& line : pane) line.value = 1.5;
+  cell.overlayParams[0][0] = 1.5;
+  page->StoreViewState(view);
+
+  EXPECT_EQ(cell.currentBlock, 7u);
+  EXPECT_EQ(cell.refLines[3][0].value, 20.0);
+  EXPECT_EQ(cell.refLines[3][1].value, 80.0);
+  EXPECT_TRUE(IsNoneValue(cell.refLines[3][2].value));
+  // A pane whose indicator draws no reference line: the end mark first.
+  EXPECT_TRUE(IsNoneValue(cell.refLines[0][0].value));
+  for (int k = 0; k < ma->paramCount; ++k) {
+    const double current = ma->params[k].current;  // the record is packed
+    EXPECT_EQ(cell.overlayParams[0][k], current) << k;
+  }
+}
+
 // Shares a damaged page file holds: not numbers, or more than the height
 // together. The panes still stack in order down the chart.
 TEST_F(TechFormTest, DamagedSharesStillStackThePanes) {
