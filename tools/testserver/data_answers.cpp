@@ -21,6 +21,7 @@ constexpr size_t kPartBytes = 6000;
 
 constexpr size_t kBarSize = 32;
 constexpr int kDayFileKind = 8;
+constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kHourFileKind = 7;
 constexpr int kFiveMinuteFileKind = 4;
 constexpr uint32_t kTimeBits = 0x7FF;
@@ -394,9 +395,13 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
       size_t sessionStart = 0;
       for (const Session& session : cls.sessions) {
         size_t from = sessionStart;
-        for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period) {
+        for (int minute = session.open + period; minute <= session.close; minute += period) {
           const size_t to = sessionStart + static_cast<size_t>(minute - session.open);
-          AppendBar(all, Pack(day, minute / 60, minute % 60), minutes, from, to, amounts);
+          // The bar that ends at 24:00 is 0:00 of the next day, as a client stamps it.
+          const uint32_t stamp = minute < kMinutesPerDay
+                                     ? Pack(day, minute / 60, minute % 60)
+                                     : Pack(std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{1}});
+          AppendBar(all, stamp, minutes, from, to, amounts);
           from = to;
         }
         sessionStart += static_cast<size_t>(session.close - session.open);
