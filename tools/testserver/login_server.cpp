@@ -99,6 +99,11 @@ std::string LoginService::PasswordOf(const std::string& user) const {
   return found == accounts_.end() ? "" : found->second;
 }
 
+void LoginService::SetPassword(const std::string& user, const std::string& password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  accounts_[user] = password;
+}
+
 void LoginService::Record(const Frame& frame) {
   std::lock_guard<std::mutex> lock(mutex_);
   received_.push_back(frame);

@@ -89,6 +89,8 @@ class LoginService {
   std::vector<Frame> Received() const;
   // The account's password now (after password changes); "" when unknown.
   std::string PasswordOf(const std::string& user) const;
+  // The account's password from now on, as a server started again with other accounts would have it.
+  void SetPassword(const std::string& user, const std::string& password);
 
  private:
   void OnLogin(Link& link, const Frame& frame);
