@@ -10,6 +10,12 @@ void RefreshClock() {
   gClock = MakePackTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
 }
 
+void RefreshClockDate() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  gClock = MakePackTime(now.wYear, now.wMonth, now.wDay, PackHour(gClock), PackMinute(gClock));
+}
+
 SYSTEMTIME HomeTimeNow() {
   PACKTIME home = gClock;
   ShiftPackTimeHours(home, kHomeTimeHours);

@@ -170,7 +170,6 @@ void LoginService::OnDataServerLogin(Link& link, const Frame& frame) {
 
 void LoginService::OnVersion(Link& link, const Frame& frame) {
   Record(frame);
-  if (options_.onVersionCheck) options_.onVersionCheck();
   std::vector<uint8_t> body(4);
   Put<int32_t>(body, 0, options_.version);
   if (options_.misbehaviour == LoginMisbehaviour::kShortVersion) body.resize(2);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,8 +70,6 @@ struct LoginOptions {
   // Bytes of a configuration file per answer part.
   size_t configPartSize = 8192 - kConfigHeadSize;
   LoginMisbehaviour misbehaviour = LoginMisbehaviour::kNone;
-  // Called on each version check, which only a program just started makes.
-  std::function<void()> onVersionCheck;
 };
 
 class LoginService {
