@@ -140,9 +140,9 @@ CacheFile BarFileOf(int fileKind) {
 // A day file holds no day after the market's own date: a bar from a server
 // whose clock ran ahead would stand in the history as a day done, in front of
 // every later day the charts draw. Keeps the bars on or before `date` (none
-// is dropped before the market has a date); returns how many.
+// is dropped while the market's clock has no date yet); returns how many.
 int DropBarsAfterDate(BARDATA* bars, int count, PACKTIME date) {
-  if (date == 0) return count;
+  if (PackYear(date) == 0) return count;
   const PACKTIME last = date & ~kPackTimeBits;
   int kept = 0;
   for (int i = 0; i < count; ++i)

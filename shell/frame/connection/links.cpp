@@ -193,6 +193,10 @@ void TMFrame::Reconnect() {
 
 void TMFrame::ReloadAfterConnect() {
   reconnect_ = kReconnectArmed;
+  // The reload reads the date the program has now; the feed's first records
+  // may step it on (at a weekend), and the next clock notice then follows.
+  const SYSTEMTIME home = HomeTimeNow();
+  noticeDate_ = MakePackTime(home.wYear, home.wMonth, home.wDay);
   ResetClassQuotesOfMarket(-1);
   ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
   bool resorted = false;
