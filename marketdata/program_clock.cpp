@@ -28,3 +28,8 @@ SYSTEMTIME HomeTimeNow() {
   time.wMinute = static_cast<WORD>(PackMinute(home));
   return time;
 }
+
+PACKTIME HomeDate() {
+  const SYSTEMTIME home = HomeTimeNow();
+  return MakePackTime(home.wYear, home.wMonth, home.wDay);
+}

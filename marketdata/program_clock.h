@@ -22,3 +22,5 @@ void RefreshClockDate();
 // gClock in home time (seconds zero): the program's "now" for what it stamps
 // and later shows shifted to a market's zone, whatever the host's time zone.
 SYSTEMTIME HomeTimeNow();
+// The date of HomeTimeNow, its time bits 0.
+PACKTIME HomeDate();

@@ -195,8 +195,7 @@ void TMFrame::ReloadAfterConnect() {
   reconnect_ = kReconnectArmed;
   // The reload reads the date the program has now; the feed's first records
   // may step it on (at a weekend), and the next clock notice then follows.
-  const SYSTEMTIME home = HomeTimeNow();
-  noticeDate_ = MakePackTime(home.wYear, home.wMonth, home.wDay);
+  noticeDate_ = HomeDate();
   ResetClassQuotesOfMarket(-1);
   ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
   bool resorted = false;

@@ -78,11 +78,6 @@ int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 // Every market and class, for ReloadAgentsOfClass.
 constexpr DWORD kAllAgentClasses = 255;
 
-// The program's date in home time (UTC+8), its time bits 0.
-PACKTIME HomeDate() {
-  const SYSTEMTIME home = HomeTimeNow();
-  return MakePackTime(home.wYear, home.wMonth, home.wDay);
-}
 
 }  // namespace
 
