@@ -115,19 +115,6 @@ TEST_F(FrameHubTest, AlarmsHearOfTheNewDayTheMarketTablesAndTheTriggeredWindow) 
   }
 }
 
-// The feed's records can step the program's date past any hour (a played day
-// that moves on at 08:00 China time, a weekend stepped to Monday): the first
-// clock notice on the new date starts the new day, once.
-TEST_F(FrameHubTest, ADateTheFeedSteppedOnStartsTheNewDayOnce) {
-  SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
-  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 959);
-  gCalls = {};
-  gClock = MakePackTime(2026, 12, 15, 1, 0);  // stepped on: Tuesday 09:00 in China
-  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 1438);
-  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 60);
-  EXPECT_EQ(gCalls, (AlarmCalls{1, 0, 0, 0}));
-}
-
 TEST_F(FrameHubTest, SystemMessagesArrivingOpenTheSystemMessageItem) {
   TMenuItem* item = frame->MenuItem("N52");
   ASSERT_NE(item, nullptr);
@@ -176,6 +163,19 @@ TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
     SendMessageA(frame->Handle(), WM_DISPLAY_CHANGED, 0, c.change);
     EXPECT_EQ(view->zoom, c.zoom) << (c.setting ? c.setting : "none") << " " << c.change;
   }
+}
+
+// The feed's records can step the program's date past any hour (a played day
+// that moves on at 08:00 China time, a weekend stepped to Monday): the first
+// clock notice on the new date starts the new day, once.
+TEST_F(FrameHubTest, ADateTheFeedSteppedOnStartsTheNewDayOnce) {
+  SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 959);
+  gCalls = {};
+  gClock = MakePackTime(2026, 12, 15, 1, 0);  // stepped on: Tuesday 09:00 in China
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 1438);
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 60);
+  EXPECT_EQ(gCalls, (AlarmCalls{1, 0, 0, 0}));
 }
 
 }  // namespace
