@@ -244,6 +244,34 @@ TEST_F(OneMarketTest, TicksMinutesAndTheQuoteAreOneHistory) {
   EXPECT_TRUE(std::equal(minutes.begin(), minutes.end() - 28, laterMinutes.begin()));
 }
 
+// The tick summary holds the day's latest trades after the one before them,
+// so that a client reads each row's lots from the record before it; a day
+// with fewer trades comes whole after a base that traded nothing.
+TEST_F(OneMarketTest, TheTickSummaryStartsWithTheBaseOfItsFirstRow) {
+  const uint16_t index = 3;
+  const std::string code = universe.markets()[0].instruments[index].code;
+  testserver_test::PlainLink link(server.port());
+  ASSERT_TRUE(link.connected());
+  const Bytes ticks = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_TRUE(link.Send(testserver::kTypeTickSummary, Request(code, 13, 0, 1)));
+  Bytes summary;
+  for (const Bytes& part : link.Parts(testserver::kTypeTickSummary))
+    if (part.size() > 13) summary.insert(summary.end(), part.begin() + 13, part.end());
+  ASSERT_GT(ticks.size(), summary.size());
+  ASSERT_GE(summary.size(), 2u * 20);
+  EXPECT_TRUE(std::equal(summary.begin(), summary.end(), ticks.end() - static_cast<std::ptrdiff_t>(summary.size())));
+
+  now = Moment() - 5 * 3600 - 28;  // 09:00:02: the opening auction alone
+  const Bytes early = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_TRUE(link.Send(testserver::kTypeTickSummary, Request(code, 13, 0, 1)));
+  Bytes whole;
+  for (const Bytes& part : link.Parts(testserver::kTypeTickSummary))
+    if (part.size() > 13) whole.insert(whole.end(), part.begin() + 13, part.end());
+  ASSERT_EQ(whole.size(), early.size() + 20);
+  EXPECT_EQ(Read<float>(whole, 8), 0.0f);
+  EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin() + 20));
+}
+
 // A ranking of the whole first market by each price column gives every member
 // the values of the quote the feed pushes for it.
 TEST_F(OneMarketTest, RankingsGiveThePushedQuotesValues) {
