@@ -10,6 +10,12 @@ void RefreshClock() {
   gClock = MakePackTime(now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute);
 }
 
+void RefreshClockDate() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  gClock = MakePackTime(now.wYear, now.wMonth, now.wDay, PackHour(gClock), PackMinute(gClock));
+}
+
 SYSTEMTIME HomeTimeNow() {
   PACKTIME home = gClock;
   ShiftPackTimeHours(home, kHomeTimeHours);
@@ -21,4 +27,9 @@ SYSTEMTIME HomeTimeNow() {
   time.wHour = static_cast<WORD>(PackHour(home));
   time.wMinute = static_cast<WORD>(PackMinute(home));
   return time;
+}
+
+PACKTIME HomeDate() {
+  const SYSTEMTIME home = HomeTimeNow();
+  return MakePackTime(home.wYear, home.wMonth, home.wDay);
 }

@@ -14,7 +14,13 @@ constexpr int kHomeTimeHours = 8;
 
 // Packs the current UTC date and time (year to minute) into gClock.
 void RefreshClock();
+// Takes gClock's date from the current UTC date and keeps its hour and
+// minute: the program's date is its own clock's, while the time of day the
+// feed played stays until the feed's next clock record.
+void RefreshClockDate();
 
 // gClock in home time (seconds zero): the program's "now" for what it stamps
 // and later shows shifted to a market's zone, whatever the host's time zone.
 SYSTEMTIME HomeTimeNow();
+// The date of HomeTimeNow, its time bits 0.
+PACKTIME HomeDate();

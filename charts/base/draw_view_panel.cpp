@@ -1,6 +1,7 @@
 // The information panel: the quote items, their formats and colours, the
 // panel's width and its painting.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -145,7 +146,10 @@ void TDrawView::FormatQuoteItem(int type, char* text, int size, COLORREF& colour
     case 12:
     case 13: {
       const double volume = minutes ? (type == 12 ? minutes->buyVolume : minutes->sellVolume) : 0;
-      if (volume > 0) std::snprintf(text, static_cast<size_t>(size), "%.0f", volume / unit);
+      // Lots traded between bid and ask count half to each side: a half lot
+      // goes up on 外盘 and down on 内盘, so that the two add up to the day's lots.
+      const double shown = type == 12 ? std::floor(volume / unit + 0.5) : std::ceil(volume / unit - 0.5);
+      if (volume > 0) std::snprintf(text, static_cast<size_t>(size), "%.0f", shown);
       colour = Entry(type == 12 ? kColorPriceUp : kColorPriceDown);
       return;
     }

@@ -90,13 +90,14 @@ void TRendForm::DrawGrid1DrawCell(int col, int row, const TRect& rect) {
         colour = SideColour(t.side);
         break;
       case 4:
-        std::snprintf(text, sizeof text, "%.0f", (v + d) * half);
+      case 5: {
+        double opened = 0;
+        double closed = 0;
+        TickOpenAndClose(v, d, half, &opened, &closed);
+        std::snprintf(text, sizeof text, "%.0f", col == 4 ? opened : closed);
         colour = SignColour(d);
         break;
-      case 5:
-        std::snprintf(text, sizeof text, "%.0f", (v - d) * half);
-        colour = SignColour(d);
-        break;
+      }
       case 6:
         std::snprintf(text, sizeof text, "%s",
                       TickReportNature(static_cast<long long>(d), static_cast<long long>(v), t.side));

@@ -1,6 +1,7 @@
 #include "charts/trend/trend_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 int ChartPaneCount(DWORD stored) {
@@ -76,6 +77,16 @@ const char* TickReportNature(long long t, long long a, unsigned char side) {
   if (t == -a) return "双平仓";
   if (t > 0) return buy ? "多头开" : "空头开";
   return buy ? "空头平" : "多头平";
+}
+
+void TickOpenAndClose(double lots, double change, double share, double* opened, double* closed) {
+  if (share != 0.5) {
+    *opened = (lots + change) * share;
+    *closed = (lots - change) * share;
+    return;
+  }
+  *opened = std::floor((lots + change) * share + 0.5);
+  *closed = lots - *opened;
 }
 
 int WrapIndex(int index, int delta, int count) {

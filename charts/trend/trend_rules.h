@@ -56,6 +56,11 @@ int HistoryCopyCount(int r);
 // The tick report's trade nature: t the open-interest change, a the lots,
 // both truncated; side the tick's side byte.
 const char* TickReportNature(long long t, long long a, unsigned char side);
+// The 开仓 and 平仓 lots of a trade of `lots` whose open interest moved by
+// `change`. `share` 0.5 counts each side's half, and the two add up to the
+// lots whatever the change (a half lot goes to 开仓); another share counts
+// (lots ± change) × share as they stand.
+void TickOpenAndClose(double lots, double change, double share, double* opened, double* closed);
 
 // The new index of a step through a list of `count` items; `index` itself
 // when the list is empty.

@@ -8,6 +8,7 @@
 #include "feed/realtime/realtime_records.h"
 #include "foundation/files/packtime.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/program_clock.h"
 
 TRealDataClnt* gRealDataClnt = nullptr;
 
@@ -70,6 +71,11 @@ int TRealDataClnt::ConnectAndLogin() {
     return 0;
   }
   RearmSelect();
+  // The feed steps a client on from the date of its own clock at the opening
+  // (by the clock records); a date the clock records stepped to before, on
+  // another link, must not stand in for it.
+  RefreshClockDate();
+  gClockLateNight = 0;
   RealtimeTrace("已连接 (ConnectAndLogin)");
   LastTrafficTime = RealtimeTickNow();
   return 1;

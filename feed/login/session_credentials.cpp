@@ -1,5 +1,7 @@
 #include "feed/login/session_credentials.h"
 
+#include <cstring>
+
 #include "foundation/containers/critical_section.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
@@ -47,10 +49,22 @@ void SessionAccount(char* user, int userSize, char* password, int passwordSize) 
 
 void ReplaceSessionPassword(const char* fresh) {
   EAutoLock lock(AccountLock());
+  char savedUser[kSessionFieldSize];
+  char savedPassword[kSessionFieldSize];
+  ReadSavedAccount(savedUser, sizeof savedUser, savedPassword, sizeof savedPassword);
+  // The run logged in with the saved account: it stays this run's user.
   if (!gUser[0]) {
-    // The run logged in with the saved account: it stays this run's user.
-    char saved[kSessionFieldSize];
-    ReadSavedAccount(gUser, sizeof gUser, saved, sizeof saved);
+    CopyTextToBuffer(savedUser, gUser, sizeof gUser);
+    CopyTextToBuffer(savedPassword, gPassword, sizeof gPassword);
+  }
+  // Where the old password was saved for this account, the one that now
+  // works takes its place, so that the next login dialog offers it.
+  if (savedPassword[0] && std::strcmp(savedUser, gUser) == 0 && std::strcmp(savedPassword, gPassword) == 0) {
+    char file[MAX_PATH];
+    UserFilePath("SERVER.INI", file, sizeof file);
+    char field[kSessionFieldSize];
+    CopyTextToBuffer(fresh, field, sizeof field);
+    WritePrivateProfileStringA("Server", "Password", field, file);
   }
   CopyTextToBuffer(fresh, gPassword, sizeof gPassword);
 }

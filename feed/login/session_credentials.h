@@ -16,8 +16,9 @@ const char* SessionPassword();
 void SessionAccount(char* user, int userSize, char* password, int passwordSize);
 
 // The account's password once a server accepted a change to `fresh`: every
-// later login, reconnection and change of this run presents it (the settings
-// file keeps what the user saved). Safe from the password-change worker.
+// later login, reconnection and change of this run presents it, and where
+// %sSERVER.INI held the old password for this account it now holds the new
+// one. Safe from the password-change worker.
 void ReplaceSessionPassword(const char* fresh);
 // A change sent as a queued request: `fresh` waits for the server's
 // acceptance, which CommitPendingSessionPassword then applies.

@@ -141,6 +141,19 @@ CacheFile BarFileOf(int fileKind) {
   return CacheFile::kOneMinuteBars;
 }
 
+// A day file holds no day after the market's own date: a bar from a server
+// whose clock ran ahead would stand in the history as a day done, in front of
+// every later day the charts draw. Keeps the bars on or before `date` (none
+// is dropped while the market's clock has no date yet); returns how many.
+int DropBarsAfterDate(BARDATA* bars, int count, PACKTIME date) {
+  if (PackYear(date) == 0) return count;
+  const PACKTIME last = date & ~kPackTimeBits;
+  int kept = 0;
+  for (int i = 0; i < count; ++i)
+    if ((bars[i].time & ~kPackTimeBits) <= last) bars[kept++] = bars[i];
+  return kept;
+}
+
 constexpr DWORD kPercentShift = 8;
 constexpr DWORD kByteMask = 0xFF;
 
@@ -160,13 +173,14 @@ void OnBarHistory(const ReplyPart& part) {
   CodeOfField(part.body + kSeriesCodeAt, code);
   const CacheFile file = BarFileOf(fileKind);
   if (!*CacheFilePath(*market, file, code, path, sizeof path)) return DropUnsafeReply(part, code);
-  const int records = (part.length - kSeriesDataAt) / static_cast<int>(sizeof(BARDATA));
+  int records = (part.length - kSeriesDataAt) / static_cast<int>(sizeof(BARDATA));
   if (records > 0) {
     CreateDirectories(CacheFolderPath(*market, file, folder, sizeof folder));
     BARDATA* bars = new (std::nothrow) BARDATA[records];
     if (bars) {
       std::memcpy(bars, part.body + kSeriesDataAt, static_cast<size_t>(records) * sizeof(BARDATA));
-      MergeBarRecords(path, bars, fileKind, records);
+      if (file == CacheFile::kDayBars) records = DropBarsAfterDate(bars, records, market->marketTime);
+      if (records > 0) MergeBarRecords(path, bars, fileKind, records);
       delete[] bars;
     }
   }

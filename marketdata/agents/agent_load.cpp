@@ -135,7 +135,17 @@ int LoadTicks(int index, int ask, TickSeries which) {
       neutral += t.volume;
     }
   }
-  if (!sides) return 1;
+  if (!sides) {
+    // The summary holds the server's latest ticks, not the day from its first
+    // trade: the first record's cumulative lots are no trade's own. It stands
+    // as the base of the second and is not kept as a row (live ticks alone,
+    // counted from nothing, keep their own lots).
+    if (n > 0 && count > 0) {
+      std::memmove(ticks, ticks + 1, static_cast<size_t>(count - 1) * sizeof(TICKREC));
+      agent->count = --count;
+    }
+    return 1;
+  }
   if (!sumsAmount && quote.volume > 0) {
     for (int i = 0; i < count; ++i) {
       agent->priceVolumeSum += static_cast<float>(ticks[i].price) * ticks[i].volume;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/packtime.h"
 #include "platform/vcl/vcl.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/entry/user_rights.h"
@@ -194,12 +195,17 @@ class TMFrame : public TForm {
   void AttachOutsideProgram(HWND window);
   void QuickDeal(WPARAM cell, LPARAM lots);
   void ReloadAfterConnect();
+  // The program's date in home time moved on (or back, after a connection
+  // reloaded on a date the feed then stepped): alarms start a new day, the
+  // push list starts afresh, the data agents and charts load the new day.
+  void FollowNewDay();
   void ConnectionLost(WPARAM wParam, LPARAM lParam);
   std::unique_ptr<FrameLinks> links_;
   std::unique_ptr<FrameStatusBar> statusPanels_;
   HWND outsideWindow_ = nullptr;
   HWND tradeWindow_ = nullptr;
   int previousClock_ = 0;
+  PACKTIME noticeDate_ = 0;  // home date of the last clock notice or reload; 0 none yet
   bool feedClockSeen_ = false;  // a clock record of the real-time feed has set the status clock
   bool alarmsOn_ = true;  // "预警开关(&O)"
 

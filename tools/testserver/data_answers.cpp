@@ -21,6 +21,7 @@ constexpr size_t kPartBytes = 6000;
 
 constexpr size_t kBarSize = 32;
 constexpr int kDayFileKind = 8;
+constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kHourFileKind = 7;
 constexpr int kFiveMinuteFileKind = 4;
 constexpr uint32_t kTimeBits = 0x7FF;
@@ -28,6 +29,12 @@ constexpr uint32_t kTimeBits = 0x7FF;
 constexpr size_t kTradeHeaderSize = 16;
 constexpr size_t kTradeRecordSize = 28;
 constexpr size_t kTickRecordSize = 20;
+// A tick record: time, price, cumulative lots, level, side.
+constexpr size_t kTickPriceAt = 4;
+constexpr size_t kTickVolumeAt = 8;
+constexpr size_t kTickLevelAt = 12;
+constexpr size_t kTickSideAt = 16;
+constexpr uint32_t kTickSideBetween = 2;
 constexpr size_t kTrendMinuteSize = 12;
 constexpr size_t kTrendDateAt = 10;
 // Today without a clock: this many minutes run.
@@ -394,9 +401,13 @@ void DataService::OnHistory(Link& link, const Frame& frame) {
       size_t sessionStart = 0;
       for (const Session& session : cls.sessions) {
         size_t from = sessionStart;
-        for (int minute = session.open + period; minute <= session.close && minute < 24 * 60; minute += period) {
+        for (int minute = session.open + period; minute <= session.close; minute += period) {
           const size_t to = sessionStart + static_cast<size_t>(minute - session.open);
-          AppendBar(all, Pack(day, minute / 60, minute % 60), minutes, from, to, amounts);
+          // The bar that ends at 24:00 is 0:00 of the next day, as a client stamps it.
+          const uint32_t stamp = minute < kMinutesPerDay
+                                     ? Pack(day, minute / 60, minute % 60)
+                                     : Pack(std::chrono::year_month_day{std::chrono::sys_days{day} + std::chrono::days{1}});
+          AppendBar(all, stamp, minutes, from, to, amounts);
           from = to;
         }
         sessionStart += static_cast<size_t>(session.close - session.open);
@@ -471,10 +482,26 @@ void DataService::OnTickSummary(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   size_t instrument = 0;
   if (!FindRequested(link, body, kSummaryRequestSize, 0, 1, instrument)) return;
-  // The latest ticks of today.
-  std::vector<uint8_t> records = TodayTicks(body[0], static_cast<uint16_t>(instrument), 0);
-  const size_t keep = std::min(records.size(), kSummaryTicks * kTickRecordSize);
-  records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(keep));
+  // The latest ticks of today, after the one before them: a client takes the
+  // first record as the base of the lots of the second. When the day has no
+  // more, the base is the day before any trade: no lots, the level it opened with.
+  const auto m = body[0];
+  const auto i = static_cast<uint16_t>(instrument);
+  std::vector<uint8_t> records = TodayTicks(m, i, 0);
+  const size_t keep = std::min(records.size(), (kSummaryTicks + 1) * kTickRecordSize);
+  if (records.size() > keep) {
+    records.erase(records.begin(), records.end() - static_cast<std::ptrdiff_t>(keep));
+  } else if (!records.empty()) {
+    std::vector<uint8_t> base(records.begin(), records.begin() + kTickRecordSize);
+    const TradingMoment today = TodayOf(m, i);
+    const bool futures = universe_.markets()[m].type == kFuturesMarketType;
+    const float level = futures ? prices_.At(m, i, today.day - 1, DaySeconds(prices_.ClassOfInstrument(m, i))).level : 0.0f;
+    Put<uint32_t>(base, kTickPriceAt, 0);
+    Put<float>(base, kTickVolumeAt, 0.0f);
+    Put<float>(base, kTickLevelAt, level);
+    Put<uint32_t>(base, kTickSideAt, kTickSideBetween);
+    records.insert(records.begin(), base.begin(), base.end());
+  }
   SendRecords(link, kTypeTickSummary, std::vector<uint8_t>(body.begin(), body.begin() + kSummaryRequestSize), records,
               kTickRecordSize);
 }

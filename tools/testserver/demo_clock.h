@@ -1,19 +1,17 @@
-// The server's played clock. A client takes its time of day from the feed's
-// clock records and its date from its own system clock, which a clock record
-// can only step forward (a minute past 23:00, then one before 01:00). Run as
-// a demo, the clock plays the reference class's sessions at real speed and
-// never stands in a break, a close or a weekend: a server started while the
-// class is out of its sessions starts at the first opening of the earliest
-// weekday whose opening falls on the real UTC date or later (so that a client
-// started now can be stepped to it), and whenever the played moment leaves a
-// session it moves on to the next opening. Every read decides anew from the
-// moment; the played clock only moves forward.
+// The server's played clock. A program takes its date from its own system
+// clock (UTC) whenever its real-time link opens, and its time of day from the
+// feed's clock records, which step its date on only by a minute past 23:00
+// followed by one before 01:00. Run as a demo, the clock needs to know no
+// program's date: it plays the trading day of the real UTC date (a weekend's:
+// the Monday after), with the reference class's sessions stretched evenly
+// over that date (a Monday's over the weekend before it too), so that the
+// market trades whenever a program is used. The played moment is a function
+// of the real one alone: a server started again plays on where it left off.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "tools/testserver/universe.h"
@@ -22,11 +20,16 @@ namespace testserver {
 
 // The class trades at `moment` (UTC seconds): a weekday on its market's clock, in one of its sessions.
 bool Trades(const Market& market, const InstrumentClass& cls, time_t moment);
-// The first opening of one of the class's sessions on a weekday at or after `moment`.
-time_t NextOpening(const Market& market, const InstrumentClass& cls, time_t moment);
-// Where a demo started at `realNow` plays: realNow while the class trades; else the first
-// opening of the earliest weekday whose opening falls on realNow's UTC date or later.
-time_t DemoStart(const Market& market, const InstrumentClass& cls, time_t realNow);
+
+// UTC day number of a moment.
+inline int64_t UtcDay(time_t moment) { return moment >= 0 ? moment / 86400 : (moment - 86399) / 86400; }
+
+// The UTC day a real UTC day plays: itself on a weekday, the Monday after on a Saturday or Sunday.
+int64_t PlayedDay(int64_t realDay);
+// Where a demo plays at `real`: on PlayedDay's date, its trading seconds so far
+// being the share of the real days that play it (from the first of them, 00:00
+// UTC) run by `real`, put on the class's sessions.
+time_t DemoMoment(const Market& market, const InstrumentClass& cls, time_t real);
 
 class DemoClock {
  public:
@@ -34,7 +37,7 @@ class DemoClock {
   DemoClock(const Market& market, const InstrumentClass& cls, bool demo, std::function<time_t()> realClock = {});
 
   // The played moment now (UTC seconds). Safe from any thread.
-  time_t Now();
+  time_t Now() const;
   // The real moment now.
   time_t Real() const;
   bool demo() const { return demo_; }
@@ -44,14 +47,7 @@ class DemoClock {
   const InstrumentClass& cls_;
   const bool demo_;
   std::function<time_t()> realClock_;
-  std::mutex mutex_;
-  bool started_ = false;
-  time_t offset_ = 0;  // played minus real
-  time_t last_ = 0;    // the latest moment played
 };
-
-// UTC day number of a moment.
-inline int64_t UtcDay(time_t moment) { return moment >= 0 ? moment / 86400 : (moment - 86399) / 86400; }
 
 // Minutes of day of the clock records that step a client's date on by `dayRolls` days.
 std::vector<uint16_t> DayRollRecords(int64_t dayRolls);

@@ -99,6 +99,11 @@ std::string LoginService::PasswordOf(const std::string& user) const {
   return found == accounts_.end() ? "" : found->second;
 }
 
+void LoginService::SetPassword(const std::string& user, const std::string& password) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  accounts_[user] = password;
+}
+
 void LoginService::Record(const Frame& frame) {
   std::lock_guard<std::mutex> lock(mutex_);
   received_.push_back(frame);
@@ -165,7 +170,6 @@ void LoginService::OnDataServerLogin(Link& link, const Frame& frame) {
 
 void LoginService::OnVersion(Link& link, const Frame& frame) {
   Record(frame);
-  if (options_.onVersionCheck) options_.onVersionCheck();
   std::vector<uint8_t> body(4);
   Put<int32_t>(body, 0, options_.version);
   if (options_.misbehaviour == LoginMisbehaviour::kShortVersion) body.resize(2);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -71,8 +70,6 @@ struct LoginOptions {
   // Bytes of a configuration file per answer part.
   size_t configPartSize = 8192 - kConfigHeadSize;
   LoginMisbehaviour misbehaviour = LoginMisbehaviour::kNone;
-  // Called on each version check, which only a program just started makes.
-  std::function<void()> onVersionCheck;
 };
 
 class LoginService {
@@ -89,6 +86,8 @@ class LoginService {
   std::vector<Frame> Received() const;
   // The account's password now (after password changes); "" when unknown.
   std::string PasswordOf(const std::string& user) const;
+  // The account's password from now on, as a server started again with other accounts would have it.
+  void SetPassword(const std::string& user, const std::string& password);
 
  private:
   void OnLogin(Link& link, const Frame& frame);

@@ -1,8 +1,9 @@
 // kestrix-testserver: the test server on 127.0.0.1 for running by hand.
 // Usage: kestrix-testserver [--real-clock] [port [realtime-port]]   (0 or none: any free port)
-// It runs on a demo clock that plays the market's sessions and never stands
-// in a close (demo_clock.h); --real-clock, or KESTRIX_REAL_CLOCK=1 in the
-// environment, keeps the real Beijing clock.
+// It runs on a demo clock that plays the trading day of the real UTC date,
+// its sessions stretched over that date, so that the market always trades
+// (demo_clock.h); --real-clock, or KESTRIX_REAL_CLOCK=1 in the environment,
+// keeps the real Beijing clock.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -68,13 +69,7 @@ int main(int argc, char** argv) {
   testserver::Server server;
   // One server plays login and data server: single-server logins, the
   // configuration download and the name tables of the generated universe.
-  // A version check tells the feed that a program has just started.
-  testserver::RealtimeFeed* feed = nullptr;
-  testserver::LoginOptions loginOptions;
-  loginOptions.onVersionCheck = [&feed] {
-    if (feed) feed->NoteProgramStart();
-  };
-  testserver::LoginService login{loginOptions};
+  testserver::LoginService login{testserver::LoginOptions{}};
   login.Install(server);
   // The demo clock follows the first market's first class, a futures class on Beijing time.
   const testserver::Market& reference = login.universe().markets().front();
@@ -87,7 +82,6 @@ int main(int argc, char** argv) {
   realtimeOptions.clock = Now;
   realtimeOptions.datesClients = true;
   testserver::RealtimeFeed realtime{login.universe(), realtimeOptions};
-  feed = &realtime;
   testserver::DataOptions dataOptions;
   // Today runs on each class's clock: the minute series reaches the current
   // minute, the history ends on the trading day before, and the rankings
@@ -116,8 +110,9 @@ int main(int argc, char** argv) {
     const time_t beijing = started + 8 * 3600;
     struct tm t;
     gmtime_r(&beijing, &t);
-    std::printf("demo clock: plays Beijing %04d-%02d-%02d %02d:%02d on, moving on to the next opening at every "
-                "close (--real-clock or KESTRIX_REAL_CLOCK=1 keeps the real clock)\n",
+    std::printf("demo clock: plays Beijing %04d-%02d-%02d %02d:%02d now, the trading day of the real UTC date "
+                "(at a weekend the next Monday's) stretched over that date (--real-clock or KESTRIX_REAL_CLOCK=1 "
+                "keeps the real clock)\n",
                 t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
   }
   std::fflush(stdout);

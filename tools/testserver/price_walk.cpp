@@ -46,6 +46,15 @@ uint32_t Rounded(uint16_t instrument, double exact) {
   return static_cast<uint32_t>(std::max(std::llround(exact), static_cast<long long>(base / 4)));
 }
 
+// A minute's lots: at least those drawn and the open-interest change, and of
+// the change's parity, so that they split into whole opens and closes.
+int MinuteLots(float drawn, float change) {
+  const int moved = static_cast<int>(std::fabs(change));
+  int lots = std::max(static_cast<int>(drawn), moved);
+  if ((lots - moved) % 2 != 0) ++lots;
+  return lots;
+}
+
 }  // namespace
 
 Book BookOf(const std::string& code, const DayState& day) {
@@ -109,8 +118,8 @@ float PriceWalk::DrawnLots(uint8_t market, uint16_t instrument, int64_t day, int
 }
 
 float PriceWalk::MinuteVolume(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
-  // Open interest moves by no more than the lots that traded.
-  return std::max(DrawnLots(market, instrument, day, minute), std::fabs(InterestChange(market, instrument, day, minute)));
+  return static_cast<float>(MinuteLots(DrawnLots(market, instrument, day, minute),
+                                       InterestChange(market, instrument, day, minute)));
 }
 
 float PriceWalk::Interest(uint8_t market, uint16_t instrument, int64_t day, int minute) const {
@@ -157,15 +166,19 @@ void PriceWalk::Run::Start(int64_t day, std::vector<Tick>* ticks) {
 int PriceWalk::Run::TradesOf(int64_t day, int minute, double from, double to, float change,
                              Trade (&trades)[kMaxTrades]) const {
   const PriceWalk& walk = *walk_;
-  const auto lots = static_cast<int>(std::max(walk.DrawnLots(market_, instrument_, day, minute), std::fabs(change)));
+  const int lots = MinuteLots(walk.DrawnLots(market_, instrument_, day, minute), change);
   const int count = std::min<int>(lots, 1 + static_cast<int>(walk.Noise(market_, instrument_, kTrades, day * 2000 + minute) % kMaxTrades));
   int lotsBefore = 0;
   for (int j = 1; j <= count; ++j) {
     const int second = 60 * j / count;
     const int lotsAfter = lots * j / count;
     const double exact = j == count ? to : from + (to - from) * second / 60.0;
-    // Open interest moves by no more than the lots traded so far.
-    const float moved = std::copysign(std::min(std::fabs(change), static_cast<float>(lotsAfter)), change);
+    // Open interest moves by no more than the lots traded so far, and by as
+    // many as them or by an even number less, so that each trade's lots
+    // split into whole opens and closes.
+    int reach = std::min(static_cast<int>(std::fabs(change)), lotsAfter);
+    if ((lotsAfter - reach) % 2 != 0) reach += reach > 0 ? -1 : 1;
+    const float moved = std::copysign(static_cast<float>(reach), change);
     trades[j - 1] = {second, Rounded(instrument_, exact), static_cast<float>(lotsAfter - lotsBefore), moved};
     lotsBefore = lotsAfter;
   }

@@ -97,7 +97,8 @@ class PriceWalk {
       float lots;
       float interestChange;  // since the minute's start, after this trade
     };
-    static constexpr int kMaxTrades = 4;
+    // Enough that a demo clock stretched over a day still shows trades every few seconds across a list.
+    static constexpr int kMaxTrades = 12;
     // The trades of the day's minute `minute`, whose price runs from `from` to `to` and whose open interest
     // changes by `change`; returns how many.
     int TradesOf(int64_t day, int minute, double from, double to, float change, Trade (&trades)[kMaxTrades]) const;

@@ -98,7 +98,6 @@ bool RealtimeFeed::Start(uint16_t port) {
   }
   stopping_ = false;
   nextClock_ = Link::Clock::now() + options_.clockInterval;
-  startedAt_ = RealNow();
   thread_ = std::thread(&RealtimeFeed::Loop, this);
   return true;
 }
@@ -137,11 +136,6 @@ void RealtimeFeed::PushMessageNotice() {
   std::vector<uint8_t> r(kRealtimeRecordBytes, 0);
   r[0] = static_cast<uint8_t>(universe_.markets().size() + kNoticeMessageWaiting);
   PushRecords(r);
-}
-
-void RealtimeFeed::NoteProgramStart() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  programStarting_ = true;
 }
 
 void RealtimeFeed::PushRecords(const std::vector<uint8_t>& records) {
@@ -305,20 +299,6 @@ time_t RealtimeFeed::Now() const { return options_.clock ? options_.clock() : st
 
 time_t RealtimeFeed::RealNow() const { return options_.realClock ? options_.realClock() : std::time(nullptr); }
 
-int64_t RealtimeFeed::ClientDayAtOpening(time_t played) {
-  const time_t real = RealNow();
-  bool starting;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    starting = programStarting_;
-    programStarting_ = false;
-  }
-  if (starting) return UtcDay(real);
-  if (goneNoted_ && real - lastGoneAt_ <= kReconnectSeconds) return lastGoneDay_;
-  if (!anyDated_ && real - startedAt_ <= kReconnectSeconds) return UtcDay(played);
-  return UtcDay(real);
-}
-
 void RealtimeFeed::SendClock(Peer& peer, time_t played) {
   const int64_t day = UtcDay(played);
   std::vector<uint16_t> minutes = DayRollRecords(day > peer.day ? day - peer.day : 0);
@@ -327,14 +307,6 @@ void RealtimeFeed::SendClock(Peer& peer, time_t played) {
   for (size_t k = 0; k < minutes.size(); ++k) Put<uint16_t>(records, k * kRealtimeRecordBytes + 2, minutes[k]);
   peer.link->SendRaw(Encode(records));
   peer.day = std::max(peer.day, day);
-}
-
-void RealtimeFeed::NoteGone(Peer& peer) {
-  if (!peer.dated) return;
-  peer.dated = false;
-  goneNoted_ = true;
-  lastGoneAt_ = RealNow();
-  lastGoneDay_ = peer.day;
 }
 
 RealtimeFeed::Walk& RealtimeFeed::WalkOf(uint8_t market, uint16_t index) {
@@ -410,16 +382,15 @@ void RealtimeFeed::Loop() {
     std::vector<bool> gone(peers_.size(), false);
     for (size_t i = 0; i < polled; ++i) {
       if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) gone[i] = !peers_[i].link->Receive();
-      if (gone[i]) NoteGone(peers_[i]);
     }
     for (size_t i = 0; i < peers_.size(); ++i) {
       Peer& peer = peers_[i];
       Serve(peer);
       if (peer.opened) {
         peer.opened = false;
-        peer.day = ClientDayAtOpening(played);
+        // A client opens its link at its system clock's date.
+        peer.day = UtcDay(RealNow());
         peer.dated = true;
-        anyDated_ = true;
         SendClock(peer, played);
       } else if (clockMoved && peer.dated) {
         SendClock(peer, played);
@@ -431,7 +402,6 @@ void RealtimeFeed::Loop() {
     }
     for (size_t i = peers_.size(); i-- > 0;) {
       if (!gone[i]) continue;
-      NoteGone(peers_[i]);
       peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(i));
     }
     std::lock_guard<std::mutex> lock(mutex_);

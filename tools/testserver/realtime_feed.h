@@ -54,25 +54,16 @@ struct RealtimeOptions {
   std::function<time_t()> clock;
   // The feed keeps each client's date on the clock's. A client takes its
   // date from its own system clock (`realClock`, UTC seconds; unset: the
-  // system's) and its time of day from the clock records, which step its
-  // date on by one for a minute past 23:00 followed by one before 01:00. A
-  // link's opening is answered at once with the records that step its
-  // client to the clock's date, then the clock's minute; afterwards the clock
-  // goes out whenever its minute changes, stepping the date on whenever the
-  // clock's date moved on (the demo clock moves on past a close). A new
-  // link's client stands at the real date when a program has just started
-  // (`NoteProgramStart`); where the link before left its client when that
-  // one closed at most kReconnectSeconds before (the program reconnecting);
-  // at the clock's date when no link came yet and the feed started at most
-  // that long ago (a running program reconnecting to a server started
-  // again); else at the real date (a login that re-read the system clock).
+  // system's) whenever its link opens, and its time of day from the clock
+  // records, which step its date on by one for a minute past 23:00 followed
+  // by one before 01:00. A link's opening is answered at once with the
+  // records that step its client from the real date to the clock's, then the
+  // clock's minute; afterwards the clock goes out whenever its minute
+  // changes, stepping the date on whenever the clock's date moved on.
   // Unset: the clock records go out every `clockInterval`, as they are.
   bool datesClients = false;
   std::function<time_t()> realClock;
 };
-
-// How long after a link closed a new one is its program reconnecting.
-constexpr time_t kReconnectSeconds = 90;
 
 struct SubscriptionKey {
   uint8_t market;
@@ -102,9 +93,6 @@ class RealtimeFeed {
   void PushClock(uint16_t minuteOfDay);
   void PushNewsHeader(uint8_t newsType, uint32_t id, uint32_t dateTime, const std::string& title);
   void PushMessageNotice();
-  // A program has just started (its login checked its version): the next
-  // link that opens is its, and its client stands at the real date.
-  void NoteProgramStart();
   // Records of the caller's making, in one type-8 frame.
   void PushRecords(const std::vector<uint8_t>& records);
   // Bytes as they stand, framed or not.
@@ -155,7 +143,7 @@ class RealtimeFeed {
       float traded = 0;
     };
     std::map<std::pair<uint8_t, uint16_t>, Quoted> quoted;
-    bool dated = false;   // its client's date is known: `day`
+    bool dated = false;   // the opening was answered: its client stands at `day`
     int64_t day = 0;      // the UTC day number its client stands at
   };
 
@@ -165,12 +153,8 @@ class RealtimeFeed {
   void PushQuotes(Peer& peer, Link::Clock::time_point now);
   time_t Now() const;
   time_t RealNow() const;
-  // The UTC day number a newly opened link's client stands at, the clock now at `played`.
-  int64_t ClientDayAtOpening(time_t played);
   // The clock's minute to a dated link, after the records that step its client's date on to the clock's.
   void SendClock(Peer& peer, time_t played);
-  // A dated link went away: where it left its client.
-  void NoteGone(Peer& peer);
   // The instrument's walk, started when it has none; walksMutex_ held.
   Walk& WalkOf(uint8_t market, uint16_t index);
   // The walk's day as it stands now (running today) or after its quotes so far; walksMutex_ held.
@@ -190,11 +174,6 @@ class RealtimeFeed {
   std::vector<Peer> peers_;
   Link::Clock::time_point nextClock_{};
   time_t lastClockMinute_ = -1;  // dating clients: the clock's minute last sent
-  time_t startedAt_ = 0;         // real UTC seconds
-  bool anyDated_ = false;
-  bool goneNoted_ = false;  // a dated link went away: at lastGoneAt_, leaving its client at lastGoneDay_
-  time_t lastGoneAt_ = 0;
-  int64_t lastGoneDay_ = 0;
   int nextLinkId_ = 1;
 
   mutable std::mutex mutex_;
@@ -204,7 +183,6 @@ class RealtimeFeed {
   // Output asked for by the test, in order: records to frame, or raw bytes.
   std::deque<std::pair<bool, std::vector<uint8_t>>> pending_;
   int openings_ = 0;
-  bool programStarting_ = false;
   int keepAlives_ = 0;
   std::vector<Subscription> subscriptions_;
   size_t openLinks_ = 0;

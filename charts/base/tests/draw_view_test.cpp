@@ -102,6 +102,12 @@ TEST_F(DrawViewTest, QuoteItemsFormatAgainstThePreviousClose) {
          {31, "3", 32},
          {17, "---", kColorPriceLevel}},
         "trading");
+  // Lots between bid and ask, split as halves: 外盘 and 内盘 still add up to the day's 2379 lots.
+  CDataAgent* minutes = DataAgentAt(view->TrendAgentMinutes);
+  ASSERT_NE(minutes, nullptr);
+  minutes->buyVolume = 1188.5f;
+  minutes->sellVolume = 1190.5f;
+  check({{12, "1189", kColorPriceUp}, {13, "1190", kColorPriceDown}}, "half lots");
 }
 
 TEST_F(DrawViewTest, DeeperLevelsAddFourRowsASide) {

@@ -67,6 +67,21 @@ TEST(TrendRules, HistoryCopiesAtMostOneDayAndNothingOfAFailure) {
   EXPECT_EQ(HistoryCopyCount(5000), 1441);
 }
 
+// 开仓 and 平仓 add up to the trade's lots, also when the open-interest
+// change leaves a half lot (3 lots, unchanged interest: 2 and 1, not 2 and 2).
+TEST(TrendRules, OpenAndCloseLotsAddUpToTheTrade) {
+  struct Case {
+    double lots, change, share, opened, closed;
+  } cases[] = {{3, 0, 0.5, 2, 1}, {3, 1, 0.5, 2, 1}, {4, 0, 0.5, 2, 2}, {5, -2, 0.5, 2, 3},
+               {5, 5, 0.5, 5, 0}, {3, 1, 1.0, 4, 2}};
+  for (const Case& c : cases) {
+    double opened = -1, closed = -1;
+    TickOpenAndClose(c.lots, c.change, c.share, &opened, &closed);
+    EXPECT_EQ(opened, c.opened) << c.lots << "," << c.change;
+    EXPECT_EQ(closed, c.closed) << c.lots << "," << c.change;
+  }
+}
+
 TEST(TrendRules, TradeNaturesTestChangeZeroFirst) {
   struct Case {
     long long t, a;

@@ -57,7 +57,7 @@ TEST_F(LoginDialogTest, PasswordChangeOnTheLoginServerByAWorker) {
   EXPECT_EQ(boxes[0].text, "修改密码成功，下次登录请使用新密码。  ");
   EXPECT_EQ(boxes[0].caption, "成功");
   EXPECT_EQ(service.PasswordOf("trader"), "fresh1");
-  // The run goes on with the new password; the saved one stays as saved.
+  // The run goes on with the new password, and the saved login offers it.
   char user[kSessionFieldSize];
   char password[kSessionFieldSize];
   SessionAccount(user, sizeof user, password, sizeof password);
@@ -65,7 +65,7 @@ TEST_F(LoginDialogTest, PasswordChangeOnTheLoginServerByAWorker) {
   EXPECT_STREQ(password, "fresh1");
   char saved[kSessionFieldSize];
   GetPrivateProfileStringA("Server", "Password", "", saved, sizeof saved, kUserIni);
-  EXPECT_STREQ(saved, "secret");
+  EXPECT_STREQ(saved, "fresh1");
   SetSessionCredentials("", "");
   server.Stop();
 }

@@ -1,17 +1,22 @@
 // The client's date against the test server's demo clock, with the program's
-// own real-time client: a program started at any hour, and the same program
-// after reconnections, after a close and after a played midnight, stands at
-// the date the server plays.
+// own real-time client: whatever the hour a program starts, reconnects by
+// itself, is connected again from the menu, or meets a server started again,
+// it stands at the date the server plays, the server's history ends before
+// that date, and the market trades.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "feed/realtime/tests/realtime_tree.h"
 #include "platform/testing/input/driver.h"
+#include "tools/testserver/byte_fields.h"
+#include "tools/testserver/data_answers.h"
 #include "tools/testserver/demo_clock.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/tests/moments.h"
@@ -24,8 +29,14 @@ using testserver_test::Beijing;
 constexpr int kPatienceMs = 10000;
 constexpr char kServerIni[] = ".\\server.ini";
 
+std::string DateText(unsigned year, unsigned month, unsigned day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, month, day);
+  return text;
+}
+
 class PlayedDateTest : public kxtest::RealtimeTree {
- protected:
+ public:
   void SetUp() override {
     RealtimeTree::SetUp();
     AddUniverseMarkets(universe);
@@ -40,9 +51,20 @@ class PlayedDateTest : public kxtest::RealtimeTree {
     if (feed) feed->Stop();
     RealtimeTree::TearDown();
   }
-  // The server started at `at` (UTC seconds), playing the first market's first class.
-  void StartServer(time_t at) {
+  // The real clock, the server's and the program's system clock alike, at `at` (UTC seconds).
+  void SetReal(time_t at) {
     real = at;
+    struct tm t;
+    gmtime_r(&at, &t);
+    const SYSTEMTIME utc{static_cast<WORD>(t.tm_year + 1900), static_cast<WORD>(t.tm_mon + 1),
+                         static_cast<WORD>(t.tm_wday), static_cast<WORD>(t.tm_mday),
+                         static_cast<WORD>(t.tm_hour), static_cast<WORD>(t.tm_min),
+                         static_cast<WORD>(t.tm_sec), 0};
+    platform::SetClockOverride(&utc);
+  }
+  void Advance(time_t seconds) { SetReal(real.load() + seconds); }
+  // A server (started again: a new one) playing the first market's first class, as the hand-run one does.
+  void StartServer() {
     const testserver::Market& shfe = universe.markets()[0];
     demo = std::make_unique<testserver::DemoClock>(shfe, shfe.classes[0], true, [this] { return real.load(); });
     testserver::RealtimeOptions options;
@@ -52,54 +74,79 @@ class PlayedDateTest : public kxtest::RealtimeTree {
     options.runsToday = true;
     options.quotesPerSecond = 500;
     feed = std::make_unique<testserver::RealtimeFeed>(universe, options);
+    openingsBefore = 0;
     ASSERT_TRUE(feed->Start(0));
     WritePrivateProfileStringA("Server", "dsAddr", "127.0.0.1", kServerIni);
     WritePrivateProfileStringA("Server", "Port2", std::to_string(feed->port()).c_str(), kServerIni);
   }
+  // The server dies: the program's link is lost.
+  void KillServer() {
+    frame->messages.clear();
+    feed->Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Of(WM_CONNECTION_LOST).empty(); }, kPatienceMs));
+    feed.reset();
+  }
   void Connect() {
+    client = std::make_unique<TRealDataClnt>();
     ASSERT_EQ(client->ConnectAndLogin(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return feed->Openings() == openings + 1; }, kPatienceMs));
-    ++openings;
+    ASSERT_TRUE(PumpUntil([&] { return feed->Openings() == 1 + openingsBefore; }, kPatienceMs));
+    ++openingsBefore;
     auto* list = new EArray<STKMS>(8);
     list->Add({0, traded});
     ASSERT_EQ(client->SubscribeInstruments(list, 0, 0), 0);
   }
-  // A program starts: its clock is the system's (the real one), and its login checks the version.
+  // A program starts: its clock is its system's.
   void StartProgram() {
-    const time_t now = real.load();
-    struct tm t;
-    gmtime_r(&now, &t);
-    SetClock(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+    client.reset();
+    RefreshClock();
     gClockTick = 0;
     gClockLateNight = 0;
-    client = std::make_unique<TRealDataClnt>();
-    feed->NoteProgramStart();
     Connect();
   }
-  // The link drops and the program connects again with the clock it has.
-  void Reconnect() {
+  // 连接主站 (also the answer Yes to the reconnect question): the clock is read again, then a new link.
+  void ConnectFromTheMenu() {
+    client.reset();
+    RefreshClock();
+    Connect();
+  }
+  // The heartbeat's reconnection: a new link with the clock the program has.
+  void ReconnectByItself() {
+    client.reset();
+    Connect();
+  }
+  // The link drops: 断开连接, or a link lost.
+  void DropLink() {
     frame->messages.clear();
     feed->CloseLinks();
     ASSERT_TRUE(PumpUntil([&] { return !frame->Of(WM_CONNECTION_LOST).empty(); }, kPatienceMs));
-    client = std::make_unique<TRealDataClnt>();
-    Connect();
+    client.reset();
   }
-  // The client's clock reaches the played minute; then its date.
-  std::string ClientDateAtPlayedMinute() {
+  // The client's clock reaches the played minute; then its date, and the played one.
+  void ExpectOneDate(const char* date) {
     const time_t played = demo->Now();
     const int minute = static_cast<int>(played % 86400 / 60);
-    if (!PumpUntil([&] { return static_cast<int>(PackHour(gClock) * 60 + PackMinute(gClock)) == minute; },
-                   kPatienceMs))
-      return "clock never reached the played minute";
-    char text[16];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", PackYear(gClock), PackMonth(gClock), PackDay(gClock));
-    return text;
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(PackHour(gClock) * 60 + PackMinute(gClock)) == minute; },
+                          kPatienceMs))
+        << "the client's clock never reached the played minute";
+    struct tm t;
+    gmtime_r(&played, &t);
+    EXPECT_EQ(DateText(PackYear(gClock), PackMonth(gClock), PackDay(gClock)), date) << "the program's date";
+    EXPECT_EQ(DateText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), date) << "the played date";
+    // The history the server answers now ends before that date.
+    testserver::DataOptions dataOptions;
+    dataOptions.clock = [this] { return demo->Now(); };
+    dataOptions.historyDays = 3;
+    const testserver::DataService data(universe, dataOptions);
+    const std::vector<uint8_t> bars = data.DayBars(0, traded);
+    ASSERT_FALSE(bars.empty());
+    const uint32_t last = testserver::Read<uint32_t>(bars, bars.size() - 32);
+    EXPECT_LT(last >> 11, gClock >> 11) << "a day bar dated on or after the program's date";
   }
-  // The client's quote stands where the server's day does, and moves on a minute later.
+  // The client's quote stands where the server's day does, and moves on later.
   bool Trades() {
     const float now = feed->StateOf(0, traded).volume;
     if (!PumpUntil([&] { return gMarkets[0]->quotes[traded].volume == now; }, kPatienceMs)) return false;
-    real += 61;
+    Advance(15 * 60);
     return PumpUntil([&] { return gMarkets[0]->quotes[traded].volume > now; }, kPatienceMs);
   }
 
@@ -107,49 +154,132 @@ class PlayedDateTest : public kxtest::RealtimeTree {
   std::atomic<time_t> real{0};
   std::unique_ptr<testserver::DemoClock> demo;
   std::unique_ptr<testserver::RealtimeFeed> feed;
-  int openings = 0;
+  int openingsBefore = 0;
   uint16_t traded = 0;
   TNormalClnt requestClient;
   std::unique_ptr<TRealDataClnt> client;
 };
 
-// Through a weekend: a program started on Saturday plays Monday, keeps it over
-// two reconnections and a 15:00 close, rolls on at the played midnight, keeps
-// that day over a reconnection, and a program started then stands on it too.
-TEST_F(PlayedDateTest, OneDateThroughAWeekendACloseAMidnightAndReconnections) {
-  StartServer(Beijing(2026, 12, 12, 10, 0));  // Saturday
-  StartProgram();
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-14");
-  for (int i = 0; i < 2; ++i) {
-    real += 61;
-    Reconnect();
-    EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-14") << "reconnection " << i + 1;
+// Each case: where the program stands after what the user and the server did.
+TEST_F(PlayedDateTest, EveryProgramStandsAtThePlayedDate) {
+  struct Case {
+    const char* what;
+    time_t serverStart;
+    std::function<void(PlayedDateTest&)> run;
+    const char* date;
+  } cases[] = {
+      {"a fresh start on a Wednesday morning", Beijing(2026, 12, 16, 10, 0),
+       [](PlayedDateTest& t) { t.StartProgram(); }, "2026-12-16"},
+      {"server started Tue 07:35, program at 08:05", Beijing(2026, 12, 15, 7, 35),
+       [](PlayedDateTest& t) {
+         t.Advance(30 * 60);
+         t.StartProgram();
+       },
+       "2026-12-15"},
+      {"server started Tue 07:35, program at 12:05", Beijing(2026, 12, 15, 7, 35),
+       [](PlayedDateTest& t) {
+         t.Advance(4 * 3600 + 30 * 60);
+         t.StartProgram();
+       },
+       "2026-12-15"},
+      {"Tue 14:59, four hours on: 断开连接, 连接主站 20 s later", Beijing(2026, 12, 15, 14, 59),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.Advance(4 * 3600);
+         t.DropLink();
+         t.Advance(20);
+         t.ConnectFromTheMenu();
+       },
+       "2026-12-15"},
+      {"Saturday 10:00: 断开连接, 连接主站 20 s later", Beijing(2026, 12, 12, 10, 0),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.DropLink();
+         t.Advance(20);
+         t.ConnectFromTheMenu();
+       },
+       "2026-12-14"},
+      {"Tue 14:59, four hours on the server dies and starts again 30 s later; reconnection",
+       Beijing(2026, 12, 15, 14, 59),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.Advance(4 * 3600);
+         t.KillServer();
+         t.Advance(30);
+         t.StartServer();
+         t.ReconnectByItself();
+       },
+       "2026-12-15"},
+      {"Saturday: the server starts again 120 s after it died, the user answers 30 s later",
+       Beijing(2026, 12, 12, 10, 0),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.KillServer();
+         t.Advance(120);
+         t.StartServer();
+         t.Advance(30);
+         t.ConnectFromTheMenu();
+       },
+       "2026-12-14"},
+      {"Tue 14:59, the server dies at 15:02 and starts again at 15:03; reconnection",
+       Beijing(2026, 12, 15, 14, 59),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.Advance(3 * 60);
+         const float volume = t.feed->StateOf(0, t.traded).volume;
+         const time_t played = t.demo->Now();
+         t.KillServer();
+         t.Advance(60);
+         t.StartServer();
+         t.ReconnectByItself();
+         EXPECT_GE(t.demo->Now(), played) << "the server started again plays on, not the day anew";
+         EXPECT_GE(t.feed->StateOf(0, t.traded).volume, volume);
+       },
+       "2026-12-15"},
+      {"the server dies before the played midnight and starts after it; reconnection",
+       Beijing(2026, 12, 16, 7, 58),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.KillServer();
+         t.Advance(3 * 60);
+         t.StartServer();
+         t.ReconnectByItself();
+       },
+       "2026-12-16"},
+      {"connected through the played midnight", Beijing(2026, 12, 16, 7, 58),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.ExpectOneDate("2026-12-15");
+         t.Advance(3 * 60);
+       },
+       "2026-12-16"},
+      {"a weekend: connected from Friday evening to Monday noon", Beijing(2026, 12, 11, 20, 0),
+       [](PlayedDateTest& t) {
+         t.StartProgram();
+         t.ExpectOneDate("2026-12-11");
+         t.Advance(12 * 3600 + 30 * 60);  // Saturday 08:30: Monday plays
+         t.ExpectOneDate("2026-12-14");
+         t.Advance(24 * 3600);  // Sunday
+         t.ExpectOneDate("2026-12-14");
+         t.DropLink();
+         t.ReconnectByItself();
+         t.ExpectOneDate("2026-12-14");
+         t.Advance(28 * 3600);  // Monday 12:30
+       },
+       "2026-12-14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetReal(c.serverStart);
+    StartServer();
+    c.run(*this);
+    ExpectOneDate(c.date);
+    EXPECT_TRUE(Trades()) << "the market trades";
+    client.reset();
+    feed->Stop();
+    feed.reset();
+    if (HasFatalFailure()) return;
   }
-  // Played 09:02: six hours on it is past 15:00, and the night session trades.
-  real += 6 * 3600 - 2 * 60;
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-14");
-  EXPECT_EQ(demo->Now(), Beijing(2026, 12, 14, 21, 0));
-  EXPECT_TRUE(Trades());
-  // Past the played midnight the next day opens, and the connected client rolls on to it.
-  real += 3 * 3600;
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-15");
-  EXPECT_TRUE(Trades());
-  real += 61;
-  Reconnect();
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-15");
-  StartProgram();
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-15");
-}
-
-// A server started on Sunday evening plays Monday; a program started the next
-// morning, after 08:00 Beijing (Monday in UTC), stands on Monday too.
-TEST_F(PlayedDateTest, AProgramStartedTheNextMorningStandsOnThePlayedDay) {
-  StartServer(Beijing(2026, 12, 13, 20, 0));
-  ASSERT_TRUE(PumpUntil([&] { return demo->Now() == Beijing(2026, 12, 14, 9, 0); }, kPatienceMs));
-  real += 12 * 3600 + 30 * 60;
-  StartProgram();
-  EXPECT_EQ(ClientDateAtPlayedMinute(), "2026-12-14");
-  EXPECT_TRUE(Trades());
 }
 
 }  // namespace

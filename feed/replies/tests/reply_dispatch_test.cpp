@@ -87,6 +87,15 @@ TEST_F(ReplyDispatchTest, BarMergeReplacesEqualDatesPrependsOlderAndRefusesDisor
   EXPECT_EQ(Arrivals().size(), cases.size());  // refused lists are announced all the same
 }
 
+// A day file never takes a bar dated after the market's own date, whatever
+// the server sends; the days up to it are stored.
+TEST_F(ReplyDispatchTest, ADayFileTakesNoBarAfterTheMarketsDate) {
+  gMarkets[kMetals]->marketTime = MakePackTime(2026, 11, 20, 10, 30);
+  ASSERT_EQ(Dispatch(kHistory, HistoryHead() + BytesOf(DayBars({18, 19, 20, 23, 24}))), 0);
+  const Bytes expected = BytesOf(DayBars({18, 19, 20}));
+  EXPECT_EQ(ReadBytes(DayFile()), std::string(expected.begin(), expected.end()));
+}
+
 TEST_F(ReplyDispatchTest, MinuteSeriesContinuesFromTheLastStoredRecord) {
   Bytes stored = Field("HEAD-OLD-16bytes", 16);
   for (int i = 0; i < 10; ++i) stored = stored + Bytes(28, static_cast<BYTE>(i));

@@ -64,6 +64,20 @@ TEST_F(AgentMergeTest, TickLoadRepairsPricesAndMakesPerTickVolumes) {
   }
 }
 
+// The tick summary holds the server's latest ticks of a day that traded
+// thousands of lots before them: each row shows its own trade's lots, the
+// first record being only the base of the second.
+TEST_F(AgentMergeTest, TheTickSummarysRowsShowTheirOwnTradesLots) {
+  WriteTicks({{100, 5000}, {101, 5003}, {102, 5010}}, kGrains, 0, CacheFile::kTickSummary);
+  const int agent = Acquire(kAgentTickSummary, 0);
+  int count = 0;
+  const TICKREC* ticks = Series<TICKREC>(agent, count);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(ticks[0].price, 101u);
+  EXPECT_EQ(ticks[0].volume, 3.0f);
+  EXPECT_EQ(ticks[1].volume, 7.0f);
+}
+
 TEST_F(AgentMergeTest, LiveTickIsTakenWhenTheDayVolumeGrew) {
   // The file's last tick traded 10 of a day volume of 100: a quote whose day
   // volume is still 100 (or fell) is no new trade, however small the tick.

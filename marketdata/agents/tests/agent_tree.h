@@ -86,13 +86,14 @@ class AgentTree : public CacheTree {
   }
   // Ticks with these prices and cumulative volumes at 09:00 + i, all between
   // bid and ask.
-  void WriteTicks(const std::vector<std::pair<DWORD, float>>& ticks, int market = kGrains, float level = 0) {
+  void WriteTicks(const std::vector<std::pair<DWORD, float>>& ticks, int market = kGrains, float level = 0,
+                  CacheFile file = CacheFile::kTicks) {
     std::vector<TICKREC> records;
     for (size_t i = 0; i < ticks.size(); ++i) {
       records.push_back(TICKREC{MakePackTime(2026, 12, 10, 9, static_cast<unsigned>(i)), ticks[i].first,
                                 ticks[i].second, level, 2, {}});
     }
-    WriteCacheFile(PathOf(market, CacheFile::kTicks, "B2"), records.data(), records.size() * sizeof(TICKREC));
+    WriteCacheFile(PathOf(market, file, "B2"), records.data(), records.size() * sizeof(TICKREC));
   }
   void WriteBars(CacheFile kind, const std::vector<BARDATA>& bars) {
     WriteCacheFile(PathOf(kGrains, kind, "B2"), bars.data(), bars.size() * sizeof(BARDATA));

@@ -3,6 +3,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "feed/requests/request_hooks.h"
+#include "foundation/files/text_buffer.h"
 #include "feed/requests/request_operations.h"
 #include "feed/requests/request_queue.h"
 #include "marketdata/custom_messages.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr char kDisconnectQuestion[] = "断开与服务器的连接？  ";
 constexpr char kRealtimeFailed[] = "连接服务器失败，无法取得即时数据。  ";
 constexpr DWORD kAllMarkets = 255;
+// TNormalClnt::ConnectAndLogin: the server refused the account.
+constexpr int kLoginRefused = 4;
+constexpr char kLoginRefusedText[] = "用户名或密码错误。";
 
 void DestroyRequestClient() {
   if (!gNormalClnt) return;
@@ -150,9 +154,21 @@ void TMFrame::Reconnect() {
     if (!gNormalClnt) return links_->SetReconnecting(false);
     gNormalClnt->SetHandshakeTimeout(kReconnectTimeoutMs);
     gNormalClnt->SetBlockingReadTimeout(kReconnectTimeoutMs);
-    if (gNormalClnt->ConnectAndLogin(nullptr, false) != 0) {
+    const int login = gNormalClnt->ConnectAndLogin(nullptr, false);
+    if (login != 0) {
+      char refusal[kErrorTextSize] = {};
+      if (login == kLoginRefused) CopyTextToBuffer(gNormalClnt->ErrorText(), refusal, sizeof refusal);
       DestroyRequestClient();
-      return links_->SetReconnecting(false);
+      links_->SetReconnecting(false);
+      // The server refused the account: trying it again cannot help, and the
+      // user must read why rather than a network fault.
+      if (login == kLoginRefused) {
+        reconnect_ = kReconnectOff;
+        links_->SetAsking(true);
+        MessageBoxA(Handle(), refusal[0] ? refusal : kLoginRefusedText, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+        links_->SetAsking(false);
+      }
+      return;
     }
     InstallRequestClient(*gNormalClnt);
     if (!OpenRequestTraffic(*gNormalClnt)) {
@@ -177,6 +193,9 @@ void TMFrame::Reconnect() {
 
 void TMFrame::ReloadAfterConnect() {
   reconnect_ = kReconnectArmed;
+  // The reload reads the date the program has now; the feed's first records
+  // may step it on (at a weekend), and the next clock notice then follows.
+  noticeDate_ = HomeDate();
   ResetClassQuotesOfMarket(-1);
   ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
   bool resorted = false;

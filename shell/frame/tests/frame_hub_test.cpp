@@ -246,4 +246,17 @@ TEST_F(FrameHubTest, ANewIntradayChartTakesTheTickFirstMode) {
   }
 }
 
+// The feed's records can step the program's date past any hour (a played day
+// that moves on at 08:00 China time, a weekend stepped to Monday): the first
+// clock notice on the new date starts the new day, once.
+TEST_F(FrameHubTest, ADateTheFeedSteppedOnStartsTheNewDayOnce) {
+  SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 959);
+  gCalls = {};
+  gClock = MakePackTime(2026, 12, 15, 1, 0);  // stepped on: Tuesday 09:00 in China
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 1438);
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 60);
+  EXPECT_EQ(gCalls, (AlarmCalls{1, 0, 0, 0}));
+}
+
 }  // namespace

@@ -137,6 +137,23 @@ TEST_F(FrameLinksTest, AChangedPasswordServesTheReconnectionAndTheNextChange) {
     if (box.text != accepted) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
+// A server that refuses the account on a reconnection (one started again
+// that never saw a password change) says why; nothing is tried again and no
+// network fault is asked about.
+TEST_F(FrameLinksTest, ARefusedReconnectionShowsTheServersReasonAndStopsTrying) {
+  login->SetPassword("trader", "other1");
+  LoseBothLinks();
+  frame->Timer1Timer();
+  EXPECT_EQ(gNormalClnt, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "用户名或密码错误。");
+  EXPECT_EQ(boxes[0].caption, "错误");
+  EXPECT_EQ(frame->ReconnectCounter(), kReconnectOff);
+  for (int tick = 0; tick < 80; ++tick) frame->Timer1Timer();
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(QuestionsAsked(), 0);
+}
+
 TEST_F(FrameLinksTest, AStoppedServerIsTriedTwelveTimesThenTheUserIsAskedOnce) {
   frame->Timer1Timer();
   EXPECT_STREQ(frame->StatusPanels().LinkText(), "");

@@ -29,6 +29,7 @@
 #include "shell/frame/bars/news_line.h"
 #include "shell/view/open_view_request.h"
 #include "shell/page/messages.h"
+#include "marketdata/program_clock.h"
 #include "shell/page/views.h"
 #include "shell/frame/bars/quick_order.h"
 #include "shell/entry/user_files.h"
@@ -76,6 +77,9 @@ bool Matches(const TMultiViewChild& view, const STKPTR& key) {
 }
 
 int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
+// Every market and class, for ReloadAgentsOfClass.
+constexpr DWORD kAllAgentClasses = 255;
+
 
 // The messages whose lParam is an address of this program's: from another
 // program, where it means nothing, they are dropped.
@@ -116,6 +120,16 @@ void TMFrame::SetPageTitle(const char* title) {
   if (statusPanels_) statusPanels_->SetPageTitle(pageTitle_);
 }
 
+void TMFrame::FollowNewDay() {
+  if (gAlarm) gAlarm->NewDay();
+  RebuildSubscription(1);
+  ReloadAgentsOfClass(kAllAgentClasses, kAllAgentClasses);
+  ForPageViews(page_, [](TMultiViewChild& view) {
+    if (!IsChartView(view)) return;
+    if (auto* roads = dynamic_cast<ViewRoads*>(&view)) roads->ResetDay();
+  });
+}
+
 void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
   if (wParam == kQuoteSettingsReload) {
     LoadMaxDataRecords();
@@ -138,12 +152,19 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     const int previous = previousClock_;
     feedClockSeen_ = true;
     SetStatusClock(static_cast<int>(lParam));
-    // A new day in UTC+8: alarms may fire again and the push list starts afresh.
-    if (ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0) {
+    // A new day in UTC+8: by the clock's hour, or by the program's date, which
+    // the feed's records can step on past any hour (several records are applied
+    // before their notices arrive).
+    const PACKTIME date = HomeDate();
+    const bool dateMoved = noticeDate_ != 0 && date != noticeDate_;
+    noticeDate_ = date;
+    previousClock_ = static_cast<int>(lParam);
+    if (dateMoved) {
+      FollowNewDay();
+    } else if (ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0) {
       if (gAlarm) gAlarm->NewDay();
       RebuildSubscription(1);
     }
-    previousClock_ = static_cast<int>(lParam);
     return;
   }
   if (wParam != kQuoteUpdateInstrument || !lParam) return;

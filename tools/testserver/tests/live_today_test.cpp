@@ -165,6 +165,16 @@ TEST(LiveTodayTest, OpenInterestRunsOnFromDayToDay) {
       EXPECT_EQ(minutes.front().level, walk.At(0, instrument, day - 1, whole).level) << day;
       for (size_t k = 1; k < minutes.size(); ++k)
         EXPECT_LE(std::fabs(minutes[k].level - minutes[k - 1].level), minutes[k].volume - minutes[k - 1].volume) << k;
+      // Each trade's lots split into whole opens and closes: its open-interest
+      // change is no more than its lots and of their parity.
+      const std::vector<testserver::Tick> ticks = walk.Ticks(0, instrument, day, whole);
+      for (size_t k = 1; k < ticks.size(); ++k) {
+        const float lots = ticks[k].volume - ticks[k - 1].volume;
+        const float change = ticks[k].level - ticks[k - 1].level;
+        ASSERT_LE(std::fabs(change), lots) << day << ", tick " << k;
+        ASSERT_EQ(std::fmod(lots - std::fabs(change), 2.0f), 0.0f) << day << ", tick " << k << ": " << lots << " lots, "
+                                                                   << change << " open interest";
+      }
     }
   }
 }

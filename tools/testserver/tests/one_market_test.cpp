@@ -155,6 +155,36 @@ TEST_F(OneMarketTest, SeriesTicksBarsAndTheQuoteAgree) {
     EXPECT_LE(std::max(minutePrices[k], minutePrices[k - 1]) - std::min(minutePrices[k], minutePrices[k - 1]), 20u) << k;
 }
 
+// The intraday history of a class whose night session closes at midnight
+// holds every minute of its days: the bar that ends at 24:00 comes stamped
+// 0:00 of the next day, as a client stamps its own minute bars.
+TEST_F(OneMarketTest, IntradayHistoryKeepsTheBarThatEndsAtMidnight) {
+  const auto& market = universe.markets()[0];
+  uint16_t index = 0;
+  while (market.instruments[index].cls != 0) ++index;
+  ASSERT_EQ(market.classes[0].sessions.back().close, 24 * 60);
+  testserver_test::PlainLink link(server.port());
+  ASSERT_TRUE(link.connected());
+  Bytes history = Request(market.instruments[index].code, 22, 1, 2);
+  history[0] = 4;  // five-minute bars
+  ASSERT_TRUE(link.Send(testserver::kTypeHistory, history));
+  std::vector<uint32_t> times;
+  for (const Bytes& part : link.Parts(testserver::kTypeHistory))
+    for (size_t at = 14; at + 32 <= part.size(); at += 32) times.push_back(Read<uint32_t>(part, at));
+  const size_t perDay = (75 + 60 + 90 + 180) / 5;
+  ASSERT_EQ(times.size(), 3 * perDay);
+  // Wednesday to Friday: each day's last bar is the next calendar day's 0:00.
+  const uint32_t lastBars[] = {(2026u << 9) | (12u << 5) | 10u, (2026u << 9) | (12u << 5) | 11u,
+                               (2026u << 9) | (12u << 5) | 12u};
+  for (size_t day = 0; day < 3; ++day) {
+    const uint32_t last = times[(day + 1) * perDay - 1];
+    EXPECT_EQ(Date(last), lastBars[day]) << day;
+    EXPECT_EQ(last & 0x7FF, 0u) << day;
+    EXPECT_EQ(times[(day + 1) * perDay - 2] & 0x7FF, (23u << 6) | 55u) << day;
+  }
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+}
+
 // Every answer reads one history of the day's trades: the ticks add up to
 // the quote's volume and to the minute series' buy and sell lots, each
 // minute's lots are its ticks', open interest moves by no more than what
@@ -212,6 +242,34 @@ TEST_F(OneMarketTest, TicksMinutesAndTheQuoteAreOneHistory) {
   const Bytes laterMinutes = Series(link, testserver::kTypeTrades, code, 0);
   ASSERT_EQ(laterMinutes.size(), minutes.size() + 28);
   EXPECT_TRUE(std::equal(minutes.begin(), minutes.end() - 28, laterMinutes.begin()));
+}
+
+// The tick summary holds the day's latest trades after the one before them,
+// so that a client reads each row's lots from the record before it; a day
+// with fewer trades comes whole after a base that traded nothing.
+TEST_F(OneMarketTest, TheTickSummaryStartsWithTheBaseOfItsFirstRow) {
+  const uint16_t index = 3;
+  const std::string code = universe.markets()[0].instruments[index].code;
+  testserver_test::PlainLink link(server.port());
+  ASSERT_TRUE(link.connected());
+  const Bytes ticks = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_TRUE(link.Send(testserver::kTypeTickSummary, Request(code, 13, 0, 1)));
+  Bytes summary;
+  for (const Bytes& part : link.Parts(testserver::kTypeTickSummary))
+    if (part.size() > 13) summary.insert(summary.end(), part.begin() + 13, part.end());
+  ASSERT_GT(ticks.size(), summary.size());
+  ASSERT_GE(summary.size(), 2u * 20);
+  EXPECT_TRUE(std::equal(summary.begin(), summary.end(), ticks.end() - static_cast<std::ptrdiff_t>(summary.size())));
+
+  now = Moment() - 5 * 3600 - 28;  // 09:00:02: the opening auction alone
+  const Bytes early = Series(link, testserver::kTypeTicks, code, 0);
+  ASSERT_TRUE(link.Send(testserver::kTypeTickSummary, Request(code, 13, 0, 1)));
+  Bytes whole;
+  for (const Bytes& part : link.Parts(testserver::kTypeTickSummary))
+    if (part.size() > 13) whole.insert(whole.end(), part.begin() + 13, part.end());
+  ASSERT_EQ(whole.size(), early.size() + 20);
+  EXPECT_EQ(Read<float>(whole, 8), 0.0f);
+  EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin() + 20));
 }
 
 // A ranking of the whole first market by each price column gives every member
