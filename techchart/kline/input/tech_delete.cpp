@@ -91,6 +91,7 @@ void TTechForm::DeleteSelected() {
       if (!Selected(paneIndex[i])) continue;
       if (MessageBoxA(Handle(), kDeletePaneText, kDeletePaneCaption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES)
         break;
+      DropBorderDrag();
       DeletePaneLines(i);
       SaveLines();
       delete paneIndex[i];
