@@ -80,8 +80,7 @@ void TTechForm::DeleteSelected() {
       if (_stricmp(i->name, "MA") == 0 && _stricmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(false);
       delete i;
       result = kRender;
-      int color = 3;
-      for (CZtIndex* c = paneIndex[0]; c; c = c->next) color = c->AssignOutputColors(color);
+      ColorChain(paneIndex[0]);
       break;
     }
   }
