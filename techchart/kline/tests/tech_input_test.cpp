@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "feed/login/tests/login_test_support.h"
@@ -433,29 +434,38 @@ TEST_F(TechInputTest, DeleteRemovesTheChainedMaThenASubPane) {
   EXPECT_EQ(view->selectedPane, 2);
 }
 
-TEST_F(TechInputTest, ASubPaneDeletedDuringABorderDragEndsTheDrag) {
+// A pane taken away while the border above it is held: the drag ends with it,
+// and the release that follows leaves the one pane whole.
+TEST_F(TechInputTest, APaneRemovedDuringABorderDragEndsTheDrag) {
   platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDYES; });
-  TTechForm* view = Open(2);
-  ASSERT_NE(view, nullptr);
-  const RECT title = view->paneIndex[1]->titleRect;
-  drive::Click(view->Handle(), (title.left + title.right) / 2, (title.top + title.bottom) / 2);
-  EXPECT_TRUE(drive::PumpUntilIdle());
-  ASSERT_TRUE(view->paneIndex[1]->selected);
-  // Delete while the border above pane 1 is held: the release finds one pane.
-  const int x = Origin(view) + 100;
-  Press(view, x, view->paneRect[1].top + 1);
-  ASSERT_EQ(view->splitDrag, 1);
-  Key(view, VK_DELETE);
-  ASSERT_EQ(view->PaneCount(), 1);
-  EXPECT_EQ(view->splitDrag, 0);
-  const RECT whole = view->paneRect[0];
-  MoveTo(view, x, whole.bottom - 40);
-  Release(view, x, whole.bottom - 40);
-  EXPECT_EQ(view->paneRect[0].top, whole.top);
-  EXPECT_EQ(view->paneRect[0].bottom, view->chartRect.bottom - kTimeBand);
-  RECT clip{};
-  GetClipCursor(&clip);
-  EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);  // freed
+  const std::function<void(TTechForm*)> removals[] = {
+      [](TTechForm* view) {
+        const RECT title = view->paneIndex[1]->titleRect;
+        drive::Click(view->Handle(), (title.left + title.right) / 2, (title.top + title.bottom) / 2);
+        EXPECT_TRUE(drive::PumpUntilIdle());
+        ASSERT_TRUE(view->paneIndex[1]->selected);
+        Key(view, VK_DELETE);  // "删除副图？  " answered Yes
+      },
+      [](TTechForm* view) { view->N7->Click(); },  // "一图组合(&1)"
+  };
+  for (const auto& remove : removals) {
+    TTechForm* view = Open(2);
+    ASSERT_NE(view, nullptr);
+    const int x = Origin(view) + 100;
+    Press(view, x, view->paneRect[1].top + 1);
+    ASSERT_EQ(view->splitDrag, 1);
+    remove(view);
+    ASSERT_EQ(view->PaneCount(), 1);
+    EXPECT_EQ(view->splitDrag, 0);
+    const RECT whole = view->paneRect[0];
+    MoveTo(view, x, whole.bottom - 40);
+    Release(view, x, whole.bottom - 40);
+    EXPECT_EQ(view->paneRect[0].top, whole.top);
+    EXPECT_EQ(view->paneRect[0].bottom, view->chartRect.bottom - kTimeBand);
+    RECT clip{};
+    GetClipCursor(&clip);
+    EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);  // freed
+  }
 }
 
 TEST_F(TechInputTest, DeleteTakesTheSelectedOverlayAndEscapeTheRest) {
