@@ -465,6 +465,8 @@ TEST_F(TechInputTest, APaneRemovedDuringABorderDragEndsTheDrag) {
     RECT clip{};
     GetClipCursor(&clip);
     EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);  // freed
+    delete host;  // the next row opens a page of its own
+    host = nullptr;
   }
 }
 
