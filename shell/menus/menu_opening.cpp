@@ -1,12 +1,12 @@
 // The menus that adjust themselves as they open: "系统", "工具" and "分析"
 // (with the indicator list rebuilt from the indicator store).
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/indicator_caption.h"
 #include "marketdata/hotkey_table.h"
 #include "shell/commands/executor.h"
 #include "shell/frame/handlers/commands.h"
@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kZoomCommand = 40;
 constexpr int kIndicatorNameWidth = 16;
-constexpr int kIndicatorDescriptionCut = 111;
 // "不除权(&R)", "前复权", "后复权" by the chart's ex-rights mode.
 constexpr const char* kAdjustmentItems[3] = {"N41", "N42", "N43"};
 
@@ -31,13 +30,6 @@ std::string KeyTextOf(int command) {
     return text;
   }
   return "";
-}
-
-// The indicator's name padded to 16 characters, then its description cut to 111 bytes.
-std::string IndicatorCaption(const CZtIndex& index) {
-  char caption[kIndicatorNameWidth + kIndicatorDescriptionCut + 1];
-  std::snprintf(caption, sizeof caption, "%-16.16s%.111s", index.name, index.description);
-  return caption;
 }
 
 }  // namespace
@@ -73,7 +65,7 @@ void TMFrame::AttachMenuOpening() {
       list->Add(sub);
       for (CZtIndex* index = group->first; index; index = index->next) {
         auto* item = new TMenuItem(this);
-        item->SetCaption(IndicatorCaption(*index).c_str());
+        item->SetCaption(IndicatorMenuCaption(*index).c_str());
         item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
         sub->Add(item);
       }

@@ -14,6 +14,7 @@
 #include "formula/language/indicator.h"
 #include "formula/language/indicator_changed.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/indicator_caption.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -200,10 +201,8 @@ void TTechForm::RebuildStoreMenu() {
     sub->SetCaption(group->name);
     Nanaly->Add(sub);
     for (CZtIndex* index = group->first; index; index = index->next) {
-      char caption[16 + 111 + 1];
-      std::snprintf(caption, sizeof caption, "%-16.16s%.111s", index->name, index->description);
       auto* item = new TMenuItem(this);
-      item->SetCaption(caption);
+      item->SetCaption(IndicatorMenuCaption(*index).c_str());
       item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
       sub->Add(item);
     }

@@ -31,6 +31,7 @@ void TTechForm::N7Click(TMenuItem* item) {
   const int n = std::clamp(item->Tag, 1, kMaxPanes);
   const int paneCountBefore = paneCount;
   item->SetChecked(true);
+  DropBorderDrag();
   if (n < paneCount) {
     for (int p = n; p < paneCount; ++p) {
       DeletePaneLines(p);

@@ -25,7 +25,6 @@ constexpr char kParameterSection[] = "PARAMETER";
 constexpr char kMainDefault[] = "K";
 constexpr char kSubDefault[] = "VOL";
 constexpr char kLongShortRight[] = "DKTS";
-constexpr int kFirstOutputColor = 3;
 // The shared settings of the run are unread until the first chart is made.
 bool gSettingsRead = false;
 bool gReverseSub = true;
@@ -52,11 +51,6 @@ CZtIndex* StoredIndex(const char* name) {
   if (gIndexManager.GetIndex(name, *index) && UserMayUse(*index)) return index;
   delete index;
   return nullptr;
-}
-
-void AssignChainColors(CZtIndex* index) {
-  int color = kFirstOutputColor;
-  for (CZtIndex* i = index; i; i = i->next) color = i->AssignOutputColors(color);
 }
 
 // An indicator's current parameter values; "none" (all bits one) after them.
@@ -263,7 +257,7 @@ void TTechForm::BuildPanes() {
         }
       }
     }
-    AssignChainColors(index);
+    ColorChain(index);
   }
   if (gMaOnK && strcasecmp(Attr.paneIndicators[0], kMainDefault) == 0) {
     // "MA" over the bars unless the chain has it already.
@@ -277,7 +271,7 @@ void TTechForm::BuildPanes() {
       if (CZtIndex* ma = StoredIndex("MA")) {
         ma->LoadParamValues(Attr.period);
         tail->next = ma;
-        AssignChainColors(paneIndex[0]);
+        ColorChain(paneIndex[0]);
       }
   }
 
@@ -314,7 +308,7 @@ void TTechForm::ApplyColors() {
   for (int i = 2; i <= 10; ++i) BoxLabels[i]->Font()->SetColor(gColorTable[30]);
   // The header row paints the scheme's fixed colour (entry 33) itself.
   if (DrawGrid1) DrawGrid1->SetColor(gColorTable[0]);
-  for (int i = 0; i < paneCount; ++i) AssignChainColors(paneIndex[i]);
+  for (int i = 0; i < paneCount; ++i) ColorChain(paneIndex[i]);
   ColorOverlayOutputs();
   if (handlersInstalled_) FormResize();
   Refresh(true);

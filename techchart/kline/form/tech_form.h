@@ -133,6 +133,9 @@ class TTechForm : public TDrawView {
   void DrawCrossHair(HDC dc);
   void DrawCursorTags(bool erase, HDC dc);
   void DrawSplitGuide(HDC dc);
+  // A border drag in progress ends without moving the border: the panes it
+  // lay between are changing.
+  void DropBorderDrag();
   void DrawZoomBand(HDC dc);
   void UpdateBarBox();
   void ToggleCrossHair(int x, int y);

@@ -50,8 +50,8 @@ void TTechForm::RebuildAndPaint() {
 
 void TTechForm::FormClose() {
   // A gesture cut short by the close must not leave the cursor confined.
-  if (splitDrag || zoomBand) ClipCursor(nullptr);
-  splitDrag = 0;
+  DropBorderDrag();
+  if (zoomBand) ClipCursor(nullptr);
   dragging = zoomBand = false;
   const UINT_PTR window = HandleAllocated() ? reinterpret_cast<UINT_PTR>(Handle()) : 0;
   if (overlays) {

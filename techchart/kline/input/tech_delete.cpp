@@ -80,8 +80,7 @@ void TTechForm::DeleteSelected() {
       if (_stricmp(i->name, "MA") == 0 && _stricmp(Attr.paneIndicators[0], "K") == 0) SetMaOnKSetting(false);
       delete i;
       result = kRender;
-      int color = 3;
-      for (CZtIndex* c = paneIndex[0]; c; c = c->next) color = c->AssignOutputColors(color);
+      ColorChain(paneIndex[0]);
       break;
     }
   }
@@ -91,6 +90,7 @@ void TTechForm::DeleteSelected() {
       if (!Selected(paneIndex[i])) continue;
       if (MessageBoxA(Handle(), kDeletePaneText, kDeletePaneCaption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES)
         break;
+      DropBorderDrag();
       DeletePaneLines(i);
       SaveLines();
       delete paneIndex[i];

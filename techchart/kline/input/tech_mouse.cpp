@@ -275,6 +275,13 @@ void TTechForm::ScrollByDrag(int x) {
   crossPt.x = d != 0 ? crossPt.x + d : x;
 }
 
+void TTechForm::DropBorderDrag() {
+  if (!splitDrag) return;
+  ClipCursor(nullptr);
+  splitDrag = 0;
+  crossPt = POINT{-1, -1};
+}
+
 void TTechForm::FormMouseUp(TMouseButton, TShiftState, int x, int y) {
   if (BarTableShown()) return;
   if (FinishLineGesture(x, y)) return;

@@ -271,6 +271,29 @@ TEST_F(TechCommandsTest, PickerChoicesReachOverlayAndSpread) {
   EXPECT_EQ(modes, (std::vector<int>{1, 2}));
 }
 
+// The chart menu's indicator list: the name padded to 16 characters, then
+// the description cut to 111 bytes without splitting a character.
+TEST_F(TechCommandsTest, TheStoreMenuListsNamesPaddedAndWholeCharacters) {
+  CZtIndex* stored = gIndexManager.FindIndex("MACD");
+  ASSERT_NE(stored, nullptr);
+  std::string description;
+  for (int i = 0; i < 60; ++i) description += "指";  // 120 bytes: byte 111 is a lead byte
+  std::strcpy(stored->description, description.c_str());
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->PopupMenu1Popup();
+  TMenuItem* macd = nullptr;
+  for (int g = 0; g < view->Nanaly->Count(); ++g)
+    for (int i = 0; i < view->Nanaly->Items(g)->Count(); ++i)
+      if (view->Nanaly->Items(g)->Items(i)->Caption().c_str() == std::string("MACD", 4) + std::string(12, ' ') +
+                                                                   description.substr(0, 110))
+        macd = view->Nanaly->Items(g)->Items(i);
+  ASSERT_NE(macd, nullptr) << "MACD padded to 16, then 55 whole characters";
+  view->SelectIndex("KDJ", true);
+  macd->Click();
+  EXPECT_STREQ(view->paneIndex[view->selectedPane]->name, "MACD");
+}
+
 TEST_F(TechCommandsTest, MainIndicatorKAddsMaOnlyWithMaOnK) {
   for (const bool maOnK : {true, false}) {
     SetMaOnK(maOnK);

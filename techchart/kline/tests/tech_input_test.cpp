@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "feed/login/tests/login_test_support.h"
@@ -431,6 +432,42 @@ TEST_F(TechInputTest, DeleteRemovesTheChainedMaThenASubPane) {
   EXPECT_TRUE(view->N9->Checked());
   EXPECT_FALSE(view->N10->Checked());
   EXPECT_EQ(view->selectedPane, 2);
+}
+
+// A pane taken away while the border above it is held: the drag ends with it,
+// and the release that follows leaves the one pane whole.
+TEST_F(TechInputTest, APaneRemovedDuringABorderDragEndsTheDrag) {
+  platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDYES; });
+  const std::function<void(TTechForm*)> removals[] = {
+      [](TTechForm* view) {
+        const RECT title = view->paneIndex[1]->titleRect;
+        drive::Click(view->Handle(), (title.left + title.right) / 2, (title.top + title.bottom) / 2);
+        EXPECT_TRUE(drive::PumpUntilIdle());
+        ASSERT_TRUE(view->paneIndex[1]->selected);
+        Key(view, VK_DELETE);  // "删除副图？  " answered Yes
+      },
+      [](TTechForm* view) { view->N7->Click(); },  // "一图组合(&1)"
+  };
+  for (const auto& remove : removals) {
+    TTechForm* view = Open(2);
+    ASSERT_NE(view, nullptr);
+    const int x = Origin(view) + 100;
+    Press(view, x, view->paneRect[1].top + 1);
+    ASSERT_EQ(view->splitDrag, 1);
+    remove(view);
+    ASSERT_EQ(view->PaneCount(), 1);
+    EXPECT_EQ(view->splitDrag, 0);
+    const RECT whole = view->paneRect[0];
+    MoveTo(view, x, whole.bottom - 40);
+    Release(view, x, whole.bottom - 40);
+    EXPECT_EQ(view->paneRect[0].top, whole.top);
+    EXPECT_EQ(view->paneRect[0].bottom, view->chartRect.bottom - kTimeBand);
+    RECT clip{};
+    GetClipCursor(&clip);
+    EXPECT_GT(clip.bottom - clip.top, view->chartRect.bottom);  // freed
+    delete host;  // the next row opens a page of its own
+    host = nullptr;
+  }
 }
 
 TEST_F(TechInputTest, DeleteTakesTheSelectedOverlayAndEscapeTheRest) {
