@@ -5,6 +5,18 @@
 #include "foundation/files/file_io.h"
 #include "foundation/files/set_aside.h"
 
+namespace {
+
+// Whether the open file begins with a version word other than ours; a file
+// too short for one is taken as a log that starts anew.
+bool OfAnotherVersion(int file) {
+  int found = 0;
+  return FileGetSize(file) >= sizeof found && FileRead(file, &found, sizeof found, 1) == sizeof found &&
+         found != kDealedLogVersion;
+}
+
+}  // namespace
+
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming) {
   const std::string path = userDir + kDealedLogFile;
   const DealData_Save record = SaveFormOf(deal, naming, deal.kind != kDealPrice);
@@ -12,9 +24,7 @@ bool AppendDealedLog(const std::string& userDir, const DealData& deal, const Ins
   if (file == -1) return false;
   // A log of another version is never read as ours, so records appended to it
   // would never be listed: it is set aside whole and a new log begins.
-  int found = 0;
-  if (FileGetSize(file) >= sizeof found && FileRead(file, &found, sizeof found, 1) == sizeof found &&
-      found != kDealedLogVersion) {
+  if (OfAnotherVersion(file)) {
     FileClose(file);
     if (!SetFileAside(path.c_str())) return false;
     file = FileOpen(path.c_str(), "r+b");
@@ -38,6 +48,18 @@ bool AppendDealedLog(const std::string& userDir, const DealData& deal, const Ins
             FileWrite(file, &record, sizeof record, 1) == static_cast<int>(sizeof record) && FileFlush(file);
   FileClose(file);
   return written;
+}
+
+void ClearDealedLog(const std::string& userDir) {
+  const std::string path = userDir + kDealedLogFile;
+  const int file = FileOpen(path.c_str(), "rb");
+  if (file == -1) return;
+  const bool foreign = OfAnotherVersion(file);
+  FileClose(file);
+  if (foreign)
+    SetFileAside(path.c_str());
+  else
+    DeleteFileA(path.c_str());
 }
 
 namespace {

@@ -16,6 +16,10 @@ constexpr char kDealedLogFile[] = "Dealed.dat";
 // ("Dealed.dat.unread", ...). False when the file could not be written.
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);
 
+// Empties the log: ours is deleted; one of another version, whose records
+// were never listed, is set aside as AppendDealedLog does.
+void ClearDealedLog(const std::string& userDir);
+
 // The placed orders of a log's bytes, in file order: whole records only (a
 // torn tail is left out), orders whose instruments are not found skipped.
 // A log of another version gives none.

@@ -583,7 +583,7 @@ bool TDealForm::FormClose() { return SavePendingOnQuestion(); }
 
 void TDealForm::Button5Click() {
   if (Button5->Caption() == "清空") {
-    if (engine_) DeleteFileA((engine_->Services().userDir + kDealedLogFile).c_str());
+    if (engine_) ClearDealedLog(engine_->Services().userDir);
     RefreshPlacedList();
     return;
   }

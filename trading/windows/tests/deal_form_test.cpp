@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -458,6 +460,28 @@ TEST_F(DealFormTest, ThePlacedListShowsEveryLoggedOrder) {
   form->Button14Click();
   EXPECT_EQ(form->StringGrid1->RowCount(), kLogged + 1);
   EXPECT_EQ(std::string(form->StringGrid1->Cells(0, kLogged).c_str()), std::to_string(kLogged));
+}
+
+// "清空" empties the placed-orders log; a log of another version, which the
+// list never showed, is set aside whole, not deleted unseen.
+TEST_F(DealFormTest, ClearingThePlacedListKeepsALogOfAnotherVersion) {
+  for (const int version : {kDealedLogVersion, kDealedLogVersion + 1}) {
+    SCOPED_TRACE(version);
+    std::remove((std::string(kDealedLogFile) + ".unread").c_str());
+    std::string log(sizeof version, '\0');
+    std::memcpy(log.data(), &version, sizeof version);
+    log += std::string(sizeof(DealData_Save), 'x');
+    std::ofstream(kDealedLogFile, std::ios::binary).write(log.data(), static_cast<std::streamsize>(log.size()));
+    form->Button14Click();
+    ASSERT_EQ(std::string(form->Button5->Caption().c_str()), "清空");
+    form->Button5Click();
+    EXPECT_FALSE(std::ifstream(kDealedLogFile).good());
+    std::ifstream aside(std::string(kDealedLogFile) + ".unread", std::ios::binary);
+    const bool ours = version == kDealedLogVersion;
+    EXPECT_EQ(aside.good(), !ours);
+    if (!ours) EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), log);
+    form->Button14Click();  // the area closes for the next round
+  }
 }
 
 }  // namespace
