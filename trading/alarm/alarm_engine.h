@@ -91,6 +91,9 @@ class TAlarmEngine : public TAlarm {
   // Posts the push-list rebuild to the frame.
   void PostRebuild() const;
   const AlarmServices& Services() const { return services_; }
+  // 10 to the power of the instrument's decimals: prices and limits are
+  // compared in these units.
+  double PriceScale(STKPTR instrument) const;
   AlarmSoundPlayer& Sounds() { return sounds_; }
 
   BYTE soundOn = 1;
@@ -112,9 +115,6 @@ class TAlarmEngine : public TAlarm {
   bool CheckDeals(const STKPTR& instrument, const STKREAL& quote);
   // The price in display units of source 0 last, 1 bid, 2 ask; 0 when missing.
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
-  // 10 to the power of the instrument's decimals: prices and limits are
-  // compared in these units.
-  double PriceScale(STKPTR instrument) const;
   DWORD DivisorOf(STKPTR instrument) const { return services_.divisorOf ? services_.divisorOf(instrument) : 0; }
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
   // Writes the list file `name`; one the last load could not read (`unread`)

@@ -1,6 +1,7 @@
 #include "trading/windows/smart_deal_triggered_dlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "controls/xp/xp_button.h"
@@ -95,8 +96,12 @@ int TSmartDealTriggeredDlg::SelectedOrder() const {
 const char* TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const DealData& deal, double& price) const {
   const AlarmServices& services = engine_->Services();
   price = 0;
+  // The order's own prices are floats: 329.99 is kept as 329.98999; the
+  // price goes out as typed, in the decimals the hand-offs write (at least 2).
+  const double scale = std::max(engine_->PriceScale(instrument), 100.0);
+  const auto asTyped = [scale](double value) { return std::round(value * scale) / scale; };
   if (deal.kind == kDealPrice && deal.orderPriceMode == 2) {
-    price = deal.orderPrice;
+    price = asTyped(deal.orderPrice);
     return nullptr;
   }
   const STKREAL* quote = services.quoteOf ? services.quoteOf(instrument) : nullptr;
@@ -107,7 +112,7 @@ const char* TSmartDealTriggeredDlg::LegPrice(STKPTR instrument, int side, const 
   const DWORD units = atLast ? quote->last : side == 0 ? quote->asks[0].price : quote->bids[0].price;
   if (units == 0) return missing;
   price = static_cast<double>(units) / divisor;
-  if (!atLast && deal.kind == kDealSpread) price += side == 0 ? deal.orderPrice : -deal.orderPrice;
+  if (!atLast && deal.kind == kDealSpread) price = asTyped(price + (side == 0 ? deal.orderPrice : -deal.orderPrice));
   return price > 0 ? nullptr : kNoPositivePriceText;
 }
 

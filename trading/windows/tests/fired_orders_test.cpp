@@ -10,6 +10,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/win/shell/dialogs.h"
 #include "trading/alarm/tests/alarm_fixture.h"
+#include "trading/orders/consign_order.h"
 #include "trading/orders/dealed_log.h"
 #include "trading/orders/place_order.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
@@ -253,6 +254,31 @@ TEST_F(FiredOrdersTest, SpreadLegsTakeTheCounterpartyPriceWithTheAdjustment) {
   EXPECT_DOUBLE_EQ(placed[1].price, 29.90 - 2);
   EXPECT_EQ(placed[1].side, 1);
   EXPECT_TRUE(placed[0].confirm);
+}
+
+// The order's prices are floats; the price handed over is the one typed, so
+// that a client taking whole hundredths (gold on route 1) is not refused.
+TEST_F(FiredOrdersTest, TypedPricesGoOutAsTyped) {
+  DealData specified = FiredPrice(1, 0);
+  specified.orderPriceMode = 2;
+  specified.orderPrice = 329.99f;
+  DealData spread = Spread(1, 0, 10, kDealFired);
+  spread.orderPriceMode = 1;
+  spread.orderPrice = 0.1f;
+  const struct {
+    const char* name;
+    DealData deal;
+    double price;
+  } cases[] = {{"specified price", specified, 329.99}, {"ask with the adjustment", spread, 50.10 + 0.1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    placed.clear();
+    Fire(c.deal);
+    ASSERT_TRUE(window->PlaceSelected());
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_DOUBLE_EQ(placed[0].price, c.price);
+    EXPECT_TRUE(IsWholePrice(placed[0].price * 100.0));
+  }
 }
 
 // An order whose quote lacks the price it would go at is not handed over at
