@@ -33,14 +33,15 @@ std::map<HDC, OpenDC>& OpenDCs() {
   return *dcs;
 }
 
+QImage* gScreenImage = nullptr;
+
 QImage& ScreenImage() {
-  static QImage* image = [] {
+  if (!gScreenImage) {
     QSize size = QGuiApplication::primaryScreen()->size();
-    auto* i = new QImage(size, QImage::Format_RGB32);
-    i->fill(Qt::black);
-    return i;
-  }();
-  return *image;
+    gScreenImage = new QImage(size, QImage::Format_RGB32);
+    gScreenImage->fill(Qt::black);
+  }
+  return *gScreenImage;
 }
 
 QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
@@ -114,6 +115,8 @@ void SyncBackingImage(Window* w) {
   }
   Invalidate(w, fresh, true);
 }
+
+size_t ScreenImageBytes() { return gScreenImage ? static_cast<size_t>(gScreenImage->sizeInBytes()) : 0; }
 
 bool EraseBackground(HWND hwnd, HDC dc) {
   Window* w = FindWindowRecord(hwnd);

@@ -177,4 +177,7 @@ void PaintDefaultFrame(HWND hwnd);
 // invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).
 void SyncBackingImage(Window* window);
 
+// The bytes of the screen image GetDC(NULL) draws on, while one is held.
+size_t ScreenImageBytes();
+
 }  // namespace platform
