@@ -22,8 +22,9 @@ ImageMemory MeasureImageMemory() {
   for (HWND hwnd : AllWindows()) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) continue;
-    m.windows += Bytes(w->backing);
-    m.frames += Bytes(w->ncImage);
+    // A view into the parent's image holds no pixels of its own.
+    if (!w->sharedIn) m.windows += Bytes(w->backing);
+    if (!w->sharedIn) m.frames += Bytes(w->ncImage);
     if (w->parent) continue;
     // The host's store holds 32 bits a pixel of the whole window, menu bar included.
     if (QBackingStore* store = OuterWidget(w)->backingStore()) {
@@ -41,7 +42,7 @@ std::string DescribeWindowImages() {
   for (HWND hwnd : AllWindows()) {
     Window* w = FindWindowRecord(hwnd);
     if (!w) continue;
-    size_t bytes = Bytes(w->backing) + Bytes(w->ncImage);
+    size_t bytes = w->sharedIn ? 0 : Bytes(w->backing) + Bytes(w->ncImage);
     if (bytes == 0) continue;
     char line[256];
     std::snprintf(line, sizeof line, "%s %dx%d%s%s%s", w->windowClass->name.c_str(), w->backing.width(),
