@@ -18,28 +18,13 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-# poll SECONDS COMMAND...: runs COMMAND until it succeeds, at most SECONDS long.
-poll() {
-  local until=$((SECONDS + $1))
-  shift
-  while ! "$@" 2>/dev/null; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
+source tools/e2e/lib.sh
 Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 pids+=($!)
 poll 20 test -s "$work/display" || { echo "the X server did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 root=$work/root
-tools/install_tree.sh "$build" "$root" > /dev/null
-"$build/tools/testserver/kestrix-testserver" 0 0 > "$work/server.log" 2>&1 &
-pids+=($!)
-poll 20 grep -q "listening on" "$work/server.log" || { echo "the test server did not start" >&2; exit 1; }
-line=$(grep "listening on" "$work/server.log")
-data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")
-realtime_port=$(sed -E 's/.*real-time on 127\.0\.0\.1:([0-9]+).*/\1/' <<< "$line")
-tools/point_tree_at_server.sh "$root" "$data_port" "$realtime_port"
+serve_tree "$top" "$build" "$root" "$work" > /dev/null || exit 1
 mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 (cd "$root/bin" && XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb \
    QTWEBENGINE_DISABLE_SANDBOX=1 exec ./kestrix) > "$work/kestrix.log" 2>&1 &

@@ -39,7 +39,11 @@ QRect WantedPlace(const Window* parent, const Window* child) {
   if (child->destroying || outer->isHidden()) return QRect();
   QRect place(outer->pos() - ChildAreaOffset(parent), outer->size());
   if (place.isEmpty() || !WholeImage(parent->backing).contains(place)) return QRect();
-  // A frame and its client area being resized one after the other agree again later.
+  // A window whose images are not of its size yet comes in once SyncBackingImage
+  // has sized them, invalidating what is new (and a frame and its client area
+  // resized one after the other agree again).
+  if (child->backing.size() != ClientSize(child) || (child->frame && child->ncImage.size() != outer->size()))
+    return QRect();
   if (child->frame && !QRect(QPoint(0, 0), outer->size()).contains(QRect(child->widget->pos(), ClientSize(child))))
     return QRect();
   return place;

@@ -55,7 +55,7 @@ class SharedImages : public ::testing::Test {
     before_ = drive::MeasureImageMemory();
     top_ = Make(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, RECT{0, 0, 400, 300}, kTopColour);
     panel_ = Make(top_, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, RECT{10, 10, 390, 290}, kPanelColour);
-    view_ = Make(panel_, WS_CHILD | WS_VISIBLE, WS_EX_CLIENTEDGE, RECT{20, 20, 220, 170}, kViewColour);
+    view_ = Make(panel_, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, RECT{20, 20, 220, 170}, kViewColour);
     ShowWindow(top_, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
   }
@@ -78,9 +78,9 @@ TEST_F(SharedImages, ATopLevelWindowAndItsNestedChildrenHoldOneImage) {
       << drive::DescribeWindowImages();
   // Each window's picture is its own, frame and all, and the screen shows each.
   drive::WindowImage view = drive::GrabWindow(view_);
-  ASSERT_EQ(view.width, 196);
+  ASSERT_EQ(view.width, 198);
   EXPECT_EQ(view.Pixel(0, 0), kViewColour);
-  EXPECT_EQ(view.Pixel(195, 145), kViewColour);
+  EXPECT_EQ(view.Pixel(197, 147), kViewColour);
   EXPECT_NE(drive::GrabWindowFrame(view_).Pixel(0, 0), kPanelColour) << "the frame drawn round the view";
   EXPECT_EQ(drive::GrabWindow(panel_).Pixel(5, 5), kPanelColour);
   EXPECT_EQ(Shown(5, 5), kTopColour);
@@ -113,17 +113,31 @@ TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLef
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(drive::GrabWindow(view_).Pixel(5, 5), RGB(255, 255, 255));
   EXPECT_EQ(drive::GrabWindow(view_).Pixel(50, 50), kViewColour);
-  EXPECT_EQ(Shown(10 + 150 + 2 + 5, 10 + 100 + 2 + 5), RGB(255, 255, 255));
+  EXPECT_EQ(Shown(10 + 150 + 1 + 5, 10 + 100 + 1 + 5), RGB(255, 255, 255));
   EXPECT_EQ(Shown(10 + 20 + 5, 10 + 20 + 5), kPanelColour) << "where the view was";
 
   ShowWindow(view_, SW_HIDE);
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(Shown(10 + 150 + 50, 10 + 100 + 50), kPanelColour) << "where the hidden view was";
-  EXPECT_EQ(ClientImages(), 400u * 300u * 4u + 196u * 146u * 4u);
+  EXPECT_EQ(ClientImages(), 400u * 300u * 4u + 198u * 148u * 4u);
   ShowWindow(view_, SW_SHOWNOACTIVATE);
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(Shown(10 + 150 + 50, 10 + 100 + 50), kViewColour);
   EXPECT_EQ(ClientImages(), 400u * 300u * 4u);
+}
+
+TEST_F(SharedImages, ABorderedChildMovedAndGrownHasItsFrameDrawnRoundItsNewSize) {
+  OpenTree();
+  const COLORREF edge = drive::GrabWindowFrame(view_).Pixel(199, 149);
+  ASSERT_NE(edge, RGB(255, 255, 255));
+  SetWindowPos(view_, nullptr, 30, 30, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  drive::WindowImage frame = drive::GrabWindowFrame(view_);
+  ASSERT_EQ(frame.width, 300);
+  EXPECT_EQ(frame.Pixel(299, 199), edge);
+  EXPECT_EQ(frame.Pixel(299, 20), edge);
+  EXPECT_EQ(Shown(10 + 30 + 299, 10 + 30 + 199), edge);
+  EXPECT_EQ(Shown(10 + 30 + 250, 10 + 30 + 150), kViewColour);
 }
 
 TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
