@@ -20,13 +20,13 @@ void CopyPixels(const QImage& from, QImage* to) {
                 static_cast<size_t>(common.width()) * 4);
 }
 
-// An image over the parent's pixels at place. Built on the parent's memory
-// through constBits, which never detaches: the parent's image stays the one
-// owner, and its children's views are placed again whenever it changes.
 const uchar* PixelAt(const QImage& image, QPoint at) {
   return image.constBits() + at.y() * image.bytesPerLine() + at.x() * 4;
 }
 
+// An image over the parent's pixels at place. Built on the parent's memory
+// through constBits, which never detaches: the parent's image stays the one
+// owner, and its children's views are placed again whenever it changes.
 QImage ViewOf(const QImage& parent, const QRect& place) {
   return QImage(const_cast<uchar*>(PixelAt(parent, place.topLeft())), place.width(), place.height(),
                 parent.bytesPerLine(), QImage::Format_RGB32);
