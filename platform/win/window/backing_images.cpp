@@ -1,6 +1,8 @@
 // The windows' client images: their sizes, and children keeping their pixels
 // in their parent's image.
 #include <QWidget>
+#include <sys/mman.h>
+
 #include <cstring>
 #include <vector>
 
@@ -11,6 +13,16 @@ namespace platform {
 namespace {
 
 QRect WholeImage(const QImage& image) { return QRect(QPoint(0, 0), image.size()); }
+
+// A copy of the image's pixels in rect, in an image of its own.
+QImage CopyOf(const QImage& image, const QRect& rect) {
+  QImage copy = NewWindowImage(rect.size());
+  for (int y = 0; y < copy.height(); ++y)
+    std::memcpy(const_cast<uchar*>(copy.constScanLine(y)), image.constScanLine(rect.y() + y) + rect.x() * 4,
+                static_cast<size_t>(copy.width()) * 4);
+  return copy;
+}
+QImage CopyOf(const QImage& image) { return CopyOf(image, QRect(QPoint(0, 0), image.size())); }
 
 // Copies the pixels both images have at their top-left corners.
 void CopyPixels(const QImage& from, QImage* to) {
@@ -65,8 +77,8 @@ const QImage& AllPixels(const Window* w) { return w->frame ? w->ncImage : w->bac
 
 // Gives a window that leaves its parent's image its pixels as images of its own.
 void OwnPixels(Window* w) {
-  if (w->frame) w->ncImage = w->ncImage.copy();
-  w->backing = w->backing.copy();
+  if (w->frame) w->ncImage = CopyOf(w->ncImage);
+  w->backing = CopyOf(w->backing);
 }
 
 // Drops the views of a window being destroyed and of its children in it.
@@ -81,6 +93,26 @@ void DropViews(Window* w) {
 
 }  // namespace
 
+QImage NewWindowImage(QSize size) {
+  if (size.isEmpty()) return QImage(size, QImage::Format_RGB32);
+  const qsizetype stride = static_cast<qsizetype>(size.width()) * 4;
+  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(size.height());
+  void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pixels == MAP_FAILED) return QImage();
+  struct Mapping {
+    void* pixels;
+    size_t bytes;
+  };
+  return QImage(
+      static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
+      [](void* info) {
+        auto* mapping = static_cast<Mapping*>(info);
+        munmap(mapping->pixels, mapping->bytes);
+        delete mapping;
+      },
+      new Mapping{pixels, bytes});
+}
+
 void SyncBackingImage(Window* w) {
   // The images stay put while a DC draws on them; the last ReleaseDC/EndPaint catches up.
   if (w->openDCs > 0) return;
@@ -89,7 +121,7 @@ void SyncBackingImage(Window* w) {
   // A new size is new images of its own; the parent takes the window in again below.
   if (resized && w->sharedIn) LeaveParentImage(w);
   if (w->frame && w->ncImage.size() != w->frame->size()) {
-    w->ncImage = QImage(w->frame->size(), QImage::Format_RGB32);
+    w->ncImage = NewWindowImage(w->frame->size());
     w->ncImage.fill(Qt::white);
     w->ncPaintNeeded = true;
   }
@@ -98,7 +130,7 @@ void SyncBackingImage(Window* w) {
   QImage old;
   if (w->backing.size() != size) {
     old = w->backing;
-    w->backing = QImage(size, QImage::Format_RGB32);
+    w->backing = NewWindowImage(size);
     w->backing.fill(Qt::white);
     QRegion fresh(0, 0, size.width(), size.height());
     if (!old.isNull()) {
@@ -169,7 +201,7 @@ void ArrangeChildImages(Window* parent) {
   }
   // Every moving child's pixels are taken before any lands: places may overlap.
   for (Move& m : moves)
-    if (m.child->sharedIn == parent->handle && !m.child->destroying) m.pixels = AllPixels(m.child).copy();
+    if (m.child->sharedIn == parent->handle && !m.child->destroying) m.pixels = CopyOf(AllPixels(m.child));
   for (Move& m : moves) {
     Window* c = m.child;
     if (m.place.isEmpty()) {
@@ -182,7 +214,7 @@ void ArrangeChildImages(Window* parent) {
       c->sharedPlace = QRect();
       if (c->frame) {
         c->ncImage = m.pixels;
-        c->backing = m.pixels.copy(QRect(c->widget->pos(), c->backing.size()));
+        c->backing = CopyOf(m.pixels, QRect(c->widget->pos(), c->backing.size()));
       } else {
         c->backing = m.pixels;
       }

@@ -39,7 +39,7 @@ QImage* gScreenImage = nullptr;
 QImage& ScreenImage() {
   if (!gScreenImage) {
     QSize size = QGuiApplication::primaryScreen()->size();
-    gScreenImage = new QImage(size, QImage::Format_RGB32);
+    gScreenImage = new QImage(NewWindowImage(size));
     gScreenImage->fill(Qt::black);
   }
   return *gScreenImage;

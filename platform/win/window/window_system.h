@@ -184,6 +184,11 @@ void PaintDefaultFrame(HWND hwnd);
 // places the window's children and its siblings again (ArrangeChildImages).
 void SyncBackingImage(Window* window);
 
+// A window-sized image in memory mapped for it alone, returned to the system
+// as soon as the last copy of the image goes: the allocator's heap would keep
+// the megabytes of images that come and go with the windows' sizes.
+QImage NewWindowImage(QSize size);
+
 // Adds the area (client coordinates, clipped to the client area) to the
 // update region; erase asks for WM_ERASEBKGND.
 void Invalidate(Window* window, const QRegion& area, bool erase);
