@@ -7,11 +7,6 @@
 // grew by per pixel the frame gained over 1024 x 720.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "bench/frame_tree.h"
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
@@ -64,11 +59,6 @@ bool Settle(TMFrame* frame, int width, int height) {
   return platform::testing::PumpUntilIdle();
 }
 
-size_t Resident() {
-  malloc_trim(0);
-  return ResidentBytes();
-}
-
 void BM_PageMemory(benchmark::State& state) {
   const bool threeCells = state.range(0) == 3;
   const int width = static_cast<int>(state.range(1));
@@ -92,11 +82,10 @@ void BM_PageMemory(benchmark::State& state) {
     if (settled && threeCells) AddCharts(frame->Page());
     settled = settled && Settle(frame, kBaseWidth, kBaseHeight);
     base = MeasureImageMemory();
-    baseResident = Resident();
+    baseResident = ResidentBytes();
     settled = settled && Settle(frame, width, height);
     sized = MeasureImageMemory();
-    sizedResident = Resident();
-    if (std::getenv("KX_BENCH_LIST_IMAGES")) std::fprintf(stderr, "%s\n", platform::testing::DescribeWindowImages().c_str());
+    sizedResident = ResidentBytes();
     if (!settled) state.SkipWithError("the page did not settle");
     delete frame;
     Application->MainForm = nullptr;

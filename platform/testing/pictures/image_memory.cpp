@@ -2,9 +2,11 @@
 
 #include <QBackingStore>
 #include <QWidget>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/win/gdi/gdi_object.h"
@@ -57,6 +59,7 @@ std::string DescribeWindowImages() {
 }
 
 size_t ResidentBytes() {
+  malloc_trim(0);
   FILE* file = std::fopen("/proc/self/statm", "r");
   if (!file) return 0;
   unsigned long size = 0, resident = 0;

@@ -22,7 +22,8 @@ ImageMemory MeasureImageMemory();
 // biggest first; for a person reading a failure.
 std::string DescribeWindowImages();
 
-// The process's resident set (/proc/self/statm), in bytes; 0 when unknown.
+// The process's resident set (/proc/self/statm) once the allocator has given
+// back what it can, in bytes; 0 when unknown.
 size_t ResidentBytes();
 
 }  // namespace platform::testing
