@@ -42,7 +42,10 @@ void TTranspWnd::PlaceOver(int x, int y, int width, int height) {
   ReleaseDC(nullptr, screen);
 }
 
-void TTranspWnd::HideOverlay() { ShowWindow(Handle(), SW_HIDE); }
+// Hidden, it keeps no picture of the page.
+void TTranspWnd::HideOverlay() {
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void TTranspWnd::XorLines(bool vertical, int along, int from, int to) {
   HDC dc = GetDC(Handle());

@@ -39,15 +39,7 @@ finish() {
 }
 trap finish EXIT
 
-# poll SECONDS COMMAND...: runs COMMAND until it succeeds, at most SECONDS long.
-poll() {
-  local until=$((SECONDS + $1))
-  shift
-  while ! "$@" 2>/dev/null; do
-    [ "$SECONDS" -lt "$until" ] || return 1
-    sleep 0.1
-  done
-}
+source "$here/lib.sh"
 
 # The X server picks a free display and tells its number; KX_E2E_DISPLAY fixes the number.
 if [ -n "${KX_E2E_DISPLAY:-}" ]; then
@@ -67,14 +59,7 @@ wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 poll 20 wm_up || { echo "e2e: the window manager did not start" >&2; exit 1; }
 
 root=$work/root
-"$top/tools/install_tree.sh" "$build" "$root"
-"$build/tools/testserver/kestrix-testserver" 0 0 > "$work/server.log" 2>&1 &
-pids+=($!)
-poll 20 grep -q "listening on" "$work/server.log" || { echo "e2e: the test server did not start" >&2; exit 1; }
-line=$(grep "listening on" "$work/server.log")
-data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")
-realtime_port=$(sed -E 's/.*real-time on 127\.0\.0\.1:([0-9]+).*/\1/' <<< "$line")
-"$top/tools/point_tree_at_server.sh" "$root" "$data_port" "$realtime_port"
+serve_tree "$top" "$build" "$root" "$work" || { echo "e2e: no test server" >&2; exit 1; }
 
 mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 (

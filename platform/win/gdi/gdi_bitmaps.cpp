@@ -44,8 +44,7 @@ std::shared_ptr<gdi::Bitmap> NewDibSection(const BITMAPINFO* info) {
   if (!gdi::DibSurface(info, nullptr, 0, &layout)) return nullptr;
   auto bitmap = std::make_shared<gdi::Bitmap>();
   size_t bytes = static_cast<size_t>(layout.stride) * layout.height;
-  bitmap->storage.reset(new (std::nothrow) uint8_t[bytes]());
-  if (!bitmap->storage) return nullptr;
+  if (!bitmap->Allocate(bytes, true)) return nullptr;
   layout.bits = bitmap->storage.get();
   bitmap->surface = layout;
   bitmap->dibSection = true;

@@ -85,12 +85,22 @@ struct Font : Object {
 struct Bitmap : Object {
   static constexpr Kind kKind = Kind::Bitmap;
   Bitmap() : Object(kKind) {}
+  ~Bitmap() override;
+  // Pixel memory of `bytes`, zeroed when asked, counted in LiveBitmapBytes;
+  // false when there is not enough memory.
+  bool Allocate(size_t bytes, bool zeroed);
   Surface surface;
   std::unique_ptr<uint8_t[]> storage;
   bool dibSection = false;
   int bitsPixel = 32;  // reported by GetObject
   std::atomic<int> selections{0};
+
+ private:
+  size_t bytes_ = 0;
 };
+
+// The pixel memory of every bitmap still alive (selected into a DC or not).
+size_t LiveBitmapBytes();
 
 struct Region : Object {
   static constexpr Kind kKind = Kind::Region;

@@ -285,29 +285,33 @@ void DrawLine(const Target& target, QPoint from, QPoint to, LinePen& pen) {
   const Surface& s = target.surface;
   const Clip& clip = target.clip;
   if (clip.rects.empty()) return;
-  bool simple = clip.rects.size() == 1;
+  // The line walked through each of the clip's disjoint rectangles in turn:
+  // no pixel is tested against the others, and none is set twice.
   if (!pen.dashes) {
     WithSolidRop(pen.rop2, pen.color & kRgbMask, s.pixelBytes, [&](auto op, auto bytes) {
       constexpr int kBytes = decltype(bytes)::value;
-      WalkLine(from, to, clip.bounds, [&](int x, int y, int) {
-        if (!simple && !clip.Contains(x, y)) return;
-        uint8_t* p = s.Row(y) + x * kBytes;
-        Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
-      });
+      for (const QRect& r : clip.rects) {
+        WalkLine(from, to, r, [&](int x, int y, int) {
+          uint8_t* p = s.Row(y) + x * kBytes;
+          Store<kBytes>(p, op(Load<kBytes>(p)), s.alpha);
+        });
+      }
     });
     return;
   }
   int cycle = 0;
   for (int i = 0; i < pen.dashCount; ++i) cycle += pen.dashes[i];
   int start = pen.phase;
-  int steps = WalkLine(from, to, clip.bounds, [&](int x, int y, int step) {
-    int at = (start + step) % cycle, index = 0;
-    while (at >= pen.dashes[index]) at -= pen.dashes[index++];
-    bool on = (index % 2) == 0;
-    if (!on && !pen.opaque) return;
-    if (!simple && !clip.Contains(x, y)) return;
-    s.Put(x, y, ApplyRop2(pen.rop2, on ? pen.color : pen.background, s.Get(x, y)));
-  });
+  int steps = 0;
+  for (const QRect& r : clip.rects) {
+    steps = WalkLine(from, to, r, [&](int x, int y, int step) {
+      int at = (start + step) % cycle, index = 0;
+      while (at >= pen.dashes[index]) at -= pen.dashes[index++];
+      bool on = (index % 2) == 0;
+      if (!on && !pen.opaque) return;
+      s.Put(x, y, ApplyRop2(pen.rop2, on ? pen.color : pen.background, s.Get(x, y)));
+    });
+  }
   pen.phase = static_cast<int>((static_cast<int64_t>(start) + steps) % cycle);
 }
 

@@ -83,6 +83,22 @@ const Stock& TheStock() {
 
 }  // namespace
 
+namespace {
+std::atomic<size_t> gBitmapBytes{0};
+}  // namespace
+
+Bitmap::~Bitmap() { gBitmapBytes -= bytes_; }
+
+bool Bitmap::Allocate(size_t bytes, bool zeroed) {
+  storage.reset(zeroed ? new (std::nothrow) uint8_t[bytes]() : new (std::nothrow) uint8_t[bytes]);
+  gBitmapBytes -= bytes_;
+  bytes_ = storage ? bytes : 0;
+  gBitmapBytes += bytes_;
+  return storage != nullptr;
+}
+
+size_t LiveBitmapBytes() { return gBitmapBytes; }
+
 HGDIOBJ Register(std::shared_ptr<Object> object) {
   return reinterpret_cast<HGDIOBJ>(TheTable().Add(std::move(object)));
 }
@@ -109,8 +125,7 @@ std::shared_ptr<Bitmap> NewBitmap(int width, int height) {
   s.pixelBytes = 4;
   s.stride = static_cast<ptrdiff_t>(width) * 4;
   size_t bytes = static_cast<size_t>(s.stride) * height;
-  bitmap->storage.reset(new (std::nothrow) uint8_t[bytes]);
-  if (!bitmap->storage) return nullptr;
+  if (!bitmap->Allocate(bytes, false)) return nullptr;
   s.bits = bitmap->storage.get();
   // Opaque black in the RGB32 layout.
   uint32_t* pixels = reinterpret_cast<uint32_t*>(s.bits);

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -33,27 +34,20 @@ std::map<HDC, OpenDC>& OpenDCs() {
   return *dcs;
 }
 
+QImage* gScreenImage = nullptr;
+
 QImage& ScreenImage() {
-  static QImage* image = [] {
+  if (!gScreenImage) {
     QSize size = QGuiApplication::primaryScreen()->size();
-    auto* i = new QImage(size, QImage::Format_RGB32);
-    i->fill(Qt::black);
-    return i;
-  }();
-  return *image;
+    gScreenImage = new QImage(NewWindowImage(size));
+    gScreenImage->fill(Qt::black);
+  }
+  return *gScreenImage;
 }
 
 QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
 
 QRect ClientRect(const Window* w) { return QRect(0, 0, w->backing.width(), w->backing.height()); }
-
-void Invalidate(Window* w, const QRegion& area, bool erase) {
-  QRegion clipped = area.intersected(ClientRect(w));
-  if (clipped.isEmpty()) return;
-  w->update += clipped;
-  if (erase) w->eraseNeeded = true;
-  RequestDispatch();
-}
 
 void Validate(Window* w, const QRegion& area) {
   w->update -= area;
@@ -70,6 +64,11 @@ Window* CloseDC(HDC dc, bool* known) {
   bool nonClient = it->second.nonClient;
   dcs.erase(it);
   ReleaseImageDC(dc);
+  // The screen's image is made again for the next DC on it: none is kept.
+  if (!owner && std::none_of(dcs.begin(), dcs.end(), [](const auto& open) { return !open.second.hwnd; })) {
+    delete gScreenImage;
+    gScreenImage = nullptr;
+  }
   Window* w = FindWindowRecord(owner);
   if (w && --w->openDCs == 0) SyncBackingImage(w);
   if (w && nonClient) w->frame->update();
@@ -85,35 +84,27 @@ void ForEachDescendant(Window* w, const std::function<void(Window*)>& f) {
   }
 }
 
+// The base clip of a DC on the client area: none, or the window's own area
+// when children keep their pixels in its image.
+QRegion DrawingClip(const Window* w) {
+  QRegion own = OwnDrawingArea(w);
+  if (own == QRegion(ClientRect(w))) return QRegion();
+  return own.isEmpty() ? kNothing : own;
+}
+
 bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPaint; }
 
 }  // namespace
 
-void SyncBackingImage(Window* w) {
-  // The images stay put while a DC draws on them; the last ReleaseDC/EndPaint catches up.
-  if (w->openDCs > 0) return;
-  if (w->frame && w->ncImage.size() != w->frame->size()) {
-    w->ncImage = QImage(w->frame->size(), QImage::Format_RGB32);
-    w->ncImage.fill(Qt::white);
-    w->ncPaintNeeded = true;
-  }
-  QSize size = ClientSize(w);
-  if (w->backing.size() == size) return;
-  QImage old = w->backing;
-  w->backing = QImage(size, QImage::Format_RGB32);
-  w->backing.fill(Qt::white);
-  QRegion fresh(0, 0, size.width(), size.height());
-  if (!old.isNull()) {
-    QRect kept = QRect(QPoint(0, 0), old.size()).intersected(ClientRect(w));
-    for (int y = 0; y < kept.height(); ++y)
-      std::memcpy(w->backing.scanLine(y), old.constScanLine(y), static_cast<size_t>(kept.width()) * 4);
-    UINT style = w->windowClass->style;
-    bool redrawAll = ((style & CS_HREDRAW) && old.width() != size.width()) ||
-                     ((style & CS_VREDRAW) && old.height() != size.height());
-    if (!redrawAll) fresh -= kept;
-  }
-  Invalidate(w, fresh, true);
+void Invalidate(Window* w, const QRegion& area, bool erase) {
+  QRegion clipped = area.intersected(ClientRect(w));
+  if (clipped.isEmpty()) return;
+  w->update += clipped;
+  if (erase) w->eraseNeeded = true;
+  RequestDispatch();
 }
+
+size_t ScreenImageBytes() { return gScreenImage ? static_cast<size_t>(gScreenImage->sizeInBytes()) : 0; }
 
 bool EraseBackground(HWND hwnd, HDC dc) {
   Window* w = FindWindowRecord(hwnd);
@@ -199,6 +190,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   w->internalPaint = false;
   QRect box = area.boundingRect();
   ps->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+  // The children's pixels in the window's image are theirs.
+  area &= platform::OwnDrawingArea(w);
   HDC dc = platform::CreateImageDC(&w->backing, hwnd, area.isEmpty() ? platform::kNothing : area);
   if (!dc) return nullptr;
   w->openDCs++;
@@ -227,7 +220,7 @@ HDC GetDC(HWND hwnd) {
   }
   Window* w = FindWindowRecord(hwnd);
   if (!w) return nullptr;
-  HDC dc = platform::CreateImageDC(&w->backing, hwnd);
+  HDC dc = platform::CreateImageDC(&w->backing, hwnd, platform::DrawingClip(w));
   if (!dc) return nullptr;
   w->openDCs++;
   platform::OpenDCs()[dc] = platform::OpenDC{hwnd, false};

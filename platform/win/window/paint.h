@@ -1,6 +1,7 @@
 // Window painting. Each window keeps a backing image the size of its client
 // area; device contexts from BeginPaint and GetDC draw on it and the window
-// shows it. Invalidated areas collect into the update region, which WM_PAINT
+// shows it. The image of a child of a window with WS_CLIPCHILDREN lies in its
+// parent's, whose DCs leave it alone. Invalidated areas collect into the update region, which WM_PAINT
 // reports (once nothing else waits in the queue).
 #pragma once
 

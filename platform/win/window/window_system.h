@@ -59,6 +59,12 @@ struct Window {
   QWidget* menuBar = nullptr;
 
   QImage backing;  // the client area's pixels
+  // Set while `backing` is a view into the parent's image at `sharedPlace`
+  // (the parent's client coordinates) rather than pixels of its own; see
+  // ArrangeChildImages.
+  HWND sharedIn = nullptr;
+  QRect sharedPlace;
+  bool placePending = false;  // left out of a placing while a DC drew on it
   QRegion update;  // waiting for WM_PAINT
   bool eraseNeeded = false;
   bool internalPaint = false;
@@ -178,7 +184,38 @@ void ApplySizeLimits(Window* window);
 void PaintDefaultFrame(HWND hwnd);
 
 // Resizes the backing image to the widget's size, keeping the old pixels, and
-// invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW).
+// invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW); then
+// places the window's children and its siblings again (ArrangeChildImages).
 void SyncBackingImage(Window* window);
+
+// A window-sized image in memory mapped for it alone, returned to the system
+// as soon as the last copy of the image goes: the allocator's heap would keep
+// the megabytes of images that come and go with the windows' sizes.
+QImage NewWindowImage(QSize size);
+
+// Adds the area (client coordinates, clipped to the client area) to the
+// update region; erase asks for WM_ERASEBKGND.
+void Invalidate(Window* window, const QRegion& area, bool erase);
+
+// A window whose style clips its children (WS_CLIPCHILDREN) never draws where
+// they lie, so each shown, unbordered child that lies wholly inside its client
+// area keeps its pixels there, in the parent's image, and so on down: a
+// top-level window and what it contains need one image, not one a layer. Of
+// children that overlap, the lowest in the Z order takes the place; the
+// others, hidden children and those sticking out keep images of their own.
+// Called whenever a child of `parent` moves, is shown, hidden, restacked or
+// reparented, and when the parent's own image changes: a child taking a place
+// brings its pixels with it, one leaving takes them along, and the parent's
+// area it uncovers is invalidated.
+void ArrangeChildImages(Window* parent);
+// Gives a window leaving its parent's image pixels of its own again; a window
+// being destroyed keeps none.
+void LeaveParentImage(Window* window);
+// The part of the client area where the window itself draws: all of it less
+// the places of children whose pixels lie in its image.
+QRegion OwnDrawingArea(const Window* window);
+
+// The bytes of the screen image GetDC(NULL) draws on, while one is held.
+size_t ScreenImageBytes();
 
 }  // namespace platform

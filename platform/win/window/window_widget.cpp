@@ -60,6 +60,21 @@ std::string PrintableText(const QString& text) {
 
 }  // namespace
 
+void WindowPartWidget::PlaceEvent(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::ParentChange: break;
+    default: return;
+  }
+  Window* w = FindWindowRecord(hwnd_);
+  if (!w || OuterWidget(w) != this) return;
+  if (w->sharedIn && w->sharedIn != w->parent) LeaveParentImage(w);
+  if (Window* parent = FindWindowRecord(w->parent)) ArrangeChildImages(parent);
+}
+
 void ReadKeysFromHost() {
   // Without a display there is no keyboard to ask, and nothing held.
   static const bool keyboard = QGuiApplication::platformName() != u"offscreen";
@@ -121,6 +136,7 @@ bool WindowWidget::event(QEvent* e) {
   } else {
     handled = QWidget::event(e);
   }
+  PlaceEvent(e);
   --gEventDepth;
   return handled;
 }
@@ -209,6 +225,12 @@ void WindowWidget::changeEvent(QEvent* e) {
 }
 
 FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : WindowPartWidget(hwnd, parent) {}
+
+bool FrameWidget::event(QEvent* e) {
+  bool handled = WindowPartWidget::event(e);
+  PlaceEvent(e);
+  return handled;
+}
 
 void FrameWidget::paintEvent(QPaintEvent* e) {
   Window* w = FindWindowRecord(hwnd());

@@ -22,6 +22,10 @@ class WindowPartWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  // For the widget that is the whole window: when it moved, showed, hid,
+  // changed its stacking or its parent, the children of the window's parent
+  // are placed in the parent's image again (ArrangeChildImages).
+  void PlaceEvent(QEvent* e);
 
  private:
   const HWND hwnd_;
@@ -61,6 +65,7 @@ class FrameWidget : public WindowPartWidget {
   FrameWidget(HWND hwnd, QWidget* parent);
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 };

@@ -206,6 +206,7 @@ TEST_F(PageMouseTest, ABoundaryDragShowsLinesOnTheOverlayAndMovesTheBoundaryOnRe
   Settle();
   EXPECT_FALSE(page->Dragging());
   EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
+  EXPECT_EQ(drive::GrabWindow(page->Overlay()->Handle()).width, 0) << "the hidden overlay keeps no picture";
   // The pointer went 49 pixels left of where it took the boundary.
   EXPECT_EQ(Cell(first).right, 151);  // width
   EXPECT_EQ(Cell(second).left, 151);

@@ -137,3 +137,33 @@ TEST(GdiLines, WidePolylinesSetEachPixelOnceAndCostNothingOutside) {
   LineTo(canvas.dc(), 100000000, 20);
   EXPECT_EQ(canvas.Inked().size(), 3u * 40u);
 }
+
+TEST(GdiLines, AClipWithHolesLeavesTheLineAsItWasOutsideThemAndEachPixelSetOnce) {
+  // Solid and dashed, inverted: a pixel set twice would come back white.
+  for (int style : {PS_SOLID, PS_DOT}) {
+    Canvas whole(40, 40), holed(40, 40);
+    for (Canvas* canvas : {&whole, &holed}) {
+      HDC dc = canvas->dc();
+      if (canvas == &holed) {
+        ExcludeClipRect(dc, 10, 0, 15, 40);
+        ExcludeClipRect(dc, 0, 20, 40, 24);
+      }
+      HPEN pen = CreatePen(style, 1, RGB(0, 0, 0));
+      HGDIOBJ old = SelectObject(dc, pen);
+      SetROP2(dc, R2_NOT);
+      for (POINT to : {POINT{39, 33}, POINT{33, 39}, POINT{39, 5}}) {
+        MoveToEx(dc, 0, 0, nullptr);
+        LineTo(dc, to.x, to.y);
+      }
+      SelectObject(dc, old);
+      DeleteObject(pen);
+      SelectClipRgn(dc, nullptr);  // GetPixel reads inside the clip only
+    }
+    auto inHole = [](const std::pair<int, int>& p) {
+      return (p.first >= 10 && p.first < 15) || (p.second >= 20 && p.second < 24);
+    };
+    Points expected = whole.Inked();
+    std::erase_if(expected, inHole);
+    EXPECT_EQ(holed.Inked(), expected) << style;
+  }
+}

@@ -1,0 +1,45 @@
+#include "bench/frame_tree.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/files/file_io.h"
+#include "marketdata/cache/data_paths.h"
+#include "tools/testserver/universe.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int file = FileOpen(path.c_str(), "wb");
+  FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size()));
+  FileTruncate(file, static_cast<LONG>(bytes.size()));
+  FileClose(file);
+}
+
+std::vector<uint8_t> ReadHostFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool LayOutFrameTree(size_t markets, size_t instruments) {
+  for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
+  SetCurrentDirectoryA("bin");
+  std::strcpy(gUserDir, "..\\cfg\\user\\");
+  const std::vector<uint8_t> store = ReadHostFile(KX_SYSTEM_STORE);
+  if (store.empty()) return false;
+  WriteFile("..\\cfg\\ZtIndexS.dat", store);
+  const testserver::Universe universe(1, markets, instruments);
+  WriteFile("..\\cfg\\mkinfo.cfg", universe.MarketFile());
+  for (size_t m = 0; m < universe.markets().size(); ++m) {
+    const testserver::Market& market = universe.markets()[m];
+    const std::string folder = "..\\data\\" + market.directory;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WriteFile(folder + "\\nametbl." + market.extension, universe.NameTable(m));
+  }
+  return true;
+}

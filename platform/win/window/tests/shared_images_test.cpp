@@ -1,0 +1,165 @@
+// Children of a window that clips its children keep their pixels in its
+// image: a top-level window and everything inside it take one image.
+#include <gtest/gtest.h>
+
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/image_memory.h"
+#include "platform/testing/pictures/window_shot.h"
+#include "platform/win/winapi.h"
+
+namespace {
+
+namespace drive = platform::testing;
+
+// Each window paints its update area in the colour of its user data.
+LRESULT CALLBACK ColourProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+    FillRect(dc, &ps.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) return 1;
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+const char* const kClass = "KxSharedImageTest";
+
+constexpr COLORREF kTopColour = RGB(200, 0, 0);
+constexpr COLORREF kPanelColour = RGB(0, 150, 0);
+constexpr COLORREF kViewColour = RGB(0, 0, 220);
+constexpr COLORREF kOtherColour = RGB(250, 250, 0);
+
+class SharedImages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ColourProc;
+    wc.lpszClassName = kClass;
+    RegisterClassA(&wc);
+  }
+  void TearDown() override {
+    if (top_) DestroyWindow(top_);
+  }
+  HWND Make(HWND parent, DWORD style, DWORD exStyle, RECT r, COLORREF colour) {
+    HWND hwnd = CreateWindowExA(exStyle, kClass, "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                                nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(colour));
+    return hwnd;
+  }
+  // A 400 x 300 top-level window holding a panel, which holds a bordered view.
+  void OpenTree() {
+    before_ = drive::MeasureImageMemory();
+    top_ = Make(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, RECT{0, 0, 400, 300}, kTopColour);
+    panel_ = Make(top_, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, RECT{10, 10, 390, 290}, kPanelColour);
+    view_ = Make(panel_, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, RECT{20, 20, 220, 170}, kViewColour);
+    ShowWindow(top_, SW_SHOWNOACTIVATE);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  }
+  // The picture as the screen shows it, in the top-level window's client coordinates.
+  COLORREF Shown(int x, int y) { return drive::GrabWindowShot(top_).Pixel(x, y); }
+
+  // Client images made since OpenTree.
+  size_t ClientImages() const { return drive::MeasureImageMemory().windows - before_.windows; }
+
+  drive::ImageMemory before_;
+  HWND top_ = nullptr;
+  HWND panel_ = nullptr;
+  HWND view_ = nullptr;
+};
+
+TEST_F(SharedImages, ATopLevelWindowAndItsNestedChildrenHoldOneImage) {
+  OpenTree();
+  drive::ImageMemory memory = drive::MeasureImageMemory();
+  EXPECT_EQ(memory.windows + memory.frames - before_.windows - before_.frames, 400u * 300u * 4u)
+      << drive::DescribeWindowImages();
+  // Each window's picture is its own, frame and all, and the screen shows each.
+  drive::WindowImage view = drive::GrabWindow(view_);
+  ASSERT_EQ(view.width, 198);
+  EXPECT_EQ(view.Pixel(0, 0), kViewColour);
+  EXPECT_EQ(view.Pixel(197, 147), kViewColour);
+  EXPECT_NE(drive::GrabWindowFrame(view_).Pixel(0, 0), kPanelColour) << "the frame drawn round the view";
+  EXPECT_EQ(drive::GrabWindow(panel_).Pixel(5, 5), kPanelColour);
+  EXPECT_EQ(Shown(5, 5), kTopColour);
+  EXPECT_EQ(Shown(15, 15), kPanelColour);
+  EXPECT_EQ(Shown(100, 100), kViewColour);
+}
+
+TEST_F(SharedImages, AParentDrawingOverItsWholeAreaLeavesItsChildrensPixels) {
+  OpenTree();
+  for (HWND hwnd : {top_, panel_}) {
+    HDC dc = GetDC(hwnd);
+    RECT all{0, 0, 400, 300};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(hwnd, dc);
+  }
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(drive::GrabWindow(view_).Pixel(10, 10), kViewColour);
+  EXPECT_EQ(Shown(100, 100), kViewColour);
+  EXPECT_EQ(Shown(15, 15), RGB(0, 0, 0));
+}
+
+TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLeft) {
+  OpenTree();
+  // Drawn outside WM_PAINT: only the window's image holds it.
+  HDC dc = GetDC(view_);
+  RECT mark{0, 0, 10, 10};
+  FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(view_, dc);
+  SetWindowPos(view_, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(drive::GrabWindow(view_).Pixel(5, 5), RGB(255, 255, 255));
+  EXPECT_EQ(drive::GrabWindow(view_).Pixel(50, 50), kViewColour);
+  EXPECT_EQ(Shown(10 + 150 + 1 + 5, 10 + 100 + 1 + 5), RGB(255, 255, 255));
+  EXPECT_EQ(Shown(10 + 20 + 5, 10 + 20 + 5), kPanelColour) << "where the view was";
+
+  ShowWindow(view_, SW_HIDE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(Shown(10 + 150 + 50, 10 + 100 + 50), kPanelColour) << "where the hidden view was";
+  EXPECT_EQ(ClientImages(), 400u * 300u * 4u + 198u * 148u * 4u);
+  ShowWindow(view_, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(Shown(10 + 150 + 50, 10 + 100 + 50), kViewColour);
+  EXPECT_EQ(ClientImages(), 400u * 300u * 4u);
+}
+
+TEST_F(SharedImages, ABorderedChildMovedAndGrownHasItsFrameDrawnRoundItsNewSize) {
+  OpenTree();
+  const COLORREF edge = drive::GrabWindowFrame(view_).Pixel(199, 149);
+  ASSERT_NE(edge, RGB(255, 255, 255));
+  SetWindowPos(view_, nullptr, 30, 30, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  drive::WindowImage frame = drive::GrabWindowFrame(view_);
+  ASSERT_EQ(frame.width, 300);
+  EXPECT_EQ(frame.Pixel(299, 199), edge);
+  EXPECT_EQ(frame.Pixel(299, 20), edge);
+  EXPECT_EQ(Shown(10 + 30 + 299, 10 + 30 + 199), edge);
+  EXPECT_EQ(Shown(10 + 30 + 250, 10 + 30 + 150), kViewColour);
+}
+
+TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
+  OpenTree();
+  HWND other = Make(panel_, WS_CHILD | WS_VISIBLE, 0, RECT{100, 100, 300, 250}, kOtherColour);
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(drive::GrabWindow(view_).Pixel(150, 120), kViewColour) << "under the other child";
+  EXPECT_EQ(drive::GrabWindow(other).Pixel(10, 10), kOtherColour);
+  EXPECT_EQ(Shown(10 + 150, 10 + 150), kOtherColour);
+  // Destroyed, the other child gives the view back its place on the screen.
+  DestroyWindow(other);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(Shown(10 + 150, 10 + 150), kViewColour);
+  EXPECT_EQ(Shown(10 + 250, 10 + 200), kPanelColour);
+}
+
+TEST_F(SharedImages, TheScreensImageGoesWithTheLastDcOnIt) {
+  HDC screen = GetDC(nullptr);
+  EXPECT_GT(drive::MeasureImageMemory().screen, 0u);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(drive::MeasureImageMemory().screen, 0u);
+}
+
+}  // namespace
