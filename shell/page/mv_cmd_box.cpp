@@ -85,7 +85,7 @@ void TMVCmdBox::Redraw() {
   FillRect(bufferDc_, &all, fill);
   DeleteObject(fill);
   for (int i = 0; i < count_; ++i) {
-    const COLORREF color = i == hot_ ? kCmdHotColor : kCmdNormalColor;
+    const COLORREF color = i == hot_ ? hotColor : normalColor;
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ oldPen = SelectObject(bufferDc_, pen);
     DrawGlyph(bufferDc_, i, commands_[i]);

@@ -45,6 +45,10 @@ class TMVCmdBox : public EWnd {
   void SetCommand(int button, int command);
   int HotButton() const { return hot_; }
   COLORREF background = 0;
+  // The glyphs and frames of the buttons; a view on a light background
+  // takes darker ones before refreshing.
+  COLORREF normalColor = kCmdNormalColor;
+  COLORREF hotColor = kCmdHotColor;
 
  private:
   TMultiViewChild* owner_;

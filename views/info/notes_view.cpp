@@ -24,6 +24,9 @@ constexpr int kTopPanelHeight = 23;
 constexpr int kCategories = 5;
 constexpr int kColorBackground = 26;  // COLOR27
 constexpr int kColorText = 27;        // COLOR28
+// The command box's buttons, dark enough to show on the button face.
+constexpr COLORREF kCmdButtonColor = 0x840000;
+constexpr COLORREF kCmdHotButtonColor = 0x0082FF;
 
 TColor Colour(int entry) { return static_cast<TColor>(gColorTable[entry]); }
 
@@ -103,6 +106,8 @@ TZQNote::TZQNote(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
   };
   if (CmdBox) {
     CmdBox->background = GetSysColor(COLOR_BTNFACE);
+    CmdBox->normalColor = kCmdButtonColor;
+    CmdBox->hotColor = kCmdHotButtonColor;
     CmdBox->Refresh();
   }
   ApplyColors();

@@ -17,6 +17,7 @@
 #include "platform/testing/pictures/window_shot.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/entry/user_files.h"
+#include "shell/page/mv_cmd_box.h"
 #include "shell/page/tree.h"
 #include "views/info/f10_view.h"
 #include "views/info/info_link_dlg.h"
@@ -399,6 +400,19 @@ TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheSchem
   EXPECT_EQ(static_cast<COLORREF>(mine->Color()), gColorTable[26]);
   EXPECT_EQ(OpenInfoMine(frame, 2, 0, STKPTR(0, 0, 0)), mine);
   EXPECT_EQ(mine->ListBox1->ItemIndex(), 127);
+}
+
+TEST_F(InfoWindowsTest, TheNotesCommandBoxShowsDarkButtonsOnTheButtonFace) {
+  TZQNote* notes = OpenRecord<TZQNote>(RecordOf(VIEW_KIND_NOTES, STKPTR(0, 0, 0)));
+  ASSERT_NE(notes, nullptr);
+  ASSERT_NE(notes->CmdBox, nullptr);
+  notes->CmdBox->Refresh();
+  drive::WindowImage shot;
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    shot = drive::GrabWindow(notes->CmdBox->Handle());
+    return shot.Pixel(0, 0) == RGB(0x00, 0x00, 0x84);
+  }, kBoundMs)) << std::hex << shot.Pixel(0, 0);
+  EXPECT_EQ(shot.Pixel(1, 1), GetSysColor(COLOR_BTNFACE));  // inside the frame, beside the glyph
 }
 
 TEST_F(InfoWindowsTest, TheNotesChoicesAreStyledAndItsListPlain) {
