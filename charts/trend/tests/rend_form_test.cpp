@@ -2,7 +2,8 @@
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
 // chained requests, paging through a list, the live path drawing the same
 // pixels as a full repaint, the scale labels by width, days and market type,
-// and the distribution's rows by market type.
+// the tick report's first trade, the property dialog of a flagged class and
+// the distribution's rows by market type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,13 +16,13 @@
 #include "charts/trend/chart_gdi.h"
 #include "charts/trend/rend_form.h"
 #include "charts/trend/trend_rules.h"
-#include "feed/login/tests/login_test_support.h"
 #include "feed/replies/reply_sinks.h"
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
 #include "platform/vcl/lists/grid.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/dialogs/quote_option_dlg.h"
+#include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/page/messages.h"
 
 namespace {
@@ -666,23 +667,21 @@ TEST_F(RendFormTest, PropertiesOfAFlaggedClassLockTheDetailItemList) {
   forex.description.classes[cls].flags = 1;
   TRendForm* view = Open(STKPTR(kxtest::kForex, 0, 0));
   ASSERT_NE(view, nullptr);
-  logintest::DialogScript script({[&] {
-    auto* d = logintest::Top<TQuoteOptionDlg>();
-    ASSERT_NE(d, nullptr);
-    const TControl* locked[] = {d->ItemsLabel, d->XPCheckListBox1, d->XPButton3, d->XPButton4};
-    for (size_t i = 0; i < std::size(locked); ++i) EXPECT_FALSE(locked[i]->Enabled()) << "control " << i;
-    logintest::ClickOn(d->XPButton2);
-  }});
-  struct Around : TForm {
-    explicit Around(TRendForm* v) : TForm(nullptr), view(v) {}
-    int ShowModal() override {
-      view->NPropertyClick();
-      return mrOk;
-    }
-    TRendForm* view;
-  } around(view);
-  script.Run(&around);
-  EXPECT_TRUE(script.Finished());
+  bool shown = false;
+  shelltest::RunScripted({[&] {
+                           auto* d = logintest::Top<TQuoteOptionDlg>();
+                           ASSERT_NE(d, nullptr);
+                           shown = true;
+                           const TControl* locked[] = {d->ItemsLabel, d->XPCheckListBox1, d->XPButton3, d->XPButton4};
+                           for (size_t i = 0; i < std::size(locked); ++i)
+                             EXPECT_FALSE(locked[i]->Enabled()) << "control " << i;
+                           logintest::ClickOn(d->XPButton2);
+                         }},
+                         [&] {
+                           view->NPropertyClick();
+                           return mrOk;
+                         });
+  EXPECT_TRUE(shown);
 }
 
 // The distribution: market type 4 shows its header row only; type 2 ends
