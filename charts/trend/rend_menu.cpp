@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "charts/trend/rend_form.h"
@@ -108,9 +109,8 @@ class TrendOptions : public QuoteOptionsOpener {
     const SeriesInstrument s = DescribeInstrument(view_.Attr.instrument);
     d.FillDetailItems(items, s.marketType == 1 || s.marketType == 6);
     if (s.classFlag && (s.marketType == 1 || s.marketType == 6)) {
-      d.XPCheckListBox1->SetEnabled(false);
-      d.XPButton3->SetEnabled(false);
-      d.XPButton4->SetEnabled(false);
+      for (TControl* locked : std::initializer_list<TControl*>{d.ItemsLabel, d.XPCheckListBox1, d.XPButton3, d.XPButton4})
+        locked->SetEnabled(false);
     }
   }
 

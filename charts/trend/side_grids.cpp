@@ -58,12 +58,12 @@ void TRendForm::DrawGrid1DrawCell(int col, int row, const TRect& rect) {
     const double v = t.volume / unit;
     double d = 0;
     if (s.marketType == 2) {
-      double previous = 0;
+      // The first trade measures against yesterday's open interest, 0 on a
+      // contract's first day; only a day without the record has no change.
       if (index > 0)
-        previous = ticks[index - 1].amount;
+        d = t.amount - ticks[index - 1].amount;
       else if (s.table && s.table->infos && s.table->infos[s.instrument.index].filled)
-        previous = s.table->infos[s.instrument.index].reference;
-      d = (index > 0 || previous != 0) ? t.amount - previous : 0;
+        d = t.amount - s.table->infos[s.instrument.index].reference;
     }
     const double half = s.cls == 3 ? 1.0 : 0.5;
     char priceFormat[16];

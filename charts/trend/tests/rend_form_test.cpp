@@ -2,7 +2,8 @@
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
 // chained requests, paging through a list, the live path drawing the same
 // pixels as a full repaint, the scale labels by width, days and market type,
-// and the distribution's rows by market type.
+// the tick report's first trade, the property dialog of a flagged class and
+// the distribution's rows by market type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,8 @@
 #include "marketdata/custom_messages.h"
 #include "platform/vcl/lists/grid.h"
 #include "platform/vcl/forms/menus.h"
+#include "shell/dialogs/quote_option_dlg.h"
+#include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/page/messages.h"
 
 namespace {
@@ -621,6 +624,64 @@ TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
   }
   EXPECT_EQ(spacings, (std::vector<float>{3, 2, 1, 0.5f, 0.25f, 0.25f, 0.25f}));
   EXPECT_EQ(view->Ticks.visible, 1000);
+}
+
+// The tick report's first trade measures its open interest against
+// yesterday's: a contract's first day (yesterday's record holding 0) opened
+// all its lots; without the record the change is 0. The 开仓 cell's ink is
+// the change's sign colour: rise COLOR21, none COLOR20.
+TEST_F(RendFormTest, TheFirstTradeOfTheTickReportOpensAgainstYesterdaysOpenInterest) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(28);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  Quote(view->Attr.instrument).prevClose = 1000;
+  Quote(view->Attr.instrument).last = 1000;
+  STKINFO& record = gMarkets[kFutures]->infos[0];
+  struct Case {
+    BYTE filled;
+    int colourEntry;
+  };
+  for (const Case c : {Case{1, 20}, Case{0, 19}}) {
+    record = {};
+    record.filled = c.filled;
+    SetTicks(*view, {{kFriday | MakePackTime(0, 0, 0, 9, 0), 1000, 10.0f, 10.0f, 0, {}}});
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    view->DrawGrid1->Invalidate();
+    ASSERT_TRUE(drive::PumpUntilPainted(view->DrawGrid1->Handle()));
+    const TRect cell = view->DrawGrid1->CellRect(4, 1);
+    const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
+    EXPECT_GT(CountColour(image, RECT{cell.Left, cell.Top, cell.Right, cell.Bottom}, gColorTable[c.colourEntry]), 0)
+        << "record filled " << int(c.filled);
+  }
+}
+
+// A class with the flag byte in a market that sums amounts: the property
+// dialog shows the detail item list locked, its label, list and buttons.
+TEST_F(RendFormTest, PropertiesOfAFlaggedClassLockTheDetailItemList) {
+  TMarketData& forex = *gMarkets[kxtest::kForex];
+  const int cls = forex.ClassOfInstrument(0);
+  const int classes = forex.description.classCount;
+  ASSERT_LT(cls, classes);
+  forex.description.classes[cls].flags = 1;
+  TRendForm* view = Open(STKPTR(kxtest::kForex, 0, 0));
+  ASSERT_NE(view, nullptr);
+  bool shown = false;
+  shelltest::RunScripted({[&] {
+                           auto* d = logintest::Top<TQuoteOptionDlg>();
+                           ASSERT_NE(d, nullptr);
+                           shown = true;
+                           const TControl* locked[] = {d->ItemsLabel, d->XPCheckListBox1, d->XPButton3, d->XPButton4};
+                           for (size_t i = 0; i < std::size(locked); ++i)
+                             EXPECT_FALSE(locked[i]->Enabled()) << "control " << i;
+                           logintest::ClickOn(d->XPButton2);
+                         }},
+                         [&] {
+                           view->NPropertyClick();
+                           return mrOk;
+                         });
+  EXPECT_TRUE(shown);
 }
 
 // The distribution: market type 4 shows its header row only; type 2 ends
