@@ -5,6 +5,7 @@
 
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_edits.h"
+#include "formula/language/gbk_cut.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
@@ -15,8 +16,9 @@ constexpr int kDefaultHeight = 15;
 constexpr int kLumaMiddle = 128000;
 constexpr BYTE kPitchAndFamily = 32;
 
+// At most size - 1 bytes, ending on a whole character.
 void CopyCut(char* out, int size, const char* text) {
-  const size_t n = strnlen(text, static_cast<size_t>(size - 1));
+  const size_t n = GbkPrefixLength(text, std::strlen(text), static_cast<size_t>(size - 1));
   std::memcpy(out, text, n);
   out[n] = 0;
 }

@@ -226,6 +226,7 @@ void TLineToolBox::FormClose() {
   if (panel_) panel_->SetVisible(false);
   if (!gMainFrame) return;
   ReleaseToolButton(gMainFrame->LineTool());
+  gMainFrame->SetLineTool(-1);
   DropUnfinishedFigures();
   gMainFrame->LineBtn->SetDown(false);
   if (TMultiViewMain* page = gMainFrame->Page())

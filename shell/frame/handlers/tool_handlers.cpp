@@ -171,6 +171,8 @@ void TMFrame::LineBtnClick() {
     gLineToolBox->SetShown(shown);
     if (!shown) gLineToolBox->ReleaseToolButton(lineTool_);
   }
+  // A hidden palette leaves no tool chosen: the chart's next press is its own.
+  if (!shown) lineTool_ = -1;
   chart->Run(kCmdDrawingToolsShown, shown ? 1 : 0);
 }
 

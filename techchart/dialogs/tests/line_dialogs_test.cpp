@@ -61,6 +61,26 @@ TEST(LineDialogsTest, AnEmptyTextCancelsAndALongOneIsCut) {
   EXPECT_GT(fields.size.cy, 0);
 }
 
+// A face name longer than its field keeps whole characters: a cut inside a
+// double-byte character would name no font at all.
+TEST(LineDialogsTest, APickedFaceTooLongForItsFieldKeepsWholeCharacters) {
+  std::string face;
+  for (int i = 0; i < 16; ++i) face += "宋";  // 32 bytes: byte 31 is a lead byte
+  platform::SetFontDialogResponder([&](platform::FontChoice* font) {
+    font->name = face;
+    font->height = -16;
+    font->style = fsBold;
+    return true;
+  });
+  TextFields fields;
+  TTextLineDlg dialog(nullptr, fields.Target());
+  dialog.Button3->Click();
+  platform::SetFontDialogResponder({});
+  EXPECT_EQ(std::string(fields.face), face.substr(0, 30));
+  EXPECT_EQ(fields.height, -16);
+  EXPECT_EQ(fields.style, 1);
+}
+
 TEST(LineDialogsTest, AnItalicTextIsMeasuredHalfItsHeightWider) {
   TextFields plain, italic;
   TTextLineDlg plainDialog(nullptr, plain.Target());

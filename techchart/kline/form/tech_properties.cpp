@@ -31,7 +31,9 @@ class KLineOptions : public QuoteOptionsOpener {
                                                              d.XPCheckBox9})
       hidden->SetVisible(false);
     const DWORD flags = view_.Attr.displayOptions;
-    d.XPCheckBox2->SetChecked(view_.Panel1->Visible());
+    // The setting, not the panel's momentary visibility: a chart too narrow
+    // for its panel hides the panel with the setting left on.
+    d.XPCheckBox2->SetChecked(view_.N5->Checked());
     d.XPCheckBox3->SetChecked(view_.Panel1->Align() == alLeft);
     d.XPCheckBox1->SetChecked(TodayMinutesOnly());
     d.XPCheckBox6->SetChecked((flags & kOptionNoAxis) != 0);
@@ -84,7 +86,7 @@ void TTechForm::NPropertyClick() {
   const bool wasLeft = Panel1->Align() == alLeft;
   Panel1->SetAlign(options.left ? alLeft : alRight);
   flags = options.left ? flags | kOptionInfoPanelLeft : flags & ~kOptionInfoPanelLeft;
-  if (Panel1->Visible() != options.shown) {
+  if (N5->Checked() != options.shown) {
     if (N5->OnClick)
       N5->OnClick(N5);
     else

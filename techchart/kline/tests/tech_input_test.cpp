@@ -598,6 +598,23 @@ TEST_F(TechInputTest, PropertiesApplyOnlyWhatChanged) {
   EXPECT_TRUE(view->Attr.displayOptions & kOptionNoAxis);
   EXPECT_EQ(view->Axis().width, 0);
   EXPECT_EQ(logintest::Ini("UI", "TodayMinOnly", defUi.c_str()), "1");
+
+  // A chart too narrow for its information window keeps it on, out of sight:
+  // the box shows it on, and asking for it keeps it on for a wider chart.
+  view->N5Click();
+  ASSERT_TRUE(view->N5->Checked());
+  const int width = view->Width();
+  view->SetWidth(200);
+  Settle();
+  ASSERT_FALSE(view->Panel1->Visible());
+  run([](TQuoteOptionDlg& d) {
+    EXPECT_TRUE(d.XPCheckBox2->Checked());
+    if (!d.XPCheckBox2->Checked()) logintest::ClickOn(d.XPCheckBox2);
+  });
+  EXPECT_TRUE(view->N5->Checked());
+  view->SetWidth(width);
+  Settle();
+  EXPECT_TRUE(view->Panel1->Visible());
 }
 
 TEST_F(TechInputTest, CloseReleasesEverythingAndMayRunTwice) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "shell/view/command.h"
@@ -68,6 +69,40 @@ TEST_F(TechLinesTest, ThePaletteStandsAtTheFramesLeftAndSelectsOneToolAtATime) {
   box.Form()->Close();
   EXPECT_FALSE(box.Panel()->Visible());
   EXPECT_FALSE(frame->LineBtn->Down());
+}
+
+// With the palette gone and its buttons up, a press on the chart is the
+// chart's own again: the tool chosen before is not kept for it.
+TEST_F(TechLinesTest, HidingThePaletteDropsTheChosenTool) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  const RECT plot = Plot(0);
+  const POINT at{plot.left + 60, plot.top + 40};
+  struct Way {
+    const char* name;
+    std::function<void()> hide;
+  };
+  const Way ways[] = {
+      {"the frame's drawing-tool button", [&] { frame->LineBtn->Click(); }},
+      {"the palette closed", [&] { LineTools()->Form()->Close(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ShowPalette();
+    Pick(8);
+    ASSERT_EQ(frame->LineTool(), 8);
+    way.hide();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_FALSE(LineTools()->Panel()->Visible());
+    EXPECT_EQ(frame->LineTool(), -1);
+    EXPECT_EQ(chart->LineCursorMode(at.x, at.y), -1) << "no placing cursor over the empty plot";
+    chart->LinePress(0, at.x, at.y);
+    chart->FinishLineGesture(at.x, at.y);
+    EXPECT_EQ(chart->lineCount, 0u) << "no rectangle begun";
+    ShowPalette();
+    EXPECT_FALSE(LineTools()->ToolDown(8));
+    frame->LineBtn->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  }
 }
 
 TEST_F(TechLinesTest, TwoPointLineIsDrawnGrabbedByItsBodyAndDeletedWithTheTool) {
