@@ -74,7 +74,7 @@ class InputTest : public ::testing::Test {
   // The classes go with the suite, so that a repeat registers them afresh.
   static void TearDownTestSuite() {
     for (const char* name : {"KxInput", "KxInputDbl", "KxCaption", "KxPalette"})
-      EXPECT_TRUE(UnregisterClassA(name, nullptr)) << name << " still has windows";
+      EXPECT_TRUE(UnregisterClassA(name, nullptr)) << name << ": windows of the class are left";
   }
   void SetUp() override {
     a_ = Make("KxInput", 100, 50);
