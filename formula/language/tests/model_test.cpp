@@ -64,7 +64,8 @@ TEST(IndicatorModel, ClearKeepsTheErrorAndAssignCopiesTheDefinition) {
 }
 
 TEST(IndicatorModel, DeletingTheHeadDeletesTheChain) {
-  static int destroyed = 0;
+  static int destroyed;
+  destroyed = 0;  // counted afresh on every run of the test
   struct Counted : CZtIndex {
     ~Counted() override { ++destroyed; }
   };

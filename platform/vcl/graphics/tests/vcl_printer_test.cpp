@@ -76,7 +76,13 @@ class HomeIn {
 
 class Printing : public ::testing::Test {
  protected:
-  Printing() : pdf(folder.path() + "/out.pdf") { PrintInto(pdf); }
+  // The printer is one for the process: every test starts from its own font,
+  // not from the one an earlier test printed with.
+  Printing() : pdf(folder.path() + "/out.pdf") {
+    TFont fresh;
+    Printer()->Canvas()->Font()->Assign(&fresh);
+    PrintInto(pdf);
+  }
   ~Printing() override {
     if (Printer()->Printing()) Printer()->Abort();
     platform::SetPrintDialogResponder({});
@@ -293,6 +299,8 @@ TEST_F(Printing, ANameTypedAsThePrintDialogComesUpIsTheFilePrintedInto) {
     EXPECT_TRUE(dialog.Execute());
   }, typed));
   Printer()->BeginDoc();
+  // Readable on paper: the default font is a screen font's height in the printer's far smaller dots.
+  Printer()->Canvas()->Font()->SetSize(9);
   Printer()->Canvas()->TextOut(100, 100, "typed");
   Printer()->EndDoc();
   EXPECT_NE(PageText(typed, 1).find("typed"), std::string::npos);

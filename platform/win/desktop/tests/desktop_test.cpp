@@ -90,7 +90,8 @@ class DesktopTest : public ::testing::Test {
     wc.lpszClassName = "KxDesktopReporter";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
-  static void TearDownTestSuite() { UnregisterClassA("KxDesktopReporter", nullptr); }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxDesktopReporter", nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     gSeen.clear();
     reporter_ = CreateWindowExA(0, "KxDesktopReporter", "reporter", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 100, 80,

@@ -13,13 +13,28 @@ HWND Make(const char* className, DWORD style, int x, int y, int w, int h, HWND p
   return CreateWindowExA(0, className, nullptr, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
 }
 
-void RegisterFilled(const char* name, COLORREF colour) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hbrBackground = CreateSolidBrush(colour);
-  wc.lpszClassName = name;
-  ASSERT_NE(RegisterClassA(&wc), 0);
-}
+// A window class filled with one colour, registered for as long as the test
+// runs, so that a repeat registers it afresh.
+class FilledClass {
+ public:
+  FilledClass(const char* name, COLORREF colour) : name_(name), brush_(CreateSolidBrush(colour)) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = brush_;
+    wc.lpszClassName = name;
+    EXPECT_NE(RegisterClassA(&wc), 0) << name;
+  }
+  ~FilledClass() {
+    EXPECT_TRUE(UnregisterClassA(name_, nullptr)) << name_ << ": windows of the class are left";
+    DeleteObject(brush_);
+  }
+  FilledClass(const FilledClass&) = delete;
+  FilledClass& operator=(const FilledClass&) = delete;
+
+ private:
+  const char* name_;
+  HBRUSH brush_;
+};
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
@@ -61,10 +76,8 @@ struct Capture {
 };
 
 TEST(ScreenCapture, ShowsTheVisibleWindowsAtTheirPlacesInZOrder) {
-  RegisterFilled("KxCapRed", kRed);
-  RegisterFilled("KxCapGreen", kGreen);
-  RegisterFilled("KxCapBlue", kBlue);
-  RegisterFilled("KxCapYellow", kYellow);
+  FilledClass redClass("KxCapRed", kRed), greenClass("KxCapGreen", kGreen), blueClass("KxCapBlue", kBlue),
+      yellowClass("KxCapYellow", kYellow);
   HWND red = Make("KxCapRed", WS_OVERLAPPED | WS_VISIBLE, 100, 80, 60, 40);
   HWND child = Make("KxCapGreen", WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, red);
   HWND blue = Make("KxCapBlue", WS_OVERLAPPED | WS_VISIBLE, 140, 100, 60, 40);

@@ -23,6 +23,8 @@ class CursorTest : public ::testing::Test {
     wc.lpszClassName = "KxCursorTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxCursorTest", nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     hwnd_ = CreateWindowExA(0, "KxCursorTest", nullptr, WS_OVERLAPPED | WS_VISIBLE, 50, 50, 120, 90, nullptr,
                             nullptr, nullptr, nullptr);

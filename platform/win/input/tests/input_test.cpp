@@ -71,6 +71,11 @@ class InputTest : public ::testing::Test {
     wc.lpszClassName = "KxPalette";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The classes go with the suite, so that a repeat registers them afresh.
+  static void TearDownTestSuite() {
+    for (const char* name : {"KxInput", "KxInputDbl", "KxCaption", "KxPalette"})
+      EXPECT_TRUE(UnregisterClassA(name, nullptr)) << name << ": windows of the class are left";
+  }
   void SetUp() override {
     a_ = Make("KxInput", 100, 50);
     b_ = Make("KxInput", 300, 50);

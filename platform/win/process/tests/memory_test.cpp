@@ -92,6 +92,10 @@ TEST(Heap, LargeBlocksAfterFreedOnesAreZero) {
 // Large blocks live in pages of the heap's own mapping, which the sanitizer is told about: a byte
 // past the payload, or any byte of a freed block, is reported.
 TEST(HeapDeathTest, TheSanitizerSeesPastALargeBlockAndIntoAFreedOne) {
+  // Each death runs in a program started afresh: a child forked from a process whose other
+  // threads (the window system's, after an earlier test or a repeat) hold the sanitizer's locks
+  // dies in its report instead of making it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr SIZE_T kBytes = (SIZE_T{3} << 20) + 5;
   auto* block = static_cast<volatile char*>(HeapAlloc(GetProcessHeap(), 0, kBytes));
   ASSERT_NE(block, nullptr);

@@ -133,6 +133,8 @@ class OleDragTest : public ::testing::Test {
     wc.lpszClassName = "KxDragSource";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxDragSource", nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     ASSERT_EQ(OleInitialize(nullptr), S_OK);
     source_ = CreateWindowExA(0, "KxDragSource", "source", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 200, 150, nullptr,

@@ -63,6 +63,8 @@ class MessagesTest : public ::testing::Test {
     wc.lpszClassName = "KxMessagesTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxMessagesTest", nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     hwnd_ = CreateWindowExA(0, "KxMessagesTest", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hwnd_);

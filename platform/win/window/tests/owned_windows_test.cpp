@@ -38,6 +38,8 @@ class OwnedWindowsTest : public ::testing::Test {
     wc.lpszClassName = "KxOwnedTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxOwnedTest", nullptr)) << "windows of the class are left"; }
   void SetUp() override { gClicked.clear(); }
   void TearDown() override {
     for (HWND w : made_) DestroyWindow(w);

@@ -148,6 +148,7 @@ TEST(SampleWindow, PaintsTakesInputTicksAndAsksBeforeClosing) {
   EXPECT_EQ(msg.wParam, 0u);
   EXPECT_EQ(asked, "关闭行情面板？");
   EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(UnregisterClassA("KxTickerPanel", nullptr)) << "so that a repeat registers it afresh";
 }
 
 }  // namespace

@@ -99,6 +99,11 @@ class SizingFrameTest : public ::testing::Test {
     wc.lpszClassName = "KxSizingChild";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The classes go with the suite, so that a repeat registers them afresh.
+  static void TearDownTestSuite() {
+    for (const char* name : {"KxSizingTop", "KxSizingAllClient", "KxSizingChild"})
+      EXPECT_TRUE(UnregisterClassA(name, nullptr)) << name << ": windows of the class are left";
+  }
   void SetUp() override {
     gPresses.clear();
     platform::SetSizingResponder([this](HWND hwnd, int hit) {

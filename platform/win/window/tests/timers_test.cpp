@@ -34,6 +34,8 @@ class TimersTest : public ::testing::Test {
     wc.lpszClassName = "KxTimersTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxTimersTest", nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     hwnd_ = CreateWindowExA(0, "KxTimersTest", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     gTicks.clear();

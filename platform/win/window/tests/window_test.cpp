@@ -41,6 +41,8 @@ class WindowTest : public ::testing::Test {
     wc.lpszClassName = kClass;
     ASSERT_NE(RegisterClassA(&wc), 0);
   }
+  // The class goes with the suite, so that a repeat registers it afresh.
+  static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA(kClass, nullptr)) << "windows of the class are left"; }
   void SetUp() override {
     gSeen.clear();
     gWatched.clear();
