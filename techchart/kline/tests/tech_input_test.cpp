@@ -560,7 +560,8 @@ TEST_F(TechInputTest, TheBarTableLiesOnTheSchemesBackground) {
   ASSERT_TRUE(view->BarTableShown());
   EXPECT_TRUE(drive::PumpUntilPainted(view->Handle()));
   const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
-  EXPECT_EQ(image.Pixel(image.width - 3, image.height / 2), RGB(250, 248, 240));
+  // Right of the columns, left of the scroll bar that lies in the grid's picture.
+  EXPECT_EQ(image.Pixel(image.width * 3 / 4, image.height / 2), RGB(250, 248, 240));
   gColorTable[0] = saved;
 }
 
