@@ -81,7 +81,7 @@ log_in() {
 # Esc, else the window manager's Alt+F4, the server's notice by its own
 # button; no mouse button or modifier stays held. Fails when some stay up.
 close_windows() {
-  local i id name
+  local i j id name menu_escapes=0
   xdotool mouseup 1 2>/dev/null
   xdotool keyup shift ctrl alt 2>/dev/null
   for ((i = 0; i < 12; i++)); do
@@ -91,15 +91,24 @@ close_windows() {
     if [ "$name" = 系统通告 ]; then
       close_notice
     elif [ -n "$id" ]; then
+      # Esc, again while the window stays (the first may only leave its menu
+      # bar); Alt+F4 last, which leaves the keyboard dead in the frame.
       xdotool windowactivate --sync "$id" 2>/dev/null && wait_active "$id" 2 || continue
-      key Escape
-      poll 3 no_window_id "$id" && continue
+      for j in 1 2 3; do
+        key Escape
+        poll 3 no_window_id "$id" && continue 2
+      done
       active_is "$id" && key alt+F4
       poll 3 no_window_id "$id"
-    else
+    elif ((menu_escapes++ < 2)); then
       # A menu: the keyboard has it.
       key Escape
       poll 3 no_new_shown "$home_shown"
+    else
+      # Windows without a title that Esc leaves are no menus (the program
+      # shows one a while after the login); a menu left holding the keyboard
+      # shows in recover's check of the keyboard.
+      home_shown=$(sort -u <(echo "$home_shown") <(shown))
     fi
   done
   ! new_shown "$home_shown" || fail "windows stay up: $(comm -13 <(echo "$home_shown") <(shown) | tr '\n' ' ')"
