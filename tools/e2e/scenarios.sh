@@ -130,7 +130,7 @@ recover() {
     wait_region_like home "$frame" 0 0 1600 "$BARS_HEIGHT" 2 && break
     key Escape
   done
-  wait_region_like home "$frame" 0 0 1600 "$BARS_HEIGHT" 2 || fail "recovery: not back on the quote list ($why of its bars)" || return 1
+  wait_region_like home "$frame" 0 0 1600 "$BARS_HEIGHT" 2 || fail "recovery: not back on the quote list: $why in its bars" || return 1
   click_at 300 300
   pointer_aside
   shot "$frame" list_before
@@ -283,16 +283,16 @@ keys_behind_indicator_manager() {
   # effect, so that none reaches the chart; the dialog gone, every key typed
   # over it has been handled.
   for ((i = 0; i < 3; i++)); do
+    no_window '^指标管理$' && break
     shot "$manager" manager_before 2>/dev/null
     key Escape
     poll 10 manager_gone_or_changed "$manager"
-    no_window '^指标管理$' && break
   done
   no_window '^指标管理$' || fail "Esc leaves the indicator manager up" || return 1
   alive || fail "the program ended" || return 1
   [ "$(windows)" = "$before" ] || fail "the keys opened a window" || return 1
   wait_active "$frame" || fail "the frame is not active after the indicator manager" || return 1
-  wait_region_like kline "$frame" 0 0 1600 "$BARS_HEIGHT" || fail "the chart behind the dialog changed ($why of its bars)"
+  wait_region_like kline "$frame" 0 0 1600 "$BARS_HEIGHT" || fail "the chart behind the dialog changed: $why in its bars"
 }
 manager_gone_or_changed() {
   no_window_id "$1" && return 0
@@ -445,7 +445,7 @@ bars_after_web_window() {
     poll 5 menu_bar_differs bars_before || { picture "bars_after_menu_$i"; fail "the first Esc on menu $i left the menu bar too"; return 1; }
     key Escape
     wait_region_like bars_before "$frame" 0 0 1600 "$BARS_HEIGHT" ||
-      { picture "bars_after_menu_$i"; fail "$why of the bars after menu $i closed"; return 1; }
+      { picture "bars_after_menu_$i"; fail "$why in the bars after menu $i closed"; return 1; }
   done
   xdotool windowminimize "$support" 2>/dev/null
   wait_gone '在线技术支持' || fail "the online support window was not minimised"
