@@ -3,6 +3,7 @@
 #include <new>
 
 #include "shell/frame/bars/quick_order.h"
+#include "shell/frame/main_frame.h"
 #include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_engine.h"
 #include "trading/orders/order_driver.h"
@@ -14,10 +15,19 @@
 
 namespace {
 
-// One driver for the run: its route is chosen once. Never destroyed, so the
-// client's library stays loaded until the program ends.
+// The main frame's driver: its route is chosen once for the frame and read
+// afresh for a frame made later (window handles are never reused), whose
+// installation may name another client. Not destroyed with its frame, so the
+// client's library stays loaded until the program ends or a new frame comes.
 OrderDriver& Driver() {
-  static auto* driver = new OrderDriver(DefaultOrderDriverServices());
+  static OrderDriver* driver = nullptr;
+  static HWND driverFrame = nullptr;
+  const HWND frame = gMainFrame ? gMainFrame->Handle() : nullptr;
+  if (!driver || frame != driverFrame) {
+    delete driver;
+    driver = new OrderDriver(DefaultOrderDriverServices());
+    driverFrame = frame;
+  }
   return *driver;
 }
 

@@ -8,10 +8,10 @@
 # condition with a bound of seconds. Prints one line per scenario and fails
 # when any fails; the work folder with the program's log and a picture of the
 # screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
-# display number, KX_E2E_ONLY picks scenarios (random_keys, the random-key
-# run, only when named there), KX_E2E_KEEP keeps the program up at the end
-# (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take for a
-# person to look at.
+# display number, KX_E2E_ONLY picks scenarios (random_keys and random_mouse,
+# the random runs, only when named there), KX_E2E_KEEP keeps the program up at
+# the end (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take
+# for a person to look at.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -62,10 +62,16 @@ root=$work/root
 serve_tree "$top" "$build" "$root" "$work" || { echo "e2e: no test server" >&2; exit 1; }
 
 mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
+# The sanitizers' options as test.sh sets them for the web browser's tests:
+# the web engine frees one of its own objects with a sized delete of the
+# wrong size whenever a page goes (a window closed), which this runtime cannot
+# suppress by name, so that one check is off. Any other report ends the
+# program, and a report in its log fails the run (see the end).
 (
   cd "$root/bin" &&
     XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
-      ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:new_delete_type_mismatch=0 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       exec ./kestrix
 ) > "$work/kestrix.log" 2>&1 &
 program=$!
@@ -79,7 +85,8 @@ source "$here/steps.sh"
 source "$here/scenarios.sh"
 
 # Each scenario starts from the frame with a chart or the quote list active, as
-# the one before left it; one that fails puts the frame back in front.
+# the one before left it; after one that fails, the recovery puts the frame
+# back as the login left it (a failed recovery is a failure of its own).
 run() {
   local name=$1 started=$SECONDS
   if "$name"; then
@@ -88,7 +95,12 @@ run() {
     echo "e2e: FAIL  $name ($((SECONDS - started)) s): ${why:-}"
     failed+=("$name")
     picture "$name"
-    recover
+    why=
+    if ! recover; then
+      echo "e2e: FAIL  recovery after $name: ${why:-}"
+      failed+=("recovery after $name")
+      picture "recovery_after_$name"
+    fi
   fi
   why=
 }
@@ -109,5 +121,12 @@ if [ -n "${KX_E2E_KEEP:-}" ]; then
   sleep "$KX_E2E_KEEP"
 fi
 if ! alive; then tail -n 40 "$work/kestrix.log" >&2; fi
+# A sanitizer's report fails the run by name, also one that came after the
+# last scenario's checks.
+if grep -qE '^(==[0-9]+==ERROR: |SUMMARY: (Address|UndefinedBehavior)Sanitizer)|runtime error: ' "$work/kestrix.log"; then
+  echo "e2e: FAIL  sanitizer: the program's log holds a report:"
+  grep -m 5 -E '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$work/kestrix.log"
+  failed+=(sanitizer)
+fi
 [ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
 echo "e2e: every scenario passed"

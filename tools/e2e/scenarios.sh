@@ -18,11 +18,18 @@ wait_new_window() {
 }
 
 # The frame's menu bar from the keyboard: Alt alone enters it on the first
-# item, Left wraps to the last ones, Down opens the item's menu.
+# item, Left wraps to the last ones, Down opens the item's menu. The frame
+# may not have seen its activation yet when the window manager reports it,
+# and then takes Alt for a key of the window before: Alt again until the
+# first item is lit.
 frame_menu() {
   xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
-  key alt
+  shot "$frame" menu_bar_before
   local i
+  for ((i = 0; i < 3; i++)); do
+    key alt
+    poll 5 menu_bar_differs menu_bar_before && break
+  done
   for ((i = 0; i < $1; i++)); do key Left; done
   key Down
 }
@@ -61,22 +68,75 @@ log_in() {
     wait_gone '^系统消息$' 2
   done
   xdotool windowactivate --sync "$frame"
-  wait_active "$frame" 20 || fail "the main window is not active"
+  wait_active "$frame" 20 || fail "the main window is not active" || return 1
+  # The view a failed scenario's recovery goes back to: the quote list the
+  # login shows, known by the frame's bars (the charts' menus and tool bars
+  # differ from the list's), and the windows shown with it.
+  pointer_aside
+  shot "$frame" home
+  home_shown=$(shown)
 }
 
-# Puts the frame in front again after a scenario failed: every other window of
-# the program but the server's notice is closed through the window manager.
-recover() {
-  local id i
-  for ((i = 0; i < 3; i++)); do
-    for id in $(windows); do
-      [ "$id" = "$frame" ] && continue
-      case "$(xdotool getwindowname "$id")" in 系统通告) continue ;; esac
-      xdotool windowactivate --sync "$id" 2>/dev/null && wait_active "$id" 2 && key alt+F4
-    done
+# Closes every menu and window of the program that the login did not show:
+# Esc, else the window manager's Alt+F4, the server's notice by its own
+# button; no mouse button or modifier stays held. Fails when some stay up.
+close_windows() {
+  local i j id name menu_escapes=0
+  xdotool mouseup 1 2>/dev/null
+  xdotool keyup shift ctrl alt 2>/dev/null
+  for ((i = 0; i < 12; i++)); do
+    new_shown "$home_shown" || break
+    id=$(comm -13 <(echo "$home_shown") <(windows) | grep -vx "$frame" | tail -n 1)
+    name=$([ -n "$id" ] && xdotool getwindowname "$id" 2>/dev/null)
+    if [ "$name" = 系统通告 ]; then
+      close_notice
+    elif [ -n "$id" ]; then
+      # Esc, again while the window stays (the first may only leave its menu
+      # bar); Alt+F4 last, which leaves the keyboard dead in the frame.
+      xdotool windowactivate --sync "$id" 2>/dev/null && wait_active "$id" 2 || continue
+      for j in 1 2 3; do
+        key Escape
+        poll 3 no_window_id "$id" && continue 2
+      done
+      active_is "$id" && key alt+F4
+      poll 3 no_window_id "$id"
+    elif ((menu_escapes++ < 2)); then
+      # A menu: the keyboard has it.
+      key Escape
+      poll 3 no_new_shown "$home_shown"
+    else
+      # Windows without a title that Esc leaves are no menus (the program
+      # shows one a while after the login); a menu left holding the keyboard
+      # shows in recover's check of the keyboard.
+      home_shown=$(sort -u <(echo "$home_shown") <(shown))
+    fi
   done
-  alive && xdotool windowactivate "$frame" 2>/dev/null
-  return 0
+  ! new_shown "$home_shown" || fail "windows stay up: $(comm -13 <(echo "$home_shown") <(shown) | tr '\n' ' ')"
+}
+
+# After a scenario failed, puts the frame back as a fresh scenario needs it,
+# and checks that it is: the windows closed (close_windows), the frame
+# active, back on the quote list (Esc goes back from a chart to the view it
+# was opened from) with its bars as the login left them, and the keyboard at
+# home: a click on a row, then Down moves the row. Says what it could not
+# mend in $why.
+recover() {
+  local i
+  alive || fail "the program ended" || return 1
+  close_windows || fail "recovery: $why" || return 1
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "recovery: the frame is not active" || return 1
+  pointer_aside
+  for ((i = 0; i < 8; i++)); do
+    wait_region_like home "$frame" 0 0 1600 "$BARS_HEIGHT" 2 && break
+    key Escape
+  done
+  wait_region_like home "$frame" 0 0 1600 "$BARS_HEIGHT" 2 || fail "recovery: not back on the quote list: $why in its bars" || return 1
+  click_at 300 300
+  pointer_aside
+  shot "$frame" list_before
+  key Down
+  wait_lines_changed "$frame" list_before 6 || fail "recovery: Down did not move the list's row ($why)" || return 1
+  alive || fail "the program ended"
 }
 
 # The alarm settings (a stay-on-top form of the frame's), a picker opened from
@@ -249,42 +309,54 @@ f5_after_shift_f10() {
 }
 
 # Over the K-line chart's indicator manager, F10, F5 and typed digits must
-# neither end the program nor reach the chart behind the dialog.
+# neither end the program nor reach the chart behind the dialog: F5 would
+# switch it to the intraday chart (other menus and tool bar), F10 would light
+# up the frame's menu bar, digits would open the keyboard wizard. The chart
+# is compared once it has loaded, and only in its bars, which the live feed
+# leaves alone.
 keys_behind_indicator_manager() {
   xdotool windowactivate --sync "$frame" && wait_active "$frame" || return 1
-  local manager before
+  local manager before i
   # 6 and Enter: the daily K-line chart of the active instrument.
+  pointer_aside
   shot "$frame" view_before
   type_text 6
   key Return
   wait_lines_changed "$frame" view_before 100 || fail "6 and Enter showed no K-line chart ($why)" || return 1
+  wait_settled "$frame" kline || fail "the K-line chart does not settle ($why)" || return 1
   before=$(windows)
   key ctrl+f
   manager=$(wait_window '^指标管理$') || fail "Ctrl+F opened no indicator manager" || return 1
   wait_active "$manager" || fail "the indicator manager is not active" || return 1
-  shot "$frame" behind_before
-  before=$(windows)
-  key F10
-  key F5
+  wait_settled "$manager" manager_up 10 || fail "the indicator manager does not settle ($why)" || return 1
+  key F10 F5
   type_text 600
-  alive || fail "the program ended" || return 1
-  [ "$(windows)" = "$before" ] || fail "the keys opened a window" || return 1
-  shot "$frame" behind_after
-  [ "$(lines_changed behind_before behind_after)" -lt 50 ] || fail "the chart behind the dialog changed" || return 1
-  # F10 entered the dialog's own menu bar: the first Esc leaves the bar, the next closes the dialog.
-  local i
+  # F10 entered the dialog's own menu bar: the first Esc leaves the bar, the
+  # next closes the dialog. Each Esc goes once the one before has shown its
+  # effect, so that none reaches the chart; the dialog gone, every key typed
+  # over it has been handled.
   for ((i = 0; i < 3; i++)); do
+    no_window '^指标管理$' && break
+    shot "$manager" manager_before 2>/dev/null
     key Escape
-    wait_gone '^指标管理$' 3 && break
+    poll 10 manager_gone_or_changed "$manager"
   done
   no_window '^指标管理$' || fail "Esc leaves the indicator manager up" || return 1
-  alive || fail "the program ended"
+  alive || fail "the program ended" || return 1
+  [ "$(windows)" = "$before" ] || fail "the keys opened a window" || return 1
+  wait_active "$frame" || fail "the frame is not active after the indicator manager" || return 1
+  wait_region_like kline "$frame" 0 0 1600 "$BARS_HEIGHT" || fail "the chart behind the dialog changed: $why in its bars"
+}
+manager_gone_or_changed() {
+  no_window_id "$1" && return 0
+  shot "$1" manager_now && [ "$(pixels_changed manager_before manager_now)" -gt 0 ]
 }
 
 # Random keys, by hand only (KX_E2E_ONLY=random_keys): KX_E2E_KEYS keys (500)
 # drawn with KX_E2E_SEED (printed) from the keys a user presses, Alt+F4 aside.
-# Every 60 keys, Esc three times and the frame in front again. Fails when the
-# program ends; the keys sent are in the work folder's keys.txt.
+# Every 60 keys, Esc three times, the program's other windows closed and the
+# frame in front again, where it must still answer keys (answers). Fails when
+# the program ends or hangs; the keys sent are in the work folder's keys.txt.
 random_keys() {
   local pool=(F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Escape Escape Escape Return Return Up Down Left Right
     Prior Next Home End Tab shift+Tab space BackSpace Delete Insert 0 1 2 3 4 5 6 7 8 9 a c u z period minus
@@ -297,28 +369,72 @@ random_keys() {
     k=${pool[RANDOM % ${#pool[@]}]}
     echo "$i $k" >> "$work/keys.txt"
     xdotool key --delay 40 "$k" 2>/dev/null
-    if ((i % 60 == 59)); then
+    if ((i % 60 == 59 || i == count - 1)); then
       xdotool key --delay 60 Escape Escape Escape 2>/dev/null
-      xdotool windowactivate "$frame" 2>/dev/null
+      still_answers || fail "after key $i ($k): $why" || return 1
     fi
     ((i % 10 == 9)) && { alive || fail "the program ended after key $i ($k)" || return 1; }
   done
   alive || fail "the program ended"
 }
 
-# region_changed BEFORE AFTER X Y WIDTH HEIGHT: how many pixels of that
-# rectangle differ between two pictures of one window.
-region_changed() {
-  python3 - "$here" "$work/$1.xwd" "$work/$2.xwd" "$3" "$4" "$5" "$6" <<'EOF'
-import sys
-sys.path.insert(0, sys.argv[1])
-import shot
-a, b = shot.read(sys.argv[2]), shot.read(sys.argv[3])
-x, y, w, h = map(int, sys.argv[4:8])
-rows = range(y, min(y + h, a[1], b[1]))
-print(sum(1 for r in rows for p, q in zip(a[2][r][x:x + w], b[2][r][x:x + w]) if p != q))
-EOF
+# Random mouse actions, by hand only (KX_E2E_ONLY=random_mouse): KX_E2E_ACTIONS
+# (400) clicks, right clicks, double clicks, drags and wheel turns at points
+# of the frame below its menu bar, drawn with KX_E2E_SEED (printed). Every 40
+# actions, Esc, and the checks of random_keys. The actions are in the work
+# folder's mouse.txt, one a line: the number, the action, the points.
+random_mouse() {
+  local count=${KX_E2E_ACTIONS:-400} seed=${KX_E2E_SEED:-$((SECONDS + $$))} i x y x2 y2 action
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$frame" | grep -E '^(WIDTH|HEIGHT)=')"
+  echo "e2e: random_mouse: $count actions, KX_E2E_SEED=$seed"
+  RANDOM=$seed
+  for ((i = 0; i < count; i++)); do
+    action=$((RANDOM % 6))
+    x=$((RANDOM % WIDTH))
+    y=$((MENU_BAR_HEIGHT + RANDOM % (HEIGHT - MENU_BAR_HEIGHT)))
+    x2=$((RANDOM % WIDTH))
+    y2=$((MENU_BAR_HEIGHT + RANDOM % (HEIGHT - MENU_BAR_HEIGHT)))
+    case $action in
+      0 | 1) action=click; xdotool mousemove --window "$frame" $x $y click 1 ;;
+      2) action=right; xdotool mousemove --window "$frame" $x $y click 3 ;;
+      3) action=double; xdotool mousemove --window "$frame" $x $y click --repeat 2 --delay 80 1 ;;
+      4)
+        action=drag
+        xdotool mousemove --window "$frame" $x $y mousedown 1 mousemove --window "$frame" $(((x + x2) / 2)) $(((y + y2) / 2)) \
+          mousemove --window "$frame" $x2 $y2 mouseup 1
+        ;;
+      5) action=wheel; xdotool mousemove --window "$frame" $x $y click $((x2 % 2 ? 4 : 5)) ;;
+    esac 2>/dev/null
+    echo "$i $action $x $y $x2 $y2" >> "$work/mouse.txt"
+    if ((i % 40 == 39 || i == count - 1)); then
+      key Escape
+      still_answers || fail "after action $i ($action): $why" || return 1
+    fi
+    ((i % 10 == 9)) && { alive || fail "the program ended after action $i ($action)" || return 1; }
+  done
+  alive || fail "the program ended"
 }
+
+# The program still answers: its other windows close (close_windows), the
+# frame comes in front, and Alt lights an item of its menu bar (or puts out
+# one that was lit), a second Alt undoes it, each seen within 20 seconds.
+still_answers() {
+  alive || fail "the program ended" || return 1
+  close_windows || return 1
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" 10 || fail "the frame does not come in front" || return 1
+  pointer_aside
+  shot "$frame" answers_before
+  key alt
+  poll 20 menu_bar_differs answers_before || fail "the program does not answer: Alt showed nothing in 20 s" || return 1
+  key alt
+  wait_region_like answers_before "$frame" 0 0 1600 "$MENU_BAR_HEIGHT" 20 || fail "the program does not answer: a second Alt left $why on the menu bar"
+}
+menu_bar_differs() {
+  shot "$frame" menu_bar_now
+  [ "$(region_changed "$1" menu_bar_now 0 0 1600 "$MENU_BAR_HEIGHT")" -gt 0 ]
+}
+
 # chart_changed BEFORE AFTER: pixels changed below the frame's bars.
 chart_changed() { region_changed "$1" "$2" 0 60 1600 900; }
 # The frame's menu bar, and the strip of it and the tool bar, at its top.
@@ -351,33 +467,38 @@ PY
 }
 
 # Once the online support's web window was opened (帮助 → 在线支持 from the
-# keyboard), a menu opened and closed leaves the frame's bars as they were:
-# none of its items stay painted over the tool bar. The web window stays up
-# (it lies clear of the bars and of the menus), minimised at the end: closed,
-# the web engine's teardown trips the address sanitizer inside the engine's
-# own library.
+# keyboard), a menu opened and closed leaves the frame's bars as they were
+# before the web window came: none of its items stay painted over the tool
+# bar. From the keyboard, the first Esc closes the drop-down and leaves its
+# item lit on the bar, the second leaves the bar; each is sent once the one
+# before has shown its effect, so that none reaches the chart. The web window
+# stays up (it lies clear of the bars and of the menus), minimised at the end.
 bars_after_web_window() {
-  local i n until support
+  local i menus support
   close_notice
+  xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active" || return 1
+  pointer_aside
+  shot "$frame" bars_before
   frame_menu 1
   key q
   support=$(wait_window '在线技术支持' 30) || fail "no online support window from 帮助" || return 1
   poll 30 page_shown "$support" || fail "the online support window shows no page" || return 1
+  # The page done loading (the window asks for the focus as it loads, and
+  # the frame takes an activation that comes right after such a request for
+  # its echo).
+  wait_settled "$support" page 15 || fail "the online support page does not settle ($why)" || return 1
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame does not come back in front" || return 1
   for i in 0 1; do
-    shot "$frame" bars_before
+    menus=$(shown)
     frame_menu "$i"
-    sleep 1
+    wait_menu "$menus" || fail "menu $i did not open" || return 1
     picture "bars_menu_open_$i"
-    key Escape Escape
-    until=$((SECONDS + 5))
-    while :; do
-      shot "$frame" bars_after
-      n=$(region_changed bars_before bars_after 0 0 1600 "$BARS_HEIGHT")
-      [ "${n:-1}" -eq 0 ] && break
-      [ "$SECONDS" -lt "$until" ] || { picture "bars_after_menu_$i"; fail "$n pixels of the bars differ after menu $i closed"; return 1; }
-      sleep 0.2
-    done
+    key Escape
+    wait_menu_gone "$menus" || fail "Esc leaves menu $i open" || return 1
+    poll 5 menu_bar_differs bars_before || { picture "bars_after_menu_$i"; fail "the first Esc on menu $i left the menu bar too"; return 1; }
+    key Escape
+    wait_region_like bars_before "$frame" 0 0 1600 "$BARS_HEIGHT" ||
+      { picture "bars_after_menu_$i"; fail "$why in the bars after menu $i closed"; return 1; }
   done
   xdotool windowminimize "$support" 2>/dev/null
   wait_gone '在线技术支持' || fail "the online support window was not minimised"
@@ -393,7 +514,7 @@ alt_f12_then_left_moves_the_chart() {
   type_text 6
   key Return
   wait_lines_changed "$frame" view_before 100 5
-  why=
+  wait_settled "$frame" kline || fail "the K-line chart does not settle ($why)" || return 1
   key alt+F12
   sleep 1
   picture alt_f12
@@ -469,16 +590,7 @@ draw_line_on_kline() {
   type_text 6
   key Return
   wait_lines_changed "$frame" view_before 100 5
-  # The chart settles: two pictures a second apart differ in few rows.
-  local until=$((SECONDS + 20))
-  shot "$frame" settle_a
-  while :; do
-    sleep 1
-    shot "$frame" settle_b
-    [ "$(lines_changed settle_a settle_b)" -lt 20 ] && break
-    [ "$SECONDS" -lt "$until" ] || fail "the chart keeps changing" || return 1
-    mv "$work/settle_b.xwd" "$work/settle_a.xwd"
-  done
+  wait_settled "$frame" kline || fail "the K-line chart does not settle ($why)" || return 1
   # Alt+F12: the palette at the frame's left.
   key alt+F12
   poll 15 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1

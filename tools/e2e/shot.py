@@ -6,6 +6,8 @@
                          pixels or more: a selection bar that moves or a view
                          that is replaced changes many, a price that ticks in
                          a cell none
+  shot.py region A B X Y W H
+                         how many pixels of that rectangle differ
   shot.py png A OUT      writes a dump as a PNG file, to look at after a failure
   shot.py serve          reads such commands from standard input, one a line,
                          and answers each with a line
@@ -59,6 +61,11 @@ def lines(a, b):
     return sum(1 for ra, rb in zip(a[2], b[2]) if ra != rb and differing(ra, rb) >= least)
 
 
+def region(a, b, x, y, w, h):
+    rows = range(y, min(y + h, a[1], b[1]))
+    return sum(differing(a[2][r][x:x + w], b[2][r][x:x + w]) for r in rows)
+
+
 def png(a, out):
     width, height, rows = a
     raw = bytearray()
@@ -75,11 +82,21 @@ def png(a, out):
                 chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
-def answer(command, first, second):
+# Each command and how many words follow it.
+COMMANDS = {"changed": 2, "lines": 2, "png": 2, "region": 6}
+
+
+def answer(command, first, second, *rectangle):
     if command == "png":
         png(read(first), second)
         return "written"
+    if command == "region":
+        return str(region(read(first), read(second), *map(int, rectangle)))
     return str((changed if command == "changed" else lines)(read(first), read(second)))
+
+
+def valid(words):
+    return bool(words) and COMMANDS.get(words[0]) == len(words) - 1
 
 
 def main():
@@ -89,14 +106,14 @@ def main():
         for line in sys.stdin:
             words = line.split()
             try:
-                if len(words) != 3 or words[0] not in ("changed", "lines", "png"):
+                if not valid(words):
                     raise SystemExit("unknown command")
                 reply = answer(*words)
-            except (OSError, SystemExit, struct.error) as e:
+            except (OSError, SystemExit, struct.error, ValueError) as e:
                 reply = f"error {e}"
             print(reply, flush=True)
         return
-    if len(sys.argv) != 4 or sys.argv[1] not in ("changed", "lines", "png"):
+    if not valid(sys.argv[1:]):
         raise SystemExit(__doc__)
     print(answer(*sys.argv[1:]))
 

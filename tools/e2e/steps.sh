@@ -105,3 +105,44 @@ fail() { why=$1; return 1; }
 
 # wait_pixels_changed WINDOW BEFORE AT_LEAST [SECONDS]: at least that many pixels.
 wait_pixels_changed() { wait_changed pixels_changed pixels "$@"; }
+
+# wait_settled WINDOW NAME [SECONDS]: pictures of the window taken half a
+# second apart until they have agreed for two seconds (fewer than 5 rows
+# changed across a fifth of their width: a price that ticks in a cell is no
+# change, a chart that fills in is), at most SECONDS (20) long; the last
+# picture is NAME. A view that has just come up may still be loading (a
+# K-line chart shows its newest bar before its history arrives).
+wait_settled() {
+  local until=$((SECONDS + ${3:-20})) quiet_since=$SECONDS n
+  shot "$1" "$2"
+  while :; do
+    sleep 0.5
+    shot "$1" settle_next
+    n=$(lines_changed "$2" settle_next)
+    mv "$work/settle_next.xwd" "$work/$2.xwd"
+    [ "${n:-99}" -lt 5 ] || quiet_since=$SECONDS
+    [ $((SECONDS - quiet_since)) -ge 2 ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="the view keeps changing ($n rows in half a second)"; return 1; }
+  done
+}
+
+# wait_region_like BEFORE WINDOW X Y WIDTH HEIGHT [SECONDS]: the window's
+# picture comes to agree with BEFORE in that rectangle (a window that went
+# away from over it repaints), at most SECONDS (5) long.
+wait_region_like() {
+  local until=$((SECONDS + ${7:-5})) n
+  while :; do
+    shot "$2" region_now
+    n=$(region_changed "$1" region_now "$3" "$4" "$5" "$6")
+    [ "${n:-1}" -eq 0 ] && return 0
+    [ "$SECONDS" -lt "$until" ] || { why="$n pixels differ"; return 1; }
+    sleep 0.2
+  done
+}
+
+# region_changed BEFORE AFTER X Y WIDTH HEIGHT: how many pixels of that
+# rectangle differ between two pictures of one window.
+region_changed() { compare region "$work/$1.xwd" "$work/$2.xwd" "$3" "$4" "$5" "$6"; }
+
+# The pointer where it makes nothing light up: the screen's bottom right corner, over the frame's status bar.
+pointer_aside() { xdotool mousemove 1599 999; }

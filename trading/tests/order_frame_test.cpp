@@ -89,15 +89,15 @@ class OrderFrameTest : public kxtest::FrameServerTest {
     gPlaceQuickOrder = nullptr;
     gMakeQuickDeal = nullptr;
   }
-  // The client's log lines that begin with `prefix`.
-  std::vector<std::string> Logged(const char* prefix) {
-    std::ifstream in(clientFolder / "trade_client.log");
+  // The client's log lines that begin with `prefix`, of the client in `folder` (default the first).
+  std::vector<std::string> Logged(const char* prefix, const fs::path& folder = {}) {
+    std::ifstream in((folder.empty() ? clientFolder : folder) / "trade_client.log");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
       if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
   }
-  std::vector<std::string> Starts() { return Logged("start |"); }
+  std::vector<std::string> Starts(const fs::path& folder = {}) { return Logged("start |", folder); }
   // Every instance started with an order while the first ran has ended.
   bool LaterInstancesEnded() { return Logged("end").size() + 1 >= Starts().size(); }
   static void Shot(HWND window, const char* name) {
@@ -204,6 +204,34 @@ TEST_F(OrderFrameTest, BarAndWizardOrdersReachTheClientOnce) {
   ASSERT_TRUE(drive::PumpUntil([&] { return LaterInstancesEnded(); }, kBoundMs));
   PostMessageA(frame->TradeWindow(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(drive::PumpUntil([&] { return frame->TradeWindow() == nullptr; }, kBoundMs));
+}
+
+// The route belongs to the frame: a frame made later, a new run, reads the settings again and starts
+// the client they name now, not the one the first frame set up (whose folder may be gone).
+TEST_F(OrderFrameTest, ALaterFrameStartsTheClientItsSettingsNameNow) {
+  const fs::path second = fs::path(root()) / "client2";
+  fs::create_directories(second);
+  fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", second / "kx_trade_client");
+  for (const fs::path& folder : {clientFolder, second}) {
+    SCOPED_TRACE(folder.filename().string());
+    CreateFrame(LogInAsTrader);
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    ASSERT_TRUE(drive::PumpUntil([&] { return FirstViewLoaded(); }, kBoundMs));
+    OrderRequest order;
+    order.instrument = frame->Page()->Views().front()->Attr.instrument;
+    order.lots = 1;
+    order.price = 100.5;
+    ASSERT_TRUE(PlaceOrder(order));
+    ASSERT_TRUE(drive::PumpUntil([&] { return !Starts(folder).empty(); }, kBoundMs));
+    // The client reports its window, and is closed before the next run.
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->TradeWindow() != nullptr; }, kBoundMs));
+    PostMessageA(frame->TradeWindow(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->TradeWindow() == nullptr; }, kBoundMs));
+    DeleteFrame();
+    WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client2\\kx_trade_client", kTradingIni);
+  }
+  EXPECT_EQ(Starts().size(), 1u);
 }
 
 }  // namespace

@@ -89,10 +89,18 @@ class FrameServerTest : public InstallationTree {
     EXPECT_TRUE(platform::testing::PumpUntilIdle());
   }
   void TearDown() override {
+    DeleteFrame();
+    realtime->Stop();
+    server.Stop();
+    InstallationTree::TearDown();
+  }
+  // The frame gone with what its run left behind, so that a frame created
+  // next logs in afresh.
+  void DeleteFrame() {
     delete frame;
     frame = nullptr;
     // A frame that closed itself ended the application's loop: its quit
-    // message must not end the next test's login dialog.
+    // message must not end the next login dialog.
     MSG quit;
     while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
@@ -101,9 +109,6 @@ class FrameServerTest : public InstallationTree {
     gDialogAction = nullptr;
     gReqQueue.ResetRequestQueue();
     RemoveRequestClient();
-    realtime->Stop();
-    server.Stop();
-    InstallationTree::TearDown();
   }
   // Creates the frame, answering the login dialog with `action`.
   void CreateFrame(std::function<void(TClientRight&)> action) {

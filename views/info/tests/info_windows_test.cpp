@@ -13,6 +13,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
+#include "platform/testing/input/host_focus.h"
 #include "platform/testing/process/app_pump.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "shell/commands/smart_kb.h"
@@ -369,9 +370,17 @@ TEST_F(WebBrowserInTheSupportWindow, EscClosesIt) {
   drive::PumpUntilIdle();
   const HWND support = FindWindowA(nullptr, " 在线技术支持 ");
   ASSERT_NE(support, nullptr);
-  // The user brings it forward (the notice after login may have come up over it) and presses Esc.
+  TForm1* form = nullptr;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* f = dynamic_cast<TForm1*>(Screen->Forms(i))) form = f;
+  ASSERT_NE(form, nullptr);
+  // Its page loaded (here the engine's error page: the test installation has no page), the user brings
+  // it forward (the notice after login may have come up over it) and presses Esc once the host has made
+  // it the active window: a key typed before goes where the host's activations of the frame, still on
+  // their way (a page that finishes loading moves the host's focus), put the focus.
+  ASSERT_TRUE(drive::PumpUntil([&] { return !form->CppWebBrowser1->Busy(); }, kBoundMs));
   SetForegroundWindow(support);
-  ASSERT_TRUE(drive::PumpUntil([&] { return GetActiveWindow() == support; }, kBoundMs));
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetActiveWindow() == support && drive::HostActive(support); }, kBoundMs));
   drive::KeyPress(support, VK_ESCAPE);
   EXPECT_TRUE(drive::PumpUntil([&] { return !IsWindow(support); }, kBoundMs));
 }
