@@ -347,6 +347,9 @@ class TTechForm : public TDrawView {
   void RebuildAxisKeepingFirst(PACKTIME first);
   // RenderChart without losing the cursor slot the keys set.
   void RenderKeepingCursor();
+  // RenderChart and Refresh after the bars moved under a standing cross-hair:
+  // the cursor slot, its date tag and the bar-data box take the bar now under it.
+  void RenderUnderCrossHair();
   // Each overlay's outputs in one fixed colour: scheme entries 4 .. 10 in list order, then 4 again.
   // After sub-pane `removed` went: the lines of the panes below it move up one
   // pane number with their panes.

@@ -53,8 +53,7 @@ void TTechForm::FormKeyDown(WORD& key, TShiftState shift) {
       if (!crossOn || busy || timeCount == 0) break;
       if (scrolls) {
         firstBar = key == VK_HOME ? 0 : -1;
-        RenderKeepingCursor();
-        Refresh(true);
+        RenderUnderCrossHair();
       } else {
         const int first = FirstVisibleBar();
         const int fitting = Window().SlotCount();
@@ -100,6 +99,15 @@ void TTechForm::RenderKeepingCursor() {
   const int kept = cursorBar;
   RenderChart();
   cursorBar = kept;
+}
+
+void TTechForm::RenderUnderCrossHair() {
+  // The slot the keys last chose no longer lies under the standing cross-hair.
+  keyCursorPt = POINT{-1, -1};
+  keyCursorSlot = -1;
+  RenderChart();
+  Refresh(true);
+  UpdateBarBox();
 }
 
 int TTechForm::SlotFromX(int x) const {
@@ -176,8 +184,7 @@ void TTechForm::ScrollByKey(bool left, bool ctrl) {
     firstBar += step;
     if (firstBar >= last) firstBar = -1;
   }
-  RenderKeepingCursor();
-  Refresh(true);
+  RenderUnderCrossHair();
 }
 
 void TTechForm::StepCursorByKey(bool left, TShiftState shift) {
@@ -228,8 +235,7 @@ void TTechForm::ZoomByKey(bool in) {
     }
     if (firstBar != -1 && firstBar >= FollowStart(Window())) firstBar = -1;
   }
-  RenderKeepingCursor();
-  Refresh(true);
+  RenderUnderCrossHair();
 }
 
 void TTechForm::StepInstrument(int delta) {

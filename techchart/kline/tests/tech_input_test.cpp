@@ -138,6 +138,36 @@ TEST_F(TechInputTest, CursorKeysStepScrollAndZoom) {
   }
 }
 
+// Keys that move the bars under a standing cross-hair: its slot, its date
+// tag and the bar-data box then tell of the bar now under it, as a mouse
+// touch on the same spot would.
+TEST_F(TechInputTest, KeysThatMoveTheBarsReadTheBarUnderTheCrossHair) {
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  Key(view, VK_RIGHT);
+  ASSERT_TRUE(view->crossOn);
+  ASSERT_TRUE(view->Panel2->Visible());
+  const struct {
+    int vk;
+    unsigned modifiers;
+  } keys[] = {{VK_HOME, drive::kControl}, {VK_LEFT, drive::kShift}, {VK_LEFT, drive::kControl}, {VK_UP, drive::kNoModifier},
+              {VK_DOWN, drive::kNoModifier}};
+  for (const auto& k : keys) {
+    view->firstBar = -1;
+    view->zoomLevel = 20;
+    view->RenderChart();
+    Key(view, VK_HOME);  // the cursor on the first visible slot
+    const int before = view->cursorBar;
+    Key(view, k.vk, k.modifiers);
+    const int under = view->Window().SlotAtX(view->crossPt.x);
+    ASSERT_NE(under, before) << k.vk;
+    EXPECT_EQ(view->cursorBar, under < static_cast<int>(view->timeCount) ? under : -1) << k.vk;
+    const std::string shown = view->BoxLabels[11]->Caption().c_str();
+    MoveTo(view, view->crossPt.x, view->crossPt.y + 1);
+    EXPECT_EQ(shown, view->BoxLabels[11]->Caption().c_str()) << k.vk;
+  }
+}
+
 TEST_F(TechInputTest, SmallZoomStillStepsOneSlotAPress) {
   TTechForm* view = Open(3, 2);
   ASSERT_NE(view, nullptr);
