@@ -38,6 +38,19 @@ void SnapAnchor(TLine& line, int i, bool onLine) {
   a.state = 1;
 }
 
+// A whole figure's anchor after the move, from its screen point, changing
+// only what moved: a figure pressed and released in place keeps its times and
+// values exactly, also an anchor scrolled out of the window, which would
+// otherwise land on the window's edge slot.
+void MoveAnchor(const CLineContext& c, LINEPOINT& a) {
+  LINEPOINT was = a;
+  c.AnchorToScreen(was);
+  LINEPOINT moved = a;
+  if (!c.ScreenToAnchor(moved, true)) return;
+  if (a.x != was.x) a.time = moved.time;
+  if (a.y != was.y) a.value = moved.value;
+}
+
 }  // namespace
 
 bool TLine::Click(int x, int y, HDC dc) {
@@ -84,7 +97,7 @@ bool TLine::Click(int x, int y, HDC dc) {
   if (dragMode == 2 || IsMark()) {
     MoveBy(x, y);
     for (int i = 0; i < anchorCount; ++i) {
-      context.ScreenToAnchor(anchors[i], true);
+      MoveAnchor(context, anchors[i]);
       context.AnchorToScreen(anchors[i]);
       anchors[i].state = 1;
     }

@@ -69,11 +69,11 @@ void TLine::MakeParallels(int x1, int y1, int x2, int y2) {
   }
   EdgeEnd(c, x1, y1, x2, y2, c.left, derived[4]);
   EdgeEnd(c, x1, y1, x2, y2, c.right, derived[5]);
-  const double slope = static_cast<double>(y2 - y1) / (x2 - x1);
   int index = 0;
   for (int edge : {c.left, c.right}) {
-    // The main line's uncut y at this edge.
-    const int mainY = TruncPixels(y2 - slope * (x2 - edge));
+    // The main line's uncut y at this edge, by ExtendLine's very rule: a slope
+    // divided first would round some rows one off the main line's end.
+    const int mainY = TruncPixels(y2 - static_cast<double>(y2 - y1) * (x2 - edge) / (x2 - x1));
     for (int line = 0; line < 2; ++line) {
       LINEPOINT& p = derived[line * 2 + index];
       const int y = line == 0 ? mainY - d : mainY + d;

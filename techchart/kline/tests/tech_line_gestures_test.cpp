@@ -478,5 +478,35 @@ TEST_F(TechLineGesturesTest, APanesNewIndicatorShowsItsOwnLinesAndTheOldOnesStay
   EXPECT_EQ(ShownValues(2), macd);
 }
 
+// A two-point line whose left end the zoom took out of the window: grabbed by
+// its body and released in place it keeps its times and values exactly (the
+// hidden end does not land on the window's first slot).
+TEST_F(TechLineGesturesTest, AFigurePressedInPlaceKeepsAnEndOutOfTheWindow) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(1);
+  Drag(POINT{plot.right - 300, plot.bottom - 60}, POINT{plot.right - 40, plot.top + 60});
+  ASSERT_EQ(chart->lineCount, 1u);
+  TLine& line = *chart->lines[0];
+  for (int i = 0; i < 12 && line.anchors[0].x >= plot.left; ++i) {
+    Key(VK_UP);
+    chart->Refresh(true);
+  }
+  ASSERT_LT(line.anchors[0].x, plot.left) << "the zoom took the left end out";
+  ASSERT_GE(line.anchors[1].x, plot.left);
+  const LINEPOINT was[2] = {line.anchors[0], line.anchors[1]};
+
+  const POINT body = BodyOf(line);
+  MoveTo(body);
+  Press(body);
+  Release(body);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(line.anchors[i].time, was[i].time) << "anchor " << i << ", pressed in place";
+    EXPECT_EQ(line.anchors[i].value, was[i].value) << "anchor " << i << ", pressed in place";
+  }
+  EXPECT_EQ(StoredLines().at(0).value[0], was[0].value);
+}
+
 }  // namespace
 }  // namespace kxtest

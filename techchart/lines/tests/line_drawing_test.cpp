@@ -203,5 +203,23 @@ TEST_F(LineDrawingTest, TextPlacingAsksTheEditorAndCancelRefuses) {
   EXPECT_EQ(placed->HitTest(POINT{placed->anchors[0].x, placed->anchors[0].y}), 0);
 }
 
+// The parallels are spaced from the main line by the anchors' vertical
+// distance exactly, at both edges: from (50, 119) to (130, 207) the main line
+// meets the left edge at row 108 (88 x 90 / 80 = 99 rows above 207), so the
+// parallels meet it at rows 20 and 196, not a row off by a rounded slope.
+TEST_F(LineDrawingTest, ParallelsLieTheAnchorsDistanceFromTheMainLine) {
+  auto line = Make(3);
+  Place(*line, POINT{50, 119}, POINT{130, 207});
+  ASSERT_EQ(line->anchors[0].y, 119);
+  ASSERT_EQ(line->anchors[1].y, 207);
+  const LINEPOINT* d = line->derived;
+  EXPECT_EQ(d[4].x, 40);
+  EXPECT_EQ(d[4].y, 108);
+  EXPECT_EQ(d[0].x, 40) << "the first parallel reaches the left edge";
+  EXPECT_EQ(d[0].y, 20);
+  EXPECT_EQ(d[2].x, 40);
+  EXPECT_EQ(d[2].y, 196);
+}
+
 }  // namespace
 }  // namespace kxtest
