@@ -304,6 +304,44 @@ TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
   EXPECT_STREQ(dialog.Server(5).address, "5.5.5.5");
 }
 
+// The settings file drops the blanks around a value, and the list ends at the
+// first empty name or address: a blank entry would cut off every server after it.
+TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
+  const struct {
+    const char* name;
+    const char* address;
+    const char* box;
+  } cases[] = {{"   ", "9.9.9.9", "服务器名称不能为空。  "}, {"新", "  ", "服务器地址不能为空。  "}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    WriteServers(kThree, 0);
+    {
+      FakeLogin login;
+      login.answers = {4};
+      TClientRight dialog(nullptr, 0, login.Steps());
+      DialogScript script({
+          [&] { ClickOn(dialog.Button4); },
+          [&] { ClickOn(dialog.Button5); },
+          [&] {
+            TForm_AddSrv* form = Top<TForm_AddSrv>();
+            TypeInto(form->EditName, c.name);
+            TypeInto(form->EditAddress, c.address);
+            ClickOn(form->ButtonOk);
+          },
+          [&] {
+            if (TForm_AddSrv* form = Top<TForm_AddSrv>()) ClickOn(form->ButtonCancel);
+          },
+          [&] { ClickOn(dialog.Button1); },  // writes the list back; the login is refused
+      });
+      script.Run(&dialog);
+    }
+    FakeLogin login;
+    TClientRight again(nullptr, 0, login.Steps());
+    EXPECT_EQ(again.ServerCount(), 3) << c.box;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+  }
+}
+
 TEST_F(LoginDialogTest, EditingAndDeletingServers) {
   WriteServers(kThree, 2);
   FakeLogin login;
