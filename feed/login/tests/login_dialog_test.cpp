@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "feed/login/add_server_form.h"
+#include "feed/login/proxy_settings.h"
 #include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
 #include "platform/testing/pictures/window_shot.h"
@@ -435,6 +436,44 @@ TEST_F(LoginDialogTest, UserSettingsMoveOutOfTheProgramFolderOnce) {
   EXPECT_EQ(Ini("ProxyServer", "UseProxy", kUserIni), "1");
   EXPECT_EQ(dialog.Edit2->Text(), "pw");
   EXPECT_TRUE(dialog.XPRadioButton3->Checked());
+}
+
+// The settings file drops the blanks around a value and one pair of quotes
+// around it: what the user saved must still come back as typed.
+TEST_F(LoginDialogTest, ASavedAccountWithBlanksOrQuotesAroundItComesBackAsTyped) {
+  const struct {
+    const char* user;
+    const char* password;
+  } cases[] = {{" trader", "pass "}, {"'q'", "\"secret\""}, {"\"", "' a '"}};
+  for (const auto& c : cases) {
+    WriteServers(kThree);
+    WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "Port", "1080", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "CertUser", "1", kUserIni);
+    FakeLogin login;
+    login.answers = {0};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] {
+      TypeInto(dialog.Edit1, c.user);
+      TypeInto(dialog.Edit2, c.password);
+      TypeInto(dialog.Edit_Proxy_user, c.user);
+      TypeInto(dialog.Edit_Proxy_Pass, c.password);
+      if (!dialog.CheckBox1->Checked()) ClickOn(dialog.CheckBox1);
+      ClickOn(dialog.Button1);
+    }});
+    EXPECT_EQ(script.Run(&dialog), kLoginConnected) << c.password;
+
+    TClientRight next(nullptr, 0, login.Steps());
+    EXPECT_STREQ(next.Edit1->Text().c_str(), c.user);
+    EXPECT_STREQ(next.Edit2->Text().c_str(), c.password);
+    EXPECT_STREQ(next.Edit_Proxy_user->Text().c_str(), c.user);
+    EXPECT_STREQ(next.Edit_Proxy_Pass->Text().c_str(), c.password);
+    ProxySettings proxy;
+    ReadProxySettings(&proxy);
+    EXPECT_STREQ(proxy.user, c.user);
+    EXPECT_STREQ(proxy.password, c.password);
+  }
 }
 
 // A program folder stamped with a newer version than the one the user's file
