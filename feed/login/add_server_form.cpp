@@ -64,10 +64,12 @@ TForm_AddSrv::TForm_AddSrv(TComponent* owner) : TForm(owner) {
 void TForm_AddSrv::ButtonOkClick() {
   const char* refusal = nullptr;
   TXPEdit* offending = nullptr;
-  if (EditName->Text().IsEmpty()) {
+  // The settings file keeps no blanks around a value, and its list ends at
+  // the first empty name or address: a blank one would hide the servers after it.
+  if (EditName->Text().Trim().IsEmpty()) {
     refusal = "服务器名称不能为空。  ";
     offending = EditName;
-  } else if (EditAddress->Text().IsEmpty()) {
+  } else if (EditAddress->Text().Trim().IsEmpty()) {
     refusal = "服务器地址不能为空。  ";
     offending = EditAddress;
   }

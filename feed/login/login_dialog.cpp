@@ -10,6 +10,7 @@
 #include "feed/login/proxy_settings.h"
 #include "feed/login/login_dialog_messages.h"
 #include "feed/login/session_credentials.h"
+#include "foundation/files/profile_value.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/user_file.h"
@@ -395,8 +396,8 @@ void TClientRight::SaveSettings(int selected) {
   WriteServerList(servers_, serverCount_, selected);
   const UserFile file(kUserServerIni);
   WritePrivateProfileStringA(kServerSection, "SavePass", CheckBox1->Checked() ? "1" : "0", file.path);
-  WritePrivateProfileStringA(kServerSection, "UserName", user, file.path);
-  WritePrivateProfileStringA(kServerSection, "Password", keepPassword ? password : "", file.path);
+  WriteProfileValueAsIs(kServerSection, "UserName", user, file.path);
+  WriteProfileValueAsIs(kServerSection, "Password", keepPassword ? password : "", file.path);
   std::memcpy(savedUser_, user, sizeof user);
   std::memcpy(savedPassword_, keepPassword ? password : "", keepPassword ? sizeof password : 1);
   WriteSelectedServer(servers_[selected]);
@@ -412,8 +413,8 @@ void TClientRight::SaveSettings(int selected) {
   std::snprintf(number, sizeof number, "%d", kind);
   WritePrivateProfileStringA(kProxySection, "UseProxy", number, file.path);
   WritePrivateProfileStringA(kProxySection, "Address", Edit_proxy_add->Text().c_str(), file.path);
-  WritePrivateProfileStringA(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path);
-  WritePrivateProfileStringA(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path);
+  WriteProfileValueAsIs(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path);
+  WriteProfileValueAsIs(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path);
   WORD port = 0;
   std::string unused;
   ReadTypedPort(Edit_proxy_port->Text().c_str(), port, unused);  // checked before the login

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/profile_value.h"
 #include "foundation/files/typed_number.h"
 #include "marketdata/cache/data_paths.h"
 
@@ -61,7 +62,7 @@ void MoveSection(const char* section, const MovedKey (&keys)[N], const char* use
     const bool programHasValue = value[0] && std::strcmp(value, kAbsent) != 0;
     const bool userHasKey = std::strcmp(kept, kAbsent) != 0;
     if (programHasValue)
-      WritePrivateProfileStringA(section, moved.key, value, userFile);
+      WriteProfileValueAsIs(section, moved.key, value, userFile);
     else if (!userHasKey)
       WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
     WritePrivateProfileStringA(section, moved.key, "", kProgramServerIni);

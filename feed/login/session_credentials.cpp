@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/containers/critical_section.h"
+#include "foundation/files/profile_value.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
 #include "platform/win/winapi.h"
@@ -64,7 +65,7 @@ void ReplaceSessionPassword(const char* fresh) {
     UserFilePath("SERVER.INI", file, sizeof file);
     char field[kSessionFieldSize];
     CopyTextToBuffer(fresh, field, sizeof field);
-    WritePrivateProfileStringA("Server", "Password", field, file);
+    WriteProfileValueAsIs("Server", "Password", field, file);
   }
   CopyTextToBuffer(fresh, gPassword, sizeof gPassword);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "feed/login/add_server_form.h"
+#include "feed/login/proxy_settings.h"
 #include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
 #include "platform/testing/pictures/window_shot.h"
@@ -304,6 +305,44 @@ TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
   EXPECT_STREQ(dialog.Server(5).address, "5.5.5.5");
 }
 
+// The settings file drops the blanks around a value, and the list ends at the
+// first empty name or address: a blank entry would cut off every server after it.
+TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
+  const struct {
+    const char* name;
+    const char* address;
+    const char* box;
+  } cases[] = {{"   ", "9.9.9.9", "服务器名称不能为空。  "}, {"新", "  ", "服务器地址不能为空。  "}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    WriteServers(kThree, 0);
+    {
+      FakeLogin login;
+      login.answers = {4};
+      TClientRight dialog(nullptr, 0, login.Steps());
+      DialogScript script({
+          [&] { ClickOn(dialog.Button4); },
+          [&] { ClickOn(dialog.Button5); },
+          [&] {
+            TForm_AddSrv* form = Top<TForm_AddSrv>();
+            TypeInto(form->EditName, c.name);
+            TypeInto(form->EditAddress, c.address);
+            ClickOn(form->ButtonOk);
+          },
+          [&] {
+            if (TForm_AddSrv* form = Top<TForm_AddSrv>()) ClickOn(form->ButtonCancel);
+          },
+          [&] { ClickOn(dialog.Button1); },  // writes the list back; the login is refused
+      });
+      script.Run(&dialog);
+    }
+    FakeLogin login;
+    TClientRight again(nullptr, 0, login.Steps());
+    EXPECT_EQ(again.ServerCount(), 3) << c.box;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+  }
+}
+
 TEST_F(LoginDialogTest, EditingAndDeletingServers) {
   WriteServers(kThree, 2);
   FakeLogin login;
@@ -397,6 +436,44 @@ TEST_F(LoginDialogTest, UserSettingsMoveOutOfTheProgramFolderOnce) {
   EXPECT_EQ(Ini("ProxyServer", "UseProxy", kUserIni), "1");
   EXPECT_EQ(dialog.Edit2->Text(), "pw");
   EXPECT_TRUE(dialog.XPRadioButton3->Checked());
+}
+
+// The settings file drops the blanks around a value and one pair of quotes
+// around it: what the user saved must still come back as typed.
+TEST_F(LoginDialogTest, ASavedAccountWithBlanksOrQuotesAroundItComesBackAsTyped) {
+  const struct {
+    const char* user;
+    const char* password;
+  } cases[] = {{" trader", "pass "}, {"'q'", "\"secret\""}, {"\"", "' a '"}};
+  for (const auto& c : cases) {
+    WriteServers(kThree);
+    WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "Port", "1080", kUserIni);
+    WritePrivateProfileStringA("ProxyServer", "CertUser", "1", kUserIni);
+    FakeLogin login;
+    login.answers = {0};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] {
+      TypeInto(dialog.Edit1, c.user);
+      TypeInto(dialog.Edit2, c.password);
+      TypeInto(dialog.Edit_Proxy_user, c.user);
+      TypeInto(dialog.Edit_Proxy_Pass, c.password);
+      if (!dialog.CheckBox1->Checked()) ClickOn(dialog.CheckBox1);
+      ClickOn(dialog.Button1);
+    }});
+    EXPECT_EQ(script.Run(&dialog), kLoginConnected) << c.password;
+
+    TClientRight next(nullptr, 0, login.Steps());
+    EXPECT_STREQ(next.Edit1->Text().c_str(), c.user);
+    EXPECT_STREQ(next.Edit2->Text().c_str(), c.password);
+    EXPECT_STREQ(next.Edit_Proxy_user->Text().c_str(), c.user);
+    EXPECT_STREQ(next.Edit_Proxy_Pass->Text().c_str(), c.password);
+    ProxySettings proxy;
+    ReadProxySettings(&proxy);
+    EXPECT_STREQ(proxy.user, c.user);
+    EXPECT_STREQ(proxy.password, c.password);
+  }
 }
 
 // A program folder stamped with a newer version than the one the user's file
