@@ -41,4 +41,31 @@ TEST(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
   EXPECT_EQ(wizard.Edit1->Text(), "");
 }
 
+// A click on a row gives the list the keyboard; what the user types then goes
+// on into the search text as the characters typed.
+TEST(SmartKB, CharactersTypedOverTheListGoOnIntoTheSearchText) {
+  drive::EnsureApplication();
+  platform::ScopedTempDir dir;
+  gUserDir[0] = 0;
+  LoadHotKeys();
+  TSmartKB wizard(nullptr);
+  wizard.Show();
+  struct Case {
+    int vk;
+    const char* text;
+  } cases[] = {{'C', "6c"}, {VK_OEM_PERIOD, "6."}, {VK_OEM_MINUS, "6-"}, {'7', "67"}};
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    wizard.Edit1->SetText("6");
+    ASSERT_TRUE(wizard.DrawGrid1->Enabled());
+    // A row of its own each time: two clicks on one spot would be a double-click, which chooses.
+    drive::Click(wizard.DrawGrid1->Handle(), 20, 5 + 18 * row++);
+    ASSERT_TRUE(drive::PumpUntil([&] { return wizard.DrawGrid1->Focused(); }, 5000));
+    drive::KeyPress(wizard.DrawGrid1->Handle(), c.vk);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_STREQ(wizard.Edit1->Text().c_str(), c.text);
+  }
+}
+
 }  // namespace
