@@ -10,13 +10,23 @@ namespace {
 
 namespace drive = platform::testing;
 
-TEST(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
-  drive::EnsureApplication();
-  platform::ScopedTempDir dir;
-  gUserDir[0] = 0;
-  LoadHotKeys();
-  TSmartKB wizard(nullptr);
-  wizard.Show();
+class SmartKB : public ::testing::Test {
+ protected:
+  struct Prepared {
+    Prepared() {
+      drive::EnsureApplication();
+      gUserDir[0] = 0;
+      LoadHotKeys();
+    }
+  };
+  void SetUp() override { wizard.Show(); }
+
+  platform::ScopedTempDir dir_;
+  Prepared prepared_;
+  TSmartKB wizard{nullptr};
+};
+
+TEST_F(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
   wizard.Edit1->Clear();
   PostMessageA(wizard.Edit1->Handle(), WM_CHAR, '6', 0);
   ASSERT_TRUE(drive::PumpUntil([&] { return wizard.Edit1->Text() == "6"; }, 5000));
@@ -43,13 +53,7 @@ TEST(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
 
 // A click on a row gives the list the keyboard; what the user types then goes
 // on into the search text as the characters typed.
-TEST(SmartKB, CharactersTypedOverTheListGoOnIntoTheSearchText) {
-  drive::EnsureApplication();
-  platform::ScopedTempDir dir;
-  gUserDir[0] = 0;
-  LoadHotKeys();
-  TSmartKB wizard(nullptr);
-  wizard.Show();
+TEST_F(SmartKB, CharactersTypedOverTheListGoOnIntoTheSearchText) {
   struct Case {
     int vk;
     const char* text;
