@@ -95,6 +95,18 @@ TSetHotkeyDlg::TSetHotkeyDlg(TComponent* owner) : TForm(owner) {
   XPStringGrid1->SetScrollBars(ssVertical);
   XPStringGrid1->SetColWidths(0, kCaptionColumnWidth);
   XPStringGrid1->SetColWidths(1, kKeyColumnWidth);
+  // The key cell always has its editor and so the keyboard, and an editor keeps
+  // Enter and Esc for itself: here they are the dialog's 确定 and 取消.
+  XPStringGrid1->OnKeyDown = [this](TObject*, WORD& key, TShiftState shift) {
+    if (shift & (ssCtrl | ssAlt | ssShift)) return;
+    if (key == VK_RETURN) {
+      key = 0;
+      XPButton1Click();
+    } else if (key == VK_ESCAPE) {
+      key = 0;
+      ModalResult = mrCancel;
+    }
+  };
   XPMemo1 = PlaceControl<TXPMemo>(this, this, 14, 34, 438, 338);
   for (const char* line : kHelpLines) XPMemo1->Lines()->Add(line);
   XPMemo1->SetReadOnly(true);

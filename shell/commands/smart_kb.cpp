@@ -149,7 +149,16 @@ void TSmartKB::Edit1KeyDown(WORD& key) {
 }
 
 void TSmartKB::DrawGrid1KeyPress(char& key) {
-  PostMessage(Edit1->Handle(), WM_KEYDOWN, static_cast<BYTE>(key), 0);
+  const BYTE c = static_cast<BYTE>(key);
+  // Enter, Esc and Backspace reach the edit as their keys, so that they choose,
+  // close and delete there; a character is no key code ('c' would be the
+  // keypad's 3, '.' the Delete key) and goes on as the character, at the end.
+  if (c < ' ') {
+    PostMessage(Edit1->Handle(), WM_KEYDOWN, c, 0);
+    return;
+  }
+  Edit1->SetSelStart(static_cast<int>(Edit1->Text().Length()));
+  PostMessage(Edit1->Handle(), WM_CHAR, c, 0);
 }
 
 void TSmartKB::DrawGrid1DblClick() {

@@ -10,13 +10,23 @@ namespace {
 
 namespace drive = platform::testing;
 
-TEST(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
-  drive::EnsureApplication();
-  platform::ScopedTempDir dir;
-  gUserDir[0] = 0;
-  LoadHotKeys();
-  TSmartKB wizard(nullptr);
-  wizard.Show();
+class SmartKB : public ::testing::Test {
+ protected:
+  struct Prepared {
+    Prepared() {
+      drive::EnsureApplication();
+      gUserDir[0] = 0;
+      LoadHotKeys();
+    }
+  };
+  void SetUp() override { wizard.Show(); }
+
+  platform::ScopedTempDir dir_;
+  Prepared prepared_;
+  TSmartKB wizard{nullptr};
+};
+
+TEST_F(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
   wizard.Edit1->Clear();
   PostMessageA(wizard.Edit1->Handle(), WM_CHAR, '6', 0);
   ASSERT_TRUE(drive::PumpUntil([&] { return wizard.Edit1->Text() == "6"; }, 5000));
@@ -39,6 +49,27 @@ TEST(SmartKB, TypedDigitStartsTheSearchAndEnterChoosesTheRow) {
   wizard.Edit1KeyDown(enter);
   EXPECT_FALSE(wizard.Chosen);
   EXPECT_EQ(wizard.Edit1->Text(), "");
+}
+
+// A click on a row gives the list the keyboard; what the user types then goes
+// on into the search text as the characters typed.
+TEST_F(SmartKB, CharactersTypedOverTheListGoOnIntoTheSearchText) {
+  struct Case {
+    int vk;
+    const char* text;
+  } cases[] = {{'C', "6c"}, {VK_OEM_PERIOD, "6."}, {VK_OEM_MINUS, "6-"}, {'7', "67"}};
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    wizard.Edit1->SetText("6");
+    ASSERT_TRUE(wizard.DrawGrid1->Enabled());
+    // A row of its own each time: two clicks on one spot would be a double-click, which chooses.
+    drive::Click(wizard.DrawGrid1->Handle(), 20, 5 + 18 * row++);
+    ASSERT_TRUE(drive::PumpUntil([&] { return wizard.DrawGrid1->Focused(); }, 5000));
+    drive::KeyPress(wizard.DrawGrid1->Handle(), c.vk);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_STREQ(wizard.Edit1->Text().c_str(), c.text);
+  }
 }
 
 }  // namespace

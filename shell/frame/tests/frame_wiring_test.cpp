@@ -13,6 +13,7 @@
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
 #include "foundation/windows/etooltip.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/input/driver.h"
@@ -25,6 +26,7 @@
 #include "shell/page/stepping.h"
 #include "shell/page/transp_wnd.h"
 #include "shell/commands/smart_kb.h"
+#include "shell/commands/set_hotkey_dlg.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 
 namespace {
@@ -424,3 +426,51 @@ TEST_F(FrameWiringTest, EveryVisibleToolsItemHasAHandler) {
   }
   EXPECT_TRUE(idle.empty()) << ::testing::PrintToString(idle);
 }
+
+namespace {
+
+// The hot-key editor as the user works it: a key typed into a command's cell,
+// then Enter (the dialog's 确定) or Esc (its 取消), while the cell has the keyboard.
+TEST_F(FrameWiringTest, TheHotKeyEditorTakesEnterAndEscFromTheCellBeingTyped) {
+  const int fullScreen = 59;
+  const auto edit = [&](const char* typed, int closingKey) {
+    std::vector<std::string> seen;
+    // Acts once on the editor; should the editor still be up at the next step, it is closed and the test fails.
+    std::function<bool(TForm&)> action = [&](TForm& form) {
+      auto* editor = dynamic_cast<TSetHotkeyDlg*>(&form);
+      if (!editor) return false;
+      seen.push_back(form.Caption().c_str());
+      if (seen.size() > 1) {
+        ADD_FAILURE() << "the editor is still up";
+        return CloseIt(form);
+      }
+      editor->XPStringGrid1->SetFocus();
+      editor->XPStringGrid1->SetRow(gHotKeyTable[fullScreen - 1].position);
+      editor->XPStringGrid1->SetCol(1);
+      drive::TypeText(editor->XPStringGrid1->Handle(), typed);
+      drive::KeyPress(editor->XPStringGrid1->Handle(), closingKey);
+      return false;
+    };
+    gModalAction = &action;
+    frame->MenuItem("N35")->Click();
+    gModalAction = nullptr;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], "设置快捷键");
+  };
+  edit("ctrl+q", VK_ESCAPE);
+  char key[kHotKeyFullTextSize];
+  GetHotkeyText(gHotKeyTable[fullScreen - 1], key, sizeof key);
+  EXPECT_STREQ(key, "CTRL+P") << "Esc changes nothing";
+
+  edit("ctrl+q", VK_RETURN);
+  char file[MAX_PATH];
+  UserFilePath("HotKey.ini", file, sizeof file);
+  char saved[kHotKeyFullTextSize] = {};
+  GetPrivateProfileStringA("HotKey", "h59", "", saved, sizeof saved, file);
+  EXPECT_STREQ(saved, "CTRL+Q");
+  EXPECT_STREQ(frame->MenuItem("MenuItem95")->Caption().c_str(), "全屏显示      CTRL+Q");
+  drive::KeyPress(ActiveViewHandle(), 'Q', drive::kControl);
+  EXPECT_TRUE(AppPumpUntil([&] { return frame->FullScreen(); }, kBoundMs)) << "Ctrl+Q: full screen";
+}
+
+}  // namespace
