@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include "platform/win/desktop/desktop_registry.h"
+#include "platform/win/input/input.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/messages.h"
