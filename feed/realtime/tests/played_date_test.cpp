@@ -81,19 +81,40 @@ class PlayedDateTest : public kxtest::RealtimeTree {
   }
   // The server dies: the program's link is lost.
   void KillServer() {
-    frame->messages.clear();
     feed->Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !frame->Of(WM_CONNECTION_LOST).empty(); }, kPatienceMs));
+    ExpectLinkLost();
     feed.reset();
   }
+  // This program's own link closes and the frame hears of it. A notice alone
+  // proves nothing: the link a case ended by hand posted one that may still
+  // wait in the queue, and taking it for this loss would open the next link
+  // while the server is still closing every link, the new one too.
+  void ExpectLinkLost() {
+    ASSERT_TRUE(PumpUntil([&] { return client->Handle() == INVALID_SOCKET; }, kPatienceMs));
+    frame->messages.clear();
+    ASSERT_TRUE(PumpUntil([&] { return !frame->Of(WM_CONNECTION_LOST).empty(); }, kPatienceMs));
+  }
+  // A new link, ready once its first quote has come: the server sends its clock as
+  // the link opens, ahead of any quote, so the program has taken that clock by
+  // then. Until it has, the program keeps the last link's time of day with its
+  // own system's date, which may be the very minute played.
   void Connect() {
     client = std::make_unique<TRealDataClnt>();
     ASSERT_EQ(client->ConnectAndLogin(), 1);
     ASSERT_TRUE(PumpUntil([&] { return feed->Openings() == 1 + openingsBefore; }, kPatienceMs));
     ++openingsBefore;
+    frame->messages.clear();
     auto* list = new EArray<STKMS>(8);
     list->Add({0, traded});
     ASSERT_EQ(client->SubscribeInstruments(list, 0, 0), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          for (const auto& m : frame->Of(WM_QUOTE_UPDATE))
+            if (m.wParam == kQuoteUpdateInstrument) return true;
+          return false;
+        },
+        kPatienceMs))
+        << "no quote on the new link";
   }
   // A program starts: its clock is its system's.
   void StartProgram() {
@@ -116,9 +137,8 @@ class PlayedDateTest : public kxtest::RealtimeTree {
   }
   // The link drops: 断开连接, or a link lost.
   void DropLink() {
-    frame->messages.clear();
     feed->CloseLinks();
-    ASSERT_TRUE(PumpUntil([&] { return !frame->Of(WM_CONNECTION_LOST).empty(); }, kPatienceMs));
+    ExpectLinkLost();
     client.reset();
   }
   // The client's clock reaches the played minute; then its date, and the played one.
