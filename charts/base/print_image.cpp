@@ -38,17 +38,6 @@ std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int w
   return out;
 }
 
-BITMAPINFO TopDownBitmapInfo(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
   std::vector<uint32_t> pixels;
   RECT place{};

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/windows/bitmap_info.h"
+
 #include "platform/win/winapi.h"
 
 struct PrintPlacement {
@@ -25,9 +27,6 @@ PrintPlacement PlacePrint(int pageWidth, int pageHeight, int windowWidth, int wi
 // H x W image. A pixel is white when its colour is one of `whites`.
 std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int width, int height, bool rotated,
                                       const std::vector<COLORREF>& whites);
-
-// A 32-bit picture of width x height, its first row the top one.
-BITMAPINFO TopDownBitmapInfo(int width, int height);
 
 // The window's pixels as they show on the screen (0x00RRGGBB, row after row,
 // W x H), the child windows over it included, such as the chart's quote

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "foundation/windows/bitmap_info.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
@@ -32,13 +33,7 @@ bool ViewPixels(HWND view, int width, int height, std::vector<COLORREF>& pixels)
   HGDIOBJ old = SelectObject(memory, copy);
   BitBlt(memory, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
   SelectObject(memory, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   std::vector<DWORD> raw(static_cast<size_t>(width) * height);
   const int rows = GetDIBits(memory, copy, 0, height, raw.data(), &info, DIB_RGB_COLORS);
   DeleteObject(copy);
