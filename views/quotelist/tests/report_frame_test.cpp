@@ -73,6 +73,9 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     InstallViews();
     RegisterViewKind(VIEW_KIND_KLINE, kxtest::ProbeView::Make);
     RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
+    // The schemes are read once a run: a frame of an earlier test of this
+    // process may have read them before this test wrote its own.
+    ResetColumnTables();
     // Quotes of a market that stands still: what a test reads of prices,
     // volumes and orderings holds until it checks. A test that needs prices
     // to move asks for a moving feed before it starts the frame.
