@@ -265,13 +265,7 @@ void TDrawView::StringGrid1DrawCell(int col, int row, const TRect& rect, TGridDr
     if (ticks && i >= 0 && i < count) {
       const TICKREC& t = ticks[i];
       const double unit = s.volumeUnit;
-      float change = 0;
-      if (i > 0) {
-        change = t.amount - ticks[i - 1].amount;
-      } else if (s.table->infos && s.table->infos[s.instrument.index].filled &&
-                 s.table->infos[s.instrument.index].reference != 0) {
-        change = t.amount - s.table->infos[s.instrument.index].reference;
-      }
+      const double change = OpenInterestChange(ticks, i, s);
       switch (col) {
         case 0: {
           int hour = static_cast<int>(PackHour(t.time));

@@ -39,6 +39,13 @@ const char* NatureText(int nature) {
   return nature >= 1 && nature <= kNatureCount ? kTexts[nature] : "";
 }
 
+double OpenInterestChange(const TICKREC* ticks, int i, const SeriesInstrument& instrument) {
+  if (i > 0) return static_cast<double>(ticks[i].amount) - ticks[i - 1].amount;
+  if (!instrument.table || !instrument.table->infos) return 0;
+  const STKINFO& info = instrument.table->infos[instrument.instrument.index];
+  return info.filled ? static_cast<double>(ticks[0].amount) - info.reference : 0;
+}
+
 bool CDistributePrice::LoadTicks(const TICKREC* ticks, int count, const SeriesInstrument& instrument) {
   decimals = instrument.decimals;
   divisor = static_cast<float>(instrument.divisor);
@@ -57,11 +64,7 @@ bool CDistributePrice::LoadTicks(const TICKREC* ticks, int count, const SeriesIn
 std::vector<float> CDistributePrice::PrepareOpenInterest(const SeriesInstrument& instrument) const {
   const int n = static_cast<int>(ticks_.size());
   std::vector<float> change(n, 0);
-  for (int i = n - 1; i >= 1; --i) change[i] = ticks_[i].amount - ticks_[i - 1].amount;
-  if (n > 0 && instrument.table && instrument.table->infos) {
-    const STKINFO& info = instrument.table->infos[instrument.instrument.index];
-    if (info.filled && info.reference != 0) change[0] = ticks_[0].amount - info.reference;
-  }
+  for (int i = n - 1; i >= 0; --i) change[i] = static_cast<float>(OpenInterestChange(ticks_.data(), i, instrument));
   return change;
 }
 

@@ -40,6 +40,11 @@ int TickNature(long long change, long long lots, BYTE side);
 // Its text: "多换" .. "多平".
 const char* NatureText(int nature);
 
+// The open-interest change of tick i: against the tick before it; the first
+// tick against yesterday's open interest whenever the instrument's extra
+// record is filled (a contract's first day holds 0 there), else 0.
+double OpenInterestChange(const TICKREC* ticks, int i, const SeriesInstrument& instrument);
+
 class CDistributePrice {
  public:
   explicit CDistributePrice(TDrawGrid* grid) : grid_(grid) {}

@@ -337,10 +337,10 @@ int _Tick::OpenInterestToY(double x) const {
   return volumeRows[last].start.y;
 }
 
-float _Tick::YToPrice(int y, bool useCursor) const {
+double _Tick::YToPrice(int y, bool useCursor) const {
   if (useCursor) {
     if (cursor < 0 || cursor >= count) return 0;
-    return static_cast<float>(ticks[cursor].price) / static_cast<float>(divisor);
+    return static_cast<double>(ticks[cursor].price) / (divisor ? divisor : 1);
   }
   int ys[kMaxPriceRows];
   float values[kMaxPriceRows];
@@ -348,7 +348,7 @@ float _Tick::YToPrice(int y, bool useCursor) const {
     ys[j] = priceRows[j].start.y;
     values[j] = priceRows[j].value;
   }
-  return static_cast<float>(RowsYToValue(ys, values, priceRowCount, y));
+  return RowsYToValue(ys, values, priceRowCount, y);
 }
 
 int _Tick::YToVolume(int y) const {

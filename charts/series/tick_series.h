@@ -26,7 +26,7 @@ class _Tick {
   int PriceToY(long long value) const;
   int OpenInterestToY(double value) const;
   // With useCursor, the cursor tick's price / divisor (0 outside the ticks).
-  float YToPrice(int y, bool useCursor) const;
+  double YToPrice(int y, bool useCursor) const;
   int YToVolume(int y) const;
 
   const TICKREC* SetCursorAt(int x);

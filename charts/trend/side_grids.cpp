@@ -56,15 +56,7 @@ void TRendForm::DrawGrid1DrawCell(int col, int row, const TRect& rect) {
     const double divisor = s.divisor ? s.divisor : 1;
     const double unit = s.volumeUnit ? s.volumeUnit : 1;
     const double v = t.volume / unit;
-    double d = 0;
-    if (s.marketType == 2) {
-      // The first trade measures against yesterday's open interest, 0 on a
-      // contract's first day; only a day without the record has no change.
-      if (index > 0)
-        d = t.amount - ticks[index - 1].amount;
-      else if (s.table && s.table->infos && s.table->infos[s.instrument.index].filled)
-        d = t.amount - s.table->infos[s.instrument.index].reference;
-    }
+    const double d = s.marketType == 2 ? OpenInterestChange(ticks, index, s) : 0;
     const double half = s.cls == 3 ? 1.0 : 0.5;
     char priceFormat[16];
     std::snprintf(priceFormat, sizeof priceFormat, "%%8.%uf", static_cast<unsigned>(s.decimals));
@@ -143,7 +135,7 @@ void TRendForm::DrawDistributionCell(int col, int row, const TRect& rect, bool h
     if (col == 0) {
       char format[16];
       std::snprintf(format, sizeof format, "%%6.%uf", static_cast<unsigned>(dist.decimals));
-      std::snprintf(text, sizeof text, format, level.price / (dist.divisor ? dist.divisor : 1.0f));
+      std::snprintf(text, sizeof text, format, level.price / (dist.divisor ? static_cast<double>(dist.divisor) : 1.0));
       SetTextColor(dc, Theme(level.cls == 1 ? 20 : level.cls == 2 ? 19 : level.cls == 3 ? 18 : 13));
       TextAt(dc, 2, 5, text);
     } else if (col == 1) {

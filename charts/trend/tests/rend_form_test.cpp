@@ -2,8 +2,9 @@
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
 // chained requests, paging through a list, the live path drawing the same
 // pixels as a full repaint, the scale labels by width, days and market type,
-// the tick report's first trade, the property dialog of a flagged class and
-// the distribution's rows by market type.
+// the first trade of the tick report and of the detail grid, prices past a
+// float's precision, the property dialog of a flagged class and the
+// distribution's rows by market type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -444,15 +445,13 @@ TEST_F(RendFormTest, DrawingCases) {
   EXPECT_NE(drive::GrabWindow(view->Handle()).Pixel(view->ChartRect.left + 1, 1), bars);
 }
 
-// Whether `text` in the theme font `fontEntry` and `colour` is drawn with
-// its top left at (x, y) of the image: every pixel it sets when drawn alone
-// on the chart's background is there.
-// `ink` counts those pixels.
-bool TextShownAt(const drive::WindowImage& image, int fontEntry, const char* text, int x, int y, COLORREF colour,
+// Whether `text` in `font` and `colour` is drawn with its top left at (x, y)
+// of the image: every pixel it sets when drawn alone on the chart's
+// background is there. `ink` counts those pixels.
+bool TextShownAt(const drive::WindowImage& image, HFONT font, const char* text, int x, int y, COLORREF colour,
                  int* ink = nullptr) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HFONT font = CreateThemeFont(fontEntry);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
@@ -479,10 +478,34 @@ bool TextShownAt(const drive::WindowImage& image, int fontEntry, const char* tex
   SelectObject(dc, oldBitmap);
   SelectObject(dc, oldFont);
   DeleteObject(bitmap);
-  DeleteObject(font);
   DeleteDC(dc);
   if (ink) *ink = inked;
   return same && inked > 0;
+}
+
+// The same in the theme font `fontEntry`.
+bool TextShownAt(const drive::WindowImage& image, int fontEntry, const char* text, int x, int y, COLORREF colour,
+                 int* ink = nullptr) {
+  HFONT font = CreateThemeFont(fontEntry);
+  const bool shown = TextShownAt(image, font, text, x, y, colour, ink);
+  DeleteObject(font);
+  return shown;
+}
+
+// Whether a detail-grid cell shows `text` right-aligned in `font` and
+// `colour`, as the grid draws its values.
+bool CellShows(TStringGrid& grid, int col, int row, HFONT font, const char* text, COLORREF colour) {
+  grid.Invalidate();
+  EXPECT_TRUE(drive::PumpUntilPainted(grid.Handle()));
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const TRect cell = grid.CellRect(col, row);
+  return TextShownAt(drive::GrabWindow(grid.Handle()), font, text, cell.Right - 1 - size.cx,
+                     cell.Top + (cell.Bottom - cell.Top - size.cy) / 2, colour);
 }
 
 int TextWidthIn(int fontEntry, const char* text) {
@@ -655,6 +678,93 @@ TEST_F(RendFormTest, TheFirstTradeOfTheTickReportOpensAgainstYesterdaysOpenInter
     EXPECT_GT(CountColour(image, RECT{cell.Left, cell.Top, cell.Right, cell.Bottom}, gColorTable[c.colourEntry]), 0)
         << "record filled " << int(c.filled);
   }
+}
+
+// The detail grid and the distribution measure the first trade against
+// yesterday's open interest whenever the record is filled, as the tick
+// report does: on a contract's first day that record holds 0 and the first
+// trade opened all its lots.
+TEST_F(RendFormTest, TheDetailGridsFirstTradeOpensAgainstYesterdaysOpenInterest) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(30);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  Quote(view->Attr.instrument).prevClose = 1000;
+  Quote(view->Attr.instrument).last = 1000;
+  STKINFO& record = gMarkets[kFutures]->infos[0];
+  struct Case {
+    BYTE filled;
+    float yesterday;
+    const char* change;
+    const char* nature;
+    int natureIndex;
+  };
+  for (const Case& c : {Case{1, 0, "+10", "双开", kNatureDoubleOpen}, Case{1, 4, "+6", "空开", kNatureShortOpen},
+                        Case{0, 0, "+0", "空换", kNatureShortSwitch}}) {
+    record = {};
+    record.filled = c.filled;
+    record.reference = c.yesterday;
+    SetTicks(*view, {{kFriday | MakePackTime(0, 0, 0, 9, 0), 1000, 10.0f, 10.0f, 1, {}}});
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(view->StringGrid1->RowCount(), 2);
+    EXPECT_TRUE(CellShows(*view->StringGrid1, 3, 1, ViewFont(2), c.change, gColorTable[32])) << c.change;
+    EXPECT_TRUE(CellShows(*view->StringGrid1, 4, 1, ViewFont(1), c.nature, gColorTable[kColorPriceDown])) << c.nature;
+    EXPECT_EQ(view->Distribution->natures[c.natureIndex], 10u) << c.nature;
+  }
+}
+
+// Whether `text` is drawn anywhere in `area` of the image.
+bool TextShownIn(const drive::WindowImage& image, HFONT font, const char* text, const RECT& area, COLORREF colour) {
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (TextShownAt(image, font, text, x, y, colour)) return true;
+  return false;
+}
+
+// A price past a float's exact range (2^24 + 1 price units) keeps its last
+// digit in the distribution's price column and in the tick chart's
+// cross-hair label.
+TEST_F(RendFormTest, APricePastAFloatsPrecisionKeepsItsLastDigit) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
+  ASSERT_NE(view, nullptr);
+  view->ShowSubView(30);
+  ASSERT_GE(view->TrendAgentTicks, 0);
+  constexpr DWORD kPrice = (1u << 24) + 1;
+  const char* const kText = "16777217";
+  Quote(view->Attr.instrument).prevClose = kPrice - 10;
+  Quote(view->Attr.instrument).last = kPrice;
+  SetTicks(*view, {{kFriday | MakePackTime(0, 0, 0, 9, 0), kPrice - 10, 2.0f, 10.0f, 1, {}},
+                   {kFriday | MakePackTime(0, 0, 0, 9, 1), kPrice, 3.0f, 10.0f, 0, {}}});
+  view->Redraw(true);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_EQ(view->Distribution->levels.size(), 2u);
+
+  view->DrawGrid2->Invalidate();
+  ASSERT_TRUE(drive::PumpUntilPainted(view->DrawGrid2->Handle()));
+  const TRect cell = view->DrawGrid2->CellRect(0, 2);
+  EXPECT_TRUE(TextShownAt(drive::GrabWindow(view->DrawGrid2->Handle()), ThemeFont(15, true), kText, cell.Left + 2,
+                          cell.Top + 5, gColorTable[20]))
+      << "distribution";
+
+  // The label stands right of the plot, just above the cursor's line; the
+  // side panel goes so that all its digits fit.
+  WORD key = VK_ESCAPE;
+  view->FormKeyDown(key, TShiftState());
+  view->N5Click();
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  gColorTable[24] = gColorTable[0];  // the label's ground as the probe's
+  key = VK_END;
+  view->FormKeyDown(key, TShiftState());
+  ASSERT_TRUE(view->CrossHairOn);
+  ASSERT_EQ(view->Ticks.cursor, 1);
+  const RECT plot = view->Ticks.PlotRect();
+  const int y = view->Ticks.points[1].y;
+  HFONT font = CreateThemeFont(9);
+  EXPECT_TRUE(TextShownIn(drive::GrabWindow(view->Handle()), font, kText,
+                          RECT{plot.right - 2, y - 24, plot.right + 12, y}, gColorTable[15]))
+      << "cross-hair label";
+  DeleteObject(font);
 }
 
 // A class with the flag byte in a market that sums amounts: the property
