@@ -2,9 +2,9 @@
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
 // chained requests, paging through a list, the live path drawing the same
 // pixels as a full repaint, the scale labels by width, days and market type,
-// the first trade of the tick report and of the detail grid, prices past a
-// float's precision, the property dialog of a flagged class and the
-// distribution's rows by market type.
+// the first trade in the tick report, the detail grid and the distribution,
+// prices past a float's precision, the property dialog of a flagged class
+// and the distribution's rows by market type.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -649,67 +649,49 @@ TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
   EXPECT_EQ(view->Ticks.visible, 1000);
 }
 
-// The tick report's first trade measures its open interest against
-// yesterday's: a contract's first day (yesterday's record holding 0) opened
-// all its lots; without the record the change is 0. The 开仓 cell's ink is
-// the change's sign colour: rise COLOR21, none COLOR20.
-TEST_F(RendFormTest, TheFirstTradeOfTheTickReportOpensAgainstYesterdaysOpenInterest) {
+// The first trade measures its open interest against yesterday's whenever
+// the record is filled, in the tick report, the detail grid and the
+// distribution alike: on a contract's first day that record holds 0 and the
+// first trade opened all its lots; without the record the change is 0. The
+// report's 开仓 cell's ink is the change's sign colour: rise COLOR21, none
+// COLOR20.
+TEST_F(RendFormTest, TheFirstTradeOpensAgainstYesterdaysOpenInterest) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
-  view->ShowSubView(28);
-  ASSERT_GE(view->TrendAgentTicks, 0);
-  Quote(view->Attr.instrument).prevClose = 1000;
-  Quote(view->Attr.instrument).last = 1000;
-  STKINFO& record = gMarkets[kFutures]->infos[0];
-  struct Case {
-    BYTE filled;
-    int colourEntry;
-  };
-  for (const Case c : {Case{1, 20}, Case{0, 19}}) {
-    record = {};
-    record.filled = c.filled;
-    SetTicks(*view, {{kFriday | MakePackTime(0, 0, 0, 9, 0), 1000, 10.0f, 10.0f, 0, {}}});
-    view->Redraw(false);
-    ASSERT_TRUE(drive::PumpUntilIdle());
-    view->DrawGrid1->Invalidate();
-    ASSERT_TRUE(drive::PumpUntilPainted(view->DrawGrid1->Handle()));
-    const TRect cell = view->DrawGrid1->CellRect(4, 1);
-    const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
-    EXPECT_GT(CountColour(image, RECT{cell.Left, cell.Top, cell.Right, cell.Bottom}, gColorTable[c.colourEntry]), 0)
-        << "record filled " << int(c.filled);
-  }
-}
-
-// The detail grid and the distribution measure the first trade against
-// yesterday's open interest whenever the record is filled, as the tick
-// report does: on a contract's first day that record holds 0 and the first
-// trade opened all its lots.
-TEST_F(RendFormTest, TheDetailGridsFirstTradeOpensAgainstYesterdaysOpenInterest) {
-  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
-  ASSERT_NE(view, nullptr);
-  view->ShowSubView(30);
-  ASSERT_GE(view->TrendAgentTicks, 0);
   Quote(view->Attr.instrument).prevClose = 1000;
   Quote(view->Attr.instrument).last = 1000;
   STKINFO& record = gMarkets[kFutures]->infos[0];
   struct Case {
     BYTE filled;
     float yesterday;
+    int reportColour;
     const char* change;
     const char* nature;
     int natureIndex;
   };
-  for (const Case& c : {Case{1, 0, "+10", "双开", kNatureDoubleOpen}, Case{1, 4, "+6", "空开", kNatureShortOpen},
-                        Case{0, 0, "+0", "空换", kNatureShortSwitch}}) {
+  for (const Case& c : {Case{1, 0, 20, "+10", "双开", kNatureDoubleOpen}, Case{1, 4, 20, "+6", "空开", kNatureShortOpen},
+                        Case{0, 0, 19, "+0", "空换", kNatureShortSwitch}}) {
     record = {};
     record.filled = c.filled;
     record.reference = c.yesterday;
+    view->ShowSubView(28);
+    ASSERT_GE(view->TrendAgentTicks, 0);
     SetTicks(*view, {{kFriday | MakePackTime(0, 0, 0, 9, 0), 1000, 10.0f, 10.0f, 1, {}}});
     view->Redraw(false);
     ASSERT_TRUE(drive::PumpUntilIdle());
+    view->DrawGrid1->Invalidate();
+    ASSERT_TRUE(drive::PumpUntilPainted(view->DrawGrid1->Handle()));
+    const TRect cell = view->DrawGrid1->CellRect(4, 1);
+    const drive::WindowImage image = drive::GrabWindow(view->DrawGrid1->Handle());
+    EXPECT_GT(CountColour(image, RECT{cell.Left, cell.Top, cell.Right, cell.Bottom}, gColorTable[c.reportColour]), 0)
+        << "tick report " << c.change;
+
     ASSERT_EQ(view->StringGrid1->RowCount(), 2);
     EXPECT_TRUE(CellShows(*view->StringGrid1, 3, 1, ViewFont(2), c.change, gColorTable[32])) << c.change;
     EXPECT_TRUE(CellShows(*view->StringGrid1, 4, 1, ViewFont(1), c.nature, gColorTable[kColorPriceDown])) << c.nature;
+
+    view->ShowSubView(30);
+    ASSERT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(view->Distribution->natures[c.natureIndex], 10u) << c.nature;
   }
 }
