@@ -2,10 +2,9 @@
 // dashes. An edit window fills it, two pixels in from the top and left,
 // leaving ten free at the right: digits, Backspace and the clipboard keys
 // pass, ',', '-', '.', '/' and '\' become '-', every other typed character
-// is refused. Keys sent
-// to the control go to the edit; taking the focus selects the whole text. The
-// text is the edit's; it is not checked to be a date, and pasting is not
-// filtered.
+// is refused. Keys sent to the control go to the edit; taking the focus
+// selects the whole text. The text is the edit's; it is not checked to be a
+// date, and pasting is not filtered.
 #pragma once
 
 #include "controls/xp/bordered.h"
