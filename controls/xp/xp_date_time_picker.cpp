@@ -11,9 +11,14 @@ constexpr int kEditId = 1001;
 // The edit class's own window procedure, kept when the first edit is subclassed.
 WNDPROC editClassProc = nullptr;
 
+// The clipboard keys reach the edit as these characters; they pass, so that
+// cutting, copying and pasting work as in any edit.
+constexpr WPARAM kCtrlC = 0x03, kCtrlV = 0x16, kCtrlX = 0x18;
+
 // The character a typed one becomes in a date, or 0 when it is refused.
 WPARAM DateCharacter(WPARAM c) {
   if (c == '\b' || (c >= '0' && c <= '9')) return c;
+  if (c == kCtrlC || c == kCtrlV || c == kCtrlX) return c;
   if ((c >= ',' && c <= '/') || c == '\\') return '-';
   return 0;
 }

@@ -85,7 +85,9 @@ TDbfTable::~TDbfTable() { Close(); }
 
 bool TDbfTable::Open(bool keepOpen) {
   if (open_) return true;
-  file_ = FileOpen(fileName_, "r+b");
+  // Read only: a table in a read-only folder is still read, and a missing
+  // one is not created.
+  file_ = FileOpen(fileName_, "rb");
   if (file_ < 1) {
     file_ = -1;
     return false;

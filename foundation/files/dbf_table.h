@@ -28,12 +28,13 @@ class TDbfTable {
   TDbfTable& operator=(const TDbfTable&) = delete;
 
   // Reads the header, the field table and every record, then makes record 0
-  // current; with keepOpen false the file is closed again at once. True at
-  // once when already open. Fails, leaving the table closed, for a missing or
-  // unreadable file and for a header that does not describe the file: a field
-  // count outside 1..256, a zero record length, a field reaching past the
-  // record or a header longer than the file. Records are those wholly in the
-  // file, no more than the header's count.
+  // current; with keepOpen false the file is closed again at once. The file
+  // is opened for reading only. True at once when already open. Fails,
+  // leaving the table closed, for a missing or unreadable file and for a
+  // header that does not describe the file: a field count outside 1..256, a
+  // zero record length, a field reaching past the record or a header longer
+  // than the file. Records are those wholly in the file, no more than the
+  // header's count.
   bool Open(bool keepOpen);
   // Closes the file and releases everything read; the table can be opened again.
   void Close();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -38,6 +39,18 @@ class StyledForm : public ::testing::Test {
   TForm form;
   TEdit* first;
 };
+
+// Puts text on the clipboard, as another program would.
+inline void SetClipboard(const char* text) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  size_t size = std::strlen(text) + 1;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(GlobalLock(memory), text, size);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
 
 // Rectangles of a control's window whose pixels a comparison leaves out (text).
 using Skips = std::vector<RECT>;

@@ -27,17 +27,6 @@ bool Framed(TWinControl* control) {
   return true;
 }
 
-void SetClipboard(const char* text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  size_t size = std::strlen(text) + 1;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-  std::memcpy(GlobalLock(memory), text, size);
-  GlobalUnlock(memory);
-  SetClipboardData(CF_TEXT, memory);
-  CloseClipboard();
-}
-
 using XPBorderedTest = StyledForm;
 
 TEST_F(XPBorderedTest, BorderedControlsWearAOnePixelFlatFrame) {

@@ -66,6 +66,26 @@ TEST_F(XPDateTimePickerTest, SeparatorsBecomeDashesAndOtherCharactersAreRefused)
   EXPECT_TRUE(drive::PumpUntil([&] { return EditText(edit) == ""; }, kPumpMs));
 }
 
+// The clipboard keys reach the edit as characters too; they cut, copy and
+// paste as in any edit, and what is pasted is not filtered.
+TEST_F(XPDateTimePickerTest, TheClipboardKeysWork) {
+  picker->SetWidth(120);
+  Show();
+  FocusEdit();
+  HWND edit = picker->EditHandle();
+  SetClipboard("2004/1/15");
+  drive::KeyPress(edit, 'V', drive::kControl);
+  ASSERT_TRUE(drive::PumpUntil([&] { return EditText(edit) == "2004/1/15"; }, kPumpMs)) << EditText(edit).c_str();
+  SendMessageA(edit, EM_SETSEL, 0, 4);
+  drive::KeyPress(edit, 'C', drive::kControl);
+  drive::KeyPress(edit, VK_END);
+  drive::KeyPress(edit, 'V', drive::kControl);
+  ASSERT_TRUE(drive::PumpUntil([&] { return EditText(edit) == "2004/1/152004"; }, kPumpMs)) << EditText(edit).c_str();
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  drive::KeyPress(edit, 'X', drive::kControl);
+  EXPECT_TRUE(drive::PumpUntil([&] { return EditText(edit) == ""; }, kPumpMs)) << EditText(edit).c_str();
+}
+
 TEST_F(XPDateTimePickerTest, TabbingInPutsTheFocusInTheEditWithItsWholeTextSelected) {
   Show();
   SetWindowTextA(picker->EditHandle(), "2004-1");

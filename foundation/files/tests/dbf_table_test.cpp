@@ -178,6 +178,23 @@ TEST_F(DbfTableTest, RefusesHeadersThatDoNotDescribeTheFile) {
   EXPECT_FALSE(missing.Open(false));
 }
 
+// The table is only read: a missing one is not made, a read-only one is read.
+TEST_F(DbfTableTest, OpeningNeitherCreatesNorNeedsToWrite) {
+  const std::filesystem::path missingPath = dir_ / "missing.dbf";
+  TDbfTable missing(missingPath.string().c_str());
+  EXPECT_FALSE(missing.Open(true));
+  EXPECT_FALSE(std::filesystem::exists(missingPath));
+
+  const std::string path = Write(Brokers().Bytes());
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  TDbfTable readOnly(path.c_str());
+  ASSERT_TRUE(readOnly.Open(true));
+  EXPECT_EQ(readOnly.GetRecordCount(), 3);
+  readOnly.Close();
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+}
+
 TEST_F(DbfTableTest, AnyDamagedHeaderByteIsReadSafely) {
   const std::string good = Brokers().Bytes();
   for (size_t at = 0; at < 32 + 2 * 32 + 1; ++at) {
