@@ -22,7 +22,7 @@ int StoredIndicatorKind(const char* name) {
   return kind;
 }
 
-void ShowCalcError(const char* message) { MessageBoxA(gMainFrameWnd, message, "错误", MB_ICONERROR | MB_TOPMOST); }
+void ShowCalcError(const char* message, UINT boxType) { MessageBoxA(gMainFrameWnd, message, "错误", boxType); }
 
 }  // namespace
 

@@ -12,15 +12,17 @@ namespace {
 constexpr const char* kCategories[] = {"全部", "行情", "算术", "数学", "绘图", "时间", "逻辑", "统计", "引用", "运算符"};
 constexpr int kCategoryCount = 10;
 constexpr size_t kNameColumn = 16;
-constexpr size_t kEntryBytes = 47;
+constexpr size_t kSummaryBytes = 47;
 
+// The name padded to its column, then the first help line cut to whole
+// characters of at most kSummaryBytes.
 std::string EntryText(const FUNCDEF& row) {
   std::string text(row.name, strnlen(row.name, sizeof row.name));
   text.resize(std::max(text.size(), kNameColumn), ' ');
   const char* help = row.help ? row.help : "";
   const char* lineEnd = std::strchr(help, '\n');
-  text.append(help, lineEnd ? static_cast<size_t>(lineEnd - help) : std::strlen(help));
-  text.resize(GbkPrefixLength(text.data(), text.size(), kEntryBytes));
+  const size_t line = lineEnd ? static_cast<size_t>(lineEnd - help) : std::strlen(help);
+  text.append(help, GbkPrefixLength(help, line, kSummaryBytes));
   return text;
 }
 

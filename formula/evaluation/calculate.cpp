@@ -14,8 +14,8 @@ DWORD RoundUpToStep(DWORD bars) {
 
 void SetCalcErrorReporter(CalcErrorReporter reporter) { gCalcErrorReporter = reporter; }
 
-void ReportCalcError(const char* message) {
-  if (gCalcErrorReporter) gCalcErrorReporter(message);
+void ReportCalcError(const char* message, UINT boxType) {
+  if (gCalcErrorReporter) gCalcErrorReporter(message, boxType);
 }
 
 void CZtIndex::Calculate(HWND window, int agentKind, DWORD period, const STKNAME* series, const BARDATA* bars,
@@ -46,7 +46,7 @@ bool CZtIndex::CalculateOne(HWND window, int agentKind, DWORD period, const STKN
   for (const auto& output : outputs_) sized = sized && output->SizeValues(barCount, capacity, first);
   for (const auto& drawing : drawings_) sized = sized && drawing->SizeArrays(barCount, capacity, first);
   if (!sized) {
-    if (!calcErrorReported_ && gCalcErrorReporter) gCalcErrorReporter(formula_msg::kCalcOutOfMemory);
+    if (!calcErrorReported_) ReportCalcError(formula_msg::kCalcOutOfMemory, MB_ICONERROR | MB_TOPMOST);
     calcErrorReported_ = true;
     return false;
   }

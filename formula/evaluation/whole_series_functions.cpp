@@ -14,7 +14,7 @@ namespace {
 
 // Without memory the result is 0; the user hears of it once, at bar 0.
 double OutOfMemory(const CALCCTX& ctx) {
-  if (ctx.current == 0) ReportCalcError(formula_msg::kCalcOutOfMemory);
+  if (ctx.current == 0) ReportCalcError(formula_msg::kCalcOutOfMemory, MB_ICONWARNING | MB_TOPMOST);
   return 0;
 }
 

@@ -41,12 +41,13 @@ struct CZtIndexRefLine {
 };
 
 // Told once when a calculation cannot get memory for its value arrays; the
-// program shows it to the user. Not told again until a calculation of that
-// indicator has succeeded.
-using CalcErrorReporter = void (*)(const char* message);
+// program shows it to the user in a box of `boxType` (MB_ icon and style
+// flags). Not told again until a calculation of that indicator has
+// succeeded.
+using CalcErrorReporter = void (*)(const char* message, UINT boxType);
 void SetCalcErrorReporter(CalcErrorReporter reporter);
 // Tells the installed reporter, if any, a failure met while computing values.
-void ReportCalcError(const char* message);
+void ReportCalcError(const char* message, UINT boxType);
 
 class EDibBitmap;
 struct IndexPaneView;

@@ -28,20 +28,18 @@ void PaintCandle(const OutputPaint& paint, const BARDATA& bar, int left, int rig
   const int yClose = PriceY(paint, bar.close);
   const int upper = std::min(yOpen, yClose);
   const int lower = std::max(yOpen, yClose);
-  // Body rows first .. last as the corner rectangle covers them.
-  int first = upper;
-  int last = upper;
+  // Body rows top .. bottom - 1 as the corner rectangle covers them: with
+  // the reversed axis one row above the prices' own rows, flat bodies
+  // included.
+  const int top = paint.map.reversed ? upper - 1 : upper;
+  const int bottom = paint.map.reversed ? lower : lower + 1;
   if (upper == lower) {
     if (left == right) {
-      SetDibPixel(paint.surface, left, upper, color);
+      SetDibPixel(paint.surface, left, top, color);
     } else {
-      PenLine(paint.dc, left, upper, right, upper);
+      PenLine(paint.dc, left, top, right, top);
     }
   } else {
-    const int top = paint.map.reversed ? upper - 1 : upper;
-    const int bottom = paint.map.reversed ? lower : lower + 1;
-    first = top;
-    last = bottom - 1;
     if (left == right) {
       PenLine(paint.dc, left, top, left, bottom);
     } else {
@@ -51,8 +49,8 @@ void PaintCandle(const OutputPaint& paint, const BARDATA& bar, int left, int rig
   const int mid = HalfDown(left + right);
   const int yHigh = PriceY(paint, bar.high);
   const int yLow = PriceY(paint, bar.low);
-  const int highEdge = paint.map.reversed ? last : first;
-  const int lowEdge = paint.map.reversed ? first : last;
+  const int highEdge = paint.map.reversed ? bottom - 1 : top;
+  const int lowEdge = paint.map.reversed ? top : bottom - 1;
   if (yHigh != highEdge) FillPixelColumn(paint.surface, mid, yHigh, highEdge, color);
   if (yLow != lowEdge) FillPixelColumn(paint.surface, mid, yLow, lowEdge, color);
 }

@@ -141,7 +141,7 @@ TEST_F(CalculateTest, WholeSeriesIndicatorsAreSkippedInUpdateOnlyModeButTheChain
 }
 
 std::vector<const char*> gReports;
-void RecordReport(const char* message) { gReports.push_back(message); }
+void RecordReport(const char* message, UINT) { gReports.push_back(message); }
 
 TEST_F(CalculateTest, MemoryExhaustionIsReportedOnceUntilACalculationSucceeds) {
   const std::vector<BARDATA> bars = WalkBars(100);

@@ -194,7 +194,7 @@ TEST_F(StateProperties, ACalculationAfterOneThatStoppedEarlyStartsClean) {
 }
 
 std::vector<const char*> gReports;
-void Record(const char* message) { gReports.push_back(message); }
+void Record(const char* message, UINT) { gReports.push_back(message); }
 
 TEST_F(StateProperties, WholeSeriesFunctionsWithoutMemoryAreZeroAndSayItOnceAtBarZero) {
   SetCalcErrorReporter(Record);

@@ -82,6 +82,15 @@ TEST_F(OutputPaint, KLineBodiesAndShadowsOnBothAxes) {
     EXPECT_EQ(PixelsOf(kxtest::kRising, Slot(0)), c.expected)
         << c.mode << c.reversed << kxtest::Describe(PixelsOf(kxtest::kRising, Slot(0)));
   }
+  // Bar 9 opens and closes at 52 (high 53 at y 70, low 51 at y 68): with the
+  // reversed axis its one-row body lies where a taller body ending at 52
+  // would end, one row above the price's own, so the low needs no shadow.
+  Clear();
+  PaintRange(0, 100, true);
+  Pixels flat = RectPixels(74, 68, 80, 69);
+  flat.insert({77, 69});
+  flat.insert({77, 70});
+  EXPECT_EQ(PixelsOf(kxtest::kRising, Slot(9)), flat) << kxtest::Describe(PixelsOf(kxtest::kRising, Slot(9)));
   // Bar 1 falls from 65 to 60 and is filled in either mode.
   Clear();
   PaintRange(0, 100);
