@@ -33,7 +33,7 @@ std::vector<DWORD> Ids(const NEWSITEM* items, int n) {
 class NewsIndexTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     CreateDirectoryA("..\\data\\info", nullptr);
   }
   void TearDown() override {

@@ -22,7 +22,7 @@ constexpr char kUserPathIni[] = "..\\CFG\\UserPath.INI";
 class SettingsTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     gUserDir[0] = '\0';
     WritePrivateProfileStringA("Parameter", "Marker", "program-wide", "..\\cfg\\setting.ini");
   }

@@ -63,7 +63,7 @@ DealData PriceOrder(STKPTR instrument, int lots, float trigger) {
 class AlarmFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     InstallTrading();
     RegisterViewKind(VIEW_KIND_TREND, ChartProbe::Make);
     ASSERT_NO_FATAL_FAILURE(RestartFeed(200));

@@ -27,7 +27,7 @@ constexpr int kBoundMs = 20000;
 class ModalKeysFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     InstallViews();
     InstallTrading();
   }

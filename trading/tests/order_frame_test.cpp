@@ -64,7 +64,7 @@ std::vector<std::string> Fields(const std::string& line) {
 class OrderFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     InstallViews();
     InstallTrading();
     gPlaceQuickOrderInstalled = gPlaceQuickOrder;

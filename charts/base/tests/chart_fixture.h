@@ -28,7 +28,7 @@ constexpr int kForex = 1;
 class ChartFixture : public InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     InstallCharts();
     for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);
     gColorTable[0] = RGB(0, 0, 0);

@@ -48,7 +48,7 @@ constexpr PACKTIME kFriday = MakePackTime(2026, 12, 11);
 class RendFormTest : public kxtest::ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     for (int m : {0, 1}) {
       gMarkets[m]->marketTime = kFriday | MakePackTime(0, 0, 0, 10, 30);
       for (PACKTIME& roll : gMarkets[m]->rollDates) roll = kFriday;

@@ -49,7 +49,7 @@ std::string Str(const Bytes& bytes) { return std::string(bytes.begin(), bytes.en
 class LoginTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     savedHooks_ = gReqQueue.hooks();
     SetIni("UserName", "trader", kUserIni);
     SetIni("Password", "secret", kUserIni);

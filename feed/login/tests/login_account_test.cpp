@@ -18,7 +18,7 @@ using namespace logintest;
 class AccountLibraryTest : public LoginDialogTest {
  protected:
   void SetUp() override {
-    LoginDialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoginDialogTest::SetUp());
     const std::filesystem::path built =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "VUDezurudEvi.so";
     std::filesystem::copy_file(built, root() + "/bin/VUDezurudEvi.so");

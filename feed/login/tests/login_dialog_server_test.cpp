@@ -19,7 +19,7 @@ using namespace logintest;
 class LoginServerTest : public LoginDialogTest {
  protected:
   void SetUp() override {
-    LoginDialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(LoginDialogTest::SetUp());
     service = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
     service->Install(server);
     ASSERT_TRUE(server.Start(0));

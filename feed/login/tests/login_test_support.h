@@ -223,7 +223,7 @@ class AccountServer {
 class LoginDialogTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
       boxes.push_back({text, caption, type});
       return (type & MB_YESNO) == MB_YESNO ? IDYES : IDOK;

@@ -38,7 +38,7 @@ std::string DateText(unsigned year, unsigned month, unsigned day) {
 class PlayedDateTest : public kxtest::RealtimeTree {
  public:
   void SetUp() override {
-    RealtimeTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RealtimeTree::SetUp());
     AddUniverseMarkets(universe);
     gNormalClnt = &requestClient;
     // An instrument of the class the demo clock plays.

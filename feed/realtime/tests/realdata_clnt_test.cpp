@@ -26,7 +26,7 @@ int gSlowRequests = 0;
 class RealDataClntTest : public kxtest::RealtimeTree {
  protected:
   void SetUp() override {
-    RealtimeTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RealtimeTree::SetUp());
     AddUniverseMarkets(universe);
     gSlowRequests = 0;
     gRealtimeMessageRequest = [](int cls) {

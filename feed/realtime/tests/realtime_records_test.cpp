@@ -88,7 +88,7 @@ TEST(QuoteChangeMaskTest, BitsAndTradeRule) {
 class RealtimeRecordsTest : public kxtest::RealtimeTree {
  protected:
   void SetUp() override {
-    RealtimeTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(RealtimeTree::SetUp());
     futures = AddMarket(kxtest::MakeMarket(2, "SHFE", "shf", 8, 8, {{{{540, 900}}, 1000}, {{{540, 900}}, 1000}}),
                         {{"cu2601", "a", 0}, {"al2601", "b", 1}, {"zn2601", "c", 0}});
     futures->description.classes[1].flags = 1;

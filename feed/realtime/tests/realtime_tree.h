@@ -64,7 +64,7 @@ inline DWORD TestTick() { return gTestTick; }
 class RealtimeTree : public InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     SetClock(2026, 12, 10, 1, 30);
     gTestTick = 1000;
     SetRealtimeTickSource(TestTick);

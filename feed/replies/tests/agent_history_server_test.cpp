@@ -43,7 +43,7 @@ class ChartWindow : public EWnd {
 class AgentHistoryServerTest : public kxtest::DataServerTree<ArrivalFrame> {
  protected:
   void SetUp() override {
-    DataServerTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DataServerTree::SetUp());
     if (HasFatalFailure()) return;
     ASSERT_EQ(client_.RearmSelect(), 1);
   }

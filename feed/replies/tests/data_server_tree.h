@@ -41,7 +41,7 @@ template <typename Frame>
 class DataServerTree : public InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     SetClock(2026, 12, 11, 2, 0);
     WriteUniverseCache();
     ASSERT_EQ(LoadMarkets(true, nullptr), 1);

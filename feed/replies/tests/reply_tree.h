@@ -55,7 +55,7 @@ inline std::ostream& operator<<(std::ostream& out, const SentRequest& r) {
 class ReplyTree : public CacheTree {
  protected:
   void SetUp() override {
-    CacheTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CacheTree::SetUp());
     frame_ = std::make_unique<NoticeRecorder>();
     gMainFrameWnd = frame_->Handle();
     gReqQueue.ResetRequestQueue();

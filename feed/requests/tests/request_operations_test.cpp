@@ -16,7 +16,7 @@ constexpr int kA1 = 0;
 class RequestOperationsTest : public ReplyTree {
  protected:
   void SetUp() override {
-    ReplyTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ReplyTree::SetUp());
     gReplySinks.hasMarketRight = [](int, int) { return true; };
   }
   std::string File(CacheFile kind) { return PathOf(kGrains, kind, "A1"); }

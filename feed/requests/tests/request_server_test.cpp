@@ -30,7 +30,7 @@ constexpr int kForex = 3;
 class RequestServerTest : public DataServerTree<NoticeRecorder> {
  protected:
   void SetUp() override {
-    DataServerTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DataServerTree::SetUp());
     client_.SetBlockingReadTimeout(kPatienceMs);
   }
 

@@ -44,7 +44,7 @@ class ChartWindow : public EWnd {
 class ReferenceServerTest : public kxtest::DataServerTree<ArrivalFrame> {
  protected:
   void SetUp() override {
-    DataServerTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DataServerTree::SetUp());
     if (HasFatalFailure()) return;
     ASSERT_EQ(client_.RearmSelect(), 1);
     SetFormulaDataSource(&source_);

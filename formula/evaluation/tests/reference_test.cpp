@@ -34,7 +34,7 @@ class RecordingSource : public MarketDataSource {
 class ReferenceTest : public kxtest::AgentTree {
  protected:
   void SetUp() override {
-    AgentTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AgentTree::SetUp());
     SetFormulaDataSource(&source);
   }
   void TearDown() override {

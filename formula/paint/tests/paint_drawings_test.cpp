@@ -237,7 +237,7 @@ void WriteBitmap(const char* path, int w, int h, Colour colour, int cutBytes = 0
 class PicturePaint : public DrawingPaint {
  protected:
   void SetUp() override {
-    DrawingPaint::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DrawingPaint::SetUp());
     ASSERT_TRUE(CreateDirectoryA("cfg", nullptr));
     ASSERT_TRUE(CreateDirectoryA("cfg\\Bmp", nullptr));
     ASSERT_TRUE(CreateDirectoryA("cfg\\Icon", nullptr));

@@ -18,7 +18,7 @@ class AgentMergeTest : public kxtest::AgentTree {
     return AcquireDataAgent(B2(market), kind, period, Sub(window_), kSubscriberWindow);
   }
   void SetUp() override {
-    AgentTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AgentTree::SetUp());
     window_ = NewWindow();
   }
   // A new tick of the test day's quote: opened at 195 after 185, ranging 190-210.

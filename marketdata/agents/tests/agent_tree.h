@@ -38,7 +38,7 @@ constexpr int kB2 = 1;
 class AgentTree : public CacheTree {
  protected:
   void SetUp() override {
-    CacheTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(CacheTree::SetUp());
     static const bool registered = [] {
       WNDCLASSA wc{};
       wc.lpfnWndProc = ChartWindowProc;

@@ -14,7 +14,7 @@ using kxtest::kGrains;
 class KLineBuildTest : public kxtest::AgentTree {
  protected:
   void SetUp() override {
-    AgentTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AgentTree::SetUp());
     window_ = NewWindow();
     SetGrainsTime(9, 30);  // minute 31 of the day
   }

@@ -60,7 +60,7 @@ inline std::vector<MKINFO> CacheMarkets() {
 class CacheTree : public InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     SetClock(2026, 12, 10, 1, 30);  // Thursday 09:30 Beijing time
     markets_ = CacheMarkets();
     WriteMkInfo(markets_);

@@ -31,7 +31,7 @@ LRESULT CALLBACK RecordProgress(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 class MarketLoadTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     gProgress.clear();
     static const ATOM registered = [] {
       WNDCLASSA wc{};
@@ -266,7 +266,7 @@ TEST_F(MarketLoadTest, QuotesAreWrittenBackWhenTheMarketGoes) {
 class LoadedMarketsTest : public MarketLoadTest {
  protected:
   void SetUp() override {
-    MarketLoadTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(MarketLoadTest::SetUp());
     const std::vector<MKINFO> markets = FuturesMarkets();
     WriteMkInfo(markets);
     WriteNameTable(markets[0], Numbered("cu", 10));

@@ -21,7 +21,7 @@ constexpr int kBackdrop = 300;
 class CaptureTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     // The user's home is the current folder, without folders of the desktop:
     // pictures go where the tests read them.
     environment_ = std::make_unique<drive::ScopedEnvironment>();

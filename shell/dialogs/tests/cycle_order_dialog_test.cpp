@@ -19,7 +19,7 @@ constexpr char kWarning[] = "请至少勾选 2 种周期，以实现周期的循
 class CycleOrderTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     for (int p = 0; p < kPeriodCodes; ++p) {
       gCycleCodes[p] = static_cast<BYTE>(kPeriodCodes - 1 - p);
       gCycleShown[p] = p < 3;

@@ -16,7 +16,7 @@ int gRebuiltWith = -2;
 class PageManagerTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     MakeRows();
     gRebuiltWith = -2;
     gRebuildPageMenu = [](int tag) { gRebuiltWith = tag; };

@@ -37,7 +37,7 @@ int FakeKind(const char* name) {
 class QuoteOptionTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     gIndicatorKindLookup = FakeKind;
   }
   void TearDown() override {

@@ -43,7 +43,7 @@ class FrameServerTest : public InstallationTree {
   static constexpr UINT kDialogStepMs = 30;
 
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
     login->Install(server);
     testserver::DataOptions dataOptions;

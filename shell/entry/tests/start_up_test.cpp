@@ -73,7 +73,7 @@ LRESULT CALLBACK OutsideProgramProc(HWND hwnd, UINT message, WPARAM w, LPARAM l)
 class StartUpTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
     WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
     WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");

@@ -73,7 +73,7 @@ std::ostream& operator<<(std::ostream& out, const AlarmCalls& c) {
 class FrameHubTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::InstallSystemStore();
     kxtest::OpenConnectedFrame(frame, kBoundMs, false);
     // The frame deletes the engine at its end.

@@ -45,7 +45,7 @@ void LogIn(TClientRight& dialog) {
 class FrameLinksTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     CreateFrame(LogIn);
     ASSERT_NE(gRealDataClnt, nullptr);
     // The test drives the heartbeat itself.

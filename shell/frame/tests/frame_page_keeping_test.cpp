@@ -65,7 +65,7 @@ bool ChooseName(PageNameChoice& choice) {
 class FramePageKeepingTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     kxtest::InstallSystemStore();
     RegisterViewKind(VIEW_KIND_REPORT, ListView::Make);
     gNameAnswer = NameAnswer::kNewPage;

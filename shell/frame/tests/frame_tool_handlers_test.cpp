@@ -84,7 +84,7 @@ ChartMenuState StatefulChart::state;
 class FrameToolHandlersTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     kxtest::InstallSystemStore();
     platform::SetShellOpenResponder([this](const std::string& target) {
       opened.push_back(target);

@@ -67,7 +67,7 @@ void CALLBACK ActOnModal(HWND, UINT, UINT_PTR, DWORD) {
 class FrameWiringTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::InstallSystemStore();
     LoadHotKeys();
     WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI");

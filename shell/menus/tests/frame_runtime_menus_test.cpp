@@ -84,7 +84,7 @@ void WriteProgram(int number, const char* name, const char* path) {
 class RuntimeMenus : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     const UserFile settings(kUserSettingIni);
     for (const char* scheme : {"Color0", "Color1", "Color2"}) {
       WritePrivateProfileStringA(scheme, "Name", scheme, settings.path);

@@ -33,7 +33,7 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 class MenuBarTest : public DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     CreateDirectoryA("skin", nullptr);
     CreateDirectoryA("skin\\default", nullptr);
     WritePrivateProfileStringA("Color", "HotBackground", "2672650", ".\\skin\\default\\skin.ini");  // kHot

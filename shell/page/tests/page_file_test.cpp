@@ -57,7 +57,7 @@ std::unique_ptr<PageFileNode> Inner(int split, float ratio, std::unique_ptr<Page
 class PageFileTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::LoadPageMarkets();
   }
 

@@ -27,7 +27,7 @@ constexpr int kBoundMs = 5000;
 class PageMouseTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     gColorTable[kColorPageBackground] = kBackground;
     gColorTable[kColorCellFrame] = kFrame;
     gColorTable[kColorActiveCellFrame] = kActiveFrame;

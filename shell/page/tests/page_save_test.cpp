@@ -62,7 +62,7 @@ std::string LastPageText() {
 class PageSaveTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::LoadPageMarkets();
     gBlockGroup = new TBlockGroup;
     RegisterViewKind(VIEW_KIND_REPORT, RecordView<VIEW_KIND_REPORT>::Make);

@@ -32,7 +32,7 @@ std::string ReadFixture(int version) {
 class PageVersionsTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::LoadPageMarkets();
     WritePrivateProfileStringA("UI", "Property", "68", "..\\cfg\\user\\defui.ini");
     WritePrivateProfileStringA("UI", "DetailItem", "5,4,3", "..\\cfg\\user\\defui.ini");

@@ -29,7 +29,7 @@ int FakeStore(const char* name) {
 class ViewRecordsTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     gIndicatorKindLookup = FakeStore;
   }
   void TearDown() override {

@@ -40,7 +40,7 @@ long NameKey(const STKITEM& row) { return row.market * 65536L + row.cls * 255L +
 class RowSortsTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
-    InstallationTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     for (int m = 0; m < 2; ++m) {
       MKINFO info{};
       info.type = 1;

@@ -88,7 +88,7 @@ inline std::string FirstDifference(const drive::WindowImage& a, const drive::Win
 class TechFormTest : public ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     InstallTechCharts();
     LoadSystemIndicators();
     WriteDayFile("a01", DayBars());

@@ -33,7 +33,7 @@ bool AppPumpUntil(const std::function<bool()>& done) { return drive::AppPumpUnti
 class NewsKeyTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallTechCharts();
     RegisterViewKind(VIEW_KIND_REPORT, TReport::Make);

@@ -29,7 +29,7 @@ constexpr int kBoundMs = 20000;
 class PrintedCellsTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     RegisterViewKind(VIEW_KIND_REPORT, TReport::Make);
     RegisterViewKind(VIEW_KIND_TREND, TRendForm::Make);

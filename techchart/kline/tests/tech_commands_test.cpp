@@ -57,7 +57,7 @@ std::vector<BARDATA> Bars(bool partner) {
 class TechCommandsTest : public ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     ReleaseMarkets();
     gMarketCount = 2;
     AddMarket(kFutures, MakeMarket(2, "dce", "dc", 0, 8, {{{{9 * 60, 15 * 60}}, 15 * 60 + 30}}),

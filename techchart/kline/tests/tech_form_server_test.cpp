@@ -43,7 +43,7 @@ class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
     dataOptions_.recordsPerPart = kBarsPerPart;
   }
   void SetUp() override {
-    DataServerTree::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DataServerTree::SetUp());
     if (HasFatalFailure()) return;
     ASSERT_EQ(client_.RearmSelect(), 1);
     kxtest::InstallSystemStore();

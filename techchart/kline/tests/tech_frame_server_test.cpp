@@ -56,7 +56,7 @@ std::string FileBytes(const std::string& path) {
 class TechFrameServerTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallTechCharts();
     CreateFrame(LogInAsTrader);

@@ -20,7 +20,7 @@ constexpr int kBoundMs = 20000;
 class TechHoverTipTest : public ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     InstallTechCharts();
     InstallSystemStore();
     OpenConnectedFrame(frame, kBoundMs, false);

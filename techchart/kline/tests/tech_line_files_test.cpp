@@ -31,7 +31,7 @@ const char kRefFile[] = "..\\cfg\\user\\RefLine.dat";
 class TechLineFilesTest : public ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     InstallTechCharts();
     LoadSystemIndicators();
     std::vector<BARDATA> bars;

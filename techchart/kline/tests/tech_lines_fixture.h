@@ -49,7 +49,7 @@ inline std::vector<BARDATA> EvenDayBars() {
 class TechLinesFixture : public ChartFixture {
  protected:
   void SetUp() override {
-    ChartFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ChartFixture::SetUp());
     InstallTechCharts();
     InstallSystemStore();
     OpenConnectedFrame(frame, kLinesBoundMs, false);

@@ -19,7 +19,7 @@ namespace drive = platform::testing;
 class AlarmListTest : public AlarmEngineTest {
  protected:
   void SetUp() override {
-    AlarmEngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AlarmEngineTest::SetUp());
     platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
       boxes.push_back(text);
       return IDOK;

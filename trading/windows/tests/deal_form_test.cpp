@@ -27,7 +27,7 @@ const STKPTR kZinc(1, 0, 8);
 class DealFormTest : public AlarmEngineTest {
  protected:
   void SetUp() override {
-    AlarmEngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AlarmEngineTest::SetUp());
     platform::SetMessageBoxResponder([this](const char* text, const char*, UINT) {
       boxes.push_back(text);
       // What happens while the box is up.

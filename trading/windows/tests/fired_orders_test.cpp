@@ -24,7 +24,7 @@ const STKPTR kZinc(1, 0, 8);
 class FiredOrdersTest : public AlarmEngineTest {
  protected:
   void SetUp() override {
-    AlarmEngineTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(AlarmEngineTest::SetUp());
     gPlaceOrder = [this](const OrderRequest& r) {
       placed.push_back(r);
       const bool answer = accept;

@@ -17,7 +17,7 @@ namespace blocktest {
 class BlockTest : public shelltest::DialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
     markets = std::make_unique<kxtest::ListMarkets>(
         1, std::vector<kxtest::ListInstrument>{{"TG01", "棉花"},
                                                {"zz01", "通过期货"},

@@ -32,7 +32,7 @@ constexpr int kBoundMs = 20000;
 class ListDragTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     InstallViews();
     // As the program's entry does before the frame.
     OleInitialize(nullptr);

@@ -35,7 +35,7 @@ class InfoFrameTest : public FrameServerTest {
  protected:
   void SetUp() override {
     InstallViews();
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     platform::SetShellOpenResponder([this](const std::string& target) {
       opened.push_back(target);
       return true;

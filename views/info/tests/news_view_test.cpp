@@ -25,7 +25,7 @@ using kxtest::kBoundMs;
 class NewsViewTest : public kxtest::InfoFrameTest {
  protected:
   void SetUp() override {
-    InfoFrameTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(InfoFrameTest::SetUp());
     news = OpenFromCellMenu<TMsgForm>(&TMultiViewChild::NMVCNEWSClick);
     ASSERT_NE(news, nullptr);
     // The login's list requests answered, so that no late refill shows the list again.

@@ -19,7 +19,7 @@ using shelltest::RunScripted;
 class PickerTest : public BlockTest {
  protected:
   void SetUp() override {
-    BlockTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BlockTest::SetUp());
     MakeBlock(kBlockPreset, "Preset", {5, 4});
     MakeBlock(kBlockUser, "Empty", {});
     MakeBlock(kBlockUser, "Mine", {3});

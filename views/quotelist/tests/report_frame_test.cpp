@@ -69,7 +69,7 @@ testserver::RealtimeOptions StillMarket() {
 class ReportFrameTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    FrameServerTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     InstallViews();
     RegisterViewKind(VIEW_KIND_KLINE, kxtest::ProbeView::Make);
     RegisterViewKind(VIEW_KIND_TREND, kxtest::ProbeView::Make);
