@@ -182,6 +182,8 @@ int FormulaCompiler::ScanExpression(const char* text, PostfixBuilder* builder, C
     const BYTE c = static_cast<BYTE>(*p);
     if (c == ')') {
       if (depth == 0) break;
+      // "(C*)O" would leave an operator without its operand and evaluate to 0.
+      if (operatorPending) return Fail(formula_msg::kUnexpectedEnd, p, 1);
       --depth;
       if (builder && !builder->Close()) return internal(p);
       ++p;

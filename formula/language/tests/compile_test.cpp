@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"X:X+1;", nullptr, 0, 0}, ErrorCase{"BARSCOUNT+BARSCOUNT(C)", nullptr, 0, 0},
                     // Comments in Chinese whose characters end in the bytes of "{" or "}" (聖 C2 7D, 藍 CB 7B).
                     ErrorCase{"A:C;{聖人}B:O;", nullptr, 0, 0}, ErrorCase{"C>{藍}-1", nullptr, 0, 0},
-                    ErrorCase{"C>{藍}-{聖}1+", "表达式意外结束。", 13, 0}));
+                    ErrorCase{"C>{藍}-{聖}1+", "表达式意外结束。", 13, 0},
+                    ErrorCase{"(C*)O", "表达式意外结束。", 3, 1}, ErrorCase{"(C-{x})(O)", "表达式意外结束。", 6, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, CompileErrors,
