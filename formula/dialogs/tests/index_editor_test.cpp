@@ -199,6 +199,32 @@ TEST_F(IndexEditor, FailedTestsKeepTheFlagsTheControlsDoNotHold) {
   }
 }
 
+TEST_F(IndexEditor, TheLoadedKindPicksItsButtonAndOkKeepsTheRelativeOverlay) {
+  const struct {
+    DWORD kind;
+    int button;  // 1, 2, 3
+    DWORD afterOk;  // the other kinds leave the overlay bit as it was
+  } cases[] = {{0, 1, kIndexRelativeOverlay},
+               {1, 2, 1 | kIndexRelativeOverlay},
+               {2, 3, 2 | kIndexRelativeOverlay},
+               {3, 2, 1 | kIndexRelativeOverlay}};
+  for (const auto& c : cases) {
+    CZtIndex stored;
+    std::strcpy(stored.name, "KND");
+    ASSERT_TRUE(stored.Compile("X:C;", false));
+    stored.flags = c.kind | kIndexRelativeOverlay;
+    TIndexEditorDlg editor(nullptr);
+    editor.LoadIndex(stored);
+    TXPRadioButton* const buttons[] = {editor.RadioButton1, editor.RadioButton2, editor.RadioButton3};
+    EXPECT_TRUE(buttons[c.button - 1]->Checked()) << c.kind;
+    EXPECT_EQ(editor.CheckBox2->Visible(), c.button == 2) << c.kind;
+    EXPECT_EQ(editor.CheckBox2->Checked(), c.button == 2) << c.kind;
+    editor.Button1Click();
+    ASSERT_EQ(editor.ModalResult, mrOk);
+    EXPECT_EQ(editor.WorkingIndex().flags & (kIndexKindMask | kIndexRelativeOverlay), c.afterOk) << c.kind;
+  }
+}
+
 // The help memo is the help text as the user left it: one emptied there
 // is emptied in the indicator, not kept from before.
 TEST_F(IndexEditor, OkTakesTheHelpTextAsTheMemoHoldsItEvenEmpty) {
