@@ -225,6 +225,22 @@ TEST_F(IndexEditor, TheLoadedKindPicksItsButtonAndOkKeepsTheRelativeOverlay) {
   }
 }
 
+// The password edit shows whether it takes text: button face while the
+// password box is clear, the window colour once it is checked.
+TEST_F(IndexEditor, ThePasswordEditTakesTheButtonFaceWhileItIsOff) {
+  dialog.Show();
+  auto shown = [&] {
+    EXPECT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    return drive::GrabWindowShot(dialog.Edit3->Handle()).Pixel(dialog.Edit3->Width() / 2, dialog.Edit3->Height() / 2);
+  };
+  EXPECT_FALSE(dialog.Edit3->Enabled());
+  EXPECT_EQ(shown(), ColorToRGB(clBtnFace));
+  dialog.CheckBox1->SetChecked(true);
+  dialog.CheckBox1Click();
+  EXPECT_EQ(shown(), ColorToRGB(clWindow));
+  dialog.Hide();
+}
+
 // The help memo is the help text as the user left it: one emptied there
 // is emptied in the indicator, not kept from before.
 TEST_F(IndexEditor, OkTakesTheHelpTextAsTheMemoHoldsItEvenEmpty) {
