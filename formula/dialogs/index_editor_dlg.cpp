@@ -374,7 +374,6 @@ void TIndexEditorDlg::Button3Click() { TestFormula(); }
 
 void TIndexEditorDlg::InsertAtCaret(const std::string& text, int caretBack) {
   RichEdit1->SetFocus();
-  RichEdit1->SetSelLength(0);
   RichEdit1->SetSelText(text.c_str());
   RichEdit1->SetSelStart(RichEdit1->SelStart() - caretBack);
 }

@@ -149,8 +149,16 @@ TEST_F(IndexEditor, TemplatesAndColoursTypeTheirText) {
   dialog.RichEdit1->SetText("X:C");
   dialog.RichEdit1->SetSelStart(3);
   dialog.Button5Click();
-  platform::SetColorDialogResponder(nullptr);
   EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORAB3412");
+  // Typed text takes the place of a selection.
+  dialog.RichEdit1->SetText("X:C,COLORRED;");
+  dialog.RichEdit1->SetSelStart(3);
+  dialog.RichEdit1->SetSelLength(9);
+  dialog.Button5Click();
+  platform::SetColorDialogResponder(nullptr);
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORAB3412;");
+  dialog.RichEdit1->Undo();
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORRED;");
 }
 
 TEST_F(IndexEditor, HelpOpensTheLocalPageOrSaysTheBrowserFailed) {
