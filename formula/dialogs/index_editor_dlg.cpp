@@ -193,10 +193,12 @@ void TIndexEditorDlg::LoadIndex(const CZtIndex& index) {
   Edit2->SetText(index_.description);
   CheckBox1->SetChecked((index_.flags & kIndexHasPassword) != 0);
   CheckBox1Click();
+  // Kind bits other than 0 and 2 (3 as well) are the overlay.
   const DWORD kind = index_.flags & kIndexKindMask;
+  const bool overlay = kind != 0 && kind != 2;
   (kind == 0 ? RadioButton1 : kind == 2 ? RadioButton3 : RadioButton2)->SetChecked(true);
-  CheckBox2->SetVisible(kind == 1);
-  CheckBox2->SetChecked(kind == 1 && (index_.flags & kIndexRelativeOverlay) != 0);
+  CheckBox2->SetVisible(overlay);
+  CheckBox2->SetChecked(overlay && (index_.flags & kIndexRelativeOverlay) != 0);
   FillParamGrid();
   RichEdit1->SetText(index_.FormulaText());
   Memo1->SetText(index_.HelpText());
@@ -372,7 +374,6 @@ void TIndexEditorDlg::Button3Click() { TestFormula(); }
 
 void TIndexEditorDlg::InsertAtCaret(const std::string& text, int caretBack) {
   RichEdit1->SetFocus();
-  RichEdit1->SetSelLength(0);
   RichEdit1->SetSelText(text.c_str());
   RichEdit1->SetSelStart(RichEdit1->SelStart() - caretBack);
 }

@@ -28,8 +28,9 @@ class TIndexEditorDlg : public TForm {
   // Reads the parameter rows and compiles the formula (instrument check on);
   // the outcome shows in StaticText1 and a compile error is selected.
   bool TestFormula();
-  // Inserts text at the caret as one undoable edit, leaving the caret
-  // `caretBack` characters before its end.
+  // Inserts text at the caret as one undoable edit, in place of the
+  // selection as typing would be, leaving the caret `caretBack` characters
+  // before its end.
   void InsertAtCaret(const std::string& text, int caretBack);
 
   TLabel* Label1;

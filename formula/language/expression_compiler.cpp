@@ -151,9 +151,8 @@ class FormulaCompiler::PostfixBuilder {
   int depth_ = 0;
 };
 
-bool FormulaCompiler::IsSign(const char* at, const char* expressionStart) const {
+bool FormulaCompiler::IsSign(const char* at, const char* before, const char* expressionStart) const {
   if (!BeginsSignedOperand(SkipBlanksAndComments(at + 1, end_), end_)) return false;
-  const char* before = SkipBackBlanksAndComments(at, expressionStart);
   if (before == expressionStart) return true;
   char word[64];
   const int length = WordBefore(before, expressionStart, word);
@@ -175,11 +174,16 @@ int FormulaCompiler::ScanExpression(const char* text, PostfixBuilder* builder, C
   const char* p = text;
   auto internal = [&](const char* at) { return Fail(formula_msg::kInternal, at, 1); };
   for (;;) {
+    // The end of the item before, found going forward: read backwards, the
+    // byte of a double-byte character in a comment could pass for "{".
+    const char* itemEnd = p;
     p = SkipBlanksAndComments(p, end_);
     if (p >= end_ || *p == ',' || *p == ';') break;
     const BYTE c = static_cast<BYTE>(*p);
     if (c == ')') {
       if (depth == 0) break;
+      // "(C*)O" would leave an operator without its operand and evaluate to 0.
+      if (operatorPending) return Fail(formula_msg::kUnexpectedEnd, p, 1);
       --depth;
       if (builder && !builder->Close()) return internal(p);
       ++p;
@@ -213,7 +217,7 @@ int FormulaCompiler::ScanExpression(const char* text, PostfixBuilder* builder, C
     } else if (c != '"' && c != '.' && !IsAsciiDigit(c)) {
       opLength = ScanOperator(p, end_, op);
       if (opLength == 0) return Fail(formula_msg::kBadCharacter, p, 1);
-      if ((c == '+' || c == '-') && IsSign(p, text)) {
+      if ((c == '+' || c == '-') && IsSign(p, itemEnd, text)) {
         if (operandSeen) return Fail(formula_msg::kSyntax, p, 1);
         if (c == '-') {
           tokens += 2;

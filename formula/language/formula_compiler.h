@@ -49,7 +49,9 @@ class FormulaCompiler {
                          CZtIndexFunction* call, bool& wholeSeries);
   int ScanExpression(const char* text, PostfixBuilder* builder, CZtIndexExpression* target, int& tokens,
                      bool& wholeSeries);
-  bool IsSign(const char* at, const char* expressionStart) const;
+  // Whether the "+" or "-" at `at` is a sign; `before` is the end of the
+  // item before it (the expression's start when there is none).
+  bool IsSign(const char* at, const char* before, const char* expressionStart) const;
   int ParseOutputAttribute(const char* text, CZtIndexVariable& output);
   // A decimal attribute value of at most 10 digits and at most `maximum`,
   // running to ",", ";", a blank (and ")" with `parenEnds`) or the end.

@@ -8,30 +8,47 @@ const char* SkipFormulaBlanks(const char* p, const char* end) {
   return p;
 }
 
+namespace {
+
+// The end of the comment opening at p, or null when it runs to `end`. The
+// second byte of a double-byte character may be that of "}" (聖 is C2 7D), so
+// the comment's characters are stepped over whole.
+const char* CommentEnd(const char* p, const char* end) {
+  for (++p; p < end;) {
+    if (IsDoubleByteAt(p, end)) {
+      p += 2;
+    } else if (*p++ == '}') {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 const char* SkipBlanksAndComments(const char* p, const char* end) {
   for (;;) {
     p = SkipFormulaBlanks(p, end);
     if (p >= end || *p != '{') return p;
-    const void* close = std::memchr(p, '}', static_cast<size_t>(end - p));
-    if (!close) return end;
-    p = static_cast<const char*>(close) + 1;
+    p = CommentEnd(p, end);
+    if (!p) return end;
   }
 }
 
-const char* SkipBackBlanksAndComments(const char* p, const char* start) {
-  while (p > start) {
-    const BYTE b = static_cast<BYTE>(p[-1]);
-    if (IsFormulaBlank(b)) {
-      --p;
-      continue;
+const char* SignificantEnd(const char* begin, const char* end) {
+  const char* last = begin;
+  for (const char* p = begin; p < end;) {
+    if (IsFormulaBlank(static_cast<BYTE>(*p))) {
+      ++p;
+    } else if (*p == '{') {
+      p = CommentEnd(p, end);
+      if (!p) return end;
+    } else {
+      p += IsDoubleByteAt(p, end) ? 2 : 1;
+      last = p;
     }
-    if (b != '}') return p;
-    const char* open = p - 1;
-    while (open > start && *open != '{') --open;
-    if (*open != '{') return p;
-    p = open;
   }
-  return p;
+  return last;
 }
 
 int ScanIdentifier(const char* p, const char* end, bool allowDigitStart, bool& badByte) {

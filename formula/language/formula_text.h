@@ -16,11 +16,12 @@ inline bool IsDoubleByteAt(const char* p, const char* end) {
 }
 
 const char* SkipFormulaBlanks(const char* p, const char* end);
-// Blanks and "{...}" comments; an unclosed comment runs to the end.
+// Blanks and "{...}" comments; an unclosed comment runs to the end. Inside a
+// comment double-byte characters are stepped over whole.
 const char* SkipBlanksAndComments(const char* p, const char* end);
-// From p backwards over blanks and whole comments, never before start: the
-// position just after the last significant byte before p.
-const char* SkipBackBlanksAndComments(const char* p, const char* start);
+// The position just after the last byte of [begin, end) that is neither a
+// blank nor inside a comment; `end` when a comment there is not closed.
+const char* SignificantEnd(const char* begin, const char* end);
 
 // An identifier at p: A-Z or "_" or a double-byte character, then also
 // digits. Returns its length; `badByte` is set (and the length stops there)

@@ -18,7 +18,7 @@ constexpr int kExchangeCodeLength = 8;
 // closing one are dropped.
 void TrimPart(const char*& begin, const char*& end) {
   if (begin < end && IsFormulaBlank(static_cast<BYTE>(*begin))) begin = SkipBlanksAndComments(begin, end);
-  end = SkipBackBlanksAndComments(end, begin);
+  end = SignificantEnd(begin, end);
 }
 
 bool IsExchangeCode(const char* code, int length) {

@@ -149,8 +149,16 @@ TEST_F(IndexEditor, TemplatesAndColoursTypeTheirText) {
   dialog.RichEdit1->SetText("X:C");
   dialog.RichEdit1->SetSelStart(3);
   dialog.Button5Click();
-  platform::SetColorDialogResponder(nullptr);
   EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORAB3412");
+  // Typed text takes the place of a selection.
+  dialog.RichEdit1->SetText("X:C,COLORRED;");
+  dialog.RichEdit1->SetSelStart(3);
+  dialog.RichEdit1->SetSelLength(9);
+  dialog.Button5Click();
+  platform::SetColorDialogResponder(nullptr);
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORAB3412;");
+  dialog.RichEdit1->Undo();
+  EXPECT_EQ(dialog.RichEdit1->Text(), "X:C,COLORRED;");
 }
 
 TEST_F(IndexEditor, HelpOpensTheLocalPageOrSaysTheBrowserFailed) {
@@ -197,6 +205,48 @@ TEST_F(IndexEditor, FailedTestsKeepTheFlagsTheControlsDoNotHold) {
     ASSERT_EQ(editor.ModalResult, mrOk);
     EXPECT_EQ(editor.WorkingIndex().flags, c.loaded) << std::hex << c.loaded;
   }
+}
+
+TEST_F(IndexEditor, TheLoadedKindPicksItsButtonAndOkKeepsTheRelativeOverlay) {
+  const struct {
+    DWORD kind;
+    int button;  // 1, 2, 3
+    DWORD afterOk;  // the other kinds leave the overlay bit as it was
+  } cases[] = {{0, 1, kIndexRelativeOverlay},
+               {1, 2, 1 | kIndexRelativeOverlay},
+               {2, 3, 2 | kIndexRelativeOverlay},
+               {3, 2, 1 | kIndexRelativeOverlay}};
+  for (const auto& c : cases) {
+    CZtIndex stored;
+    std::strcpy(stored.name, "KND");
+    ASSERT_TRUE(stored.Compile("X:C;", false));
+    stored.flags = c.kind | kIndexRelativeOverlay;
+    TIndexEditorDlg editor(nullptr);
+    editor.LoadIndex(stored);
+    TXPRadioButton* const buttons[] = {editor.RadioButton1, editor.RadioButton2, editor.RadioButton3};
+    EXPECT_TRUE(buttons[c.button - 1]->Checked()) << c.kind;
+    EXPECT_EQ(editor.CheckBox2->Visible(), c.button == 2) << c.kind;
+    EXPECT_EQ(editor.CheckBox2->Checked(), c.button == 2) << c.kind;
+    editor.Button1Click();
+    ASSERT_EQ(editor.ModalResult, mrOk);
+    EXPECT_EQ(editor.WorkingIndex().flags & (kIndexKindMask | kIndexRelativeOverlay), c.afterOk) << c.kind;
+  }
+}
+
+// The password edit shows whether it takes text: button face while the
+// password box is clear, the window colour once it is checked.
+TEST_F(IndexEditor, ThePasswordEditTakesTheButtonFaceWhileItIsOff) {
+  dialog.Show();
+  auto shown = [&] {
+    EXPECT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    return drive::GrabWindowShot(dialog.Edit3->Handle()).Pixel(dialog.Edit3->Width() / 2, dialog.Edit3->Height() / 2);
+  };
+  EXPECT_FALSE(dialog.Edit3->Enabled());
+  EXPECT_EQ(shown(), ColorToRGB(clBtnFace));
+  dialog.CheckBox1->SetChecked(true);
+  dialog.CheckBox1Click();
+  EXPECT_EQ(shown(), ColorToRGB(clWindow));
+  dialog.Hide();
 }
 
 // The help memo is the help text as the user left it: one emptied there

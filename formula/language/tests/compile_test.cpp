@@ -86,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"MA:C;X:MA(C,5);", "由于已定义了同名的变量，此函数不再可用。请更改同名变量的名称。", 7, 2},
                     ErrorCase{"C {comment} + O", nullptr, 0, 0}, ErrorCase{"C#O", "错误字符。", 1, 1},
                     ErrorCase{"A:C+\x81", "错误字符。", 4, 1}, ErrorCase{"C+{unclosed", "表达式意外结束。", 11, 0},
-                    ErrorCase{"X:X+1;", nullptr, 0, 0}, ErrorCase{"BARSCOUNT+BARSCOUNT(C)", nullptr, 0, 0}));
+                    ErrorCase{"X:X+1;", nullptr, 0, 0}, ErrorCase{"BARSCOUNT+BARSCOUNT(C)", nullptr, 0, 0},
+                    // Comments in Chinese whose characters end in the bytes of "{" or "}" (聖 C2 7D, 藍 CB 7B).
+                    ErrorCase{"A:C;{聖人}B:O;", nullptr, 0, 0}, ErrorCase{"C>{藍}-1", nullptr, 0, 0},
+                    ErrorCase{"C>{藍}-{聖}1+", "表达式意外结束。", 13, 0},
+                    ErrorCase{"(C*)O", "表达式意外结束。", 3, 1}, ErrorCase{"(C-{x})(O)", "表达式意外结束。", 6, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, CompileErrors,

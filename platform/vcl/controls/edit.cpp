@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProxyStyle>
 #include <functional>
 
 #include "platform/vcl/core/qt_bridge.h"
@@ -49,6 +50,24 @@ int CharIndexOfByte(const QString& text, int byte) {
 int ByteOfCharIndex(const QString& text, int index) { return GbkLength(text.left(index)); }
 
 QLineEdit* LineEdit(QWidget* w) { return static_cast<QLineEdit*>(w); }
+
+// The character a password edit shows for each one typed. A style rather than
+// a style sheet: a sheet would paint the edit's background itself and so
+// hide the Color the edit is given (a disabled password edit would look
+// ready for typing).
+class PasswordCharStyle : public QProxyStyle {
+ public:
+  explicit PasswordCharStyle(QChar shown) : shown_(shown) {}
+  QChar Shown() const { return shown_; }
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return shown_.unicode();
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ private:
+  QChar shown_;
+};
 
 // A line edit whose drops are checked first.
 class CheckedLineEdit : public QLineEdit {
@@ -124,10 +143,16 @@ void TEdit::SetPasswordChar(char c) {
   passwordChar_ = c;
   QWidget* w = Widget();
   if (!w) return;
-  LineEdit(w)->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
-  w->setStyleSheet(c ? QString::fromLatin1("QLineEdit { lineedit-password-character: %1; }")
-                           .arg(static_cast<int>(static_cast<BYTE>(c)))
-                     : QString());
+  QLineEdit* edit = LineEdit(w);
+  const QChar shown(static_cast<char16_t>(static_cast<BYTE>(c)));
+  auto* old = dynamic_cast<PasswordCharStyle*>(edit->style());
+  if (c && (!old || old->Shown() != shown)) {
+    auto* style = new PasswordCharStyle(shown);
+    style->setParent(edit);  // goes with the widget
+    edit->setStyle(style);
+    delete old;
+  }
+  edit->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TEdit::SetReadOnly(bool readOnly) {
