@@ -508,5 +508,33 @@ TEST_F(TechLineGesturesTest, AFigurePressedInPlaceKeepsAnEndOutOfTheWindow) {
   EXPECT_EQ(StoredLines().at(0).value[0], was[0].value);
 }
 
+// A figure wider than the plot, one end out of it, dragged up and down by its
+// body: the pointer is kept where the figure can go, never thrown sideways.
+TEST_F(TechLineGesturesTest, AFigureWiderThanThePlotDragsWithoutThrowingThePointer) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(kSegment);
+  Drag(POINT{plot.left + 20, plot.bottom - 60}, POINT{plot.right - 60, plot.top + 60});
+  ASSERT_EQ(chart->lineCount, 1u);
+  TLine& line = *chart->lines[0];
+  for (int i = 0; i < 12 && line.anchors[1].x - line.anchors[0].x <= plot.right - plot.left; ++i) {
+    Key(VK_UP);
+    chart->Refresh(true);
+  }
+  ASSERT_GT(line.anchors[1].x - line.anchors[0].x, plot.right - plot.left) << "the zoom made the figure wider than the plot";
+  const POINT body = BodyOf(line);
+  MoveTo(body);
+  Press(body);
+  for (int dy : {4, 8, 4, 0}) {
+    MoveTo(POINT{body.x, body.y + dy});
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(Chart(), &at);
+    EXPECT_EQ(at.x, body.x) << "moved down by " << dy;
+  }
+  Release(body);
+}
+
 }  // namespace
 }  // namespace kxtest
