@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/login/tests/login_test_support.h"
+#include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -681,6 +682,39 @@ TEST_F(TechInputTest, ClosingASpreadChartReleasesBothAgents) {
   EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(own)));
   EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(partner)));
   EXPECT_EQ(view->overlays, nullptr);
+}
+
+// The cross-hair on the newest day bar, then the month chart: the month
+// chart's bars fill only the left of the plot, and the cross-hair goes onto
+// its newest bar rather than stand over none; where a bar lies under it, it
+// stays and reads that bar.
+TEST_F(TechInputTest, APeriodSwitchLeavesTheCrossHairOnABar) {
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  const struct {
+    int key;
+    int period;
+    bool newest;
+  } cases[] = {{VK_END, 10, true}, {VK_HOME, 8, false}};
+  for (const auto& c : cases) {
+    Key(view, VK_RIGHT);
+    Key(view, c.key);
+    ASSERT_TRUE(view->crossOn);
+    const POINT was = view->crossPt;
+    view->PeriodItems[c.period]->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(view->Attr.period, c.period);
+    ASSERT_TRUE(view->crossOn);
+    const int under = view->Window().SlotAtX(view->crossPt.x);
+    ASSERT_GE(under, 0) << c.period;
+    EXPECT_EQ(view->cursorBar, under) << c.period;
+    if (c.newest) EXPECT_EQ(under, static_cast<int>(view->timeCount) - 1);
+    else EXPECT_EQ(view->crossPt.x, was.x);
+    char date[16];
+    const PACKTIME t = view->bars[FindBarByTime(view->bars, static_cast<int>(view->barCount), view->timeAxis[under])].time;
+    std::snprintf(date, sizeof date, "%04u%02u%02u", PackYear(t), PackMonth(t), PackDay(t));
+    EXPECT_EQ(std::string(view->BoxLabels[11]->Caption().c_str()), date) << c.period;
+  }
 }
 
 }  // namespace
