@@ -717,5 +717,29 @@ TEST_F(TechInputTest, APeriodSwitchLeavesTheCrossHairOnABar) {
   }
 }
 
+// A page whose main pane is only a few pixels high: a press on its bottom
+// pixels grabs the border below it, the only one it has.
+TEST_F(TechInputTest, APressOnAVeryLowMainPaneGrabsTheBorderBelowIt) {
+  OpenPage(900, 560);
+  MVCDATA_12* cell = page->Views()[0]->CellData;
+  cell->klinePaneCount = 3;
+  const float shares[3] = {0.006f, 0.5f, 0};
+  std::memcpy(cell->paneShares, shares, sizeof shares);
+  cell->infoVisible = 0;
+  auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
+  Settle();
+  ASSERT_NE(view, nullptr);
+  const RECT main = view->paneRect[0];
+  ASSERT_GT(main.bottom - main.top, 0);
+  ASSERT_LT(main.bottom - main.top, 4);
+  const int x = Origin(view) + 100;
+  Press(view, x, main.bottom - 1);
+  EXPECT_EQ(view->splitDrag, 1);
+  MoveTo(view, x, main.bottom + 60);
+  Release(view, x, main.bottom + 60);
+  EXPECT_EQ(view->paneRect[0].bottom, view->paneRect[1].top);
+  EXPECT_GT(view->paneRect[0].bottom, main.bottom);
+}
+
 }  // namespace
 }  // namespace kxtest
