@@ -536,5 +536,33 @@ TEST_F(TechLineGesturesTest, AFigureWiderThanThePlotDragsWithoutThrowingThePoint
   Release(body);
 }
 
+// Curves and the regression band whose first end the zoom took out of the
+// plot: nothing of them is drawn over the value axis beside the plot.
+TEST_F(TechLineGesturesTest, AFigureWithAnEndLeftOfThePlotLeavesTheValueAxisAlone) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  for (int tool : {4, 7, 13}) {
+    chart->SetZoomLevel(16);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const RECT plot = Plot(0);
+    const int mid = (plot.top + plot.bottom) / 2;
+    Pick(tool);
+    // Each press elsewhere: two in one place would make a double click.
+    const int x = plot.left + 150 + 4 * tool;
+    Drag(POINT{x, mid}, POINT{x + 60, mid + 40});
+    ASSERT_EQ(chart->lineCount, 1u) << tool;
+    for (int i = 0; i < 12 && chart->lines[0]->anchors[0].x >= plot.left; ++i) Key(VK_UP);
+    chart->Refresh(true);
+    ASSERT_LT(chart->lines[0]->anchors[0].x, plot.left) << tool;
+    const drive::WindowImage with = Shown();
+    chart->RemoveLine(0);
+    const drive::WindowImage without = Composed();
+    int changed = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+      for (int x = chart->paneRect[0].left; x < plot.left; ++x) changed += with.Pixel(x, y) != without.Pixel(x, y);
+    EXPECT_EQ(changed, 0) << "tool " << tool;
+  }
+}
+
 }  // namespace
 }  // namespace kxtest
