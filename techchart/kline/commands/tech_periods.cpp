@@ -4,7 +4,6 @@
 
 #include "charts/series/series_instrument.h"
 #include "feed/link/normal_clnt.h"
-#include "foundation/containers/bar_search.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
 #include "marketdata/cache/cache_paths.h"
@@ -76,12 +75,7 @@ void TTechForm::ChangePeriod(int code) {
   RenderChart();
   Refresh(true);
   UpdateBarBox();
-  // The bars of the new period need not reach the standing cross-hair: it
-  // goes onto the newest bar rather than stand over none.
-  const bool onBar = cursorBar >= 0 && cursorBar < static_cast<int>(timeCount) &&
-                     FindBarByTime(bars, static_cast<int>(barCount), timeAxis[cursorBar]) >= 0;
-  if (crossOn && timeCount > 0 && IsInPlot(crossPt.x, crossPt.y) && !onBar)
-    MoveCursorToSlot(static_cast<int>(timeCount) - 1, 0);
+  KeepCrossHairOnABar();
 }
 
 void TTechForm::ReloadData() {
