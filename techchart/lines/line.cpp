@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kColourEntry = 34;     // COLOR35
 constexpr int kBackgroundEntry = 0;  // COLOR01
+// Rows beyond any chart: the clip beside the plot leaves the rows to the figures.
+constexpr int kFarRow = 1 << 15;
 
 int Luma(COLORREF c) { return 299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c); }
 
@@ -167,7 +169,12 @@ void TLine::DrawShape(HDC dc, bool withHandles) {
     if (anchorCount == 2 && anchors[0].state != 0 && anchors[1].state != 0)
       DrawSolidLine(anchors[0], anchors[1], dc, withHandles);
   } else {
+    // Nothing of a figure lands beside its plot, on the value axis; its own
+    // rules decide what it draws inside, edges included.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, context.left, -kFarRow, context.right + 1, kFarRow);
     DrawFigure(dc);
+    RestoreDC(dc, saved);
     if (withHandles && !IsMark())
       for (int i = 0; i < anchorCount; ++i) DrawHandle(anchors[i], dc, PlotOf(context));
   }

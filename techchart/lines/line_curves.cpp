@@ -1,5 +1,6 @@
 // Curve tools: the sine line through both anchors and the half-ellipse arc
 // from anchor 0 with its apex at anchor 1, drawn as one-pixel steps.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,81 +14,78 @@ int SineY(int x, int x1, int y1, int x2, int v) {
   return y1 + TruncPixels(std::sin((x - x1) * 3.14159 / (2.0 * (x2 - x1))) * v);
 }
 
-// A step from (px, py) to (x, y), drawn when both ends lie between top and bottom.
-struct Stepper {
-  TLine& line;
-  HDC dc;
-  int px, py;
-  void To(int x, int y) {
-    const CLineContext& c = line.context;
-    if (c.top <= py && py <= c.bottom && c.top <= y && y <= c.bottom) {
+// Steps from point(i - 1) to point(i) for i = first .. last, each drawn when
+// both ends lie between the plot's top and bottom. Callers bound the range
+// to the steps that can reach the plot, so a figure whose anchor lies far
+// outside costs no more than one inside.
+template <class Point>
+void Steps(TLine& line, HDC dc, long long first, long long last, Point point) {
+  const CLineContext& c = line.context;
+  if (first > last) return;
+  POINT from = point(first - 1);
+  for (long long i = first; i <= last; ++i) {
+    const POINT to = point(i);
+    if (c.top <= from.y && from.y <= c.bottom && c.top <= to.y && to.y <= c.bottom) {
       LINEPOINT a, b;
-      a.x = px, a.y = py, b.x = x, b.y = y;
+      a.x = from.x, a.y = from.y, b.x = to.x, b.y = to.y;
       line.DrawSolidLine(a, b, dc, false);
     }
-    px = x;
-    py = y;
+    from = to;
   }
-};
+}
 
 void DrawSine(TLine& line, HDC dc) {
   const CLineContext& c = line.context;
-  const int x1 = line.anchors[0].x, y1 = line.anchors[0].y, x2 = line.anchors[1].x;
+  const long long x1 = line.anchors[0].x, x2 = line.anchors[1].x;
+  const int y1 = line.anchors[0].y;
   const int v = line.anchors[1].y - y1;
   if (x2 == x1) {
     LINEPOINT a, b;
-    a.x = b.x = x1, a.y = y1 + std::abs(v), b.y = y1 - std::abs(v);
+    a.x = b.x = static_cast<int>(x1), a.y = y1 + std::abs(v), b.y = y1 - std::abs(v);
     line.DrawSolidLine(a, b, dc, false);
     return;
   }
-  Stepper left{line, dc, x1, y1};
-  for (int x = x1 - 1; x >= c.left; --x) left.To(x, SineY(x, x1, y1, x2, v));
-  Stepper right{line, dc, x1, y1};
-  for (int x = x1 + 1; x <= c.right - 1; ++x) right.To(x, SineY(x, x1, y1, x2, v));
+  const auto at = [&](long long x) {
+    return POINT{static_cast<LONG>(x), SineY(static_cast<int>(x), static_cast<int>(x1), y1, static_cast<int>(x2), v)};
+  };
+  // Left half: x1 - 1 down to left; right half: x1 + 1 up to right - 1.
+  Steps(line, dc, std::max(1LL, x1 - c.right - 1), x1 - c.left, [&](long long k) { return at(x1 - k); });
+  Steps(line, dc, std::max(1LL, c.left - x1), c.right - 1 - x1, [&](long long k) { return at(x1 + k); });
 }
 
 void DrawArc(TLine& line, HDC dc) {
   const CLineContext& c = line.context;
-  const int x1 = line.anchors[0].x, y1 = line.anchors[0].y, x2 = line.anchors[1].x, y2 = line.anchors[1].y;
-  Stepper s{line, dc, x1, y1};
+  const long long x1 = line.anchors[0].x, y1 = line.anchors[0].y, x2 = line.anchors[1].x, y2 = line.anchors[1].y;
+  const auto pt = [](long long x, long long y) { return POINT{static_cast<LONG>(x), static_cast<LONG>(y)}; };
   if (x2 > x1 && y2 > y1) {
-    const double w = x2 - x1, h = y2 - y1;
-    for (int i = 1; i <= 2 * w; ++i) {
-      const int X = x1 + i;
-      if (X > c.right) break;
-      s.To(X, y1 + TruncPixels(SqrtPlus((w * w - (w - i) * (w - i)) * h * h / (w * w))));
-    }
+    const double w = static_cast<double>(x2 - x1), h = static_cast<double>(y2 - y1);
+    // X = x1 + i up to the right edge.
+    Steps(line, dc, std::max(1LL, c.left - x1), std::min(2 * (x2 - x1), c.right - x1), [&](long long i) {
+      return pt(x1 + i, y1 + TruncPixels(SqrtPlus((w * w - (w - i) * (w - i)) * h * h / (w * w))));
+    });
   } else if (x2 > x1) {
-    const double w = x2 - x1, h = y1 - y2;
+    const double w = static_cast<double>(x2 - x1), h = static_cast<double>(y1 - y2);
     if (h == 0) return;
-    for (int i = 1; i <= 2 * h; ++i) {
-      const int Y = y1 - i;
-      if (Y < c.top) break;
-      s.To(x1 + TruncPixels(SqrtPlus((h * h - (h - i) * (h - i)) * w * w / (h * h))), Y);
-    }
+    // Y = y1 - i up to the top edge.
+    Steps(line, dc, std::max(1LL, y1 - c.bottom), std::min(2 * (y1 - y2), y1 - c.top), [&](long long i) {
+      return pt(x1 + TruncPixels(SqrtPlus((h * h - (h - i) * (h - i)) * w * w / (h * h))), y1 - i);
+    });
   } else if (y2 > y1) {
-    const double w = x1 - x2, h = y2 - y1;
-    for (int i = 1; i <= 2 * h; ++i) {
-      const int Y = y1 + i;
-      if (Y > c.bottom) break;
-      s.To(x1 - TruncPixels(SqrtPlus((h * h - (h - i) * (h - i)) * w * w / (h * h))), Y);
-    }
+    const double w = static_cast<double>(x1 - x2), h = static_cast<double>(y2 - y1);
+    // Y = y1 + i down to the bottom edge.
+    Steps(line, dc, std::max(1LL, c.top - y1), std::min(2 * (y2 - y1), c.bottom - y1), [&](long long i) {
+      return pt(x1 - TruncPixels(SqrtPlus((h * h - (h - i) * (h - i)) * w * w / (h * h))), y1 + i);
+    });
   } else {
-    const int wi = x1 - x2;
-    const double w = wi, h = y1 - y2;
+    const long long wi = x1 - x2;
+    const double w = static_cast<double>(wi), h = static_cast<double>(y1 - y2);
     if (wi == 0) return;
-    const int start = x2 - wi;
-    if (start >= c.left) {
-      s.px = start;
-    } else {
-      const double d = x2 - c.left;
-      s.px = c.left;
-      s.py = y1 - TruncPixels(SqrtPlus((w * w - d * d) * h * h / (w * w)));
-    }
-    for (int X = s.px + 1; X <= x1; ++X) {
-      const double i = X - start;
-      s.To(X, y1 - TruncPixels(SqrtPlus((w * w - (w - i) * (w - i)) * h * h / (w * w))));
-    }
+    // From the far end x2 - w (cut at the left edge) right to anchor 0.
+    const long long start = x2 - wi;
+    Steps(line, dc, std::max(start, static_cast<long long>(c.left)) + 1, std::min(x1, c.right + 1LL), [&](long long X) {
+      const double i = static_cast<double>(X - start);
+      return pt(X, y1 - TruncPixels(SqrtPlus((w * w - (w - i) * (w - i)) * h * h / (w * w))));
+    });
   }
 }
 

@@ -75,6 +75,7 @@ void TTechForm::ChangePeriod(int code) {
   RenderChart();
   Refresh(true);
   UpdateBarBox();
+  KeepCrossHairOnABar();
 }
 
 void TTechForm::ReloadData() {

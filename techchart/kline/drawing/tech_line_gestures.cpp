@@ -161,6 +161,10 @@ void TTechForm::LineMove(int x, int y) {
       if (line.dragY < maxY) r.bottom -= maxY - line.dragY;
       if (line.dragY > minY) r.top += line.dragY - minY;
     }
+    // A figure larger than the plot cannot lie inside it: along that axis the
+    // pointer keeps its place or moves where no end goes further out.
+    if (r.left >= r.right) r.left = std::min<LONG>(r.left, line.dragX), r.right = std::max<LONG>(r.right, line.dragX + 1);
+    if (r.top >= r.bottom) r.top = std::min<LONG>(r.top, line.dragY), r.bottom = std::max<LONG>(r.bottom, line.dragY + 1);
   }
   ClipCursorToRect(this, r.left, r.top, r.right, r.bottom);
   const int code = line.toolCode;

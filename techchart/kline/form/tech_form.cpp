@@ -367,6 +367,7 @@ void TTechForm::LoadInstrument() {
   RenderChart();
   Refresh(true);
   ScrollDetailGrid();
+  KeepCrossHairOnABar();
 }
 
 void TTechForm::TellFrameOfInstrument() {

@@ -350,6 +350,9 @@ class TTechForm : public TDrawView {
   // RenderChart and Refresh after the bars moved under a standing cross-hair:
   // the cursor slot, its date tag and the bar-data box take the bar now under it.
   void RenderUnderCrossHair();
+  // After new bars replaced the chart's (another period or instrument): a
+  // cross-hair standing over no bar goes onto the newest one.
+  void KeepCrossHairOnABar();
   // Each overlay's outputs in one fixed colour: scheme entries 4 .. 10 in list order, then 4 again.
   // After sub-pane `removed` went: the lines of the panes below it move up one
   // pane number with their panes.

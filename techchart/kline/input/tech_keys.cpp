@@ -110,6 +110,13 @@ void TTechForm::RenderUnderCrossHair() {
   UpdateBarBox();
 }
 
+void TTechForm::KeepCrossHairOnABar() {
+  if (!crossOn || timeCount == 0 || !IsInPlot(crossPt.x, crossPt.y)) return;
+  const bool onBar = cursorBar >= 0 && cursorBar < static_cast<int>(timeCount) &&
+                     FindBarByTime(bars, static_cast<int>(barCount), timeAxis[cursorBar]) >= 0;
+  if (!onBar) MoveCursorToSlot(static_cast<int>(timeCount) - 1, 0);
+}
+
 int TTechForm::SlotFromX(int x) const {
   const SlotWindow w = Window();
   const int origin = chartRect.left + Axis().left;

@@ -23,7 +23,8 @@ bool InBorderZone(const RECT& pane, int g, int count, int y) {
   return (g != 0 && y < pane.top + 2) || (g + 1 < count && y >= pane.bottom - 1);
 }
 
-int BorderBelow(const RECT& pane, int g, int y) { return y < pane.top + 4 ? g : g + 1; }
+// The first pane has no border above it, however low it is.
+int BorderBelow(const RECT& pane, int g, int y) { return g > 0 && y < pane.top + 4 ? g : g + 1; }
 
 void HoverInterval(const PACKTIME* times, int slot, int last, double pitch, bool daily, PACKTIME& start,
                    PACKTIME& end) {

@@ -19,7 +19,7 @@ int ZoomForSlotWidth(double pixelsPerSlot);
 // pane and y is in its top 2 pixels, or g is not the last and y is on its
 // bottom pixel).
 bool InBorderZone(const RECT& pane, int g, int count, int y);
-// The lower pane of the border a press at y in pane g grabs.
+// The lower pane of the border a press at y in pane g grabs (never pane 0).
 int BorderBelow(const RECT& pane, int g, int y);
 // The times a hover or double click at slot covers: the slots within 3
 // pixels of it (limited to 0 .. last) and the time since the slot before them.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/login/tests/login_test_support.h"
+#include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -681,6 +682,77 @@ TEST_F(TechInputTest, ClosingASpreadChartReleasesBothAgents) {
   EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(own)));
   EXPECT_TRUE(IsDataAgentFree(*DataAgentAt(partner)));
   EXPECT_EQ(view->overlays, nullptr);
+}
+
+// The cross-hair on a day bar, then the month chart or the next instrument of
+// the list, whose bars fill only the left of the plot: the cross-hair goes
+// onto the newest bar rather than stand over none; where a bar lies under
+// it, it stays and reads that bar.
+TEST_F(TechInputTest, NewBarsLeaveTheCrossHairOnABar) {
+  std::vector<BARDATA> few = DayBars();
+  few.resize(10);
+  WriteDayFile("m01", few);
+  const auto month = [](TTechForm* view) { view->PeriodItems[10]->Click(); };
+  const auto day = [](TTechForm* view) { view->PeriodItems[8]->Click(); };
+  const auto next = [](TTechForm* view) {
+    drive::KeyDown(view->Handle(), VK_NEXT);
+    drive::KeyUp(view->Handle(), VK_NEXT);
+  };
+  const struct {
+    const char* what;
+    int key;
+    std::function<void(TTechForm*)> change;
+    bool newest;
+  } cases[] = {{"month", VK_END, month, true}, {"day", VK_HOME, day, false}, {"next instrument", VK_END, next, true}};
+  TTechForm* view = Open(3, 20);
+  ASSERT_NE(view, nullptr);
+  navigation = std::make_shared<NavigationList>();
+  for (int i : {0, 1}) navigation->instruments.push_back(STKPTR(kFutures, 0, static_cast<WORD>(i)));
+  view->Navigation = navigation;
+  view->Attr.SetNavigationPosition(0);
+  for (const auto& c : cases) {
+    Key(view, VK_RIGHT);
+    Key(view, c.key);
+    ASSERT_TRUE(view->crossOn) << c.what;
+    const POINT was = view->crossPt;
+    c.change(view);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(view->crossOn) << c.what;
+    const int under = view->Window().SlotAtX(view->crossPt.x);
+    ASSERT_GE(under, 0) << c.what;
+    EXPECT_EQ(view->cursorBar, under) << c.what;
+    if (c.newest) EXPECT_EQ(under, static_cast<int>(view->timeCount) - 1) << c.what;
+    else EXPECT_EQ(view->crossPt.x, was.x) << c.what;
+    char date[16];
+    const PACKTIME t = view->bars[FindBarByTime(view->bars, static_cast<int>(view->barCount), view->timeAxis[under])].time;
+    std::snprintf(date, sizeof date, "%04u%02u%02u", PackYear(t), PackMonth(t), PackDay(t));
+    EXPECT_EQ(std::string(view->BoxLabels[11]->Caption().c_str()), date) << c.what;
+  }
+  EXPECT_EQ(view->barCount, 10u);
+}
+
+// A page whose main pane is only a few pixels high: a press on its bottom
+// pixels grabs the border below it, the only one it has.
+TEST_F(TechInputTest, APressOnAVeryLowMainPaneGrabsTheBorderBelowIt) {
+  OpenPage(900, 560);
+  MVCDATA_12* cell = page->Views()[0]->CellData;
+  cell->klinePaneCount = 3;
+  const float shares[3] = {0.006f, 0.5f, 0};
+  std::memcpy(cell->paneShares, shares, sizeof shares);
+  cell->infoVisible = 0;
+  auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), DayChartRecord(), true));
+  Settle();
+  ASSERT_NE(view, nullptr);
+  const RECT main = view->paneRect[0];
+  ASSERT_GT(main.bottom - main.top, 0);
+  ASSERT_LT(main.bottom - main.top, 4);
+  const int x = Origin(view) + 100;
+  Press(view, x, main.bottom - 1);
+  EXPECT_EQ(view->splitDrag, 1);
+  MoveTo(view, x, main.bottom + 60);
+  Release(view, x, main.bottom + 60);
+  EXPECT_EQ(view->paneRect[0].bottom, view->paneRect[1].top);
+  EXPECT_GT(view->paneRect[0].bottom, main.bottom);
 }
 
 }  // namespace

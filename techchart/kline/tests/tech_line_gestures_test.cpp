@@ -508,5 +508,61 @@ TEST_F(TechLineGesturesTest, AFigurePressedInPlaceKeepsAnEndOutOfTheWindow) {
   EXPECT_EQ(StoredLines().at(0).value[0], was[0].value);
 }
 
+// A figure wider than the plot, one end out of it, dragged up and down by its
+// body: the pointer is kept where the figure can go, never thrown sideways.
+TEST_F(TechLineGesturesTest, AFigureWiderThanThePlotDragsWithoutThrowingThePointer) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  const RECT plot = Plot(0);
+  Pick(kSegment);
+  Drag(POINT{plot.left + 20, plot.bottom - 60}, POINT{plot.right - 60, plot.top + 60});
+  ASSERT_EQ(chart->lineCount, 1u);
+  TLine& line = *chart->lines[0];
+  for (int i = 0; i < 12 && line.anchors[1].x - line.anchors[0].x <= plot.right - plot.left; ++i) {
+    Key(VK_UP);
+    chart->Refresh(true);
+  }
+  ASSERT_GT(line.anchors[1].x - line.anchors[0].x, plot.right - plot.left) << "the zoom made the figure wider than the plot";
+  const POINT body = BodyOf(line);
+  MoveTo(body);
+  Press(body);
+  for (int dy : {4, 8, 4, 0}) {
+    MoveTo(POINT{body.x, body.y + dy});
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(Chart(), &at);
+    EXPECT_EQ(at.x, body.x) << "moved down by " << dy;
+  }
+  Release(body);
+}
+
+// Curves and the regression band whose first end the zoom took out of the
+// plot: nothing of them is drawn over the value axis beside the plot.
+TEST_F(TechLineGesturesTest, AFigureWithAnEndLeftOfThePlotLeavesTheValueAxisAlone) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  ShowPalette();
+  for (int tool : {4, 7, 13}) {
+    chart->SetZoomLevel(16);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const RECT plot = Plot(0);
+    const int mid = (plot.top + plot.bottom) / 2;
+    Pick(tool);
+    // Each press elsewhere: two in one place would make a double click.
+    const int x = plot.left + 150 + 4 * tool;
+    Drag(POINT{x, mid}, POINT{x + 60, mid + 40});
+    ASSERT_EQ(chart->lineCount, 1u) << tool;
+    for (int i = 0; i < 12 && chart->lines[0]->anchors[0].x >= plot.left; ++i) Key(VK_UP);
+    chart->Refresh(true);
+    ASSERT_LT(chart->lines[0]->anchors[0].x, plot.left) << tool;
+    const drive::WindowImage with = Shown();
+    chart->RemoveLine(0);
+    const drive::WindowImage without = Composed();
+    int changed = 0;
+    for (int y = plot.top; y < plot.bottom; ++y)
+      for (int x = chart->paneRect[0].left; x < plot.left; ++x) changed += with.Pixel(x, y) != without.Pixel(x, y);
+    EXPECT_EQ(changed, 0) << "tool " << tool;
+  }
+}
+
 }  // namespace
 }  // namespace kxtest
