@@ -507,7 +507,11 @@ BOOL ClipCursor(LPCRECT rect) {
   platform::MouseState& s = State();
   s.clipped = rect != nullptr;
   if (rect) {
-    s.clip = QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+    // Edges given the wrong way round are taken in order, and an empty box
+    // holds the pointer on its corner: the clamp never gets a low above its high.
+    const LONG left = std::min(rect->left, rect->right), right = std::max(rect->left, rect->right);
+    const LONG top = std::min(rect->top, rect->bottom), bottom = std::max(rect->top, rect->bottom);
+    s.clip = QRect(QPoint(left, top), QPoint(std::max(left, right - 1), std::max(top, bottom - 1)));
     s.cursor = platform::Clip(s.cursor);
   }
   return TRUE;

@@ -528,6 +528,19 @@ TEST_F(InputTest, CursorPositionHonoursTheClip) {
   GetCursorPos(&p);
   EXPECT_EQ(p.x, 109);
   EXPECT_EQ(p.y, 20);
+  // A box given with its edges reversed confines as the same box put right;
+  // an empty one holds the pointer on its corner.
+  const struct {
+    RECT clip;
+    POINT expected;
+  } boxes[] = {{{110, 220, 10, 20}, {109, 20}}, {{50, 60, 50, 60}, {50, 60}}};
+  for (const auto& box : boxes) {
+    ClipCursor(&box.clip);
+    SetCursorPos(500, 5);
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, box.expected.x);
+    EXPECT_EQ(p.y, box.expected.y);
+  }
   ClipCursor(nullptr);
   SetCursorPos(500, 5);
   GetCursorPos(&p);
