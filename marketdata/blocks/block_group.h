@@ -55,3 +55,12 @@ bool AddBlockMember(BLOCKINFO& block, BYTE market, BYTE cls, WORD instrument);
 bool KeepUnresolvedMember(BLOCKINFO& block, const char* line);
 // Copies `text` into a block name field, cut on a character boundary.
 void SetBlockName(BLOCKINFO& block, const char* text, int length);
+
+// Whether a blocks file can hold `name` as a block's own section and read it
+// back as the same name.
+enum class BlockNameFit {
+  kFits,
+  kUnfit,     // empty, a blank at either end, or a "]" (which ends a section's name)
+  kReserved,  // the file-information section, letter case aside
+};
+BlockNameFit CheckBlockName(const char* name);

@@ -30,6 +30,7 @@ constexpr DWORD kLargestListing = 64u << 20;
 constexpr int kOldMarketDigits = 2;
 constexpr int kOldCodeOffset = 4;
 constexpr int kOldLineSize = 256;
+constexpr unsigned char kGbkLeadByteFirst = 0x81;
 constexpr char kPartlyReadText[] =
     "板块文件 %s 中有未能读入的内容（重名、无名或名称过长的板块，过长或不是成员的行，或超出上限的板块与成员）。"
     "为免其中的板块丢失，本次运行中对这些板块的修改不会写入该文件。";
@@ -222,6 +223,20 @@ void AppendMemberLine(std::string& text, int& number, const char* value) {
 }
 
 }  // namespace
+
+BlockNameFit CheckBlockName(const char* name) {
+  const size_t length = name ? strlen(name) : 0;
+  if (length == 0 || name[0] == ' ' || name[0] == '\t' || name[length - 1] == ' ' || name[length - 1] == '\t')
+    return BlockNameFit::kUnfit;
+  for (size_t i = 0; i < length; ++i) {
+    if (static_cast<unsigned char>(name[i]) >= kGbkLeadByteFirst) {
+      ++i;  // a second byte may equal "]"
+    } else if (name[i] == ']') {
+      return BlockNameFit::kUnfit;
+    }
+  }
+  return IsFileInfo(name) ? BlockNameFit::kReserved : BlockNameFit::kFits;
+}
 
 void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
   if (GetPrivateProfileIntA(kFileInfoSection, kVersionKey, 0, set.file) == 0) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/text_buffer.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/markets.h"
@@ -243,10 +244,22 @@ void TModiBk::OkClick() {
   BLOCKINFO cut{};
   const AnsiString text = NameEdit->Text();
   SetBlockName(cut, text.c_str(), kNameChars);
+  // The blocks file keeps a name as its block's section: blanks around it
+  // would not come back, and a name it cannot hold would lose the block at
+  // the next start.
+  TrimSpaces(cut.name);
+  if (CheckBlockName(cut.name) == BlockNameFit::kUnfit) {
+    MessageBoxA(Handle(), kUnfitBlockName, "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);
+    return;
+  }
   for (size_t i = 0; i < members_.size(); ++i) members_[i].order = static_cast<WORD>(i);
-  for (int i = 0; i < gBlockCount; ++i) {
+  // The file's own information section counts as a block the file already has.
+  bool taken = CheckBlockName(cut.name) == BlockNameFit::kReserved;
+  for (int i = 0; i < gBlockCount && !taken; ++i) {
     const BLOCKINFO& other = gBlocks[i];
-    if (!other.inUse || other.blockId == editedBlock_ || _stricmp(other.name, cut.name) != 0) continue;
+    taken = other.inUse && other.blockId != editedBlock_ && _stricmp(other.name, cut.name) == 0;
+  }
+  if (taken) {
     char message[128];
     std::snprintf(message, sizeof message, kDuplicateBlockName, cut.name);
     MessageBoxA(Handle(), message, "警告", MB_OK | MB_ICONWARNING | MB_TOPMOST);

@@ -18,6 +18,7 @@ constexpr int kMaxCandidates = 8192;
 constexpr char kNewBlockCaption[] = "新板块";
 constexpr char kNoMembers[] = "请先选择商品。  ";
 constexpr char kDuplicateBlockName[] = "板块“%s”已存在，请使用其它的板块名称。  ";
+constexpr char kUnfitBlockName[] = "板块名称不能为空，也不能含有“]”。  ";
 
 class TModiBk : public TForm {
  public:

@@ -108,6 +108,35 @@ TEST_F(BlockDialogTest, OkNeedsMembersAndANameNoOtherBlockHas) {
   EXPECT_EQ(editor.Members().back().order, 5);
 }
 
+// A name the user blocks file cannot hold as the block's own section is
+// refused: such a block would vanish at the next start, and the file would
+// then never be written again in that run.
+TEST_F(BlockDialogTest, ANameTheBlocksFileCannotHoldIsRefused) {
+  TModiBk editor(nullptr);
+  editor.Load(-1);
+  editor.AddAll();
+  const struct {
+    const char* typed;
+    const char* box;    // null: accepted
+    const char* taken;  // the name taken when accepted
+  } cases[] = {
+      {"", kUnfitBlockName, nullptr},
+      {"   ", kUnfitBlockName, nullptr},
+      {"a]b", kUnfitBlockName, nullptr},
+      {"fileinfo", "板块“fileinfo”已存在，请使用其它的板块名称。  ", nullptr},
+      {"  Padded ", nullptr, "Padded"},
+      {"註冊", nullptr, "註冊"},  // its second byte is the code of "]"
+  };
+  for (const auto& c : cases) {
+    boxes.clear();
+    editor.NameEdit->SetText(c.typed);
+    editor.OkClick();
+    EXPECT_EQ(BoxTexts(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.typed;
+    EXPECT_EQ(editor.Ok(), c.box == nullptr) << c.typed;
+    if (c.taken) EXPECT_STREQ(editor.Name(), c.taken) << c.typed;
+  }
+}
+
 TEST_F(BlockDialogTest, TheChooserListsTheOriginsBetweenEitherWay) {
   MakeBlock(kBlockPreset, "Preset", {0});
   MakeBlock(kBlockUser, "Mine", {1});
