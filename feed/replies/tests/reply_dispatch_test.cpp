@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/requests/request_hooks.h"
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
 #include "foundation/containers/guarded_heap.h"
@@ -402,6 +403,49 @@ TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
   EXPECT_EQ(grains.names[1].index, 1);
   EXPECT_EQ(ReadBytes(MarketFile(CacheMarkets()[kGrains], "nametbl")).size(), 64u);
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, 0, kGrains)}));
+}
+
+TEST_F(ReplyTablesTest, OnlyACompleteNameTableReplyReplacesTheTableInUse) {
+  auto name = [](const char* code) {
+    STKNAME r{};
+    strcpy(r.code, code);
+    return Bytes(reinterpret_cast<BYTE*>(&r), reinterpret_cast<BYTE*>(&r) + sizeof r);
+  };
+  constexpr int kLinkLost = -1;
+  struct Part {
+    int index;  // or kLinkLost
+    int count;
+    const char* code;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Part> parts;
+    std::vector<std::string> codes;  // of the table in use afterwards
+  };
+  const std::vector<Case> cases = {
+      {"link lost before the last part", {{0, 2, "X1"}, {kLinkLost, 0, ""}, {1, 2, "Y2"}}, {"A1", "B2", "C3"}},
+      {"a part missing", {{0, 3, "X1"}, {2, 3, "Z3"}}, {"A1", "B2", "C3"}},
+      {"a new reply starts over", {{0, 2, "X1"}, {0, 2, "P1"}, {1, 2, "Q2"}}, {"P1", "Q2"}},
+  };
+  TMarketData& grains = *gMarkets[kGrains];
+  const std::string file = MarketFile(CacheMarkets()[kGrains], "nametbl");
+  for (const Case& c : cases) {
+    const std::string stored = ReadBytes(file);
+    ClearNotices();
+    for (const Part& p : c.parts) {
+      if (p.index == kLinkLost) {
+        RemoveRequestClient();
+        continue;
+      }
+      ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name(p.code), p.index, p.count), 0) << c.name;
+    }
+    std::vector<std::string> codes;
+    for (int i = 0; i < grains.count; ++i) codes.emplace_back(grains.names[i].code);
+    EXPECT_EQ(codes, c.codes) << c.name;
+    const bool replaced = c.codes.front() != "A1";
+    EXPECT_EQ(ReadBytes(file).size(), replaced ? c.codes.size() * sizeof(STKNAME) : stored.size()) << c.name;
+    EXPECT_EQ(Arrivals().size(), replaced ? 1u : 0u) << c.name;
+  }
 }
 
 TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
