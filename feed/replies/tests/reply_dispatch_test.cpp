@@ -132,6 +132,7 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
     Bytes stored;  // whole records, then a torn tail
     Bytes reply;
     Bytes expected;
+    Bytes secondPart = {};  // the reply's part 1 of 2, when not empty
   };
   const Bytes series = Bytes{1, kMetals} + Field("A1", 8) + U32(0);
   const Bytes oldHead = Field("HEAD-OLD-16bytes", 16), newHead = Field("HEAD-NEW-16bytes", 16);
@@ -139,7 +140,9 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
   const Bytes freshTick = Bytes(20, 0xA0), freshMinutes = Bytes(28, 0xA0) + Bytes(28, 0xA1);
   const Bytes firstMinutes(minutes.begin(), minutes.begin() + 56);
   const Bytes blocks = Bytes(256, 'a'), freshBlock = Bytes(256, 'b');
+  const Bytes weights = Bytes(36, 1) + Bytes(36, 2), freshWeight = Bytes(36, 0xA0);
   CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
+  CreateDirectoryA("..\\data\\SHFE\\weight", nullptr);
   const std::vector<Case> cases = {
       {"ticks", 20, PathOf(kMetals, CacheFile::kTicks, "A1"), ticks + Bytes(7, 0xEE), series + freshTick,
        ticks + freshTick},
@@ -150,10 +153,19 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
        newHead + firstMinutes + Bytes(28, 0xA0)},
       {"base index", 40, "..\\data\\SHFE\\base\\A13.idx", blocks + Bytes(100, 0xEE),
        Bytes{kMetals} + Field("A1", 8) + Bytes{3} + U32(0) + freshBlock, blocks + freshBlock},
+      {"weights", 18, "..\\data\\SHFE\\weight\\A1.wgt", weights + Bytes(30, 0xEE),
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + freshWeight, weights + freshWeight},
+      // The server may cut the parts of a reply inside a record.
+      {"weights in two parts", 18, "..\\data\\SHFE\\weight\\A1.wgt", weights + Bytes(30, 0xEE),
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + Bytes(freshWeight.begin(), freshWeight.begin() + 20),
+       weights + freshWeight + weights,
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + Bytes(freshWeight.begin() + 20, freshWeight.end()) + weights},
   };
   for (const Case& c : cases) {
     WriteCacheFile(c.path, c.stored.data(), c.stored.size());
-    ASSERT_EQ(Dispatch(c.type, c.reply), 0) << c.name;
+    const int parts = c.secondPart.empty() ? 1 : 2;
+    ASSERT_EQ(Dispatch(c.type, c.reply, 0, parts), 0) << c.name;
+    if (parts == 2) ASSERT_EQ(Dispatch(c.type, c.secondPart, 1, 2), 0) << c.name;
     EXPECT_EQ(ReadBytes(c.path), std::string(c.expected.begin(), c.expected.end())) << c.name;
   }
 }
