@@ -131,7 +131,7 @@ void TTechForm::N3Click() {
   for (int p = 0; p < paneCount; ++p)
     for (CZtIndex* other = p == 0 && InSpread() && paneIndex[0] ? paneIndex[0]->next : paneIndex[p]; other;
          other = other->next) {
-      if (other == index || _stricmp(other->name, index->name) != 0) continue;
+      if (other == index || !other->name[0] || _stricmp(other->name, index->name) != 0) continue;
       CopyParamValues(*index, *other);
       CalculateOne(other, bars, barCount, false, false);
       if (other == paneIndex[0]) mainTakes = true;
