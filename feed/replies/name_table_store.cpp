@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "feed/replies/cache_file_io.h"
 #include "foundation/files/create_directories.h"
@@ -17,7 +19,50 @@ void CutTrailingBlanks(char* field, int size) {
   for (int i = static_cast<int>(strnlen(field, size)) - 1; i >= 0 && field[i] == ' '; --i) field[i] = 0;
 }
 
+// A name table arriving in parts, gathered until its last part.
+struct GatheredNameTable {
+  std::unique_ptr<STKNAME[]> records;
+  int capacity = 0;
+  int count = 0;
+  int nextPart = 0;
+
+  void Drop() { *this = GatheredNameTable{}; }
+};
+
+GatheredNameTable gGathered[kMaxMarkets];
+
 }  // namespace
+
+bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length) {
+  if (!market.names || market.market >= kMaxMarkets) return false;
+  GatheredNameTable& table = gGathered[market.market];
+  if (index == 0) {
+    table.Drop();
+    table.records.reset(new (std::nothrow) STKNAME[market.capacity]);
+    if (!table.records) return false;
+    table.capacity = static_cast<int>(market.capacity);
+  } else if (!table.records || index != table.nextPart) {
+    table.Drop();
+    return false;
+  }
+  if (length > 0) {
+    const int records = std::min(length / kStkNameSize, table.capacity - table.count);
+    std::memcpy(table.records.get() + table.count, bytes, static_cast<size_t>(records) * kStkNameSize);
+    table.count += records;
+  }
+  table.nextPart = index + 1;
+  if (index + 1 < count) return false;
+  const int kept = std::min(table.count, static_cast<int>(market.capacity));
+  std::memcpy(market.names, table.records.get(), static_cast<size_t>(kept) * kStkNameSize);
+  market.count = kept;
+  ++gNameTablesRevision;
+  table.Drop();
+  return true;
+}
+
+void DropGatheredNameTables() {
+  for (GatheredNameTable& table : gGathered) table.Drop();
+}
 
 void AppendNameRecords(TMarketData& market, const BYTE* bytes, int length) {
   if (!market.names || length <= 0) return;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "feed/replies/cache_file_io.h"
+#include "feed/replies/name_table_store.h"
 #include "marketdata/custom_messages.h"
 #include "feed/replies/reply_part.h"
 #include "feed/requests/request_kinds.h"
@@ -94,6 +95,7 @@ bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool repla
 }
 
 void ResetReplyState() {
+  DropGatheredNameTables();
   ResetNewsState();
   ResetBaseTextState();
 }

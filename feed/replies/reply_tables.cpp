@@ -106,9 +106,8 @@ void OnPasswordChanged(const ReplyPart& part) {
 void OnNameTable(const ReplyPart& part) {
   TMarketData* market = ReplyMarket(part.body[0]);
   if (!market) return;
-  if (part.First()) market->count = 0;
-  AppendNameRecords(*market, part.body + 1, part.length - 1);
-  if (!part.Last()) return;
+  if (!GatherNameTablePart(*market, part.head.partIndex, part.head.partCount, part.body + 1, part.length - 1))
+    return;
   StoreNameTable(*market);
   if (gMainFrameWnd)
     SendMessageA(gMainFrameWnd, WM_DATA_ARRIVED, static_cast<WPARAM>(kWireNameTable) << 16, market->market);

@@ -46,6 +46,8 @@ constexpr BYTE kNoteText = 1;
 // Weights and F10 texts: market, u32, code, data.
 constexpr int kWeightCodeAt = 5;
 constexpr int kWeightDataAt = 13;
+// The ex-rights record of a weight file, as the K-line chart reads it.
+constexpr DWORD kWeightRecordSize = 36;
 // Base index and base text: market, code, section kind.
 constexpr int kBaseCodeAt = 1;
 constexpr int kBaseSectionAt = 9;
@@ -168,13 +170,16 @@ void StoreInstrumentFile(const ReplyPart& part, const char* path, int dataAt, in
 }
 
 // Weights and F10 texts: the body after the code is the instrument's file;
-// the last part is announced as `type`.
+// the last part is announced as `type`. A reply of `recordSize`-byte records
+// starts after the whole records of the file it appends to; its later parts
+// go on where the part before ended, whatever byte of a record that was.
 void StoreWholeInstrumentFile(const ReplyPart& part, const char* folder, const char* suffix, bool replaceOnFirst,
-                              BYTE type) {
+                              BYTE type, DWORD recordSize = 1) {
   TMarketData* market;
   char path[MAX_PATH];
   if (!InstrumentFile(part, kWeightCodeAt, folder, suffix, path, &market)) return;
-  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, replaceOnFirst);
+  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, replaceOnFirst,
+                      part.First() ? recordSize : 1);
   AnnounceInstrument(part, type, 0, kWeightCodeAt);
 }
 
@@ -207,7 +212,9 @@ void OnNotes(const ReplyPart& part) {
   else if (part.body[kSubKindAt] == kNoteText) OnNoteText(part);
 }
 
-void OnWeights(const ReplyPart& part) { StoreWholeInstrumentFile(part, "weight", ".wgt", false, kWireWeights); }
+void OnWeights(const ReplyPart& part) {
+  StoreWholeInstrumentFile(part, "weight", ".wgt", false, kWireWeights, kWeightRecordSize);
+}
 
 void OnF10Text(const ReplyPart& part) { StoreWholeInstrumentFile(part, "base", ".Txt", true, kWireF10Text); }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/requests/request_hooks.h"
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
 #include "foundation/containers/guarded_heap.h"
@@ -131,6 +132,7 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
     Bytes stored;  // whole records, then a torn tail
     Bytes reply;
     Bytes expected;
+    Bytes secondPart = {};  // the reply's part 1 of 2, when not empty
   };
   const Bytes series = Bytes{1, kMetals} + Field("A1", 8) + U32(0);
   const Bytes oldHead = Field("HEAD-OLD-16bytes", 16), newHead = Field("HEAD-NEW-16bytes", 16);
@@ -138,7 +140,9 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
   const Bytes freshTick = Bytes(20, 0xA0), freshMinutes = Bytes(28, 0xA0) + Bytes(28, 0xA1);
   const Bytes firstMinutes(minutes.begin(), minutes.begin() + 56);
   const Bytes blocks = Bytes(256, 'a'), freshBlock = Bytes(256, 'b');
+  const Bytes weights = Bytes(36, 1) + Bytes(36, 2), freshWeight = Bytes(36, 0xA0);
   CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
+  CreateDirectoryA("..\\data\\SHFE\\weight", nullptr);
   const std::vector<Case> cases = {
       {"ticks", 20, PathOf(kMetals, CacheFile::kTicks, "A1"), ticks + Bytes(7, 0xEE), series + freshTick,
        ticks + freshTick},
@@ -149,10 +153,19 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
        newHead + firstMinutes + Bytes(28, 0xA0)},
       {"base index", 40, "..\\data\\SHFE\\base\\A13.idx", blocks + Bytes(100, 0xEE),
        Bytes{kMetals} + Field("A1", 8) + Bytes{3} + U32(0) + freshBlock, blocks + freshBlock},
+      {"weights", 18, "..\\data\\SHFE\\weight\\A1.wgt", weights + Bytes(30, 0xEE),
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + freshWeight, weights + freshWeight},
+      // The server may cut the parts of a reply inside a record.
+      {"weights in two parts", 18, "..\\data\\SHFE\\weight\\A1.wgt", weights + Bytes(30, 0xEE),
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + Bytes(freshWeight.begin(), freshWeight.begin() + 20),
+       weights + freshWeight + weights,
+       Bytes{kMetals} + U32(0) + Field("A1", 8) + Bytes(freshWeight.begin() + 20, freshWeight.end()) + weights},
   };
   for (const Case& c : cases) {
     WriteCacheFile(c.path, c.stored.data(), c.stored.size());
-    ASSERT_EQ(Dispatch(c.type, c.reply), 0) << c.name;
+    const int parts = c.secondPart.empty() ? 1 : 2;
+    ASSERT_EQ(Dispatch(c.type, c.reply, 0, parts), 0) << c.name;
+    if (parts == 2) ASSERT_EQ(Dispatch(c.type, c.secondPart, 1, 2), 0) << c.name;
     EXPECT_EQ(ReadBytes(c.path), std::string(c.expected.begin(), c.expected.end())) << c.name;
   }
 }
@@ -402,6 +415,49 @@ TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
   EXPECT_EQ(grains.names[1].index, 1);
   EXPECT_EQ(ReadBytes(MarketFile(CacheMarkets()[kGrains], "nametbl")).size(), 64u);
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, 0, kGrains)}));
+}
+
+TEST_F(ReplyTablesTest, OnlyACompleteNameTableReplyReplacesTheTableInUse) {
+  auto name = [](const char* code) {
+    STKNAME r{};
+    strcpy(r.code, code);
+    return Bytes(reinterpret_cast<BYTE*>(&r), reinterpret_cast<BYTE*>(&r) + sizeof r);
+  };
+  constexpr int kLinkLost = -1;
+  struct Part {
+    int index;  // or kLinkLost
+    int count;
+    const char* code;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Part> parts;
+    std::vector<std::string> codes;  // of the table in use afterwards
+  };
+  const std::vector<Case> cases = {
+      {"link lost before the last part", {{0, 2, "X1"}, {kLinkLost, 0, ""}, {1, 2, "Y2"}}, {"A1", "B2", "C3"}},
+      {"a part missing", {{0, 3, "X1"}, {2, 3, "Z3"}}, {"A1", "B2", "C3"}},
+      {"a new reply starts over", {{0, 2, "X1"}, {0, 2, "P1"}, {1, 2, "Q2"}}, {"P1", "Q2"}},
+  };
+  TMarketData& grains = *gMarkets[kGrains];
+  const std::string file = MarketFile(CacheMarkets()[kGrains], "nametbl");
+  for (const Case& c : cases) {
+    const std::string stored = ReadBytes(file);
+    ClearNotices();
+    for (const Part& p : c.parts) {
+      if (p.index == kLinkLost) {
+        RemoveRequestClient();
+        continue;
+      }
+      ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name(p.code), p.index, p.count), 0) << c.name;
+    }
+    std::vector<std::string> codes;
+    for (int i = 0; i < grains.count; ++i) codes.emplace_back(grains.names[i].code);
+    EXPECT_EQ(codes, c.codes) << c.name;
+    const bool replaced = c.codes.front() != "A1";
+    EXPECT_EQ(ReadBytes(file).size(), replaced ? c.codes.size() * sizeof(STKNAME) : stored.size()) << c.name;
+    EXPECT_EQ(Arrivals().size(), replaced ? 1u : 0u) << c.name;
+  }
 }
 
 TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {

@@ -61,6 +61,12 @@ bool PasswordGiven(TComponent* owner, const CZtIndex& stored) {
   }
 }
 
+// The current parameter values of `from` into `to`, as far as both have parameters.
+void CopyParamValues(const CZtIndex& from, CZtIndex& to) {
+  for (int i = 0; i < from.paramCount && i < to.paramCount && i < kMaxParams; ++i)
+    to.params[i].current = from.params[i].current;
+}
+
 }  // namespace
 
 CZtIndex* TTechForm::SelectedIndicator(bool refuseSpread, bool& spread) {
@@ -117,11 +123,23 @@ void TTechForm::N3Click() {
   int kind = 0;
   DWORD period = 0;
   CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
-  if (index == paneIndex[0])
+  // The values belong to the indicator's name and the period, not to a pane:
+  // every other pane of this chart showing the indicator takes them too (the
+  // message below passes them to the other charts only). The spread's own
+  // indicator heading pane 0 is not one of them.
+  bool mainTakes = index == paneIndex[0];
+  for (int p = 0; p < paneCount; ++p)
+    for (CZtIndex* other = p == 0 && InSpread() && paneIndex[0] ? paneIndex[0]->next : paneIndex[p]; other;
+         other = other->next) {
+      if (other == index || !other->name[0] || _stricmp(other->name, index->name) != 0) continue;
+      CopyParamValues(*index, *other);
+      CalculateOne(other, bars, barCount, false, false);
+      if (other == paneIndex[0]) mainTakes = true;
+    }
+  if (mainTakes)
     for (COverlappedStock* o = overlays; o; o = o->next) {
       if (!o->index) continue;
-      for (int i = 0; i < index->paramCount && i < o->index->paramCount; ++i)
-        o->index->params[i].current = index->params[i].current;
+      CopyParamValues(*index, *o->index);
       int count = 0;
       const auto* series = static_cast<const BARDATA*>(GetDataAgentSeries(o->agent, count));
       o->index->Calculate(Handle(), kind, period, GetInstrument(o->instrument), series,

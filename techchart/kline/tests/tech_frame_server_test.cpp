@@ -94,12 +94,11 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
       if (!dynamic_cast<TTechForm*>(view)) return view;
     return nullptr;
   }
-  TTechForm* Chart(TMultiViewChild* cell, int period) {
+  TTechForm* Chart(TMultiViewChild* cell, int period, const std::vector<const char*>& names = {"K", "VOL", "MACD"}) {
     if (!cell) return nullptr;
     MVCDATA_12* data = cell->CellData;
-    data->klinePaneCount = 3;
-    const char* names[] = {"K", "VOL", "MACD"};
-    for (int i = 0; i < 3; ++i) std::strcpy(data->paneIndicators[i], names[i]);
+    data->klinePaneCount = static_cast<BYTE>(names.size());
+    for (size_t i = 0; i < names.size(); ++i) std::strcpy(data->paneIndicators[i], names[i]);
     data->infoVisible = 0;
     ViewRecord record;
     SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
@@ -215,6 +214,51 @@ TEST_F(TechFrameServerTest, AFormulaEditReachesEveryOpenChart) {
   EXPECT_STREQ(gIndexManager.FindIndex("MACD")->description, "平滑异同平均");
   EXPECT_TRUE(drive::PumpUntilIdle());
   for (TTechForm* chart : {otherDay, week}) EXPECT_EQ(Macd(chart)->calculatedBars, 0u) << "no reload for a description";
+}
+
+// A chart showing MACD in two panes: the values are kept per indicator and
+// period, so new parameters from one pane's dialog, like an edited formula,
+// recompute both panes, which then draw the same lines.
+TEST_F(TechFrameServerTest, TwoPanesOfOneIndicatorBothFollowItsParametersAndItsFormula) {
+  frame->Page()->SplitView(week, kSplitRight);
+  TTechForm* twice = Chart(Blank(), 8, {"K", "MACD", "VOL", "MACD"});
+  ASSERT_NE(twice, nullptr);
+  frame->Page()->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return twice->Loaded && twice->barCount > 20; }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  CZtIndex* const upper = twice->paneIndex[1];
+  CZtIndex* const lower = twice->paneIndex[3];
+  const auto lastDif = [&](CZtIndex* macd) { return macd->GetVariable(0)->GetValue(twice->barCount - 1); };
+  const auto firstParam = [](CZtIndex* index) -> double { return index->params[0].current; };  // packed
+  ASSERT_DOUBLE_EQ(lastDif(upper), lastDif(lower));
+  CZtIndex* const vol = twice->paneIndex[2];
+  ASSERT_GT(vol->paramCount, 0);
+  const double volFirst = firstParam(vol);
+
+  lower->selected = true;
+  Drive({In<TIndexParamDlg>([](TIndexParamDlg& d) {
+          TypeInto(d.Edits[0], "5");
+          ClickOn(d.Button1);
+        })},
+        [&] { twice->N3Click(); });
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (CZtIndex* macd : {upper, lower}) EXPECT_EQ(firstParam(macd), 5.0);
+  EXPECT_DOUBLE_EQ(lastDif(upper), lastDif(lower));
+  EXPECT_EQ(firstParam(vol), volFirst) << "another indicator keeps its values";
+
+  for (CZtIndex* macd : {upper, lower}) macd->calculatedBars = 0;
+  lower->selected = true;
+  answers = {IDYES};
+  Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+          d.StringGrid1->SetCells(4, 1, "8");
+          ClickOn(d.Button1);
+        })},
+        [&] { twice->F1Click(); });
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return upper->calculatedBars == twice->barCount && lower->calculatedBars == twice->barCount; },
+      kBoundMs));
+  EXPECT_DOUBLE_EQ(lastDif(upper), lastDif(lower));
+  for (const auto& box : boxes) EXPECT_EQ(box.caption, "确认") << box.text;  // only the system-indicator question
 }
 
 // A protected formula: a wrong password asks again, cancel ends the command;
