@@ -30,6 +30,7 @@
 #include "shell/view/tests/probe_view.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/commands/executor.h"
 #include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
@@ -574,6 +575,25 @@ TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {
   EXPECT_EQ(list->Attr.blockTabCount, 1u);
   EXPECT_EQ(list->CurrentBlock, first);
   EXPECT_EQ(list->Tabs->Tabs()->Count(), 1);
+}
+
+// A category block asked for by its command (1+Enter and the like) on a
+// list without a tab of it gets a tab, and the list shows that block.
+TEST_F(ReportFrameTest, ACategoryCommandShowsItsBlockInANewTab) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  for (int code : {16, 19}) {
+    const int id = CategoryBlockId(code == 16 ? 0 : 1, 1);
+    const BLOCKINFO* block = gBlockGroup->FindBlockById(id);
+    ASSERT_NE(block, nullptr) << code;
+    ASSERT_TRUE(std::find(list->TabIds, list->TabIds + list->TabCount, id) == list->TabIds + list->TabCount);
+    frame->ExecuteCommand(code);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(list->TabIds[list->TabCount - 1], id) << code;
+    EXPECT_EQ(list->Tabs->TabIndex(), list->TabCount - 1) << code;
+    EXPECT_EQ(list->CurrentBlock, block) << code;
+    EXPECT_EQ(list->Attr.currentBlock, static_cast<DWORD>(id)) << code;
+  }
 }
 
 // Delete in one list of a user block takes the row out of every list that
