@@ -31,6 +31,7 @@
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/commands/executor.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
 #include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
@@ -593,6 +594,19 @@ TEST_F(ReportFrameTest, ACategoryCommandShowsItsBlockInANewTab) {
     EXPECT_EQ(list->Tabs->TabIndex(), list->TabCount - 1) << code;
     EXPECT_EQ(list->CurrentBlock, block) << code;
     EXPECT_EQ(list->Attr.currentBlock, static_cast<DWORD>(id)) << code;
+  }
+}
+
+// "报价网格(&G)" draws or drops the grid lines of the lists already open.
+TEST_F(ReportFrameTest, TheGridItemReachesTheOpenList) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const bool before = list->GridLines;
+  for (bool expected : {!before, before}) {
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"系统", "报价网格(&G)"}));
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->MenuItem("N51")->Checked() == expected; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(list->GridLines, expected);
   }
 }
 
