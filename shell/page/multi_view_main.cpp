@@ -232,7 +232,8 @@ void TMultiViewMain::CloseView(TMultiViewChild* view) {
   EndDrag();
   MVNODE* leaf = view->Cell();
   if (!leaf || leaf->parent == &tree_.root()) return;
-  if (view == active_ && views_.size() > 1) SetActiveView(view == views_[0] ? views_[1] : views_[0]);
+  // Activated as a click does: the frame's tools then follow the kind of view now active.
+  if (view == active_ && views_.size() > 1) (view == views_[0] ? views_[1] : views_[0])->Activate();
   const bool wasMaximised = view == maximised_;
   MVNODE* parent = tree_.CloseLeaf(leaf);
   DeleteCell(view);
