@@ -14,6 +14,7 @@
 #include "feed/replies/reply_sinks.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/hotkey_table.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
@@ -35,6 +36,7 @@
 #include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
+#include "views/blocks/edt_blk.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
@@ -608,6 +610,33 @@ TEST_F(ReportFrameTest, TheGridItemReachesTheOpenList) {
     EXPECT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(list->GridLines, expected);
   }
+}
+
+// Ctrl+Z on a list asks for the user block to add the row to, in the chooser
+// titled for that; Cancel adds nothing.
+std::vector<std::string> gChooserCaptions;
+void CALLBACK CancelChooser(HWND, UINT, UINT_PTR, DWORD) {
+  auto* chooser = dynamic_cast<TEdtBlk*>(Screen->ActiveForm());
+  if (!chooser || chooser->ModalResult != mrNone) return;
+  gChooserCaptions.push_back(chooser->Caption().c_str());
+  chooser->ModalResult = mrCancel;
+}
+
+TEST_F(ReportFrameTest, CtrlZAsksForTheUserBlockToAddTo) {
+  LoadHotKeys();
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  gChooserCaptions.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CancelChooser);
+  drive::KeyPress(list->DrawGrid1->Handle(), 'Z', drive::kControl);
+  // Through the application, whose message hook turns hot keys into commands.
+  EXPECT_TRUE(drive::PumpUntil([] {
+    Application->ProcessMessages();
+    return !gChooserCaptions.empty();
+  }, kBoundMs));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(gChooserCaptions, std::vector<std::string>{"加入自选板块"});
 }
 
 // Delete in one list of a user block takes the row out of every list that
