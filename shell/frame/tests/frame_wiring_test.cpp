@@ -27,6 +27,8 @@
 #include "shell/page/transp_wnd.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/commands/set_hotkey_dlg.h"
+#include "shell/page/messages.h"
+#include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "shell/view/tests/probe_view.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
@@ -248,6 +250,35 @@ TEST_F(FrameWiringTest, ClosingTheActiveChartHidesItsToolsWithIt) {
   EXPECT_FALSE(frame->PeriodButtons.front()->Visible());
   EXPECT_FALSE(frame->LineBtn->Visible());
   EXPECT_FALSE(frame->MenuItem117->Visible());
+}
+
+// A ranking shown over a ranking that is not linked replaces it; going back
+// from the new one shows the old one, and the step before it is still there.
+TEST_F(FrameWiringTest, GoingBackToAViewOfTheSameKindKeepsTheStepBeforeIt) {
+  for (int kind : {VIEW_KIND_F10, VIEW_KIND_RANKING}) RegisterViewKind(kind, kxtest::ProbeView::Make);
+  struct Unregister {
+    ~Unregister() {
+      for (int kind : {VIEW_KIND_F10, VIEW_KIND_RANKING}) RegisterViewKind(kind, nullptr);
+    }
+  } unregister;
+  TMultiViewMain* page = frame->Page();
+  ViewRecord f10;
+  SetViewAttrDefaults(VIEW_KIND_F10, &f10.attr);
+  page->ReplaceView(*page->ActiveView()->Cell(), f10, true);
+  ASSERT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_F10);
+  frame->ExecuteCommand(52);
+  frame->ExecuteCommand(53);
+  TMultiViewChild* ranking = page->ActiveView();
+  ASSERT_EQ(ranking->Attr.kind, VIEW_KIND_RANKING);
+  auto back = [&] {
+    TMultiViewChild* from = page->ActiveView();
+    PostMessageA(page->Handle(), WM_PAGE_BACK, 0, reinterpret_cast<LPARAM>(from));
+    return AppPumpUntil([&] { return page->ActiveView() != from; }, kBoundMs);
+  };
+  ASSERT_TRUE(back());
+  EXPECT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_RANKING);
+  ASSERT_TRUE(back());
+  EXPECT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_F10);
 }
 
 TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {
