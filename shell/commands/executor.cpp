@@ -218,6 +218,7 @@ CommandView* ShowBlockInQuoteList(CommandContext& context, int blockId) {
   if (const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr)
     BlockTabText(block->name, text);
   list->Run(kCmdAppendBlockTab, reinterpret_cast<LPARAM>(text));
+  list->Run(kCmdSelectBlockTab, static_cast<LPARAM>(attr.blockTabCount) - 1);
   return list;
 }
 

@@ -232,7 +232,8 @@ void TMultiViewMain::CloseView(TMultiViewChild* view) {
   EndDrag();
   MVNODE* leaf = view->Cell();
   if (!leaf || leaf->parent == &tree_.root()) return;
-  if (view == active_ && views_.size() > 1) SetActiveView(view == views_[0] ? views_[1] : views_[0]);
+  // Activated as a click does: the frame's tools then follow the kind of view now active.
+  if (view == active_ && views_.size() > 1) (view == views_[0] ? views_[1] : views_[0])->Activate();
   const bool wasMaximised = view == maximised_;
   MVNODE* parent = tree_.CloseLeaf(leaf);
   DeleteCell(view);
@@ -370,14 +371,16 @@ void TMultiViewMain::GoBack(TMultiViewChild* view) {
   if (!cell) return;
   ViewHistory& history = *view->History;
   ViewRecord record;
-  int dropped = 2;
   if (history.GetCount() == 0) {
     if (view->Attr.kind == VIEW_KIND_REPORT) return;
     SetViewAttrDefaults(VIEW_KIND_REPORT, &record.attr);
     record.attr.instrument = view->Attr.instrument;
-    dropped = 1;
   } else {
+    // The record gone back to leaves the history before the replacement:
+    // when it has the current view's kind, the replacement would take it
+    // out itself, and dropping two records afterwards lost an older one.
     history.GetLast(record.attr);
+    history.RemoveLast(1);
     if (record.attr.kind != VIEW_KIND_REPORT && NavigatingKind(record.attr.kind) && NavigatingKind(view->Attr.kind)) {
       record.navigation = view->Navigation;
       record.attr.SetNavigationPosition(view->Attr.NavigationPosition());
@@ -385,8 +388,9 @@ void TMultiViewMain::GoBack(TMultiViewChild* view) {
       record.attr.instrument = view->Attr.instrument;
     }
   }
+  // The record the replacement added for the view gone from the cell.
   TMultiViewChild* fresh = ReplaceView(*cell, record, true);
-  if (fresh) fresh->History->RemoveLast(dropped);
+  if (fresh) fresh->History->RemoveLast(1);
 }
 
 TMultiViewChild* TMultiViewMain::FindView(int kind, bool any) const {

@@ -67,7 +67,7 @@ void NoRoom(HDC dc, const RECT& r) { TextOutA(dc, r.left + 2, r.top + 2, kNoRoom
 
 }  // namespace
 
-bool (*gChooseUserBlock)(TComponent* owner, int& blockId) = nullptr;
+bool (*gChooseUserBlock)(TComponent* owner, const char* caption, int& blockId) = nullptr;
 
 TChildView::TChildView(TMultiViewMain* page, MVCDATA_12* cellData, ViewHistory* history)
     : TMultiViewChild(page, cellData, history) {
@@ -131,7 +131,7 @@ void DrawTwoPartText(TChildView*, HDC dc, const RECT& r, COLORREF first, COLORRE
 void AddInstrumentToBlock(TComponent* owner, DWORD instrument) {
   int blockId = -1;
   gInModal = 1;
-  const bool chosen = gChooseUserBlock && gChooseUserBlock(owner, blockId);
+  const bool chosen = gChooseUserBlock && gChooseUserBlock(owner, nullptr, blockId);
   gInModal = 0;
   if (chosen) AppendInstrumentToBlock(blockId, instrument);
 }

@@ -41,8 +41,9 @@ void DrawTwoPartText(TChildView* view, HDC dc, const RECT& r, COLORREF first, CO
                      const char* text2, int horizontal, int vertical);
 
 // The user's choice of a user block; the block editor of the quote lists
-// puts itself here. Null, or false from it: cancelled.
-extern bool (*gChooseUserBlock)(TComponent* owner, int& blockId);
+// puts itself here. `caption` titles the chooser; null keeps its own. Null,
+// or false from it: cancelled.
+extern bool (*gChooseUserBlock)(TComponent* owner, const char* caption, int& blockId);
 // Adds the instrument to a user block the user picks (once, and only while
 // the block has room), saves the user blocks and tells every view.
 void AddInstrumentToBlock(TComponent* owner, DWORD instrument);

@@ -45,6 +45,7 @@ enum ViewCommand : int {
   kCmdDrawingToolsShown,    // K-line chart, arg: the frame's drawing-tool box is shown
   kCmdShowDay,              // intraday chart, arg: the PACKTIME of the trading day to show
   kCmdChartMenuState,       // K-line chart, arg: ChartMenuState* filled; 1 when filled
+  kCmdGridLines,            // quote list, arg: 1 grid lines drawn, 0 none; the grid repaints
 };
 
 // What the frame's "分析" menu shows of a K-line chart as it opens.

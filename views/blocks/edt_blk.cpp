@@ -176,8 +176,9 @@ bool RunChooser(TEdtBlk& dialog, int& blockId) {
 
 }  // namespace
 
-bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId) {
+bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId, const char* caption) {
   TEdtBlk dialog(owner, highestOrigin, lowestOrigin, 0);
+  if (caption) dialog.SetCaption(caption);
   return RunChooser(dialog, blockId);
 }
 

@@ -46,8 +46,9 @@ class TEdtBlk : public TForm {
 
 // Runs the block editor modally, in mode 1 over the user blocks.
 void RunBlockEditor(TComponent* owner);
-// Lets the user pick a block of those origins (mode 0); true with its id.
-bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId);
+// Lets the user pick a block of those origins (mode 0), titled `caption`
+// when given; true with its id.
+bool ChooseBlock(TComponent* owner, int highestOrigin, int lowestOrigin, int& blockId, const char* caption = nullptr);
 // The quote board's chooser: user blocks, editable (mode 2), captioned
 // "选择报价排板块"; true with the chosen id.
 bool ChooseBoardBlock(TComponent* owner, int& blockId);

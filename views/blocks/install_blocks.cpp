@@ -7,7 +7,9 @@
 
 namespace {
 
-bool ChooseUserBlock(TComponent* owner, int& blockId) { return ChooseBlock(owner, kBlockUser, kBlockUser, blockId); }
+bool ChooseUserBlock(TComponent* owner, const char* caption, int& blockId) {
+  return ChooseBlock(owner, kBlockUser, kBlockUser, blockId, caption);
+}
 
 }  // namespace
 

@@ -497,6 +497,10 @@ int TReport::RunViewCommand(int command, LPARAM arg) {
       return DrawGrid1->Row();
     }
     case kCmdColumnEditor: N10Click(); return 1;
+    case kCmdGridLines:
+      GridLines = arg != 0;
+      DrawGrid1->Invalidate();
+      return 1;
     default: return 0;
   }
 }

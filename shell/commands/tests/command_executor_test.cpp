@@ -198,10 +198,12 @@ TEST_F(Executor, BlockTabs) {
 
   list->commands.clear();
   ShowBlockInQuoteList(context_, 500);
-  ASSERT_EQ(list->commands.size(), 3u);
+  ASSERT_EQ(list->commands.size(), 4u);
   EXPECT_EQ(list->commands[0], std::make_pair(static_cast<int>(kCmdSelectBlockTab), LPARAM{0}));
   EXPECT_EQ(list->commands[1].first, kCmdDropLastBlockTab);
   EXPECT_EQ(list->commands[2].first, kCmdAppendBlockTab);
+  // The new tab is the one shown.
+  EXPECT_EQ(list->commands[3], std::make_pair(static_cast<int>(kCmdSelectBlockTab), LPARAM{kMaxBlockTabs - 1}));
   EXPECT_EQ(list->attr.blockTabCount, static_cast<DWORD>(kMaxBlockTabs));
   EXPECT_EQ(list->attr.blockIds[kMaxBlockTabs - 2], 100 + kMaxBlockTabs - 2);
   EXPECT_EQ(list->attr.blockIds[kMaxBlockTabs - 1], 500);

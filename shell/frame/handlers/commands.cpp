@@ -91,12 +91,11 @@ int FrameCommands::IndexTicker(int market) { return frame_.IndexTicker(market); 
 
 void FrameCommands::Run(FrameHandler handler) { frame_.RunFrameHandler(static_cast<int>(handler)); }
 
-// The block chooser is not part of the program yet: no block is chosen.
 int FrameCommands::ChooseUserBlock() {
   int blockId = -1;
   const BYTE wasModal = gInModal;
   gInModal = 1;
-  const bool chosen = gChooseUserBlock && gChooseUserBlock(&frame_, blockId);
+  const bool chosen = gChooseUserBlock && gChooseUserBlock(&frame_, "加入自选板块", blockId);
   gInModal = wasModal;
   return chosen ? blockId : -1;
 }

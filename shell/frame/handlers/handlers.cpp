@@ -79,6 +79,10 @@ void TMFrame::AttachHandlers() {
   on("N51", [this] {
     Toggle(N51);
     WriteUserFlag("ReportGridding", N51->Checked());
+    if (page_)
+      for (TMultiViewChild* view : page_->Views())
+        if (auto* list = dynamic_cast<ViewCommandTarget*>(view); list && view->Attr.kind == VIEW_KIND_REPORT)
+          list->RunViewCommand(kCmdGridLines, N51->Checked() ? 1 : 0);
   });
   on("MenuItem95", [this] { ToggleFullScreen(); });
   on("N4", [this] { ToggleFullScreen(); });

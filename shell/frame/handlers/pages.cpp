@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formula/language/gbk_cut.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -17,6 +18,7 @@ constexpr char kDefaultName[] = "Default";
 constexpr char kAskSave[] = "是否保存当前页面？  ";
 constexpr char kBlankView[] = "请先指定空白窗口的内容。  ";
 constexpr char kPageMissing[] = "指定的页面不存在。  ";
+constexpr size_t kPageTitleBytes = 28;
 
 bool HasBlankView(TMultiViewMain* page) {
   for (TMultiViewChild* view : page->Views())
@@ -52,8 +54,11 @@ void TMFrame::BuildPageMenu(int selectedTag) {
     for (TMenuItem* parent : {ImportPageMenu, popup})
       if (parent) add(parent, gPageIndex[i].name, i + 1, selectedTag == i + 1);
     if (selectedTag == i + 1) {
+      // At most 28 bytes of the name, never half a character.
+      const char* name = gPageIndex[i].name;
+      const size_t shown = GbkPrefixLength(name, strnlen(name, sizeof gPageIndex[i].name), kPageTitleBytes);
       char title[sizeof pageTitle_];
-      std::snprintf(title, sizeof title, "▲%.28s", gPageIndex[i].name);
+      std::snprintf(title, sizeof title, "▲%.*s", static_cast<int>(shown), name);
       SetPageTitle(title);
     }
   }

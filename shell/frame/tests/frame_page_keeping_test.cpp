@@ -51,12 +51,13 @@ class ListView : public TMultiViewChild {
 // under kPageName, a cancel, or a row whose file cannot be written.
 enum class NameAnswer { kNewPage, kCancel, kUnwritable };
 NameAnswer gNameAnswer = NameAnswer::kNewPage;
+const char* gPageName = kPageName;
 int gNamesAsked = 0;
 
 bool ChooseName(PageNameChoice& choice) {
   ++gNamesAsked;
   if (gNameAnswer == NameAnswer::kCancel) return false;
-  std::snprintf(choice.page.name, sizeof choice.page.name, "%s", kPageName);
+  std::snprintf(choice.page.name, sizeof choice.page.name, "%s", gPageName);
   if (gNameAnswer == NameAnswer::kUnwritable)
     std::snprintf(choice.page.path, sizeof choice.page.path, "%s", "..\\missing\\ztpage9.ppg");
   return true;
@@ -69,6 +70,7 @@ class FramePageKeepingTest : public DialogTest {
     kxtest::InstallSystemStore();
     RegisterViewKind(VIEW_KIND_REPORT, ListView::Make);
     gNameAnswer = NameAnswer::kNewPage;
+    gPageName = kPageName;
     gNamesAsked = 0;
   }
   void TearDown() override {
@@ -150,6 +152,18 @@ TEST_F(FramePageKeepingTest, AUsersPageKeepsItsSplitsAcrossPageChangesAndRestart
 // "是" to the default page's question closes only once the page was saved:
 // a name the user cancels, or a file that cannot be written, leaves the
 // program running on the page.
+// The status bar shows at most 28 bytes of a long page name, ending on a
+// whole character.
+TEST_F(FramePageKeepingTest, ALongPageNameIsShownCutBetweenCharacters) {
+  const std::string wide = "早盘早盘早盘早盘早盘早盘早盘";  // 28 bytes
+  const std::string name = "A" + wide;
+  gPageName = name.c_str();
+  Open();
+  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), "▲" + name.substr(0, 27));
+}
+
 TEST_F(FramePageKeepingTest, YesClosesOnlyWhenThePageWasSaved) {
   Open();
   const struct {

@@ -27,6 +27,10 @@
 #include "shell/page/transp_wnd.h"
 #include "shell/commands/smart_kb.h"
 #include "shell/commands/set_hotkey_dlg.h"
+#include "shell/page/messages.h"
+#include "shell/view/defaults.h"
+#include "shell/view/registry.h"
+#include "shell/view/tests/probe_view.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
 
 namespace {
@@ -212,6 +216,69 @@ TEST_F(FrameWiringTest, ACellClosedWhileItsBorderIsDraggedEndsTheDrag) {
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   EXPECT_EQ(page->Views().size(), before);
   EXPECT_FALSE(page->Dragging());
+}
+
+// Closing the active cell makes another view active as a click would: the
+// frame's chart tools follow the kind of the view that is active now.
+TEST_F(FrameWiringTest, ClosingTheActiveChartHidesItsToolsWithIt) {
+  RegisterViewKind(VIEW_KIND_KLINE, kxtest::ProbeView::Make);
+  struct Unregister {
+    ~Unregister() { RegisterViewKind(VIEW_KIND_KLINE, nullptr); }
+  } unregister;
+  TMultiViewMain* page = frame->Page();
+  TMultiViewChild* cell = page->ActiveView();
+  const size_t before = page->Views().size();
+  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
+  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before + 1; }, kBoundMs));
+  TMultiViewChild* added = page->Views().back();
+  drive::AnswerNextMenu({"变换画面(&P)", "K线图(&K)"});
+  drive::Click(added->Handle(), 50, 50, drive::Button::kRight);
+  TMultiViewChild* chart = nullptr;
+  ASSERT_TRUE(AppPumpUntil([&] {
+    chart = page->FindView(VIEW_KIND_KLINE, true);
+    return chart != nullptr;
+  }, kBoundMs));
+  drive::Click(chart->Handle(), 50, 50);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->ActiveView() == chart; }, kBoundMs));
+  ASSERT_TRUE(frame->PeriodButtons.front()->Visible());
+  ASSERT_TRUE(frame->MenuItem117->Visible());
+
+  drive::KeyPress(chart->Handle(), VK_F4, drive::kControl);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before; }, kBoundMs)) << "Ctrl+F4 closes the cell";
+  ASSERT_EQ(page->ActiveView(), cell);
+  EXPECT_FALSE(frame->PeriodButtons.front()->Visible());
+  EXPECT_FALSE(frame->LineBtn->Visible());
+  EXPECT_FALSE(frame->MenuItem117->Visible());
+}
+
+// A ranking shown over a ranking that is not linked replaces it; going back
+// from the new one shows the old one, and the step before it is still there.
+TEST_F(FrameWiringTest, GoingBackToAViewOfTheSameKindKeepsTheStepBeforeIt) {
+  for (int kind : {VIEW_KIND_F10, VIEW_KIND_RANKING}) RegisterViewKind(kind, kxtest::ProbeView::Make);
+  struct Unregister {
+    ~Unregister() {
+      for (int kind : {VIEW_KIND_F10, VIEW_KIND_RANKING}) RegisterViewKind(kind, nullptr);
+    }
+  } unregister;
+  TMultiViewMain* page = frame->Page();
+  ViewRecord f10;
+  SetViewAttrDefaults(VIEW_KIND_F10, &f10.attr);
+  page->ReplaceView(*page->ActiveView()->Cell(), f10, true);
+  ASSERT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_F10);
+  frame->ExecuteCommand(52);
+  frame->ExecuteCommand(53);
+  TMultiViewChild* ranking = page->ActiveView();
+  ASSERT_EQ(ranking->Attr.kind, VIEW_KIND_RANKING);
+  auto back = [&] {
+    TMultiViewChild* from = page->ActiveView();
+    PostMessageA(page->Handle(), WM_PAGE_BACK, 0, reinterpret_cast<LPARAM>(from));
+    return AppPumpUntil([&] { return page->ActiveView() != from; }, kBoundMs);
+  };
+  ASSERT_TRUE(back());
+  EXPECT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_RANKING);
+  ASSERT_TRUE(back());
+  EXPECT_EQ(page->ActiveView()->Attr.kind, VIEW_KIND_F10);
 }
 
 TEST_F(FrameWiringTest, HotKeysRunTheirCommands) {

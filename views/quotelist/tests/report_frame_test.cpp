@@ -14,6 +14,7 @@
 #include "feed/replies/reply_sinks.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/hotkey_table.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
@@ -30,9 +31,12 @@
 #include "shell/view/tests/probe_view.h"
 #include "shell/view/defaults.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/commands/executor.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
 #include "shell/frame/window/service_standins.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
+#include "views/blocks/edt_blk.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
@@ -574,6 +578,65 @@ TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {
   EXPECT_EQ(list->Attr.blockTabCount, 1u);
   EXPECT_EQ(list->CurrentBlock, first);
   EXPECT_EQ(list->Tabs->Tabs()->Count(), 1);
+}
+
+// A category block asked for by its command (1+Enter and the like) on a
+// list without a tab of it gets a tab, and the list shows that block.
+TEST_F(ReportFrameTest, ACategoryCommandShowsItsBlockInANewTab) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  for (int code : {16, 19}) {
+    const int id = CategoryBlockId(code == 16 ? 0 : 1, 1);
+    const BLOCKINFO* block = gBlockGroup->FindBlockById(id);
+    ASSERT_NE(block, nullptr) << code;
+    ASSERT_TRUE(std::find(list->TabIds, list->TabIds + list->TabCount, id) == list->TabIds + list->TabCount);
+    frame->ExecuteCommand(code);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(list->TabIds[list->TabCount - 1], id) << code;
+    EXPECT_EQ(list->Tabs->TabIndex(), list->TabCount - 1) << code;
+    EXPECT_EQ(list->CurrentBlock, block) << code;
+    EXPECT_EQ(list->Attr.currentBlock, static_cast<DWORD>(id)) << code;
+  }
+}
+
+// "报价网格(&G)" draws or drops the grid lines of the lists already open.
+TEST_F(ReportFrameTest, TheGridItemReachesTheOpenList) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const bool before = list->GridLines;
+  for (bool expected : {!before, before}) {
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"系统", "报价网格(&G)"}));
+    ASSERT_TRUE(drive::PumpUntil([&] { return frame->MenuItem("N51")->Checked() == expected; }, kBoundMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(list->GridLines, expected);
+  }
+}
+
+// Ctrl+Z on a list asks for the user block to add the row to, in the chooser
+// titled for that; Cancel adds nothing.
+std::vector<std::string> gChooserCaptions;
+void CALLBACK CancelChooser(HWND, UINT, UINT_PTR, DWORD) {
+  auto* chooser = dynamic_cast<TEdtBlk*>(Screen->ActiveForm());
+  if (!chooser || chooser->ModalResult != mrNone) return;
+  gChooserCaptions.push_back(chooser->Caption().c_str());
+  chooser->ModalResult = mrCancel;
+}
+
+TEST_F(ReportFrameTest, CtrlZAsksForTheUserBlockToAddTo) {
+  LoadHotKeys();
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  gChooserCaptions.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, CancelChooser);
+  drive::KeyPress(list->DrawGrid1->Handle(), 'Z', drive::kControl);
+  // Through the application, whose message hook turns hot keys into commands.
+  EXPECT_TRUE(drive::PumpUntil([] {
+    Application->ProcessMessages();
+    return !gChooserCaptions.empty();
+  }, kBoundMs));
+  KillTimer(nullptr, timer);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  EXPECT_EQ(gChooserCaptions, std::vector<std::string>{"加入自选板块"});
 }
 
 // Delete in one list of a user block takes the row out of every list that
