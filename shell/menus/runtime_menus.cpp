@@ -48,6 +48,8 @@ void TMFrame::AttachRuntimeMenus() {
     if (!item || item->Tag < 0 || static_cast<DWORD>(item->Tag) >= gTimeZones.count) return;
     SelectTimeZone(gTimeZones, item->Tag);
     item->SetChecked(true);
+    // The status clock shows the chosen zone's hour now, not at its next minute.
+    StatusPanels().RepaintClock();
     ForPageViews(page_, [](TMultiViewChild& view) {
       if (IsChartView(view)) {
         view.LoadContent();

@@ -122,6 +122,8 @@ void FrameStatusBar::SetClock(int minutes) {
   StatusBox5->Invalidate();
 }
 
+void FrameStatusBar::RepaintClock() { StatusBox5->Invalidate(); }
+
 void FrameStatusBar::MarkClockStale() {
   if (clockStale_) return;
   clockStale_ = true;

@@ -40,6 +40,8 @@ class FrameStatusBar {
   // stopped. The next SetClock takes the mark away.
   void MarkClockStale();
   int Clock() const { return clock_; }
+  // Draws the clock again, as the chosen time zone shows it.
+  void RepaintClock();
   bool ClockStale() const { return clockStale_; }
   void SetPageTitle(const char* title);
   const char* PageTitle() const { return pageTitle_; }

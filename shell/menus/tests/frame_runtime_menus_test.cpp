@@ -19,6 +19,8 @@
 #include "shell/dialogs/modal_flag.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
+#include "controls/custom/owner_draw_panel.h"
+#include "shell/frame/bars/status_bar.h"
 #include "shell/view/command.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
@@ -393,8 +395,12 @@ TEST_F(RuntimeMenus, AZoneChoiceIsKeptAndReloadsTheCharts) {
   FakeView* chart = AddView(VIEW_KIND_KLINE);
   ASSERT_EQ(frame->N49->Count(), 3);
   list->loads = trend->loads = chart->loads = 0;
+  HWND clock = frame->StatusPanels().StatusBox5->Handle();
+  ValidateRect(clock, nullptr);
+  RECT dirty;
 
   frame->N49->Items(2)->Click();
+  EXPECT_TRUE(GetUpdateRect(clock, &dirty, FALSE)) << "the status clock is drawn again in the chosen zone";
   EXPECT_EQ(gTimeZones.currentZone, 2u);
   EXPECT_EQ(GetPrivateProfileIntA("Parameter", "TimeZone", -1, UserFile(kUserSettingIni).path), 2u);
   EXPECT_TRUE(frame->N49->Items(2)->Checked());
