@@ -143,8 +143,9 @@ void LoadHotKeys() {
   }
 }
 
-void SaveHotKeys() {
+bool SaveHotKeys() {
   char file[MAX_PATH];
+  bool written = true;
   UserFilePath(kHotKeyFile, file, sizeof file);
   for (const HOTKEYREC& entry : gHotKeyTable) {
     if (entry.number == 0) break;
@@ -152,8 +153,9 @@ void SaveHotKeys() {
     snprintf(key, sizeof key, "h%u", static_cast<unsigned>(entry.number));
     char text[kHotKeyFullTextSize];
     GetHotkeyText(entry, text, sizeof text);
-    WritePrivateProfileStringA(kHotKeySection, key, text, file);
+    written = WritePrivateProfileStringA(kHotKeySection, key, text, file) && written;
   }
+  return written;
 }
 
 int MatchHotKeyState(UINT vk, DWORD modifiers, bool numLock) {

@@ -14,8 +14,8 @@ extern HOTKEYREC gHotKeyTable[kHotKeySlots];
 // takes its default) with the built-in positions and captions.
 void LoadHotKeys();
 // Writes "h<number>" = the canonical key text of every entry up to the first
-// free one.
-void SaveHotKeys();
+// free one. False when the file took not every key.
+bool SaveHotKeys();
 
 // The number of the first hot key, in list-position order, whose key and
 // modifiers match the key just pressed (keyboard state read now); 0 when none.

@@ -67,7 +67,7 @@ void LoadCycleOrder() {
   ParseCycleOrder(text);
 }
 
-void SaveCycleOrder() {
+bool SaveCycleOrder() {
   char text[kPeriodCodes * 5 + 1] = "";
   for (int i = 0; i < kPeriodCodes; ++i) {
     const BYTE code = gCycleCodes[i] < kPeriodCodes ? gCycleCodes[i] : 0;
@@ -76,5 +76,6 @@ void SaveCycleOrder() {
     if (i + 1 < kPeriodCodes) strcat(text, ",");
   }
   char settings[MAX_PATH];
-  WritePrivateProfileStringA("Parameter", "CycleOrder", text, UserFilePath("SETTING.INI", settings, sizeof settings));
+  return WritePrivateProfileStringA("Parameter", "CycleOrder", text,
+                                    UserFilePath("SETTING.INI", settings, sizeof settings)) != FALSE;
 }

@@ -16,5 +16,5 @@ extern BYTE gCycleShown[kPeriodCodes];
 // code seen before is dropped. Missing codes follow in ascending order,
 // skipped, so both arrays always hold every code once.
 void LoadCycleOrder();
-// Writes the order back in the same form.
-void SaveCycleOrder();
+// Writes the order back in the same form; false when the file took it not.
+bool SaveCycleOrder();

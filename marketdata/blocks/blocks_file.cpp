@@ -35,6 +35,7 @@ constexpr char kPartlyReadText[] =
     "板块文件 %s 中有未能读入的内容（重名、无名或名称过长的板块，过长或不是成员的行，或超出上限的板块与成员）。"
     "为免其中的板块丢失，本次运行中对这些板块的修改不会写入该文件。";
 constexpr char kPartlyReadCaption[] = "提示";
+constexpr char kNotWrittenText[] = "板块文件 %s 无法写入，对板块的修改没有保存。  ";
 
 // A whole listing of the profile functions (section names with a null
 // section, else the section's lines), however long; `length` is set to the
@@ -349,5 +350,10 @@ bool TBlockGroup::SaveBlocksFile(BLOCKSET& set) {
     }
     for (; kept < block->unresolvedCount; ++kept) AppendMemberLine(text, number, block->unresolved[kept].line);
   }
-  return ReplaceFileContents(set.file, text.data(), text.size());
+  if (ReplaceFileContents(set.file, text.data(), text.size())) return true;
+  // The blocks stay as they are in memory: the user hears that they are not on disk.
+  char message[kBlockFileSize + 128];
+  snprintf(message, sizeof message, kNotWrittenText, set.file);
+  MessageBoxA(nullptr, message, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
+  return false;
 }

@@ -15,6 +15,7 @@ namespace {
 constexpr int kCaptionColumnWidth = 100;
 constexpr int kKeyColumnWidth = 280;
 constexpr int kRowHeight = 18;
+constexpr char kNotSaved[] = "快捷键文件无法写入，快捷键没有保存。  ";
 
 constexpr const char* kHelpLines[] = {
     "可以使用的键：",
@@ -155,7 +156,12 @@ void TSetHotkeyDlg::XPButton1Click() {
     ModalResult = mrNone;
     return;
   }
-  SaveHotKeys();
+  if (!SaveHotKeys()) {
+    // The keys hold for this run; the dialog stays for another try or Cancel.
+    Application->MessageBox(kNotSaved, "错误", MB_OK | MB_ICONERROR);
+    ModalResult = mrNone;
+    return;
+  }
   ModalResult = mrOk;
 }
 

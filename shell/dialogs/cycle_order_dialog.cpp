@@ -15,6 +15,7 @@ constexpr const char* kPeriodCaptions[kPeriodCodes] = {
     "闪电图", "1分钟", "3分钟", "任意分", "5分钟",  "15分钟",  "30分钟", "60分钟",
     "日线",   "周线",  "月线",  "季线",   "任意天", "120分钟", "240分钟"};
 constexpr int kLeastCycled = 2;
+constexpr char kNotSaved[] = "设置文件无法写入，周期次序没有保存。  ";
 
 TObject* CodeObject(int code) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(code)); }
 int ObjectCode(TObject* object) { return static_cast<int>(reinterpret_cast<intptr_t>(object)); }
@@ -79,7 +80,11 @@ void TCycleOrder::XPButton3Click() {
   }
   std::memcpy(gCycleCodes, codes, sizeof codes);
   std::memcpy(gCycleShown, shown, sizeof shown);
-  SaveCycleOrder();
+  if (!SaveCycleOrder()) {
+    // The order holds for this run; the dialog stays for another try or Cancel.
+    ShellBox(kNotSaved, "错误", MB_OK | MB_ICONERROR);
+    ModalResult = mrNone;
+  }
 }
 
 void RunCycleOrderDialog() {

@@ -66,10 +66,13 @@ std::string ReadUi(const char* key, const char* fallback) {
   GetPrivateProfileStringA("UI", key, fallback, text, sizeof text, DefUi());
   return text;
 }
-void WriteUi(const char* key, const std::string& value) { WritePrivateProfileStringA("UI", key, value.c_str(), DefUi()); }
-void WriteUiNumber(const char* key, unsigned value) { WriteUi(key, std::to_string(value)); }
-void WriteParameter(const char* key, int value) {
-  WritePrivateProfileStringA("Parameter", key, std::to_string(value).c_str(), UserSetting());
+// The writes report whether the file took the value.
+bool WriteUi(const char* key, const std::string& value) {
+  return WritePrivateProfileStringA("UI", key, value.c_str(), DefUi()) != FALSE;
+}
+bool WriteUiNumber(const char* key, unsigned value) { return WriteUi(key, std::to_string(value)); }
+bool WriteParameter(const char* key, int value) {
+  return WritePrivateProfileStringA("Parameter", key, std::to_string(value).c_str(), UserSetting()) != FALSE;
 }
 
 // The comma-separated names of an indicator text, each cut and trimmed as
@@ -391,20 +394,21 @@ void TQuoteOptionDlg::PostDisplayChanged(LPARAM what) {
 void TQuoteOptionDlg::XPButton1Click() {
   std::string mainText, subText;
   if (!CheckIndicators(mainText, subText)) return;
-  if (ChartVisible(XPEdit1)) WriteUi("MainGraph", mainText);
-  if (ChartVisible(XPEdit2)) WriteUi("SubGraph", subText);
-  if (ChartVisible(XPComboBox1)) WriteUiNumber("DefCycle", static_cast<unsigned>(SelectedPeriod()));
+  bool written = true;
+  if (ChartVisible(XPEdit1)) written &= WriteUi("MainGraph", mainText);
+  if (ChartVisible(XPEdit2)) written &= WriteUi("SubGraph", subText);
+  if (ChartVisible(XPComboBox1)) written &= WriteUiNumber("DefCycle", static_cast<unsigned>(SelectedPeriod()));
   if (ChartVisible(XPComboBox3)) {
     const int zoom = XPComboBox3->ItemIndex();
-    WriteParameter("ZoomLevel", zoom >= 0 ? zoom : kDefaultZoom);
+    written &= WriteParameter("ZoomLevel", zoom >= 0 ? zoom : kDefaultZoom);
     PostDisplayChanged(kZoomChanged);
   }
   if (ChartVisible(XPCheckBox8)) {
-    WriteParameter("KLineMode", XPCheckBox8->Checked() ? 1 : 0);
+    written &= WriteParameter("KLineMode", XPCheckBox8->Checked() ? 1 : 0);
     PostDisplayChanged(kKLineModeChanged);
   }
   if (ChartVisible(XPCheckBox9)) {
-    WriteParameter("AntiAlias", XPCheckBox9->Checked() ? 1 : 0);
+    written &= WriteParameter("AntiAlias", XPCheckBox9->Checked() ? 1 : 0);
     PostDisplayChanged(kAntiAliasChanged);
   }
   const char* ui = DefUi();
@@ -412,7 +416,7 @@ void TQuoteOptionDlg::XPButton1Click() {
     DWORD options = GetPrivateProfileIntA("UI", "Property", 0, ui);
     auto take = [&options](DWORD bit, bool set) { options = set ? (options | bit) : (options & ~bit); };
     if (GroupBox1->Visible()) {
-      WriteUi("TodayMinOnly", XPCheckBox1->Checked() ? "1" : "0");
+      written &= WriteUi("TodayMinOnly", XPCheckBox1->Checked() ? "1" : "0");
       take(kOptionNoAxis, XPCheckBox6->Checked());
       take(kOptionAxisRight, XPCheckBox4->Checked());
     }
@@ -423,20 +427,23 @@ void TQuoteOptionDlg::XPButton1Click() {
     take(kOptionTicksBottomUp, XPCheckBox7->Checked());
     take(kOptionNoEnterCycle, !XPCheckBox10->Checked());
     take(kOptionInfoPanelLeft, XPCheckBox3->Checked());
-    WriteUiNumber("Property", options);
-    WriteUi("InfoVisible", XPCheckBox2->Checked() ? "1" : "0");
+    written &= WriteUiNumber("Property", options);
+    written &= WriteUi("InfoVisible", XPCheckBox2->Checked() ? "1" : "0");
     std::string items;
     for (int id : CheckedDetailItems()) items += std::to_string(id) + ",";
     if (!items.empty()) items.pop_back();
-    WriteUi("DetailItem", items);
+    written &= WriteUi("DetailItem", items);
   }
   if (XPListBox1->Visible() || Panel2->Visible()) {
     DWORD options = GetPrivateProfileIntA("UI", "Property", 0, ui);
     options &= ~(kOptionWheelPage | kOptionWheelInstrument);
     if (XPComboBox2->ItemIndex() == 1) options |= kOptionWheelPage;
     if (XPComboBox2->ItemIndex() == 2) options |= kOptionWheelInstrument;
-    WriteUiNumber("Property", options);
+    written &= WriteUiNumber("Property", options);
   }
+  // The dialog stays for another try or Cancel: no notice of saved defaults
+  // follows settings that did not reach the file.
+  if (!written) Refuse("设置文件无法写入，设置没有全部保存。  ");
 }
 
 void TQuoteOptionDlg::ShowOnlyPage(TPanel* page) {

@@ -140,13 +140,7 @@ void AppendInstrumentToBlock(int blockId, DWORD instrument) {
   BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr;
   if (!block) return;
   const STKPTR s = STKPTR::FromPacked(instrument);
-  bool member = false;
-  for (int i = 0; i < block->memberCount && !member; ++i)
-    member = block->members[i].market == s.market && block->members[i].instrument == s.index;
-  if (!member && block->memberCount < kMaxBlockMembers && block->members) {
-    block->members[block->memberCount] = BLOCKMEMBER{s.market, s.cls, s.index, block->memberCount};
-    ++block->memberCount;
-    gBlockGroup->SaveUserBlocks();
-  }
+  // Lines kept for instruments not known now count towards the block's room.
+  if (AddBlockMember(*block, s.market, s.cls, s.index)) gBlockGroup->SaveUserBlocks();
   if (gMainFrame) gMainFrame->NotifyViews(kBlockChanged, instrument, blockId, 0);
 }

@@ -126,8 +126,8 @@ void TEdtBlk::ModifyClick() {
   if (!block || block->origin != kBlockUser || !block->members) return;
   std::unique_ptr<TModiBk> editor = EditMembers(this, block->blockId);
   if (!editor) return;
+  // Lines kept for instruments not known now stay: the editor never showed them.
   CopyIntoBlock(*block, *editor);
-  block->unresolvedCount = 0;  // the edited list is the whole block now
   gBlockGroup->SaveUserBlocks();
   ListBox1->Items()->Put(line, block->name);
   if (gMainFrame) gMainFrame->NotifyViews(kNotifyBlockChanged, 0, block->blockId, 0);

@@ -113,6 +113,7 @@ void TModiBk::Load(int blockId) {
   members_.clear();
   MemberList->Clear();
   const BLOCKINFO* block = blockId >= 0 && gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr;
+  memberLimit_ = kMaxBlockMembers - (block ? block->unresolvedCount : 0);
   if (!block) {
     editedBlock_ = gBlockCount;
     std::snprintf(name_, sizeof name_, "%s", kNewBlockCaption);
@@ -180,7 +181,7 @@ void TModiBk::CodeEnter() {
 }
 
 void TModiBk::AddMember(const BLOCKMEMBER& candidate) {
-  if (static_cast<int>(members_.size()) >= kMaxBlockMembers) return;
+  if (static_cast<int>(members_.size()) >= memberLimit_) return;
   for (const BLOCKMEMBER& m : members_)
     if (m.market == candidate.market && m.instrument == candidate.instrument) return;
   const char* name = MemberName(candidate);

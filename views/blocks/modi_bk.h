@@ -66,6 +66,9 @@ class TModiBk : public TForm {
   void SwapMembers(int a, int b);
 
   int editedBlock_ = 0;
+  // The block's member lines whose instrument is not known now stay in the
+  // block beside the members edited here, and take room of its own.
+  int memberLimit_ = kMaxBlockMembers;
   char name_[kBlockNameSize] = {};
   BYTE origin_ = kBlockUser;
   std::vector<BLOCKMEMBER> members_;

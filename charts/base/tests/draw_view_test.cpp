@@ -282,19 +282,27 @@ TEST_F(DrawViewTest, AddingToAUserBlockSkipsMembersAndFullBlocks) {
   BLOCKINFO* empty = gBlockGroup->AllocBlock();
   BLOCKINFO* holding = gBlockGroup->AllocBlock();
   BLOCKINFO* full = gBlockGroup->AllocBlock();
-  ASSERT_TRUE(empty && holding && full);
+  // Full with lines kept for instruments not known in this run: one more
+  // member would make a file that no later run reads whole.
+  BLOCKINFO* fullOfKeptLines = gBlockGroup->AllocBlock();
+  ASSERT_TRUE(empty && holding && full && fullOfKeptLines);
   const STKPTR s(kFutures, 0, 2);
   ASSERT_TRUE(AddBlockMember(*holding, s.market, s.cls, s.index));
   for (int i = 0; full->memberCount < kMaxBlockMembers; ++i) full->members[full->memberCount++] = {9, 0, 0, 0};
+  while (KeepUnresolvedMember(*fullOfKeptLines, "NYMEX CL01")) {
+  }
+  ASSERT_EQ(fullOfKeptLines->unresolvedCount, kMaxBlockMembers);
   TDrawView* view = OpenChart(s);
   ASSERT_NE(view, nullptr);
   view->PopupMenu1Popup();
   EXPECT_GE(view->AddBk->Count(), 3);
-  for (BLOCKINFO* block : {empty, holding, full}) view->RunViewCommand(kCmdAddToBlock, block->blockId);
+  for (BLOCKINFO* block : {empty, holding, full, fullOfKeptLines})
+    view->RunViewCommand(kCmdAddToBlock, block->blockId);
   EXPECT_EQ(empty->memberCount, 1);
   EXPECT_EQ(empty->members[0].instrument, 2);
   EXPECT_EQ(holding->memberCount, 1);
   EXPECT_EQ(full->memberCount, kMaxBlockMembers);
+  EXPECT_EQ(fullOfKeptLines->memberCount, 0);
   delete gBlockGroup;
   gBlockGroup = nullptr;
 }

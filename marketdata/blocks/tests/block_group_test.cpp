@@ -182,6 +182,24 @@ TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
   EXPECT_EQ(ReadBytes(kUserFile), fits);
 }
 
+// A file that cannot be written (here a folder stands where the new
+// contents would be put down) keeps its old contents, and the user is told.
+TEST_F(BlockGroupTest, AFileThatCannotBeWrittenIsReported) {
+  LoadTwoMarkets();
+  const std::string seed = std::string(kHeader) + "\r\n[Watch]\r\nI1=SHFE cu01\r\n";
+  WriteUserFile(seed);
+  TBlockGroup group;
+  AddBlockMember(UserBlock(0), 1, 0, 1);
+  ASSERT_TRUE(CreateDirectoryA("..\\cfg\\user\\blocks.ini.new", nullptr));
+  ASSERT_TRUE(CreateDirectoryA("..\\cfg\\user\\blocks.ini.new\\x", nullptr));
+  boxes.clear();
+  EXPECT_FALSE(group.SaveUserBlocks());
+  EXPECT_EQ(ReadBytes(kUserFile), seed);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "板块文件 ..\\cfg\\user\\blocks.ini 无法写入，对板块的修改没有保存。  ");
+  EXPECT_EQ(boxes[0].caption, "错误");
+}
+
 TEST_F(BlockGroupTest, OldFormatIsConvertedKeepingUnknownLines) {
   LoadTwoMarkets();
   WriteUserFile("[Old]\r\nSHFE cu01\r\n01  c01\r\n05  zz01\r\nshfe al01\r\n[Empty]\r\n");

@@ -44,6 +44,10 @@ BOOL BlockInput(BOOL block);
 // program sent or posted, not in the calls it makes in turn. Such a message
 // carries values only: an lParam that is an address here never came from it.
 BOOL InMessageFromOtherProgram();
+// The process of the program whose message that is (as GetWindowThreadProcessId
+// gives it for that program's windows); 0 when InMessageFromOtherProgram is
+// false. A process that cannot be told matches no window.
+DWORD OtherProgramOfMessage();
 
 namespace platform {
 // Tests watch the program's BlockInput calls (GUI thread); an empty function

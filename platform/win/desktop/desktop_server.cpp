@@ -42,13 +42,13 @@ bool ReadMessage(Reader& r, MessageFields* m) {
 
 bool Marshalled(UINT msg) { return msg == WM_COPYDATA || msg == WM_GETTEXT || msg == WM_SETTEXT; }
 
-void Post(Reader& r) {
+void Post(Reader& r, DWORD sender) {
   MessageFields m;
   if (!ReadMessage(r, &m) || !Local(m.hwnd) || Marshalled(m.msg) || !AcceptsForeignMessage(m.msg)) return;
-  PostFromOtherProgram(m.hwnd, m.msg, m.wParam, m.lParam);
+  PostFromOtherProgram(m.hwnd, m.msg, m.wParam, m.lParam, sender);
 }
 
-LRESULT Send(Reader& r, std::string* text) {
+LRESULT Send(Reader& r, std::string* text, DWORD sender) {
   MessageFields m;
   if (!ReadMessage(r, &m) || !Local(m.hwnd)) return 0;
   switch (m.msg) {
@@ -58,7 +58,7 @@ LRESULT Send(Reader& r, std::string* text) {
       return RunOnGuiThread([&] {
         COPYDATASTRUCT cds{static_cast<ULONG_PTR>(data.dwData), static_cast<DWORD>(data.bytes.size()),
                            data.bytes.empty() ? nullptr : data.bytes.data()};
-        return CallWindowProcedure(m.hwnd, WM_COPYDATA, m.wParam, reinterpret_cast<LPARAM>(&cds), true);
+        return CallWindowProcedure(m.hwnd, WM_COPYDATA, m.wParam, reinterpret_cast<LPARAM>(&cds), sender);
       });
     }
     case WM_GETTEXT: {
@@ -66,7 +66,7 @@ LRESULT Send(Reader& r, std::string* text) {
       if (capacity == 0) return 0;
       std::string buffer(capacity + 1, '\0');
       LRESULT got = RunOnGuiThread([&] {
-        return CallWindowProcedure(m.hwnd, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data()), true);
+        return CallWindowProcedure(m.hwnd, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer.data()), sender);
       });
       size_t n = std::min<size_t>(got < 0 ? 0 : static_cast<size_t>(got), capacity - 1);
       text->assign(buffer.data(), strnlen(buffer.data(), n));
@@ -76,11 +76,11 @@ LRESULT Send(Reader& r, std::string* text) {
       if (r.left() > kMaxTextBytes) return 0;
       std::string value = r.Rest();
       return RunOnGuiThread(
-          [&] { return CallWindowProcedure(m.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), true); });
+          [&] { return CallWindowProcedure(m.hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()), sender); });
     }
   }
   if (!AcceptsForeignMessage(m.msg)) return 0;
-  return RunOnGuiThread([&] { return CallWindowProcedure(m.hwnd, m.msg, m.wParam, m.lParam, true); });
+  return RunOnGuiThread([&] { return CallWindowProcedure(m.hwnd, m.msg, m.wParam, m.lParam, sender); });
 }
 
 WindowFacts Describe(HWND hwnd) {
@@ -155,16 +155,16 @@ bool ReplayInput(uint32_t kind, int32_t x, int32_t y, uint32_t flags, uint32_t d
 }
 
 // Answers one request; false when the connection should end.
-bool Answer(int fd, Op op, const std::vector<uint8_t>& body) {
+bool Answer(int fd, Op op, const std::vector<uint8_t>& body, DWORD sender) {
   Reader r(body.data(), body.size());
   Writer reply;
   switch (op) {
     case Op::kPost:
-      Post(r);
+      Post(r, sender);
       return true;
     case Op::kSend: {
       std::string text;
-      LRESULT result = Send(r, &text);
+      LRESULT result = Send(r, &text, sender);
       reply.I64(result);
       reply.Raw(text.data(), text.size());
       break;
@@ -222,10 +222,21 @@ bool Answer(int fd, Op op, const std::vector<uint8_t>& body) {
   return WriteFrame(fd, op, reply.body());
 }
 
+// The process at the other end of the connection, which every message on it
+// comes from; kUnknownProgram when the system cannot tell.
+DWORD PeerProcess(int fd) {
+  ucred peer{};
+  socklen_t length = sizeof peer;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer || peer.pid <= 0)
+    return kUnknownProgram;
+  return static_cast<DWORD>(peer.pid);
+}
+
 void Serve(int fd) {
+  const DWORD sender = PeerProcess(fd);
   Op op;
   std::vector<uint8_t> body;
-  while (ReadFrame(fd, &op, &body, -1) && Answer(fd, op, body)) {
+  while (ReadFrame(fd, &op, &body, -1) && Answer(fd, op, body, sender)) {
   }
   close(fd);
 }

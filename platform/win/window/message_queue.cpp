@@ -325,8 +325,8 @@ BOOL PostQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD origin)
 
 }  // namespace
 
-BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return PostQueued(hwnd, msg, wParam, lParam, kMessageFromOtherProgram);
+BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram) {
+  return PostQueued(hwnd, msg, wParam, lParam, otherProgram ? otherProgram : kUnknownProgram);
 }
 
 }  // namespace platform
@@ -386,8 +386,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam,
-                                       (msg->lPrivate & platform::kMessageFromOtherProgram) != 0);
+  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, msg->lPrivate);
 }
 
 LONG GetMessageTime() {

@@ -26,9 +26,9 @@ namespace {
 constexpr int kCascadeStep = 32;
 constexpr int kCascadeSteps = 8;
 
-// GUI thread only: the window procedure running now handles a message of
-// another program's.
-bool gInMessageFromOtherProgram = false;
+// GUI thread only: the process of the other program whose message the
+// window procedure running now handles; 0 for a message of ours.
+DWORD gOtherProgramOfMessage = 0;
 
 QString Utf16Of(const std::string& gbk) {
   std::u16string u = GbkToUtf16(gbk);
@@ -117,12 +117,12 @@ void Unlink(QWidget* widget) {
 
 }  // namespace
 
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProgram) {
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !w->proc) return 0;
-  const bool outer = std::exchange(gInMessageFromOtherProgram, fromOtherProgram);
+  const DWORD outer = std::exchange(gOtherProgramOfMessage, otherProgram);
   const LRESULT result = w->proc(hwnd, msg, wParam, lParam);
-  gInMessageFromOtherProgram = outer;
+  gOtherProgramOfMessage = outer;
   return result;
 }
 
@@ -682,4 +682,6 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND GetDesktopWindow() { return platform::DesktopHandle(); }
 
-BOOL InMessageFromOtherProgram() { return platform::gInMessageFromOtherProgram ? TRUE : FALSE; }
+BOOL InMessageFromOtherProgram() { return platform::gOtherProgramOfMessage != 0 ? TRUE : FALSE; }
+
+DWORD OtherProgramOfMessage() { return platform::gOtherProgramOfMessage; }

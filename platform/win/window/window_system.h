@@ -107,11 +107,13 @@ std::vector<HWND> AllWindows();
 std::shared_ptr<WindowClass> FindWindowClass(const char* name);
 
 // Calls the window procedure (GUI thread). 0 for a window already gone.
-// InMessageFromOtherProgram answers `fromOtherProgram` while it runs, and
-// false again in any call the procedure makes in turn.
-LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool fromOtherProgram = false);
-// MSG.lPrivate of a message another program posted.
-constexpr DWORD kMessageFromOtherProgram = 0x1;
+// `otherProgram` is the process of the program whose message it is (0 for
+// ours): OtherProgramOfMessage answers it while the procedure runs, and 0
+// again in any call the procedure makes in turn.
+LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram = 0);
+// MSG.lPrivate of a message another program posted: that program's process
+// (kUnknownProgram when it cannot be told), 0 for ours.
+constexpr DWORD kUnknownProgram = 0xFFFFFFFF;
 
 // The widget that is the whole window: the frame when there is one.
 QWidget* OuterWidget(const Window* window);

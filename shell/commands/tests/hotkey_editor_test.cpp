@@ -103,6 +103,22 @@ TEST_F(HotkeyEditor, NoChangesNothing) {
   EXPECT_EQ(GetFileAttributesA("HotKey.ini"), INVALID_FILE_ATTRIBUTES) << "nothing saved";
 }
 
+// A key file that cannot be written (here a folder stands in its place) is
+// said so, and the dialog stays open for another try.
+TEST_F(HotkeyEditor, AKeyFileThatCannotBeWrittenIsReported) {
+  ASSERT_TRUE(CreateDirectoryA("HotKey.ini", nullptr));
+  Open();
+  platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT) {
+    questions.push_back(std::string(caption) + "|" + text);
+    return IDOK;
+  });
+  Type(60, "CTRL+F5");
+  dialog->XPButton1Click();
+  EXPECT_EQ(questions, std::vector<std::string>{"错误|快捷键文件无法写入，快捷键没有保存。  "});
+  EXPECT_EQ(dialog->ModalResult, mrNone);
+  EXPECT_EQ(Key(60), "CTRL+F5") << "the key holds for the run";
+}
+
 TEST_F(HotkeyEditor, MalformedFileEntriesGiveTheNearestKey) {
   WritePrivateProfileStringA("HotKey", "h60", "ctrl + f4 x", "HotKey.ini");
   WritePrivateProfileStringA("HotKey", "h58", "AB", "HotKey.ini");

@@ -80,6 +80,20 @@ TEST_F(CycleOrderTest, OkNeedsTwoTickedPeriods) {
   }
 }
 
+// A settings file that cannot be written (here a folder stands in its place)
+// is said so, and the dialog stays open for another try.
+TEST_F(CycleOrderTest, ASettingsFileThatCannotBeWrittenIsReported) {
+  DeleteFileA(kSettings);
+  ASSERT_TRUE(CreateDirectoryA(kSettings, nullptr));
+  TCycleOrder dialog(nullptr);
+  dialog.Show();
+  ClickOn(dialog.XPButton3);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"设置文件无法写入，周期次序没有保存。  "});
+  EXPECT_EQ(boxes[0].caption, "错误");
+  EXPECT_EQ(dialog.ModalResult, mrNone);
+  RemoveDirectoryA(kSettings);
+}
+
 TEST_F(CycleOrderTest, MovesStopAtTheEnds) {
   TCycleOrder dialog(nullptr);
   dialog.Show();

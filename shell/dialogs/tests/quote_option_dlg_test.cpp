@@ -186,6 +186,24 @@ TEST_F(QuoteOptionTest, OkWithoutChangesWritesTheSameValues) {
   }
 }
 
+// Settings that cannot be written (here a folder stands where the defaults
+// file would be) are said so, in place of the notice of saved defaults, and
+// the dialog stays open.
+TEST_F(QuoteOptionTest, SettingsThatCannotBeWrittenAreReported) {
+  DeleteFileA(kDefUi);
+  ASSERT_TRUE(CreateDirectoryA(kDefUi, nullptr));
+  bool stayed = false;
+  RunDefaults([&](TQuoteOptionDlg& d) {
+    ClickOn(d.XPButton1);
+    stayed = d.ModalResult == mrNone;
+  });
+  RemoveDirectoryA(kDefUi);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"设置文件无法写入，设置没有全部保存。  "});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "错误");
+}
+
 TEST_F(QuoteOptionTest, WheelChoiceSetsOneBitAndKeepsTheOthers) {
   const struct {
     int item;

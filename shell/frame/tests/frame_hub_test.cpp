@@ -12,9 +12,12 @@
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/cache/data_io.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/process/other_program.h"
+#include "shell/frame/bars/quick_order.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
@@ -39,6 +42,7 @@ struct AlarmCalls {
 };
 
 AlarmCalls gCalls;
+int gQuickOrders = 0;
 
 // A K-line view that keeps the zoom level the frame gives it (-1 none yet).
 class ZoomView : public TMultiViewChild, public ViewRoads {
@@ -224,6 +228,60 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
   }
+}
+
+// Orders come from this program's quick-order bar, never from another
+// program; and the trading client reports its own window: one of a third
+// program's is not taken (the driver would raise it and press keys into it).
+TEST_F(FrameHubTest, AnotherProgramPlacesNoQuickOrderAndNamesNoThirdProgramsWindow) {
+  TMultiViewChild* view = frame->Page()->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const std::vector<MKINFO> markets = kxtest::FuturesMarkets();
+  kxtest::WriteMkInfo(markets);
+  for (const MKINFO& info : markets) kxtest::WriteNameTable(info, {{"cu01", "沪铜", 0}});
+  ASSERT_EQ(::LoadMarkets(true, nullptr), 1);
+  TMarketData* market = MarketAt(0);
+  ASSERT_TRUE(market && market->quotes && market->count > 0);
+  const STKPTR kept = view->Attr.instrument;
+  view->Attr.instrument = STKPTR(0, 0, 0);
+  market->quotes[0].asks[0].price = market->quotes[0].bids[0].price = 100;
+  gPlaceQuickOrder = [](const QuickOrder&) { ++gQuickOrders; };
+
+  // One at a time: a program is known by the first window that reports ready.
+  drive::OtherProgram client;
+  const HWND clientWindow = client.Ready(kBoundMs);
+  drive::OtherProgram third;
+  const HWND thirdWindow = third.Ready(kBoundMs);
+  ASSERT_NE(clientWindow, nullptr);
+  ASSERT_NE(thirdWindow, nullptr);
+  ASSERT_NE(clientWindow, thirdWindow);
+  const HWND f = frame->Handle();
+  const struct {
+    const char* what;
+    drive::OtherProgram::Message message;
+    HWND taken;
+  } cases[] = {
+      {"a third program's window", {f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(thirdWindow), 0}, nullptr},
+      {"the client's own window", {f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(clientWindow), 0}, clientWindow},
+      {"a quick order", {f, WM_QUICK_DEAL, 0, 1}, nullptr},
+  };
+  for (bool send : {false, true}) {
+    for (const auto& c : cases) {
+      gCalls = {};
+      gQuickOrders = 0;
+      frame->SetTradeWindow(nullptr);
+      const std::vector<drive::OtherProgram::Message> messages = {c.message, {f, WM_SHOW_ALARMS, 0, 0}};
+      EXPECT_EQ(client.Pass(messages, send), 2) << c.what;
+      EXPECT_TRUE(drive::PumpUntil([] { return gCalls.shown == 1; }, kBoundMs)) << c.what;
+      EXPECT_EQ(frame->TradeWindow(), c.taken) << c.what << " " << send;
+      EXPECT_EQ(gQuickOrders, 0) << c.what << " " << send;
+    }
+  }
+  SendMessageA(f, WM_QUICK_DEAL, 0, 1);
+  EXPECT_EQ(gQuickOrders, 1) << "the bar's own message places the order";
+
+  gPlaceQuickOrder = nullptr;
+  view->Attr.instrument = kept;
 }
 
 // The open-view request of a quote list's, board's or ranking's Enter: a new

@@ -473,7 +473,8 @@ bool TMFrame::HubMessage(TMessage& message) {
       if (w == kHandshakeAttach && l && IsWindow(reinterpret_cast<HWND>(l))) AttachOutsideProgram(reinterpret_cast<HWND>(l));
       return true;
     case WM_QUICK_DEAL:
-      if (w < kQuickDealCells) QuickDeal(w, l);
+      // Orders come from the quick-order bar of this program, never from another.
+      if (w < kQuickDealCells && !InMessageFromOtherProgram()) QuickDeal(w, l);
       return false;
     case WM_DATA_ARRIVED:
       OnDataArrived(w, l);
@@ -496,11 +497,13 @@ bool TMFrame::HubMessage(TMessage& message) {
       ForPageRoads(page_, VIEW_KIND_KLINE, [](TMultiViewChild&, ViewRoads& roads) { roads.ApplyChartProperties(); });
       return true;
     case WM_TRADE_FLAG_SET: {
-      // Any program can post this: only a window of another program is the
-      // client's, never one of ours (the driver raises it and presses keys).
+      // The client reports its own window. The driver raises that window and
+      // presses keys into it: a window of ours, or of a program other than
+      // the one reporting, is never taken.
       const HWND window = reinterpret_cast<HWND>(w);
+      const DWORD reporter = OtherProgramOfMessage();
       DWORD process = 0;
-      if (IsWindow(window) && GetWindowThreadProcessId(window, &process) && process != GetCurrentProcessId())
+      if (reporter && IsWindow(window) && GetWindowThreadProcessId(window, &process) && process == reporter)
         tradeWindow_ = window;
       return false;
     }

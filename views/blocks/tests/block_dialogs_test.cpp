@@ -213,6 +213,37 @@ TEST_F(BlockDialogTest, NewModifyAndDeleteChangeOnlyUserBlocks) {
   EXPECT_TRUE(boxes.empty()) << "a preset block is ignored without a word";
 }
 
+// A member line whose instrument is not known in this run (its market not
+// loaded, a code gone for now) is not shown in the editor; a change made
+// there keeps it in the block's file all the same.
+TEST_F(BlockDialogTest, ModifyKeepsTheMemberLinesOfInstrumentsNotKnownNow) {
+  const std::string file = UserBlocksFile();
+  const std::string text = "[FileInfo]\r\nVersion=1\r\n\r\n[Mine]\r\nI1=m0 cu01\r\nI2=NYMEX CL01\r\n";
+  kxtest::WriteBytes(file, text.data(), text.size());
+  delete gBlockGroup;
+  gBlockGroup = new TBlockGroup;
+  TEdtBlk dialog(nullptr, kBlockUser, kBlockUser, 1);
+  ASSERT_EQ(ListTexts(dialog.ListBox1), std::vector<std::string>{"Mine"});
+  dialog.ListBox1->SetItemIndex(0);
+  std::vector<std::string> shown;
+  RunScripted({[&] {
+                 auto* editor = logintest::Top<TModiBk>();
+                 ASSERT_NE(editor, nullptr);
+                 shown = ListTexts(editor->MemberList);
+                 editor->CodeEdit->SetText("sr");
+                 editor->CodeEnter();
+                 editor->OkClick();
+               }},
+              [&] {
+                dialog.ModifyClick();
+                return 0;
+              });
+  EXPECT_EQ(shown, std::vector<std::string>{"沪铜"});
+  EXPECT_EQ(logintest::Ini("Mine", "I1", file.c_str()), "m0 cu01");
+  EXPECT_EQ(logintest::Ini("Mine", "I2", file.c_str()), "NYMEX CL01");
+  EXPECT_EQ(logintest::Ini("Mine", "I3", file.c_str()), "m0 SR01");
+}
+
 // Enter in the code entry, typed as the user types it, adds the sole
 // candidate and keeps the editor open: it is not the default button's.
 TEST_F(BlockDialogTest, EnterInTheCodeEntryAddsTheSoleCandidateAndKeepsTheEditorOpen) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Seen {
   LPARAM lParam;
   std::string data;  // WM_COPYDATA's bytes
   bool fromOtherProgram = false;
+  DWORD otherProgram = 0;
 };
 std::vector<Seen> gSeen;
 
@@ -44,7 +46,7 @@ LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return 1;
   }
   if (msg == kOrigin) {
-    gSeen.push_back({msg, wParam, lParam, {}, InMessageFromOtherProgram() != 0});
+    gSeen.push_back({msg, wParam, lParam, {}, InMessageFromOtherProgram() != 0, OtherProgramOfMessage()});
     if (wParam == 1) SendMessageA(hwnd, kOrigin, 2, 0);
     return 0;
   }
@@ -211,21 +213,30 @@ TEST_F(DesktopTest, CopyDataTravelsBothWays) {
 }
 
 // A window knows a message of the other program's, posted or sent, from one
-// of its own program's, and from what it sends while it handles one.
+// of its own program's, and from what it sends while it handles one; and it
+// knows which program that is.
 TEST_F(DesktopTest, AMessageOfTheOtherProgramIsKnownAsSuch) {
   drv::OtherProgram other;
-  ASSERT_NE(other.Ready(kPatienceMs), nullptr);
+  const HWND otherWindow = other.Ready(kPatienceMs);
+  ASSERT_NE(otherWindow, nullptr);
+  DWORD otherProcess = 0;
+  GetWindowThreadProcessId(otherWindow, &otherProcess);
+  ASSERT_NE(otherProcess, 0u);
+  ASSERT_NE(otherProcess, GetCurrentProcessId());
   EXPECT_EQ(other.Pass({{reporter_, kOrigin, 1, 0}}, false), 1);
   ASSERT_TRUE(drv::PumpUntil([] { return Find(kOrigin, 2) != nullptr; }, kPatienceMs));
   EXPECT_EQ(other.Pass({{reporter_, kOrigin, 3, 0}}, true), 1);
   PostMessageA(reporter_, kOrigin, 4, 0);
   ASSERT_TRUE(drv::PumpUntil([] { return Find(kOrigin, 4) != nullptr; }, kPatienceMs));
   SendMessageA(reporter_, kOrigin, 5, 0);
-  std::vector<std::pair<WPARAM, bool>> seen;
+  std::vector<std::tuple<WPARAM, bool, DWORD>> seen;
   for (const Seen& s : gSeen)
-    if (s.msg == kOrigin) seen.emplace_back(s.wParam, s.fromOtherProgram);
-  EXPECT_EQ(seen, (std::vector<std::pair<WPARAM, bool>>{{1, true}, {2, false}, {3, true}, {4, false}, {5, false}}));
+    if (s.msg == kOrigin) seen.emplace_back(s.wParam, s.fromOtherProgram, s.otherProgram);
+  const DWORD p = otherProcess;
+  EXPECT_EQ(seen, (std::vector<std::tuple<WPARAM, bool, DWORD>>{
+                      {1, true, p}, {2, false, 0}, {3, true, p}, {4, false, 0}, {5, false, 0}}));
   EXPECT_FALSE(InMessageFromOtherProgram());
+  EXPECT_EQ(OtherProgramOfMessage(), 0u);
 }
 
 TEST_F(DesktopTest, BlockedUserInputReachesNoProgramOfTheDesktop) {
