@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "marketdata/custom_messages.h"
+#include "feed/login/account_library.h"
 #include "feed/login/login_messages.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_queue.h"
@@ -60,7 +61,6 @@ constexpr int kEchoValueAAt = 142;
 constexpr int kEchoValueBAt = 146;
 constexpr int kEchoValueCAt = 148;
 // With the outside account library loaded, logins carry this fixed pair.
-constexpr char kAccountLibrary[] = "VUDezurudEvi.dll";
 constexpr char kLibraryUser[] = "qerptlov#%58_kz";
 constexpr char kLibraryPassword[] = "vmt382pqa61";
 // Refusals and notices: the text starts here.
@@ -98,7 +98,7 @@ int ReadServerInt(const char* key, int defaultValue) {
 // library loaded, its fixed pair; else the session's account (typed in this
 // run, kept in memory whether or not the user saves it).
 void ReadCredentials(char (&user)[kUserNameFieldSize], char (&password)[kPasswordFieldSize], bool allowLibrary) {
-  if (allowLibrary && GetModuleHandleA(kAccountLibrary)) {
+  if (allowLibrary && GetModuleHandleA(kAccountLibraryPath)) {
     CopyTextToBuffer(kLibraryUser, user, sizeof user);
     CopyTextToBuffer(kLibraryPassword, password, sizeof password);
     return;

@@ -12,6 +12,7 @@
 #include "controls/xp/xp_check_box.h"
 #include "controls/xp/xp_edits.h"
 #include "controls/xp/xp_radio_button.h"
+#include "feed/login/account_library.h"
 #include "platform/vcl/vcl.h"
 
 constexpr int kLoginConnected = 1;
@@ -22,7 +23,6 @@ constexpr int kLoginOffline = 3;
 // above 0 accepted with a notice in it, 0 accepted.
 using BIVerifyAccountProc = int (*)(char* message, const char* user, const char* password, const char* host, int port,
                                     int flags);
-constexpr char kAccountLibraryPath[] = ".\\VUDezurudEvi.dll";
 constexpr int kAccountMessageSize = 512;
 constexpr int kAccountLibraryFlags = 8;
 

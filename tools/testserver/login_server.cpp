@@ -18,7 +18,9 @@ constexpr size_t kAddressAt = 114;
 constexpr size_t kValueAAt = 118;
 constexpr size_t kValueBAt = 122;
 constexpr size_t kValueCAt = 124;
-// The data-server login echoes the rights and values at these places.
+// The data-server login carries this mark, then echoes the rights and values at these places.
+constexpr size_t kDataServerMarkAt = 28;
+constexpr uint16_t kDataServerMark = 2;
 constexpr size_t kEchoRightsAt = 30;
 constexpr size_t kEchoValueAAt = 142;
 constexpr size_t kEchoValueBAt = 146;
@@ -156,6 +158,7 @@ void LoginService::OnDataServerLogin(Link& link, const Frame& frame) {
   const std::vector<uint8_t>& body = frame.body;
   const std::vector<uint8_t> info = LoginInfo();
   const bool echoed = body.size() == kDataServerLoginSize && Accepts(body.data()) &&
+                      Read<uint16_t>(body, kDataServerMarkAt) == kDataServerMark &&
                       std::memcmp(body.data() + kEchoRightsAt, info.data() + kMarketRightsAt,
                                   kMarketRightsSize + kNewsRightsSize) == 0 &&
                       Read<uint32_t>(body, kEchoValueAAt) == options_.valueA &&

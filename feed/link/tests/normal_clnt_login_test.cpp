@@ -395,3 +395,28 @@ TEST_F(LoginTest, GivingUpARequestRestartsTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+// The account library as the login dialog loads it: from the program folder,
+// by the path the dialog names (a copy of the stand-in built beside the tests).
+TEST_F(LoginTest, WithTheAccountLibraryLoadedBothLoginsCarryItsFixedPair) {
+  const std::filesystem::path built =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / "VUDezurudEvi.so";
+  std::filesystem::copy_file(built, root() + "/bin/VUDezurudEvi.so");
+  HMODULE library = LoadLibraryA(".\\VUDezurudEvi.dll");
+  ASSERT_NE(library, nullptr);
+  LoginOptions options;
+  options.accounts = {{"qerptlov#%58_kz", "vmt382pqa61"}};
+  Start(options, true, options);
+  EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 0) << client->ErrorText();
+  FreeLibrary(library);
+  for (const auto& received : {service->Received(), dataService->Received()}) {
+    ASSERT_EQ(received.size(), 1u);
+    const Bytes& record = received[0].body;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data()), 16), std::string("qerptlov#%58_kz\0", 16));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 16), 12), std::string("vmt382pqa61\0", 12));
+  }
+}
+
+}  // namespace

@@ -136,6 +136,15 @@ std::string FindSharedObject(const LibraryName& name) {
   return {};
 }
 
+// Whether the shared object at `hostPath` is the library `base` names
+// ("base.so" or "libbase.so", any letter case), wherever it was loaded from:
+// a bare name finds a loaded library by its name alone.
+bool IsSharedObjectOf(const std::string& hostPath, const std::string& base) {
+  if (hostPath.empty()) return false;
+  const std::string file = hostPath.substr(hostPath.rfind('/') + 1);
+  return EqualIgnoringCase(file, base + ".so") || EqualIgnoringCase(file, "lib" + base + ".so");
+}
+
 Module* Add(std::unique_ptr<Module> module) {
   Table().modules.push_back(std::move(module));
   return Table().modules.back().get();
@@ -227,7 +236,8 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
   std::string path = builtin ? std::string() : FindSharedObject(name);
   for (auto& module : table.modules) {
     if (module.get() == table.program) continue;
-    if ((builtin && module->builtin == builtin) || (!path.empty() && module->path == path)) {
+    if ((builtin && module->builtin == builtin) || (!path.empty() && module->path == path) ||
+        (!builtin && name.folder.empty() && IsSharedObjectOf(module->path, name.base))) {
       return HandleOf(module.get());
     }
   }

@@ -21,7 +21,8 @@ HMODULE LoadLibraryA(LPCSTR fileName);
 // Every LoadLibraryA is matched by one FreeLibrary; the library is unloaded
 // after the last.
 BOOL FreeLibrary(HMODULE module);
-// Null names the program itself. Does not add a reference.
+// Null names the program itself; a bare name finds a loaded library by its
+// name, whatever folder it was loaded from. Does not add a reference.
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 #define GetModuleHandle GetModuleHandleA
 // By name only; null with ERROR_PROC_NOT_FOUND when the library has no such

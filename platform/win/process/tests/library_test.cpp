@@ -78,3 +78,22 @@ TEST(Library, ProvidesSystemLibrariesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Library, ABareNameFindsTheLoadedLibraryWhateverFolderItCameFrom) {
+  platform::ScopedTempDir folder;
+  std::filesystem::copy_file(SampleLibrary(), folder.path() + "/Account.so");
+  const std::string folderName = folder.path().substr(folder.path().rfind('/') + 1);
+  const std::string path = "..\\" + folderName + "\\account.dll";
+  EXPECT_EQ(GetModuleHandleA("account.dll"), nullptr);
+  HMODULE module = LoadLibraryA(path.c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(GetModuleHandleA("ACCOUNT.DLL"), module);
+  EXPECT_EQ(GetModuleHandleA("account"), module);
+  EXPECT_EQ(GetModuleHandleA(path.c_str()), module);
+  EXPECT_TRUE(FreeLibrary(module));
+  EXPECT_EQ(GetModuleHandleA("account.dll"), nullptr);
+}
+
+}  // namespace
