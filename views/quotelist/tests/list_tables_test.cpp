@@ -30,6 +30,12 @@ using kxtest::Quote;
 
 class ListTablesTest : public kxtest::InstallationTree {
  protected:
+  // The schemes are read once a run: a frame of an earlier test of this
+  // process may have read them from its own tree.
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
+    ResetColumnTables();
+  }
   void TearDown() override {
     ResetColumnTables();
     InstallationTree::TearDown();
