@@ -2,6 +2,7 @@
 // update meets. Alarms are found through an index by instrument, so that a
 // quote costs the alarms of its own instrument only.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -17,18 +18,23 @@ namespace {
 
 DWORD KeyOfInstrument(STKPTR instrument) { return (static_cast<DWORD>(instrument.market) << 16) | instrument.index; }
 
-// A price or limit in units of `scale`, where a limit typed as 450.04 and
-// kept as the float 450.0400085 meets the price 450.04. A limit not set is
-// NaN, which no comparison meets.
-double InUnits(double value, double scale) { return std::round(value * scale); }
+// Limits and triggers are floats, which hold most typed prices only to about
+// seven digits (450.04 is kept as 450.0400085, 3.86 as 3.8599999): a price
+// meets a limit within the float's own rounding, so that 450.04 meets 450.04,
+// while a limit finer than the instrument's ticks keeps its place between
+// them (49.995 is not met by 49.99). A limit not set is NaN, which no
+// comparison meets.
+double Slack(float limit) { return std::fabs(static_cast<double>(limit)) * FLT_EPSILON; }
+bool AtOrAbove(double value, float limit) { return value >= limit - Slack(limit); }
+bool AtOrBelow(double value, float limit) { return value <= limit + Slack(limit); }
 
 // The limits of an armed alarm that the quote meets.
-DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor, double scale) {
+DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor) {
   DWORD bits = 0;
   if (divisor != 0) {
-    const double price = InUnits(static_cast<double>(quote.last) / divisor, scale);
-    if (price >= InUnits(alarm.priceUpper, scale)) bits |= kTriggerAbove;
-    if (price <= InUnits(alarm.priceLower, scale)) bits |= kTriggerBelow;
+    const double price = static_cast<double>(quote.last) / divisor;
+    if (AtOrAbove(price, alarm.priceUpper)) bits |= kTriggerAbove;
+    if (AtOrBelow(price, alarm.priceLower)) bits |= kTriggerBelow;
   }
   if (quote.currentVolume >= alarm.curLotsLimit) bits |= kTriggerCurLots;
   if (quote.volume >= alarm.volumeLimit) bits |= kTriggerVolume;
@@ -36,10 +42,9 @@ DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor, dou
   return bits;
 }
 
-bool Meets(double value, int compare, float threshold, double scale) {
-  value = InUnits(value, scale);
-  if (compare == 0) return value >= InUnits(threshold, scale);
-  if (compare == 1) return value <= InUnits(threshold, scale);
+bool Meets(double value, int compare, float threshold) {
+  if (compare == 0) return AtOrAbove(value, threshold);
+  if (compare == 1) return AtOrBelow(value, threshold);
   return false;
 }
 
@@ -122,7 +127,7 @@ bool TAlarmEngine::CheckDeals(const STKPTR& instrument, const STKREAL& quote) {
     if (deal.kind == kDealPrice) {
       if (!first) continue;
       const double price = PriceOf(deal.instrument1, instrument, quote, deal.priceSource);
-      if (price == 0 || !Meets(price, deal.compare, deal.triggerValue, PriceScale(deal.instrument1))) continue;
+      if (price == 0 || !Meets(price, deal.compare, deal.triggerValue)) continue;
       deal.state = kDealFired;
       fired = true;
     } else if (deal.kind == kDealSpread) {
@@ -130,9 +135,7 @@ bool TAlarmEngine::CheckDeals(const STKPTR& instrument, const STKREAL& quote) {
       const double price2 = PriceOf(deal.instrument2, instrument, quote, 0);
       // A leg without a price has no spread yet.
       if (price1 == 0 || price2 == 0) continue;
-      // The spread shows with the finer decimals of its two legs.
-      const double scale = std::max(PriceScale(deal.instrument1), PriceScale(deal.instrument2));
-      if (!Meets(price1 - price2, deal.compare, deal.triggerValue, scale)) continue;
+      if (!Meets(price1 - price2, deal.compare, deal.triggerValue)) continue;
       deal.state = kDealFired;
       fired = true;
       if (deal.lots1 > 0 && deal.lots2 > 0) {
@@ -156,13 +159,12 @@ int TAlarmEngine::Check(const STKPTR& instrument, const STKREAL& quote) {
   bool defaultSound = false;
   if (const Run* run = AlarmsOf(instrument)) {
     const DWORD divisor = DivisorOf(instrument);
-    const double scale = PriceScale(instrument);
     AlarmData* alarms = Alarms.GetData();
     const int* positions = byInstrument_.data() + run->first;
     for (int k = 0; k < run->count; ++k) {
       AlarmData& alarm = alarms[positions[k]];
       if (alarm.triggerBits != 0) continue;
-      const DWORD bits = LimitsMet(alarm, quote, divisor, scale);
+      const DWORD bits = LimitsMet(alarm, quote, divisor);
       if (!bits) continue;
       Trigger(alarm, bits, defaultSound);
       alarmFired = true;

@@ -441,6 +441,9 @@ void TDealForm::Button3Click() {
     if (!TypedLots(Edit13, deal.lots1)) return;
     deal.kind = kDealPrice;
     deal.instrument1 = slots_[0];
+    // A price order names no second instrument by the zero key (market 0,
+    // instrument 0), the key its stored record is read back with.
+    deal.instrument2 = STKPTR(0, 0, 0);
     deal.side1 = static_cast<SHORT>(ComboBox2->ItemIndex());
     deal.openClose1 = static_cast<SHORT>(ComboBox3->ItemIndex());
     deal.priceSource = static_cast<SHORT>(ComboBox4->ItemIndex());

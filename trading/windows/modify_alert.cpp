@@ -1,5 +1,6 @@
 #include "trading/windows/modify_alert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,19 @@ float& FieldOf(AlarmData& alarm, int row) {
 bool FileThere(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The limit in `decimals` decimals, or in as many more as it needs to read
+// back as itself: a limit typed finer than the instrument's ticks (49.995),
+// or lots with a fraction, stays what it is when the dialog is left with OK.
+std::string LimitEditText(float value, int decimals) {
+  constexpr int kMostDecimals = 6;
+  std::string text;
+  for (int d = std::clamp(decimals, 0, kMostDecimals); d <= kMostDecimals; ++d) {
+    text = FormatDecimals(value, d);
+    if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == value) break;
+  }
+  return text;
 }
 
 }  // namespace
@@ -65,7 +79,7 @@ TModifyAlert::TModifyAlert(TComponent* owner, const AlarmData& alarm) : TForm(ow
     Edits[row]->SetEnabled(false);
     const float value = FieldOf(alarm_, row);
     if (IsSet(value)) {
-      Edits[row]->SetText(row < 2 ? FormatDecimals(value, decimals).c_str() : FormatDecimals(value, 0).c_str());
+      Edits[row]->SetText(LimitEditText(value, row < 2 ? decimals : 0).c_str());
       Edits[row]->SetEnabled(true);
       CheckBoxes[row]->SetChecked(true);
     }

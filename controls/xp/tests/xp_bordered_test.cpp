@@ -90,9 +90,13 @@ TEST_F(XPBorderedTest, TheComboButtonFollowsThePointer) {
   drive::MouseMove(hwnd, 10, 10);
   EXPECT_TRUE(faceIs(RGB(221, 239, 253)));
   EXPECT_EQ(combo->ButtonState(), ComboButtonState::kHot);
+  // A move the combo box does not take ends there: it never comes back as
+  // another move, so the program comes to rest under a pointer that stays.
+  EXPECT_TRUE(drive::PumpUntilIdle());
   drive::MouseMove(form.Handle(), 300, 200);
   EXPECT_TRUE(faceIs(RGB(183, 207, 251)));
   EXPECT_EQ(combo->ButtonState(), ComboButtonState::kNormal);
+  EXPECT_TRUE(drive::PumpUntilIdle());
 }
 
 TEST_F(XPBorderedTest, APriceEditTakesOnlyWhatKeepsItAPrice) {

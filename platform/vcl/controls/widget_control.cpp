@@ -332,8 +332,17 @@ void TWidgetControl::ForwardMouse(const TMessage& message) {
   }
   QPoint local = target->mapFrom(widget, at);
   QMouseEvent e(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held, HeldModifiers());
-  Delivering d;
-  QCoreApplication::sendEvent(target, &e);
+  // The window has had this message: an event the widget leaves unaccepted
+  // (a combo box takes no plain moves) ends at the widget. Passed on to the
+  // window's own widget it would come back as a new message of the same
+  // point, for ever, and nothing would be painted any more.
+  const bool stopped = widget->testAttribute(Qt::WA_NoMousePropagation);
+  widget->setAttribute(Qt::WA_NoMousePropagation);
+  {
+    Delivering d;
+    QCoreApplication::sendEvent(target, &e);
+  }
+  if (QWidget* still = Widget()) still->setAttribute(Qt::WA_NoMousePropagation, stopped);
 }
 
 void TWidgetControl::DefaultHandler(TMessage& message) {

@@ -200,7 +200,8 @@ TEST_F(AlarmEngineTest, PriceOrdersWatchTheirSourceAndSkipMissingPrices) {
 
 // Limits and triggers are kept as floats, most of which cannot hold the
 // price typed (450.04 is kept as 450.0400085, 3.86 as 3.8599999): they meet
-// the price they name, in the instrument's decimals, and not one unit beside.
+// the price they name and not one unit beside; one finer than the ticks
+// keeps its place between them.
 TEST_F(AlarmEngineTest, DecimalLimitsAndTriggersMeetThePriceTheyName) {
   struct Case {
     const char* name;
@@ -222,6 +223,12 @@ TEST_F(AlarmEngineTest, DecimalLimitsAndTriggersMeetThePriceTheyName) {
       {"order <= 3.86 a unit over", 100, true, 1, 3.86f, 387, false},
       {">= 450.04 at", 100, true, 0, 450.04f, 45004, true},
       {"order <= 0.7 at, one decimal", 10, true, 1, 0.7f, 7, true},
+      // A limit finer than the ticks stays between them.
+      {"upper 49.995 a tick under", 100, false, 0, 49.995f, 4999, false},
+      {"upper 49.995 a tick over", 100, false, 0, 49.995f, 5000, true},
+      {"lower 450.045 a tick over", 100, false, 1, 450.045f, 45005, false},
+      {"order <= 3.865 at 3.87", 100, true, 1, 3.865f, 387, false},
+      {"order >= 3.865 at 3.87", 100, true, 0, 3.865f, 387, true},
   };
   for (const Case& c : cases) {
     divisor = c.divisor;

@@ -106,8 +106,15 @@ TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
   EXPECT_EQ(Deal(1).kind, kDealSpread);
 
   engine->Save();
+  const auto stored = [] {
+    std::ifstream in("DEALLIST.SET", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string saved = stored();
   TAlarmEngine reloaded(Services());
   ASSERT_EQ(reloaded.Deals.GetCount(), 2);
+  reloaded.Save();
+  EXPECT_EQ(stored(), saved) << "the reloaded list is stored byte for byte as before";
   EXPECT_EQ(reloaded.Deals.GetData()[0].lots1, 5);
   EXPECT_FLOAT_EQ(reloaded.Deals.GetData()[0].triggerValue, 3.3f);
   EXPECT_EQ(reloaded.Deals.GetData()[1].lots2, 4);

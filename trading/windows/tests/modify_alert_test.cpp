@@ -87,4 +87,24 @@ TEST_F(ModifyAlertTest, UncheckingEmptiesAndAMissingWaveAnsweredNoBecomesTheDefa
   EXPECT_EQ(dialog.Alarm().priceUpper, 51.0f);
 }
 
+// Limits typed finer than the field shows them come back as typed: OK on an
+// untouched dialog keeps every one.
+TEST_F(ModifyAlertTest, OkOnAnUntouchedDialogKeepsEveryLimit) {
+  AlarmData alarm = EmptyAlarm(STKPTR(0, 0, 1));
+  alarm.priceUpper = 49.995f;
+  alarm.priceLower = 450.04f;
+  alarm.curLotsLimit = 2.5f;
+  alarm.volumeLimit = 68500;
+  alarm.amountLimit = 0.125f;
+  TModifyAlert dialog(nullptr, alarm);
+  dialog.Button1Click();
+  ASSERT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_EQ(dialog.Alarm().priceUpper, alarm.priceUpper);
+  EXPECT_EQ(dialog.Alarm().priceLower, alarm.priceLower);
+  EXPECT_EQ(dialog.Alarm().curLotsLimit, alarm.curLotsLimit);
+  EXPECT_EQ(dialog.Alarm().volumeLimit, alarm.volumeLimit);
+  EXPECT_EQ(dialog.Alarm().amountLimit, alarm.amountLimit);
+  EXPECT_EQ(dialog.Edits[3]->Text(), "68500");
+}
+
 }  // namespace
