@@ -467,6 +467,11 @@ void TTechForm::WndProc(TMessage& message) {
         if (crossOn) {
           DrawCrossHair(nullptr);
           crossPt = {-1, -1};
+        } else if (!dragging && splitDrag == 0 && !zoomBand) {
+          // Without the cross-hair the point only places the tags: kept, the
+          // next repaint (a live tick) would put the value tag back where
+          // the mouse left the chart.
+          crossPt = {-1, -1};
         }
       }
       message.Result = 0;

@@ -11,6 +11,7 @@
 #include "feed/login/tests/login_test_support.h"
 #include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
+#include "platform/testing/input/pointer.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
 #include "shell/entry/user_files.h"
@@ -250,6 +251,23 @@ TEST_F(TechInputTest, EscapeLeavesTheCrossHairFirst) {
   EXPECT_FALSE(view->crossOn);
   EXPECT_FALSE(view->Panel2->Visible());
   EXPECT_EQ(page->Views()[0], view);
+}
+
+// The mouse passes over the chart without the cross-hair and leaves the
+// program: its tags go, and the next repaint (a live tick's) brings none back.
+TEST_F(TechInputTest, TagsStayGoneAfterTheMouseLeaves) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const drive::WindowImage clean = drive::GrabWindow(view->Handle());
+  const RECT plot = view->PlotRect(0);
+  MoveTo(view, (plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+  ASSERT_FALSE(view->crossOn);
+  ASSERT_NE(drive::GrabWindow(view->Handle()).pixels, clean.pixels);
+  drive::MouseLeaveProgram(view->Handle());
+  EXPECT_TRUE(drive::PumpUntil([&] { return !view->leaveTracking; }, drive::kPumpTimeoutMs));
+  EXPECT_EQ(drive::GrabWindow(view->Handle()).pixels, clean.pixels);
+  view->Refresh(true);
+  EXPECT_EQ(drive::GrabWindow(view->Handle()).pixels, clean.pixels);
 }
 
 TEST_F(TechInputTest, DraggingTheTimeBandScrollsByWholeSlots) {
