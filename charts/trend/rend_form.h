@@ -153,6 +153,9 @@ class TRendForm : public TDrawView {
   void HideDataWindow();
   void MoveCursorTo(int x, int y);
   void TrackAt(int x, int y);
+  // Asks once for the leave notice of the pointer; one not over the chart
+  // has it come at once.
+  void TrackPointer();
 
   // Side grids (side_grids.cpp).
   void DrawGrid1DrawCell(int col, int row, const TRect& rect);

@@ -55,12 +55,15 @@ void TRendForm::MoveCursorTo(int x, int y) {
 
 void TRendForm::HideDataWindow() { WatchPage->SetVisible(false); }
 
+void TRendForm::TrackPointer() {
+  if (MouseTracked) return;
+  TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
+  TrackMouseEvent(&track);
+  MouseTracked = true;
+}
+
 void TRendForm::FormMouseMove(int x, int y) {
-  if (!MouseTracked) {
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
-    TrackMouseEvent(&track);
-    MouseTracked = true;
-  }
+  TrackPointer();
   if (IgnoreNextMove) {
     IgnoreNextMove = false;
     return;

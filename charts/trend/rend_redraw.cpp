@@ -87,7 +87,12 @@ void TRendForm::Redraw(bool reload, bool live) {
   POINT at{};
   GetCursorPos(&at);
   ::ScreenToClient(Handle(), &at);
-  if (MouseTracked || CrossHairOn) TrackAt(at.x, at.y);
+  if (!MouseTracked && !CrossHairOn) return;
+  // The cross-hair follows the pointer as a move would; a pointer that is no
+  // longer over the chart has its leave come, which takes the cross-hair and
+  // the data window's values away again.
+  TrackPointer();
+  TrackAt(at.x, at.y);
 }
 
 void TRendForm::CaptureFrame() {

@@ -2,7 +2,8 @@
 // Esc, a view saved in tick mode, dated days and weekends, the history menu's
 // chained requests, paging through a list, the live path drawing the same
 // pixels as a full repaint, the scale labels by width, days and market type,
-// the first trade in the tick report, the detail grid and the distribution,
+// the data window after the pointer left, the first trade in the tick
+// report, the detail grid and the distribution,
 // prices past a float's precision, the property dialog of a flagged class
 // and the distribution's rows by market type.
 #include <gtest/gtest.h>
@@ -647,6 +648,55 @@ TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
   }
   EXPECT_EQ(spacings, (std::vector<float>{3, 2, 1, 0.5f, 0.25f, 0.25f, 0.25f}));
   EXPECT_EQ(view->Ticks.visible, 1000);
+}
+
+// The cross-hair put on by the keys, then the pointer goes to another view:
+// the data window shows dashes, and a live redraw after that shows no values
+// of the point under the pointer's x either, in the minute trend and in ticks.
+TEST_F(RendFormTest, TheDataWindowKeepsItsDashesAfterThePointerLeft) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  for (const DWORD flags : {0u, kTrendModeTicks}) {
+    if (flags) {
+      WORD escape = VK_ESCAPE;
+      view->FormKeyDown(escape, TShiftState());
+      view->RunViewCommand(kCmdToggleTickMode, 0);
+      ASSERT_EQ(view->Attr.viewFlags, kTrendModeTicks);
+      Quote(view->Attr.instrument).prevClose = 1000;
+      std::vector<TICKREC> ticks;
+      for (int i = 0; i < 30; ++i)
+        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
+                                5000.0f, 0, {}});
+      SetTicks(*view, ticks);
+    } else {
+      FeedMinutes(*view, 30);
+    }
+    view->Redraw(true);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const RECT plot = flags ? view->Ticks.PlotRect() : view->Trend.PlotRect();
+    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+    ClientToScreen(view->Handle(), &at);
+    SetCursorPos(at.x, at.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    WORD key = VK_LEFT;
+    view->FormKeyDown(key, TShiftState());
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(view->CrossHairOn) << flags;
+    ASSERT_NE(std::string(view->Label7->Caption().c_str()), "------") << flags;
+
+    // Straight above the cross-hair, outside the chart's window.
+    POINT away{};
+    GetCursorPos(&away);
+    POINT top{0, -40};
+    ClientToScreen(view->Handle(), &top);
+    away.y = top.y;
+    SetCursorPos(away.x, away.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(std::string(view->Label7->Caption().c_str()), "------") << flags << " after the leave";
+    view->Redraw(false);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(std::string(view->Label7->Caption().c_str()), "------") << flags << " after a redraw";
+  }
 }
 
 // The first trade measures its open interest against yesterday's whenever
