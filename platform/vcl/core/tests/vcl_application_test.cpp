@@ -82,7 +82,10 @@ TEST(VclApplication, OnMessageSeesMessagesFirstAndCanKeepThem) {
   form.OnResize = [&](TObject*) {};
   form.OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++reached; };
   std::vector<UINT> seen;
+  // The hook sees every message of the thread: a timer an earlier test of the
+  // run left behind may come in between; only the form's are counted.
   Application->OnMessage = [&](MSG& msg, bool& handled) {
+    if (msg.hwnd != form.Handle()) return;
     seen.push_back(msg.message);
     handled = msg.wParam == 1;
   };

@@ -78,6 +78,8 @@ TEST(VclFormOwner, AModalDialogIsTheDialogOfTheWindowItWasOpenedFrom) {
     wizard.OnShow = [](TObject*) { SetTimer(nullptr, 0, 1, LookAtDialog); };
     EXPECT_EQ(vcl_test::ShowModalBounded(&wizard), mrOk);
     gProbe = nullptr;
+    // The plain Show below starts no probe timer that would outlive the test.
+    wizard.OnShow = nullptr;
     EXPECT_EQ(probe.transientFor, c.opener->Handle());
     EXPECT_TRUE(probe.topMost);
     EXPECT_EQ(GetWindow(wizard.Handle(), GW_OWNER), frame.Handle());
