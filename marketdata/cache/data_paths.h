@@ -12,5 +12,6 @@ constexpr int kUserDirSize = 260;
 // start-up; the "%s" of %sSETTING.INI, %sHotKey.ini and the other user files.
 extern char gUserDir[kUserDirSize];
 
-// gUserDir followed by `name`, cut to fit `size` bytes; returns `out`.
+// gUserDir followed by `name` in `size` bytes; empty when it does not fit,
+// so that no file of another name is opened. Returns `out`.
 char* UserFilePath(const char* name, char* out, int size);

@@ -20,8 +20,11 @@ std::string ApplicationDataFolder() {
   return kFallbackFolder;
 }
 
+// A folder whose files' paths pass MAX_PATH is as unusable as one that refuses
+// the test file: the user files' paths are built in MAX_PATH buffers.
 bool CanCreateFileIn(const std::string& folder) {
   const std::string test = folder + kAccessTestFile;
+  if (test.size() >= MAX_PATH) return false;
   const int file = FileOpen(test.c_str(), "wb");
   if (file == -1) return false;
   FileClose(file);

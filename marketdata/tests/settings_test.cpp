@@ -81,6 +81,24 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
   EXPECT_EQ(GetFileAttributesA(kUserPathIni), INVALID_FILE_ATTRIBUTES);
 }
 
+// A user folder too long for its files' paths is no home for them: the folder
+// is chosen as one that refuses the test file, and a path that does not fit
+// names no file rather than a shorter one that a save would write over.
+TEST_F(SettingsTest, AUserFolderTooLongForItsFilesIsNotUsed) {
+  const std::string deep = "..\\users\\" + std::string(245, 'd');  // writable, but "AccesChk.tmp" passes MAX_PATH
+  WritePrivateProfileStringA("Path", "UserPath", deep.c_str(), kUserPathIni);
+  StartUserSettings();
+  EXPECT_NE(std::string(gUserDir), deep + "\\");
+  EXPECT_LT(strlen(gUserDir) + strlen("AccesChk.tmp"), static_cast<size_t>(MAX_PATH));
+  EXPECT_EQ(UserPathSetting(), std::string(gUserDir));
+
+  strcpy(gUserDir, (deep + "\\").c_str());
+  char path[MAX_PATH];
+  EXPECT_STREQ(UserFilePath("SETTING.INI", path, sizeof path), "");
+  EXPECT_STREQ(UserFilePath("a", path, sizeof path), (deep + "\\a").c_str());
+  DeleteFileA(kUserPathIni);
+}
+
 TEST_F(SettingsTest, UserFilesAreSeededOnce) {
   SetClock(2026, 12, 12, 7, 45);
   WritePrivateProfileStringA("Path", "UserPath", "..\\users\\carol", kUserPathIni);
