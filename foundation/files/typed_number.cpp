@@ -20,16 +20,28 @@ std::string Trimmed(const char* text) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-// Digits grouped by commas, beginning and ending with a digit; the digits
-// alone are appended to `digits`.
+// Digits, plain or grouped in thousands ("68500", "68,500"): one to three
+// digits before the first comma and exactly three after each, so that a
+// comma typed for a point ("3,5") or a slip ("68,50") is no number rather
+// than a number ten or a hundred times off. The digits alone are appended
+// to `digits`.
 bool GroupedDigits(const std::string& s, std::string& digits) {
-  if (s.empty() || !IsDigit(s.front()) || !IsDigit(s.back())) return false;
+  if (s.empty()) return false;
+  const bool grouped = s.find(',') != std::string::npos;
+  size_t run = 0;  // digits since the last comma
+  bool firstGroup = true;
   for (char c : s) {
-    if (c == ',') continue;
+    if (c == ',') {
+      if (run == 0 || run > 3 || (!firstGroup && run != 3)) return false;
+      firstGroup = false;
+      run = 0;
+      continue;
+    }
     if (!IsDigit(c)) return false;
     digits += c;
+    ++run;
   }
-  return true;
+  return !grouped || run == 3;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Numbers typed into a dialog's edit, read as the user sees them: digits
-// grouped by commas as an up-down writes them, an optional sign and blanks
-// around. Anything else ("l00", "1e3", "0x10", "3.5元") is not a number,
+// Numbers typed into a dialog's edit, read as the user sees them: digits,
+// plain or grouped in thousands by commas as an up-down writes them, an
+// optional sign and blanks around. Anything else ("l00", "1e3", "0x10",
+// "3,5", "3.5元") is not a number,
 // never the part of it that happens to read as one.
 #pragma once
 

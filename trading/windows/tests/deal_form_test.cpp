@@ -226,7 +226,7 @@ TEST_F(DealFormTest, TypedLotsAreTakenAsTypedOrRefused) {
   } cases[] = {
       {"5000", 0, "下单手数超出范围。  "}, {"12a", 0, "请指定手数。  "},  {"", 0, "请指定手数。  "},
       {"-3", 0, "下单手数超出范围。  "},   {"0", 0, "请指定手数。  "},    {"99999999999999", 0, "下单手数超出范围。  "},
-      {" 7 ", 7, nullptr},                 {"1,000", 1000, nullptr},
+      {" 7 ", 7, nullptr},                 {"1,000", 1000, nullptr},     {"1,0", 0, "请指定手数。  "},
   };
   TXPEdit* const priceLots = form->Edit13;
   TXPEdit* const batchLots = form->Edit16;
@@ -296,6 +296,8 @@ TEST_F(DealFormTest, TypedPricesAreTakenAsTypedOrRefused) {
       {"68,500", true, 68500}, {" 3.86 ", true, 3.86},   {"1,000.5", true, 1000.5}, {"12.", true, 12},
       {"l00", false, 0},       {"68.500,5", false, 0},   {"1e3", false, 0},         {"0x10", false, 0},
       {"12a", false, 0},       {"3..5", false, 0},       {"nan", false, 0},         {"-", false, 0},
+      {"3,5", false, 0},       {"68,50", false, 0},      {"1,0000", false, 0},      {"1,000,00.5", false, 0},
+      {"12,345,678", true, 12345678}, {"+68,500", true, 68500},
   };
   for (const Field& f : fields) {
     for (const Case& c : cases) {
