@@ -32,3 +32,13 @@ int GbkCharOffset(const char* text, size_t length, size_t byteOffset) {
   }
   return chars;
 }
+
+bool ContainsGbkText(const char* text, const char* wanted) {
+  const size_t length = std::strlen(text);
+  const size_t wantedLength = std::strlen(wanted);
+  const char* end = text + length;
+  // `at` never passes `end`: a step of two is taken only over two bytes.
+  for (const char* at = text; wantedLength <= static_cast<size_t>(end - at); at += IsDoubleByteAt(at, end) ? 2 : 1)
+    if (std::memcmp(at, wanted, wantedLength) == 0) return true;
+  return false;
+}

@@ -1,4 +1,4 @@
-// Cutting GBK text to a byte limit without splitting a double-byte
+// Cutting and searching GBK text without splitting a double-byte
 // character.
 #pragma once
 
@@ -14,3 +14,7 @@ void CopyGbkField(char* field, size_t size, const char* text, size_t length);
 // Byte offset -> character offset (a double-byte character counts as one),
 // for edits that count characters.
 int GbkCharOffset(const char* text, size_t length, size_t byteOffset);
+// Whether `wanted` occurs in `text` (both NUL-terminated) starting on a
+// character boundary, byte for byte: "虾" is not found in "上海", whose
+// bytes hold it across the two characters.
+bool ContainsGbkText(const char* text, const char* wanted);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formula/language/gbk_cut.h"
+
 namespace {
 
 // Values are read as the table reads them: at most 254 bytes count.
@@ -76,7 +78,7 @@ bool cls_msg_branch::Load(int type, int index) {
 
 bool cls_msg_branch::Matches(const char* title) const {
   for (const std::string& keyword : keywords)
-    if (std::strstr(title, keyword.c_str())) return true;
+    if (ContainsGbkText(title, keyword.c_str())) return true;
   return false;
 }
 

@@ -436,7 +436,7 @@ void TMsgForm::SearchNews(const char* text) {
     AddHeadlineRows(copied, [&wanted](const NEWSITEM& item) {
       char title[128] = {};
       std::memcpy(title, item.title, std::min<size_t>(kNewsTitleSize, 127));
-      return std::strstr(title, wanted.c_str()) != nullptr;
+      return ContainsGbkText(title, wanted.c_str());
     });
   }
   if (NewsList->CanFocus()) NewsList->SetFocus();

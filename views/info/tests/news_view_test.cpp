@@ -182,6 +182,31 @@ TEST_F(NewsViewTest, BranchTabsFilterTitlesByKeyword) {
     if (news->RowValue(row) > 0) EXPECT_NE(Row(row).find("原油"), std::string::npos) << Row(row);
 }
 
+// "上海" holds the bytes of "虾" across its two characters: neither the
+// search nor a branch keyword finds a text that is not there.
+TEST_F(NewsViewTest, SearchesAndBranchesMatchWholeCharactersOnly) {
+  realtime->PushNewsHeader(1, 500, (1000u << 20) | 1211u, "上海铜价收高");
+  ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 500; }, kBoundMs));
+  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
+  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
+  const struct {
+    const char* text;
+    bool found;
+  } cases[] = {{"虾", false}, {"海铜", true}, {"上海", true}, {"收高", true}};
+  for (const auto& c : cases) {
+    news->ComboBox1->SetText(c.text);
+    news->XPButton1Click();
+    EXPECT_EQ(RowOf(500) >= 0, c.found) << "search " << c.text;
+    WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", (std::string("分支,") + c.text).c_str(), kNewsTypeIni);
+    LoadNewsTypeTable();
+    news->BuildTypeTabs();
+    news->SearchPageTab->SetActiveTabItem(1);
+    news->BranchPageTab->SetActiveTabItem(1);
+    EXPECT_EQ(RowOf(500) >= 0, c.found) << "branch " << c.text;
+    news->SearchPageTab->SetActiveTabItem(0);
+  }
+}
+
 TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreChosen) {
   WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
   WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
