@@ -27,6 +27,10 @@ constexpr UINT WM_QUICK_DEAL = WM_USER + 1541;
 constexpr UINT WM_INDICATOR_CHANGED = WM_USER + 1101;
 constexpr WPARAM kIndicatorNameOwned = 1;
 constexpr UINT WM_DATA_ARRIVED = WM_USER + 1600;
+// Sub-kind of a name table's arrival (kind 6) sent just before the new table
+// replaces the one in use: what names instruments by their place in the old
+// table writes them down by code while it still can.
+constexpr WORD kNameTableReplacing = 1;
 constexpr UINT WM_REBUILD_SUBSCRIPTION = WM_USER + 1602;
 
 // The lParam of WM_CONNECTION_LOST.

@@ -33,7 +33,8 @@ GatheredNameTable gGathered[kMaxMarkets];
 
 }  // namespace
 
-bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length) {
+bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length,
+                         const std::function<void()>& replacing) {
   if (!market.names || market.market >= kMaxMarkets) return false;
   GatheredNameTable& table = gGathered[market.market];
   if (index == 0) {
@@ -52,6 +53,7 @@ bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* 
   }
   table.nextPart = index + 1;
   if (index + 1 < count) return false;
+  if (replacing) replacing();
   const int kept = std::min(table.count, static_cast<int>(market.capacity));
   std::memcpy(market.names, table.records.get(), static_cast<size_t>(kept) * kStkNameSize);
   market.count = kept;

@@ -2,6 +2,8 @@
 // written to nametbl.<ext> once complete.
 #pragma once
 
+#include <functional>
+
 #include "marketdata/instruments/market_data.h"
 
 // Appends the whole 32-byte records of `bytes`, as far as the capacity allows.
@@ -12,7 +14,10 @@ void AppendNameRecords(TMarketData& market, const BYTE* bytes, int length);
 // come and its records are the market's table (count included). Part 0 drops
 // any table still being gathered for the market; a part out of sequence drops
 // it too.
-bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length);
+// `replacing` runs once the table is whole, just before it replaces the
+// market's table.
+bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length,
+                         const std::function<void()>& replacing = {});
 // Drops the tables still being gathered (the link closed).
 void DropGatheredNameTables();
 // Cuts trailing blanks of codes and names, sets each record's market, class

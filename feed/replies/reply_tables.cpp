@@ -106,7 +106,13 @@ void OnPasswordChanged(const ReplyPart& part) {
 void OnNameTable(const ReplyPart& part) {
   TMarketData* market = ReplyMarket(part.body[0]);
   if (!market) return;
-  if (!GatherNameTablePart(*market, part.head.partIndex, part.head.partCount, part.body + 1, part.length - 1))
+  const auto replacing = [market] {
+    if (gMainFrameWnd)
+      SendMessageA(gMainFrameWnd, WM_DATA_ARRIVED, static_cast<WPARAM>(kWireNameTable) << 16 | kNameTableReplacing,
+                   market->market);
+  };
+  if (!GatherNameTablePart(*market, part.head.partIndex, part.head.partCount, part.body + 1, part.length - 1,
+                           replacing))
     return;
   StoreNameTable(*market);
   if (gMainFrameWnd)

@@ -11,6 +11,7 @@
 
 #include "feed/realtime/quote_change_ring.h"
 #include "feed/realtime/realtime_records.h"
+#include "feed/requests/request_operations.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
@@ -23,6 +24,7 @@
 #include "shell/view/registry.h"
 #include "shell/view/tests/probe_view.h"
 #include "trading/alarm/alarm_engine.h"
+#include "trading/alarm/instrument_text.h"
 #include "trading/install.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
@@ -213,6 +215,42 @@ TEST_F(AlarmFrameTest, AReloadedAlarmKeepsItsInstrumentsClass) {
   EXPECT_TRUE(drive::PumpUntil(
       [&] { return engine->Alarms.GetData()[0].triggerBits != 0 && engine->Deals.GetData()[0].state == kDealFired; },
       kBoundMs));
+}
+
+// The name tables the day's roll asks for again may list the contracts in
+// new places: an alarm and a conditional order stay on the instruments they
+// were set on, never on whatever took their old place.
+TEST_F(AlarmFrameTest, AlarmsAndOrdersKeepTheirInstrumentsWhenTheNameTablesChange) {
+  CreateFrame(LogInAsTrader);
+  ASSERT_NE(frame, nullptr);
+  TAlarmEngine* engine = AlarmEngine();
+  ASSERT_NE(engine, nullptr);
+  // The table in use lists the first two instruments of markets 0 and 1 the
+  // other way round from the server's.
+  std::string watched[2];
+  for (int m = 0; m < 2; ++m) {
+    TMarketData* market = gMarkets[m];
+    ASSERT_TRUE(market && market->count >= 3) << m;
+    std::swap(market->names[0], market->names[1]);
+    market->names[0].index = 0;
+    market->names[1].index = 1;
+    watched[m] = InstrumentCode(STKPTR(m, 0, 1));
+  }
+  AlarmData alarm = EmptyAlarm(STKPTR(1, 0, 1));
+  alarm.priceUpper = 1e9f;
+  ASSERT_EQ(engine->AddAlarm(alarm), 0);
+  engine->Deals.Add(PriceOrder(STKPTR(0, 0, 1), 1, 99999));
+
+  RequestNameTable(0);
+  RequestNameTable(1);
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return InstrumentCode(STKPTR(0, 0, 0)) == watched[0] && InstrumentCode(STKPTR(1, 0, 0)) == watched[1]; },
+      kBoundMs));
+  drive::PumpUntilIdle();
+  ASSERT_EQ(engine->Alarms.GetCount(), 1);
+  ASSERT_EQ(engine->Deals.GetCount(), 1);
+  EXPECT_EQ(InstrumentCode(engine->Alarms.GetData()[0].instrument), watched[1]);
+  EXPECT_EQ(InstrumentCode(engine->Deals.GetData()[0].instrument1), watched[0]);
 }
 
 TEST_F(AlarmFrameTest, TheChartOfAFiredAlarmFollowsTickFirst) {

@@ -414,7 +414,8 @@ TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
   EXPECT_STREQ(grains.names[0].name, "n");
   EXPECT_EQ(grains.names[1].index, 1);
   EXPECT_EQ(ReadBytes(MarketFile(CacheMarkets()[kGrains], "nametbl")).size(), 64u);
-  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, 0, kGrains)}));
+  // Told just before the table in use is replaced, and once it is.
+  EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, kNameTableReplacing, kGrains), Arrived(6, 0, kGrains)}));
 }
 
 TEST_F(ReplyTablesTest, OnlyACompleteNameTableReplyReplacesTheTableInUse) {
@@ -456,7 +457,7 @@ TEST_F(ReplyTablesTest, OnlyACompleteNameTableReplyReplacesTheTableInUse) {
     EXPECT_EQ(codes, c.codes) << c.name;
     const bool replaced = c.codes.front() != "A1";
     EXPECT_EQ(ReadBytes(file).size(), replaced ? c.codes.size() * sizeof(STKNAME) : stored.size()) << c.name;
-    EXPECT_EQ(Arrivals().size(), replaced ? 1u : 0u) << c.name;
+    EXPECT_EQ(Arrivals().size(), replaced ? 2u : 0u) << c.name;
   }
 }
 

@@ -112,9 +112,12 @@ TEST_F(FrameHubTest, AlarmsHearOfTheNewDayTheMarketTablesAndTheTriggeredWindow) 
        {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}, {WM_QUOTE_UPDATE, 2, 961}},
        {1, 0, 0, 0}},
       {"UTC midnight is 08:00 in China", {{WM_QUOTE_UPDATE, 2, 1439}, {WM_QUOTE_UPDATE, 2, 0}}, {}},
-      {"name table of market 0", {{WM_DATA_ARRIVED, kNameTable, 0}}, {}},
-      {"name table of market 1", {{WM_DATA_ARRIVED, kNameTable, 1}}, {0, 1, 1, 0}},
-      {"name table of market 2", {{WM_DATA_ARRIVED, kNameTable, 2}}, {}},
+      // Written down while the old table stands, read back against the new one.
+      {"a name table about to replace market 1's", {{WM_DATA_ARRIVED, kNameTable | kNameTableReplacing, 1}},
+       {0, 1, 0, 0}},
+      {"name table of market 0", {{WM_DATA_ARRIVED, kNameTable, 0}}, {0, 0, 1, 0}},
+      {"name table of market 1", {{WM_DATA_ARRIVED, kNameTable, 1}}, {0, 0, 1, 0}},
+      {"name table of market 2", {{WM_DATA_ARRIVED, kNameTable, 2}}, {0, 0, 1, 0}},
       {"the engine asks for its window", {{WM_SHOW_ALARMS, 0, 0}}, {0, 0, 0, 1}},
   };
   for (const Case& c : cases) {

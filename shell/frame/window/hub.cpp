@@ -250,13 +250,22 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
   if (DataAgentsOnArrival(wParam, lParam)) return;
   switch (kind) {
     case kArrivedNameTable: {
-      if (lParam != 1) return;
+      // The alarm lists name their instruments by place in the table: they
+      // are written down by code while the old table stands, and read back
+      // against the new one of whichever market changed.
+      if (sub == kNameTableReplacing) {
+        if (gAlarm) gAlarm->Save();
+        return;
+      }
+      if (lParam != 1) {
+        if (gAlarm) gAlarm->Load();
+        return;
+      }
       if (quoteBoard_->visible) {
         const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
         WritePrivateProfileStringA("Parameter", "QuoteBlock", block ? block->name : "",
                                    UserFile(kUserSettingIni).path);
       }
-      if (gAlarm) gAlarm->Save();
       ResetClassQuotesOfMarket(0);
       ResetClassQuotesOfMarket(1);
       if (gBlockGroup) gBlockGroup->RebuildBlocks();
