@@ -22,6 +22,7 @@
 #include "shell/frame/handlers/commands.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/window/service_standins.h"
+#include "shell/frame/window/view_instruments.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/menu_bar.h"
@@ -250,14 +251,18 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
   if (DataAgentsOnArrival(wParam, lParam)) return;
   switch (kind) {
     case kArrivedNameTable: {
-      // The alarm lists name their instruments by place in the table: they
-      // are written down by code while the old table stands, and read back
-      // against the new one of whichever market changed.
+      // The alarm lists and the views name their instruments by place in the
+      // table: they are written down by code while the old table stands, and
+      // found again in the new one of whichever market changed.
+      const int market = static_cast<int>(lParam);
       if (sub == kNameTableReplacing) {
         if (gAlarm) gAlarm->Save();
+        NoteViewInstruments(page_, market);
         return;
       }
-      if (lParam != 1) {
+      // Market 1's charts all start afresh below.
+      FollowViewInstruments(page_, market, market != 1);
+      if (market != 1) {
         if (gAlarm) gAlarm->Load();
         return;
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "feed/login/tests/login_test_support.h"
+#include "feed/requests/request_operations.h"
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/dialogs/index_param_dlg.h"
 #include "formula/dialogs/index_refline_dlg.h"
@@ -138,6 +139,26 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
   TTechForm* otherDay = nullptr;
   TTechForm* week = nullptr;
 };
+
+// The name tables asked for again after the day's roll may list the
+// contracts in new places: each chart stays on the instrument it shows and
+// loads it afresh, rather than showing whatever took its old place.
+TEST_F(TechFrameServerTest, ChartsKeepTheirInstrumentWhenTheNameTableListsItElsewhere) {
+  TMarketData& market = *gMarkets[0];
+  const int i = instrument.index;
+  ASSERT_LT(i + 1, market.count);
+  // The table in use lists the charts' instrument where the server's lists the next one.
+  std::swap(market.names[i], market.names[i + 1]);
+  market.names[i].index = static_cast<WORD>(i);
+  market.names[i + 1].index = static_cast<WORD>(i + 1);
+  const std::string shown = market.names[i].code;
+  RequestNameTable(0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return std::string(market.names[i + 1].code) == shown; }, kBoundMs));
+  for (TTechForm* chart : {day, otherDay, week}) {
+    EXPECT_EQ(chart->Attr.instrument.index, i + 1);
+    EXPECT_TRUE(drive::PumpUntil([&] { return chart->Loaded && chart->barCount > 20; }, kBoundMs));
+  }
+}
 
 // The parameter dialog on one day chart: cancel changes nothing anywhere; OK
 // applies the values to the chart, saves them for the day period and the
