@@ -14,6 +14,7 @@
 #include "marketdata/program_clock.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/messages.h"
+#include "shell/frame/window/unsaved_at_close.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr char kAlarmFile[] = "ALARM.SET";
 constexpr char kDealFile[] = "DEALLIST.SET";
 constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的内容有误，已被删除。  ";
+// The lists as the close's box names them.
+constexpr char kAlarmListName[] = "预警设置";
+constexpr char kDealListName[] = "条件触发交易列表";
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
@@ -76,11 +80,22 @@ TAlarmEngine::TAlarmEngine(AlarmServices services) : services_(std::move(service
 }
 
 TAlarmEngine::~TAlarmEngine() {
+  if (!shutDown_) Finish();
+}
+
+void TAlarmEngine::ShutDown(UnsavedAtClose& unsaved) {
+  const ListsWritten written = Finish();
+  if (!written.alarms) unsaved.Add(kAlarmListName);
+  if (!written.deals) unsaved.Add(kDealListName);
+}
+
+TAlarmEngine::ListsWritten TAlarmEngine::Finish() {
+  shutDown_ = true;
   orderWindow_.reset();
   alarmWindow_.reset();
   listDialog_.reset();
   sounds_.Stop();
-  Save();
+  return SaveLists();
 }
 
 bool TAlarmEngine::ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const {
@@ -134,25 +149,34 @@ void TAlarmEngine::LoadLists() {
   }
 }
 
-void TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes) {
+bool TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes) {
   const std::string path = PathIn(services_.userDir, name);
   if (unread) {
     // A file that cannot be set aside is kept in place of the list.
-    if (!SetFileAside(path.c_str()) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    if (!SetFileAside(path.c_str()) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     unread = false;
   }
-  ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
+  if (ReplaceFileContents(path.c_str(), bytes.data(), bytes.size())) return true;
+  // A file that already holds the list loses nothing.
+  std::vector<BYTE> present;
+  long long size = 0;
+  return ReadFile(name, present, size, bytes.size() + 1) && present == bytes;
 }
 
-void TAlarmEngine::Save() {
+TAlarmEngine::ListsWritten TAlarmEngine::SaveLists() {
   // Lists that could not take every stored record would write the files
-  // short.
-  if (listsShort_) return;
+  // short; the files keep what the lists could not hold.
+  if (listsShort_) return {};
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
-  WriteListFile(kAlarmFile, badAlarmFile_,
-                BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming));
-  WriteListFile(kDealFile, badDealFile_, BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming));
+  ListsWritten written;
+  written.alarms = WriteListFile(kAlarmFile, badAlarmFile_,
+                                 BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming));
+  written.deals =
+      WriteListFile(kDealFile, badDealFile_, BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming));
+  return written;
 }
+
+void TAlarmEngine::Save() { SaveLists(); }
 
 int TAlarmEngine::AddAlarm(AlarmData& alarm) {
   if (Alarms.GetCount() >= kMaxAlarms) return -1;

@@ -53,8 +53,10 @@ class TAlarmEngine : public TAlarm {
   // memory, the user is warned (kAlarmOutOfMemory) and the engine runs on
   // with what it has.
   explicit TAlarmEngine(AlarmServices services);
-  // Frees the windows, stops the sounds and saves both lists.
+  // Frees the windows, stops the sounds and saves both lists, unless
+  // ShutDown did so.
   ~TAlarmEngine() override;
+  void ShutDown(UnsavedAtClose& unsaved) override;
 
   void CheckQuote(STKPTR instrument, const void* quote) override;
   // 0 for a quote without a last price, else 1.
@@ -117,9 +119,18 @@ class TAlarmEngine : public TAlarm {
   double PriceOf(STKPTR instrument, STKPTR updated, const STKREAL& quote, int source) const;
   DWORD DivisorOf(STKPTR instrument) const { return services_.divisorOf ? services_.divisorOf(instrument) : 0; }
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
+  // Whether each list file holds its list after a save.
+  struct ListsWritten {
+    bool alarms = true;
+    bool deals = true;
+  };
+  // The windows freed, the sounds stopped and the lists saved, once.
+  ListsWritten Finish();
+  ListsWritten SaveLists();
   // Writes the list file `name`; one the last load could not read (`unread`)
-  // is first set aside under a name of its own.
-  void WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
+  // is first set aside under a name of its own. False when the file does not
+  // hold `bytes` afterwards.
+  bool WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
   void LoadLists();
 
   AlarmServices services_;
@@ -127,6 +138,7 @@ class TAlarmEngine : public TAlarm {
   bool badAlarmFile_ = false;  // a list file of another version or kind
   bool badDealFile_ = false;
   bool listsShort_ = false;  // the last load could not keep every record
+  bool shutDown_ = false;    // windows freed and lists saved for good
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "shell/dialogs/modal_showing.h"
+#include "shell/dialogs/shell_box.h"
 #include "shell/entry/user_files.h"
 
 const char AdjColumnNames[39][16] = {
@@ -18,6 +19,7 @@ const char AdjColumnNames[39][16] = {
 namespace {
 
 constexpr char kUnnamed[] = "未命名";
+constexpr char kNamesNotSaved[] = "设置文件无法写入，栏目方案的名称没有保存。  ";
 constexpr int kNameFieldSize = 16;
 constexpr int kFixedMax = 5;
 constexpr int kWidthWhenNotANumber = 9;
@@ -155,14 +157,15 @@ void TAdjTitle::LoadSchemes() {
   Current = 0;
 }
 
-void TAdjTitle::StoreSchemes() {
+bool TAdjTitle::StoreSchemes() {
   TABLEDEFS* tables = ColumnTables();
   const UserFile settings(kUserSettingIni);
+  bool named = true;
   for (int k = 0; k < kSchemeCount; ++k) {
     const ADJSCHEME& s = Schemes[k];
     char section[16];
     std::snprintf(section, sizeof section, "TableDef%d", k + 1);
-    WritePrivateProfileStringA(section, "Name", s.name, settings.path);
+    named = WritePrivateProfileStringA(section, "Name", s.name, settings.path) && named;
     if (!tables) continue;
     tables->count[k] = s.count;
     tables->fixed[k] = s.count > 0 ? std::clamp(s.fixed, 0, s.count - 1) : 0;
@@ -171,6 +174,7 @@ void TAdjTitle::StoreSchemes() {
       tables->width[k][j] = std::clamp(s.widths[j], kColumnWidthMin, kColumnWidthMax);
     }
   }
+  return named;
 }
 
 void TAdjTitle::ShowScheme(int scheme) {
@@ -294,6 +298,8 @@ bool RunColumnEditor(TComponent* owner, int scheme) {
   TAdjTitle editor(owner);
   editor.ShowScheme(scheme);
   if (ShowModalFlagged(editor) != mrOk) return false;
-  editor.StoreSchemes();
+  // The columns hold for the run and reach the file at shut-down; a name the
+  // file did not take is gone, and the user hears so.
+  if (!editor.StoreSchemes()) ShellBox(kNamesNotSaved, "错误", MB_OK | MB_ICONERROR);
   return true;
 }

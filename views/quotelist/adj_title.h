@@ -30,7 +30,8 @@ class TAdjTitle : public TForm {
   explicit TAdjTitle(TComponent* owner);
 
   void LoadSchemes();
-  void StoreSchemes();
+  // False when the settings file did not take every name.
+  bool StoreSchemes();
   void ShowScheme(int scheme);
 
   // Editing the current scheme, as the buttons do.

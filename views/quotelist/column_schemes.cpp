@@ -94,8 +94,8 @@ void LoadColumnTables(const MVCDATA_12* cellData) {
   for (int k = 0; k < kSchemeCount; ++k) LoadScheme(*gTables, k, cellData, settings.path);
 }
 
-void SaveColumnTables() {
-  if (!gTables) return;
+bool SaveColumnTables() {
+  if (!gTables) return true;
   const UserFile settings(kUserSettingIni);
   const TABLEDEFS& t = *gTables;
   // All seven schemes in one replacement of the file: a crash never leaves
@@ -110,7 +110,7 @@ void SaveColumnTables() {
     file.WriteString(section, "Id", Joined(t.id[k], count).c_str());
     file.WriteString(section, "ColWidth", Joined(t.width[k], count).c_str());
   }
-  file.UpdateFile();
+  return file.UpdateFile();
 }
 
 void ResetColumnTables() { gTables.reset(); }

@@ -5,7 +5,7 @@ IDropSource* (*gMakeDropSource)() = nullptr;
 InstrumentPickerTarget* gSelStockDlg = nullptr;
 TAlarm* gAlarm = nullptr;
 std::function<TAlarm*(TComponent*)> gMakeAlarm;
-void (*gSaveColumnTables)() = nullptr;
+bool (*gSaveColumnTables)() = nullptr;
 std::function<void(TComponent*, char, const char*)> gShowSysMsgWindow;
 std::function<void(TComponent*)> gRunBlockEditor;
 std::function<void(TComponent*, STKPTR)> gRunAddAlarm;

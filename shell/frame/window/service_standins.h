@@ -14,6 +14,7 @@
 #include "shell/frame/connection/subscription_keys.h"
 
 class TComponent;
+class UnsavedAtClose;
 
 // The one drag source every quote list uses, made by the entry after OLE
 // starts (through gMakeDropSource, which the quote lists set) and released
@@ -53,6 +54,11 @@ class TAlarm {
   // The push-list keys of armed alarms, then of armed orders (both legs of
   // two-legged ones), each only when `granted`; nothing past a full list.
   virtual void CollectSubscriptions(KeyList& /*push*/, const std::function<bool(const STKPTR&)>& /*granted*/) {}
+  // The frame's close, before it deletes the engine: what the destructor
+  // does (windows gone, sounds stopped, lists written), with each list that
+  // did not reach its file named in `unsaved`. The destructor then writes
+  // nothing again.
+  virtual void ShutDown(UnsavedAtClose& /*unsaved*/) {}
 };
 extern TAlarm* gAlarm;
 // Makes the engine once the user is logged in (the user folder known);
@@ -80,8 +86,9 @@ struct PickerChoice {
 extern std::function<bool(TComponent* owner, int mode, int market, PickerChoice& choice)> gRunSelStockChoiceDlg;
 
 // Writes the quote lists' column schemes to the user's settings at shut-down;
-// the quote lists put it here. Unset: nothing.
-extern void (*gSaveColumnTables)();
+// false when the file did not take them. The quote lists put it here. Unset:
+// nothing.
+extern bool (*gSaveColumnTables)();
 
 // The trading-program list dialog over ..\CFG\TRADING.INI [CONSIGN], shown
 // modally over `owner`; true when the program list changed. Order placement

@@ -1,5 +1,6 @@
 // The frame's close: whether it may close, and the teardown in its fixed order.
 #include <cstdio>
+#include <cstring>
 
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
@@ -13,6 +14,7 @@
 #include "shell/frame/connection/links.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/window/service_standins.h"
+#include "shell/frame/window/unsaved_at_close.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -28,6 +30,10 @@ constexpr char kBlankCellFirst[] = "请先指定空白窗口的内容。  ";
 constexpr int kWndPosFullScreen = 1;
 constexpr int kWndPosMaximised = 2;
 constexpr int kWndPosNormal = 0;
+// The parts of the user's files the close writes, as the box names them.
+constexpr char kFrameSettings[] = "主窗口设置";
+constexpr char kColumnSchemes[] = "栏目方案";
+constexpr char kLastPage[] = "最后打开的页面";
 
 // The frame's [Parameter] keys, written together in one replacement of the
 // file: each replacement waits for the disk twice (the file and its folder),
@@ -38,8 +44,8 @@ class ParameterWriter {
   void Text(const char* key, const char* value) { file_.WriteString("Parameter", key, value); }
   void Flag(const char* key, bool on) { Text(key, on ? "1" : "0"); }
   void Number(const char* key, int value) { file_.WriteInteger("Parameter", key, value); }
-  // Nothing is reported when the file cannot be written: the next start uses the old values.
-  void Write() { file_.UpdateFile(); }
+  // False when the file did not take the keys; the next start then uses the old values.
+  bool Write() { return file_.UpdateFile(); }
 
  private:
   TMemIniFile file_;
@@ -52,6 +58,14 @@ bool FillsWorkArea(TForm& frame) {
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   return frame.Width() >= work.right - work.left && frame.Height() >= work.bottom - work.top;
+}
+
+// The open page is remembered when its name was written, or when the file
+// already held it: an unchanged name is not lost.
+bool LastPageKept(const char* pageFile) {
+  if (WriteLastPage(pageFile)) return true;
+  char stored[kLastPageSize + 1];
+  return ReadLastPage(stored) && std::strncmp(stored, pageFile, kLastPageSize - 1) == 0;
 }
 
 bool HasBlankCell(const TMultiViewMain& page) {
@@ -116,6 +130,8 @@ void TMFrame::FormClose(TCloseAction& action) {
   delete gRealDataClnt;
   gRealDataClnt = nullptr;
 
+  // What does not reach the user's files is told in one box at the end.
+  UnsavedAtClose unsaved;
   ParameterWriter parameters;
   parameters.Flag("TickFirst", T1->Checked());
   parameters.Flag("TrendFirst", MenuItem94->Checked());
@@ -126,13 +142,14 @@ void TMFrame::FormClose(TCloseAction& action) {
   const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
   parameters.Text("QuoteBlock", block ? block->name : "");
   parameters.Text("WndPos", position);
-  parameters.Write();
-  if (gSaveColumnTables) gSaveColumnTables();
+  if (!parameters.Write()) unsaved.Add(kFrameSettings);
+  if (gSaveColumnTables && !gSaveColumnTables()) unsaved.Add(kColumnSchemes);
 
+  if (gAlarm) gAlarm->ShutDown(unsaved);
   delete gAlarm;
   gAlarm = nullptr;
   if (page_) {
-    if (!page_->PageFile().IsEmpty()) WriteLastPage(page_->PageFile().c_str());
+    if (!page_->PageFile().IsEmpty() && !LastPageKept(page_->PageFile().c_str())) unsaved.Add(kLastPage);
     page_->Perform(WM_CLOSE, 0, 0);
     delete page_;
     page_ = nullptr;
@@ -143,6 +160,7 @@ void TMFrame::FormClose(TCloseAction& action) {
   delete gBlockGroup;
   gBlockGroup = nullptr;
   DestroyMenuBarWindow();
+  unsaved.Tell();
   // The entry destroys the frame once the loop has ended.
   action = caHide;
 }

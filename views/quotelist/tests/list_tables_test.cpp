@@ -347,4 +347,49 @@ TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {
   }
 }
 
+// OK in the editor writes the scheme names at once. A settings file that
+// cannot take them (here a folder stands in its place) is said so; the
+// columns still hold for the run.
+TEST_F(ListTablesTest, SchemeNamesThatCannotBeWrittenAreReported) {
+  const UserFile settings(kUserSettingIni);
+  LoadColumnTables(nullptr);
+  for (bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable" : "a folder in place of the file");
+    if (!writable) {
+      DeleteFileA(settings.path);
+      ASSERT_TRUE(CreateDirectoryA(settings.path, nullptr));
+    }
+    boxes.clear();
+    ColumnTables()->count[0] = 16;
+    // The editor runs its own loop: a timer names scheme 0, drops its last column and clicks OK.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
+      for (int i = 0; i < Screen->FormCount(); ++i) {
+        auto* editor = dynamic_cast<TAdjTitle*>(Screen->Forms(i));
+        if (!editor || !editor->Visible()) continue;
+        KillTimer(nullptr, id);
+        editor->Edit4->SetText("自选");
+        editor->ListBox1->SetSelected(0, false);
+        editor->ListBox1->SetSelected(15, true);
+        editor->Button4Click();
+        platform::testing::Click(editor->Button5->Handle(), 5, 5);
+      }
+    });
+    const bool changed = RunColumnEditor(nullptr, 0);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ColumnTables()->count[0], 15) << "the columns hold for the run";
+    char name[16];
+    GetPrivateProfileStringA("TableDef1", "Name", "", name, sizeof name, settings.path);
+    if (writable) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_STREQ(name, "自选");
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "设置文件无法写入，栏目方案的名称没有保存。  ");
+      EXPECT_EQ(boxes[0].caption, "错误");
+    }
+  }
+  RemoveDirectoryA(settings.path);
+}
+
 }  // namespace
