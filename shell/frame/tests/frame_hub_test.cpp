@@ -70,43 +70,6 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
   int recalcs = 0;
 };
 
-// A window of the test's own that counts what another program passes it:
-// once it has its message, the messages passed before it were handled.
-constexpr UINT kMarkMessage = WM_USER + 99;
-int gMarks = 0;
-
-LRESULT CALLBACK MarkProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == kMarkMessage) ++gMarks;
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
-
-class Mark {
- public:
-  Mark() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = MarkProc;
-    wc.lpszClassName = kClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kClass, "mark", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~Mark() {
-    DestroyWindow(window_);
-    UnregisterClassA(kClass, nullptr);
-  }
-  // The program posts (or sends) the messages, then the mark; true once all were handled.
-  bool Pass(platform::testing::OtherProgram& program, std::vector<platform::testing::OtherProgram::Message> messages,
-            bool send) {
-    messages.push_back({window_, kMarkMessage, 0, 0});
-    gMarks = 0;
-    return program.Pass(messages, send) == static_cast<LRESULT>(messages.size()) &&
-           platform::testing::PumpUntil([] { return gMarks == 1; }, kBoundMs);
-  }
-
- private:
-  static constexpr char kClass[] = "KxHubTestMark";
-  HWND window_ = nullptr;
-};
-
 class WatchedAlarm : public TAlarm {
  public:
   void NewDay() override { ++gCalls.newDay; }
@@ -260,14 +223,13 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
       {f, WM_INDICATOR_CHANGED, kIndicatorNameOwned, kNoAddressHere},
       {f, WM_INDICATOR_CHANGED, 0, kNoAddressHere},
   };
-  Mark mark;
   for (bool send : {false, true}) {
     view->zoom = -1;
     frame->SetTradeWindow(nullptr);
     std::vector<drive::OtherProgram::Message> messages = addresses;
     messages.push_back({f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(peer), 0});
     messages.push_back({f, WM_DISPLAY_CHANGED, 0, 3});
-    EXPECT_TRUE(mark.Pass(other, messages, send)) << send;
+    EXPECT_TRUE(other.PassHandled(messages, send, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
   }
@@ -305,7 +267,6 @@ TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
 
   drive::OtherProgram other;
   ASSERT_NE(other.Ready(kBoundMs), nullptr);
-  Mark mark;
   const HWND f = frame->Handle();
   const struct {
     const char* what;
@@ -325,7 +286,7 @@ TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
       if (page->MaximisedView()) SendMessageA(page->Handle(), WM_PAGE_RESTORE_VIEW, 0, reinterpret_cast<LPARAM>(view));
       SendMessageA(f, WM_QUOTE_UPDATE, 2, 959);  // 23:59 in China
       const Effects before = effects();
-      EXPECT_TRUE(mark.Pass(other, {c.message}, send)) << c.what;
+      EXPECT_TRUE(other.PassHandled({c.message}, send, kBoundMs)) << c.what;
       EXPECT_EQ(effects(), before) << c.what << (send ? ", sent" : ", posted");
     }
     const Effects before = effects();
@@ -370,12 +331,11 @@ TEST_F(FrameHubTest, AnotherProgramPlacesNoQuickOrderAndNamesNoThirdProgramsWind
       {"the client's own window", {f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(clientWindow), 0}, clientWindow},
       {"a quick order", {f, WM_QUICK_DEAL, 0, 1}, nullptr},
   };
-  Mark mark;
   for (bool send : {false, true}) {
     for (const auto& c : cases) {
       gQuickOrders = 0;
       frame->SetTradeWindow(nullptr);
-      EXPECT_TRUE(mark.Pass(client, {c.message}, send)) << c.what;
+      EXPECT_TRUE(client.PassHandled({c.message}, send, kBoundMs)) << c.what;
       EXPECT_EQ(frame->TradeWindow(), c.taken) << c.what << " " << send;
       EXPECT_EQ(gQuickOrders, 0) << c.what << " " << send;
     }
