@@ -543,12 +543,18 @@ TEST_F(ReportFrameTest, ZoomAndColourSchemeKeepTheSortColumn) {
   }
 }
 
+// Where the request client leaves the ranking answer numbered `number`.
+std::string AnswerFile(int number) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  return temp + std::to_string(number) + ".tmp";
+}
+
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
-  char temp[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::snprintf(path, sizeof path, "%s%d.tmp", temp, 4321);
+  const std::string answer = AnswerFile(4321);
+  const char* path = answer.c_str();
   const STKITEM first = list->Rows[0];
   std::string records;
   for (int i = 0; i < list->RowCount; ++i) {
@@ -572,9 +578,8 @@ TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
 TEST_F(ReportFrameTest, AnotherProgramsRankingNoticesChangeNothing) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
-  char temp[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::snprintf(path, sizeof path, "%s%d.tmp", temp, 4322);
+  const std::string answer = AnswerFile(4322);
+  const char* path = answer.c_str();
   kxtest::WriteBytes(path, "x", 1);
   const DWORD column = list->Attr.sortColumn;
   const int counter = list->RequestCounter;
