@@ -11,6 +11,7 @@
 #include "charts/dialogs/big_amount.h"
 #include "charts/series/series_instrument.h"
 #include "foundation/windows/etooltip.h"
+#include "foundation/windows/own_messages.h"
 #include "feed/requests/request_operations.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/blocks/block_group.h"
@@ -465,6 +466,7 @@ void TDrawView::OnInstrumentDrop(WPARAM number) {
 }
 
 void TDrawView::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_NCMOUSEMOVE:
     case WM_NCPAINT:

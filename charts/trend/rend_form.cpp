@@ -9,6 +9,7 @@
 #include "charts/trend/trend_rules.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
+#include "foundation/windows/own_messages.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -307,6 +308,7 @@ void TRendForm::ReloadAgents() {
 }
 
 void TRendForm::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(message.WParam) == Handle()) {

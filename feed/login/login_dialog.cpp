@@ -11,6 +11,7 @@
 #include "feed/login/login_dialog_messages.h"
 #include "feed/login/session_credentials.h"
 #include "foundation/files/profile_value.h"
+#include "foundation/windows/own_messages.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/user_file.h"
@@ -554,6 +555,7 @@ DWORD WINAPI TClientRight::LoginLoaderThread(LPVOID dialog) {
 }
 
 void TClientRight::Dispatch(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_LOGIN_ERROR:
       ShowStatus("提示: 出错");

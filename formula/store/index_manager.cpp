@@ -11,6 +11,7 @@
 #include "formula/store/index_store_file.h"
 #include "formula/store/store_messages.h"
 #include "foundation/windows/gui_thread.h"
+#include "foundation/windows/own_messages.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/replace_file.h"
 
@@ -32,7 +33,7 @@ std::set<const CZtIndexManager*>& LiveManagers() {
 }
 
 LRESULT CALLBACK ReportWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SHOW_STORE_REPORTS) {
+  if (message == WM_SHOW_STORE_REPORTS && !OwnMessageFromOtherProgram(message)) {
     auto* manager = reinterpret_cast<CZtIndexManager*>(lParam);
     if (LiveManagers().count(manager)) manager->ShowPendingReports();
     return 0;

@@ -67,6 +67,7 @@ EMenuBar::EMenuBar(TMainMenu* menu) : menu_(menu) {
 }
 
 EMenuBar::~EMenuBar() {
+  *alive_ = false;
   Destroy();
   for (HBITMAP bitmap : {leftTop_, rightTop_, minimize_, maximize_, restore_, close_})
     if (bitmap) DeleteObject(bitmap);
@@ -297,6 +298,7 @@ void EMenuBar::OpenItem(int shown) {
   if (item->OnClick) item->OnClick(item);
   HMENU popup = CreatePopupMenu();
   BuildPopupFromMenuItem(popup, item, 1);
+  ++holding_;
   POINT at{r.left, r.bottom};
   ClientToScreen(Handle(), &at);
   popupOpen_ = true;
@@ -308,7 +310,22 @@ void EMenuBar::OpenItem(int shown) {
   if (chosen && keyboard_) LeaveKeyboard(true);
   hot_ = keyboard_ ? shown : -1;
   if (Handle()) RedrawWindow();
+  const std::shared_ptr<bool> alive = alive_;
   if (chosen) RunMenuItemById(item, chosen, 1);
+  if (*alive) ReleaseRebuilds();
+}
+
+bool EMenuBar::HoldRebuild(std::function<void()> rebuild) {
+  if (holding_ == 0) return false;
+  heldRebuilds_.push_back(std::move(rebuild));
+  return true;
+}
+
+void EMenuBar::ReleaseRebuilds() {
+  if (--holding_ > 0) return;
+  std::vector<std::function<void()>> held;
+  held.swap(heldRebuilds_);
+  for (const auto& rebuild : held) rebuild();
 }
 
 void EMenuBar::OnButtonDown(int x, int y) {

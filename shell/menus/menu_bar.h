@@ -5,6 +5,10 @@
 // buttons; dragging the strip moves the frame.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "foundation/containers/earray.h"
 #include "foundation/windows/ewnd.h"
 
@@ -37,6 +41,12 @@ class EMenuBar : public EWnd {
   bool EnterByKeyboard(char mnemonic);
   bool KeyboardMode() const { return keyboard_; }
 
+  // A popup's command ids number the items it shows, so the menus are not
+  // made again while one is open, nor until its choice has run: true when
+  // `rebuild` was kept for then (it runs once, after the choice, in the order
+  // kept); false when no popup is open and the caller rebuilds now.
+  bool HoldRebuild(std::function<void()> rebuild);
+
   int HotItem() const { return hot_; }
   int ShownItems() const { return shown_; }
   int RectCount() const { return rects_.GetCount(); }
@@ -51,6 +61,7 @@ class EMenuBar : public EWnd {
   void OnButtonDown(int x, int y);
   void OnDoubleClick(int x, int y);
   void OpenItem(int shown);
+  void ReleaseRebuilds();
   bool KeyboardKey(UINT msg, WPARAM key);
   void LeaveKeyboard(bool giveBackFocus);
   void SetHot(int shown);
@@ -82,6 +93,10 @@ class EMenuBar : public EWnd {
   int hot_ = -1;
   bool keyboard_ = false;
   bool popupOpen_ = false;
+  int holding_ = 0;  // popups open or whose choice is running
+  std::vector<std::function<void()>> heldRebuilds_;
+  // Cleared as the bar goes: a choice that ends the frame leaves no rebuild to run.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   HWND keyboardFocus_ = nullptr;  // where the keyboard goes back to
   int shown_ = 0;
   TMainMenu* menu_;

@@ -9,6 +9,7 @@
 #include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/line_tool_menu.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_model.h"
 #include "shell/entry/trading_programs.h"
 #include "shell/entry/user_files.h"
@@ -240,6 +241,7 @@ void TMFrame::BuildMainMenu() {
 void TMFrame::BuildBlockMenu() { AddNodes(this, N2, ::BuildBlockMenu(), NClick); }
 
 void TMFrame::BuildCustomBlockMenu() {
+  if (menuBar_ && menuBar_->HoldRebuild([this] { BuildCustomBlockMenu(); })) return;
   if (N2->Count() > 0 && N2->Items(N2->Count() - 1)->Caption() == kCustomBlocks)
     delete N2->Items(N2->Count() - 1);
   const MenuNode custom = ::BuildCustomBlockMenu();
@@ -248,6 +250,7 @@ void TMFrame::BuildCustomBlockMenu() {
 }
 
 void TMFrame::BuildTradingMenu() {
+  if (menuBar_ && menuBar_->HoldRebuild([this] { BuildTradingMenu(); })) return;
   MenuItem142->Clear();
   const std::vector<TradingMenuProgram> programs = TradingMenuPrograms();
   for (const TradingMenuProgram& program : programs)

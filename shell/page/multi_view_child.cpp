@@ -1,5 +1,6 @@
 #include "shell/page/multi_view_child.h"
 
+#include "foundation/windows/own_messages.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "shell/dialogs/modal_flag.h"
@@ -106,6 +107,7 @@ void TMultiViewChild::Paint() {
 }
 
 void TMultiViewChild::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_LBUTTONDOWN:
       Activate();

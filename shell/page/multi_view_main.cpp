@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/windows/own_messages.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "shell/page/file_names.h"
@@ -512,6 +513,7 @@ void TMultiViewMain::EndDrag() {
 
 void TMultiViewMain::WndProc(TMessage& message) {
   const UINT msg = message.Msg;
+  if (OwnMessageFromOtherProgram(msg)) return;
   if (msg >= WM_PAGE_MAXIMIZE_VIEW && msg <= WM_PAGE_NEXT_ITEM && msg != WM_VIEW_FIRST_LOAD) {
     // A view posts these about itself; by the time one arrives the view may be gone.
     auto* view = reinterpret_cast<TMultiViewChild*>(message.LParam);

@@ -7,6 +7,7 @@
 
 #include "feed/link/normal_clnt.h"
 #include "foundation/containers/guarded_heap.h"
+#include "foundation/windows/own_messages.h"
 #include "feed/requests/request_operations.h"
 #include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
@@ -366,6 +367,7 @@ void TReport::AskFastChange() {
 }
 
 void TReport::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_SORT_DATA_READY: {
       char path[MAX_PATH + 16];

@@ -9,6 +9,7 @@
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
 #include "foundation/containers/guarded_heap.h"
+#include "foundation/windows/own_messages.h"
 #include "marketdata/blocks/block_group.h"
 #include "shell/entry/block_catalogue.h"
 #include "marketdata/custom_messages.h"
@@ -178,6 +179,7 @@ void TInteSort::SetBlock(int blockId) {
 }
 
 void TInteSort::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_SORT_DATA_READY: {
       char path[MAX_PATH + 16];

@@ -12,6 +12,7 @@
 #include "foundation/files/dbf_table.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
+#include "platform/testing/process/other_program.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/page/messages.h"
@@ -275,6 +276,29 @@ TEST_F(DrawViewTest, ADropNamesAnInstrumentOfAnyMarketAndItsFileGoes) {
   Settle();
   EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 2));
   EXPECT_FALSE(WriteDropFile("no comma", written));
+}
+
+// The hand-off file of a drop is this program's: another program naming one
+// neither moves the chart nor deletes the file; the program's own notice does.
+TEST_F(DrawViewTest, AnotherProgramsDropNoticeLeavesTheChartAndTheFile) {
+  constexpr int kBoundMs = 20000;
+  TDrawView* view = OpenChart(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  UINT number = 0;
+  ASSERT_TRUE(WriteDropFile("dce,y01", number));
+  char file[MAX_PATH];
+  DropFileName(number, file, sizeof file);
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  for (bool send : {false, true}) {
+    EXPECT_TRUE(other.PassHandled({{view->Handle(), WM_INSTRUMENT_DROP, number, 0}}, send, kBoundMs));
+    EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 0)) << send;
+    EXPECT_NE(GetFileAttributesA(file), INVALID_FILE_ATTRIBUTES) << send;
+  }
+  PostMessageA(view->Handle(), WM_INSTRUMENT_DROP, number, 0);
+  Settle();
+  EXPECT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 2));
+  EXPECT_EQ(GetFileAttributesA(file), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(DrawViewTest, AddingToAUserBlockSkipsMembersAndFullBlocks) {

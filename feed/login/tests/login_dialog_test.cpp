@@ -9,6 +9,7 @@
 #include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/other_program.h"
 
 namespace {
 
@@ -26,6 +27,28 @@ TEST_F(LoginDialogTest, WithNoServersLoginOnlyAsksForOne) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "请先添加并选择服务器。  ");
   EXPECT_EQ(boxes[0].caption, "提示");
+}
+
+// The login steps' notices reach the dialog from this program only: the
+// same notices from another program neither end the dialog as connected nor
+// start a login with the next server.
+TEST_F(LoginDialogTest, AnotherProgramsLoginNoticesChangeNothing) {
+  WriteServers(kThree);
+  FakeLogin login;
+  TClientRight dialog(nullptr, 0, login.Steps());
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kWatchdogMs), nullptr);
+  DialogScript script({[&] {
+                         const HWND d = dialog.Handle();
+                         for (bool send : {false, true})
+                           EXPECT_TRUE(other.PassHandled({{d, WM_LOGIN_DONE, 0, 0},
+                                                          {d, WM_LOGIN_NEXT_SERVER, 0, 0},
+                                                          {d, WM_LOGIN_CREATE_QUOTE_CLIENT, 1, 0}},
+                                                         send, kWatchdogMs));
+                       },
+                       [&] { ClickOn(dialog.Button2); }});
+  EXPECT_EQ(script.Run(&dialog), kLoginQuit);
+  EXPECT_TRUE(login.attempts.empty());
 }
 
 TEST_F(LoginDialogTest, LastIndexPicksTheServerOrTheFirstWhenBeyondTheList) {

@@ -12,14 +12,18 @@ namespace {
 
 // The peer's side of the bargain (win/desktop/tests/fixtures/desktop_peer.cpp).
 constexpr UINT kReady = WM_USER + 20;
+// What the program passes last to the reporter: the messages before it were handled.
+constexpr UINT kHandled = WM_USER + 21;
 constexpr ULONG_PTR kPostEach = 0x504F5354;
 constexpr ULONG_PTR kSendEach = 0x53454E44;
 constexpr int kEndMs = 10000;
 
 HWND gReadyMain = nullptr;
+int gHandledMarks = 0;
 
 LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kReady) gReadyMain = reinterpret_cast<HWND>(wParam);
+  if (msg == kHandled) ++gHandledMarks;
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
@@ -63,6 +67,13 @@ LRESULT OtherProgram::Pass(const std::vector<Message>& messages, bool send) {
                                static_cast<uint64_t>(m.lParam)});
   COPYDATASTRUCT cds{send ? kSendEach : kPostEach, static_cast<DWORD>(block.size() * sizeof(uint64_t)), block.data()};
   return SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+}
+
+bool OtherProgram::PassHandled(std::vector<Message> messages, bool send, int timeoutMs) {
+  messages.push_back({reporter_, kHandled, 0, 0});
+  const int marks = gHandledMarks;
+  return Pass(messages, send) == static_cast<LRESULT>(messages.size()) &&
+         PumpUntil([marks] { return gHandledMarks > marks; }, timeoutMs);
 }
 
 }  // namespace platform::testing

@@ -27,6 +27,9 @@ class OtherProgram {
   };
   // Has it post (or send) the messages in turn; how many went out.
   LRESULT Pass(const std::vector<Message>& messages, bool send);
+  // The same, then waits (up to timeoutMs) until this program has handled
+  // them all: a last message to a window of the test's own marks the end.
+  bool PassHandled(std::vector<Message> messages, bool send, int timeoutMs);
 
  private:
   HWND reporter_ = nullptr;

@@ -6,6 +6,7 @@
 #include "formula/language/gbk_cut.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/file_names.h"
 #include "shell/page/index.h"
@@ -29,6 +30,7 @@ bool HasBlankView(TMultiViewMain* page) {
 }  // namespace
 
 void TMFrame::BuildPageMenu(int selectedTag) {
+  if (menuBar_ && menuBar_->HoldRebuild([this, selectedTag] { BuildPageMenu(selectedTag); })) return;
   TMenuItem* popup = statusPanels_ ? statusPanels_->PopupMenu2->Items() : nullptr;
   ImportPageMenu->Clear();
   if (popup) popup->Clear();

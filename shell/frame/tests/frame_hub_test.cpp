@@ -22,6 +22,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_child.h"
+#include "shell/page/messages.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/defaults.h"
@@ -55,11 +56,18 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
       SetViewAttrDefaults(VIEW_KIND_KLINE, &Attr);
   }
   void SetZoomLevel(int level) override { zoom = level; }
+  void ApplyChartProperties() override { ++chartProperties; }
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_INDICATOR_RECALC) ++recalcs;
+    TMultiViewChild::WndProc(message);
+  }
   static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
                                ViewHistory* history) {
     return new ZoomView(page, record, cellData, history);
   }
   int zoom = -1;
+  int chartProperties = 0;
+  int recalcs = 0;
 };
 
 class WatchedAlarm : public TAlarm {
@@ -219,18 +227,76 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
       {f, WM_INDICATOR_CHANGED, 0, kNoAddressHere},
   };
   for (bool send : {false, true}) {
-    gCalls = {};
     view->zoom = -1;
     frame->SetTradeWindow(nullptr);
     std::vector<drive::OtherProgram::Message> messages = addresses;
     messages.push_back({f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(peer), 0});
     messages.push_back({f, WM_DISPLAY_CHANGED, 0, 3});
-    messages.push_back({f, WM_SHOW_ALARMS, 0, 0});  // the last one
-    EXPECT_EQ(other.Pass(messages, send), static_cast<LRESULT>(messages.size())) << send;
-    EXPECT_TRUE(drive::PumpUntil([] { return gCalls.shown == 1; }, kBoundMs)) << send;
+    EXPECT_TRUE(other.PassHandled(messages, send, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
   }
+}
+
+// The program's own notices (a lost link, the alarm window, data arrivals,
+// the clock, a page request naming a real view, the chart notices) change
+// nothing when another program posts or sends them; the same message from
+// the program itself still acts.
+TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  TMultiViewMain* page = frame->Page();
+  auto* view = dynamic_cast<ZoomView*>(page->ReplaceView(*page->ActiveView()->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  int boxes = 0;
+  platform::SetMessageBoxResponder([&](const char*, const char*, UINT) {
+    ++boxes;
+    return IDNO;
+  });
+  TMenuItem* systemMessages = frame->MenuItem("N52");
+  ASSERT_NE(systemMessages, nullptr);
+  int systemMessageClicks = 0;
+  systemMessages->OnClick = [&](TObject*) { ++systemMessageClicks; };
+  struct Effects {
+    int boxes, alarmsShown, alarmSaves, newDays, systemMessageClicks, chartProperties, recalcs;
+    bool maximised;
+    bool operator==(const Effects&) const = default;
+  };
+  auto effects = [&] {
+    return Effects{boxes,           gCalls.shown,          gCalls.save,  gCalls.newDay, systemMessageClicks,
+                   view->chartProperties, view->recalcs, page->MaximisedView() == view};
+  };
+
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  const HWND f = frame->Handle();
+  const struct {
+    const char* what;
+    drive::OtherProgram::Message message;
+  } cases[] = {
+      {"the link went, reconnect?", {f, WM_CONNECTION_LOST, 1, kRequestLink}},
+      {"the alarm engine's window", {f, WM_SHOW_ALARMS, 0, 0}},
+      {"the market tables renewed", {f, WM_DATA_ARRIVED, WPARAM{6} << 16, 1}},
+      {"system messages arrived", {f, WM_DATA_ARRIVED, WPARAM{203} << 16, 0}},
+      {"China midnight on the clock", {f, WM_QUOTE_UPDATE, 2, 960}},
+      {"the chart properties changed", {f, WM_CHART_PROPS_CHANGED, 0, 0}},
+      {"indicator parameters changed", {f, WM_INDICATOR_RECALC, 0, 0}},
+      {"maximise a view of the page", {page->Handle(), WM_PAGE_MAXIMIZE_VIEW, 0, reinterpret_cast<LPARAM>(view)}},
+  };
+  for (const auto& c : cases) {
+    for (bool send : {false, true}) {
+      if (page->MaximisedView()) SendMessageA(page->Handle(), WM_PAGE_RESTORE_VIEW, 0, reinterpret_cast<LPARAM>(view));
+      SendMessageA(f, WM_QUOTE_UPDATE, 2, 959);  // 23:59 in China
+      const Effects before = effects();
+      EXPECT_TRUE(other.PassHandled({c.message}, send, kBoundMs)) << c.what;
+      EXPECT_EQ(effects(), before) << c.what << (send ? ", sent" : ", posted");
+    }
+    const Effects before = effects();
+    SendMessageA(c.message.window, c.message.msg, c.message.wParam, c.message.lParam);
+    EXPECT_NE(effects(), before) << c.what << ", from this program";
+  }
+  drive::ExpectNoMessageBox();
 }
 
 // Orders come from this program's quick-order bar, never from another
@@ -270,12 +336,9 @@ TEST_F(FrameHubTest, AnotherProgramPlacesNoQuickOrderAndNamesNoThirdProgramsWind
   };
   for (bool send : {false, true}) {
     for (const auto& c : cases) {
-      gCalls = {};
       gQuickOrders = 0;
       frame->SetTradeWindow(nullptr);
-      const std::vector<drive::OtherProgram::Message> messages = {c.message, {f, WM_SHOW_ALARMS, 0, 0}};
-      EXPECT_EQ(client.Pass(messages, send), 2) << c.what;
-      EXPECT_TRUE(drive::PumpUntil([] { return gCalls.shown == 1; }, kBoundMs)) << c.what;
+      EXPECT_TRUE(client.PassHandled({c.message}, send, kBoundMs)) << c.what;
       EXPECT_EQ(frame->TradeWindow(), c.taken) << c.what << " " << send;
       EXPECT_EQ(gQuickOrders, 0) << c.what << " " << send;
     }

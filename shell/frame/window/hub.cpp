@@ -10,6 +10,7 @@
 #include "feed/requests/request_hooks.h"
 #include "feed/requests/request_operations.h"
 #include "formula/language/indicator_changed.h"
+#include "foundation/windows/own_messages.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
@@ -82,14 +83,19 @@ int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 constexpr DWORD kAllAgentClasses = 255;
 
 
-// The messages whose lParam is an address of this program's: from another
-// program, where it means nothing, they are dropped.
-bool CarriesAddress(UINT msg, WPARAM w) {
+// The own messages outside programs send the frame: the settings reload, the
+// theme tool's display change, an attached program's handshake and its
+// request to be brought forward, the trading client's window report. Every
+// other is the program's own notice (a quote, a lost link, an arrival, an
+// alarm) and is refused from another program.
+bool OutsideProgramsSend(UINT msg, WPARAM w) {
   switch (msg) {
-    case WM_QUOTE_UPDATE: return w == kQuoteUpdateInstrument || w == kQuoteOpenView;
-    case WM_DATA_ARRIVED: return HIWORD(w) == kArrivedTickValue;
-    case WM_STATUS_MESSAGE:
-    case WM_INDICATOR_CHANGED: return true;
+    case WM_QUOTE_UPDATE: return w == kQuoteSettingsReload;
+    case WM_DISPLAY_CHANGED:
+    case WM_OUTSIDE_HANDSHAKE:
+    case WM_SHOW_OUTSIDE_WINDOW:
+    case WM_TRADE_FLAG_SET:
+    case WM_TRADE_FLAG_CLEAR: return true;
     default: return false;
   }
 }
@@ -397,7 +403,7 @@ void TMFrame::Dispatch(TMessage& message) {
 bool TMFrame::HubMessage(TMessage& message) {
   const WPARAM w = message.WParam;
   const LPARAM l = message.LParam;
-  if (CarriesAddress(message.Msg, w) && InMessageFromOtherProgram()) return true;
+  if (OwnMessageFromOtherProgram(message.Msg) && !OutsideProgramsSend(message.Msg, w)) return true;
   switch (message.Msg) {
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
@@ -487,8 +493,7 @@ bool TMFrame::HubMessage(TMessage& message) {
       if (w == kHandshakeAttach && l && IsWindow(reinterpret_cast<HWND>(l))) AttachOutsideProgram(reinterpret_cast<HWND>(l));
       return true;
     case WM_QUICK_DEAL:
-      // Orders come from the quick-order bar of this program, never from another.
-      if (w < kQuickDealCells && !InMessageFromOtherProgram()) QuickDeal(w, l);
+      if (w < kQuickDealCells) QuickDeal(w, l);
       return false;
     case WM_DATA_ARRIVED:
       OnDataArrived(w, l);

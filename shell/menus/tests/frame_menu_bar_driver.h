@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +32,11 @@ inline bool FrameMenuBarItemRect(TMFrame& frame, const std::string& caption, REC
   return false;
 }
 
-// Clicks path[0] on the bar and answers its popup with the rest of path.
-// False when the bar shows no such item (no menu is then waited for).
-inline bool ChooseFromFrameMenuBar(TMFrame& frame, std::vector<std::string> path) {
+// Clicks path[0] on the bar and answers its popup with the rest of path;
+// `whileShown` runs first, with the popup open. False when the bar shows no
+// such item (no menu is then waited for).
+inline bool ChooseFromFrameMenuBar(TMFrame& frame, std::vector<std::string> path,
+                                   std::function<void()> whileShown = {}) {
   RECT r{};
   if (path.empty() || !FrameMenuBarItemRect(frame, path[0], r)) return false;
   POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
@@ -42,7 +45,7 @@ inline bool ChooseFromFrameMenuBar(TMFrame& frame, std::vector<std::string> path
   static POINT last{-100, -100};
   if (std::abs(at.x - last.x) <= GetSystemMetrics(SM_CXDOUBLECLK)) at.x += GetSystemMetrics(SM_CXDOUBLECLK) + 1;
   last = at;
-  platform::testing::AnswerNextMenu(std::vector<std::string>(path.begin() + 1, path.end()));
+  platform::testing::AnswerNextMenu(std::vector<std::string>(path.begin() + 1, path.end()), std::move(whileShown));
   platform::testing::Click(frame.MenuBar()->Handle(), at.x, at.y);
   return true;
 }

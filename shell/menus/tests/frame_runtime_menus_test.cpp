@@ -14,6 +14,7 @@
 #include "platform/testing/input/driver.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/menus/menu_bar.h"
+#include "shell/menus/tests/frame_menu_bar_driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/dialogs/modal_flag.h"
@@ -257,6 +258,32 @@ TEST_F(RuntimeMenus, WizardAndQuickOrderItemsStartNoProgram) {
 
 // Alt pressed and released alone in the running frame gives its own menu bar
 // the keyboard; Esc gives it back.
+// A run-time menu made again while its popup is open (here a trading program
+// added in front of the others) leaves the popup's items running what they
+// showed: "闪电手" shows the quick-order bar, not the wizard that the new
+// menu has at its place; the menu is made again once the choice has run.
+int gWizards = 0;
+
+TEST_F(RuntimeMenus, AMenuMadeAgainWhileItsPopupIsOpenRunsTheItemChosen) {
+  WriteProgram(1, "乙", ".\\trade.dat");
+  frame->BuildTradingMenu();
+  gWizards = 0;
+  gRunSmartDeal = [](TComponent*, int) { ++gWizards; };
+  ASSERT_FALSE(frame->Panel4->Visible());
+  ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"交易", "闪电手"}, [this] {
+    WriteProgram(0, "甲", ".\\trade.dat");
+    frame->BuildTradingMenu();
+  }));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  gRunSmartDeal = nullptr;
+  EXPECT_EQ(gWizards, 0);
+  EXPECT_TRUE(frame->Panel4->Visible());
+  const TMenuItem* added = ItemTagged(frame->MenuItem142, 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(std::string(added->Caption().c_str()), "甲");
+  EXPECT_TRUE(ItemTagged(frame->MenuItem142, 102)->Checked()) << "the new menu shows the bar's state";
+}
+
 TEST_F(RuntimeMenus, AltAloneEntersTheFramesMenuBar) {
   EMenuBar* bar = frame->MenuBar();
   ASSERT_NE(bar, nullptr);

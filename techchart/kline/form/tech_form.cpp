@@ -8,6 +8,7 @@
 #include "formula/language/indicator.h"
 #include "formula/paint/paint_settings.h"
 #include "formula/store/index_manager.h"
+#include "foundation/windows/own_messages.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/theme.h"
@@ -439,6 +440,7 @@ int TTechForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
 }
 
 void TTechForm::WndProc(TMessage& message) {
+  if (OwnMessageFromOtherProgram(message.Msg)) return;
   switch (message.Msg) {
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(message.WParam) == Handle()) {
@@ -477,8 +479,6 @@ void TTechForm::WndProc(TMessage& message) {
       message.Result = 0;
       return;
     case WM_INDICATOR_CHANGED: {
-      // The name's address means nothing in another program's message.
-      if (InMessageFromOtherProgram()) return;
       char name[CZtIndex::kNameSize + 1] = {};
       if (const char* text = reinterpret_cast<const char*>(message.LParam ? message.LParam : message.WParam))
         std::strncpy(name, text, CZtIndex::kNameSize);

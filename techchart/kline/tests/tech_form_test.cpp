@@ -155,21 +155,25 @@ TEST_F(TechFormTest, IndicatorRecalcFromItselfOrAnotherPeriodIgnored) {
 }
 
 // An indicator notice of another program's carries no name of ours, in
-// either parameter: it is ignored, and a recalculation it asks for is not.
+// either parameter, and a recalculation is asked for by this program's own
+// charts only: both are ignored; the chart's own recalculation still runs.
 TEST_F(TechFormTest, AnotherProgramsIndicatorNoticeIsIgnored) {
   TTechForm* view = OpenKLine();
   ASSERT_NE(view, nullptr);
   CZtIndex* vol = view->paneIndex[1];
   drive::OtherProgram other;
   ASSERT_NE(other.Ready(drive::kPumpTimeoutMs), nullptr);
-  vol->calculatedBars = 0;
   const HWND chart = view->Handle();
-  EXPECT_EQ(other.Pass({{chart, WM_INDICATOR_CHANGED, 0, 0x10},
-                        {chart, WM_INDICATOR_CHANGED, 0x10, 0},
-                        {chart, WM_INDICATOR_RECALC, 0, 0}},
-                       false),
-            3);
-  EXPECT_TRUE(drive::PumpUntil([&] { return vol->calculatedBars > 0; }, drive::kPumpTimeoutMs));
+  for (bool send : {false, true}) {
+    vol->calculatedBars = 0;
+    EXPECT_TRUE(other.PassHandled({{chart, WM_INDICATOR_CHANGED, 0, 0x10},
+                                   {chart, WM_INDICATOR_CHANGED, 0x10, 0},
+                                   {chart, WM_INDICATOR_RECALC, 0, 0}},
+                                  send, drive::kPumpTimeoutMs));
+    EXPECT_EQ(vol->calculatedBars, 0) << send;
+  }
+  SendMessageA(chart, WM_INDICATOR_RECALC, 0, 0);
+  EXPECT_GT(vol->calculatedBars, 0);
 }
 
 TEST_F(TechFormTest, ReloadKeepsTheChainBehindAMissingIndicator) {

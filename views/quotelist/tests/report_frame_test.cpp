@@ -19,6 +19,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/other_program.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/entry/user_files.h"
 #include "feed/requests/request_queue.h"
@@ -542,12 +543,18 @@ TEST_F(ReportFrameTest, ZoomAndColourSchemeKeepTheSortColumn) {
   }
 }
 
+// Where the request client leaves the ranking answer numbered `number`.
+std::string AnswerFile(int number) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  return temp + std::to_string(number) + ".tmp";
+}
+
 TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
-  char temp[MAX_PATH], path[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  std::snprintf(path, sizeof path, "%s%d.tmp", temp, 4321);
+  const std::string answer = AnswerFile(4321);
+  const char* path = answer.c_str();
   const STKITEM first = list->Rows[0];
   std::string records;
   for (int i = 0; i < list->RowCount; ++i) {
@@ -563,6 +570,31 @@ TEST_F(ReportFrameTest, AnAnswerToAnOlderRequestIsDeletedUnread) {
   SendMessageA(list->Handle(), WM_SORT_DATA_READY, 4321, asked);
   EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(list->Rows[0].index, first.index);
+}
+
+// A quote list's ranking answers and sort order are this program's to give:
+// another program's notices neither read nor delete the answer file, nor
+// re-sort the list; the program's own notice reads it and deletes it.
+TEST_F(ReportFrameTest, AnotherProgramsRankingNoticesChangeNothing) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const std::string answer = AnswerFile(4322);
+  const char* path = answer.c_str();
+  kxtest::WriteBytes(path, "x", 1);
+  const DWORD column = list->Attr.sortColumn;
+  const int counter = list->RequestCounter;
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  const HWND h = list->Handle();
+  for (bool send : {false, true}) {
+    EXPECT_TRUE(other.PassHandled(
+        {{h, WM_SORT_DATA_READY, 4322, counter}, {h, WM_REPORT_SORT, column == 6 ? 7u : 6u, 0}}, send, kBoundMs));
+    EXPECT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES) << send;
+    EXPECT_EQ(list->Attr.sortColumn, column) << send;
+    EXPECT_EQ(list->RequestCounter, counter) << send;
+  }
+  SendMessageA(h, WM_SORT_DATA_READY, 4322, counter);
+  EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(ReportFrameTest, ADeletedSoleTabGivesWayToTheFirstSystemBlock) {

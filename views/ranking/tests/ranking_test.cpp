@@ -18,6 +18,7 @@
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/other_program.h"
 #include "views/info/tests/info_frame_fixture.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/ranking_file.h"
@@ -354,6 +355,23 @@ TEST_F(RankingFrameTest, AMemberSwappedForAWiderNameWidensTheNameColumn) {
       << view->Layout.nameWidth << " for " << wide.cx;
   swapped = before;
   name = kept;
+}
+
+// The answer files are this program's: another program's notice naming one
+// neither reads nor deletes it; the program's own notice deletes it.
+TEST_F(RankingFrameTest, AnotherProgramsAnswerNoticeLeavesTheFile) {
+  TInteSort* view = OpenRanking(52);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->Panel(8)->Entries.GetCount() > 0; }, kxtest::kBoundMs));
+  const std::string path = WriteAnswer(4003, {1, 2, 3});
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kxtest::kBoundMs), nullptr);
+  for (bool send : {false, true}) {
+    EXPECT_TRUE(other.PassHandled({{view->Handle(), WM_SORT_DATA_READY, 4003, 3}}, send, kxtest::kBoundMs));
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << send;
+  }
+  SendMessageA(view->Handle(), WM_SORT_DATA_READY, 4003, 3);
+  EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {

@@ -1,0 +1,3 @@
+#include "foundation/windows/own_messages.h"
+
+bool OwnMessageFromOtherProgram(UINT msg) { return msg >= WM_USER && InMessageFromOtherProgram(); }
