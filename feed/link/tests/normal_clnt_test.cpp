@@ -131,6 +131,14 @@ class NormalClntTest : public ::testing::Test {
     ASSERT_EQ(client->Create(), 1);
   }
 
+  // A new client on the route, with none of the last case's proxies left.
+  void OpenAfresh(Route route) {
+    client = std::make_unique<TNormalClnt>();
+    relay.reset();
+    proxy.reset();
+    Open(std::move(route));
+  }
+
   platform::ScopedTempDir folder;
   testserver::Server server;
   std::unique_ptr<Proxy> relay;
@@ -222,9 +230,7 @@ TEST_F(NormalClntTest, HandshakesAreSentByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client = std::make_unique<TNormalClnt>();
-    proxy.reset();
-    Open(c.route);
+    OpenAfresh(c.route);
     ASSERT_EQ(client->OpenLink(c.route.host.c_str(), server.port()), kLinkConnected) << client->ErrorText();
     ASSERT_TRUE(platform::testing::PumpUntil(
         [&] { return proxy->Handshakes().size() == 1 && !proxy->Handshakes()[0].empty(); }, kPatienceMs));
@@ -292,10 +298,7 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
   LostLinkWindow frame;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client = std::make_unique<TNormalClnt>();
-    relay.reset();
-    proxy.reset();
-    Open(c.route);
+    OpenAfresh(c.route);
     // Nothing listens on port 1 of the loopback address.
     int port = c.route.useProxy == 0 && !c.route.greenWay ? 1 : server.port();
     DWORD start = GetTickCount();
@@ -336,10 +339,7 @@ TEST_F(NormalClntTest, APortBeyondSixteenBitsIsNeverCutDownToAnother) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client = std::make_unique<TNormalClnt>();
-    relay.reset();
-    proxy.reset();
-    Open(c.route);
+    OpenAfresh(c.route);
     int port = server.port();
     if (c.key) {
       const int held = static_cast<int>(GetPrivateProfileIntA(c.section, c.key, 0, ".\\SERVER.INI"));
