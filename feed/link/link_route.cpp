@@ -233,6 +233,8 @@ int RelayHandshake(ESock& sock, char* errorText, DWORD stepMs) {
 
 int ConnectThroughProxy(ESock& sock, const char* host, int port, int proxyKind, char* errorText,
                         DWORD stepTimeoutMs) {
+  // The handshakes carry 16 bits of port: a larger one would ask for another.
+  if (port < 0 || port > ESock::kHighestPort) return kLinkNotConnected;
   ProxySettings proxy;
   ReadProxySettings(&proxy);
   if (!sock.Connect(proxy.address, proxy.port)) return Fail(sock, errorText, kLinkNetworkFailure, kProxyUnreachable);

@@ -19,12 +19,12 @@
 
 namespace {
 
-// The port of a server dialog that "确定" closed, which checks it while it shows.
-WORD FormPort(TForm_AddSrv& form) {
-  WORD port = kDefaultServerPort;
+// The port of a server dialog that "确定" closed, which checks it while it
+// shows; `kept` when the port was hidden and its text is no port.
+int FormPort(TForm_AddSrv& form, int kept) {
+  WORD port = 0;
   std::string unused;
-  ReadTypedPort(form.EditPort->Text().c_str(), port, unused);
-  return port;
+  return ReadTypedPort(form.EditPort->Text().c_str(), port, unused) ? port : kept;
 }
 
 constexpr int kFormWidth = 420;
@@ -493,6 +493,13 @@ void TClientRight::Button1Click(TObject* sender) {
     Edit_proxy_port->SetFocus();
     return;
   }
+  // A hand-edited list may hold a port that would wrap round to another one.
+  // The fall-over to the next server comes here with its progress running.
+  if (!ServerPortsInRange(servers_[selected])) {
+    StopProgress();
+    Box(kPortRangeRefusal, "错误", MB_OK | MB_ICONERROR);
+    return;
+  }
   EnableButtons(false);
   if (sender) firstServer_ = selected;
   SaveSettings(selected);
@@ -655,7 +662,7 @@ void TClientRight::N2Click() {
   SRVENTRY& entry = servers_[at];
   CopyCut(entry.company, form.EditName->Text(), kCompanyNameSize - 1);
   CopyCut(entry.address, form.EditAddress->Text(), kServerAddressSize - 1);
-  entry.dataPort = FormPort(form);
+  entry.dataPort = FormPort(form, kDefaultServerPort);
   entry.network = form.RadioTelecom->Checked() ? kNetworkTelecom : kNetworkNetcom;
   ++serverCount_;
   ListBox1->Items()->Insert(at, entry.company);
@@ -672,14 +679,14 @@ void TClientRight::XPButton1Click() {
   form.SetCaption("修改服务器");
   form.EditName->SetText(entry.company);
   form.EditAddress->SetText(entry.address);
-  char port[8];
-  std::snprintf(port, sizeof port, "%u", entry.dataPort);
+  char port[16];
+  std::snprintf(port, sizeof port, "%d", entry.dataPort);
   form.EditPort->SetText(port);
   (entry.network == kNetworkNetcom ? form.RadioNetcom : form.RadioTelecom)->SetChecked(true);
   if (form.ShowModal() != mrOk) return;
   CopyCut(entry.company, form.EditName->Text(), kCompanyNameSize - 1);
   CopyCut(entry.address, form.EditAddress->Text(), kServerAddressSize - 1);
-  entry.dataPort = FormPort(form);
+  entry.dataPort = FormPort(form, entry.dataPort);
   entry.network = form.RadioTelecom->Checked() ? kNetworkTelecom : kNetworkNetcom;
   ListBox1->Items()->Put(selected, entry.company);
   ListBox1->SetItemIndex(selected);

@@ -5,6 +5,7 @@
 
 #include "foundation/files/profile_value.h"
 #include "foundation/files/typed_number.h"
+#include "foundation/windows/esock.h"
 #include "marketdata/cache/data_paths.h"
 
 const char kProgramServerIni[] = ".\\SERVER.INI";
@@ -81,12 +82,11 @@ int ReadServerList(SRVENTRY (&list)[kMaxServers]) {
     if (!e.address[0] || !e.company[0]) break;
     e.network = static_cast<BYTE>(ReadNumber(kListSection, KeyName("Network%d", count).text, kNetworkTelecom,
                                              kProgramServerIni));
-    e.dataPort = static_cast<WORD>(
-        ReadNumber(kListSection, KeyName("svrport%d", count).text, kDefaultServerPort, kProgramServerIni));
+    e.dataPort = ReadNumber(kListSection, KeyName("svrport%d", count).text, kDefaultServerPort, kProgramServerIni);
     ReadText(KeyName("login%d", count).text, e.loginServer, sizeof e.loginServer);
-    e.loginPort = static_cast<WORD>(ReadNumber(kListSection, KeyName("loginport%d", count).text, 0, kProgramServerIni));
+    e.loginPort = ReadNumber(kListSection, KeyName("loginport%d", count).text, 0, kProgramServerIni);
     ReadText(KeyName("GC%d", count).text, e.relayAddress, sizeof e.relayAddress);
-    e.relayPort = static_cast<WORD>(ReadNumber(kListSection, KeyName("GCPort%d", count).text, 0, kProgramServerIni));
+    e.relayPort = ReadNumber(kListSection, KeyName("GCPort%d", count).text, 0, kProgramServerIni);
   }
   return count;
 }
@@ -105,6 +105,12 @@ void WriteServerList(const SRVENTRY* list, int count, int lastIndex) {
     WritePrivateProfileStringA(kListSection, KeyName("GC%d", i).text, e.relayAddress, kProgramServerIni);
     WriteNumber(kListSection, KeyName("GCPort%d", i).text, e.relayPort, kProgramServerIni);
   }
+}
+
+bool ServerPortsInRange(const SRVENTRY& e) {
+  for (int port : {e.dataPort, e.loginPort, e.relayPort})
+    if (port < 0 || port > ESock::kHighestPort) return false;
+  return true;
 }
 
 int ReadLastServerIndex() { return ReadNumber(kListSection, "lastindex", 0, kProgramServerIni); }
@@ -132,12 +138,12 @@ void MoveUserSettings() {
 
 bool ReadTypedPort(const char* text, WORD& port, std::string& refusal) {
   int value = 0;
-  switch (ReadTypedNumber(text, 1, 65535, value)) {
+  switch (ReadTypedNumber(text, 1, ESock::kHighestPort, value)) {
     case TypedNumber::kInRange:
       port = static_cast<WORD>(value);
       return true;
     case TypedNumber::kOutOfRange:
-      refusal = "端口号必须在1到65535之间。  ";
+      refusal = kPortRangeRefusal;
       return false;
     case TypedNumber::kNotANumber:
       break;

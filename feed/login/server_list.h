@@ -14,16 +14,23 @@ constexpr WORD kDefaultServerPort = 13130;
 constexpr int kServerAddressSize = 64;
 constexpr int kCompanyNameSize = 32;
 
+constexpr char kPortRangeRefusal[] = "端口号必须在1到65535之间。  ";
+
+// The ports are held as the file has them: a value outside 0-65535 that a
+// hand edit left is neither taken for another port nor changed when the list
+// is written back. ServerPortsInRange says whether the entry may be used.
 struct SRVENTRY {
   BYTE network;
-  WORD dataPort;
+  int dataPort;
   char address[kServerAddressSize];
   char company[kCompanyNameSize];
   char loginServer[kServerAddressSize];
-  WORD loginPort;
+  int loginPort;
   char relayAddress[kServerAddressSize];
-  WORD relayPort;
+  int relayPort;
 };
+
+bool ServerPortsInRange(const SRVENTRY& entry);
 
 extern const char kProgramServerIni[];  // ".\SERVER.INI"
 // The section of the selected server, in the program's and the user's SERVER.INI.

@@ -10,6 +10,7 @@
 #include "feed/replies/reply_dispatch.h"
 #include "feed/replies/reply_part.h"
 #include "feed/requests/request_kinds.h"
+#include "feed/requests/request_queue.h"
 #include "foundation/files/create_directories.h"
 #include "marketdata/cache/cache_file_time.h"
 #include "marketdata/cache/cache_paths.h"
@@ -184,6 +185,10 @@ void OnBarHistory(const ReplyPart& part) {
       delete[] bars;
     }
   }
+  // The stamp says the file was brought up to date today. An answer for newer
+  // bars that brought none (or none the file takes) counts as well, so that
+  // the day's later requests neither cut the file again nor ask again.
+  if (part.Last() && gReqQueue.IsForwardHistoryInFlight(code, marketNumber, fileKind)) StampCacheFileAt(path);
   STKPTR instrument;
   if (!FindReplyInstrument(marketNumber, part.body + kSeriesCodeAt, instrument)) return;
   const DWORD low = ((static_cast<DWORD>(part.Percent()) & kByteMask) << kPercentShift) | (fileKind & kByteMask);

@@ -389,6 +389,16 @@ int TRequestQueue::FindSortRequestInFlight(DWORD* requester, DWORD* extra) const
   return r->Market;
 }
 
+bool TRequestQueue::IsForwardHistoryInFlight(const char* code, int market, int fileKind) const {
+  const DWORD kind = static_cast<DWORD>(fileKind);
+  auto forward = [&](const Entry& e) {
+    const REQINFO& r = e.request;
+    return Family(r.Kind) == kReqHistory && r.SubKind == kind && r.Market == market && SameCode(r.Code, code) &&
+           r.Data == 0;
+  };
+  return AnyNewestFirst(Region::kInFlight, forward);
+}
+
 LONGLONG TRequestQueue::FindNewsTextInFlight() const {
   const REQINFO* r = OldestInFlight(kReqNews, [](const REQINFO& q) { return q.SubKind == kNewsText; });
   return r ? static_cast<LONGLONG>(r->Value) : -1;

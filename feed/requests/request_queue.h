@@ -77,6 +77,9 @@ class TRequestQueue {
   // The oldest in-flight ranking: its Market, with Requester and Extra; -1
   // when none is in flight.
   int FindSortRequestInFlight(DWORD* requester, DWORD* extra) const;
+  // True when the in-flight history request of this instrument and file kind
+  // asks for newer bars (it has no until-time).
+  bool IsForwardHistoryInFlight(const char* code, int market, int fileKind) const;
   // The news id of the oldest in-flight news-text request, or -1.
   LONGLONG FindNewsTextInFlight() const;
   // Copies the kNoteNameSize-byte name of the oldest in-flight note request;

@@ -78,7 +78,7 @@ int ESock::Create(int type, int protocol, int family) {
 }
 
 int ESock::Connect(const char* host, int port) {
-  if (!host) {
+  if (!host || port < 0 || port > kHighestPort) {
     WSASetLastError(WSAEINVAL);
     return 0;
   }

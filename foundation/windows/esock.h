@@ -46,7 +46,8 @@ class ESock {
   // Blocking connect to a dotted IPv4 address or a host name. A name is looked
   // up at most kLookupAttempts times, each bounded and followed by a pause but
   // the last; when none answers the result is 0 with WSAEINVAL. A connect that
-  // has not completed after kConnectTimeoutMs fails with WSAETIMEDOUT.
+  // has not completed after kConnectTimeoutMs fails with WSAETIMEDOUT. A port
+  // outside 0-kHighestPort is refused (0, WSAEINVAL), never cut to 16 bits.
   int Connect(const char* host, int port);
   int ConnectAddr(const sockaddr* address, int length);
   // Selects the FD_ events for the socket window. GUI thread only: elsewhere 0
@@ -57,6 +58,7 @@ class ESock {
 
   SOCKET Handle() const { return socket_; }
 
+  static constexpr int kHighestPort = 65535;
   static constexpr int kMaxSockets = 8;
   static constexpr int kLookupAttempts = 3;
   static constexpr DWORD kLookupPauseMs = 500;

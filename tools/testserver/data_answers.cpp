@@ -68,7 +68,9 @@ constexpr int kInfoItems = 5;
 constexpr size_t kSnapshotRecordSize = 28;
 constexpr size_t kKeySize = 3;
 constexpr size_t kMaxKeys = 256;
-constexpr size_t kWeightsSize = 120;
+constexpr size_t kWeightRecordSize = 36;
+// A market without ex-rights events still answers with whole weight records.
+constexpr size_t kOtherWeightRecords = 3;
 constexpr uint8_t kStockMarketType = 1;
 constexpr uint8_t kFuturesMarketType = 2;
 // Ex-rights events: trading days back from the last one, and what happened.
@@ -605,7 +607,8 @@ void DataService::OnInstrumentFile(Link& link, const Frame& frame) {
   if (frame.type == kTypeWeights && universe_.markets()[body[0]].type == kStockMarketType) {
     data = WeightRecords(options_, instrument);
   } else if (frame.type == kTypeWeights) {
-    for (size_t i = 0; i < kWeightsSize; ++i) data.push_back(static_cast<uint8_t>(i + instrument));
+    for (size_t i = 0; i < kOtherWeightRecords * kWeightRecordSize; ++i)
+      data.push_back(static_cast<uint8_t>(i + instrument));
   } else {
     const std::string text = "基本资料 " + universe_.markets()[body[0]].instruments[instrument].code;
     data.assign(text.begin(), text.end());

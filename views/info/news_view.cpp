@@ -292,14 +292,15 @@ void TMsgForm::AddHeadlineRows(int copied, Keep keep) {
     const DWORD type = item.typeAndRead >> 1;
     if (gNormalClnt && gNewsRightCheck && !gNewsRightCheck(type)) continue;
     if (!keep(item)) continue;
-    const PACKTIME t = NewsItemTime(item.dateTime);
-    const int day = static_cast<int>(PackDay(t));
-    if (lastDay >= 0 && day != lastDay) {
+    // An item without a readable date neither starts a day nor ends one.
+    const NewsTime shown = NewsItemTime(item.dateTime);
+    const int day = static_cast<int>(PackDay(shown.t));
+    if (shown.hasDate && lastDay >= 0 && day != lastDay) {
       char separator[64];
-      std::snprintf(separator, sizeof separator, "               --- %u/%u ---", PackMonth(t), PackDay(t));
+      std::snprintf(separator, sizeof separator, "               --- %u/%u ---", PackMonth(shown.t), PackDay(shown.t));
       AddRow(separator, NEWS_ROW_DAY);
     }
-    lastDay = day;
+    if (shown.hasDate) lastDay = day;
     char line[kNewsLineSize];
     FormatNewsLine(item, line);
     if (item.typeAndRead & 1) MarkRead(line);

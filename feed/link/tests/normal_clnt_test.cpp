@@ -131,6 +131,14 @@ class NormalClntTest : public ::testing::Test {
     ASSERT_EQ(client->Create(), 1);
   }
 
+  // A new client on the route, with none of the last case's proxies left.
+  void OpenAfresh(Route route) {
+    client = std::make_unique<TNormalClnt>();
+    relay.reset();
+    proxy.reset();
+    Open(std::move(route));
+  }
+
   platform::ScopedTempDir folder;
   testserver::Server server;
   std::unique_ptr<Proxy> relay;
@@ -222,9 +230,7 @@ TEST_F(NormalClntTest, HandshakesAreSentByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client = std::make_unique<TNormalClnt>();
-    proxy.reset();
-    Open(c.route);
+    OpenAfresh(c.route);
     ASSERT_EQ(client->OpenLink(c.route.host.c_str(), server.port()), kLinkConnected) << client->ErrorText();
     ASSERT_TRUE(platform::testing::PumpUntil(
         [&] { return proxy->Handshakes().size() == 1 && !proxy->Handshakes()[0].empty(); }, kPatienceMs));
@@ -292,10 +298,7 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
   LostLinkWindow frame;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    client = std::make_unique<TNormalClnt>();
-    relay.reset();
-    proxy.reset();
-    Open(c.route);
+    OpenAfresh(c.route);
     // Nothing listens on port 1 of the loopback address.
     int port = c.route.useProxy == 0 && !c.route.greenWay ? 1 : server.port();
     DWORD start = GetTickCount();
@@ -312,6 +315,42 @@ TEST_F(NormalClntTest, FailuresGiveTheirResultAndText) {
   // Failures while connecting are the caller's to report, not lost links.
   ASSERT_TRUE(platform::testing::PumpUntilIdle());
   EXPECT_TRUE(frame.lost.empty());
+}
+
+// Ports come from settings files that users edit by hand: one beyond 16 bits
+// must reach nothing, not be cut down to another port that may be listening.
+TEST_F(NormalClntTest, APortBeyondSixteenBitsIsNeverCutDownToAnother) {
+  constexpr int kBeyond = 65536;
+  using K = ProxyKind;
+  struct Case {
+    const char* what;
+    Route route;
+    const char* section;  // with key: the setting raised by kBeyond; else the destination is
+    const char* key;
+    int result;
+  };
+  const Case cases[] = {
+      {"direct", Route(), nullptr, nullptr, kLinkNotConnected},
+      {"through socks5", Route().Via(1, Options(K::kSocks5)), nullptr, nullptr, kLinkNotConnected},
+      {"through socks4", Route().Via(2, Options(K::kSocks4)), nullptr, nullptr, kLinkNotConnected},
+      {"through http", Route().Via(3, Options(K::kHttp)), nullptr, nullptr, kLinkNotConnected},
+      {"the proxy's port", Route().Via(1, Options(K::kSocks5)), "ProxyServer", "Port", kLinkNetworkFailure},
+      {"the relay's port", Route().Relay(), "Server", "GCPort", kLinkNotConnected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenAfresh(c.route);
+    int port = server.port();
+    if (c.key) {
+      const int held = static_cast<int>(GetPrivateProfileIntA(c.section, c.key, 0, ".\\SERVER.INI"));
+      WritePrivateProfileStringA(c.section, c.key, std::to_string(held + kBeyond).c_str(), ".\\SERVER.INI");
+    } else {
+      port += kBeyond;
+    }
+    EXPECT_EQ(client->OpenLink(c.route.host.c_str(), port), c.result);
+    if (proxy) EXPECT_TRUE(proxy->Handshakes().empty());
+    client->Close();
+  }
 }
 
 TEST_F(NormalClntTest, DestroyingAConnectedClientReportsTheLostLink) {

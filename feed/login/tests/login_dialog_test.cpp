@@ -287,6 +287,37 @@ TEST_F(LoginDialogTest, TypedPortsAreTakenWholeOrRefused) {
   }
 }
 
+// A port that a hand edit of the list left outside 0-65535 is not cut down
+// to another port: the server is refused as a typed port is, whether the user
+// or the fall-over picks it, and its entry is written back as it stands.
+TEST_F(LoginDialogTest, AListedPortOutsideItsRangeIsRefusedAndKeptAsWritten) {
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {{"svrport1", "70000"}, {"loginport1", "65536"}, {"GCPort1", "-1"}};
+  for (const auto& c : cases) {
+    boxes.clear();
+    WriteServers(kThree, 0);
+    WritePrivateProfileStringA("RIGHT", c.key, c.value, ".\\SERVER.INI");
+    FakeLogin login;
+    TClientRight dialog(nullptr, 0, login.Steps());
+    DialogScript script({[&] { ClickOn(dialog.Button1); },  // the first is unreachable: on to the second
+                         [] {},
+                         [&] {
+                           EXPECT_EQ(dialog.ListBox1->ItemIndex(), 1);
+                           EXPECT_TRUE(dialog.Button1->Enabled());
+                           ClickOn(dialog.Button1);
+                         },
+                         [&] { ClickOn(dialog.Button2); }});
+    EXPECT_EQ(script.Run(&dialog), kLoginQuit) << c.key;
+    ASSERT_EQ(login.attempts.size(), 1u) << c.key;
+    EXPECT_EQ(login.attempts[0].address, "10.0.0.1");
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>(2, "端口号必须在1到65535之间。  ")) << c.key;
+    EXPECT_EQ(boxes.back().caption, "错误");
+    EXPECT_EQ(Ini("RIGHT", c.key, ".\\SERVER.INI"), c.value);
+  }
+}
+
 TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
   WriteServers({{"一", "1.1.1.1"},
                 {"二", "2.2.2.2"},

@@ -73,6 +73,27 @@ TEST_F(RequestOperationsTest, DayHistoryIsTrimmedWhenStaleAndAskedOncePerDay) {
   EXPECT_TRUE(Ask(8, 0, false).empty());
 }
 
+// The server may have nothing newer than the file: that answer brings the
+// file up to date as much as one with bars, so the day's later requests leave
+// it alone. An answer for older bars says nothing about newer ones.
+TEST_F(RequestOperationsTest, AnAnswerWithoutBarsCountsAsFetchedOnlyForNewerBars) {
+  const struct {
+    const char* name;
+    bool older;
+    size_t laterRequests;
+  } cases[] = {{"newer", false, 0}, {"older", true, 1}};
+  for (const auto& c : cases) {
+    WriteDays({1, 2, 3, 4, 7, 8, 9, 10}, Utc(2026, 12, 8, 3, 0));
+    sent.clear();
+    RequestHistory(kGrains, kA1, 8, 0, c.older, 1);
+    ASSERT_EQ(sent.size(), 1u) << c.name;
+    ASSERT_EQ(Dispatch(12, Bytes{8, kGrains} + Field("A1", 8) + U32(0)), 0) << c.name;
+    ASSERT_EQ(gReqQueue.InFlightCount(), 0) << c.name;
+    EXPECT_EQ(Ask(8, 0, false).size(), c.laterRequests) << c.name;
+    if (!c.older) EXPECT_EQ(ReadBytes(File(CacheFile::kDayBars)).size(), 3 * sizeof(BARDATA));
+  }
+}
+
 TEST_F(RequestOperationsTest, StaleIntradayFilesLoseTheirLastDay) {
   auto minutes = [](int day, int count) {
     std::vector<BARDATA> bars;

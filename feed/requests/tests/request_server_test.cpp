@@ -103,6 +103,11 @@ TEST_F(RequestServerTest, EveryRequestKindIsAnsweredStoredAndAnnounced) {
   EXPECT_EQ(ReadBytes(path).size(), 16u + 121 * 28);
   CacheFilePath(*gMarkets[kMetals], CacheFile::kTicks, first.code.c_str(), path, sizeof path);
   EXPECT_EQ(ReadBytes(path).size(), 100u * 20);
+  // A futures market has no ex-rights events; its weights are still whole 36-byte records.
+  ASSERT_TRUE(MarketDataPath(*gMarkets[kMetals], "weight", nullptr, first.code.c_str(), ".wgt", path, sizeof path));
+  const size_t weights = ReadBytes(path).size();
+  EXPECT_GT(weights, 0u);
+  EXPECT_EQ(weights % 36, 0u) << weights;
   EXPECT_EQ(ReadBytes(".\\SYSMSG.TXT"), "系统消息：今日交易正常。\r\n");
   EXPECT_EQ(ReadBytes(".\\RTMSG.TXT"), "即时消息：行情延迟。\r\n");
   EXPECT_EQ(ReadBytes("..\\data\\notes\\notes2.ls2").size(), 4u * 108);

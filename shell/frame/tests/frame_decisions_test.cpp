@@ -100,8 +100,18 @@ TEST(NewsLineTest, TheDateTimeDecodesIntoMonthDayHourAndMinute) {
     DWORD dateTime;
     const char* line;
   };
+  // A date or time out of range cannot be read: blanks of its width, never digits of its masked bits.
   for (const LineCase& c : {LineCase{(931u << 20) | 261207u, "  12/07  9:31 标题"},
-                            {(1405u << 20) | 260301u, "   3/01 14:05 标题"}, {(0u << 20) | 261130u, "  11/30  0:00 标题"}}) {
+                            {(1405u << 20) | 260301u, "   3/01 14:05 标题"},
+                            {(0u << 20) | 261130u, "  11/30  0:00 标题"},
+                            {(2359u << 20) | 261231u, "  12/31 23:59 标题"},
+                            {(2400u << 20) | 261207u, "  12/07       标题"},
+                            {(960u << 20) | 261207u, "  12/07       标题"},
+                            {(4095u << 20) | 261207u, "  12/07       标题"},
+                            {(931u << 20) | 261307u, "         9:31 标题"},
+                            {(931u << 20) | 261200u, "         9:31 标题"},
+                            {(931u << 20) | 261232u, "         9:31 标题"},
+                            {(2400u << 20) | 261299u, "              标题"}}) {
     NEWSITEM item{};
     item.typeAndRead = 5 << 1;
     item.dateTime = c.dateTime;

@@ -125,6 +125,28 @@ TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
   ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 500") == 0; }, kBoundMs));
 }
 
+// A time word from the server whose date or time cannot be read shows blanks
+// there, and an item without a date starts no day of its own.
+TEST_F(NewsViewTest, AHeadlineWhoseDateOrTimeCannotBeReadShowsBlanksThere) {
+  auto item = [](DWORD id, DWORD dateTime, const char* title) {
+    NEWSITEM n{};
+    n.typeAndRead = 1 << 1;
+    n.dateTime = dateTime;
+    n.id = id;
+    std::strcpy(n.title, title);
+    return n;
+  };
+  gNewsIndex.EnsureRoom(2);
+  gNewsIndex.Insert(item(100000, (2475u << 20) | 261211u, "坏时间"), false);
+  gNewsIndex.Insert(item(100001, (1400u << 20) | 261299u, "坏日期"), false);
+  news->RefillNewsList();
+  ASSERT_EQ(news->RowValue(0), 100001);
+  EXPECT_EQ(Row(0).substr(0, 8), std::string(8, ' ')) << Row(0);
+  EXPECT_NE(Row(0).find("坏日期"), std::string::npos);
+  ASSERT_EQ(news->RowValue(1), 100000);
+  EXPECT_EQ(Row(1), "  12/11       坏时间");
+}
+
 TEST_F(NewsViewTest, ZoomStepsStayWithinTheirRangeAndColoursKeepTheStep) {
   gFontTable[1].height = 12;  // FONT02
   news->ApplyColors();
