@@ -343,6 +343,27 @@ TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
   }
 }
 
+// A hand-edited list may hold empty slots; the servers after them are listed
+// and outlive the login's write-back.
+TEST_F(LoginDialogTest, ServersAfterAnEmptySlotAreListedAndKept) {
+  WriteServers({{"甲", "10.0.0.1"}, {"乙", "10.0.0.2"}, {"", "10.0.0.9"}, {"无地址", ""}}, 0);
+  WritePrivateProfileStringA("RIGHT", "company6", "丁", ".\\SERVER.INI");
+  WritePrivateProfileStringA("RIGHT", "svraddr6", "10.0.0.4", ".\\SERVER.INI");
+  WritePrivateProfileStringA("RIGHT", "svrport6", "7100", ".\\SERVER.INI");
+  for (int run = 0; run < 2; ++run) {
+    FakeLogin login;
+    login.answers = {4};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    ASSERT_EQ(dialog.ServerCount(), 3) << run;
+    EXPECT_EQ(dialog.ListBox1->Items()->Strings(2), "丁");
+    EXPECT_STREQ(dialog.Server(2).address, "10.0.0.4");
+    EXPECT_EQ(dialog.Server(2).dataPort, 7100);
+    DialogScript script({[&] { ClickOn(dialog.Button1); }});  // writes the list back; the login is refused
+    script.Run(&dialog);
+    EXPECT_EQ(Ini("RIGHT", "svraddr2", ".\\SERVER.INI"), "10.0.0.4");
+  }
+}
+
 TEST_F(LoginDialogTest, EditingAndDeletingServers) {
   WriteServers(kThree, 2);
   FakeLogin login;
