@@ -110,6 +110,8 @@ void TAlarmEngine::LoadLists() {
   std::vector<BYTE> bytes;
   long long size = 0;
   badAlarmFile_ = false;
+  unfoundAlarms_.clear();
+  unfoundDeals_.clear();
   if (ReadFile(kAlarmFile, bytes, size, kAlarmHeaderSize + static_cast<size_t>(kMaxAlarms) * kAlarmRecordSize)) {
     const AlarmFileContents contents = ParseAlarmFile(bytes, size, services_.naming, services_.fileExists);
     badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown;
@@ -118,6 +120,7 @@ void TAlarmEngine::LoadLists() {
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
     }
     for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
+    unfoundAlarms_ = contents.unfound;
   }
   Deals.RemoveAll();
   badDealFile_ = false;
@@ -126,6 +129,7 @@ void TAlarmEngine::LoadLists() {
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
     badDealFile_ = size > 0 && !contents.known;
     for (const DealData& deal : contents.deals) listsShort_ |= Deals.Add(deal) < 0;
+    unfoundDeals_ = contents.unfound;
     if (contents.outOfRange > 0 && services_.warn) {
       char text[128];
       std::snprintf(text, sizeof text, kDroppedOrders, contents.outOfRange);
@@ -149,13 +153,16 @@ void TAlarmEngine::Save() {
   // short.
   if (listsShort_) return;
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
-  WriteListFile(kAlarmFile, badAlarmFile_,
-                BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming));
-  WriteListFile(kDealFile, badDealFile_, BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming));
+  std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);
+  alarms.insert(alarms.end(), unfoundAlarms_.begin(), unfoundAlarms_.end());
+  WriteListFile(kAlarmFile, badAlarmFile_, alarms);
+  std::vector<BYTE> deals = BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming);
+  deals.insert(deals.end(), unfoundDeals_.begin(), unfoundDeals_.end());
+  WriteListFile(kDealFile, badDealFile_, deals);
 }
 
 int TAlarmEngine::AddAlarm(AlarmData& alarm) {
-  if (Alarms.GetCount() >= kMaxAlarms) return -1;
+  if (AlarmListFull()) return -1;
   std::memset(&alarm.triggerTime, 0, sizeof alarm.triggerTime);
   alarm.triggerBits = 0;
   const int index = Alarms.Add(alarm);

@@ -70,6 +70,13 @@ class TAlarmEngine : public TAlarm {
   void ShowAlarmList() override;
   void CollectSubscriptions(KeyList& push, const std::function<bool(const STKPTR&)>& granted) override;
 
+  // Records of the list files whose instruments the last load did not find:
+  // not listed, written back after the lists, and counted against the
+  // lists' limits so that a reload still reads them.
+  int UnfoundAlarms() const { return static_cast<int>(unfoundAlarms_.size() / kAlarmRecordSize); }
+  int UnfoundDeals() const { return static_cast<int>(unfoundDeals_.size() / kDealRecordSize); }
+  bool AlarmListFull() const { return Alarms.GetCount() + UnfoundAlarms() >= kMaxAlarms; }
+
   // The index of the appended alarm, armed (also the caller's copy), or -1
   // when the list is full or memory runs out.
   int AddAlarm(AlarmData& alarm);
@@ -127,6 +134,8 @@ class TAlarmEngine : public TAlarm {
   bool badAlarmFile_ = false;  // a list file of another version or kind
   bool badDealFile_ = false;
   bool listsShort_ = false;  // the last load could not keep every record
+  std::vector<BYTE> unfoundAlarms_;
+  std::vector<BYTE> unfoundDeals_;
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -177,6 +178,75 @@ TEST_F(AlarmEngineTest, OrderFilesKeepWhatCanBeFoundAgain) {
   EXPECT_EQ(d[2].state, kDealSending);
   EXPECT_EQ(d[2].LastBatchTick(), 777u) << "batches resume one interval after loading";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i].runTime[0], 0) << i;
+}
+
+// Items whose instruments a load does not find (a name table cut short, a
+// market not loaded while browsing offline) are not listed, but the next save
+// keeps them, and a load that finds their instruments lists them again. They
+// count against the list's limit, so that a reload still reads them.
+TEST_F(AlarmEngineTest, ItemsWhoseInstrumentsAreNotFoundOutliveASave) {
+  // The naming of a run whose name tables still hold index 600.
+  AlarmServices whole = Services();
+  const InstrumentNaming fake = FakeNaming();
+  whole.naming.find = [fake](const char* market, const char* code, STKPTR& out) {
+    if (std::string(code) != "c600") return fake.find(market, code, out);
+    out = STKPTR(std::string(market) == "SHFE" ? 1 : 2, 0, 600);
+    return true;
+  };
+  whole.naming.name = [fake](STKPTR s, char (&market)[kMarketNameField], char (&code)[kCodeField]) {
+    if (s.index != 600) return fake.name(s, market, code);
+    std::snprintf(market, sizeof market, "%s", s.market == 1 ? "SHFE" : "DCE");
+    std::snprintf(code, sizeof code, "c600");
+    return true;
+  };
+  const STKPTR copper(1, 0, 7), gone(1, 0, 600), zinc(2, 0, 8);
+  engine.reset();
+  {
+    TAlarmEngine before(whole);
+    before.Deals.RemoveAll();
+    before.Deals.Add(Order(kDealPrice, gone, zinc, kDealArmed));
+    before.Deals.Add(Order(kDealSpread, copper, gone, kDealArmed));
+    before.Deals.Add(Order(kDealPrice, copper, STKPTR(0, 0, 0), kDealArmed));
+  }  // saved as it goes
+  const std::vector<BYTE> orders = ReadAll("DEALLIST.SET");
+  ASSERT_EQ(orders.size(), 6u + 3 * 104u);
+  const auto found = AlarmRecord("SHFE", "c7", 51, "", 296);
+  const auto hidden = AlarmRecord("DCE", "c600", 52, "", 296);
+  WriteAll("ALARM.SET", AlarmFile("ZTAS04", 3, {found, hidden}));
+
+  engine = std::make_unique<TAlarmEngine>(Services());
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(engine->Alarms.GetCount(), 1) << round;
+    EXPECT_EQ(engine->Deals.GetCount(), 1) << round;
+    engine->Save();
+    EXPECT_EQ(ReadAll("ALARM.SET"), AlarmFile("ZTAS04", 3, {found, hidden})) << round;
+    const std::vector<BYTE> saved = ReadAll("DEALLIST.SET");
+    ASSERT_EQ(saved.size(), orders.size()) << round;
+    // The listed order first, then the two kept as they were.
+    EXPECT_TRUE(std::equal(saved.begin() + 110, saved.end(), orders.begin() + 6)) << round;
+    engine->Load();
+  }
+
+  // With the hidden alarm, 99 listed ones fill the list.
+  std::vector<std::vector<BYTE>> records(99, found);
+  records.push_back(hidden);
+  WriteAll("ALARM.SET", AlarmFile("ZTAS04", 3, records));
+  engine->Load();
+  AlarmData another = engine->Alarms.GetData()[0];
+  EXPECT_EQ(engine->AddAlarm(another), -1);
+
+  // An old file's hidden alarm is kept in the current form.
+  WriteAll("ALARM.SET", AlarmFile("ZTAS03", 3, {AlarmRecord("SHFE", "c7", 51, "", 36),
+                                                AlarmRecord("DCE", "c600", 52, "", 36)}));
+  engine->Load();
+  engine->Save();
+  EXPECT_EQ(ReadAll("ALARM.SET"), AlarmFile("ZTAS04", 3, {found, hidden}));
+
+  // Where the instruments are found again, every item is listed again.
+  engine.reset();
+  engine = std::make_unique<TAlarmEngine>(whole);
+  EXPECT_EQ(engine->Alarms.GetCount(), 2);
+  EXPECT_EQ(engine->Deals.GetCount(), 3);
 }
 
 TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
