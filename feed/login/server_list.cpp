@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/files/profile_value.h"
+#include "foundation/files/text_buffer.h"
 #include "foundation/files/typed_number.h"
 #include "marketdata/cache/data_paths.h"
 
@@ -20,8 +21,11 @@ struct KeyName {
   KeyName(const char* pattern, int index) { std::snprintf(text, sizeof text, pattern, index); }
 };
 
+// A value longer than its field is cut there, never inside a character: the
+// login writes the list back as read.
 void ReadText(const char* key, char* out, int size) {
   GetPrivateProfileStringA(kListSection, key, "", out, size, kProgramServerIni);
+  DropHalfCharacter(out);
 }
 
 int ReadNumber(const char* section, const char* key, int fallback, const char* file) {

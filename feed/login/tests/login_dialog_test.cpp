@@ -364,6 +364,21 @@ TEST_F(LoginDialogTest, ServersAfterAnEmptySlotAreListedAndKept) {
   }
 }
 
+// A name longer than its field is listed and written back cut after its last
+// whole character.
+TEST_F(LoginDialogTest, AServerNameTooLongForItsFieldIsCutBetweenCharacters) {
+  const std::string sixteen = "一二三四五六七八九十甲乙丙丁戊己";  // 32 bytes
+  const std::string fifteen = sixteen.substr(0, 30);
+  WriteServers({{sixteen.c_str(), "10.0.0.1"}}, 0);
+  FakeLogin login;
+  login.answers = {4};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  EXPECT_EQ(dialog.ListBox1->Items()->Strings(0), fifteen);
+  DialogScript script({[&] { ClickOn(dialog.Button1); }});  // writes the list back; the login is refused
+  script.Run(&dialog);
+  EXPECT_EQ(Ini("RIGHT", "company0", ".\\SERVER.INI"), fifteen);
+}
+
 TEST_F(LoginDialogTest, EditingAndDeletingServers) {
   WriteServers(kThree, 2);
   FakeLogin login;
