@@ -114,7 +114,9 @@ void TAlarmEngine::LoadLists() {
   unfoundDeals_.clear();
   if (ReadFile(kAlarmFile, bytes, size, kAlarmHeaderSize + static_cast<size_t>(kMaxAlarms) * kAlarmRecordSize)) {
     const AlarmFileContents contents = ParseAlarmFile(bytes, size, services_.naming, services_.fileExists);
-    badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown;
+    // A file with records past those read is set aside before the list
+    // replaces it, as one of another kind is.
+    badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown || contents.pastLimit;
     if (contents.hasSwitches) {
       soundOn = (contents.switches & kSoundSwitchBit) ? 1 : 0;
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
@@ -127,7 +129,7 @@ void TAlarmEngine::LoadLists() {
   if (ReadFile(kDealFile, bytes, size, kDealHeaderSize + static_cast<size_t>(kMaxLoadedDeals) * kDealRecordSize)) {
     const DWORD now = services_.tickCount ? services_.tickCount() : 0;
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
-    badDealFile_ = size > 0 && !contents.known;
+    badDealFile_ = (size > 0 && !contents.known) || contents.pastLimit;
     for (const DealData& deal : contents.deals) listsShort_ |= Deals.Add(deal) < 0;
     unfoundDeals_ = contents.unfound;
     if (contents.outOfRange > 0 && services_.warn) {

@@ -131,7 +131,9 @@ class TAlarmEngine : public TAlarm {
 
   AlarmServices services_;
   AlarmSoundPlayer sounds_;
-  bool badAlarmFile_ = false;  // a list file of another version or kind
+  // A list file of another version or kind, or with more records than a load
+  // reads: set aside before the next save.
+  bool badAlarmFile_ = false;
   bool badDealFile_ = false;
   bool listsShort_ = false;  // the last load could not keep every record
   std::vector<BYTE> unfoundAlarms_;

@@ -39,6 +39,10 @@ long long RecordsIn(long long fileSize, int header, int record, int limit) {
   return std::min<long long>((fileSize - header) / record, limit);
 }
 
+bool RecordsPastLimit(long long fileSize, int header, int record, int limit) {
+  return fileSize > header && (fileSize - header) / record > limit;
+}
+
 }  // namespace
 
 InstrumentNaming MarketNaming() {
@@ -78,6 +82,7 @@ AlarmFileContents ParseAlarmFile(const std::vector<BYTE>& bytes, long long fileS
     return contents;
   }
   const long long n = RecordsIn(fileSize, kAlarmHeaderSize, recordSize, kMaxAlarms);
+  contents.pastLimit = RecordsPastLimit(fileSize, kAlarmHeaderSize, recordSize, kMaxAlarms);
   if (n <= 0 || bytes.size() < static_cast<size_t>(kAlarmHeaderSize)) return contents;
   contents.hasSwitches = true;
   std::memcpy(&contents.switches, bytes.data() + kMagicSize, sizeof contents.switches);
@@ -131,6 +136,7 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
   if (!HasMagic(bytes, kDealMagic)) return contents;
   contents.known = true;
   const long long n = RecordsIn(fileSize, kDealHeaderSize, kDealRecordSize, kMaxLoadedDeals);
+  contents.pastLimit = RecordsPastLimit(fileSize, kDealHeaderSize, kDealRecordSize, kMaxLoadedDeals);
   for (long long i = 0; i < n; ++i) {
     const size_t at = kDealHeaderSize + static_cast<size_t>(i) * kDealRecordSize;
     if (at + kDealRecordSize > bytes.size()) break;

@@ -36,6 +36,7 @@ struct AlarmFileContents {
   // the loaded name tables: kept as they are, so that the next save does not
   // lose what a name table cut short or a market not loaded hid.
   std::vector<BYTE> unfound;
+  bool pastLimit = false;  // the file holds more records than a load reads
 };
 // `bytes` is the file's start (kAlarmHeaderSize + 100 records is enough);
 // `fileSize` its full length. A wave path is kept only when `waveExists`
@@ -50,6 +51,7 @@ struct DealFileContents {
   int outOfRange = 0;  // orders dropped for a field the wizard never writes
   // The records of the orders whose instruments are not found, as read.
   std::vector<BYTE> unfound;
+  bool pastLimit = false;  // the file holds more records than a load reads
 };
 // Orders whose first instrument, or (two-legged kinds) second instrument, is
 // unknown are not listed but kept in `unfound`; orders with a field out of the

@@ -297,6 +297,36 @@ TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
   }
 }
 
+// A file with more records than a load reads (another version's longer list)
+// is set aside whole before the list that holds only the records read
+// replaces it.
+TEST_F(AlarmEngineTest, AListFileLongerThanALoadReadsIsSetAsideWhole) {
+  engine->Deals.Add(Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed));
+  engine->Save();
+  const std::vector<BYTE> oneOrder = ReadAll("DEALLIST.SET");
+  std::vector<BYTE> orders(oneOrder.begin(), oneOrder.begin() + 6);
+  for (int i = 0; i < kMaxLoadedDeals + 1; ++i) orders.insert(orders.end(), oneOrder.begin() + 6, oneOrder.end());
+  const struct {
+    const char* file;
+    std::vector<BYTE> bytes;
+    int listed;
+  } cases[] = {
+      {"ALARM.SET", AlarmFile("ZTAS04", 3, std::vector<std::vector<BYTE>>(kMaxAlarms + 1, AlarmRecord("SHFE", "c7", 51, "", 296))),
+       kMaxAlarms},
+      {"DEALLIST.SET", orders, kMaxLoadedDeals},
+  };
+  for (const auto& c : cases) {
+    WriteAll(c.file, c.bytes);
+    engine->Load();
+    EXPECT_EQ(std::string(c.file) == "ALARM.SET" ? engine->Alarms.GetCount() : engine->Deals.GetCount(), c.listed);
+    engine->Save();
+    EXPECT_EQ(ReadAll((std::string(c.file) + ".unread").c_str()), c.bytes) << c.file;
+    engine->Load();
+    engine->Save();
+    EXPECT_EQ(ReadAll((std::string(c.file) + ".2.unread").c_str()).size(), 0u) << c.file;
+  }
+}
+
 TEST_F(AlarmEngineTest, ASplitPastAHundredOrdersSurvivesAReload) {
   SetQuote(STKPTR(1, 0, 8), Quote(3000));
   DealData spread = Order(kDealSpread, STKPTR(1, 0, 7), STKPTR(1, 0, 8), kDealArmed);
