@@ -25,6 +25,8 @@ namespace {
 constexpr char kAlarmFile[] = "ALARM.SET";
 constexpr char kDealFile[] = "DEALLIST.SET";
 constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的内容有误，已被删除。  ";
+constexpr char kAlarmsNotSaved[] = "预警文件 %s 无法写入，对预警的修改没有保存。  ";
+constexpr char kOrdersNotSaved[] = "条件单文件 %s 无法写入，对条件单的修改没有保存。  ";
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
@@ -140,14 +142,20 @@ void TAlarmEngine::LoadLists() {
   }
 }
 
-void TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes) {
+void TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes,
+                                 const char* notSaved) {
   const std::string path = PathIn(services_.userDir, name);
+  bool written = false;
   if (unread) {
     // A file that cannot be set aside is kept in place of the list.
-    if (!SetFileAside(path.c_str()) && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    unread = false;
+    if (SetFileAside(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) unread = false;
   }
-  ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
+  if (!unread) written = ReplaceFileContents(path.c_str(), bytes.data(), bytes.size());
+  if (!written && services_.warn) {
+    std::vector<char> text(std::strlen(notSaved) + path.size() + 1);
+    std::snprintf(text.data(), text.size(), notSaved, path.c_str());
+    services_.warn(text.data());
+  }
 }
 
 void TAlarmEngine::Save() {
@@ -157,10 +165,10 @@ void TAlarmEngine::Save() {
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
   std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);
   alarms.insert(alarms.end(), unfoundAlarms_.begin(), unfoundAlarms_.end());
-  WriteListFile(kAlarmFile, badAlarmFile_, alarms);
+  WriteListFile(kAlarmFile, badAlarmFile_, alarms, kAlarmsNotSaved);
   std::vector<BYTE> deals = BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming);
   deals.insert(deals.end(), unfoundDeals_.begin(), unfoundDeals_.end());
-  WriteListFile(kDealFile, badDealFile_, deals);
+  WriteListFile(kDealFile, badDealFile_, deals, kOrdersNotSaved);
 }
 
 int TAlarmEngine::AddAlarm(AlarmData& alarm) {

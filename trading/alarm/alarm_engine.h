@@ -125,8 +125,9 @@ class TAlarmEngine : public TAlarm {
   DWORD DivisorOf(STKPTR instrument) const { return services_.divisorOf ? services_.divisorOf(instrument) : 0; }
   bool ReadFile(const char* name, std::vector<BYTE>& bytes, long long& size, size_t limit) const;
   // Writes the list file `name`; one the last load could not read (`unread`)
-  // is first set aside under a name of its own.
-  void WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
+  // is first set aside under a name of its own. A list that could not be
+  // written is told (`notSaved`, a format with the file's path).
+  void WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes, const char* notSaved);
   void LoadLists();
 
   AlarmServices services_;

@@ -122,6 +122,39 @@ TEST_F(AlarmEngineTest, ForeignListFilesAreSetAsideEachUnderANameOfItsOwn) {
   }
 }
 
+// A list that cannot be written (here its temporary file is a folder) is
+// told with the file's path, and the old file stays as it was.
+TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
+  const struct {
+    const char* file;
+    std::vector<BYTE> before;
+    const char* told;
+  } cases[] = {
+      {"ALARM.SET", AlarmFile("ZTAS04", 3, {AlarmRecord("SHFE", "c7", 51, "", 296)}),
+       "预警文件 .\\ALARM.SET 无法写入，对预警的修改没有保存。  "},
+      {"DEALLIST.SET", {'Z', 'T', 'D', 'L', '0', '3'}, "条件单文件 .\\DEALLIST.SET 无法写入，对条件单的修改没有保存。  "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BYTE>& before = c.before;
+    WriteAll(c.file, before);
+    engine->Load();
+    AlarmData added = EmptyAlarm(STKPTR(2, 0, 3));
+    engine->AddAlarm(added);
+    const std::string blocker = std::string(c.file) + ".new";
+    ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((blocker + "\\x").c_str(), nullptr));
+    warnings.clear();
+    engine->Save();
+    EXPECT_EQ(warnings, std::vector<std::string>{c.told}) << c.file;
+    EXPECT_EQ(ReadAll(c.file), before) << c.file;
+    RemoveDirectoryA((blocker + "\\x").c_str());
+    RemoveDirectoryA(blocker.c_str());
+    warnings.clear();
+    engine->Save();
+    EXPECT_TRUE(warnings.empty()) << c.file;
+  }
+}
+
 TEST_F(AlarmEngineTest, WithoutMemoryForItsListsTheEngineWarnsOnceAndLeavesTheFilesAlone) {
   engine.reset();
   const auto file = AlarmFile("ZTAS04", 1, {AlarmRecord("SHFE", "c7", 51, "", 296)});
