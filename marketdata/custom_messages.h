@@ -32,6 +32,9 @@ constexpr UINT WM_DATA_ARRIVED = WM_USER + 1600;
 // table writes them down by code while it still can.
 constexpr WORD kNameTableReplacing = 1;
 constexpr UINT WM_REBUILD_SUBSCRIPTION = WM_USER + 1602;
+// The alarm engine has notices to show: posted so that a save made while a
+// server reply is handled shows its box from the message loop, not inside it.
+constexpr UINT WM_ALARM_NOTICES = WM_USER + 1605;
 
 // The lParam of WM_CONNECTION_LOST.
 constexpr LPARAM kRequestLink = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/files/profile_value.h"
+#include "foundation/files/text_buffer.h"
 #include "foundation/files/typed_number.h"
 #include "foundation/windows/esock.h"
 #include "marketdata/cache/data_paths.h"
@@ -21,8 +22,11 @@ struct KeyName {
   KeyName(const char* pattern, int index) { std::snprintf(text, sizeof text, pattern, index); }
 };
 
+// A value longer than its field is cut there, never inside a character: the
+// login writes the list back as read.
 void ReadText(const char* key, char* out, int size) {
   GetPrivateProfileStringA(kListSection, key, "", out, size, kProgramServerIni);
+  DropHalfCharacter(out);
 }
 
 int ReadNumber(const char* section, const char* key, int fallback, const char* file) {
@@ -73,21 +77,25 @@ void MoveSection(const char* section, const MovedKey (&keys)[N], const char* use
 }  // namespace
 
 int ReadServerList(SRVENTRY (&list)[kMaxServers]) {
+  // Every slot is read: a hand-edited list with an empty slot would otherwise
+  // end there, and the login's write-back would drop every server after it.
   int count = 0;
-  for (; count < kMaxServers; ++count) {
+  for (int slot = 0; slot < kMaxServers; ++slot) {
     SRVENTRY& e = list[count];
     e = SRVENTRY{};
-    ReadText(KeyName("svraddr%d", count).text, e.address, sizeof e.address);
-    ReadText(KeyName("company%d", count).text, e.company, sizeof e.company);
-    if (!e.address[0] || !e.company[0]) break;
-    e.network = static_cast<BYTE>(ReadNumber(kListSection, KeyName("Network%d", count).text, kNetworkTelecom,
-                                             kProgramServerIni));
-    e.dataPort = ReadNumber(kListSection, KeyName("svrport%d", count).text, kDefaultServerPort, kProgramServerIni);
-    ReadText(KeyName("login%d", count).text, e.loginServer, sizeof e.loginServer);
-    e.loginPort = ReadNumber(kListSection, KeyName("loginport%d", count).text, 0, kProgramServerIni);
-    ReadText(KeyName("GC%d", count).text, e.relayAddress, sizeof e.relayAddress);
-    e.relayPort = ReadNumber(kListSection, KeyName("GCPort%d", count).text, 0, kProgramServerIni);
+    ReadText(KeyName("svraddr%d", slot).text, e.address, sizeof e.address);
+    ReadText(KeyName("company%d", slot).text, e.company, sizeof e.company);
+    if (!e.address[0] || !e.company[0]) continue;
+    e.network = static_cast<BYTE>(
+        ReadNumber(kListSection, KeyName("Network%d", slot).text, kNetworkTelecom, kProgramServerIni));
+    e.dataPort = ReadNumber(kListSection, KeyName("svrport%d", slot).text, kDefaultServerPort, kProgramServerIni);
+    ReadText(KeyName("login%d", slot).text, e.loginServer, sizeof e.loginServer);
+    e.loginPort = ReadNumber(kListSection, KeyName("loginport%d", slot).text, 0, kProgramServerIni);
+    ReadText(KeyName("GC%d", slot).text, e.relayAddress, sizeof e.relayAddress);
+    e.relayPort = ReadNumber(kListSection, KeyName("GCPort%d", slot).text, 0, kProgramServerIni);
+    ++count;
   }
+  if (count < kMaxServers) list[count] = SRVENTRY{};
   return count;
 }
 

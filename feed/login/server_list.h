@@ -36,7 +36,8 @@ extern const char kProgramServerIni[];  // ".\SERVER.INI"
 // The section of the selected server, in the program's and the user's SERVER.INI.
 constexpr char kServerSection[] = "Server";
 
-// Entries 0.. up to the first without an address or a name; their number.
+// The entries of slots 0-31 that have an address and a name, in slot order;
+// their number.
 int ReadServerList(SRVENTRY (&list)[kMaxServers]);
 // Clears [RIGHT] and writes lastindex and the count entries back.
 void WriteServerList(const SRVENTRY* list, int count, int lastIndex);

@@ -34,6 +34,20 @@ char* AnsiStringToStatic(std::string_view text) {
   return gStaticText;
 }
 
+void DropHalfCharacter(char* text) {
+  if (!text) return;
+  for (size_t at = 0; text[at];) {
+    if (static_cast<unsigned char>(text[at]) < 0x81) {
+      ++at;
+    } else if (text[at + 1]) {
+      at += 2;
+    } else {
+      text[at] = '\0';
+      return;
+    }
+  }
+}
+
 void TrimLeft(char* text) {
   if (!text) return;
   const char* first = text;

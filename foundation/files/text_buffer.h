@@ -19,6 +19,10 @@ int CopyTextToBuffer(const char* text, char* buffer, int capacity);
 // call overwrites it.
 char* AnsiStringToStatic(std::string_view text);
 
+// A GBK text cut to fit a buffer may end in the first byte of a double-byte
+// character: that byte is removed. Null is ignored.
+void DropHalfCharacter(char* text);
+
 // Remove leading / trailing / both blanks in place; null is ignored.
 void TrimLeft(char* text);
 void TrimRight(char* text);

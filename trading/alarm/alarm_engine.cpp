@@ -29,6 +29,9 @@ constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的�
 // The lists as the close's box names them.
 constexpr char kAlarmListName[] = "预警设置";
 constexpr char kDealListName[] = "条件触发交易列表";
+// A save during the run that could not write a list (a format with its path).
+constexpr char kAlarmsNotSaved[] = "预警文件 %s 无法写入，对预警的修改没有保存。  ";
+constexpr char kOrdersNotSaved[] = "条件单文件 %s 无法写入，对条件单的修改没有保存。  ";
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
@@ -125,22 +128,28 @@ void TAlarmEngine::LoadLists() {
   std::vector<BYTE> bytes;
   long long size = 0;
   badAlarmFile_ = false;
+  unfoundAlarms_.clear();
+  unfoundDeals_.clear();
   if (ReadFile(kAlarmFile, bytes, size, kAlarmHeaderSize + static_cast<size_t>(kMaxAlarms) * kAlarmRecordSize)) {
     const AlarmFileContents contents = ParseAlarmFile(bytes, size, services_.naming, services_.fileExists);
-    badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown;
+    // A file with records past those read is set aside before the list
+    // replaces it, as one of another kind is.
+    badAlarmFile_ = contents.magic == AlarmFileContents::Magic::kUnknown || contents.pastLimit;
     if (contents.hasSwitches) {
       soundOn = (contents.switches & kSoundSwitchBit) ? 1 : 0;
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
     }
     for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
+    unfoundAlarms_ = contents.unfound;
   }
   Deals.RemoveAll();
   badDealFile_ = false;
   if (ReadFile(kDealFile, bytes, size, kDealHeaderSize + static_cast<size_t>(kMaxLoadedDeals) * kDealRecordSize)) {
     const DWORD now = services_.tickCount ? services_.tickCount() : 0;
     const DealFileContents contents = ParseDealFile(bytes, size, services_.naming, now);
-    badDealFile_ = size > 0 && !contents.known;
+    badDealFile_ = (size > 0 && !contents.known) || contents.pastLimit;
     for (const DealData& deal : contents.deals) listsShort_ |= Deals.Add(deal) < 0;
+    unfoundDeals_ = contents.unfound;
     if (contents.outOfRange > 0 && services_.warn) {
       char text[128];
       std::snprintf(text, sizeof text, kDroppedOrders, contents.outOfRange);
@@ -168,18 +177,45 @@ TAlarmEngine::ListsWritten TAlarmEngine::SaveLists() {
   // short; the files keep what the lists could not hold.
   if (listsShort_) return {};
   const DWORD switches = (soundOn ? kSoundSwitchBit : 0) | (popUpOn ? kPopUpSwitchBit : 0);
+  std::vector<BYTE> alarms = BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming);
+  alarms.insert(alarms.end(), unfoundAlarms_.begin(), unfoundAlarms_.end());
+  std::vector<BYTE> deals = BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming);
+  deals.insert(deals.end(), unfoundDeals_.begin(), unfoundDeals_.end());
   ListsWritten written;
-  written.alarms = WriteListFile(kAlarmFile, badAlarmFile_,
-                                 BuildAlarmFile(Alarms.GetData(), Alarms.GetCount(), switches, services_.naming));
-  written.deals =
-      WriteListFile(kDealFile, badDealFile_, BuildDealFile(Deals.GetData(), Deals.GetCount(), services_.naming));
+  written.alarms = WriteListFile(kAlarmFile, badAlarmFile_, alarms);
+  written.deals = WriteListFile(kDealFile, badDealFile_, deals);
   return written;
 }
 
-void TAlarmEngine::Save() { SaveLists(); }
+void TAlarmEngine::Save() {
+  const ListsWritten written = SaveLists();
+  if (!written.alarms) TellNotSaved(kAlarmsNotSaved, kAlarmFile);
+  if (!written.deals) TellNotSaved(kOrdersNotSaved, kDealFile);
+}
+
+void TAlarmEngine::TellNotSaved(const char* format, const char* name) {
+  if (!services_.warn) return;
+  const std::string path = PathIn(services_.userDir, name);
+  std::vector<char> text(std::strlen(format) + path.size() + 1);
+  std::snprintf(text.data(), text.size(), format, path.c_str());
+  // A save runs inside the handling of a server reply (a new name table): its
+  // box waits for the message loop. Without a frame it is shown at once.
+  if (!services_.postToFrame) {
+    services_.warn(text.data());
+    return;
+  }
+  if (notices_.empty()) services_.postToFrame(WM_ALARM_NOTICES);
+  notices_.emplace_back(text.data());
+}
+
+void TAlarmEngine::ShowNotices() {
+  std::vector<std::string> notices;
+  notices.swap(notices_);
+  for (const std::string& text : notices) services_.warn(text.c_str());
+}
 
 int TAlarmEngine::AddAlarm(AlarmData& alarm) {
-  if (Alarms.GetCount() >= kMaxAlarms) return -1;
+  if (AlarmListFull()) return -1;
   std::memset(&alarm.triggerTime, 0, sizeof alarm.triggerTime);
   alarm.triggerBits = 0;
   const int index = Alarms.Add(alarm);

@@ -57,6 +57,7 @@ class TAlarmEngine : public TAlarm {
   // ShutDown did so.
   ~TAlarmEngine() override;
   void ShutDown(UnsavedAtClose& unsaved) override;
+  void ShowNotices() override;
 
   void CheckQuote(STKPTR instrument, const void* quote) override;
   // 0 for a quote without a last price, else 1.
@@ -71,6 +72,13 @@ class TAlarmEngine : public TAlarm {
   void ShowTriggered() override;
   void ShowAlarmList() override;
   void CollectSubscriptions(KeyList& push, const std::function<bool(const STKPTR&)>& granted) override;
+
+  // Records of the list files whose instruments the last load did not find:
+  // not listed, written back after the lists, and counted against the
+  // lists' limits so that a reload still reads them.
+  int UnfoundAlarms() const { return static_cast<int>(unfoundAlarms_.size() / kAlarmRecordSize); }
+  int UnfoundDeals() const { return static_cast<int>(unfoundDeals_.size() / kDealRecordSize); }
+  bool AlarmListFull() const { return Alarms.GetCount() + UnfoundAlarms() >= kMaxAlarms; }
 
   // The index of the appended alarm, armed (also the caller's copy), or -1
   // when the list is full or memory runs out.
@@ -131,14 +139,22 @@ class TAlarmEngine : public TAlarm {
   // is first set aside under a name of its own. False when the file does not
   // hold `bytes` afterwards.
   bool WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
+  // Tells that the list file `name` could not be written (`format` takes its
+  // path): at the next WM_ALARM_NOTICES when there is a frame to post it to.
+  void TellNotSaved(const char* format, const char* name);
   void LoadLists();
 
   AlarmServices services_;
   AlarmSoundPlayer sounds_;
-  bool badAlarmFile_ = false;  // a list file of another version or kind
+  // A list file of another version or kind, or with more records than a load
+  // reads: set aside before the next save.
+  bool badAlarmFile_ = false;
   bool badDealFile_ = false;
   bool listsShort_ = false;  // the last load could not keep every record
   bool shutDown_ = false;    // windows freed and lists saved for good
+  std::vector<std::string> notices_;  // kept for the next WM_ALARM_NOTICES
+  std::vector<BYTE> unfoundAlarms_;
+  std::vector<BYTE> unfoundDeals_;
   unsigned alarmGeneration_ = 0;
   unsigned indexedGeneration_ = ~0u;
   int indexedCount_ = -1;

@@ -39,6 +39,10 @@ long long RecordsIn(long long fileSize, int header, int record, int limit) {
   return std::min<long long>((fileSize - header) / record, limit);
 }
 
+bool RecordsPastLimit(long long fileSize, int header, int record, int limit) {
+  return fileSize > header && (fileSize - header) / record > limit;
+}
+
 }  // namespace
 
 InstrumentNaming MarketNaming() {
@@ -78,6 +82,7 @@ AlarmFileContents ParseAlarmFile(const std::vector<BYTE>& bytes, long long fileS
     return contents;
   }
   const long long n = RecordsIn(fileSize, kAlarmHeaderSize, recordSize, kMaxAlarms);
+  contents.pastLimit = RecordsPastLimit(fileSize, kAlarmHeaderSize, recordSize, kMaxAlarms);
   if (n <= 0 || bytes.size() < static_cast<size_t>(kAlarmHeaderSize)) return contents;
   contents.hasSwitches = true;
   std::memcpy(&contents.switches, bytes.data() + kMagicSize, sizeof contents.switches);
@@ -90,7 +95,12 @@ AlarmFileContents ParseAlarmFile(const std::vector<BYTE>& bytes, long long fileS
     ReadField(record, market);
     ReadField(record + kMarketNameField, code);
     STKPTR instrument;
-    if (!naming.find || !naming.find(market, code, instrument)) continue;
+    if (!naming.find || !naming.find(market, code, instrument)) {
+      const size_t kept = contents.unfound.size();
+      contents.unfound.resize(kept + kAlarmRecordSize, 0);
+      std::memcpy(contents.unfound.data() + kept, record, static_cast<size_t>(recordSize));
+      continue;
+    }
     AlarmData alarm = EmptyAlarm(instrument);
     std::memcpy(&alarm.priceUpper, record + 16, 5 * sizeof(float));
     if (recordSize == kAlarmRecordSize) {
@@ -126,6 +136,7 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
   if (!HasMagic(bytes, kDealMagic)) return contents;
   contents.known = true;
   const long long n = RecordsIn(fileSize, kDealHeaderSize, kDealRecordSize, kMaxLoadedDeals);
+  contents.pastLimit = RecordsPastLimit(fileSize, kDealHeaderSize, kDealRecordSize, kMaxLoadedDeals);
   for (long long i = 0; i < n; ++i) {
     const size_t at = kDealHeaderSize + static_cast<size_t>(i) * kDealRecordSize;
     if (at + kDealRecordSize > bytes.size()) break;
@@ -137,14 +148,24 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
     char code[kCodeField];
     ReadField(reinterpret_cast<const BYTE*>(saved.market1), market);
     ReadField(reinterpret_cast<const BYTE*>(saved.code1), code);
+    const auto keep = [&] {
+      contents.unfound.insert(contents.unfound.end(), bytes.begin() + static_cast<long>(at),
+                              bytes.begin() + static_cast<long>(at + kDealRecordSize));
+    };
     STKPTR first;
-    if (!naming.find || !naming.find(market, code, first)) continue;
+    if (!naming.find || !naming.find(market, code, first)) {
+      keep();
+      continue;
+    }
     STKPTR second(0, 0, 0);
     ReadField(reinterpret_cast<const BYTE*>(saved.market2), market);
     ReadField(reinterpret_cast<const BYTE*>(saved.code2), code);
     const bool secondFound = naming.find(market, code, second);
     // A two-legged order without its second instrument has no key to watch.
-    if (deal.TwoLegged() && !secondFound) continue;
+    if (deal.TwoLegged() && !secondFound) {
+      keep();
+      continue;
+    }
     if (!secondFound) second = STKPTR(0, 0, 0);
     if (!DealInRange(deal)) {
       ++contents.outOfRange;

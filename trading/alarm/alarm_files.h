@@ -32,6 +32,11 @@ struct AlarmFileContents {
   bool hasSwitches = false;  // a file with records carries the switches word
   DWORD switches = 0;
   std::vector<AlarmData> alarms;  // found instruments only, armed, at most 100
+  // The records, in the current form, of the alarms whose instrument is not in
+  // the loaded name tables: kept as they are, so that the next save does not
+  // lose what a name table cut short or a market not loaded hid.
+  std::vector<BYTE> unfound;
+  bool pastLimit = false;  // the file holds more records than a load reads
 };
 // `bytes` is the file's start (kAlarmHeaderSize + 100 records is enough);
 // `fileSize` its full length. A wave path is kept only when `waveExists`
@@ -44,10 +49,14 @@ struct DealFileContents {
   bool known = false;  // the magic was read and is "ZTDL03"
   std::vector<DealData> deals;
   int outOfRange = 0;  // orders dropped for a field the wizard never writes
+  // The records of the orders whose instruments are not found, as read.
+  std::vector<BYTE> unfound;
+  bool pastLimit = false;  // the file holds more records than a load reads
 };
 // Orders whose first instrument, or (two-legged kinds) second instrument, is
-// unknown are dropped; so are orders with a field out of the range the order
-// wizard writes (DealInRange); at most kMaxLoadedDeals are read. Run-time
+// unknown are not listed but kept in `unfound`; orders with a field out of the
+// range the order wizard writes (DealInRange) are dropped; at most
+// kMaxLoadedDeals are read. Run-time
 // bytes are zeroed and orders sending batches restart their interval at `now`.
 DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSize, const InstrumentNaming& naming,
                                DWORD now);

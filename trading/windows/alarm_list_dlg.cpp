@@ -127,7 +127,7 @@ TAlartfm::TAlartfm(TComponent* owner, TAlarmEngine* engine) : TForm(owner), engi
 }
 
 bool RefuseWhenAlarmListFull(const TAlarmEngine& engine, HWND owner) {
-  if (engine.Alarms.GetCount() < kMaxAlarms) return false;
+  if (!engine.AlarmListFull()) return false;
   MessageBoxA(owner, "报警项目个数已达到上限，无法添加。  ", "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
   return true;
 }

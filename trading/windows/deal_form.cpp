@@ -298,8 +298,10 @@ int TDealForm::Room() const {
   return HasPending() ? kMaxLoadedDeals : kMaxDeals;
 }
 
+bool TDealForm::ListFull() const { return engine_->Deals.GetCount() + engine_->UnfoundDeals() >= Room(); }
+
 bool TDealForm::Append(const DealData& deal) {
-  if (!engine_ || engine_->Deals.GetCount() >= Room()) return false;
+  if (!engine_ || ListFull()) return false;
   return engine_->Deals.Add(deal) >= 0;
 }
 
@@ -424,7 +426,7 @@ void TDealForm::Button3Click() {
   // The pending order stays until an add succeeds: a modified order whose new
   // values are refused is not lost.
   if (!engine_) return;
-  if (engine_->Deals.GetCount() >= Room()) return Warn(kListFull);
+  if (ListFull()) return Warn(kListFull);
   DealData deal{};
   const int page = PageControl1->ActivePageIndex();
   bool accepted = false;

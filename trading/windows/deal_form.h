@@ -89,6 +89,8 @@ class TDealForm : public TForm {
   bool SavePendingOnQuestion();
   // How many orders the list may hold after an append.
   int Room() const;
+  // The list with the orders its file holds unlisted has no room left.
+  bool ListFull() const;
   bool Append(const DealData& deal);
   void Changed();
   void Warn(const char* text);

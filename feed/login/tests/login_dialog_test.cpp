@@ -397,6 +397,42 @@ TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
   }
 }
 
+// A hand-edited list may hold empty slots; the servers after them are listed
+// and outlive the login's write-back.
+TEST_F(LoginDialogTest, ServersAfterAnEmptySlotAreListedAndKept) {
+  WriteServers({{"甲", "10.0.0.1"}, {"乙", "10.0.0.2"}, {"", "10.0.0.9"}, {"无地址", ""}}, 0);
+  WritePrivateProfileStringA("RIGHT", "company6", "丁", ".\\SERVER.INI");
+  WritePrivateProfileStringA("RIGHT", "svraddr6", "10.0.0.4", ".\\SERVER.INI");
+  WritePrivateProfileStringA("RIGHT", "svrport6", "7100", ".\\SERVER.INI");
+  for (int run = 0; run < 2; ++run) {
+    FakeLogin login;
+    login.answers = {4};
+    TClientRight dialog(nullptr, 0, login.Steps());
+    ASSERT_EQ(dialog.ServerCount(), 3) << run;
+    EXPECT_EQ(dialog.ListBox1->Items()->Strings(2), "丁");
+    EXPECT_STREQ(dialog.Server(2).address, "10.0.0.4");
+    EXPECT_EQ(dialog.Server(2).dataPort, 7100);
+    DialogScript script({[&] { ClickOn(dialog.Button1); }});  // writes the list back; the login is refused
+    script.Run(&dialog);
+    EXPECT_EQ(Ini("RIGHT", "svraddr2", ".\\SERVER.INI"), "10.0.0.4");
+  }
+}
+
+// A name longer than its field is listed and written back cut after its last
+// whole character.
+TEST_F(LoginDialogTest, AServerNameTooLongForItsFieldIsCutBetweenCharacters) {
+  const std::string sixteen = "一二三四五六七八九十甲乙丙丁戊己";  // 32 bytes
+  const std::string fifteen = sixteen.substr(0, 30);
+  WriteServers({{sixteen.c_str(), "10.0.0.1"}}, 0);
+  FakeLogin login;
+  login.answers = {4};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  EXPECT_EQ(dialog.ListBox1->Items()->Strings(0), fifteen);
+  DialogScript script({[&] { ClickOn(dialog.Button1); }});  // writes the list back; the login is refused
+  script.Run(&dialog);
+  EXPECT_EQ(Ini("RIGHT", "company0", ".\\SERVER.INI"), fifteen);
+}
+
 TEST_F(LoginDialogTest, EditingAndDeletingServers) {
   WriteServers(kThree, 2);
   FakeLogin login;

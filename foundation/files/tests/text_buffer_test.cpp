@@ -58,6 +58,31 @@ TEST(TextBufferTest, AnsiStringToStaticKeeps511Bytes) {
   EXPECT_STREQ(AnsiStringToStatic("行情"), "行情");
 }
 
+TEST(TextBufferTest, AHalfCharacterAtTheEndIsDropped) {
+  const std::string lead(1, static_cast<char>(0xC6));  // the first byte of a double-byte character
+  const std::string high(1, static_cast<char>(0x81));
+  const struct {
+    std::string text;
+    std::string kept;
+  } cases[] = {
+      {"上海", "上海"},
+      {"上海" + lead, "上海"},
+      {"ab" + lead, "ab"},
+      {lead, ""},
+      {"", ""},
+      // Trail bytes of 0x81 and above, and of 0x40, are read as trail bytes.
+      {high + high + lead, high + high},
+      {high + "\x40z", high + "\x40z"},
+  };
+  for (const auto& c : cases) {
+    char text[16];
+    std::strcpy(text, c.text.c_str());
+    DropHalfCharacter(text);
+    EXPECT_EQ(std::string(text), c.kept) << c.kept;
+  }
+  DropHalfCharacter(nullptr);
+}
+
 TEST(TextBufferTest, TrimmingStopsAtGbkBytes) {
   struct Case {
     const char* text;

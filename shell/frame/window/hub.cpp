@@ -501,6 +501,9 @@ bool TMFrame::HubMessage(TMessage& message) {
     case WM_REBUILD_SUBSCRIPTION:
       RebuildSubscription(1);
       return true;
+    case WM_ALARM_NOTICES:
+      if (gAlarm) gAlarm->ShowNotices();
+      return true;
     case WM_BLOCK_DELETED: {
       const int block = static_cast<int>(LOWORD(w));
       if (quoteBoard_->visible && quoteBoard_->blockId == block) {

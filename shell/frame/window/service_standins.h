@@ -59,6 +59,8 @@ class TAlarm {
   // did not reach its file named in `unsaved`. The destructor then writes
   // nothing again.
   virtual void ShutDown(UnsavedAtClose& /*unsaved*/) {}
+  // The notices kept since the last WM_ALARM_NOTICES, shown.
+  virtual void ShowNotices() {}
 };
 extern TAlarm* gAlarm;
 // Makes the engine once the user is logged in (the user folder known);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "marketdata/custom_messages.h"
 #include "trading/alarm/tests/alarm_fixture.h"
 
 namespace kxtest {
@@ -121,6 +123,49 @@ TEST_F(AlarmEngineTest, ForeignListFilesAreSetAsideEachUnderANameOfItsOwn) {
   }
 }
 
+// A list that cannot be written (here its temporary file is a folder) is
+// told with the file's path, and the old file stays as it was.
+TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
+  const struct {
+    const char* file;
+    std::vector<BYTE> before;
+    const char* told;
+  } cases[] = {
+      {"ALARM.SET", AlarmFile("ZTAS04", 3, {AlarmRecord("SHFE", "c7", 51, "", 296)}),
+       "预警文件 .\\ALARM.SET 无法写入，对预警的修改没有保存。  "},
+      // An empty order file: the save would give it its tag (a file already
+      // holding what a save writes loses nothing and is not told).
+      {"DEALLIST.SET", {}, "条件单文件 .\\DEALLIST.SET 无法写入，对条件单的修改没有保存。  "},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BYTE>& before = c.before;
+    WriteAll(c.file, before);
+    engine->Load();
+    AlarmData added = EmptyAlarm(STKPTR(2, 0, 3));
+    engine->AddAlarm(added);
+    const std::string blocker = std::string(c.file) + ".new";
+    ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((blocker + "\\x").c_str(), nullptr));
+    warnings.clear();
+    posted.clear();
+    engine->Save();
+    // Told from the message loop: a save may run while a server reply is handled.
+    EXPECT_TRUE(warnings.empty()) << c.file;
+    EXPECT_EQ(posted, std::vector<UINT>{WM_ALARM_NOTICES}) << c.file;
+    engine->ShowNotices();
+    EXPECT_EQ(warnings, std::vector<std::string>{c.told}) << c.file;
+    EXPECT_EQ(ReadAll(c.file), before) << c.file;
+    RemoveDirectoryA((blocker + "\\x").c_str());
+    RemoveDirectoryA(blocker.c_str());
+    warnings.clear();
+    posted.clear();
+    engine->Save();
+    engine->ShowNotices();
+    EXPECT_TRUE(warnings.empty()) << c.file;
+    EXPECT_TRUE(posted.empty()) << c.file;
+  }
+}
+
 TEST_F(AlarmEngineTest, WithoutMemoryForItsListsTheEngineWarnsOnceAndLeavesTheFilesAlone) {
   engine.reset();
   const auto file = AlarmFile("ZTAS04", 1, {AlarmRecord("SHFE", "c7", 51, "", 296)});
@@ -179,6 +224,75 @@ TEST_F(AlarmEngineTest, OrderFilesKeepWhatCanBeFoundAgain) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(d[i].runTime[0], 0) << i;
 }
 
+// Items whose instruments a load does not find (a name table cut short, a
+// market not loaded while browsing offline) are not listed, but the next save
+// keeps them, and a load that finds their instruments lists them again. They
+// count against the list's limit, so that a reload still reads them.
+TEST_F(AlarmEngineTest, ItemsWhoseInstrumentsAreNotFoundOutliveASave) {
+  // The naming of a run whose name tables still hold index 600.
+  AlarmServices whole = Services();
+  const InstrumentNaming fake = FakeNaming();
+  whole.naming.find = [fake](const char* market, const char* code, STKPTR& out) {
+    if (std::string(code) != "c600") return fake.find(market, code, out);
+    out = STKPTR(std::string(market) == "SHFE" ? 1 : 2, 0, 600);
+    return true;
+  };
+  whole.naming.name = [fake](STKPTR s, char (&market)[kMarketNameField], char (&code)[kCodeField]) {
+    if (s.index != 600) return fake.name(s, market, code);
+    std::snprintf(market, sizeof market, "%s", s.market == 1 ? "SHFE" : "DCE");
+    std::snprintf(code, sizeof code, "c600");
+    return true;
+  };
+  const STKPTR copper(1, 0, 7), gone(1, 0, 600), zinc(2, 0, 8);
+  engine.reset();
+  {
+    TAlarmEngine before(whole);
+    before.Deals.RemoveAll();
+    before.Deals.Add(Order(kDealPrice, gone, zinc, kDealArmed));
+    before.Deals.Add(Order(kDealSpread, copper, gone, kDealArmed));
+    before.Deals.Add(Order(kDealPrice, copper, STKPTR(0, 0, 0), kDealArmed));
+  }  // saved as it goes
+  const std::vector<BYTE> orders = ReadAll("DEALLIST.SET");
+  ASSERT_EQ(orders.size(), 6u + 3 * 104u);
+  const auto found = AlarmRecord("SHFE", "c7", 51, "", 296);
+  const auto hidden = AlarmRecord("DCE", "c600", 52, "", 296);
+  WriteAll("ALARM.SET", AlarmFile("ZTAS04", 3, {found, hidden}));
+
+  engine = std::make_unique<TAlarmEngine>(Services());
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(engine->Alarms.GetCount(), 1) << round;
+    EXPECT_EQ(engine->Deals.GetCount(), 1) << round;
+    engine->Save();
+    EXPECT_EQ(ReadAll("ALARM.SET"), AlarmFile("ZTAS04", 3, {found, hidden})) << round;
+    const std::vector<BYTE> saved = ReadAll("DEALLIST.SET");
+    ASSERT_EQ(saved.size(), orders.size()) << round;
+    // The listed order first, then the two kept as they were.
+    EXPECT_TRUE(std::equal(saved.begin() + 110, saved.end(), orders.begin() + 6)) << round;
+    engine->Load();
+  }
+
+  // With the hidden alarm, 99 listed ones fill the list.
+  std::vector<std::vector<BYTE>> records(99, found);
+  records.push_back(hidden);
+  WriteAll("ALARM.SET", AlarmFile("ZTAS04", 3, records));
+  engine->Load();
+  AlarmData another = engine->Alarms.GetData()[0];
+  EXPECT_EQ(engine->AddAlarm(another), -1);
+
+  // An old file's hidden alarm is kept in the current form.
+  WriteAll("ALARM.SET", AlarmFile("ZTAS03", 3, {AlarmRecord("SHFE", "c7", 51, "", 36),
+                                                AlarmRecord("DCE", "c600", 52, "", 36)}));
+  engine->Load();
+  engine->Save();
+  EXPECT_EQ(ReadAll("ALARM.SET"), AlarmFile("ZTAS04", 3, {found, hidden}));
+
+  // Where the instruments are found again, every item is listed again.
+  engine.reset();
+  engine = std::make_unique<TAlarmEngine>(whole);
+  EXPECT_EQ(engine->Alarms.GetCount(), 2);
+  EXPECT_EQ(engine->Deals.GetCount(), 3);
+}
+
 TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
   const DealData price = Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed);
   const DealData spread = Order(kDealSpread, STKPTR(1, 0, 7), STKPTR(2, 0, 8), kDealArmed);
@@ -224,6 +338,36 @@ TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
     engine->Load();
     EXPECT_EQ(engine->Deals.GetCount(), 2) << c.name;
     EXPECT_EQ(warnings, std::vector<std::string>{"条件触发交易列表中有1条记录的内容有误，已被删除。  "}) << c.name;
+  }
+}
+
+// A file with more records than a load reads (another version's longer list)
+// is set aside whole before the list that holds only the records read
+// replaces it.
+TEST_F(AlarmEngineTest, AListFileLongerThanALoadReadsIsSetAsideWhole) {
+  engine->Deals.Add(Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed));
+  engine->Save();
+  const std::vector<BYTE> oneOrder = ReadAll("DEALLIST.SET");
+  std::vector<BYTE> orders(oneOrder.begin(), oneOrder.begin() + 6);
+  for (int i = 0; i < kMaxLoadedDeals + 1; ++i) orders.insert(orders.end(), oneOrder.begin() + 6, oneOrder.end());
+  const struct {
+    const char* file;
+    std::vector<BYTE> bytes;
+    int listed;
+  } cases[] = {
+      {"ALARM.SET", AlarmFile("ZTAS04", 3, std::vector<std::vector<BYTE>>(kMaxAlarms + 1, AlarmRecord("SHFE", "c7", 51, "", 296))),
+       kMaxAlarms},
+      {"DEALLIST.SET", orders, kMaxLoadedDeals},
+  };
+  for (const auto& c : cases) {
+    WriteAll(c.file, c.bytes);
+    engine->Load();
+    EXPECT_EQ(std::string(c.file) == "ALARM.SET" ? engine->Alarms.GetCount() : engine->Deals.GetCount(), c.listed);
+    engine->Save();
+    EXPECT_EQ(ReadAll((std::string(c.file) + ".unread").c_str()), c.bytes) << c.file;
+    engine->Load();
+    engine->Save();
+    EXPECT_EQ(ReadAll((std::string(c.file) + ".2.unread").c_str()).size(), 0u) << c.file;
   }
 }
 
