@@ -277,7 +277,7 @@ TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
   } cases[] = {
       {"the link went, reconnect?", {f, WM_CONNECTION_LOST, 1, kRequestLink}},
       {"the alarm engine's window", {f, WM_SHOW_ALARMS, 0, 0}},
-      {"the market tables renewed", {f, WM_DATA_ARRIVED, WPARAM{6} << 16, 1}},
+      {"a market table about to be renewed", {f, WM_DATA_ARRIVED, WPARAM{6} << 16 | kNameTableReplacing, 1}},
       {"system messages arrived", {f, WM_DATA_ARRIVED, WPARAM{203} << 16, 0}},
       {"China midnight on the clock", {f, WM_QUOTE_UPDATE, 2, 960}},
       {"the chart properties changed", {f, WM_CHART_PROPS_CHANGED, 0, 0}},
