@@ -1,6 +1,7 @@
 #include "marketdata/cache/replace_file.h"
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -48,4 +49,22 @@ bool ReplaceFileWithCopyOf(const char* source, const char* target) {
   }
   CloseHandle(file);
   return read && ReplaceFileContents(target, bytes.get(), size, &written);
+}
+
+bool FileHoldsContents(const char* path, const void* bytes, size_t size) {
+  if (!path || size > static_cast<size_t>(INT_MAX)) return false;
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD high = 0;
+  const DWORD length = GetFileSize(file, &high);
+  bool same = length != INVALID_FILE_SIZE && high == 0 && length == size;
+  if (same && size > 0) {
+    std::unique_ptr<BYTE[]> present(new (std::nothrow) BYTE[size]);
+    DWORD read = 0;
+    same = present && ReadFile(file, present.get(), static_cast<DWORD>(size), &read, nullptr) && read == size &&
+           std::memcmp(present.get(), bytes, size) == 0;
+  }
+  CloseHandle(file);
+  return same;
 }

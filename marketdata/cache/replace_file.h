@@ -17,3 +17,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, size_t size, const
 // last-write time; false, `target` untouched, when the source cannot be read
 // whole.
 bool ReplaceFileWithCopyOf(const char* source, const char* target);
+
+// Whether the file at `path` holds exactly these bytes (false when it cannot
+// be read): a rewrite with them that failed has lost nothing.
+bool FileHoldsContents(const char* path, const void* bytes, size_t size);

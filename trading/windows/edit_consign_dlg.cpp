@@ -16,6 +16,7 @@ constexpr int kNameSize = 256;
 constexpr int kPathReadSize = kConsignPathSize + 1;
 
 constexpr char kPathTooLong[] = "下单程序路径太长，不能超过 1023 个字符。  ";
+constexpr char kNotSaved[] = "交易设置文件无法写入，对下单程序的修改没有保存。  ";
 
 std::string ReadKey(const char* key, int slot, int size) {
   char name[16];
@@ -26,10 +27,10 @@ std::string ReadKey(const char* key, int slot, int size) {
   return value;
 }
 
-void WriteKey(const char* key, int slot, const std::string& value) {
+bool WriteKey(const char* key, int slot, const std::string& value) {
   char name[16];
   std::snprintf(name, sizeof name, "%s%d", key, slot);
-  WritePrivateProfileStringA(kConsignSection, name, value.c_str(), kTradingIni);
+  return WritePrivateProfileStringA(kConsignSection, name, value.c_str(), kTradingIni);
 }
 
 // The path as it is stored: its full form, or the path as entered when no
@@ -172,9 +173,12 @@ int TEditConsignDlg::SelectedSlot() const {
 }
 
 void TEditConsignDlg::WriteSlot(int slot) {
-  WriteKey("Name", slot, names_[slot]);
-  WriteKey("Exe", slot, paths_[slot]);
+  const bool named = WriteKey("Name", slot, names_[slot]);
+  const bool pathed = WriteKey("Exe", slot, paths_[slot]);
   changed_ = true;
+  // The list shows the change for this dialog; the trading menu and the next
+  // start read the file.
+  if (!named || !pathed) MessageBoxA(Handle(), kNotSaved, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 void TEditConsignDlg::EditSlot(int slot, const char* name, const char* path) {

@@ -30,19 +30,21 @@ bool HiddenListHolds(const std::string& list, const char* code) {
   return false;
 }
 
-bool AddHiddenCode(const char* blockName, const char* code) {
-  if (!blockName || !*blockName || !code || !*code) return false;
+HideOutcome AddHiddenCode(const char* blockName, const char* code) {
+  if (!blockName || !*blockName || !code || !*code) return HideOutcome::kRefused;
   std::string list = ReadHiddenCodes(blockName);
-  if (HiddenListHolds(list, code)) return false;
+  if (HiddenListHolds(list, code)) return HideOutcome::kRefused;
   std::string longer = list.empty() ? std::string(code) : list + "," + code;
-  if (longer.size() >= kHiddenListSize) return false;
-  WritePrivateProfileStringA(kHideSection, blockName, longer.c_str(), UserFile(kHideFile).path);
-  return true;
+  if (longer.size() >= kHiddenListSize) return HideOutcome::kRefused;
+  if (!WritePrivateProfileStringA(kHideSection, blockName, longer.c_str(), UserFile(kHideFile).path))
+    return HideOutcome::kNotWritten;
+  return HideOutcome::kHidden;
 }
 
-void ClearHiddenCodes(const char* blockName) {
-  if (!blockName || !*blockName) return;
-  WritePrivateProfileStringA(kHideSection, blockName, "", UserFile(kHideFile).path);
+bool ClearHiddenCodes(const char* blockName) {
+  if (!blockName || !*blockName) return true;
+  return WritePrivateProfileStringA(kHideSection, blockName, "", UserFile(kHideFile).path) ||
+         ReadHiddenCodes(blockName).empty();
 }
 
 const char* RowCode(const STKITEM& row) {

@@ -8,6 +8,7 @@
 #include "marketdata/hotkey_table.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/quote_option_dlg.h"
+#include "shell/dialogs/shell_box.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/page/messages.h"
@@ -30,6 +31,8 @@ constexpr int kRowAddBlock = 62;
 constexpr int kRowCloseBlock = 63;
 constexpr int kRowAddToBlock = 64;
 constexpr int kRowAlarm = 80;
+constexpr char kHiddenNotSaved[] = "隐藏品种文件无法写入，隐藏的品种没有保存。  ";
+constexpr char kHiddenNotShown[] = "隐藏品种文件无法写入，隐藏的品种未能恢复显示。  ";
 
 TMenuItem* Item(TComponent* owner, TMenuItem* parent, const char* caption, std::function<void()> click = {}) {
   auto* item = new TMenuItem(owner);
@@ -180,7 +183,8 @@ void TReport::N9Click() {
 void TReport::H1Click() {
   const int row = DrawGrid1->Row();
   if (!CurrentBlock || CurrentBlock->origin >= kBlockUser || row < 1 || row > RowCount) return;
-  if (const char* code = RowCode(Rows[row - 1])) AddHiddenCode(CurrentBlock->name, code);
+  const char* code = RowCode(Rows[row - 1]);
+  const bool notSaved = code && AddHiddenCode(CurrentBlock->name, code) == HideOutcome::kNotWritten;
   std::memmove(&Rows[row - 1], &Rows[row], sizeof(STKITEM) * (RowCount - row));
   --RowCount;
   SetGridRows();
@@ -188,12 +192,15 @@ void TReport::H1Click() {
   SetInstrumentFromRow();
   UpdateVertScrollBar();
   DrawGrid1->Invalidate();
+  // The row stays out of this list until the block loads again.
+  if (notSaved) ShellBox(kHiddenNotSaved, "错误", MB_OK | MB_ICONERROR);
 }
 
 void TReport::W1Click() {
   if (!CurrentBlock || CurrentBlock->origin >= kBlockUser) return;
-  ClearHiddenCodes(CurrentBlock->name);
+  const bool cleared = ClearHiddenCodes(CurrentBlock->name);
   TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  if (!cleared) ShellBox(kHiddenNotShown, "错误", MB_OK | MB_ICONERROR);
 }
 
 void TReport::O1Click() {

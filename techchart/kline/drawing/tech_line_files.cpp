@@ -4,7 +4,8 @@
 // this chart's) and replaces the old one at once; a file that cannot be read
 // is left untouched, and one that cannot be read as this program's own
 // (another magic, bytes past the records its count names) is set aside, with
-// a word to the user, before anything takes its place.
+// a word to the user, before anything takes its place. A save that does not
+// reach the file is told too: the lines would be gone at the next start.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,10 @@ constexpr char kNotSetAsideText[] = "%s未能按本程序的格式读取，也�
 constexpr char kLinesKind[] = "画线文件";
 constexpr char kRefLinesKind[] = "参考线文件";
 bool gNotSetAsideTold = false;
+// "%s": the file's kind, then its path. Told once a run per kind.
+constexpr char kNotWrittenText[] = "%s %s 无法写入，本次对线所作的修改没有保存。  ";
+bool gLinesNotWrittenTold = false;
+bool gRefLinesNotWrittenTold = false;
 
 // What a file operation has to tell, told when the outermost one is over: a
 // message box's loop must not run between reading a file and writing it.
@@ -127,6 +132,27 @@ FileState ReadRecords(const char* path, const char* kind, Parser parse, std::vec
     Notices::Add(kNotSetAsideText, kind);
   }
   return FileState::kUnreadable;
+}
+
+// Replaces the file with `bytes`; false, and the user told (once a run per
+// kind), when they did not reach it. A file that already holds them has lost
+// nothing and is not told of.
+bool WriteRecordFile(const char* path, const char* kind, bool& told, const std::vector<BYTE>& bytes) {
+  if (ReplaceFileContents(path, bytes.data(), bytes.size()) || FileHoldsContents(path, bytes.data(), bytes.size()))
+    return true;
+  if (!told) {
+    told = true;
+    Notices::Add(kNotWrittenText, kind, path);
+  }
+  return false;
+}
+
+bool WriteLineFile(const char* path, const std::vector<BYTE>& bytes) {
+  return WriteRecordFile(path, kLinesKind, gLinesNotWrittenTold, bytes);
+}
+
+bool WriteRefLineFile(const char* path, const std::vector<BYTE>& bytes) {
+  return WriteRecordFile(path, kRefLinesKind, gRefLinesNotWrittenTold, bytes);
 }
 
 void LinesPath(char* out, int size) { UserFilePath("linerec.dat", out, size); }
@@ -201,8 +227,7 @@ void TTechForm::RemoveSavedLines() {
   if (!KeptLineRecords(key, Attr.period, LineFileIndicators(), kept, present) || !present) return;
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
-  const std::vector<BYTE> bytes = BuildLineFile(kept);
-  ReplaceFileContents(path, bytes.data(), bytes.size());
+  WriteLineFile(path, BuildLineFile(kept));
 }
 
 void TTechForm::SaveLines() {
@@ -241,8 +266,7 @@ void TTechForm::SaveLines() {
   if (records.size() == kept && !present) return;
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
-  const std::vector<BYTE> bytes = BuildLineFile(records);
-  if (ReplaceFileContents(path, bytes.data(), bytes.size())) ReloadTwinLines();
+  if (WriteLineFile(path, BuildLineFile(records))) ReloadTwinLines();
 }
 
 void TTechForm::SaveLinesBeforeIndicatorChange() {
@@ -333,8 +357,7 @@ void TTechForm::RemoveSavedRefLines() {
   std::vector<REFLINEREC> records;
   if (ReadRecords(path, kRefLinesKind, ParseRefLineFile, records) != FileState::kRead) return;
   if (!EraseFirstRefLines(records, key)) return;
-  const std::vector<BYTE> bytes = BuildRefLineFile(records);
-  ReplaceFileContents(path, bytes.data(), bytes.size());
+  WriteRefLineFile(path, BuildRefLineFile(records));
 }
 
 void TTechForm::SaveRefLines() {
@@ -362,8 +385,7 @@ void TTechForm::SaveRefLines() {
   } else if (!removed) {
     return;
   }
-  const std::vector<BYTE> bytes = BuildRefLineFile(records);
-  ReplaceFileContents(path, bytes.data(), bytes.size());
+  WriteRefLineFile(path, BuildRefLineFile(records));
 }
 
 void TTechForm::LoadRefLines() {
@@ -389,4 +411,6 @@ void TTechForm::LoadRefLines() {
 void ForgetLineFileNotice() {
   gTooLargeTold = false;
   gNotSetAsideTold = false;
+  gLinesNotWrittenTold = false;
+  gRefLinesNotWrittenTold = false;
 }

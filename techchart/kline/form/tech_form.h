@@ -510,6 +510,6 @@ void SetMaOnKSetting(bool on);
 // The run's shared settings (ReverseSub, KLineMode, MaOnK, AntiAlias) back to unread: the next chart made reads
 // them from the user's settings file, as the first chart of a run does.
 void ForgetChartSettings();
-// The messages about a line file too large to read, or one that could not be
-// set aside, show again at the next chart that meets one (each shows once a run).
+// The messages about a line file too large to read, one that could not be
+// set aside, or one a save could not write, show again at the next chart that meets one (each shows once a run).
 void ForgetLineFileNotice();

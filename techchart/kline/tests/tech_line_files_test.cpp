@@ -306,27 +306,71 @@ TEST_F(TechLineFilesTest, AFileWithUncountedBytesIsSetAsideAndToldOnce) {
   EXPECT_EQ(boxes.size(), told + 1);
 }
 
-// A replacement that cannot be written (its temporary name taken by a folder) leaves both files as they were.
-TEST_F(TechLineFilesTest, AFailedWriteLeavesTheOldFilesWhole) {
-  WriteLines({Record("MACD", "m01", 8, 2)});
+// A save that cannot reach its file leaves both files as they were and is
+// told once a run for each kind of file, naming the file: the lines would
+// otherwise be gone at the next start. Blocked either by a folder where the
+// new copy is made, or by a plain file standing in place of the user folder.
+TEST_F(TechLineFilesTest, AFailedWriteIsToldOnceAKindAndLeavesTheOldFilesWhole) {
+  const std::string userFolder = "..\\cfg\\user", away = userFolder + ".away";
+  const std::string newCopies[] = {std::string(kLineFile) + ".new", std::string(kRefFile) + ".new"};
+  const struct Case {
+    const char* what;
+    bool wholeFolder;
+  } cases[] = {{"a folder where the new copy goes", false}, {"a file in place of the user folder", true}};
+  const auto told = [](const char* kind, const char* path) {
+    return std::string(kind) + " " + path + " 无法写入，本次对线所作的修改没有保存。  ";
+  };
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
   CZtIndex* k = view->paneIndex[0];
   ASSERT_NE(k, nullptr);
-  SetRefLine(*k);
-  view->SaveRefLines();
-  const std::string lines = ReadBytes(kLineFile), refLines = ReadBytes(kRefFile);
-  ASSERT_EQ(refLines.size(), 8u + 160u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetLineFileNotice();
+    WriteLines({Record("MACD", "m01", 8, 2)});
+    view->LoadLines();
+    SetRefLine(*k);
+    view->SaveRefLines();
+    const std::string lines = ReadBytes(kLineFile), refLines = ReadBytes(kRefFile);
+    ASSERT_EQ(refLines.size(), 8u + 160u);
+    boxes.clear();
 
-  const std::string blocked[] = {std::string(kLineFile) + ".new", std::string(kRefFile) + ".new"};
-  for (const std::string& path : blocked) ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
-  AddHorizontalLine(*view);
-  view->SaveLines();
-  k->AddRefLine(3100, 0);
-  view->SaveRefLines();
-  EXPECT_EQ(ReadBytes(kLineFile), lines);
-  EXPECT_EQ(ReadBytes(kRefFile), refLines);
-  for (const std::string& path : blocked) RemoveDirectoryA(path.c_str());
+    if (c.wholeFolder) {
+      ASSERT_TRUE(MoveFileA(userFolder.c_str(), away.c_str()));
+      WriteBytes(userFolder, "x", 1);
+    } else {
+      for (const std::string& path : newCopies) ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    }
+    AddHorizontalLine(*view);
+    view->SaveLines();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, told("画线文件", kLineFile));
+    EXPECT_EQ(boxes[0].caption, "提示");
+    AddHorizontalLine(*view);
+    view->SaveLines();
+    EXPECT_EQ(boxes.size(), 1u) << "once a run";
+    k->AddRefLine(3100, 0);
+    view->SaveRefLines();
+    ASSERT_EQ(boxes.size(), 2u) << "the other kind is told too";
+    EXPECT_EQ(boxes[1].text, told("参考线文件", kRefFile));
+    if (c.wholeFolder) {
+      ASSERT_TRUE(DeleteFileA(userFolder.c_str()));
+      ASSERT_TRUE(MoveFileA(away.c_str(), userFolder.c_str()));
+    } else {
+      // Taking out the chart's reference lines fails the same way (told
+      // again once the notices are forgotten); taking out lines the file
+      // never held rewrites it with what it holds, which loses nothing.
+      ForgetLineFileNotice();
+      view->RemoveSavedLines();
+      EXPECT_EQ(boxes.size(), 2u) << "the file already held what was written";
+      view->RemoveSavedRefLines();
+      ASSERT_EQ(boxes.size(), 3u);
+      EXPECT_EQ(boxes[2].text, told("参考线文件", kRefFile));
+      for (const std::string& path : newCopies) ASSERT_TRUE(RemoveDirectoryA(path.c_str()));
+    }
+    EXPECT_EQ(ReadBytes(kLineFile), lines);
+    EXPECT_EQ(ReadBytes(kRefFile), refLines);
+  }
 }
 
 TEST_F(TechLineFilesTest, ReferenceLinesRoundTrip) {

@@ -88,6 +88,39 @@ TEST_F(EditConsignTest, NewModifyDeleteRoundTrip) {
   EXPECT_EQ(Key("Name2"), "新的") << "the emptied slot is filled";
 }
 
+// A new, changed or deleted program the settings file cannot take (a folder
+// stands where it goes) is told, after whatever the dialog asked first.
+TEST_F(EditConsignTest, AChangeTheFileCannotTakeIsTold) {
+  const std::string file = "..\\CFG\\TRADING.INI", away = file + ".away";
+  const struct Case {
+    const char* what;
+    void (TEditConsignDlg::*click)();
+    size_t boxes;
+  } cases[] = {{"new", &TEditConsignDlg::Button1Click, 1},
+               {"modify", &TEditConsignDlg::Button2Click, 1},
+               {"delete", &TEditConsignDlg::Button4Click, 2}};
+  WritePrivateProfileStringA("CONSIGN", "Name0", "程序", file.c_str());
+  WritePrivateProfileStringA("CONSIGN", "Exe0", "C:\\client.exe", file.c_str());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEditConsignDlg dialog(nullptr);
+    ASSERT_EQ(dialog.ListBox1->Count(), 1);
+    dialog.ListBox1->SetItemIndex(0);
+    ASSERT_TRUE(MoveFileA(file.c_str(), away.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(file.c_str(), nullptr));
+    std::ofstream(fs::path(folder.path()) / "CFG" / "TRADING.INI" / "x") << "x";
+    Answer(dialog, "改名", "client2");
+    boxes.clear();
+    (dialog.*c.click)();
+    ASSERT_EQ(boxes.size(), c.boxes);
+    EXPECT_EQ(boxes.back(), "交易设置文件无法写入，对下单程序的修改没有保存。  ");
+    ASSERT_TRUE(DeleteFileA((file + "\\x").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(file.c_str()));
+    ASSERT_TRUE(MoveFileA(away.c_str(), file.c_str()));
+    EXPECT_EQ(Key("Name0"), "程序") << "the file as it was";
+  }
+}
+
 TEST_F(EditConsignTest, EmptyFieldsKeepTheSettingsDialogOpen) {
   TDealOption option(nullptr);
   option.Button2Click();

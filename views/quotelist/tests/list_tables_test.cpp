@@ -79,18 +79,18 @@ TEST_F(ListTablesTest, HiddenCodesMatchWholeItemsOnly) {
   EXPECT_EQ(RemoveHiddenRows(rows.data(), 3, "AB1,C1"), 1);
   EXPECT_EQ(rows[0].index, 1);
 
-  EXPECT_TRUE(AddHiddenCode("上海期货", "B1"));
-  EXPECT_FALSE(AddHiddenCode("上海期货", "B1"));
+  EXPECT_EQ(AddHiddenCode("上海期货", "B1"), HideOutcome::kHidden);
+  EXPECT_EQ(AddHiddenCode("上海期货", "B1"), HideOutcome::kRefused);
   EXPECT_EQ(ReadHiddenCodes("上海期货"), "B1");
-  ClearHiddenCodes("上海期货");
+  EXPECT_TRUE(ClearHiddenCodes("上海期货"));
   EXPECT_EQ(ReadHiddenCodes("上海期货"), "");
 }
 
 TEST_F(ListTablesTest, AHiddenListStaysUnderFourThousandNinetySixCharacters) {
   std::string list(4090, 'X');
   WritePrivateProfileStringA("Hide", "板块", list.c_str(), UserFile("HideCode.ini").path);
-  EXPECT_TRUE(AddHiddenCode("板块", "AB1"));   // 4,094 characters
-  EXPECT_FALSE(AddHiddenCode("板块", "CD1"));  // would be 4,098
+  EXPECT_EQ(AddHiddenCode("板块", "AB1"), HideOutcome::kHidden);   // 4,094 characters
+  EXPECT_EQ(AddHiddenCode("板块", "CD1"), HideOutcome::kRefused);  // would be 4,098
   EXPECT_EQ(ReadHiddenCodes("板块").size(), 4094u);
 }
 

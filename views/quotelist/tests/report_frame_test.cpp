@@ -770,6 +770,50 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   EXPECT_EQ(two->Attr.columnIds[2], moved);
 }
 
+// A hide the user folder cannot take is told as the list's other unsaved
+// settings are; the row still leaves this list. Showing all when the file
+// lists nothing (it cannot be read) loses nothing and says nothing.
+TEST_F(ReportFrameTest, AHideTheFileCannotTakeIsTold) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  const std::string hideFile = UserFile("HideCode.ini").path;
+  const std::string folder = hideFile.substr(0, hideFile.rfind('\\')), away = folder + ".away";
+  const struct Case {
+    const char* what;
+    bool wholeFolder;  // else a folder stands where the file goes
+  } cases[] = {{"a folder in place of the file", false}, {"a file in place of the user folder", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.wholeFolder) {
+      ASSERT_TRUE(MoveFileA(folder.c_str(), away.c_str()));
+      kxtest::WriteBytes(folder, "x", 1);
+    } else {
+      DeleteFileA(hideFile.c_str());
+      ASSERT_TRUE(CreateDirectoryA(hideFile.c_str(), nullptr));
+      kxtest::WriteBytes(hideFile + "\\x", "x", 1);
+    }
+    const int rows = list->RowCount;
+    list->DrawGrid1->SetRow(2);
+    boxes.clear();
+    list->H1Click();
+    EXPECT_EQ(list->RowCount, rows - 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "隐藏品种文件无法写入，隐藏的品种没有保存。  ");
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+    list->W1Click();
+    EXPECT_EQ(list->RowCount, rows);
+    EXPECT_EQ(boxes.size(), 1u);
+    if (c.wholeFolder) {
+      ASSERT_TRUE(DeleteFileA(folder.c_str()));
+      ASSERT_TRUE(MoveFileA(away.c_str(), folder.c_str()));
+    } else {
+      ASSERT_TRUE(DeleteFileA((hideFile + "\\x").c_str()));
+      ASSERT_TRUE(RemoveDirectoryA(hideFile.c_str()));
+    }
+  }
+}
+
 TEST_F(ReportFrameTest, PrintsAPictureOfTheListAndRefusesAnEmptyView) {
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
