@@ -120,7 +120,11 @@ void SaveLinesAs(TComponent* owner, TStrings* lines) {
   const bool chosen = dialog.Execute();
   gInModal = 0;
   if (!chosen || dialog.FileName.Length() == 0) return;
-  SaveLines(SaveAsFileName(dialog.FileName.c_str()).c_str(), lines);
+  const std::string path = SaveAsFileName(dialog.FileName.c_str());
+  if (SaveLines(path.c_str(), lines)) return;
+  char text[MAX_PATH + 64];
+  std::snprintf(text, sizeof text, "文件 %s 无法写入，没有保存。  ", path.c_str());
+  ShellBox(text, "错误", MB_OK | MB_ICONERROR);
 }
 
 void CopyText(TRichEdit* edit, bool black) {

@@ -32,7 +32,8 @@ bool IsSecondClick(DWORD& lastClick, DWORD now);
 std::string SaveAsFileName(const std::string& chosen);
 // Each line followed by "\r\n", in binary; false when the file cannot be made.
 bool SaveLines(const char* path, TStrings* lines);
-// The save dialog, then the lines saved under the chosen name.
+// The save dialog, then the lines saved under the chosen name; a file that
+// cannot be written is told.
 void SaveLinesAs(TComponent* owner, TStrings* lines);
 // The selection to the clipboard, or the whole text without one; `black`
 // gives the clipboard black text.

@@ -12,6 +12,8 @@
 #include "controls/xp/tests/control_census.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
+#include "platform/win/shell/dialogs.h"
+#include "platform/win/shell/file_dialogs.h"
 #include "views/info/news_type_picker.h"
 #include "views/info/news_types.h"
 #include "views/info/text_kit.h"
@@ -116,6 +118,20 @@ TEST_F(NewsTypesTest, SaveAsNamesAndOpenableLinks) {
   ASSERT_TRUE(SaveLines(SaveAsFileName("..\\data\\report").c_str(), &lines));
   EXPECT_EQ(kxtest::ReadBytes("..\\data\\report.txt"), "第一行\r\n\r\nthird\r\n");
   EXPECT_FALSE(SaveLines("..\\no such folder\\x.txt", &lines));
+  // Save as into a folder that cannot take the file says so.
+  platform::SetFileDialogResponder([](const platform::FileDialogRequest&) {
+    return platform::FileDialogAnswer{"/nonexistent-kx-folder/x"};
+  });
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+    boxes.emplace_back(text);
+    return IDOK;
+  });
+  SaveLinesAs(nullptr, &lines);
+  platform::SetFileDialogResponder({});
+  platform::SetMessageBoxResponder({});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("无法写入，没有保存。"), std::string::npos) << boxes[0];
   for (auto [address, open] : {std::pair{"http://a", true}, {"HTTPS://a", true}, {"mailto:x@y", true},
                                {"www.a.cn", true}, {"file:///etc/passwd", false}, {"ftp://a", false},
                                {"javascript:x", false}})
