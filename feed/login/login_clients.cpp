@@ -13,6 +13,8 @@
 namespace {
 
 constexpr UINT kErrorBox = MB_OK | MB_ICONERROR | MB_TOPMOST;
+// A connect attempt's failures are shown over the login dialog: at the first
+// login the main frame is not on the screen yet.
 
 void DestroyLoginClient() {
   RemoveRequestClient();
@@ -24,7 +26,7 @@ void DestroyLoginClient() {
 int LinkBroken(HWND dialog) {
   DestroyLoginClient();
   SendMessageA(dialog, WM_LOGIN_ERROR, 0, 0);
-  MessageBoxA(gMainFrameWnd, "网络故障，与服务器的连接已断开。  ", "登录提示", kErrorBox);
+  MessageBoxA(dialog, "网络故障，与服务器的连接已断开。  ", "登录提示", kErrorBox);
   return 3;
 }
 
@@ -34,14 +36,14 @@ int CreateLoginClient(HWND dialog, bool skipVersionCheck, bool updateSystemData,
   if (gNormalClnt) DestroyLoginClient();
   gNormalClnt = new (std::nothrow) TNormalClnt;
   if (!gNormalClnt) {
-    MessageBoxA(gMainFrameWnd, "内存不足，无法连接服务器。  ", "错误", kErrorBox);
+    MessageBoxA(dialog, "内存不足，无法连接服务器。  ", "错误", kErrorBox);
     return 3;
   }
   const int result = gNormalClnt->ConnectAndLogin(dialog, useCached);
   if (result != 0) {
     SendMessageA(dialog, WM_LOGIN_ERROR, 0, result);
     if (result != 1 && result != 2 && gNormalClnt->ErrorText()[0])
-      MessageBoxA(gMainFrameWnd, gNormalClnt->ErrorText(), "错误", kErrorBox);
+      MessageBoxA(dialog, gNormalClnt->ErrorText(), "错误", kErrorBox);
     DestroyLoginClient();
     return result;
   }

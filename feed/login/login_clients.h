@@ -15,7 +15,7 @@ class TDataIO;
 // version unless skipVersionCheck, and downloads the market configuration
 // when updateSystemData. With useCached a two-stage login goes straight to the
 // data server of ..\cfg\dsinfo.dat. Reports to the dialog (WM_LOGIN_ERROR,
-// WM_LOGIN_UPDATE_MARKETS) and shows the failures that carry a text. 0
+// WM_LOGIN_UPDATE_MARKETS) and shows the failures that carry a text over it. 0
 // logged in; 3 failed; else the connect result (1 not reached, 2 network
 // failure, 4 refused), and gNormalClnt is then null.
 int CreateLoginClient(HWND dialog, bool skipVersionCheck, bool updateSystemData, bool useCached);

@@ -116,6 +116,9 @@ bool SaveLines(const char* path, TStrings* lines) {
 void SaveLinesAs(TComponent* owner, TStrings* lines) {
   TSaveDialog dialog(owner);
   dialog.Options = ofOverwritePrompt | ofPathMustExist | ofNoChangeDir | ofHideReadOnly;
+  // The dialog adds the extension itself, so its question before replacing a
+  // file names the file that is written.
+  dialog.DefaultExt = "txt";
   gInModal = 1;
   const bool chosen = dialog.Execute();
   gInModal = 0;

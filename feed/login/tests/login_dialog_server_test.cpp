@@ -51,6 +51,7 @@ class LoginServerTest : public LoginDialogTest {
         return gNormalClnt != nullptr;
       };
     TClientRight dialog(nullptr, 0, steps);
+    dialogWnd = dialog.Handle();
     DialogScript script({[&] {
                            TypeInto(dialog.Edit1, "trader");
                            TypeInto(dialog.Edit2, password);
@@ -67,6 +68,7 @@ class LoginServerTest : public LoginDialogTest {
   testserver::Server server;
   std::unique_ptr<testserver::LoginService> service;
   std::unique_ptr<TDataIO> store;
+  HWND dialogWnd = nullptr;
 };
 
 TEST_F(LoginServerTest, AnAccountTheServerKnowsEndsConnectedWithBothClients) {
@@ -95,6 +97,41 @@ TEST_F(LoginServerTest, ARefusalShowsTheServersTextAndEndsTheDialog) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "用户名或密码错误。");
   EXPECT_EQ(boxes[0].caption, "错误");
+}
+
+// At the first login the main frame is still hidden: a box owned by it would
+// show away from the dialog the user is working in.
+TEST_F(LoginServerTest, EveryLoginFailureBoxIsShownOverTheDialog) {
+  struct Case {
+    const char* name;
+    const char* password;
+    testserver::LoginMisbehaviour misbehaviour;
+    const char* text;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"refused", "wrong", testserver::LoginMisbehaviour::kNone, "用户名或密码错误。", "错误"},
+      {"link broken at the version check", "secret", testserver::LoginMisbehaviour::kShortVersion,
+       "网络故障，与服务器的连接已断开。  ", "登录提示"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testserver::LoginOptions options;
+    options.misbehaviour = c.misbehaviour;
+    testserver::Server other;
+    testserver::LoginService otherService(options);
+    otherService.Install(other);
+    ASSERT_TRUE(other.Start(0));
+    WritePrivateProfileStringA("Server", "Port1", std::to_string(other.port()).c_str(), ".\\SERVER.INI");
+    boxes.clear();
+    LogIn(c.password);
+    other.Stop();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+    EXPECT_EQ(boxes[0].owner, dialogWnd);
+    EXPECT_NE(dialogWnd, nullptr);
+  }
 }
 
 }  // namespace

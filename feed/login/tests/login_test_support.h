@@ -224,8 +224,8 @@ class LoginDialogTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
-    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
-      boxes.push_back({text, caption, type});
+    platform::SetOwnedMessageBoxResponder([this](HWND owner, const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type, owner});
       return (type & MB_YESNO) == MB_YESNO ? IDYES : IDOK;
     });
   }

@@ -148,6 +148,7 @@ struct ShownBox {
   std::string text;
   std::string caption;
   UINT type;
+  HWND owner = nullptr;  // recorded by fixtures that install an owned responder
 };
 
 class InstallationTree : public ::testing::Test {

@@ -91,7 +91,18 @@ bool TypeIntoStandardDialog(const std::function<void()>& open, const std::string
       QApplication::sendEvent(focus, &up);
     };
     for (QChar c : QString::fromStdU16String(GbkToUtf16(text))) press(0, QString(c));
+    // A box the Enter brings up (the question before a file is replaced) runs
+    // its own loop inside the press, where this timer's handler, still
+    // running, never fires again: a second one closes it.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [dialog] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (box && box != dialog && box->isVisible()) box->reject();
+    });
+    closer.start();
     press(Qt::Key_Return, QStringLiteral("\r"));
+    closer.stop();
     // A dialog that took no Enter is left as a person would leave it.
     if (dialog->isVisible()) dialog->reject();
   });

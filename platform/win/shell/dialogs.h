@@ -56,5 +56,10 @@ namespace platform {
 // remove it. Tests install one so that no box ever waits for a person.
 using MessageBoxResponder = std::function<int(const char* text, const char* caption, UINT type)>;
 void SetMessageBoxResponder(MessageBoxResponder responder);
+// The same, for a test that checks which window a box is shown over: the
+// responder also receives the owner the caller passed. Either setter replaces
+// the other's responder.
+using OwnedMessageBoxResponder = std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
+void SetOwnedMessageBoxResponder(OwnedMessageBoxResponder responder);
 
 }  // namespace platform

@@ -13,8 +13,8 @@
 namespace platform {
 namespace {
 
-MessageBoxResponder& Responder() {
-  static auto* responder = new MessageBoxResponder;
+OwnedMessageBoxResponder& Responder() {
+  static auto* responder = new OwnedMessageBoxResponder;
   return *responder;
 }
 
@@ -93,14 +93,24 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
 
 }  // namespace
 
-void SetMessageBoxResponder(MessageBoxResponder responder) { Responder() = std::move(responder); }
+void SetMessageBoxResponder(MessageBoxResponder responder) {
+  if (!responder) {
+    Responder() = nullptr;
+    return;
+  }
+  Responder() = [plain = std::move(responder)](HWND, const char* text, const char* caption, UINT type) {
+    return plain(text, caption, type);
+  };
+}
+
+void SetOwnedMessageBoxResponder(OwnedMessageBoxResponder responder) { Responder() = std::move(responder); }
 
 }  // namespace platform
 
 // From another thread the box is shown by the GUI thread while the caller waits.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return static_cast<int>(platform::RunOnGuiThread([=]() -> LRESULT {
-    if (platform::Responder()) return platform::Responder()(text ? text : "", caption ? caption : "", type);
+    if (platform::Responder()) return platform::Responder()(owner, text ? text : "", caption ? caption : "", type);
     return platform::ShowBox(owner, text, caption, type);
   }));
 }

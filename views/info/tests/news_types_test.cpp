@@ -11,6 +11,7 @@
 
 #include "controls/xp/tests/control_census.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/input/standard_dialog.h"
 #include "platform/vcl/dialogs/common_dialogs.h"
 #include "platform/win/shell/dialogs.h"
 #include "platform/win/shell/file_dialogs.h"
@@ -155,6 +156,26 @@ std::string PdfText(const std::string& pdf) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
   pclose(pipe);
   return text;
+}
+
+// The dialog asks before a file is replaced; the name it asks about must be
+// the one written, ".txt" included. The helper answers any question no.
+TEST_F(NewsTypesTest, SaveAsAsksBeforeReplacingTheTxtFileItWrites) {
+  TStringList lines;
+  lines.Add("新内容");
+  kxtest::WriteBytes(".\\keep.txt", "mine", 4);
+  const struct {
+    const char* typed;
+    const char* written;
+    std::string after;
+  } cases[] = {
+      {"keep", ".\\keep.txt", "mine"},
+      {"fresh", ".\\fresh.txt", "新内容\r\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::testing::TypeIntoStandardDialog([&] { SaveLinesAs(nullptr, &lines); }, c.typed)) << c.typed;
+    EXPECT_EQ(kxtest::ReadBytes(c.written), c.after) << c.typed;
+  }
 }
 
 TEST_F(NewsTypesTest, ThePrintoutWrapsWideLinesAndBreaksPages) {
