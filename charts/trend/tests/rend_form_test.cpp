@@ -97,6 +97,32 @@ class RendFormTest : public kxtest::ChartFixture {
     }
     agent->count = minutes;
   }
+  // Thirty minutes from 09:00 on Friday, in the minute trend or (flags
+  // kTrendModeTicks) as ticks in the tick chart, with the pointer in the
+  // middle of the plot.
+  void PointAtThirtyMinutes(TRendForm& view, DWORD flags) {
+    if (flags) {
+      WORD escape = VK_ESCAPE;
+      view.FormKeyDown(escape, TShiftState());
+      view.RunViewCommand(kCmdToggleTickMode, 0);
+      ASSERT_EQ(view.Attr.viewFlags, kTrendModeTicks);
+      Quote(view.Attr.instrument).prevClose = 1000;
+      std::vector<TICKREC> ticks;
+      for (int i = 0; i < 30; ++i)
+        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
+                                5000.0f, 0, {}});
+      SetTicks(view, ticks);
+    } else {
+      FeedMinutes(view, 30);
+    }
+    view.Redraw(true);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const RECT plot = flags ? view.Ticks.PlotRect() : view.Trend.PlotRect();
+    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+    ClientToScreen(view.Handle(), &at);
+    SetCursorPos(at.x, at.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+  }
 };
 
 TEST_F(RendFormTest, PanesComeFromTheCell) {
@@ -658,27 +684,7 @@ TEST_F(RendFormTest, TheDataWindowKeepsItsDashesAfterThePointerLeft) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
   for (const DWORD flags : {0u, kTrendModeTicks}) {
-    if (flags) {
-      WORD escape = VK_ESCAPE;
-      view->FormKeyDown(escape, TShiftState());
-      view->RunViewCommand(kCmdToggleTickMode, 0);
-      ASSERT_EQ(view->Attr.viewFlags, kTrendModeTicks);
-      Quote(view->Attr.instrument).prevClose = 1000;
-      std::vector<TICKREC> ticks;
-      for (int i = 0; i < 30; ++i)
-        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
-                                5000.0f, 0, {}});
-      SetTicks(*view, ticks);
-    } else {
-      FeedMinutes(*view, 30);
-    }
-    view->Redraw(true);
-    ASSERT_TRUE(drive::PumpUntilIdle());
-    const RECT plot = flags ? view->Ticks.PlotRect() : view->Trend.PlotRect();
-    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
-    ClientToScreen(view->Handle(), &at);
-    SetCursorPos(at.x, at.y);
-    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_NO_FATAL_FAILURE(PointAtThirtyMinutes(*view, flags));
     WORD key = VK_LEFT;
     view->FormKeyDown(key, TShiftState());
     ASSERT_TRUE(drive::PumpUntilIdle());
@@ -874,27 +880,8 @@ TEST_F(RendFormTest, ADisplayZoneAcrossMidnightShowsThePreviousDate) {
   HFONT font = CreateThemeFont(9);
   for (const DWORD flags : {0u, kTrendModeTicks}) {
     SCOPED_TRACE(flags);
-    if (flags) {
-      WORD escape = VK_ESCAPE;
-      view->FormKeyDown(escape, TShiftState());
-      view->RunViewCommand(kCmdToggleTickMode, 0);
-      ASSERT_EQ(view->Attr.viewFlags, kTrendModeTicks);
-      Quote(view->Attr.instrument).prevClose = 1000;
-      std::vector<TICKREC> ticks;
-      for (int i = 0; i < 30; ++i)
-        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
-                                5000.0f, 0, {}});
-      SetTicks(*view, ticks);
-    } else {
-      FeedMinutes(*view, 30);
-    }
-    view->Redraw(true);
-    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_NO_FATAL_FAILURE(PointAtThirtyMinutes(*view, flags));
     const RECT plot = flags ? view->Ticks.PlotRect() : view->Trend.PlotRect();
-    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
-    ClientToScreen(view->Handle(), &at);
-    SetCursorPos(at.x, at.y);
-    ASSERT_TRUE(drive::PumpUntilIdle());
     WORD key = VK_END;
     view->FormKeyDown(key, TShiftState());
     ASSERT_TRUE(drive::PumpUntilIdle());
