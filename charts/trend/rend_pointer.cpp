@@ -34,6 +34,19 @@ void Reveal(TControl* control, bool shown) {
   if (control->Visible() != shown) control->SetVisible(shown);
 }
 
+// A market date and time in the display zone: the date steps with the hour
+// when the shift crosses midnight (an hour of 24 is 0:00 of the next day).
+PACKTIME InDisplayZone(const SeriesInstrument& s, PACKTIME date, int hour, int minute) {
+  if ((date & ~kPackTimeBits) == 0) {  // no day to step: the time alone
+    ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
+    return MakePackTime(0, 0, 0, static_cast<unsigned>(hour), static_cast<unsigned>(minute));
+  }
+  PACKTIME t = (date & ~kPackTimeBits) |
+               MakePackTime(0, 0, 0, static_cast<unsigned>(hour), static_cast<unsigned>(minute));
+  ShiftToZoneTime(gTimeZones, s.instrument.market, s.cls, t);
+  return t;
+}
+
 bool InPlot(const RECT& r, int x, int y) { return r.left < x && x <= r.right && r.top <= y && y <= r.bottom; }
 
 void ClientToScreenPoint(HWND window, int& x, int& y) {
@@ -112,10 +125,8 @@ void TRendForm::TrackTrendPoint(int x, int y, const MinutePoint* point, BYTE his
       if (volume >= 0) std::snprintf(price, sizeof price, "%d", static_cast<int>(hundreds ? volume * 0.01 : volume));
     }
     if (point && Trend.currentDay >= 0 && Trend.currentDay < static_cast<int>(days.size())) {
-      const PACKTIME date = days[Trend.currentDay]->date;
-      int hour = point->hour;
-      ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
-      std::snprintf(time, sizeof time, "%02u/%02u %02d:%02d", PackMonth(date), PackDay(date), hour % 100, point->minute);
+      const PACKTIME t = InDisplayZone(s, days[Trend.currentDay]->date, point->hour, point->minute);
+      std::snprintf(time, sizeof time, "%02u/%02u %02u:%02u", PackMonth(t), PackDay(t), PackHour(t), PackMinute(t));
     }
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
@@ -162,10 +173,9 @@ void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard)
       if (volume >= 0) std::snprintf(price, sizeof price, "%d", volume);
     }
     if (tick) {
-      int hour = static_cast<int>(PackHour(tick->time));
-      ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
-      std::snprintf(time, sizeof time, "%02u/%02u %02d:%02d", PackMonth(tick->time), PackDay(tick->time), hour % 100,
-                    static_cast<int>(PackMinute(tick->time)));
+      const PACKTIME t = InDisplayZone(s, tick->time, static_cast<int>(PackHour(tick->time)),
+                                       static_cast<int>(PackMinute(tick->time)));
+      std::snprintf(time, sizeof time, "%02u/%02u %02u:%02u", PackMonth(t), PackDay(t), PackHour(t), PackMinute(t));
     }
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
@@ -377,10 +387,10 @@ void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool histor
     date = t->time;
     average = Ticks.AverageAt(x);
   }
-  ShiftHourForZone(gTimeZones, s.instrument.market, s.cls, hour);
-  std::snprintf(text, sizeof text, "%u%02u%02u", PackYear(date), PackMonth(date), PackDay(date));
+  const PACKTIME shown = InDisplayZone(s, date, hour, minute);
+  std::snprintf(text, sizeof text, "%u%02u%02u", PackYear(shown), PackMonth(shown), PackDay(shown));
   ShowText(Label6, text);
-  std::snprintf(text, sizeof text, "%02d:%02d", hour % 100, minute);
+  std::snprintf(text, sizeof text, "%02u:%02u", PackHour(shown), PackMinute(shown));
   ShowText(Label13, text);
   const int priceColour = history && trend ? 19 : PriceColorIndex(price, prevClose);
   std::snprintf(text, sizeof text, format, price / divisor);

@@ -21,6 +21,7 @@
 #include "feed/replies/reply_sinks.h"
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/instruments/time_zones.h"
 #include "platform/vcl/lists/grid.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -95,6 +96,32 @@ class RendFormTest : public kxtest::ChartFixture {
       records[i] = {static_cast<DWORD>(995 + i % 11), volume, 5000.0f + i, volume * 1000, 1000, 1010, 990};
     }
     agent->count = minutes;
+  }
+  // Thirty minutes from 09:00 on Friday, in the minute trend or (flags
+  // kTrendModeTicks) as ticks in the tick chart, with the pointer in the
+  // middle of the plot.
+  void PointAtThirtyMinutes(TRendForm& view, DWORD flags) {
+    if (flags) {
+      WORD escape = VK_ESCAPE;
+      view.FormKeyDown(escape, TShiftState());
+      view.RunViewCommand(kCmdToggleTickMode, 0);
+      ASSERT_EQ(view.Attr.viewFlags, kTrendModeTicks);
+      Quote(view.Attr.instrument).prevClose = 1000;
+      std::vector<TICKREC> ticks;
+      for (int i = 0; i < 30; ++i)
+        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
+                                5000.0f, 0, {}});
+      SetTicks(view, ticks);
+    } else {
+      FeedMinutes(view, 30);
+    }
+    view.Redraw(true);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const RECT plot = flags ? view.Ticks.PlotRect() : view.Trend.PlotRect();
+    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
+    ClientToScreen(view.Handle(), &at);
+    SetCursorPos(at.x, at.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
   }
 };
 
@@ -657,27 +684,7 @@ TEST_F(RendFormTest, TheDataWindowKeepsItsDashesAfterThePointerLeft) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0));
   ASSERT_NE(view, nullptr);
   for (const DWORD flags : {0u, kTrendModeTicks}) {
-    if (flags) {
-      WORD escape = VK_ESCAPE;
-      view->FormKeyDown(escape, TShiftState());
-      view->RunViewCommand(kCmdToggleTickMode, 0);
-      ASSERT_EQ(view->Attr.viewFlags, kTrendModeTicks);
-      Quote(view->Attr.instrument).prevClose = 1000;
-      std::vector<TICKREC> ticks;
-      for (int i = 0; i < 30; ++i)
-        ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, 9, i), static_cast<DWORD>(995 + i % 11), 2.0f,
-                                5000.0f, 0, {}});
-      SetTicks(*view, ticks);
-    } else {
-      FeedMinutes(*view, 30);
-    }
-    view->Redraw(true);
-    ASSERT_TRUE(drive::PumpUntilIdle());
-    const RECT plot = flags ? view->Ticks.PlotRect() : view->Trend.PlotRect();
-    POINT at{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
-    ClientToScreen(view->Handle(), &at);
-    SetCursorPos(at.x, at.y);
-    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_NO_FATAL_FAILURE(PointAtThirtyMinutes(*view, flags));
     WORD key = VK_LEFT;
     view->FormKeyDown(key, TShiftState());
     ASSERT_TRUE(drive::PumpUntilIdle());
@@ -857,3 +864,38 @@ TEST_F(RendFormTest, DistributionRowsByMarketType) {
 }
 
 }  // namespace
+
+// A display zone that moves the market's clock across midnight moves the
+// date with it: 09:00-09:29 on Friday, ten hours back, is Thursday evening
+// in the data window and in the cross-hair's time label, in both modes.
+TEST_F(RendFormTest, ADisplayZoneAcrossMidnightShowsThePreviousDate) {
+  struct ZoneShift {
+    signed char saved = gTimeZones.current[kFutures][0].hourOffset;
+    ZoneShift() { gTimeZones.current[kFutures][0].hourOffset = -10; }
+    ~ZoneShift() { gTimeZones.current[kFutures][0].hourOffset = saved; }
+  } shift;
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  gColorTable[24] = gColorTable[0];  // the label's ground as the probe's
+  HFONT font = CreateThemeFont(9);
+  for (const DWORD flags : {0u, kTrendModeTicks}) {
+    SCOPED_TRACE(flags);
+    ASSERT_NO_FATAL_FAILURE(PointAtThirtyMinutes(*view, flags));
+    const RECT plot = flags ? view->Ticks.PlotRect() : view->Trend.PlotRect();
+    WORD key = VK_END;
+    view->FormKeyDown(key, TShiftState());
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(view->CrossHairOn);
+    EXPECT_EQ(std::string(view->Label6->Caption().c_str()), "20261210");
+    const std::string time = view->Label13->Caption().c_str();
+    EXPECT_EQ(time.substr(0, 3), "23:") << time;
+    // The label stands below the axis at the chart's bottom less its time strip.
+    const int axisY = view->ChartRect.bottom - 16;
+    const std::string label = "12/10 " + time;
+    EXPECT_TRUE(TextShownIn(drive::GrabWindow(view->Handle()), font, label.c_str(),
+                            RECT{plot.left, axisY, view->ChartRect.right, axisY + 4},
+                            gColorTable[15]))
+        << label;
+  }
+  DeleteObject(font);
+}

@@ -57,6 +57,7 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
   }
   void SetZoomLevel(int level) override { zoom = level; }
   void ApplyChartProperties() override { ++chartProperties; }
+  void ResetDay() override { ++dayResets; }
   void WndProc(TMessage& message) override {
     if (message.Msg == WM_INDICATOR_RECALC) ++recalcs;
     TMultiViewChild::WndProc(message);
@@ -68,6 +69,7 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
   int zoom = -1;
   int chartProperties = 0;
   int recalcs = 0;
+  int dayResets = 0;
 };
 
 class WatchedAlarm : public TAlarm {
@@ -151,6 +153,38 @@ TEST_F(FrameHubTest, TheTradingClientsReportTakesNoWindowOfThisProgram) {
   for (const auto& c : cases) {
     SendMessageA(frame->Handle(), WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(c.window), 0);
     EXPECT_EQ(frame->TradeWindow(), nullptr) << c.what;
+  }
+}
+
+// China midnight in the feed's own records (its date passing with the hour)
+// lets alarms fire again and renews the push list; the trading day goes on
+// (a night session runs past it), so the charts keep their days. A date the
+// feed stepped on past other hours starts the new day in the charts too.
+TEST_F(FrameHubTest, ChinaMidnightKeepsTheChartsDayAndASteppedDateResetsIt) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*frame->Page()->ActiveView()->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* what;
+    PACKTIME next;  // gClock as the feed's record leaves it
+    LPARAM minutes;
+    int newDays, dayResets;
+  };
+  const Case cases[] = {
+      {"midnight", MakePackTime(2026, 12, 14, 16, 0), 960, 1, 0},
+      {"stepped on to Tuesday 09:00", MakePackTime(2026, 12, 15, 1, 0), 60, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
+    SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 959);
+    gCalls = {};
+    view->dayResets = 0;
+    gClock = c.next;
+    SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, c.minutes);
+    EXPECT_EQ(gCalls.newDay, c.newDays) << c.what;
+    EXPECT_EQ(view->dayResets, c.dayResets) << c.what;
   }
 }
 

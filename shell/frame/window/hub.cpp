@@ -161,14 +161,17 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     SetStatusClock(static_cast<int>(lParam));
     // A new day in UTC+8: by the clock's hour, or by the program's date, which
     // the feed's records can step on past any hour (several records are applied
-    // before their notices arrive).
+    // before their notices arrive). Midnight itself is no new trading day (a
+    // night session runs on, the roll comes in the morning): only a date the
+    // feed stepped on past other hours starts the charts' day afresh.
     const PACKTIME date = HomeDate();
-    const bool dateMoved = noticeDate_ != 0 && date != noticeDate_;
+    const bool midnight = ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0;
+    const bool dateMoved = noticeDate_ != 0 && date != noticeDate_ && !(midnight && date == NextDayValue(noticeDate_));
     noticeDate_ = date;
     previousClock_ = static_cast<int>(lParam);
     if (dateMoved) {
       FollowNewDay();
-    } else if (ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0) {
+    } else if (midnight) {
       if (gAlarm) gAlarm->NewDay();
       RebuildSubscription(1);
     }

@@ -365,7 +365,8 @@ void TTechForm::PaintTimeLabels(HDC dc, const SlotWindow& w) {
   const int end = std::min<int>(static_cast<int>(timeCount), f + w.SlotCount());
   for (int i = f + 1; i < end; ++i) {
     PACKTIME t = timeAxis[i];
-    if (name) ShiftToZoneTime(gTimeZones, name->market, name->cls, t);
+    // A day bar's time is a date alone: shifted, it would name the day before.
+    if (name && !daily) ShiftToZoneTime(gTimeZones, name->market, name->cls, t);
     const unsigned key = daily ? PackYear(t) * 100 + PackMonth(t) : PackMonth(t) * 100 + PackDay(t);
     const unsigned major = daily ? PackYear(t) : PackMonth(t);
     if (key == lastKey) continue;

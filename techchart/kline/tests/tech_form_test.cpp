@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/bars/max_data_records.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/time_zones.h"
 #include "shell/frame/window/messages.h"
 #include "platform/testing/process/other_program.h"
 #include "techchart/kline/tests/kline_fixture.h"
@@ -355,6 +359,39 @@ TEST_F(TechFormTest, SpreadCaptionFromThePartnerRecord) {
   Shot(view, "kline_spread_title.png");
   view->paneIndex[0] = main;
   delete spread;
+}
+
+}  // namespace
+}  // namespace kxtest
+
+namespace kxtest {
+namespace {
+
+// Day bars carry a date and no time of day: a display zone west of the
+// market's moves no date label onto the next bar.
+TEST_F(TechFormTest, ADisplayZoneLeavesTheDayChartsDateLabelsOnTheirBars) {
+  struct ZoneShift {
+    TIMEZONEENTRY& zone = gTimeZones.current[kFutures][0];
+    signed char saved = zone.hourOffset;
+    ~ZoneShift() { zone.hourOffset = saved; }
+  } shift;
+  std::vector<COLORREF> strips[2];
+  const signed char offsets[2] = {0, -8};
+  for (int k = 0; k < 2; ++k) {
+    shift.zone.hourOffset = offsets[k];
+    delete host;
+    host = nullptr;
+    TTechForm* view = OpenKLine();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(GetInstrument(view->Attr.instrument)->market, kFutures);
+    const drive::WindowImage image = drive::GrabWindow(view->Handle());
+    for (int y = view->chartRect.bottom - kTimeBand; y < view->chartRect.bottom; ++y)
+      for (int x = view->chartRect.left; x < view->chartRect.right; ++x) strips[k].push_back(image.Pixel(x, y));
+  }
+  ASSERT_FALSE(strips[0].empty());
+  EXPECT_NE(std::count(strips[0].begin(), strips[0].end(), strips[0][0]), static_cast<long>(strips[0].size()))
+      << "labels drawn";
+  EXPECT_TRUE(strips[1] == strips[0]);
 }
 
 }  // namespace
