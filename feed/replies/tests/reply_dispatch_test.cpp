@@ -122,6 +122,21 @@ TEST_F(ReplyDispatchTest, TicksAppendAndTheLaggingQuoteCatchesUp) {
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(20, 50, kA1), Arrived(20, 100, kA1)}));
 }
 
+// A last record whose lots are no number is stored as sent, but the quote
+// keeps its own last price and lots.
+TEST_F(ReplyDispatchTest, TheQuoteTakesNoLotsThatAreNoNumber) {
+  for (float bad : {INFINITY, NAN}) {
+    STKREAL& quote = gMarkets[kMetals]->quotes[0];
+    quote.last = 1000;
+    quote.volume = 50;
+    TICKREC tick{MakePackTime(2026, 12, 10, 9, 1), 4321, bad, 0, 0, {}};
+    const Bytes record(reinterpret_cast<BYTE*>(&tick), reinterpret_cast<BYTE*>(&tick) + 20);
+    ASSERT_EQ(Dispatch(20, Bytes{0, kMetals} + Field("A1", 8) + U32(0) + record), 0);
+    EXPECT_EQ(quote.last, 1000u) << bad;
+    EXPECT_EQ(quote.volume, 50.0f) << bad;
+  }
+}
+
 TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
   // A write cut short (the program killed, the disk full) leaves part of a
   // record at the end; the request asks from the whole records held.
