@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -412,6 +413,26 @@ TEST_F(ReplyTablesTest, FastChangeRecordsUpdateOnlyInstrumentsThatExist) {
   EXPECT_EQ(gMarkets[kMetals]->quotes[2].fastChange, 0.0f);  // a divisor that truncates to 0
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].fastChange, 0.0f);  // no number
   EXPECT_EQ(repainted, 6u);
+}
+
+// A value that is no number gives 0 and one past the float's range the largest
+// float of its sign, as the ranking answers do: never "nan" or "inf" in the list.
+TEST_F(ReplyTablesTest, FastChangeValuesOutsideAFloatAreNeverStoredAsSuch) {
+  struct Case {
+    float a, b, expected;
+  };
+  const Case cases[] = {{NAN, 100, 0.0f}, {INFINITY, 100, 0.0f}, {-INFINITY, 100, 0.0f},
+                        {3e38f, 1, FLT_MAX}, {-3e38f, 1, -FLT_MAX}, {150, 100, 50.0f}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RequestSortData(0, 2, 0, nullptr, 6, 1));
+    gMarkets[kMetals]->quotes[1].fastChange = 7.0f;
+    Bytes body{0, kMetals, 1, 0};
+    const BYTE* pa = reinterpret_cast<const BYTE*>(&c.a);
+    const BYTE* pb = reinterpret_cast<const BYTE*>(&c.b);
+    body = body + Bytes(pa, pa + 4) + Bytes(pb, pb + 4);
+    ASSERT_EQ(Dispatch(101, body), 0);
+    EXPECT_EQ(gMarkets[kMetals]->quotes[1].fastChange, c.expected) << c.a << " / " << c.b;
+  }
 }
 
 TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
