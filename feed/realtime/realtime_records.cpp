@@ -1,5 +1,6 @@
 #include "feed/realtime/realtime_records.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +97,21 @@ DWORD ReceiveTime(const TMarketData& table) {
   return second | minute << kReceiveMinuteShift | hour << kReceiveHourShift;
 }
 
+// A lot or amount field the server sent as no number (NaN, infinity) keeps
+// the value it had: the lists, charts and alarms read these as counts.
+void KeepFiniteCounts(const STKREAL& stored, STKREAL& fresh) {
+  const auto keep = [](float had, float& got) {
+    if (!std::isfinite(got)) got = std::isfinite(had) ? had : 0.0f;
+  };
+  keep(stored.volume, fresh.volume);
+  keep(stored.amount, fresh.amount);
+  keep(stored.currentVolume, fresh.currentVolume);
+  for (int level = 0; level < kDepthLevels; ++level) {
+    keep(stored.bids[level].volume, fresh.bids[level].volume);
+    keep(stored.asks[level].volume, fresh.asks[level].volume);
+  }
+}
+
 void ApplyQuoteRecord(int market, const BYTE* record) {
   TMarketData* table = MarketAt(market);
   if (!table || !table->quotes || !table->recentPrices) return;
@@ -112,6 +128,7 @@ void ApplyQuoteRecord(int market, const BYTE* record) {
   std::memcpy(freshBytes, record + kQuoteHeadAt, kQuoteHeadSize);
   std::memcpy(freshBytes + kStoredDepthAt, record + kQuoteDepthAt, kQuoteDepthSize);
   fresh.settlement = ReadDword(record + kSettlementAt);
+  KeepFiniteCounts(quote, fresh);
 
   if (std::memcmp(stored, freshBytes, kQuoteHeadSize) != 0 ||
       std::memcmp(stored + kStoredDepthAt, freshBytes + kStoredDepthAt, kQuoteDepthSize) != 0)

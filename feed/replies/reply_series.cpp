@@ -1,5 +1,6 @@
 // Replies that write series files: minute series, ticks, tick summaries, bar
 // history, trend days and advice.
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -50,7 +51,8 @@ constexpr SeriesReply kTicks{CacheFile::kTicks, kSeriesMarketAt, kSeriesCodeAt, 
 constexpr SeriesReply kTickSummary{CacheFile::kTickSummary, 0, kSummaryCodeAt, kSummaryDataAt, kTickRecSize, 4, 8,
                                    true, false};
 
-// The quote lags the series: it takes the last record's price and volume.
+// The quote lags the series: it takes the last record's price and volume,
+// unless that volume is no number (NaN or infinity).
 void CatchUpQuote(STKPTR instrument, const BYTE* record, const SeriesReply& kind) {
   TMarketData* market = ReplyMarket(instrument.market);
   if (!market || !market->quotes) return;
@@ -59,7 +61,7 @@ void CatchUpQuote(STKPTR instrument, const BYTE* record, const SeriesReply& kind
   float volume;
   std::memcpy(&price, record + kind.priceAt, sizeof price);
   std::memcpy(&volume, record + kind.volumeAt, sizeof volume);
-  if (quote.volume < volume) {
+  if (std::isfinite(volume) && quote.volume < volume) {
     quote.last = price;
     quote.volume = volume;
   }

@@ -1,5 +1,7 @@
 // Replies that update tables in memory: notices, name tables, quote
 // snapshots, instrument information, rankings.
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,9 +86,15 @@ void ApplyFastChange(const char* path) {
     float a, b;
     std::memcpy(&a, record + 3, sizeof a);
     std::memcpy(&b, record + 7, sizeof b);
-    // A divisor that truncates to 0, or is no number at all, gives 0.
+    // A divisor that truncates to 0, or is no number at all, gives 0, as does
+    // a value that is no number; one past the float's range is kept as the
+    // largest float of its sign.
     const bool noDivisor = !(std::fabs(b) >= 1.0f);
-    market->quotes[index].fastChange = noDivisor ? 0.0f : (a - b) * 100 / b;
+    const double change = noDivisor ? 0.0 : (static_cast<double>(a) - b) * 100 / b;
+    market->quotes[index].fastChange =
+        std::isfinite(change) ? static_cast<float>(std::clamp(change, -static_cast<double>(FLT_MAX),
+                                                              static_cast<double>(FLT_MAX)))
+                              : 0.0f;
   }
 }
 

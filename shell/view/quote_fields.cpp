@@ -1,5 +1,6 @@
 #include "shell/view/quote_fields.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "marketdata/instruments/markets.h"
@@ -139,5 +140,13 @@ DWORD GetQuoteField(DWORD instrument, int id, void* result) {
     Put(result, 0.0);
     return 0;
   }
-  return Field(s, id, result) ? 1 : 0;
+  if (!Field(s, id, result)) return 0;
+  if (id == kFieldReceiveTime) return 1;
+  // A value that is no number (a server's NaN or infinity, or one made of
+  // them) is no value: the views would show "nan" or "inf".
+  double value;
+  std::memcpy(&value, result, sizeof value);
+  if (std::isfinite(value)) return 1;
+  Put(result, 0.0);
+  return 0;
 }

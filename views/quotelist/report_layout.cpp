@@ -71,8 +71,11 @@ void TReport::LayoutColumns() {
   const SIZE nameChar = Extent(dc, Fonts[kFontName], "字");
   const SIZE digit = Extent(dc, Fonts[kFontNumber], "8");
   // Names mix characters and digits; where the font's digits are wider than
-  // half a character the name column still holds `width` of them.
-  const SIZE nameDigit = Extent(dc, Fonts[kFontName], "8");
+  // half a character the name column still holds `width` of its widest digit
+  // (in a proportional face "4" can be wider than "8").
+  LONG nameDigit = 0;
+  for (const char* d : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+    nameDigit = std::max(nameDigit, Extent(dc, Fonts[kFontName], d).cx);
   const int s = SchemeForBlock(CurrentBlock);
   const int count = std::clamp(tables->count[s], 0, kSchemeColumns);
   Attr.columnCount = static_cast<DWORD>(count);
@@ -84,7 +87,7 @@ void TReport::LayoutColumns() {
     Attr.columnIds[j] = static_cast<BYTE>(id);
     const int width = std::clamp(tables->width[s][j], kColumnWidthMin, kColumnWidthMax);
     const int data =
-        id == kNameField ? std::max<int>((width + 1) / 2 * nameChar.cx, width * nameDigit.cx) : width * digit.cx;
+        id == kNameField ? std::max<int>((width + 1) / 2 * nameChar.cx, width * nameDigit) : width * digit.cx;
     const int title = (static_cast<int>(std::strlen(SchemeColumnTitle(id, s))) + 3) / 2 * titleChar.cx;
     DrawGrid1->SetColWidths(j, std::max(data, title) + kCellPadding);
   }

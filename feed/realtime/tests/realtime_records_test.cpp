@@ -146,6 +146,35 @@ TEST_F(RealtimeRecordsTest, UnknownAndUnterminatedCodesAreSkipped) {
   EXPECT_EQ(Quotes().size(), 1u);
 }
 
+// Lots and amounts a server sends as no number never reach the tables: the
+// quote list would show "nan" or "inf" and the alarms compare against them.
+TEST_F(RealtimeRecordsTest, LotsAndAmountsThatAreNoNumberKeepTheirValues) {
+  const float odd[] = {__builtin_nanf(""), __builtin_inff(), -__builtin_inff()};
+  for (float bad : odd) {
+    futures->quotes[0] = Book(102, 10, 99, 105);
+    futures->quotes[0].amount = 3000;
+    STKREAL fresh = Book(103, bad, 100, 106);
+    fresh.amount = bad;
+    fresh.currentVolume = bad;
+    fresh.bids[0].volume = bad;
+    fresh.asks[4].volume = bad;
+    Apply(QuoteRecord(0, "cu2601", fresh));
+    const STKREAL& q = futures->quotes[0];
+    EXPECT_EQ(q.last, 103u) << bad;
+    EXPECT_EQ(q.volume, 10.0f) << bad;
+    EXPECT_EQ(q.amount, 3000.0f) << bad;
+    EXPECT_EQ(q.currentVolume, 2.0f) << bad;
+    EXPECT_EQ(q.bids[0].volume, 5.0f) << bad;
+    EXPECT_EQ(q.asks[4].volume, 8.0f) << bad;
+    EXPECT_EQ(q.bids[0].price, 100u) << bad;
+  }
+  // With nothing to keep, a count is 0.
+  futures->quotes[1] = STKREAL{};
+  futures->quotes[1].volume = __builtin_nanf("");
+  Apply(QuoteRecord(0, "al2601", Book(7, __builtin_nanf(""), 1, 1)));
+  EXPECT_EQ(futures->quotes[1].volume, 0.0f);
+}
+
 TEST_F(RealtimeRecordsTest, ReceiveTimeFollowsTheClockRecord) {
   Apply(ClockRecord(9 * 60 + 15));  // 09:15 UTC, 17:15 in the market
   kxtest::gTestTick += 90 * 1000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -120,6 +121,21 @@ TEST_F(ReplyDispatchTest, TicksAppendAndTheLaggingQuoteCatchesUp) {
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].last, 4321u);
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].volume, 77.0f);
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(20, 50, kA1), Arrived(20, 100, kA1)}));
+}
+
+// A last record whose lots are no number is stored as sent, but the quote
+// keeps its own last price and lots.
+TEST_F(ReplyDispatchTest, TheQuoteTakesNoLotsThatAreNoNumber) {
+  for (float bad : {INFINITY, NAN}) {
+    STKREAL& quote = gMarkets[kMetals]->quotes[0];
+    quote.last = 1000;
+    quote.volume = 50;
+    TICKREC tick{MakePackTime(2026, 12, 10, 9, 1), 4321, bad, 0, 0, {}};
+    const Bytes record(reinterpret_cast<BYTE*>(&tick), reinterpret_cast<BYTE*>(&tick) + 20);
+    ASSERT_EQ(Dispatch(20, Bytes{0, kMetals} + Field("A1", 8) + U32(0) + record), 0);
+    EXPECT_EQ(quote.last, 1000u) << bad;
+    EXPECT_EQ(quote.volume, 50.0f) << bad;
+  }
 }
 
 TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
@@ -397,6 +413,26 @@ TEST_F(ReplyTablesTest, FastChangeRecordsUpdateOnlyInstrumentsThatExist) {
   EXPECT_EQ(gMarkets[kMetals]->quotes[2].fastChange, 0.0f);  // a divisor that truncates to 0
   EXPECT_EQ(gMarkets[kMetals]->quotes[0].fastChange, 0.0f);  // no number
   EXPECT_EQ(repainted, 6u);
+}
+
+// A value that is no number gives 0 and one past the float's range the largest
+// float of its sign, as the ranking answers do: never "nan" or "inf" in the list.
+TEST_F(ReplyTablesTest, FastChangeValuesOutsideAFloatAreNeverStoredAsSuch) {
+  struct Case {
+    float a, b, expected;
+  };
+  const Case cases[] = {{NAN, 100, 0.0f}, {INFINITY, 100, 0.0f}, {-INFINITY, 100, 0.0f},
+                        {3e38f, 1, FLT_MAX}, {-3e38f, 1, -FLT_MAX}, {150, 100, 50.0f}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(RequestSortData(0, 2, 0, nullptr, 6, 1));
+    gMarkets[kMetals]->quotes[1].fastChange = 7.0f;
+    Bytes body{0, kMetals, 1, 0};
+    const BYTE* pa = reinterpret_cast<const BYTE*>(&c.a);
+    const BYTE* pb = reinterpret_cast<const BYTE*>(&c.b);
+    body = body + Bytes(pa, pa + 4) + Bytes(pb, pb + 4);
+    ASSERT_EQ(Dispatch(101, body), 0);
+    EXPECT_EQ(gMarkets[kMetals]->quotes[1].fastChange, c.expected) << c.a << " / " << c.b;
+  }
 }
 
 TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {

@@ -2,6 +2,8 @@
 // sorts, block stepping and the text placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -98,6 +100,28 @@ TEST_F(ViewBaseTest, QuoteFieldsFollowTheMarketTypeTheSideAndTheClassFlag) {
   gMarkets[1]->description.classes[0].flags = 0;
   EXPECT_DOUBLE_EQ(Value(1, 1, 25, &delivered), 9.9);
   EXPECT_EQ(std::string(QuoteColumnTitles[11]), "幅度%");
+}
+
+// Values a server sent as no number, or made of one, are no values.
+TEST_F(ViewBaseTest, QuoteFieldsThatAreNoNumberAreNotDelivered) {
+  TMarketData& futures = AddMarket(0, 2, 0);
+  futures.infos[1].filled = 1;
+  futures.infos[1].reference = NAN;  // as a quote snapshot stores it
+  futures.quotes[1].amount = 500;
+  futures.quotes[1].volume = INFINITY;
+  futures.quotes[1].currentVolume = 3;
+  futures.quotes[1].fastChange = -INFINITY;
+  struct Case {
+    int id;
+    DWORD delivered;
+    double value;
+  };
+  const Case cases[] = {{30, 0, 0.0}, {7, 0, 0.0}, {21, 0, 0.0}, {24, 1, 3.0}, {8, 1, 500.0}};
+  for (const Case& c : cases) {
+    DWORD delivered = 9;
+    EXPECT_DOUBLE_EQ(Value(0, 1, c.id, &delivered), c.value) << c.id;
+    EXPECT_EQ(delivered, c.delivered) << c.id;
+  }
 }
 
 std::vector<int> Order(const std::vector<STKITEM>& rows) {

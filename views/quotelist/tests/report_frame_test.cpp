@@ -910,3 +910,26 @@ TEST(PrintedPicture, TurnedPixelsStayInsideThePicture) {
 }
 
 }  // namespace
+
+// Every name of the default list shows whole: a cell draws "***" unless its
+// column is 6 pixels wider than the text, and the contract names' digits are
+// not all as wide as "8".
+TEST_F(ReportFrameTest, EveryNameOfTheListFitsItsColumn) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 0);
+  int nameColumn = -1;
+  for (int c = 0; c < list->DrawGrid1->ColCount(); ++c)
+    if (list->Attr.columnIds[c] == 1) nameColumn = c;
+  ASSERT_GE(nameColumn, 0);
+  constexpr int kFitMargin = 6;
+  HDC dc = list->DrawGrid1->Canvas()->Handle();
+  HGDIOBJ old = SelectObject(dc, list->Fonts[0]);
+  for (int r = 0; r < list->RowCount; ++r) {
+    const STKNAME& name = gMarkets[list->Rows[r].market]->names[list->Rows[r].index];
+    SIZE size{};
+    GetTextExtentPoint32A(dc, name.name, static_cast<int>(strnlen(name.name, sizeof name.name)), &size);
+    EXPECT_LE(size.cx + kFitMargin, list->DrawGrid1->ColWidths(nameColumn)) << name.code;
+  }
+  SelectObject(dc, old);
+}
