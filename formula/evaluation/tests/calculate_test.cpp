@@ -269,3 +269,24 @@ TEST_F(CalculateTest, FormulasOfManyThousandTermsCompute) {
     }
   }
 }
+
+// An output that reads itself sees 0 at the bars this calculation has not
+// reached yet, never what an earlier calculation left there: recalculating
+// the same bars gives the same values.
+TEST_F(CalculateTest, AnOutputReadingItselfGivesTheSameValuesOnEveryCalculation) {
+  const struct {
+    const char* formula;
+    double bar0, step;  // value at bar i: bar0 + i * step
+  } cases[] = {{"X:REF(X,1)+1;", 1, 1}, {"X:X+1;", 1, 0}, {"X:REF(X,1)+X+2;", 2, 2}};
+  const std::vector<BARDATA> bars = WalkBars(40);
+  for (const auto& c : cases) {
+    CZtIndex index;
+    ASSERT_TRUE(index.Compile(c.formula));
+    for (const bool updateOnly : {false, false, true, false}) {
+      Calculate(index, bars, 40, updateOnly, 0);
+      for (DWORD i = 0; i < 40; ++i) {
+        ASSERT_EQ(index.GetVariable(0)->GetValue(i), c.bar0 + i * c.step) << c.formula << " bar " << i;
+      }
+    }
+  }
+}
