@@ -52,6 +52,38 @@ bool ReadsOutputUnderWork(const CZtIndexExpression& e) {
   return false;
 }
 
+// Nodes fill their operands recursively, so a plan is as deep as the
+// operator tree with the calls' arguments below it; a formula of many
+// thousand terms ("C+C+...") would overflow the stack. Deeper expressions are
+// evaluated bar by bar, which keeps its operands on a stack of its own.
+constexpr int kMaxPlanDepth = 500;
+
+// The depth of the node tree BuildExpression would make, or more than
+// `limit` as soon as it is known to exceed it. Recursion only follows call
+// arguments, whose nesting the compiler bounds.
+int PlanDepth(const CZtIndexExpression& e, int limit) {
+  std::vector<int> operands;
+  for (int i = 0; i < e.TokenCount(); ++i) {
+    const FORMULA_TOKEN& t = e.TokenAt(i);
+    int depth = 1;
+    if (t.kind == kTokenOperator) {
+      if (operands.size() < 2) return 1;
+      const int right = operands.back();
+      operands.pop_back();
+      depth = 1 + std::max(operands.back(), right);
+      operands.pop_back();
+    } else if (t.kind == kTokenCall) {
+      const CZtIndexFunction* call = e.FunctionAt(t.index);
+      for (int a = 0; call && a < call->ArgumentCount(); ++a) {
+        depth = std::max(depth, 1 + PlanDepth(*call->ArgumentAt(a), limit - 1));
+      }
+    }
+    if (depth > limit) return depth;
+    operands.push_back(depth);
+  }
+  return operands.empty() ? 1 : operands.back();
+}
+
 class ConstNode : public ColumnNode {
  public:
   explicit ConstNode(double value) { Set(value); }
@@ -526,7 +558,7 @@ ColumnPlan::ColumnPlan() : shared_(std::make_unique<Shared>()) {}
 ColumnPlan::~ColumnPlan() = default;
 
 std::unique_ptr<ColumnPlan> ColumnPlan::Build(const CZtIndexExpression& expression) {
-  if (ReadsOutputUnderWork(expression)) return nullptr;
+  if (ReadsOutputUnderWork(expression) || PlanDepth(expression, kMaxPlanDepth) > kMaxPlanDepth) return nullptr;
   std::unique_ptr<ColumnPlan> plan(new ColumnPlan);
   gSharedColumns = &plan->shared_->columns;
   plan->root_ = BuildExpression(expression);

@@ -8,7 +8,8 @@
 // OR, the left leaf of "/") is computed for every bar only when that gives
 // the same values and states; otherwise it is evaluated bar by bar where it
 // is needed. Expressions that read the output under work, whose earlier
-// values only exist bar by bar, have no plan.
+// values only exist bar by bar, have no plan, and neither have expressions
+// whose operator tree is too deep for the recursive nodes.
 #pragma once
 
 #include <memory>

@@ -79,6 +79,10 @@ void CZtIndexVariable::Compute(CZtIndex* indicator, const BARDATA* bars, DWORD f
   }
   CALCCTX ctx = indicator->PassContext(bars, first, count, priceDivisor);
   if (expression->EvaluateColumns(ctx, count, values + first)) return;
+  // The expression may read its own output: bars this pass has not reached
+  // read 0, not what the previous calculation left, so every calculation of
+  // the same bars gives the same values.
+  std::memset(values + first, 0, sizeof(double) * count);
   for (DWORD i = first; i < first + count; ++i) {
     ctx.current = i;
     values[i] = expression->Evaluate(ctx);

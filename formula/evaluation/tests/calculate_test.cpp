@@ -3,6 +3,7 @@
 // calculation agreeing with whole-series calculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,3 +234,59 @@ TEST_F(CalculateTest, UpdateOnlyAppendsAgreeWithWholeSeries) {
 }
 
 }  // namespace
+
+// A formula of a great many terms, in an output, a call's argument or a
+// drawing, computes like its short form instead of running out of stack.
+TEST_F(CalculateTest, FormulasOfManyThousandTermsCompute) {
+  constexpr int kTerms = 50000;
+  std::string sum = "C";
+  for (int i = 1; i < kTerms; ++i) sum += "+C";
+  std::string negations;
+  for (int i = 0; i < kTerms; ++i) negations += "-(";
+  negations += "C" + std::string(kTerms, ')');
+  const struct {
+    std::string formula;
+    const char* shortForm;
+    double factor;
+  } cases[] = {{"A:" + sum + ";", "A:C;", kTerms},
+               {"A:MA(" + sum + ",3);", "A:MA(C,3);", kTerms},
+               {"A:" + negations + ";", "A:C;", 1},
+               {"STICKLINE(1," + sum + ",O,1,0);", "STICKLINE(1,C,O,1,0);", kTerms}};
+  const std::vector<BARDATA> bars = WalkBars(300);
+  for (const auto& c : cases) {
+    CZtIndex index;
+    CZtIndex shortIndex;
+    ASSERT_TRUE(index.Compile(c.formula.c_str())) << c.shortForm;
+    ASSERT_TRUE(shortIndex.Compile(c.shortForm));
+    CalculateAll(index, bars);
+    CalculateAll(shortIndex, bars);
+    const auto value = [](const CZtIndex& x, DWORD bar) {
+      return x.VariableCount() ? x.GetVariable(0)->GetValue(bar) : x.GetDraw(0)->ValueAt(0, bar);
+    };
+    for (DWORD i = 0; i < bars.size(); i += 37) {
+      const double expected = value(shortIndex, i) * c.factor;
+      EXPECT_NEAR(value(index, i), expected, 1e-6 * std::fabs(expected)) << c.shortForm << " bar " << i;
+    }
+  }
+}
+
+// An output that reads itself sees 0 at the bars this calculation has not
+// reached yet, never what an earlier calculation left there: recalculating
+// the same bars gives the same values.
+TEST_F(CalculateTest, AnOutputReadingItselfGivesTheSameValuesOnEveryCalculation) {
+  const struct {
+    const char* formula;
+    double bar0, step;  // value at bar i: bar0 + i * step
+  } cases[] = {{"X:REF(X,1)+1;", 1, 1}, {"X:X+1;", 1, 0}, {"X:REF(X,1)+X+2;", 2, 2}};
+  const std::vector<BARDATA> bars = WalkBars(40);
+  for (const auto& c : cases) {
+    CZtIndex index;
+    ASSERT_TRUE(index.Compile(c.formula));
+    for (const bool updateOnly : {false, false, true, false}) {
+      Calculate(index, bars, 40, updateOnly, 0);
+      for (DWORD i = 0; i < 40; ++i) {
+        ASSERT_EQ(index.GetVariable(0)->GetValue(i), c.bar0 + i * c.step) << c.formula << " bar " << i;
+      }
+    }
+  }
+}
