@@ -48,8 +48,10 @@ constexpr SeriesReply kMinuteSeries{CacheFile::kMinutes, kSeriesMarketAt, kSerie
                                     kTradeRecSize, 0, 4, false, true};
 constexpr SeriesReply kTicks{CacheFile::kTicks, kSeriesMarketAt, kSeriesCodeAt, kSeriesDataAt, kTickRecSize, 4, 8,
                              false, true};
+// Stamped as the other day files: the staleness purge reads the program
+// clock's date off every day file, and an unstamped file carries the host's.
 constexpr SeriesReply kTickSummary{CacheFile::kTickSummary, 0, kSummaryCodeAt, kSummaryDataAt, kTickRecSize, 4, 8,
-                                   true, false};
+                                   true, true};
 
 // The quote lags the series: it takes the last record's price and volume,
 // unless that volume is no number (NaN or infinity).
