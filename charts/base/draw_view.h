@@ -99,6 +99,8 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   bool LookupBrokerName(int side, int row, char* text, int size);
   // The tick behind a grid row, or -1.
   int TickOfRow(int row) const;
+  // The open-interest change the grid shows for a tick of its series.
+  double DetailTickChange(int tick) const;
   int PanelWidth() const { return panelWidth_; }
 
   // Menu commands.

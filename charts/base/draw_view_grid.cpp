@@ -41,6 +41,14 @@ const TICKREC* GridTicks(int ticksAgent, int summaryAgent, int& count) {
   return static_cast<const TICKREC*>(series);
 }
 
+// The level the grid's first tick changes from, when its series is a summary
+// that starts after a record of the day.
+const float* LevelBeforeGridTicks(int ticksAgent, int summaryAgent) {
+  if (DataAgentAt(ticksAgent)) return nullptr;
+  const CDataAgent* summary = DataAgentAt(summaryAgent);
+  return summary && summary->hasLevelBefore ? &summary->levelBefore : nullptr;
+}
+
 }  // namespace
 
 TDbfTable* gBrokerTable = nullptr;
@@ -60,6 +68,15 @@ void TDrawView::CollectBigOrders(const void* series, int count, float unit) {
       break;  // the list stays as far as it could grow
     }
   }
+}
+
+double TDrawView::DetailTickChange(int tick) const {
+  int count = 0;
+  const TICKREC* ticks = GridTicks(TrendAgentTicks, TrendAgentTickSummary, count);
+  if (!ticks || tick < 0 || tick >= count) return 0;
+  const float* before = tick == 0 ? LevelBeforeGridTicks(TrendAgentTicks, TrendAgentTickSummary) : nullptr;
+  if (before) return static_cast<double>(ticks[0].amount) - *before;
+  return OpenInterestChange(ticks, tick, DescribeInstrument(Attr.instrument));
 }
 
 int TDrawView::TickOfRow(int row) const {
@@ -265,7 +282,7 @@ void TDrawView::StringGrid1DrawCell(int col, int row, const TRect& rect, TGridDr
     if (ticks && i >= 0 && i < count) {
       const TICKREC& t = ticks[i];
       const double unit = s.volumeUnit;
-      const double change = OpenInterestChange(ticks, i, s);
+      const double change = DetailTickChange(i);
       switch (col) {
         case 0: {
           int hour = static_cast<int>(PackHour(t.time));

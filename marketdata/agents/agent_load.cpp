@@ -31,6 +31,7 @@ void ResetSums(CDataAgent& agent) {
   agent.count = 0;
   agent.liveCount = 0;
   agent.cumulativeVolume = 0;
+  agent.hasLevelBefore = 0;
   agent.buyVolume = agent.sellVolume = agent.priceVolumeSum = agent.volumeSum = 0;
 }
 
@@ -139,8 +140,11 @@ int LoadTicks(int index, int ask, TickSeries which) {
     // The summary holds the server's latest ticks, not the day from its first
     // trade: the first record's cumulative lots are no trade's own. It stands
     // as the base of the second and is not kept as a row (live ticks alone,
-    // counted from nothing, keep their own lots).
+    // counted from nothing, keep their own lots). Its level stays as the one
+    // the first row's open-interest change is taken from.
     if (n > 0 && count > 0) {
+      agent->hasLevelBefore = 1;
+      agent->levelBefore = ticks[0].amount;
       std::memmove(ticks, ticks + 1, static_cast<size_t>(count - 1) * sizeof(TICKREC));
       agent->count = --count;
     }

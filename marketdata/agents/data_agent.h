@@ -60,6 +60,10 @@ struct CDataAgent {
   // Kinds 1 and 2: the day's cumulative volume at the last tick, which a live
   // tick's cumulative volume is compared with.
   float cumulativeVolume;
+  // Kind 2: the level field (open interest) of the record the loaded summary
+  // starts after, which its first row changes from; set while `hasLevelBefore`.
+  BYTE hasLevelBefore;
+  float levelBefore;
   float buyVolume;
   float sellVolume;
   float priceVolumeSum;

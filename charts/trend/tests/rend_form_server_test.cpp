@@ -2,9 +2,13 @@
 // the detail grid lists the server's latest ticks before any live tick.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "charts/install.h"
 #include "charts/trend/rend_form.h"
 #include "feed/replies/tests/data_server_tree.h"
+#include "marketdata/cache/cache_paths.h"
 #include "platform/testing/input/driver.h"
 #include "platform/vcl/lists/grid.h"
 #include "shell/page/multi_view_main.h"
@@ -56,10 +60,16 @@ class RendFormServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
 
 // The tick summary the chart asks for is written to the cache and loaded
 // into the grid: it is not purged as a stale file of another day on the way,
-// whatever the host's own clock says.
+// whatever the host's own clock says. Its first row is no first trade of the
+// day: its open-interest change is taken from the record the server sent
+// before it, not from yesterday's open interest.
 TEST_F(RendFormServerTest, TheDetailGridListsTheServersLatestTicks) {
   const testserver::Instrument& first = universe_.markets()[0].instruments[0];
   const STKPTR instrument(0, first.cls, gMarkets[0]->FindInstrumentIndex(first.code.c_str()));
+  // Yesterday's open interest, as the instrument's detail record gives it.
+  constexpr float kYesterday = 1000.0f;
+  gMarkets[0]->infos[instrument.index].filled = 1;
+  gMarkets[0]->infos[instrument.index].reference = kYesterday;
   TRendForm* view = Open(instrument);
   ASSERT_NE(view, nullptr);
   ASSERT_LT(view->TrendAgentTicks, 0) << "the grid reads the tick summary";
@@ -78,6 +88,15 @@ TEST_F(RendFormServerTest, TheDetailGridListsTheServersLatestTicks) {
     EXPECT_LT(ticks[i].volume, day) << "each row holds its own lots, not the day's";
     if (i > 0) EXPECT_GE(ticks[i].time, ticks[i - 1].time);
   }
+  char path[MAX_PATH];
+  ASSERT_TRUE(*CacheFilePath(*gMarkets[0], CacheFile::kTickSummary, first.code.c_str(), path, sizeof path));
+  const std::string file = kxtest::ReadBytes(path);
+  ASSERT_EQ(file.size(), (kSummaryRows + 1) * sizeof(TICKREC)) << "the base record and the rows";
+  TICKREC base;
+  std::memcpy(&base, file.data(), sizeof base);
+  ASSERT_NE(base.amount, kYesterday);
+  EXPECT_EQ(view->DetailTickChange(0), static_cast<double>(ticks[0].amount) - base.amount);
+  EXPECT_EQ(view->DetailTickChange(1), static_cast<double>(ticks[1].amount) - ticks[0].amount);
 }
 
 }  // namespace
