@@ -17,6 +17,7 @@
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/page/tests/host_page.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 
@@ -65,13 +66,7 @@ class ChartFixture : public InstallationTree {
 
   // A page of one empty cell in a borderless host of the given size.
   void OpenPage(int width, int height) {
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, width, height);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
+    page = OpenHostPage(host, width, height);
     Settle();
   }
   // A page of one cell showing the chart of `instrument`, its panel shown.

@@ -12,6 +12,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/vcl/lists/grid.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/page/tests/host_page.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 
@@ -39,13 +40,7 @@ class RendFormServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
   }
 
   TRendForm* Open(STKPTR instrument) {
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 900, 560);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
+    page = OpenHostPage(host, 900, 560);
     ViewRecord record;
     SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
     record.attr.instrument = instrument;

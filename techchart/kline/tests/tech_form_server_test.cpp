@@ -18,6 +18,7 @@
 #include "platform/testing/input/driver.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/page/tests/host_page.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "techchart/install.h"
@@ -64,13 +65,7 @@ class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
     const testserver::Instrument& first = universe_.markets()[market].instruments[0];
     const int m = static_cast<int>(market);
     const STKPTR instrument(m, first.cls, gMarkets[m]->FindInstrumentIndex(first.code.c_str()));
-    host = new TForm(nullptr);
-    host->SetBorderStyle(bsNone);
-    host->SetBounds(0, 0, 900, 560);
-    page = new TMultiViewMain(host, kPageNew, nullptr);
-    host->Show();
-    page->FormCreate();
-    page->LayoutAll();
+    page = OpenHostPage(host, 900, 560);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = 3;
     std::strcpy(cell->paneIndicators[0], "K");
