@@ -173,8 +173,7 @@ bool CZtIndexManager::WriteStoreFile(const char* path, bool system, bool& needsB
   const std::vector<BYTE> enciphered = CDesEnc(kStoreKey).EncryptBytes(plain.data(), plain.size());
   // The system store is shared and often in a folder the user may not write:
   // a file that already holds these bytes is left alone.
-  std::vector<BYTE> present;
-  if (ReadWholeFile(path, CDesEnc::kMaxFileSize, present) && present == enciphered) return true;
+  if (FileHoldsContents(path, enciphered.data(), enciphered.size())) return true;
   if (!ReplaceFileContents(path, enciphered.data(), enciphered.size())) {
     Report(store_msg::kSaveWriteFailed, store_msg::kCaptionError, kErrorIcon);
     return false;

@@ -167,9 +167,7 @@ bool TAlarmEngine::WriteListFile(const char* name, bool& unread, const std::vect
   }
   if (ReplaceFileContents(path.c_str(), bytes.data(), bytes.size())) return true;
   // A file that already holds the list loses nothing.
-  std::vector<BYTE> present;
-  long long size = 0;
-  return ReadFile(name, present, size, bytes.size() + 1) && present == bytes;
+  return FileHoldsContents(path.c_str(), bytes.data(), bytes.size());
 }
 
 TAlarmEngine::ListsWritten TAlarmEngine::SaveLists() {
