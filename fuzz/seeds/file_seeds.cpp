@@ -252,7 +252,7 @@ int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg,
   written += SeedOfFile(folder, "settings-installed", fuzzinput::kUserSettings, settings);
   ResetColumnTables();
   LoadColumnTables(nullptr);
-  MoveSchemeColumn(0, 0, 1);
+  MoveSchemeColumn(0, SchemeField(0, 0), 0, 1);
   SaveColumnTables();
   ResetColumnTables();
   written += SeedOfFile(folder, "settings-saved", fuzzinput::kUserSettings, settings);

@@ -10,6 +10,7 @@
 #include "marketdata/instruments/markets.h"
 #include "platform/vcl/core/inifile.h"
 #include "shell/entry/user_files.h"
+#include "shell/view/quote_fields.h"
 
 namespace {
 
@@ -129,17 +130,30 @@ int SchemeForBlock(const BLOCKINFO* block) {
   return kSchemeMixedBlocks;
 }
 
-void MoveSchemeColumn(int scheme, int from, int to) {
+int SchemeField(int scheme, int j) {
+  if (!gTables || scheme < 0 || scheme >= kSchemeCount || j < 0 || j >= kSchemeColumns) return kNoSchemeField;
+  const int id = gTables->id[scheme][j];
+  return id >= 0 && id < kQuoteFieldCount ? id : kNoSchemeField;
+}
+
+void MoveSchemeColumn(int scheme, int field, int from, int to) {
   if (!gTables || scheme < 0 || scheme >= kSchemeCount) return;
   TABLEDEFS& t = *gTables;
   const int count = Clamp(t.count[scheme], 0, kSchemeColumns);
-  if (from < 0 || from >= count || to < 0 || to >= count || from == to) return;
+  if (to < 0 || to >= count) return;
+  // The list that moved the column may have been laid out before another
+  // list moved one: its place names the scheme's column only when the field
+  // is the same there.
+  int at = from >= 0 && from < count && SchemeField(scheme, from) == field ? from : -1;
+  for (int j = 0; j < count && at < 0; ++j)
+    if (SchemeField(scheme, j) == field) at = j;
+  if (at < 0 || at == to) return;
   for (int* row : {t.id[scheme], t.width[scheme]}) {
-    const int moved = row[from];
-    if (from < to)
-      std::memmove(row + from, row + from + 1, sizeof(int) * (to - from));
+    const int moved = row[at];
+    if (at < to)
+      std::memmove(row + at, row + at + 1, sizeof(int) * (to - at));
     else
-      std::memmove(row + to + 1, row + to, sizeof(int) * (from - to));
+      std::memmove(row + to + 1, row + to, sizeof(int) * (at - to));
     row[to] = moved;
   }
 }

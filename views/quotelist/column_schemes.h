@@ -45,5 +45,11 @@ int SchemeForBlock(const BLOCKINFO* block);
 // the block's origin; 0 without a block or such a market.
 int BlockMarketType(const BLOCKINFO* block);
 
-// Moves column `from` of scheme s to `to`, ids and widths together.
-void MoveSchemeColumn(int scheme, int from, int to);
+// The field column j of scheme s shows: its id, or kNoSchemeField for an id
+// past the fields (and outside the schemes).
+constexpr int kNoSchemeField = 0xFF;
+int SchemeField(int scheme, int j);
+// Moves the column of scheme s that shows `field` to place `to`, id and width
+// together: the one at `from` when it shows that field, else the first that
+// does. Nothing moves when none does.
+void MoveSchemeColumn(int scheme, int field, int from, int to);

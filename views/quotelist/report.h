@@ -23,6 +23,11 @@ constexpr int kFastChangeField = 21;
 constexpr char kTooManyTabs[] = "最多只能同时显示 64 个板块。要添加板块，请先移除一些不使用的板块。  ";
 constexpr char kCannotPrint[] = "资源不足，无法打印。  ";
 
+// Lays the columns of every list of `page` out again whose block takes
+// column scheme `scheme` (every list for -1): the scheme is theirs, whoever
+// changed it.
+void LayOutListsOfScheme(TMultiViewMain* page, int scheme);
+
 class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, public CellStateSource {
  public:
   TReport(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history);
@@ -73,6 +78,9 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void N8Click();   // add an alarm
   void N9Click();   // delete from the user block
   void N10Click();  // column editor
+  // The other lists of the page showing this list's block load it again
+  // (after its hidden codes changed).
+  void ReloadOtherListsOfBlock();
   void H1Click();   // hide
   void W1Click();   // show all hidden
   void O1Click();   // wheel option

@@ -12,6 +12,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/page/messages.h"
+#include "shell/page/views.h"
 #include "shell/view/defaults.h"
 #include "shell/view/open_view_request.h"
 #include "views/quotelist/adj_title.h"
@@ -192,14 +193,24 @@ void TReport::H1Click() {
   SetInstrumentFromRow();
   UpdateVertScrollBar();
   DrawGrid1->Invalidate();
+  ReloadOtherListsOfBlock();
   // The row stays out of this list until the block loads again.
   if (notSaved) ShellBox(kHiddenNotSaved, "错误", MB_OK | MB_ICONERROR);
+}
+
+void TReport::ReloadOtherListsOfBlock() {
+  ForPageViews(Page, [this](TMultiViewChild& view) {
+    auto* list = dynamic_cast<TReport*>(&view);
+    if (!list || list == this || list->CurrentBlock != CurrentBlock) return;
+    list->TabsChange(list->Tabs->TabIndex() >= 0 ? list->Tabs->TabIndex() : list->ActiveTab);
+  });
 }
 
 void TReport::W1Click() {
   if (!CurrentBlock || CurrentBlock->origin >= kBlockUser) return;
   const bool cleared = ClearHiddenCodes(CurrentBlock->name);
   TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  ReloadOtherListsOfBlock();
   if (!cleared) ShellBox(kHiddenNotShown, "错误", MB_OK | MB_ICONERROR);
 }
 
@@ -233,5 +244,8 @@ void TReport::N10Click() {
   gInModal = 1;
   const bool changed = RunColumnEditor(this, scheme);
   gInModal = 0;
-  if (changed) TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  if (!changed) return;
+  // Every scheme may have changed, and each is every list's of its blocks.
+  LayOutListsOfScheme(Page, -1);
+  TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
 }

@@ -183,16 +183,13 @@ void TReport::DrawGrid1RButtonDown(int x, int y, bool& handled) {
 }
 
 void TReport::DrawGrid1ColumnMoved(int from, int to) {
-  const int s = SchemeForBlock(CurrentBlock);
   const int count = static_cast<int>(std::min<DWORD>(Attr.columnCount, kMaxColumns));
-  if (from >= 0 && from < count && to >= 0 && to < count) {
-    const BYTE moved = Attr.columnIds[from];
-    if (from < to)
-      std::copy(Attr.columnIds + from + 1, Attr.columnIds + to + 1, Attr.columnIds + from);
-    else
-      std::copy_backward(Attr.columnIds + to, Attr.columnIds + from, Attr.columnIds + from + 1);
-    Attr.columnIds[to] = moved;
-    MoveSchemeColumn(s, from, to);
+  if (from >= 0 && from < count && to >= 0 && to < count && from != to) {
+    // The scheme is every list's of its blocks: the column this list shows
+    // moves there, and each of those lists shows the scheme as it now is.
+    const int scheme = SchemeForBlock(CurrentBlock);
+    MoveSchemeColumn(scheme, Attr.columnIds[from], from, to);
+    LayOutListsOfScheme(Page, scheme);
   }
   DrawGrid1->Invalidate();
   UpdateHorzScrollBar();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "marketdata/custom_messages.h"
+#include "shell/page/views.h"
 #include "shell/view/paging_flag.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/column_schemes.h"
@@ -18,8 +19,6 @@ constexpr int kFontName = 0;
 constexpr int kFontNumber = 1;
 constexpr int kFontTitle = 2;
 constexpr int kNameField = 1;
-// The byte of a column that shows no field ("---").
-constexpr int kNoQuoteField = 0xFF;
 
 // Scroll bar window -> its own window procedure.
 std::map<HWND, WNDPROC>& HookMap() {
@@ -83,7 +82,7 @@ void TReport::LayoutColumns() {
   DrawGrid1->SetColCount(std::max(count, 1));
   for (int j = 0; j < count; ++j) {
     // The column keeps a byte: an id past the fields must not wrap onto one.
-    const int id = tables->id[s][j] >= 0 && tables->id[s][j] < kQuoteFieldCount ? tables->id[s][j] : kNoQuoteField;
+    const int id = SchemeField(s, j);
     Attr.columnIds[j] = static_cast<BYTE>(id);
     const int width = std::clamp(tables->width[s][j], kColumnWidthMin, kColumnWidthMax);
     const int data =
@@ -95,6 +94,18 @@ void TReport::LayoutColumns() {
   Attr.fixedColumns = count > 0 ? std::clamp(tables->fixed[s], 0, count - 1) : 0;
   DrawGrid1->SetFixedCols(Attr.fixedColumns);
   DrawGrid1->SetDefaultRowHeight(std::max({titleChar.cy, nameChar.cy, digit.cy}) + kCellPadding);
+}
+
+void LayOutListsOfScheme(TMultiViewMain* page, int scheme) {
+  ForPageViews(page, [scheme](TMultiViewChild& view) {
+    auto* list = dynamic_cast<TReport*>(&view);
+    if (!list || (scheme >= 0 && SchemeForBlock(list->CurrentBlock) != scheme)) return;
+    const DWORD sort = list->Attr.sortColumn;
+    list->LayoutColumns();
+    list->KeepSortColumn(sort);
+    list->UpdateHorzScrollBar();
+    list->DrawGrid1->Invalidate();
+  });
 }
 
 int TReport::VisibleRows() const { return std::max(1, DrawGrid1->VisibleRowCount()); }

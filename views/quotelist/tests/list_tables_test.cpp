@@ -219,7 +219,7 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   EXPECT_EQ(t.count[5], 2) << "no ids: the list's own columns";
   EXPECT_EQ(t.id[5][1], 6);
 
-  MoveSchemeColumn(2, 0, 2);
+  MoveSchemeColumn(2, SchemeField(2, 0), 0, 2);
   {
     platform::SyncLog log;
     SaveColumnTables();

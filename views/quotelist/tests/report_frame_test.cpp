@@ -754,10 +754,14 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   const WORD hidden = one->Rows[1].index;
   one->H1Click();
   EXPECT_EQ(one->RowCount, rows - 1);
+  // The other list of the block drops the row at once.
+  EXPECT_EQ(two->RowCount, rows - 1);
+  for (int i = 0; i < two->RowCount; ++i) EXPECT_NE(two->Rows[i].index, hidden);
   two->TabsChange(two->Tabs->TabIndex());
   EXPECT_EQ(two->RowCount, rows - 1);
   for (int i = 0; i < two->RowCount; ++i) EXPECT_NE(two->Rows[i].index, hidden);
   two->W1Click();
+  EXPECT_EQ(one->RowCount, rows) << "showing all in one list shows all in the other";
   one->TabsChange(one->Tabs->TabIndex());
   EXPECT_EQ(one->RowCount, rows);
   EXPECT_EQ(two->RowCount, rows);
@@ -768,6 +772,57 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   EXPECT_EQ(one->Attr.columnIds[2], moved);
   two->LayoutColumns();
   EXPECT_EQ(two->Attr.columnIds[2], moved);
+}
+
+// Two lists of one block share its column scheme: a column dragged in
+// either is moved where the user put it in both at once, and both keep the
+// order the user made across a tab change and a new run.
+TEST_F(ReportFrameTest, AColumnMovedInOneListOfASchemeIsWhereTheUserPutItInEvery) {
+  TReport* one = Start();
+  ASSERT_NE(one, nullptr);
+  ViewRecord record;
+  record.attr = one->Attr;
+  auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  ASSERT_NE(two, nullptr);
+  frame->Page()->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
+  ASSERT_EQ(two->CurrentBlock, one->CurrentBlock);
+  const auto titles = [](const TReport* list) {
+    std::vector<std::string> out;
+    const int scheme = SchemeForBlock(list->CurrentBlock);
+    for (DWORD j = 0; j < list->Attr.columnCount && j < kMaxColumns; ++j)
+      out.emplace_back(SchemeColumnTitle(list->Attr.columnIds[j], scheme));
+    return out;
+  };
+  const auto moved = [](std::vector<std::string> v, int from, int to) {
+    const std::string m = v[from];
+    v.erase(v.begin() + from);
+    v.insert(v.begin() + to, m);
+    return v;
+  };
+  std::vector<std::string> expected = titles(one);
+  ASSERT_GE(expected.size(), 4u);
+  ASSERT_EQ(titles(two), expected);
+  // The first column to the third place in the first list, then the one
+  // that now leads to the third place in the second.
+  for (TReport* list : {one, two}) {
+    list->DrawGrid1ColumnMoved(0, 2);
+    expected = moved(expected, 0, 2);
+    EXPECT_EQ(titles(one), expected);
+    EXPECT_EQ(titles(two), expected);
+  }
+  for (TReport* list : {one, two}) list->TabsChange(list->Tabs->TabIndex());
+  EXPECT_EQ(titles(one), expected);
+  EXPECT_EQ(titles(two), expected);
+  ASSERT_NE(Restart(), nullptr);
+  int lists = 0;
+  for (TMultiViewChild* view : frame->Page()->Views())
+    if (auto* list = dynamic_cast<TReport*>(view)) {
+      ASSERT_TRUE(drive::PumpUntil([&] { return list->Loaded; }, kBoundMs));
+      EXPECT_EQ(titles(list), expected);
+      ++lists;
+    }
+  EXPECT_EQ(lists, 2);
 }
 
 // A hide the user folder cannot take is told as the list's other unsaved
