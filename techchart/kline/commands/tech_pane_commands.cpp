@@ -33,13 +33,15 @@ void TTechForm::N7Click(TMenuItem* item) {
   item->SetChecked(true);
   DropBorderDrag();
   if (n < paneCount) {
+    // The lines of the panes taken away stay in the file, as a pane's do when
+    // it changes its indicator: a pane of that indicator shows them again.
+    SaveLinesBeforeIndicatorChange();
     for (int p = n; p < paneCount; ++p) {
       DeletePaneLines(p);
       delete paneIndex[p];
       paneIndex[p] = nullptr;
       std::memset(Attr.paneIndicators[p], 0, sizeof Attr.paneIndicators[p]);
     }
-    SaveLines();
   } else if (n > paneCount) {
     SaveLinesBeforeIndicatorChange();
     for (int p = paneCount; p < n; ++p) {
@@ -60,8 +62,9 @@ void TTechForm::N7Click(TMenuItem* item) {
   if ((selectedPane == 0 && n > 1) || selectedPane >= n) selectedPane = n - 1;
   DefaultPaneRatios(n, paneRatio);
   LayOutPanesAtRatios();
-  // The panes added show their indicators' stored lines.
-  if (n > paneCountBefore) LoadLinesAfterIndicatorChange();
+  // The panes added show their indicators' stored lines; the chart's lines
+  // are those of the indicators it now shows.
+  if (n != paneCountBefore) LoadLinesAfterIndicatorChange();
   RenderChart();
   Refresh(true);
 }

@@ -1,6 +1,6 @@
 // The Delete key: the line under the mouse, then the selected overlay, the
 // spread analysis, an indicator chained onto the main pane, or a whole
-// sub-pane with its lines.
+// sub-pane (whose lines stay in the line file for a pane of its indicator).
 #include <cstring>
 
 #include "formula/language/indicator.h"
@@ -91,8 +91,10 @@ void TTechForm::DeleteSelected() {
       if (MessageBoxA(Handle(), kDeletePaneText, kDeletePaneCaption, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) != IDYES)
         break;
       DropBorderDrag();
+      // The pane goes, its lines stay in the file (as they do when the pane
+      // changes its indicator): a pane of that indicator shows them again.
+      SaveLinesBeforeIndicatorChange();
       DeletePaneLines(i);
-      SaveLines();
       delete paneIndex[i];
       paneIndex[i] = nullptr;
       result = kRender;
@@ -122,6 +124,7 @@ void TTechForm::DeleteSelected() {
       RenumberLinePanes(i);
       if (selectedPane >= paneCount) selectedPane = paneCount - 1;
       UpdatePaneRatios();
+      LoadLinesAfterIndicatorChange();
       for (TMenuItem* item : {N7, N8, N9, N10, N18, N19})
         item->SetChecked(item->Tag == (paneCount < 6 ? paneCount : 6));
       break;

@@ -3,6 +3,7 @@
 // reference lines keep their values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
 #include "platform/testing/input/driver.h"
+#include "platform/win/text/crt.h"
 
 namespace kxtest {
 namespace {
@@ -199,6 +201,61 @@ TEST_F(TechLineFilesTest, ATooLargeFileIsKeptAndReportedOnce) {
   ASSERT_NE(kept, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetFileSize(kept, nullptr), static_cast<DWORD>(size));
   CloseHandle(kept);
+}
+
+// A pane taken away, by the pane combination or by the Delete key, takes
+// its lines off the chart but not out of the file: the pane of that
+// indicator brought back shows them again, in this chart and the next.
+TEST_F(TechLineFilesTest, APaneTakenAwayKeepsItsLinesForThePaneBroughtBack) {
+  struct Case {
+    const char* how;
+    void (*takeAway)(TTechForm&);
+  } cases[] = {
+      {"two panes in the combination", [](TTechForm& v) { v.N7Click(v.N8); }},
+      {"the Delete key on the selected pane, answered yes",
+       [](TTechForm& v) {
+         v.paneIndex[2]->selected = true;
+         platform::SetMessageBoxResponder([](const char*, const char*, UINT) { return IDYES; });
+         v.DeleteSelected();
+         platform::SetMessageBoxResponder({});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    WriteLines({Record("MACD", "a01", 8, 2), Record("VOL", "a01", 8, 2)});
+    TTechForm* view = Open();
+    ASSERT_NE(view, nullptr);
+    view->LoadLines();
+    const auto macdLines = [](const TTechForm& v) {
+      int n = 0;
+      for (DWORD i = 0; i < v.lineCount; ++i)
+        if (v.lines[i]->context.pane >= 0 && v.lines[i]->context.pane < v.PaneCount() &&
+            v.paneIndex[v.lines[i]->context.pane] &&
+            _stricmp(v.paneIndex[v.lines[i]->context.pane]->name, "MACD") == 0 && v.lines[i]->toolCode == 2 &&
+            v.lines[i]->anchors[1].time == MakePackTime(2026, 11, 12))
+          ++n;
+      return n;
+    };
+    ASSERT_EQ(macdLines(*view), 1);
+    c.takeAway(*view);
+    ASSERT_EQ(view->PaneCount(), 2);
+    EXPECT_EQ(macdLines(*view), 0);
+    ASSERT_EQ(view->lineCount, 1u) << "the VOL pane's line stays on the chart";
+    // A line drawn now is saved beside the MACD record, which stays.
+    AddHorizontalLine(*view);
+    view->SaveLines();
+    std::vector<std::string> stored;
+    for (const LINEREC& r : ReadLines()) stored.emplace_back(r.indicator);
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (std::vector<std::string>{"K", "MACD", "VOL"}));
+    view->N7Click(view->N9);
+    ASSERT_STREQ(view->paneIndex[2]->name, "MACD");
+    EXPECT_EQ(macdLines(*view), 1);
+    TTechForm* reopened = Open();
+    ASSERT_NE(reopened, nullptr);
+    reopened->LoadLines();
+    EXPECT_EQ(macdLines(*reopened), 1);
+  }
 }
 
 TEST_F(TechLineFilesTest, ASaveReloadsTheOtherChartOfTheSameKey) {
