@@ -113,7 +113,9 @@ void UpdateAgentFromQuote(int index, const STKREAL& quote, DWORD changeBits);
 void UpdateAgentsFromQuote(STKPTR instrument, const STKREAL& quote, DWORD changeBits);
 // Arrived kind k with period value p (for k = 6 the base file: 1, 5 or 60).
 void UpdateAgentsFromBars(STKPTR instrument, int arrivedKind, DWORD periodValue, WPARAM w);
-void ReloadInstrumentAgents(STKPTR instrument);
+// Every agent in use of the instrument (of series kind `kind`, or every kind
+// for -1) loads again asking the server, whoever holds it.
+void ReloadInstrumentAgents(STKPTR instrument, int kind = -1);
 // 255 for every market or every class.
 void ReloadAgentsOfClass(int market, int cls);
 

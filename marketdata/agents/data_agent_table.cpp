@@ -308,10 +308,10 @@ void UpdateAgentsFromBars(STKPTR instrument, int arrivedKind, DWORD periodValue,
   }
 }
 
-void ReloadInstrumentAgents(STKPTR instrument) {
+void ReloadInstrumentAgents(STKPTR instrument, int kind) {
   for (int i = 0; i < gDataAgents.GetCount(); ++i) {
     const CDataAgent& agent = gDataAgents.GetData()[i];
-    if (InUse(agent) && agent.instrument == instrument) ReloadDataAgent(i);
+    if (InUse(agent) && agent.instrument == instrument && (kind < 0 || agent.kind == kind)) ReloadDataAgent(i);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "feed/link/normal_clnt.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
+#include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "shell/dialogs/modal_flag.h"
@@ -95,8 +96,14 @@ void TTechForm::ReloadData() {
     if (!OverlayTicksReloaded(Attr.period)) continue;
     DeleteCacheFile(*s.table, CacheFile::kMinutes, overlay->code);
     DeleteCacheFile(*s.table, CacheFile::kTickSummary, overlay->code);
+    // Its minutes come again with its bars; a tick chart of it holds the rest.
+    ReloadInstrumentAgents(o->instrument, kAgentTickSummary);
   }
-  AttachAgents(0, true);
+  // The series this chart holds load again in place: another chart of them
+  // keeps them alive, so letting go and taking them again would fetch
+  // nothing. Those charts are told with this one. A chart that could not
+  // take its bars takes them now.
+  AttachAgents(barAgent >= 0 ? 1 : 0, true);
   PrepareBars(false, true, 2);
   Recompute(nullptr, false);
   RenderChart();

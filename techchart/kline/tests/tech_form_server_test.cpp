@@ -202,6 +202,60 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
   }, kPatienceMs));
 }
 
+// "数据刷新" on one of two charts of the same series: the series both hold
+// is fetched again, so a damaged close is put right in both, and the day and
+// minute files come back.
+TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  page->SplitView(view, kSplitRight);
+  ASSERT_EQ(page->Views().size(), 2u);
+  TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
+  record.attr.instrument = view->Attr.instrument;
+  record.attr.period = view->Attr.period;
+  auto* other = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  ASSERT_NE(other, nullptr);
+  const auto full = [](const TTechForm* chart) { return chart->barCount >= static_cast<DWORD>(kBarsPerAnswer); };
+  ASSERT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
+  drive::PumpUntilIdle();
+  ASSERT_EQ(other->barAgent, view->barAgent);
+  const std::vector<BARDATA> server = ServerBars(0);
+  // The closes a chart shows, by the server's: the ones that differ (the
+  // last bar, today's, is the live one).
+  const auto wrongCloses = [&](const TTechForm* chart) {
+    int wrong = 0;
+    for (DWORD i = 0; i + 1 < chart->barCount; ++i)
+      for (const BARDATA& b : server)
+        if (b.time == chart->bars[i].time && b.close != chart->bars[i].close) ++wrong;
+    return wrong;
+  };
+  ASSERT_EQ(wrongCloses(view), 0);
+  int count = 0;
+  auto* held = static_cast<BARDATA*>(GetDataAgentSeries(view->barAgent, count));
+  ASSERT_GT(count, 10);
+  held[count - 10].close += 500;  // what a damaged day file would have shown
+  for (TTechForm* chart : {view, other}) chart->PrepareBars(false, false, 0);
+  ASSERT_EQ(wrongCloses(view), 1);
+
+  const TMarketData& market = *gMarkets[0];
+  const std::string code = universe_.markets()[0].instruments[0].code;
+  const auto exists = [&](CacheFile kind) {
+    char path[MAX_PATH];
+    CacheFilePath(market, kind, code.c_str(), path, sizeof path);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  };
+  ASSERT_TRUE(exists(CacheFile::kDayBars) && exists(CacheFile::kMinutes));
+  gReloadThrottle = ReloadThrottle();
+  view->ReloadData();
+  EXPECT_TRUE(drive::PumpUntil([&] {
+    return full(view) && full(other) && exists(CacheFile::kDayBars) && exists(CacheFile::kMinutes);
+  }, kPatienceMs));
+  drive::PumpUntilIdle();
+  for (TTechForm* chart : {view, other}) EXPECT_EQ(wrongCloses(chart), 0);
+}
+
 // The instrument code comes from the server: one with path parts must not
 // name a file a reload deletes.
 TEST_F(KLineServerTest, AReloadDeletesNothingForACodeWithPathParts) {
