@@ -393,6 +393,14 @@ void TRendForm::ChangeInstrument(STKPTR next, int block, const ViewRecord* recor
   }
   Attr.instrument = next;
   Attr.currentBlock = static_cast<DWORD>(block);
+  LoadInstrument();
+  if (gMainFrameWnd) {
+    SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(this));
+    if (!gPagingFlag) PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
+  }
+}
+
+void TRendForm::LoadInstrument() {
   SubscribeAgents();
   ReloadHistoryDays();
   Ticks.first = -1;
@@ -400,10 +408,13 @@ void TRendForm::ChangeInstrument(STKPTR next, int block, const ViewRecord* recor
   GridFrozen = false;
   ScrollDetailGrid();
   PaintQuotePanel();
-  if (gMainFrameWnd) {
-    SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(this));
-    if (!gPagingFlag) PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
-  }
+}
+
+void TRendForm::FollowNameTable(const std::vector<STKPTR>&, bool ownMoved) {
+  if (!ownMoved || !Loaded) return;
+  // The agents held are of the old place, now another contract.
+  LoadInstrument();
+  if (gMainFrameWnd) PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
 }
 
 void TRendForm::N16Click(int toMinute) {

@@ -34,6 +34,7 @@ class TRendForm : public TDrawView {
   void WndProc(TMessage& message) override;
   void ResetDay() override;
   void ReloadData() override;
+  void FollowNameTable(const std::vector<STKPTR>& others, bool ownMoved) override;
   void ShowSubView(int code) override;
   void FormKeyDown(WORD& key, TShiftState shift) override;
   int RunViewCommand(int command, LPARAM arg) override;
@@ -116,6 +117,8 @@ class TRendForm : public TDrawView {
   void OnTrendDayArrived(PACKTIME date);
   void OnChartData(WPARAM w, LPARAM agent);
   void ChangeInstrument(STKPTR next, int block, const ViewRecord* record);
+  // The series of the chart's instrument taken afresh and shown.
+  void LoadInstrument();
   void PageInstrument(int delta);
   void MoreDays();
   void FewerDays();

@@ -4,6 +4,8 @@
 // the frame finds it with dynamic_cast, so a view without it is skipped.
 #pragma once
 
+#include <vector>
+
 #include "foundation/containers/earray.h"
 #include "marketdata/instruments/stkptr.h"
 
@@ -36,6 +38,14 @@ class ViewRoads {
   virtual void ResetDay() {}
   virtual void RepaintInfoPanel() {}
   virtual void ApplyChartProperties() {}
+  // Charts, across a new name table of one market: the instruments they
+  // show beside their own (overlays, a spread's partner), in a fixed order,
+  // noted by code while the old table stands; then the same list with those
+  // of the market at their new places, and whether the chart's own
+  // instrument moved. The chart shows the contracts it showed: what moved
+  // loads afresh, and formulas naming instruments find them again.
+  virtual std::vector<STKPTR> OtherInstruments() const { return {}; }
+  virtual void FollowNameTable(const std::vector<STKPTR>& /*others*/, bool /*ownMoved*/) {}
   // K-line views: the zoom level the options set (SETTING.INI ZoomLevel).
   virtual void SetZoomLevel(int /*level*/) {}
 };

@@ -269,8 +269,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
         NoteViewInstruments(page_, market);
         return;
       }
-      // Market 1's charts all start afresh below.
-      FollowViewInstruments(page_, market, market != 1);
+      FollowViewInstruments(page_, market);
       if (market != 1) {
         if (gAlarm) gAlarm->Load();
         return;

@@ -9,7 +9,7 @@ class TMultiViewMain;
 // Notes the code of every view's instrument of `market` (the table in use).
 void NoteViewInstruments(TMultiViewMain* page, int market);
 // Moves each noted view to its instrument's place in the new table, when that
-// place changed; such a chart starts afresh when `resetCharts`. A view whose
-// instrument the new table no longer lists keeps its place. The notes are
-// used once.
-void FollowViewInstruments(TMultiViewMain* page, int market, bool resetCharts);
+// place changed, and each chart's other instruments alike; every chart then
+// follows (see ViewRoads::FollowNameTable). A view whose instrument the new
+// table no longer lists keeps its place. The notes are used once.
+void FollowViewInstruments(TMultiViewMain* page, int market);

@@ -227,7 +227,7 @@ void TTechForm::RemoveSavedLines() {
   if (!KeptLineRecords(key, Attr.period, LineFileIndicators(), kept, present) || !present) return;
   char path[MAX_PATH];
   LinesPath(path, sizeof path);
-  WriteLineFile(path, BuildLineFile(kept));
+  if (WriteLineFile(path, BuildLineFile(kept))) ReloadTwinLines();
 }
 
 void TTechForm::SaveLines() {
@@ -357,7 +357,7 @@ void TTechForm::RemoveSavedRefLines() {
   std::vector<REFLINEREC> records;
   if (ReadRecords(path, kRefLinesKind, ParseRefLineFile, records) != FileState::kRead) return;
   if (!EraseFirstRefLines(records, key)) return;
-  WriteRefLineFile(path, BuildRefLineFile(records));
+  if (WriteRefLineFile(path, BuildRefLineFile(records))) ReloadTwinRefLines();
 }
 
 void TTechForm::SaveRefLines() {
@@ -385,7 +385,19 @@ void TTechForm::SaveRefLines() {
   } else if (!removed) {
     return;
   }
-  WriteRefLineFile(path, BuildRefLineFile(records));
+  if (WriteRefLineFile(path, BuildRefLineFile(records))) ReloadTwinRefLines();
+}
+
+void TTechForm::ReloadTwinRefLines() {
+  // The other charts of the instrument (of any period) show its levels as
+  // stored now: a save of theirs would otherwise put back the ones they held.
+  ForPageViews(Page, [&](TMultiViewChild& view) {
+    auto* twin = dynamic_cast<TTechForm*>(&view);
+    if (!twin || twin == this || !(twin->Attr.instrument == Attr.instrument) || twin->InSpread()) return;
+    twin->LoadRefLines();
+    twin->RenderChart();
+    twin->Refresh(false);
+  });
 }
 
 void TTechForm::LoadRefLines() {

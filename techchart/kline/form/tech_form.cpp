@@ -371,6 +371,36 @@ void TTechForm::LoadInstrument() {
   KeepCrossHairOnABar();
 }
 
+std::vector<STKPTR> TTechForm::OtherInstruments() const {
+  std::vector<STKPTR> out;
+  for (const COverlappedStock* o = overlays; o; o = o->next) out.push_back(o->instrument);
+  return out;
+}
+
+void TTechForm::FollowNameTable(const std::vector<STKPTR>& others, bool ownMoved) {
+  bool moved = ownMoved;
+  size_t k = 0;
+  for (COverlappedStock* o = overlays; o && k < others.size(); o = o->next, ++k) {
+    if (o->instrument == others[k]) continue;
+    o->instrument = others[k];
+    moved = true;
+  }
+  // A chart not loaded yet loads what its places now name.
+  if (!Loaded) return;
+  if (moved) {
+    // The agents held are of the old places, now other contracts.
+    LoadInstrument();
+    PaintQuotePanel();
+    UpdateBarBox();
+    if (gMainFrameWnd) PostMessageA(gMainFrameWnd, WM_REBUILD_SUBSCRIPTION, 0, 0);
+    return;
+  }
+  // A formula naming another instrument finds it by code on a whole computation.
+  Recompute(nullptr, false);
+  RenderChart();
+  Refresh(true);
+}
+
 void TTechForm::TellFrameOfInstrument() {
   if (gMainFrameWnd) {
     SendMessageA(gMainFrameWnd, WM_LINKED_FOLLOW, 0, reinterpret_cast<LPARAM>(static_cast<TMultiViewChild*>(this)));

@@ -49,6 +49,8 @@ class TTechForm : public TDrawView {
   void ReloadData() override;
   void ResetDay() override;
   void SetZoomLevel(int level) override;
+  std::vector<STKPTR> OtherInstruments() const override;
+  void FollowNameTable(const std::vector<STKPTR>& others, bool ownMoved) override;
 
   // Bar series and time axis.
   void AttachAgents(int mode, bool withOverlays);
@@ -258,6 +260,8 @@ class TTechForm : public TDrawView {
   void BindLineContext(TLine& line, int pane);
   // After a save: other charts of the page on the same instrument and period reload their lines.
   void ReloadTwinLines();
+  // After a save of the reference lines: other charts of the page on the same instrument reload theirs.
+  void ReloadTwinRefLines();
   // The indicators whose records of this instrument and period the chart
   // holds: those its panes showed at the last load (before any, those shown now).
   std::vector<std::string> LineFileIndicators() const;

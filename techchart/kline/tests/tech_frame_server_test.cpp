@@ -5,12 +5,15 @@
 // password leave the store and the parameter file as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "feed/login/tests/login_test_support.h"
+#include "charts/install.h"
+#include "charts/trend/rend_form.h"
 #include "feed/requests/request_operations.h"
 #include "formula/dialogs/index_editor_dlg.h"
 #include "formula/dialogs/index_param_dlg.h"
@@ -20,6 +23,7 @@
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "formula/store/index_params_file.h"
+#include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
@@ -87,6 +91,7 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
   void TearDown() override {
     FrameServerTest::TearDown();
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    RegisterViewKind(VIEW_KIND_TREND, nullptr);
   }
 
   // The page's cell that shows no chart yet.
@@ -141,23 +146,112 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
 };
 
 // The name tables asked for again after the day's roll may list the
-// contracts in new places: each chart stays on the instrument it shows and
-// loads it afresh, rather than showing whatever took its old place.
+// contracts in new places: each chart stays on the contract it shows and
+// loads its bars afresh, rather than the bars of whatever took its old
+// place; an overlay moves with its contract alike.
 TEST_F(TechFrameServerTest, ChartsKeepTheirInstrumentWhenTheNameTableListsItElsewhere) {
   TMarketData& market = *gMarkets[0];
   const int i = instrument.index;
   ASSERT_LT(i + 1, market.count);
-  // The table in use lists the charts' instrument where the server's lists the next one.
+  // The table in use lists the charts' instrument where the server's lists
+  // the next one: the charts are titled with that one's code while their
+  // bars are their instrument's.
   std::swap(market.names[i], market.names[i + 1]);
   market.names[i].index = static_cast<WORD>(i);
   market.names[i + 1].index = static_cast<WORD>(i + 1);
-  const std::string shown = market.names[i].code;
+  const std::string shown = market.names[i].code, overlaid = market.names[i + 1].code;
+  // An intraday chart of the instrument beside them.
+  InstallCharts();
+  frame->Page()->SplitView(week, kSplitRight);
+  ViewRecord record;
+  SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
+  record.attr.instrument = instrument;
+  auto* trend = dynamic_cast<TRendForm*>(frame->Page()->ReplaceView(*Blank()->Cell(), record, true));
+  ASSERT_NE(trend, nullptr);
+  frame->Page()->LayoutAll();
+  ASSERT_TRUE(drive::PumpUntil([&] { return trend->Loaded; }, kBoundMs));
+  day->AddOverlay(STKPTR(0, market.names[i + 1].cls, i + 1), true, true);
+  ASSERT_NE(day->overlays, nullptr);
+  const auto overlayBars = [&](int& count) {
+    return static_cast<const BARDATA*>(GetDataAgentSeries(day->overlays->agent, count));
+  };
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    int count = 0;
+    overlayBars(count);
+    return count > 20;
+  }, kBoundMs));
+  // The server's day bars of a code.
+  const auto serverBars = [&](const std::string& code) {
+    const auto& listed = login->universe().markets()[0].instruments;
+    for (size_t k = 0; k < listed.size(); ++k) {
+      if (listed[k].code != code) continue;
+      const std::vector<uint8_t> bytes = data->DayBars(0, k);
+      std::vector<BARDATA> bars(bytes.size() / sizeof(BARDATA));
+      std::memcpy(bars.data(), bytes.data(), bars.size() * sizeof(BARDATA));
+      return bars;
+    }
+    return std::vector<BARDATA>();
+  };
+  // Whose bars: of the bars before the last (which live quotes move), how
+  // many have the server's close of `code` on their day, and how many not.
+  struct Match {
+    int same = 0, other = 0;
+  };
+  const auto match = [&](const BARDATA* bars, int count, const std::string& code) {
+    Match m;
+    const std::vector<BARDATA> server = serverBars(code);
+    for (int b = 0; b + 1 < count; ++b)
+      for (const BARDATA& s : server)
+        if (s.time == bars[b].time) ++(s.close == bars[b].close ? m.same : m.other);
+    return m;
+  };
+  ASSERT_FALSE(serverBars(shown).empty());
+  ASSERT_GT(match(day->bars, static_cast<int>(day->barCount), shown).other, 0) << "the two contracts' bars differ";
+
   RequestNameTable(0);
   ASSERT_TRUE(drive::PumpUntil([&] { return std::string(market.names[i + 1].code) == shown; }, kBoundMs));
   for (TTechForm* chart : {day, otherDay, week}) {
     EXPECT_EQ(chart->Attr.instrument.index, i + 1);
     EXPECT_TRUE(drive::PumpUntil([&] { return chart->Loaded && chart->barCount > 20; }, kBoundMs));
   }
+  for (TTechForm* chart : {day, otherDay}) {
+    EXPECT_TRUE(drive::PumpUntil([&] {
+      const Match m = match(chart->bars, static_cast<int>(chart->barCount), shown);
+      return m.same > 20 && m.other == 0;
+    }, kBoundMs)) << "the bars are not " << shown << "'s";
+  }
+  // The intraday chart's minutes are fetched for its contract's new place.
+  EXPECT_EQ(trend->Attr.instrument.index, i + 1);
+  const CDataAgent* minutes = DataAgentAt(trend->TrendAgentMinutes);
+  ASSERT_NE(minutes, nullptr);
+  EXPECT_EQ(minutes->instrument.index, i + 1);
+  ASSERT_NE(day->overlays, nullptr);
+  EXPECT_EQ(day->overlays->instrument.index, i);
+  EXPECT_TRUE(drive::PumpUntil([&] {
+    int count = 0;
+    const BARDATA* bars = overlayBars(count);
+    const Match m = match(bars, count, overlaid);
+    return m.same > 20 && m.other == 0;
+  }, kBoundMs)) << "the overlay's bars are not " << overlaid << "'s";
+}
+
+// A formula naming another market's instrument reads it at the place the
+// new name table gives it, not at its old place, now another contract's.
+TEST_F(TechFrameServerTest, AFormulaNamingAnInstrumentReadsItAtItsNewPlace) {
+  TMarketData& other = *gMarkets[3];
+  ASSERT_GE(other.count, 2);
+  std::swap(other.names[0], other.names[1]);
+  other.names[0].index = 0;
+  other.names[1].index = 1;
+  const std::string named = other.names[1].code;  // the server lists it first
+  CZtIndex* pane = day->paneIndex[1];
+  ASSERT_TRUE(pane->Compile(("X:\"" + named + "$CLOSE\";").c_str()));
+  day->Recompute(nullptr, false);
+  ASSERT_TRUE(pane->RefersToInstrument(STKPTR(3, 0, 1), false));
+  RequestNameTable(3);
+  ASSERT_TRUE(drive::PumpUntil([&] { return std::string(other.names[0].code) == named; }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntil([&] { return pane->RefersToInstrument(STKPTR(3, 0, 0), false); }, kBoundMs));
+  EXPECT_FALSE(pane->RefersToInstrument(STKPTR(3, 0, 1), false));
 }
 
 // The parameter dialog on one day chart: cancel changes nothing anywhere; OK
@@ -335,6 +429,13 @@ TEST_F(TechFrameServerTest, ReferenceLinesAreSavedOnOk) {
         [&] { day->R3Click(); });
   ASSERT_EQ(k->refLineCount, 1);
   EXPECT_EQ(Macd(day)->refLineCount, 0);
+  // The other charts of the instrument show the level at once, whatever
+  // their period: a save of theirs keeps it.
+  for (TTechForm* chart : {otherDay, week}) {
+    ASSERT_EQ(chart->paneIndex[0]->refLineCount, 1);
+    const double shown = chart->paneIndex[0]->refLines[0].value;
+    EXPECT_EQ(shown, 3100.0);
+  }
   otherDay->LoadRefLines();
   ASSERT_EQ(otherDay->paneIndex[0]->refLineCount, 1);
   const double value = otherDay->paneIndex[0]->refLines[0].value;  // packed: read by value
