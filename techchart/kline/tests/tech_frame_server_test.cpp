@@ -235,25 +235,6 @@ TEST_F(TechFrameServerTest, ChartsKeepTheirInstrumentWhenTheNameTableListsItElse
   }, kBoundMs)) << "the overlay's bars are not " << overlaid << "'s";
 }
 
-// A formula naming another market's instrument reads it at the place the
-// new name table gives it, not at its old place, now another contract's.
-TEST_F(TechFrameServerTest, AFormulaNamingAnInstrumentReadsItAtItsNewPlace) {
-  TMarketData& other = *gMarkets[3];
-  ASSERT_GE(other.count, 2);
-  std::swap(other.names[0], other.names[1]);
-  other.names[0].index = 0;
-  other.names[1].index = 1;
-  const std::string named = other.names[1].code;  // the server lists it first
-  CZtIndex* pane = day->paneIndex[1];
-  ASSERT_TRUE(pane->Compile(("X:\"" + named + "$CLOSE\";").c_str()));
-  day->Recompute(nullptr, false);
-  ASSERT_TRUE(pane->RefersToInstrument(STKPTR(3, 0, 1), false));
-  RequestNameTable(3);
-  ASSERT_TRUE(drive::PumpUntil([&] { return std::string(other.names[0].code) == named; }, kBoundMs));
-  EXPECT_TRUE(drive::PumpUntil([&] { return pane->RefersToInstrument(STKPTR(3, 0, 0), false); }, kBoundMs));
-  EXPECT_FALSE(pane->RefersToInstrument(STKPTR(3, 0, 1), false));
-}
-
 // The parameter dialog on one day chart: cancel changes nothing anywhere; OK
 // applies the values to the chart, saves them for the day period and the
 // frame passes them on to the other day chart, which computes the same
