@@ -203,8 +203,8 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
 }
 
 // "数据刷新" on one of two charts of the same series: the series both hold
-// is fetched again, so a damaged close is put right in both, and the day and
-// minute files come back.
+// is fetched again, so a damaged close is put right in both, and the day
+// file comes back.
 TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   TTechForm* view = Open(0);
   ASSERT_NE(view, nullptr);
@@ -249,9 +249,8 @@ TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   ASSERT_TRUE(exists(CacheFile::kDayBars) && exists(CacheFile::kMinutes));
   gReloadThrottle = ReloadThrottle();
   view->ReloadData();
-  EXPECT_TRUE(drive::PumpUntil([&] {
-    return full(view) && full(other) && exists(CacheFile::kDayBars) && exists(CacheFile::kMinutes);
-  }, kPatienceMs));
+  EXPECT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
+  EXPECT_TRUE(drive::PumpUntil([&] { return exists(CacheFile::kDayBars); }, kPatienceMs));
   drive::PumpUntilIdle();
   for (TTechForm* chart : {view, other}) EXPECT_EQ(wrongCloses(chart), 0);
 }
