@@ -123,6 +123,15 @@ class ReportFrameTest : public kxtest::FrameServerTest {
     if (list && focusList) list->DrawGrid1->SetFocus();
     return list;
   }
+  // A list beside `one` showing what it shows, loaded; null when it did not load.
+  TReport* SecondList(TReport* one) {
+    ViewRecord record;
+    record.attr = one->Attr;
+    auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+    if (!two) return nullptr;
+    frame->Page()->LayoutAll();
+    return drive::PumpUntil([&] { return two->Loaded; }, kBoundMs) ? two : nullptr;
+  }
   // Closes the frame as the user does, saying yes to its question, and logs
   // in again: a new run, which reads the schemes and the last page afresh.
   TReport* Restart() {
@@ -682,12 +691,8 @@ TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
   block->market = 0;
   SetBlockName(*block, "Mine", kBlockNameSize - 1);
   for (int i = 0; i < 5; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
-  ViewRecord record;
-  record.attr = one->Attr;
-  auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  TReport* two = SecondList(one);
   ASSERT_NE(two, nullptr);
-  frame->Page()->LayoutAll();
-  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
   for (TReport* list : {one, two}) ASSERT_TRUE(list->AppendBlockTab(block->blockId));
   ASSERT_EQ(two->CurrentBlock, block);
   ASSERT_EQ(two->RowCount, 5);
@@ -781,12 +786,8 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
 TEST_F(ReportFrameTest, AColumnMovedInOneListOfASchemeIsWhereTheUserPutItInEvery) {
   TReport* one = Start();
   ASSERT_NE(one, nullptr);
-  ViewRecord record;
-  record.attr = one->Attr;
-  auto* two = dynamic_cast<TReport*>(frame->Page()->AddView(*one->Cell(), record, 0.5f, kSplitRight));
+  TReport* two = SecondList(one);
   ASSERT_NE(two, nullptr);
-  frame->Page()->LayoutAll();
-  ASSERT_TRUE(drive::PumpUntil([&] { return two->Loaded; }, kBoundMs));
   ASSERT_EQ(two->CurrentBlock, one->CurrentBlock);
   const auto titles = [](const TReport* list) {
     std::vector<std::string> out;
