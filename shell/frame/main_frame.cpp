@@ -152,6 +152,9 @@ void TMFrame::InstallHooks() {
   gNewsRightCheck = FrameNewsRight;
   gRealtimeMessageRequest = RequestMessagesOfClass;
   gAdviceMerge = MergeAdviceIntoCache;
+  gClockMoved = [] {
+    if (gMainFrame) gMainFrame->Links().Beat().CheckTradingDay();
+  };
   gAutoSavePage = [] { return gMainFrame && gMainFrame->N17->Checked(); };
 }
 
@@ -161,6 +164,7 @@ void TMFrame::RemoveHooks() {
   gNewsRightCheck = nullptr;
   gRealtimeMessageRequest = nullptr;
   gAdviceMerge = nullptr;
+  gClockMoved = nullptr;
   gAutoSavePage = nullptr;
   if (gRebuildPageMenu) {
     gRebuildPageMenu = nullptr;
