@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "marketdata/custom_messages.h"
 #include "marketdata/program_clock.h"
 #include "shell/frame/window/messages.h"
@@ -107,6 +109,32 @@ TEST_F(AlarmEngineTest, InvertedLimitsFireTogetherOnceAndRearmFiresAgain) {
   engine->RearmAll();
   engine->Check(kCopper, Quote(5000));
   EXPECT_EQ(posted.size(), 2u);
+}
+
+// A new login reloads the lists with the new name tables: what fired stays
+// fired, what had not stays armed.
+TEST_F(AlarmEngineTest, AReloadKeepsFiredAlarmsFired) {
+  for (STKPTR instrument : {kCopper, kZinc, kCopper}) {
+    AlarmData alarm = AlarmOn(instrument);
+    alarm.priceUpper = 40;
+    engine->AddAlarm(alarm);
+  }
+  engine->Alarms.GetData()[2].priceUpper = 70;  // the same instrument, not reached
+  engine->Check(kCopper, Quote(5000));
+  const SYSTEMTIME firedAt = engine->Alarms.GetData()[0].triggerTime;
+  engine->Save();
+  engine->Load();
+  ASSERT_EQ(engine->Alarms.GetCount(), 3);
+  const AlarmData* alarms = engine->Alarms.GetData();
+  EXPECT_EQ(alarms[0].triggerBits, kTriggerAbove);
+  EXPECT_EQ(std::memcmp(&alarms[0].triggerTime, &firedAt, sizeof firedAt), 0) << "the time it fired stays";
+  EXPECT_EQ(alarms[1].triggerBits, 0u);
+  EXPECT_EQ(alarms[2].triggerBits, 0u);
+  posted.clear();
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_TRUE(posted.empty()) << "a fired alarm fired again after the reload";
+  engine->Check(kZinc, Quote(5000));
+  EXPECT_EQ(engine->Alarms.GetData()[1].triggerBits, kTriggerAbove);
 }
 
 TEST_F(AlarmEngineTest, AMissingDivisorChecksNoPrice) {
