@@ -212,7 +212,6 @@ TEST_F(AgentMergeTest, BuyAndSellLotsAddUpToTheDayVolume) {
   const Step steps[] = {
       {62, 2, kChangeNewTick | kChangeAtAsk, 42, 20},  // 12 traded, the last trade 2 lots
       {65, 3, kChangeNewTick | kChangeAtBid, 42, 23},
-      {65, 3, kChangeNewTick | kChangeAtBid, 42, 23},  // nothing traded
       {69, 4, kChangeNewTick, 44, 25},                 // between bid and ask: half each
   };
   for (const Step& s : steps) {

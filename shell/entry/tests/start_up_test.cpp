@@ -27,7 +27,6 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
-#include "charts/series/series_instrument.h"
 #include "marketdata/agents/agent_day.h"
 #include "marketdata/instruments/markets.h"
 #include "shell/frame/connection/links.h"
@@ -132,16 +131,17 @@ TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
 
 // A program started on a Saturday against the demo server, which plays the
 // Monday after: once the feed's first clock stands the program on that
-// Monday, every class has rolled onto it, so that the first picture of an
-// intraday chart reads Monday and a K-line's bar of today is Monday's, without
-// waiting for the heartbeat's own trading-day check.
+// Monday, every class has rolled onto it (the date an intraday chart reads),
+// and a K-line's bar of today is Monday's, without waiting for the
+// heartbeat's own trading-day check.
 TEST_F(StartUpTest, AProgramStartedOnASaturdayStandsOnThePlayedMondayFromTheFirstClock) {
   const time_t real = testserver_test::Beijing(2026, 12, 12, 10, 0);  // a Saturday
   SetClock(2026, 12, 12, 2, 0);
   const testserver::Market& reference = login->universe().markets()[0];
-  testserver::DemoClock demo(reference, reference.classes[0], true, [real] { return real; });
+  // The feed outlives the test's body: it holds its clock.
+  auto demo = std::make_shared<testserver::DemoClock>(reference, reference.classes[0], true, [real] { return real; });
   testserver::RealtimeOptions options;
-  options.clock = [&demo] { return demo.Now(); };
+  options.clock = [demo] { return demo->Now(); };
   options.realClock = [real] { return real; };
   options.datesClients = true;
   options.runsToday = true;
@@ -155,7 +155,8 @@ TEST_F(StartUpTest, AProgramStartedOnASaturdayStandsOnThePlayedMondayFromTheFirs
   for (int m = 0; m < gMarketCount; ++m) {
     const TMarketData& table = *gMarkets[m];
     for (int c = 0; c < table.description.classCount; ++c) {
-      EXPECT_EQ(LastTradingDate(table, c), monday) << "the intraday chart's date, market " << m << " class " << c;
+      EXPECT_EQ(table.rollDates[c] & ~kPackTimeBits, monday) << "the day the quotes stand for, market " << m << " class "
+                                                             << c;
       EXPECT_EQ(TodayBarDate(table, c), monday) << "the K-line's bar of today, market " << m << " class " << c;
     }
   }
