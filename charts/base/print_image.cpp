@@ -38,21 +38,19 @@ std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int w
   return out;
 }
 
-std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
+std::vector<uint32_t> CaptureWindowAsDrawn(HWND window, int width, int height) {
   std::vector<uint32_t> pixels;
-  RECT place{};
-  if (width <= 0 || height <= 0 || !GetWindowRect(window, &place)) return pixels;
-  // The window's own device context holds only what the window painted
-  // itself; the screen's holds its child windows too.
-  HDC screen = GetDC(nullptr);
-  if (!screen) return pixels;
+  if (width <= 0 || height <= 0) return pixels;
   BITMAPINFO info = TopDownBitmapInfo(width, height);
   void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(screen);
+  HDC memory = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
   if (bitmap && bits) {
     HGDIOBJ old = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY)) {
+    // The window's own picture with its child windows, not the screen's
+    // pixels at its place: a window lying over it or the screen's edge would
+    // be printed there.
+    if (PrintWindow(window, memory, 0)) {
       const auto* p = static_cast<const uint32_t*>(bits);
       pixels.assign(p, p + static_cast<size_t>(width) * height);
     }
@@ -60,6 +58,5 @@ std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
   }
   if (bitmap) DeleteObject(bitmap);
   if (memory) DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return pixels;
 }

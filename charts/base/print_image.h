@@ -28,7 +28,7 @@ PrintPlacement PlacePrint(int pageWidth, int pageHeight, int windowWidth, int wi
 std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int width, int height, bool rotated,
                                       const std::vector<COLORREF>& whites);
 
-// The window's pixels as they show on the screen (0x00RRGGBB, row after row,
-// W x H), the child windows over it included, such as the chart's quote
-// panel; empty when they cannot be had.
-std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height);
+// The window's pixels as it draws them (0x00RRGGBB, row after row, W x H),
+// its child windows included, such as the chart's quote panel, whatever lies
+// over it on the screen; empty when they cannot be had.
+std::vector<uint32_t> CaptureWindowAsDrawn(HWND window, int width, int height);

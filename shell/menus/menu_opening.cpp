@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kZoomCommand = 40;
-constexpr int kIndicatorNameWidth = 16;
 // "不除权(&R)", "前复权", "后复权" by the chart's ex-rights mode.
 constexpr const char* kAdjustmentItems[3] = {"N41", "N42", "N43"};
 
@@ -66,7 +65,8 @@ void TMFrame::AttachMenuOpening() {
       for (CZtIndex* index = group->first; index; index = index->next) {
         auto* item = new TMenuItem(this);
         item->SetCaption(IndicatorMenuCaption(*index).c_str());
-        item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
+        const std::string name(index->name, strnlen(index->name, CZtIndex::kNameSize));
+        item->OnClick = [this, name](TObject*) { RefreshIndex(name); };
         sub->Add(item);
       }
     }
@@ -85,11 +85,8 @@ bool TMFrame::ActiveChartState(ChartMenuState& state) {
          active->Run(kCmdChartMenuState, reinterpret_cast<LPARAM>(&state)) != 0;
 }
 
-void TMFrame::RefreshIndex(TMenuItem* item) {
+void TMFrame::RefreshIndex(const std::string& name) {
   CommandView* active = commands_ ? commands_->ActiveView() : nullptr;
   if (!active || active->Kind() != VIEW_KIND_KLINE) return;
-  char name[kIndicatorNameWidth + 1] = {};
-  std::strncpy(name, item->Caption().c_str(), kIndicatorNameWidth);
-  for (int i = kIndicatorNameWidth - 1; i >= 0 && (name[i] == ' ' || name[i] == 0); --i) name[i] = 0;
-  active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(name));
+  active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(name.c_str()));
 }

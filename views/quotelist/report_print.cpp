@@ -17,32 +17,28 @@ constexpr int kHeaderLift = 56;
 constexpr int kHeaderHeight = 48;
 constexpr int kHeaderWeight = 400;
 
-// The view's pixels as shown (children included), top row first.
+// The view's pixels as it draws them (children included, whatever lies over
+// it on the screen), top row first.
 bool ViewPixels(HWND view, int width, int height, std::vector<COLORREF>& pixels) {
-  RECT at{};
-  if (!GetWindowRect(view, &at)) return false;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
-  if (!memory || !copy) {
-    if (copy) DeleteObject(copy);
-    if (memory) DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return false;
-  }
-  HGDIOBJ old = SelectObject(memory, copy);
-  BitBlt(memory, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
-  SelectObject(memory, old);
+  HDC memory = CreateCompatibleDC(nullptr);
   BITMAPINFO info = TopDownBitmapInfo(width, height);
-  std::vector<DWORD> raw(static_cast<size_t>(width) * height);
-  const int rows = GetDIBits(memory, copy, 0, height, raw.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(copy);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (rows != height) return false;
-  pixels.resize(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
-  return true;
+  void* bits = nullptr;
+  HBITMAP copy = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  bool drawn = false;
+  if (copy && bits) {
+    HGDIOBJ old = SelectObject(memory, copy);
+    drawn = PrintWindow(view, memory, 0) != FALSE;
+    SelectObject(memory, old);
+  }
+  if (drawn) {
+    const auto* raw = static_cast<const DWORD*>(bits);
+    pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
+  }
+  if (copy) DeleteObject(copy);
+  if (memory) DeleteDC(memory);
+  return drawn;
 }
 
 }  // namespace

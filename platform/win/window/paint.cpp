@@ -243,6 +243,19 @@ int ReleaseDC(HWND, HDC dc) {
   return known ? 1 : 0;
 }
 
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !dc) return FALSE;
+  QWidget* drawn = (flags & PW_CLIENTONLY) ? w->widget : OuterWidget(w);
+  QImage image = drawn->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return FALSE;
+  HDC source = platform::CreateImageDC(&image, nullptr);
+  if (!source) return FALSE;
+  const BOOL copied = BitBlt(dc, 0, 0, image.width(), image.height(), source, 0, 0, SRCCOPY);
+  platform::ReleaseImageDC(source);
+  return copied;
+}
+
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
   // Another program's window is invalidated whole.
   if (platform::desktop::IsForeign(hwnd)) return platform::desktop::Act(hwnd, platform::desktop::Action::kInvalidate, erase) != 0;

@@ -221,18 +221,11 @@ void TTechForm::RebuildStoreMenu() {
     for (CZtIndex* index = group->first; index; index = index->next) {
       auto* item = new TMenuItem(this);
       item->SetCaption(IndicatorMenuCaption(*index).c_str());
-      item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
+      const std::string name(index->name, strnlen(index->name, CZtIndex::kNameSize));
+      item->OnClick = [this, name](TObject*) { RefreshIndex(name); };
       sub->Add(item);
     }
   }
 }
 
-void TTechForm::RefreshIndex(TMenuItem* item) {
-  if (!item) return;
-  char name[CZtIndex::kNameSize] = {};
-  std::strncpy(name, item->Caption().c_str(), sizeof name - 1);
-  const char* start = name;
-  while (*start == ' ') ++start;
-  for (int i = static_cast<int>(std::strlen(name)) - 1; i >= 0 && name[i] == ' '; --i) name[i] = 0;
-  SelectIndex(start, true);
-}
+void TTechForm::RefreshIndex(const std::string& name) { SelectIndex(name.c_str(), true); }
