@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/win/window/print_window.h"
+
 PrintPlacement PlacePrint(int pageWidth, int pageHeight, int windowWidth, int windowHeight) {
   PrintPlacement p{};
   p.marginX = pageWidth / 20;

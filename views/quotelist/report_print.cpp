@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/windows/bitmap_info.h"
+#include "platform/win/window/print_window.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"

@@ -1,6 +1,7 @@
 // Update regions, WM_PAINT and the device contexts of windows.
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/window/paint.h"
+#include "platform/win/window/print_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -48,13 +48,6 @@ HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 
-#define PW_CLIENTONLY 0x00000001
-// Copies the window as it draws itself, its child windows and hosted controls
-// included, into `dc` at (0, 0): the whole window, or its client area with
-// PW_CLIENTONLY. Windows lying over it and the screen's edges take no part,
-// and a hidden window is drawn all the same.
-BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags);
-
 // A null rect means the whole client area.
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase);
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);

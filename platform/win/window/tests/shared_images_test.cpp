@@ -5,6 +5,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/image_memory.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/win/window/print_window.h"
 #include "platform/win/winapi.h"
 
 namespace {
