@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/win/window/print_window.h"
-
 PrintPlacement PlacePrint(int pageWidth, int pageHeight, int windowWidth, int windowHeight) {
   PrintPlacement p{};
   p.marginX = pageWidth / 20;
@@ -38,27 +36,4 @@ std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int w
     }
   }
   return out;
-}
-
-std::vector<uint32_t> CaptureWindowAsDrawn(HWND window, int width, int height) {
-  std::vector<uint32_t> pixels;
-  if (width <= 0 || height <= 0) return pixels;
-  BITMAPINFO info = TopDownBitmapInfo(width, height);
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap && bits) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    // The window's own picture with its child windows, not the screen's
-    // pixels at its place: a window lying over it or the screen's edge would
-    // be printed there.
-    if (PrintWindow(window, memory, 0)) {
-      const auto* p = static_cast<const uint32_t*>(bits);
-      pixels.assign(p, p + static_cast<size_t>(width) * height);
-    }
-    SelectObject(memory, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  return pixels;
 }

@@ -5,8 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "foundation/windows/bitmap_info.h"
-#include "platform/win/window/print_window.h"
+#include "foundation/drawing/window_pixels.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
@@ -21,25 +20,12 @@ constexpr int kHeaderWeight = 400;
 // The view's pixels as it draws them (children included, whatever lies over
 // it on the screen), top row first.
 bool ViewPixels(HWND view, int width, int height, std::vector<COLORREF>& pixels) {
-  HDC memory = CreateCompatibleDC(nullptr);
-  BITMAPINFO info = TopDownBitmapInfo(width, height);
-  void* bits = nullptr;
-  HBITMAP copy = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  bool drawn = false;
-  if (copy && bits) {
-    HGDIOBJ old = SelectObject(memory, copy);
-    drawn = PrintWindow(view, memory, 0) != FALSE;
-    SelectObject(memory, old);
-  }
-  if (drawn) {
-    const auto* raw = static_cast<const DWORD*>(bits);
-    pixels.resize(static_cast<size_t>(width) * height);
-    for (size_t i = 0; i < pixels.size(); ++i)
-      pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
-  }
-  if (copy) DeleteObject(copy);
-  if (memory) DeleteDC(memory);
-  return drawn;
+  const std::vector<uint32_t> drawn = CaptureWindowAsDrawn(view, width, height);
+  if (drawn.empty()) return false;
+  pixels.resize(drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i)
+    pixels[i] = RGB((drawn[i] >> 16) & 0xFF, (drawn[i] >> 8) & 0xFF, drawn[i] & 0xFF);
+  return true;
 }
 
 }  // namespace
