@@ -244,9 +244,7 @@ class TMFrame : public TForm {
   void ShowWizardResult();
   void InstallCommandHooks();
   void AttachMenuOpening();
-  // An item of "选择指标(&I)": shows the indicator it lists, by the name as
-  // stored, in the active K-line chart.
-  void RefreshIndex(const std::string& name);
+  void RefreshIndex(TMenuItem* item);
   // The active K-line chart's menu state; false when the active view is none.
   bool ActiveChartState(ChartMenuState& state);
   // The tools', help's, alarms' and charts' items: shell/frame/handlers/tool_handlers.cpp.

@@ -58,6 +58,7 @@ void TMFrame::AttachMenuOpening() {
     MenuItem("P1")->SetVisible(!kline || !chart.spread);
     TMenuItem* list = MenuItem("N18");
     list->Clear();
+    int position = 0;
     for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
       auto* sub = new TMenuItem(this);
       sub->SetCaption(group->name);
@@ -65,8 +66,8 @@ void TMFrame::AttachMenuOpening() {
       for (CZtIndex* index = group->first; index; index = index->next) {
         auto* item = new TMenuItem(this);
         item->SetCaption(IndicatorMenuCaption(*index).c_str());
-        const std::string name(index->name, strnlen(index->name, CZtIndex::kNameSize));
-        item->OnClick = [this, name](TObject*) { RefreshIndex(name); };
+        item->Tag = position++;
+        item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
         sub->Add(item);
       }
     }
@@ -85,8 +86,9 @@ bool TMFrame::ActiveChartState(ChartMenuState& state) {
          active->Run(kCmdChartMenuState, reinterpret_cast<LPARAM>(&state)) != 0;
 }
 
-void TMFrame::RefreshIndex(const std::string& name) {
+void TMFrame::RefreshIndex(TMenuItem* item) {
   CommandView* active = commands_ ? commands_->ActiveView() : nullptr;
   if (!active || active->Kind() != VIEW_KIND_KLINE) return;
-  active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(name.c_str()));
+  if (const CZtIndex* index = ListedIndicator(item->Tag, item->Caption().c_str()))
+    active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(index->name));
 }

@@ -214,6 +214,7 @@ void TTechForm::RebuildStoreMenu() {
   for (int i = 0; i < Nanaly->Count(); ++i)
     if (Nanaly->Items(i)->IsLine()) separator = i;
   while (Nanaly->Count() > separator + 1) delete Nanaly->Items(Nanaly->Count() - 1);
+  int position = 0;
   for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
     auto* sub = new TMenuItem(this);
     sub->SetCaption(group->name);
@@ -221,11 +222,14 @@ void TTechForm::RebuildStoreMenu() {
     for (CZtIndex* index = group->first; index; index = index->next) {
       auto* item = new TMenuItem(this);
       item->SetCaption(IndicatorMenuCaption(*index).c_str());
-      const std::string name(index->name, strnlen(index->name, CZtIndex::kNameSize));
-      item->OnClick = [this, name](TObject*) { RefreshIndex(name); };
+      item->Tag = position++;
+      item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
       sub->Add(item);
     }
   }
 }
 
-void TTechForm::RefreshIndex(const std::string& name) { SelectIndex(name.c_str(), true); }
+void TTechForm::RefreshIndex(TMenuItem* item) {
+  if (!item) return;
+  if (const CZtIndex* index = ListedIndicator(item->Tag, item->Caption().c_str())) SelectIndex(index->name, true);
+}

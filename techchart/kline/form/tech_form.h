@@ -167,9 +167,7 @@ class TTechForm : public TDrawView {
   void F1Click();
   void EraseIdxClick();
   void N30Click();
-  // A store item of the menu: shows the indicator it lists, by the name as
-  // stored (an older record's blanks included), not its caption's trimmed start.
-  void RefreshIndex(const std::string& name);
+  void RefreshIndex(TMenuItem* item);
   // The selected indicator the parameter and formula commands work on; null
   // when none (or, with refuseSpread, when the spread's own is selected).
   CZtIndex* SelectedIndicator(bool refuseSpread, bool& spread);
