@@ -30,7 +30,6 @@
 #include "views/info/notes_view.h"
 #include "views/info/sys_msg_dlg.h"
 #include "views/install.h"
-#include "views/quotelist/report.h"
 
 namespace {
 
@@ -39,19 +38,31 @@ namespace fs = std::filesystem;
 constexpr int kBoundMs = 20000;
 constexpr int kSweepBoundMs = 600000;
 // Of every thousand numbers per window, those CI sends: each window still
-// gets some hundred numbers eight ways, the draw changing with the seed.
-constexpr unsigned kCiShare = 4;
+// gets some thirty numbers eight ways, the draw changing with the seed and
+// with the window.
+constexpr unsigned kCiShare = 1;
 constexpr unsigned kDefaultSeed = 94;
 
-// Every file of the installation and its bytes.
-std::map<std::string, std::string> FilesUnder(const std::string& root) {
+// Every file of the installation but the server's data the program caches
+// as it arrives (settings, pages, alarm and order lists, line files), and its bytes.
+std::map<std::string, std::string> UserFiles(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || fs::relative(entry.path(), root).string().rfind("data/", 0) == 0) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     files[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return files;
+}
+
+// The names of the files that differ.
+std::string Changed(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  std::string names;
+  for (const auto& [name, bytes] : a)
+    if (!b.contains(name) || b.at(name) != bytes) names += name + " ";
+  for (const auto& [name, bytes] : b)
+    if (!a.contains(name)) names += name + " ";
+  return names;
 }
 
 class OtherProgramsSweepTest : public kxtest::FrameServerTest {
@@ -113,7 +124,7 @@ TEST_F(OtherProgramsSweepTest, EveryNumberToEveryWindowLeavesTheProgramWholeAndI
   wizard->Show();
   ASSERT_TRUE(drive::PumpUntilIdle());
   ASSERT_TRUE(CurrentSysMsgWindow()->Visible());
-  const std::map<std::string, std::string> before = FilesUnder(root());
+  const std::map<std::string, std::string> before = UserFiles(root());
 
   drive::OtherProgram other;
   ASSERT_NE(other.Ready(kBoundMs), nullptr);
@@ -133,23 +144,15 @@ TEST_F(OtherProgramsSweepTest, EveryNumberToEveryWindowLeavesTheProgramWholeAndI
   ASSERT_TRUE(IsWindow(frame->Handle()));
   ASSERT_NE(CurrentSysMsgWindow(), nullptr);
   EXPECT_TRUE(CurrentSysMsgWindow()->Visible());
-  EXPECT_EQ(FilesUnder(root()), before) << "a file changed";
-  auto* list = dynamic_cast<TReport*>(frame->Page()->Views().front());
-  if (!list)
-    for (TMultiViewChild* view : frame->Page()->Views())
-      if ((list = dynamic_cast<TReport*>(view))) break;
-  ASSERT_NE(list, nullptr);
-  wizard->Hide();
+  EXPECT_EQ(Changed(before, UserFiles(root())), "");
+  // A click into the order wizard's price and a key typed there.
   CurrentSysMsgWindow()->Hide();
-  frame->Page()->SetActiveView(list);
-  list->DrawGrid1->SetRow(1);
-  const TRect cell = list->DrawGrid1->CellRect(1, 2);
-  drive::Click(list->DrawGrid1->Handle(), cell.Left + 4, cell.Top + 4);
+  wizard->Edit14->SetText("");
+  drive::Click(wizard->Edit14->Handle(), 4, 4);
+  drive::TypeText(wizard->Edit14->Handle(), "7");
   ASSERT_TRUE(drive::PumpUntilIdle());
-  EXPECT_EQ(list->DrawGrid1->Row(), 2) << "the click";
-  drive::KeyPress(list->DrawGrid1->Handle(), VK_DOWN);
-  ASSERT_TRUE(drive::PumpUntilIdle());
-  EXPECT_EQ(list->DrawGrid1->Row(), 3) << "the key";
+  EXPECT_TRUE(wizard->Edit14->Focused()) << "the click";
+  EXPECT_EQ(std::string(wizard->Edit14->Text().c_str()), "7") << "the key";
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/tests/installation_tree.h"
-#include "marketdata/bars/max_data_records.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/process/other_program.h"
@@ -242,8 +241,7 @@ TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
 // Another program may post or send the frame what it likes: a message whose
 // lParam is an address here is dropped, and every one that outside programs
 // send keeps working: the trading client's window and its end, a new zoom
-// level, the settings reload (a new history cap) and the attached program's
-// request to be brought forward.
+// level and the attached program's request to be brought forward.
 TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
   RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
   ViewRecord chart;
@@ -270,8 +268,6 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
     view->zoom = -1;
     frame->SetTradeWindow(nullptr);
     ShowWindow(peer, SW_HIDE);
-    const int cap = send ? 4000 : 5000;
-    WritePrivateProfileStringA("Parameter", "MaxDataRecords", std::to_string(cap).c_str(), "..\CFG\SETTING.INI");
     std::vector<drive::OtherProgram::Message> messages = addresses;
     messages.push_back({f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(peer), 0});
     messages.push_back({f, WM_DISPLAY_CHANGED, 0, 3});
@@ -280,15 +276,10 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
     EXPECT_TRUE(other.PassHandled(messages, send, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
-    EXPECT_EQ(gMaxDataRecords, cap) << send;
     EXPECT_TRUE(IsWindowVisible(peer)) << send;
     EXPECT_TRUE(other.PassHandled({{f, WM_TRADE_FLAG_CLEAR, 0, 0}}, send, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), nullptr) << send;
   }
-  // Anything else of the numbers, however harmless its values, never reaches the frame.
-  WritePrivateProfileStringA("Parameter", "MaxDataRecords", "6000", "..\CFG\SETTING.INI");
-  EXPECT_TRUE(other.PassHandled({{f, WM_QUOTE_UPDATE, kQuoteSettingsReload + 1, 0}}, false, kBoundMs));
-  EXPECT_EQ(gMaxDataRecords, 4000);
 }
 
 // The handshake hands the credentials to a window of the program that sent

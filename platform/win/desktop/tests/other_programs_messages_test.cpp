@@ -90,19 +90,22 @@ TEST_F(OtherProgramsMessagesTest, AWindowGetsFromOtherProgramsOnlyWhatItsClassNa
       // The mark, posted after it, says when the message had its chance.
       messages.push_back({some, kMark, 0, 0});
       ASSERT_EQ(other.Pass(messages, send), 2) << c.what;
+      // This loop alone takes messages: what it never sees, no loop did.
       std::vector<Arrived> seen;
       MSG msg;
+      const UINT_PTR tick = SetTimer(nullptr, 0, 100, nullptr);
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
       while (std::find_if(gArrived.begin(), gArrived.end(), [](const Arrived& a) { return a.msg == kMark; }) ==
                  gArrived.end() &&
              std::chrono::steady_clock::now() < until) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-          drv::PumpUntilIdle();
+          WaitMessage();
           continue;
         }
         if (msg.message >= WM_USER) seen.push_back({msg.hwnd, msg.message, msg.wParam});
         DispatchMessageA(&msg);
       }
+      KillTimer(nullptr, tick);
       const bool arrived = std::any_of(gArrived.begin(), gArrived.end(),
                                        [&](const Arrived& a) { return a.hwnd == c.window && a.msg == c.msg; });
       EXPECT_EQ(arrived, c.arrives) << c.what << (send ? ", sent" : ", posted");
