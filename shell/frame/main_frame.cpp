@@ -1,5 +1,8 @@
 #include "shell/frame/main_frame.h"
 
+#include "platform/vcl/controls/other_programs.h"
+#include "shell/frame/window/outside_messages.h"
+
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/quote_change_ring.h"
 #include "feed/link/realdata_clnt.h"
@@ -62,6 +65,7 @@ void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_c
 
 TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   gMainFrame = this;
+  TakeFromOtherPrograms(this, FrameTakesFromOtherPrograms);
   BuildComponents();
   BuildMenuBar();
   AttachHandlers();
