@@ -5,6 +5,7 @@
 
 #include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/desktop/desktop_client.h"
+#include "platform/win/window/messages.h"
 #include "platform/win/window/system_classes.h"
 #include "platform/win/window/window_system.h"
 
