@@ -539,7 +539,9 @@ other_program_messages() {
   local peer="$build/platform/kx_desktop_peer" seed=${KX_E2E_SEED:-94}
   [ -x "$peer" ] || fail "$peer is missing; build it" || return 1
   echo "e2e: other_program_messages: KX_E2E_SEED=$seed"
-  timeout 600 "$peer" --sweep "$program" "$seed" "${KX_E2E_SWEEP_SHARE:-2}" > "$work/sweep.txt" 2>&1 ||
+  # The program's desktop lies under its runtime folder: the other program looks there.
+  XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+    timeout 600 "$peer" --sweep "$program" "$seed" "${KX_E2E_SWEEP_SHARE:-2}" > "$work/sweep.txt" 2>&1 ||
     fail "the other program did not get through ($(tail -n 1 "$work/sweep.txt"))" || return 1
   alive || fail "the program ended" || return 1
   still_answers
