@@ -52,11 +52,10 @@ class TechLineGesturesTest : public TechLinesFixture {
     Press(at);
     Release(at);
   }
-  // Press, a move half-way and one to the end, release.
+  // Press, moves in handled steps of 2 pixels as a hand gives them, release.
   void Drag(POINT from, POINT to) {
     Press(from);
-    MoveTo(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-    MoveTo(to);
+    EXPECT_TRUE(drive::MoveInSteps(Chart(), from, to, 2));
     Release(to);
   }
   void Key(int vk) {
