@@ -327,7 +327,7 @@ void TRendForm::XorSplitLine(int y, int erase, bool piecesOnly) {
     }
     CopyStrip(window, memory, RECT{ChartRect.left, at - 1, ChartRect.right, at + 2});
   };
-  if (erase > 0) line(erase);
+  if (erase >= 0) line(erase);
   line(y);
   SelectObject(memory, old);
   DeleteDC(memory);
@@ -447,7 +447,7 @@ void TRendForm::FormMouseUp(int, int y) {
     apply(ratio);
     const bool moved = SplitMoved;
     SplitMoved = false;
-    LastSplitY = 0;
+    LastSplitY = -1;
     Redraw(moved);
   };
   if (Trend.SplitDrag() && Attr.viewFlags == 0) {

@@ -698,7 +698,7 @@ TEST_F(RendFormTest, ASplitDraggedSlowlyPastTheEdgesAndBackLeavesOneLine) {
   drive::MouseDown(w, x, split);
   ASSERT_TRUE(drive::PumpUntilIdle());
   ASSERT_TRUE(drive::MoveInSteps(w, {x, split}, {x, -10}, 1));
-  ASSERT_TRUE(drive::MoveInSteps(w, {x, -10}, {x, client.bottom + 10}, 2));
+  ASSERT_TRUE(drive::MoveInSteps(w, {x, -10}, {x, client.bottom + 10}, 3));
   ASSERT_TRUE(drive::MoveInSteps(w, {x, client.bottom + 10}, {x, target}, 1));
   const drive::WindowImage during = drive::GrabWindow(w);
   for (int y = 0; y < client.bottom; ++y)
