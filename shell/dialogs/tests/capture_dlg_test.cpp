@@ -143,6 +143,8 @@ TEST_F(CaptureTest, TheEdgeUnderThePressFollowsASlowDrag) {
       drive::MouseDown(w, path[0].x, path[0].y);
       ASSERT_TRUE(drive::PumpUntilIdle());
       for (size_t i = 1; i < path.size(); ++i) ASSERT_TRUE(drive::MoveInSteps(w, path[i - 1], path[i], step));
+      // The pointer's place shown in the panel waits for the loop's paint.
+      ASSERT_TRUE(drive::PumpUntilPainted(w));
       const drive::WindowImage moved = drive::GrabWindow(w);
       InvalidateRect(w, nullptr, FALSE);
       ASSERT_TRUE(drive::PumpUntilPainted(w));
