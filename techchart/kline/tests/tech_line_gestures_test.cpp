@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "marketdata/hotkey_table.h"
+#include "platform/testing/input/drag.h"
 #include "platform/testing/process/app_pump.h"
 #include "shell/frame/window/service_standins.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
