@@ -75,7 +75,6 @@ class TechCommandsTest : public ChartFixture {
   }
 
   TTechForm* Open(const char* main = "K", int panes = 2, int height = 500) {
-    delete host;
     OpenPage(800, height);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = static_cast<DWORD>(panes);

@@ -256,7 +256,6 @@ TEST_F(TechFormTest, DamagedSharesStillStackThePanes) {
     float shares[3];
   } cases[] = {{{nan, 0.2f, 0}}, {{0.5f, nan, 0}}, {{0.9f, 0.9f, 0}}};
   for (const auto& c : cases) {
-    delete host;
     OpenPage(900, 560);
     MVCDATA_12* cell = page->Views()[0]->CellData;
     cell->klinePaneCount = 3;
