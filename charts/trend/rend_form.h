@@ -95,7 +95,8 @@ class TRendForm : public TDrawView {
   bool SplitMoved = false;
   POINT LastPointer{-1, -1};
   POINT LastDrawn{0, 0};
-  int LastSplitY = 0;
+  // Where the split drag's line is drawn; -1 while none is (row 0 is a row).
+  int LastSplitY = -1;
   int CursorIndex = 0;
 
  protected:

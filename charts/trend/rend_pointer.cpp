@@ -1,6 +1,7 @@
 // TRendForm and the pointer: tracking, the XOR cross-hair with its axis
 // labels, the data window, the split and scroll drags and the double click.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -199,7 +200,10 @@ void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard)
     if (shift != 0 && Ticks.count > 0) {
       const int from = Ticks.FirstShown();
       Ticks.first = std::clamp(from + shift, 0, Ticks.count - 1);
-      Ticks.dragStartX = x;
+      // The start moves by the ticks scrolled, not to the pointer: the part
+      // of a tick the pointer went beyond them counts towards the next move,
+      // so small moves scroll as far as one long one.
+      Ticks.dragStartX -= static_cast<int>(std::lround(shift * Ticks.spacing));
       Redraw(false);
     }
   }
@@ -324,7 +328,7 @@ void TRendForm::XorSplitLine(int y, int erase, bool piecesOnly) {
     }
     CopyStrip(window, memory, RECT{ChartRect.left, at - 1, ChartRect.right, at + 2});
   };
-  if (erase > 0) line(erase);
+  if (erase >= 0) line(erase);
   line(y);
   SelectObject(memory, old);
   DeleteDC(memory);
@@ -444,7 +448,7 @@ void TRendForm::FormMouseUp(int, int y) {
     apply(ratio);
     const bool moved = SplitMoved;
     SplitMoved = false;
-    LastSplitY = 0;
+    LastSplitY = -1;
     Redraw(moved);
   };
   if (Trend.SplitDrag() && Attr.viewFlags == 0) {

@@ -136,25 +136,32 @@ void TCaptureDlg::FormMouseDown(TMouseButton button, int x, int y) {
   if (!frameState_) {
     x0_ = dragX_ = x;
     y0_ = dragY_ = y;
-  }
-}
-
-void TCaptureDlg::HitTestEdges(int x, int y) {
-  const bool acrossInside = x > x0_ && x < x1_, downInside = y > y0_ && y < y1_;
-  auto near = [](int a, int b) { return a - b <= kEdgeTolerance && b - a <= kEdgeTolerance; };
-  if (acrossInside && near(y, y0_)) {
-    edge_ = 0;
-  } else if (acrossInside && near(y, y1_)) {
-    edge_ = 1;
-  } else if (downInside && near(x, x0_)) {
-    edge_ = 2;
-  } else if (downInside && near(x, x1_)) {
-    edge_ = 3;
-  } else {
-    SetCursor(acrossInside && downInside ? crSizeAll : crCross);
     return;
   }
-  SetCursor(edge_ < 2 ? crSizeNS : crSizeWE);
+  // The edge under the press is the one the drag moves, however far the
+  // pointer then travels; a press away from every edge moves none.
+  edge_ = HitTestEdges(x, y);
+}
+
+int TCaptureDlg::HitTestEdges(int x, int y) {
+  const bool acrossInside = x > x0_ && x < x1_, downInside = y > y0_ && y < y1_;
+  auto near = [](int a, int b) { return a - b <= kEdgeTolerance && b - a <= kEdgeTolerance; };
+  int edge = -1;
+  if (acrossInside && near(y, y0_)) {
+    edge = 0;
+  } else if (acrossInside && near(y, y1_)) {
+    edge = 1;
+  } else if (downInside && near(x, x0_)) {
+    edge = 2;
+  } else if (downInside && near(x, x1_)) {
+    edge = 3;
+  }
+  if (edge >= 0) {
+    SetCursor(edge < 2 ? crSizeNS : crSizeWE);
+  } else {
+    SetCursor(acrossInside && downInside ? crSizeAll : crCross);
+  }
+  return edge;
 }
 
 void TCaptureDlg::FormMouseMove(TShiftState shift, int x, int y) {
@@ -169,8 +176,12 @@ void TCaptureDlg::FormMouseMove(TShiftState shift, int x, int y) {
   pX->SetCaption(text);
   std::snprintf(text, sizeof text, "%d", y);
   pY->SetCaption(text);
-  if (frameState_) HitTestEdges(x, y);
-  if (!(shift & ssLeft) || !pressed_) return;
+  const bool dragging = (shift & ssLeft) && pressed_;
+  // While the button is held the cursor keeps the shape of the press.
+  if (frameState_ && !dragging) HitTestEdges(x, y);
+  if (!dragging) return;
+  if (frameState_ && edge_ < 0) return;
+  const RECT before = ShownOutline();
   if (!frameState_) {
     dragX_ = x;
     dragY_ = y;
@@ -181,13 +192,32 @@ void TCaptureDlg::FormMouseMove(TShiftState shift, int x, int y) {
     if (edge_ == 2) x0_ = x;
     if (edge_ == 3) x1_ = x;
   }
-  Repaint();
+  // Only the lines that went and came are painted again, not the screen.
+  InvalidateOutline(before);
+  InvalidateOutline(ShownOutline());
+  Update();
+}
+
+RECT TCaptureDlg::ShownOutline() const {
+  const int x = frameState_ ? x1_ : dragX_, y = frameState_ ? y1_ : dragY_;
+  return RECT{std::min(x0_, x), std::min(y0_, y), std::max(x0_, x), std::max(y0_, y)};
+}
+
+void TCaptureDlg::InvalidateOutline(const RECT& r) {
+  // The pen's reach around each line, with a pixel to spare.
+  constexpr int kReach = 3;
+  const RECT bands[] = {{r.left - kReach, r.top - kReach, r.right + kReach, r.top + kReach},
+                        {r.left - kReach, r.bottom - kReach, r.right + kReach, r.bottom + kReach},
+                        {r.left - kReach, r.top - kReach, r.left + kReach, r.bottom + kReach},
+                        {r.right - kReach, r.top - kReach, r.right + kReach, r.bottom + kReach}};
+  for (const RECT& band : bands) InvalidateRect(Handle(), &band, FALSE);
 }
 
 void TCaptureDlg::FormMouseUp(int x, int y) {
   SetCursor(crCross);
   if (!pressed_) return;
   pressed_ = false;
+  edge_ = -1;
   if (!frameState_) {
     if (x == x0_ && y == y0_) return;  // a click draws no frame
     x1_ = x;
@@ -199,8 +229,16 @@ void TCaptureDlg::FormMouseUp(int x, int y) {
 }
 
 void TCaptureDlg::Normalise() {
-  if (x1_ < x0_) std::swap(x0_, x1_);
-  if (y1_ < y0_) std::swap(y0_, y1_);
+  // An edge dragged across the opposite one becomes that side: the drag goes
+  // on moving the line under the pointer.
+  if (x1_ < x0_) {
+    std::swap(x0_, x1_);
+    if (edge_ == 2 || edge_ == 3) edge_ = 5 - edge_;
+  }
+  if (y1_ < y0_) {
+    std::swap(y0_, y1_);
+    if (edge_ == 0 || edge_ == 1) edge_ = 1 - edge_;
+  }
 }
 
 void TCaptureDlg::FormDblClick() {

@@ -36,8 +36,12 @@ class TCaptureDlg : public TForm {
   void FormMouseUp(int x, int y);
   void FormDblClick();
   void PlacePanel(int corner);
-  void HitTestEdges(int x, int y);
+  // The edge within reach of (x, y), or -1; shows the matching cursor.
+  int HitTestEdges(int x, int y);
   void Normalise();
+  // The outline on the screen now: the frame, or the rubber band of the drag.
+  RECT ShownOutline() const;
+  void InvalidateOutline(const RECT& r);
   void Save();
 
   HDC frozenDc_ = nullptr;
@@ -48,7 +52,7 @@ class TCaptureDlg : public TForm {
   int dragX_ = 0, dragY_ = 0;
   bool pressed_ = false;
   int frameState_ = 0;
-  int edge_ = -1;  // 0 top, 1 bottom, 2 left, 3 right
+  int edge_ = -1;  // the edge a held press moves: 0 top, 1 bottom, 2 left, 3 right, -1 none
   int panelCorner_ = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/time_zones.h"
+#include "platform/testing/input/drag.h"
 #include "platform/vcl/lists/grid.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -675,6 +676,74 @@ TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
   }
   EXPECT_EQ(spacings, (std::vector<float>{3, 2, 1, 0.5f, 0.25f, 0.25f, 0.25f}));
   EXPECT_EQ(view->Ticks.visible, 1000);
+}
+
+// The split line dragged at a person's pace past the window's top and
+// bottom and back: no line stays where the drag went before, and the split
+// ends at the release.
+TEST_F(RendFormTest, ASplitDraggedSlowlyPastTheEdgesAndBackLeavesOneLine) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  FeedMinutes(*view, 120);
+  view->Redraw(true);
+  ASSERT_TRUE(drive::PumpUntilPainted(view->Handle()));
+  const HWND w = view->Handle();
+  const RECT plot = view->Trend.PlotRect();
+  const int split = view->Trend.GetSplitY(), x = plot.left + 40, target = split - 40;
+  RECT client;
+  GetClientRect(w, &client);
+  drive::MouseMove(w, x, split);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const drive::WindowImage before = drive::GrabWindow(w);
+  drive::MouseDown(w, x, split);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(drive::MoveInSteps(w, {x, split}, {x, -10}, 1));
+  ASSERT_TRUE(drive::MoveInSteps(w, {x, -10}, {x, client.bottom + 10}, 3));
+  ASSERT_TRUE(drive::MoveInSteps(w, {x, client.bottom + 10}, {x, target}, 1));
+  const drive::WindowImage during = drive::GrabWindow(w);
+  for (int y = 0; y < client.bottom; ++y)
+    if (y != target && y != split) ASSERT_EQ(during.Pixel(x + 60, y), before.Pixel(x + 60, y)) << "a line left at " << y;
+  EXPECT_NE(during.Pixel(x + 60, target), before.Pixel(x + 60, target));
+  drive::MouseUp(w, x, target);
+  ASSERT_TRUE(drive::PumpUntilPainted(w));
+  EXPECT_NEAR(view->Trend.GetSplitY(), target, 1);
+}
+
+// The tick chart's time strip dragged at a person's pace, 3 pixels a tick:
+// it scrolls by the ticks the pointer crossed whatever the size of the
+// steps, and back.
+TEST_F(RendFormTest, ATimeStripDraggedInSmallStepsScrollsByTheTicksThePointerCrossed) {
+  for (int step : {1, 2, 4, 30}) {
+    TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
+    ASSERT_NE(view, nullptr);
+    std::vector<TICKREC> ticks;
+    for (int i = 0; i < 1000; ++i) {
+      const int minute = 9 * 60 + i / 4;
+      ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, minute / 60, minute % 60),
+                              static_cast<DWORD>(995 + i % 11), 2.0f, 5000.0f, 0, {}});
+    }
+    SetTicks(*view, ticks);
+    view->Redraw(true);
+    WORD key = VK_DOWN;
+    view->FormKeyDown(key, TShiftState());
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(view->Ticks.spacing, 3);
+    const int shown = view->Ticks.FirstShown();
+    ASSERT_GT(shown, 20);
+    const RECT strip = view->Ticks.TimeStripRect();
+    const POINT press{strip.left + 100, (strip.top + strip.bottom) / 2};
+    const HWND w = view->Handle();
+    drive::MouseMove(w, press.x, press.y);
+    drive::MouseDown(w, press.x, press.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(drive::MoveInSteps(w, press, {press.x + 30, press.y}, step));
+    EXPECT_EQ(view->Ticks.first, shown - 10) << step;
+    ASSERT_TRUE(drive::MoveInSteps(w, {press.x + 30, press.y}, {press.x + 15, press.y}, step));
+    EXPECT_EQ(view->Ticks.first, shown - 5) << step;
+    drive::MouseUp(w, press.x + 15, press.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_FALSE(view->Ticks.scrollDrag) << step;
+  }
 }
 
 // The cross-hair put on by the keys, then the pointer goes to another view:

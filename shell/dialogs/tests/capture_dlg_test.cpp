@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/testing/process/scoped_environment.h"
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/standard_dialog.h"
 #include "platform/win/shell/save_folders.h"
 #include "shell/dialogs/capture_dlg.h"
@@ -104,6 +105,63 @@ TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {
         const char* p = bytes.data() + 54 + y * row + x * 3;
         ASSERT_EQ(std::string(p, 3), std::string("\0\0\xff", 3)) << x << "," << y;
       }
+  }
+}
+
+// Edges dragged at a person's pace, each move handled before the next: the
+// edge under the press follows the pointer across the opposite edge and back,
+// and a press away from every edge moves none, wherever the pointer passed
+// before it.
+TEST_F(CaptureTest, TheEdgeUnderThePressFollowsASlowDrag) {
+  const struct {
+    const char* what;
+    std::vector<POINT> hover;  // where the pointer passes before the press
+    std::vector<POINT> drag;
+    int step;
+    RECT frame;
+  } cases[] = {
+      {"top past bottom, 1 px", {}, {{150, 100}, {150, 260}}, 1, {100, 200, 200, 260}},
+      {"top past bottom, 2 px", {}, {{150, 100}, {150, 260}}, 2, {100, 200, 200, 260}},
+      {"top past bottom, 10 px", {}, {{150, 100}, {150, 260}}, 10, {100, 200, 200, 260}},
+      {"top near its line", {}, {{150, 97}, {150, 130}}, 1, {100, 130, 200, 200}},
+      {"right past left", {}, {{200, 150}, {60, 150}}, 1, {60, 100, 100, 200}},
+      {"bottom to the screen's top", {}, {{150, 200}, {150, 0}}, 2, {100, 0, 200, 100}},
+      {"left across and back", {}, {{100, 150}, {250, 150}, {120, 150}}, 1, {120, 100, 200, 200}},
+      {"bottom up past top and back", {}, {{130, 202}, {130, 40}, {130, 230}}, 1, {100, 100, 200, 230}},
+      {"inside after crossing the top", {{150, 60}, {150, 150}}, {{150, 150}, {170, 260}}, 1, {100, 100, 200, 200}},
+      {"outside after crossing the left", {{60, 150}, {140, 150}, {140, 250}}, {{140, 250}, {20, 20}}, 1,
+       {100, 100, 200, 200}},
+  };
+  for (const auto& c : cases) {
+    TCaptureDlg dialog(nullptr);
+    dialog.Show();
+    ASSERT_TRUE(drive::PumpUntilPainted(dialog.Handle()));
+    const HWND w = dialog.Handle();
+    // Press, moves in handled steps, release; before the release, what the
+    // moves painted is what a whole repaint paints: no line left behind.
+    auto drag = [&](const std::vector<POINT>& path, int step) {
+      drive::MouseDown(w, path[0].x, path[0].y);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      for (size_t i = 1; i < path.size(); ++i) ASSERT_TRUE(drive::MoveInSteps(w, path[i - 1], path[i], step));
+      // The pointer's place shown in the panel waits for the loop's paint.
+      ASSERT_TRUE(drive::PumpUntilPainted(w));
+      const drive::WindowImage moved = drive::GrabWindow(w);
+      InvalidateRect(w, nullptr, FALSE);
+      ASSERT_TRUE(drive::PumpUntilPainted(w));
+      EXPECT_TRUE(moved.pixels == drive::GrabWindow(w).pixels) << c.what;
+      drive::MouseUp(w, path.back().x, path.back().y);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+    };
+    drive::MouseMove(w, 100, 100);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    drag({{100, 100}, {200, 200}}, 3);
+    ASSERT_TRUE(dialog.HasFrame()) << c.what;
+    for (size_t i = 1; i < c.hover.size(); ++i) ASSERT_TRUE(drive::MoveInSteps(w, c.hover[i - 1], c.hover[i]));
+    drag(c.drag, c.step);
+    const RECT f = dialog.Frame();
+    EXPECT_EQ((std::vector<LONG>{f.left, f.top, f.right, f.bottom}),
+              (std::vector<LONG>{c.frame.left, c.frame.top, c.frame.right, c.frame.bottom}))
+        << c.what;
   }
 }
 

@@ -239,9 +239,20 @@ TEST_F(MenuBarTest, DraggingMovesTheFrameUnlessMaximized) {
     ASSERT_TRUE(drive::PumpUntilIdle());
     RECT before;
     GetWindowRect(host, &before);
+    // At a person's pace: the hand moves 1 pixel at a time on the screen,
+    // each move handled before the next, while the bar moves under it.
+    POINT press{x, 10};
+    ClientToScreen(bar->Handle(), &press);
     drive::MouseDown(bar->Handle(), x, 10);
-    drive::MouseMove(bar->Handle(), x + 30, 15);
-    drive::MouseUp(bar->Handle(), x + 30, 15);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    POINT at{};
+    for (int i = 1; i <= 30; ++i) {
+      at = POINT{press.x + i, press.y + i / 6};
+      ScreenToClient(bar->Handle(), &at);
+      drive::MouseMove(bar->Handle(), at.x, at.y);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+    }
+    drive::MouseUp(bar->Handle(), at.x, at.y);
     ASSERT_TRUE(drive::PumpUntilIdle());
     RECT after;
     GetWindowRect(host, &after);

@@ -8,6 +8,7 @@
 
 #include "marketdata/cache/tests/installation_tree.h"
 #include "marketdata/theme.h"
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
 #include "shell/page/multi_view_main.h"
@@ -228,6 +229,59 @@ TEST_F(PageMouseTest, ACellDraggedOutOfTheBorderStaysOnlyWherePageIsWideEnough) 
     Settle();
     EXPECT_EQ(page->Views().size(), c.views) << c.width;
     EXPECT_EQ(Cell(page->Views().back()).right, c.newWidth) << c.width;
+    delete host;
+    host = nullptr;
+  }
+}
+
+// Boundaries dragged at a person's pace, each move handled before the next:
+// past both cells' limits and back, the boundary ends under the pointer and
+// the overlay shows one line there, none where the drag went before.
+TEST_F(PageMouseTest, ABoundaryDraggedSlowlyPastItsLimitsAndBackEndsUnderThePointer) {
+  for (int step : {1, 2}) {
+    OpenPage(400, 200);
+    TMultiViewChild* first = page->Views()[0];
+    Post(WM_PAGE_SPLIT_V, first);
+    TMultiViewChild* second = page->Views()[1];
+    const HWND hwnd = page->Handle();
+    drive::MouseMove(hwnd, 199, 100);
+    drive::MouseDown(hwnd, 199, 100);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(page->Dragging());
+    ASSERT_TRUE(drive::MoveInSteps(hwnd, {199, 100}, {0, 100}, step));
+    ASSERT_TRUE(drive::MoveInSteps(hwnd, {0, 100}, {399, 100}, step));
+    ASSERT_TRUE(drive::MoveInSteps(hwnd, {399, 100}, {150, 100}, step));
+    const drive::WindowImage during = drive::GrabWindow(page->Overlay()->Handle());
+    const COLORREF underneath = during.Pixel(120, 100);
+    EXPECT_NE(during.Pixel(150, 100), underneath) << step;
+    for (int x = 0; x < 400; ++x)
+      if (x < 148 || x > 152) ASSERT_EQ(during.Pixel(x, 100), during.Pixel(x, 60)) << "a line left at " << x;
+    drive::MouseUp(hwnd, 150, 100);
+    Settle();
+    EXPECT_EQ(Cell(first).right, 151) << step;  // width
+    EXPECT_EQ(Cell(second).left, 151) << step;
+    delete host;
+    host = nullptr;
+  }
+}
+
+// A new cell dragged out of the page's border at a person's pace, also
+// pulled back towards the border before the release.
+TEST_F(PageMouseTest, ACellDraggedSlowlyOutOfTheBorderTakesItsWidthFromTheRelease) {
+  const struct {
+    std::vector<POINT> path;
+    int newWidth;
+  } cases[] = {
+      {{{0, 100}, {30, 100}}, 100},
+      {{{0, 100}, {130, 100}}, 130},
+      {{{0, 100}, {160, 100}, {120, 100}}, 120},
+  };
+  for (const auto& c : cases) {
+    OpenPage(500, 200);
+    ASSERT_TRUE(drive::DragInSteps(page->Handle(), c.path, 1));
+    Settle();
+    ASSERT_EQ(page->Views().size(), 2u) << c.newWidth;
+    EXPECT_EQ(Cell(page->Views().back()).right, c.newWidth);
     delete host;
     host = nullptr;
   }

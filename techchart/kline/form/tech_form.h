@@ -388,6 +388,10 @@ class TTechForm : public TDrawView {
   int firstBar = -1;
   int splitDrag = 0;
   bool dragging = false;
+  // Where the time-band drag's scrolled slots end, to the fraction of a pixel:
+  // a slot pitch that is no whole number of pixels loses nothing to rounding
+  // however small the moves.
+  double dragAnchorX = 0;
   bool zoomBand = false;
   RECT zoomRect{};
   bool crossOn = false;

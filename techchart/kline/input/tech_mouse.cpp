@@ -43,6 +43,7 @@ void TTechForm::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
   const bool inColumn = chartRect.left + a.left <= x && x < chartRect.right - a.right;
   if (timeCount > 0 && inColumn && chartRect.bottom - kTimeBand <= y && y < chartRect.bottom) {
     crossPt = POINT{x, y};
+    dragAnchorX = x;
     dragging = true;
     return;
   }
@@ -243,7 +244,7 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
 
 void TTechForm::ScrollByDrag(int x) {
   const double pitch = Window().SlotWidth();
-  const int dx = x - crossPt.x;
+  const double dx = x - dragAnchorX;
   if (pitch <= 0 || std::abs(dx) < pitch) return;
   const int n = static_cast<int>(dx / pitch);
   const int last = FollowStart(Window());
@@ -271,8 +272,10 @@ void TTechForm::ScrollByDrag(int x) {
     RenderChart();
     Refresh(true);
   }
-  const int d = static_cast<int>(n * pitch);
-  crossPt.x = d != 0 ? crossPt.x + d : x;
+  // The part of a slot the pointer went beyond the scrolled ones counts
+  // towards the next move's.
+  dragAnchorX += n * pitch;
+  crossPt.x = static_cast<int>(dragAnchorX);
 }
 
 void TTechForm::DropBorderDrag() {

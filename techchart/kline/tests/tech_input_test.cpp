@@ -11,6 +11,7 @@
 #include "feed/login/tests/login_test_support.h"
 #include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/pointer.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -294,6 +295,35 @@ TEST_F(TechInputTest, DraggingTheTimeBandScrollsByWholeSlots) {
   EXPECT_EQ(view->crossPt.x, -1);
 }
 
+// At a zoom whose slot is no whole number of pixels (8/3), the band dragged
+// at a person's pace scrolls as far as one long move: by the slots the
+// pointer crossed, whatever the size of the steps, there and back.
+TEST_F(TechInputTest, ATimeBandDraggedInSmallStepsScrollsBySlotsThePointerCrossed) {
+  for (int step : {1, 2, 5, 57}) {
+    TTechForm* view = Open(3, 13, 300);
+    ASSERT_NE(view, nullptr);
+    const double pitch = view->Window().SlotWidth();
+    ASSERT_NEAR(pitch, 8.0 / 3, 1e-6);
+    const int follow = FollowStart(view->Window());
+    ASSERT_GT(follow, 25);
+    const int y = view->chartRect.bottom - kTimeBand / 2;
+    const int x0 = Origin(view) + 20;
+    Press(view, x0, y);
+    // The first slot fixes the window where it is.
+    MoveTo(view, x0 + 3, y);
+    ASSERT_EQ(view->firstBar, follow) << step;
+    // 57 pixels more: 21 slots beyond the fixing one (21.5 crossed).
+    ASSERT_TRUE(drive::MoveInSteps(view->Handle(), {x0 + 3, y}, {x0 + 60, y}, step));
+    EXPECT_EQ(view->firstBar, follow - 21) << step;
+    // Back to 30 pixels from the press: the slots ended 58 2/3 pixels from
+    // it, so 10 of them come back and 11 stay.
+    ASSERT_TRUE(drive::MoveInSteps(view->Handle(), {x0 + 60, y}, {x0 + 30, y}, step));
+    EXPECT_EQ(view->firstBar, follow - 11) << step;
+    Release(view, x0 + 30, y);
+    EXPECT_FALSE(view->dragging);
+  }
+}
+
 TEST_F(TechInputTest, BorderDragsResizeTheTwoPanes) {
   TTechForm* view = Open(4);
   ASSERT_NE(view, nullptr);
@@ -326,6 +356,32 @@ TEST_F(TechInputTest, BorderDragsResizeTheTwoPanes) {
   EXPECT_EQ(view->paneRect[1].bottom, pane1.top + 32);
 }
 
+// A border dragged at a person's pace past both panes' limits and back:
+// the guide follows without leaving lines behind, and the border ends where
+// the release is.
+TEST_F(TechInputTest, ABorderDraggedSlowlyPastItsLimitsAndBackEndsAtTheRelease) {
+  TTechForm* view = Open(4);
+  ASSERT_NE(view, nullptr);
+  const int x = Origin(view) + 100;
+  const RECT pane2 = view->paneRect[2], pane3 = view->paneRect[3];
+  MoveTo(view, x, pane2.bottom - 1);
+  const drive::WindowImage before = drive::GrabWindow(view->Handle());
+  Press(view, x, pane2.bottom - 1);
+  ASSERT_EQ(view->splitDrag, 3);
+  const int target = pane2.bottom - 15;
+  ASSERT_TRUE(drive::MoveInSteps(view->Handle(), {x, pane2.bottom - 1}, {x, pane2.top - 20}, 2));
+  ASSERT_TRUE(drive::MoveInSteps(view->Handle(), {x, pane2.top - 20}, {x, pane3.bottom + 20}, 2));
+  ASSERT_TRUE(drive::MoveInSteps(view->Handle(), {x, pane3.bottom + 20}, {x, target}, 1));
+  const drive::WindowImage during = drive::GrabWindow(view->Handle());
+  for (int y = view->paneRect[1].top; y < pane3.bottom; ++y)
+    if (y != target) ASSERT_EQ(during.Pixel(x + 50, y), before.Pixel(x + 50, y)) << "a guide left at " << y;
+  EXPECT_NE(during.Pixel(x + 50, target), before.Pixel(x + 50, target));
+  Release(view, x, target);
+  EXPECT_EQ(view->paneRect[2].bottom, target);
+  EXPECT_EQ(view->paneRect[3].top, target);
+  EXPECT_EQ(view->paneRect[3].bottom, pane3.bottom);
+}
+
 TEST_F(TechInputTest, RubberBandZoomsToItsSlots) {
   // A plot 600 pixels wide.
   TTechForm* view = Open(3, 16, 674);
@@ -338,8 +394,11 @@ TEST_F(TechInputTest, RubberBandZoomsToItsSlots) {
     const int x0 = Origin(view) + static_cast<int>((fromSlot - w.First() + 0.5) * w.SlotWidth());
     Press(view, x0, y);
     EXPECT_TRUE(view->zoomBand);
-    MoveTo(view, x0 + static_cast<int>(slots * w.SlotWidth()), y + 20);
-    Release(view, x0 + static_cast<int>(slots * w.SlotWidth()), y + 20);
+    // At a person's pace, past the end and back to it.
+    const POINT end{x0 + static_cast<int>(slots * w.SlotWidth()), y + 20};
+    EXPECT_TRUE(drive::MoveInSteps(view->Handle(), {x0, y}, {end.x + 30, end.y + 10}, 2));
+    EXPECT_TRUE(drive::MoveInSteps(view->Handle(), {end.x + 30, end.y + 10}, end, 2));
+    Release(view, end.x, end.y);
     EXPECT_FALSE(view->zoomBand);
   };
   // Ten slots inside the new follow window: 60 pixels a slot, level 28, still following.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "marketdata/hotkey_table.h"
+#include "platform/testing/input/drag.h"
 #include "platform/testing/process/app_pump.h"
 #include "shell/frame/window/service_standins.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
@@ -52,11 +53,10 @@ class TechLineGesturesTest : public TechLinesFixture {
     Press(at);
     Release(at);
   }
-  // Press, a move half-way and one to the end, release.
+  // Press, moves in handled steps of 2 pixels as a hand gives them, release.
   void Drag(POINT from, POINT to) {
     Press(from);
-    MoveTo(POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
-    MoveTo(to);
+    EXPECT_TRUE(drive::MoveInSteps(Chart(), from, to, 2));
     Release(to);
   }
   void Key(int vk) {

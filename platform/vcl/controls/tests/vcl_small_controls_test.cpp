@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -53,14 +54,16 @@ TEST(VclSplitter, DraggingResizesTheNeighbourWithinMinSize) {
   struct Case {
     TSplitter* splitter;
     TPanel* neighbour;
-    int by;  // mouse movement towards the left or the top
+    std::vector<int> by;  // where the mouse goes in turn, towards the left or the top
     int size;
   };
+  // Driven at a person's pace: each move of 2 pixels handled before the next.
   const Case cases[] = {
-      {form.Splitter1, form.Board, 40, 140},
-      {form.Splitter1, form.Board, -200, 30},            // MinSize
-      {form.Splitter1, form.Board, 1000, 400 - 3 - 30},  // leaves MinSize to the page
-      {form.Splitter2, form.Bottom, 20, 70},
+      {form.Splitter1, form.Board, {40}, 140},
+      {form.Splitter1, form.Board, {-200}, 30},            // MinSize
+      {form.Splitter1, form.Board, {1000}, 400 - 3 - 30},  // leaves MinSize to the page
+      {form.Splitter1, form.Board, {-1000, 1000, -200}, 400 - 3 - 30 - 200},  // both limits, then back
+      {form.Splitter2, form.Bottom, {20}, 70},
   };
   HWND hwnd = form.Handle();
   for (const Case& c : cases) {
@@ -68,14 +71,18 @@ TEST(VclSplitter, DraggingResizesTheNeighbourWithinMinSize) {
     c.splitter->OnMoved = [&](TObject*) { ++moved; };
     bool across = c.splitter->Align() == alRight;
     int x = c.splitter->Left() + 1, y = c.splitter->Top() + 1;
+    auto at = [&](int by) { return across ? POINT{x - by, y} : POINT{x, y - by}; };
     drive::MouseDown(hwnd, x, y);
     ASSERT_TRUE(drive::PumpUntil([&] { return GetCapture() == hwnd; }, kPumpMs));
-    drive::MouseMove(hwnd, across ? x - c.by / 2 : x, across ? y : y - c.by / 2);
-    drive::MouseMove(hwnd, across ? x - c.by : x, across ? y : y - c.by);
+    POINT last{x, y};
+    for (int by : c.by) {
+      ASSERT_TRUE(drive::MoveInSteps(hwnd, last, at(by), 2));
+      last = at(by);
+    }
     auto size = [&] { return across ? c.neighbour->Width() : c.neighbour->Height(); };
-    EXPECT_TRUE(drive::PumpUntil([&] { return size() == c.size; }, kPumpMs)) << "by " << c.by << " size " << size();
-    drive::MouseUp(hwnd, across ? x - c.by : x, across ? y : y - c.by);
-    EXPECT_TRUE(drive::PumpUntil([&] { return moved == 1; }, kPumpMs)) << "by " << c.by;
+    EXPECT_TRUE(drive::PumpUntil([&] { return size() == c.size; }, kPumpMs)) << "by " << c.by.back() << " size " << size();
+    drive::MouseUp(hwnd, last.x, last.y);
+    EXPECT_TRUE(drive::PumpUntil([&] { return moved == 1; }, kPumpMs)) << "by " << c.by.back();
     // The splitter stays against its neighbour.
     EXPECT_EQ(c.splitter->Neighbour(), c.neighbour);
   }

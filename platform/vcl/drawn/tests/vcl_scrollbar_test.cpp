@@ -2,8 +2,10 @@
 // position ends, and what a procedure subclassing its window sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -102,6 +104,28 @@ TEST_F(VclScrollBar, DraggingTheThumbTracksAndEndsWithThePosition) {
   EXPECT_EQ(gHooked, (std::vector<UINT>{WM_LBUTTONDOWN, WM_CAPTURECHANGED}));
   EXPECT_EQ(GetCapture(), nullptr);
   SetWindowLongPtrA(bar->Handle(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(gPrevious));
+}
+
+// The thumb dragged in 1-pixel steps past both ends, out of the bar, and
+// back: it tracks the pointer in order and ends where the pointer ends.
+TEST_F(VclScrollBar, AThumbDraggedSlowlyPastBothEndsAndBackEndsUnderThePointer) {
+  const int x = kThickness / 2, thumbMiddle = kThickness + 8;
+  ASSERT_TRUE(drive::DragInSteps(bar->Handle(),
+                                 {{x, thumbMiddle}, {x, thumbMiddle + 400}, {x - 60, -100}, {x, thumbMiddle + 74}}, 1));
+  ASSERT_GE(heard.size(), 3u);
+  int highest = 0, lowest = 99;
+  for (size_t i = 0; i + 2 < heard.size(); ++i) {
+    ASSERT_EQ(heard[i].code, scTrack) << i;
+    highest = std::max(highest, heard[i].pos);
+    lowest = std::min(lowest, heard[i].pos);
+    if (i > 0) EXPECT_NE(heard[i].pos, heard[i - 1].pos) << "a track without a move at " << i;
+  }
+  EXPECT_EQ(highest, 90);
+  EXPECT_EQ(lowest, 0);
+  EXPECT_NEAR(heard[heard.size() - 2].pos, 45, 1);
+  EXPECT_EQ(heard[heard.size() - 2].code, scPosition);
+  EXPECT_EQ(heard.back().code, scEndScroll);
+  EXPECT_NEAR(bar->Position(), 45, 1);
 }
 
 TEST_F(VclScrollBar, TheHandlerDecidesThePosition) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
 #include "platform/vcl/vcl.h"
@@ -336,18 +337,13 @@ TEST_F(VclGrid, HeaderDragsSizeAndMoveColumns) {
   form.Grid->SetCells(1, 5, "a5");
   form.Grid->SetColWidths(1, 40);
 
-  // Column 1's right edge is at x = 51 + 40.
-  drive::MouseDown(grid(), 91, 10);
-  drive::MouseMove(grid(), 121, 10);
-  drive::MouseUp(grid(), 121, 10);
-  EXPECT_TRUE(drive::PumpUntilIdle());
+  // Column 1's right edge is at x = 51 + 40; dragged at a person's pace
+  // past the column's left edge, where it has no width left, and back.
+  ASSERT_TRUE(drive::DragInSteps(grid(), {{91, 10}, {20, 10}, {121, 10}}, 1));
   EXPECT_EQ(form.Grid->ColWidths(1), 70);
 
   TPoint from = Inside(1, 0), to = Inside(3, 0);
-  drive::MouseDown(grid(), from.x, from.y);
-  drive::MouseMove(grid(), to.x, to.y);
-  drive::MouseUp(grid(), to.x, to.y);
-  EXPECT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(drive::DragInSteps(grid(), {{from.x, from.y}, {to.x + 300, to.y}, {to.x, to.y}}, 2));
   ASSERT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
   EXPECT_EQ(form.Grid->Cells(1, 0), "B");
   EXPECT_EQ(form.Grid->Cells(3, 0), "A");

@@ -213,7 +213,9 @@ TEST_F(OleDragTest, ATargetThatRefusesTheDataGetsNoDrop) {
   ASSERT_TRUE(drv::DragAndDrop(source_, 30, 30, targetChild_, 40, 30));
   EXPECT_EQ(gResult.hr, DRAGDROP_S_CANCEL);
   EXPECT_EQ(picky->calls, std::vector<std::string>{"enter"});
-  EXPECT_TRUE(target_->calls.empty());
+  // The window around the refusing child was passed over on the way, and left.
+  EXPECT_TRUE(target_->calls.empty() || target_->calls.back() == "leave");
+  EXPECT_EQ(target_->dropped, "");
   EXPECT_EQ(RevokeDragDrop(targetChild_), S_OK);
   EXPECT_EQ(RevokeDragDrop(targetChild_), DRAGDROP_E_NOTREGISTERED);
   picky->Release();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/title_buttons.h"
 #include "platform/win/winapi.h"
@@ -47,15 +50,16 @@ class WindowStyleTest : public ::testing::Test {
   }
   void TearDown() override { DestroyWindow(hwnd_); }
 
-  // The user drags the bottom-right corner by (dx, dy).
-  void DragCorner(int dx, int dy) {
+  // The user drags the bottom-right corner by (dx, dy), at a person's pace.
+  void DragCorner(int dx, int dy) { DragCorner(std::vector<POINT>{{dx, dy}}); }
+  // The same through each offset in turn (from where the press was) before the release.
+  void DragCorner(const std::vector<POINT>& offsets) {
     RECT r;
     GetClientRect(hwnd_, &r);
-    drv::MouseDown(hwnd_, r.right - 2, r.bottom - 2);
-    ASSERT_TRUE(drv::PumpUntilIdle());  // WM_NCLBUTTONDOWN starts the sizing
-    drv::MouseMove(hwnd_, r.right - 2 + dx, r.bottom - 2 + dy);
-    drv::MouseUp(hwnd_, r.right - 2 + dx, r.bottom - 2 + dy);
-    ASSERT_TRUE(drv::PumpUntilIdle());
+    // The corner stays at the window's top-left, so these stay the pointer's client points.
+    std::vector<POINT> path{{r.right - 2, r.bottom - 2}};
+    for (POINT d : offsets) path.push_back(POINT{r.right - 2 + d.x, r.bottom - 2 + d.y});
+    ASSERT_TRUE(drv::DragInSteps(hwnd_, path, 2));
   }
   SIZE WindowSize() const {
     RECT r;
@@ -68,21 +72,22 @@ class WindowStyleTest : public ::testing::Test {
 TEST_F(WindowStyleTest, UserSizingKeepsTheLimitsTheWindowGivesNow) {
   struct Step {
     bool restoredOnce;
-    int dx, dy;
+    std::vector<POINT> offsets;
     LONG width, height;  // of the window afterwards
   };
   SIZE start = WindowSize();
   const Step steps[] = {
-      {false, -250, -150, 150, 100},                // held at the first limits
-      {true, -100, -80, 80, 60},                    // the limits changed: asked again
-      {true, 40, 30, 120, 90},                      // growing is free
+      {false, {{-250, -150}}, 150, 100},              // held at the first limits
+      {true, {{-100, -80}}, 80, 60},                  // the limits changed: asked again
+      {true, {{40, 30}}, 120, 90},                    // growing is free
+      {true, {{-200, -200}, {30, 20}}, 150, 110},     // past the limits and back: the pointer's place
   };
   ASSERT_GT(start.cx, 150);
   for (const Step& s : steps) {
     SCOPED_TRACE(s.width);
     gRestoredOnce = s.restoredOnce;
     int asked = gLimitQuestions;
-    DragCorner(s.dx, s.dy);
+    DragCorner(s.offsets);
     EXPECT_GT(gLimitQuestions, asked);
     EXPECT_EQ(WindowSize().cx, s.width);
     EXPECT_EQ(WindowSize().cy, s.height);
