@@ -204,7 +204,8 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
 
 // "数据刷新" on one of two charts of the same series: the series both hold
 // is fetched again, so a damaged close is put right in both, and the day
-// file comes back.
+// and minute files come back, though the minutes were answered moments
+// before.
 TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   TTechForm* view = Open(0);
   ASSERT_NE(view, nullptr);
@@ -251,6 +252,7 @@ TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   view->ReloadData();
   EXPECT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
   EXPECT_TRUE(drive::PumpUntil([&] { return exists(CacheFile::kDayBars); }, kPatienceMs));
+  EXPECT_TRUE(drive::PumpUntil([&] { return exists(CacheFile::kMinutes); }, kPatienceMs));
   drive::PumpUntilIdle();
   for (TTechForm* chart : {view, other}) EXPECT_EQ(wrongCloses(chart), 0);
 }
