@@ -41,6 +41,7 @@
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
+#include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
 #include "views/quotelist/row_paging.h"
@@ -790,6 +791,8 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   const int rows = one->RowCount;
   one->DrawGrid1->SetRow(2);
   const WORD hidden = one->Rows[1].index;
+  ASSERT_NE(RowCode(one->Rows[1]), nullptr);
+  const std::string code = RowCode(one->Rows[1]);
   one->H1Click();
   EXPECT_EQ(one->RowCount, rows - 1);
   // The other list of the block drops the row at once.
@@ -798,7 +801,23 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   two->TabsChange(two->Tabs->TabIndex());
   EXPECT_EQ(two->RowCount, rows - 1);
   for (int i = 0; i < two->RowCount; ++i) EXPECT_NE(two->Rows[i].index, hidden);
+  // The file holds the code, and both lists of the page come back without
+  // the row after a restart.
+  const std::string blockName = one->CurrentBlock->name;
+  EXPECT_TRUE(HiddenListHolds(ReadHiddenCodes(blockName.c_str()), code.c_str()));
+  ASSERT_NE(Restart(), nullptr);
+  page = frame->Page();
+  ASSERT_EQ(page->Views().size(), 2u);
+  one = dynamic_cast<TReport*>(page->Views()[0]);
+  two = dynamic_cast<TReport*>(page->Views()[1]);
+  ASSERT_TRUE(one && two);
+  for (TReport* list : {one, two}) {
+    ASSERT_TRUE(drive::PumpUntil([&] { return list->Loaded; }, kBoundMs));
+    EXPECT_EQ(list->RowCount, rows - 1);
+    for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, hidden);
+  }
   two->W1Click();
+  EXPECT_FALSE(HiddenListHolds(ReadHiddenCodes(blockName.c_str()), code.c_str()));
   EXPECT_EQ(one->RowCount, rows) << "showing all in one list shows all in the other";
   one->TabsChange(one->Tabs->TabIndex());
   EXPECT_EQ(one->RowCount, rows);
