@@ -85,6 +85,17 @@ class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
     drive::PumpUntil([&] { return view && view->Loaded; }, kPatienceMs);
     return view;
   }
+  // A chart of `kind` of what `view` shows, beside it; null when none opened.
+  TMultiViewChild* Beside(TTechForm* view, int kind) {
+    page->SplitView(view, kSplitRight);
+    if (page->Views().size() != 2u) return nullptr;
+    TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
+    ViewRecord record;
+    SetViewAttrDefaults(kind, &record.attr);
+    record.attr.instrument = view->Attr.instrument;
+    if (kind == VIEW_KIND_KLINE) record.attr.period = view->Attr.period;
+    return page->ReplaceView(*blank->Cell(), record, true);
+  }
   // The server's bars of the instrument, oldest first.
   std::vector<BARDATA> ServerBars(size_t market) const {
     const std::vector<uint8_t> bytes = data_->DayBars(market, 0);
@@ -214,14 +225,7 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
 TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   TTechForm* view = Open(0);
   ASSERT_NE(view, nullptr);
-  page->SplitView(view, kSplitRight);
-  ASSERT_EQ(page->Views().size(), 2u);
-  TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-  record.attr.instrument = view->Attr.instrument;
-  record.attr.period = view->Attr.period;
-  auto* other = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  auto* other = dynamic_cast<TTechForm*>(Beside(view, VIEW_KIND_KLINE));
   ASSERT_NE(other, nullptr);
   const auto full = [](const TTechForm* chart) { return chart->barCount >= static_cast<DWORD>(kBarsPerAnswer); };
   ASSERT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
@@ -269,13 +273,7 @@ TEST_F(KLineServerTest, AReloadPutsRightTheMinutesAnIntradayChartShows) {
   TTechForm* view = Open(0);
   ASSERT_NE(view, nullptr);
   InstallCharts();
-  page->SplitView(view, kSplitRight);
-  ASSERT_EQ(page->Views().size(), 2u);
-  TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_TREND, &record.attr);
-  record.attr.instrument = view->Attr.instrument;
-  auto* trend = dynamic_cast<TRendForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  auto* trend = dynamic_cast<TRendForm*>(Beside(view, VIEW_KIND_TREND));
   ASSERT_NE(trend, nullptr);
   page->LayoutAll();
   const auto minutes = [&](int& count) {
