@@ -9,6 +9,7 @@
 #include "charts/trend/trend_rules.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
+#include "feed/requests/request_queue.h"
 #include "foundation/windows/own_messages.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/custom_messages.h"
@@ -483,6 +484,7 @@ void TRendForm::ReloadData() {
   if (!name || !IsSafeCacheCode(name->code)) return;
   for (CacheFile kind : {CacheFile::kTicks, CacheFile::kTrendHistory, CacheFile::kMinutes, CacheFile::kTickSummary})
     DeleteCacheFile(*s.table, kind, name->code);
+  gReqQueue.ForgetTicksAndTrades(name->code, Attr.instrument.market);
   Ticks.first = -1;
   ReloadAgents();
   ReloadHistoryDays();

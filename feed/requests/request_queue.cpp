@@ -374,6 +374,14 @@ bool TRequestQueue::IsTickRequestQueued(const char* code, int market) const {
          RecentTicksOrTrades(kReqTicks, code, market);
 }
 
+void TRequestQueue::ForgetTicksAndTrades(const char* code, int market) {
+  for (int i = 0; i < history_; ++i) {
+    REQINFO& r = At(i).request;
+    if ((r.Kind == kReqTicks || r.Kind == kReqTrades) && r.Market == market && SameCode(r.Code, code))
+      r.Kind = kReqRetired;
+  }
+}
+
 bool TRequestQueue::IsTradeRequestQueued(const char* code, int market) const {
   auto same = [&](const Entry& e) {
     return e.request.Kind == kReqTrades && e.request.Market == market && SameCode(e.request.Code, code);

@@ -81,6 +81,9 @@ class TRequestQueue {
   // Waiting, in flight, or (ticks, trades) completed less than kRecentMs ago.
   bool IsTickRequestQueued(const char* code, int market) const;
   bool IsTradeRequestQueued(const char* code, int market) const;
+  // The instrument's tick and minute files were deleted (a data reload): the
+  // answers that wrote them, however recent, no longer hold the next ask back.
+  void ForgetTicksAndTrades(const char* code, int market);
   // Waiting or in flight.
   bool IsTickSummaryQueued(const char* code, int market) const;
   bool IsHistoryRequestQueued(const char* code, int market, int period) const;

@@ -130,6 +130,11 @@ TEST_F(RequestQueueTest, TicksAskedAgainOnlyOnceASecondHasPassed) {
   EXPECT_FALSE(queue.IsTradeRequestQueued("cu01", 0));
   Queue(Ask(kReqTicks, "cu01", 3));  // completed 500 ms ago
   EXPECT_EQ(sent.size(), 1u);
+  // A data reload deleted the file that answer wrote: the next ask goes out.
+  queue.ForgetTicksAndTrades("cu02", 0);
+  EXPECT_TRUE(queue.IsTickRequestQueued("cu01", 0));
+  queue.ForgetTicksAndTrades("cu01", 0);
+  EXPECT_FALSE(queue.IsTickRequestQueued("cu01", 0));
   now += 1000;
   EXPECT_FALSE(queue.IsTickRequestQueued("cu01", 0));
   Queue(Ask(kReqTicks, "cu01", 4));

@@ -4,6 +4,7 @@
 
 #include "charts/series/series_instrument.h"
 #include "feed/link/normal_clnt.h"
+#include "feed/requests/request_queue.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
 #include "marketdata/agents/data_agent.h"
@@ -88,6 +89,7 @@ void TTechForm::ReloadData() {
   DeleteCacheFile(*own.table, BarCacheFile(Attr.period, Attr.periodN), name->code);
   DeleteCacheFile(*own.table, CacheFile::kMinutes, name->code);
   DeleteCacheFile(*own.table, CacheFile::kTickSummary, name->code);
+  gReqQueue.ForgetTicksAndTrades(name->code, Attr.instrument.market);
   for (COverlappedStock* o = overlays; o; o = o->next) {
     const SeriesInstrument s = DescribeInstrument(o->instrument);
     const STKNAME* overlay = GetInstrument(o->instrument);
@@ -96,6 +98,7 @@ void TTechForm::ReloadData() {
     if (!OverlayTicksReloaded(Attr.period)) continue;
     DeleteCacheFile(*s.table, CacheFile::kMinutes, overlay->code);
     DeleteCacheFile(*s.table, CacheFile::kTickSummary, overlay->code);
+    gReqQueue.ForgetTicksAndTrades(overlay->code, o->instrument.market);
     // Its minutes come again with its bars; a tick chart of it holds the rest.
     ReloadInstrumentAgents(o->instrument, kAgentTickSummary);
   }

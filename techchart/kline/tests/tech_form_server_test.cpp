@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "charts/install.h"
+#include "charts/trend/rend_form.h"
 #include "feed/replies/tests/data_server_tree.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/cache_records.h"
+#include "marketdata/agents/data_agent.h"
 #include "platform/testing/input/driver.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -56,6 +60,7 @@ class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
     host = nullptr;
     FreeDataAgents();
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
+    RegisterViewKind(VIEW_KIND_TREND, nullptr);
     gIndexManager.Clear();
     DataServerTree::TearDown();
   }
@@ -79,6 +84,17 @@ class KLineServerTest : public kxtest::DataServerTree<kxtest::ArrivalFrame> {
     auto* view = dynamic_cast<TTechForm*>(page->ReplaceView(*page->Views()[0]->Cell(), record, true));
     drive::PumpUntil([&] { return view && view->Loaded; }, kPatienceMs);
     return view;
+  }
+  // A chart of `kind` of what `view` shows, beside it; null when none opened.
+  TMultiViewChild* Beside(TTechForm* view, int kind) {
+    page->SplitView(view, kSplitRight);
+    if (page->Views().size() != 2u) return nullptr;
+    TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
+    ViewRecord record;
+    SetViewAttrDefaults(kind, &record.attr);
+    record.attr.instrument = view->Attr.instrument;
+    if (kind == VIEW_KIND_KLINE) record.attr.period = view->Attr.period;
+    return page->ReplaceView(*blank->Cell(), record, true);
   }
   // The server's bars of the instrument, oldest first.
   std::vector<BARDATA> ServerBars(size_t market) const {
@@ -204,18 +220,12 @@ TEST_F(KLineServerTest, AReloadDeletesTheCachedFilesAndFetchesAgain) {
 
 // "数据刷新" on one of two charts of the same series: the series both hold
 // is fetched again, so a damaged close is put right in both, and the day
-// file comes back.
+// and minute files come back, though the minutes were answered moments
+// before.
 TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   TTechForm* view = Open(0);
   ASSERT_NE(view, nullptr);
-  page->SplitView(view, kSplitRight);
-  ASSERT_EQ(page->Views().size(), 2u);
-  TMultiViewChild* blank = page->Views()[0] == view ? page->Views()[1] : page->Views()[0];
-  ViewRecord record;
-  SetViewAttrDefaults(VIEW_KIND_KLINE, &record.attr);
-  record.attr.instrument = view->Attr.instrument;
-  record.attr.period = view->Attr.period;
-  auto* other = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), record, true));
+  auto* other = dynamic_cast<TTechForm*>(Beside(view, VIEW_KIND_KLINE));
   ASSERT_NE(other, nullptr);
   const auto full = [](const TTechForm* chart) { return chart->barCount >= static_cast<DWORD>(kBarsPerAnswer); };
   ASSERT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
@@ -251,8 +261,47 @@ TEST_F(KLineServerTest, AReloadFetchesTheSeriesAnotherChartAlsoHolds) {
   view->ReloadData();
   EXPECT_TRUE(drive::PumpUntil([&] { return full(view) && full(other); }, kPatienceMs));
   EXPECT_TRUE(drive::PumpUntil([&] { return exists(CacheFile::kDayBars); }, kPatienceMs));
+  EXPECT_TRUE(drive::PumpUntil([&] { return exists(CacheFile::kMinutes); }, kPatienceMs));
   drive::PumpUntilIdle();
   for (TTechForm* chart : {view, other}) EXPECT_EQ(wrongCloses(chart), 0);
+}
+
+// "数据刷新" on a day chart beside an intraday chart of the instrument: the
+// minutes both show load again, so a damaged minute is put right in the
+// intraday chart too, and the minute file comes back.
+TEST_F(KLineServerTest, AReloadPutsRightTheMinutesAnIntradayChartShows) {
+  TTechForm* view = Open(0);
+  ASSERT_NE(view, nullptr);
+  InstallCharts();
+  auto* trend = dynamic_cast<TRendForm*>(Beside(view, VIEW_KIND_TREND));
+  ASSERT_NE(trend, nullptr);
+  page->LayoutAll();
+  const auto minutes = [&](int& count) {
+    count = 0;
+    return static_cast<TRADEREC*>(GetDataAgentSeries(trend->TrendAgentMinutes, count));
+  };
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    int count = 0;
+    return trend->Loaded && view->barCount >= static_cast<DWORD>(kBarsPerAnswer) && minutes(count) && count > 2;
+  }, kPatienceMs));
+  drive::PumpUntilIdle();
+  ASSERT_EQ(trend->TrendAgentMinutes, view->TrendAgentMinutes) << "both hold the one series";
+  int count = 0;
+  TRADEREC* held = minutes(count);
+  const DWORD close = held[1].close;  // the second minute of the day, which live quotes leave
+  held[1].close += 500;
+  const TMarketData& market = *gMarkets[0];
+  const std::string code = universe_.markets()[0].instruments[0].code;
+  char path[MAX_PATH];
+  CacheFilePath(market, CacheFile::kMinutes, code.c_str(), path, sizeof path);
+  ASSERT_NE(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+
+  gReloadThrottle = ReloadThrottle();
+  view->ReloadData();
+  EXPECT_TRUE(drive::PumpUntil([&] {
+    TRADEREC* shown = minutes(count);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && shown && count > 2 && shown[1].close == close;
+  }, kPatienceMs));
 }
 
 // The instrument code comes from the server: one with path parts must not

@@ -83,6 +83,12 @@ TEST_F(AlarmListTest, TheFiredAlarmsWindowFollowsDeletionsFromTheList) {
   list->BaseGrid->SetRow(2);
   list->BEraiseClick();
   EXPECT_EQ(reasons(), std::vector<std::string>{"超过价格上限"});
+  // The file keeps the list as the user left it, read again as the next run reads it.
+  engine->Save();
+  engine->Load();
+  ASSERT_EQ(engine->Alarms.GetCount(), 1);
+  EXPECT_TRUE(engine->Alarms.GetData()[0].instrument == STKPTR(1, 0, 0));
+  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, kTriggerAbove);
   list->BRemoveAllClick();
   EXPECT_EQ(reasons(), std::vector<std::string>{""});
 }

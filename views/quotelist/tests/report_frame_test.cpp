@@ -41,6 +41,7 @@
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/column_titles.h"
 #include "views/quotelist/flash.h"
+#include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
 #include "views/quotelist/row_paging.h"
@@ -134,12 +135,20 @@ class ReportFrameTest : public kxtest::FrameServerTest {
   }
   // Closes the frame as the user does, saying yes to its question, and logs
   // in again: a new run, which reads the schemes and the last page afresh.
+  // A page the user changed is saved under "报价" as the user names it in the
+  // save dialog, which otherwise waits for them.
   TReport* Restart() {
     platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
       boxes.push_back({text, caption, type});
       return IDYES;
     });
+    const auto chooser = gChoosePageName;
+    gChoosePageName = [](PageNameChoice& choice) {
+      std::snprintf(choice.page.name, sizeof choice.page.name, "%s", "报价");
+      return true;
+    };
     frame->Close();
+    gChoosePageName = chooser;
     EXPECT_TRUE(drive::PumpUntilIdle());
     EXPECT_FALSE(frame->Visible());
     delete frame;
@@ -691,6 +700,12 @@ TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
   block->market = 0;
   SetBlockName(*block, "Mine", kBlockNameSize - 1);
   for (int i = 0; i < 5; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
+  // In the user's set, as the block dialog's 新建 puts it.
+  BLOCKSET* set = gBlockGroup->FindLastUserBlockSet();
+  ASSERT_NE(set, nullptr);
+  block->setId = set->setId;
+  block->key = set->blockCount;
+  set->blockIds[set->blockCount++] = block->blockId;
   TReport* two = SecondList(one);
   ASSERT_NE(two, nullptr);
   for (TReport* list : {one, two}) ASSERT_TRUE(list->AppendBlockTab(block->blockId));
@@ -710,6 +725,25 @@ TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
     for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, deleted) << i;
   }
   EXPECT_EQ(one->DrawGrid1->Row(), 2);
+  // The blocks file holds the block without it: read again, as a new run
+  // or a new name table reads it, the block and both lists of it show the
+  // other four.
+  gBlockGroup->RebuildBlocks();
+  block = gBlockGroup->FindBlockByName("Mine");
+  ASSERT_NE(block, nullptr);
+  std::vector<WORD> kept;
+  for (int i = 0; i < block->memberCount; ++i) kept.push_back(block->members[i].instrument);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept.size(), 4u);
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), deleted), 0);
+  for (TReport* list : {one, two}) {
+    list->TabsChange(list->Tabs->TabIndex());
+    ASSERT_EQ(list->CurrentBlock, block);
+    std::vector<WORD> shown;
+    for (int i = 0; i < list->RowCount; ++i) shown.push_back(list->Rows[i].index);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, kept);
+  }
 }
 
 // "加入预警" is for the selected row's instrument: a list without rows offers
@@ -757,6 +791,8 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   const int rows = one->RowCount;
   one->DrawGrid1->SetRow(2);
   const WORD hidden = one->Rows[1].index;
+  ASSERT_NE(RowCode(one->Rows[1]), nullptr);
+  const std::string code = RowCode(one->Rows[1]);
   one->H1Click();
   EXPECT_EQ(one->RowCount, rows - 1);
   // The other list of the block drops the row at once.
@@ -765,7 +801,23 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
   two->TabsChange(two->Tabs->TabIndex());
   EXPECT_EQ(two->RowCount, rows - 1);
   for (int i = 0; i < two->RowCount; ++i) EXPECT_NE(two->Rows[i].index, hidden);
+  // The file holds the code, and both lists of the page come back without
+  // the row after a restart.
+  const std::string blockName = one->CurrentBlock->name;
+  EXPECT_TRUE(HiddenListHolds(ReadHiddenCodes(blockName.c_str()), code.c_str()));
+  ASSERT_NE(Restart(), nullptr);
+  page = frame->Page();
+  ASSERT_EQ(page->Views().size(), 2u);
+  one = dynamic_cast<TReport*>(page->Views()[0]);
+  two = dynamic_cast<TReport*>(page->Views()[1]);
+  ASSERT_TRUE(one && two);
+  for (TReport* list : {one, two}) {
+    ASSERT_TRUE(drive::PumpUntil([&] { return list->Loaded; }, kBoundMs));
+    EXPECT_EQ(list->RowCount, rows - 1);
+    for (int i = 0; i < list->RowCount; ++i) EXPECT_NE(list->Rows[i].index, hidden);
+  }
   two->W1Click();
+  EXPECT_FALSE(HiddenListHolds(ReadHiddenCodes(blockName.c_str()), code.c_str()));
   EXPECT_EQ(one->RowCount, rows) << "showing all in one list shows all in the other";
   one->TabsChange(one->Tabs->TabIndex());
   EXPECT_EQ(one->RowCount, rows);
@@ -781,8 +833,8 @@ TEST_F(ReportFrameTest, HidingReachesEveryListOfTheBlockAndShowingAllBringsThemB
 
 // Two lists of one block share its column scheme: a column dragged in
 // either is moved where the user put it in both at once, and both keep the
-// order the user made across a tab change, as does the scheme written at
-// shut-down.
+// order the user made across a tab change and, as the scheme file holds it,
+// across a restart.
 TEST_F(ReportFrameTest, AColumnMovedInOneListOfASchemeIsWhereTheUserPutItInEvery) {
   TReport* one = Start();
   ASSERT_NE(one, nullptr);
@@ -816,12 +868,21 @@ TEST_F(ReportFrameTest, AColumnMovedInOneListOfASchemeIsWhereTheUserPutItInEvery
   for (TReport* list : {one, two}) list->TabsChange(list->Tabs->TabIndex());
   EXPECT_EQ(titles(one), expected);
   EXPECT_EQ(titles(two), expected);
-  // The scheme the shut-down writes (and a new run reads) holds that order.
+  // The scheme the shut-down writes holds that order, and a new run reads
+  // it: both lists of the page come back with it.
   const int scheme = SchemeForBlock(one->CurrentBlock);
   std::vector<std::string> kept;
   for (size_t j = 0; j < expected.size(); ++j)
     kept.emplace_back(SchemeColumnTitle(SchemeField(scheme, static_cast<int>(j)), scheme));
   EXPECT_EQ(kept, expected);
+  ASSERT_NE(Restart(), nullptr);
+  ASSERT_EQ(frame->Page()->Views().size(), 2u);
+  for (TMultiViewChild* view : frame->Page()->Views()) {
+    auto* list = dynamic_cast<TReport*>(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(drive::PumpUntil([&] { return list->Loaded; }, kBoundMs));
+    EXPECT_EQ(titles(list), expected);
+  }
 }
 
 // A hide the user folder cannot take is told as the list's other unsaved
