@@ -3,7 +3,7 @@
 // fail the test that left them), message boxes and menus again fail the test that meets them
 // unanswered, the application's message loop runs again after a test ended it (closing the
 // main form ends it), the pointer is back at the screen's origin, and synthetic input follows no
-// other program's window.
+// other program's window. A top-level window the test opened and left shown fails the test.
 #pragma once
 
 namespace platform::testing {
