@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/process/memory.h"
 
@@ -25,6 +26,11 @@ constexpr SIZE_T kBlockTag = 0x4B58484541504B58ull;  // marks a live block of ou
 // twice the new size again.
 constexpr SIZE_T kLargeTag = 0x4B58484541504C58ull;
 constexpr SIZE_T kLargeBlockBytes = SIZE_T{1} << 20;
+// A zero-filled block has pages of its own from this size on: fresh pages
+// read as zero, so it costs only the pages its owner writes, where the C heap
+// would clear every byte of memory it hands out again (a fault each for pages
+// it gave back).
+constexpr SIZE_T kZeroMappedBytes = SIZE_T{64} << 10;
 constexpr SIZE_T kMaxBlockBytes = static_cast<SIZE_T>(-1) / 2 - sizeof(BlockHeader);
 
 // A distinct, never-dereferenced value for the process heap handle.
@@ -37,7 +43,10 @@ BlockHeader* HeaderOf(LPCVOID block) {
 
 LPVOID Payload(BlockHeader* header) { return header + 1; }
 
-bool Large(SIZE_T bytes) { return bytes >= kLargeBlockBytes; }
+// Whether a block of `bytes` asked with `flags` has pages of its own.
+bool Mapped(SIZE_T bytes, DWORD flags) {
+  return bytes >= kLargeBlockBytes || ((flags & HEAP_ZERO_MEMORY) && bytes >= kZeroMappedBytes);
+}
 
 // Before the header of a large block, at the start of its range.
 struct alignas(std::max_align_t) LargePrefix {
@@ -133,6 +142,29 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
   munmap(range, reserved);
 }
 
+// Zeroes the first `length` bytes of a kept range (whole pages): its pages in
+// memory are cleared in place, the others are dropped, so that they read as
+// zero when touched rather than being brought in only to be cleared.
+void ClearKeptPages(char* range, SIZE_T length) {
+  const SIZE_T page = PageSize();
+  const SIZE_T pages = length / page;
+  std::vector<unsigned char> resident(pages);
+  if (mincore(range, length, resident.data()) != 0) {
+    std::memset(range, 0, length);
+    return;
+  }
+  for (SIZE_T first = 0; first < pages;) {
+    const bool inMemory = resident[first] & 1;
+    SIZE_T end = first + 1;
+    while (end < pages && static_cast<bool>(resident[end] & 1) == inMemory) ++end;
+    char* from = range + first * page;
+    const SIZE_T bytes = (end - first) * page;
+    // A page left out (swapped) still holds its bytes; dropping it discards them.
+    if (inMemory || madvise(from, bytes, MADV_DONTNEED) != 0) std::memset(from, 0, bytes);
+    first = end;
+  }
+}
+
 // A kept range made `length` bytes accessible, all of them zero when `zero`;
 // null when there is none or it cannot be made so.
 char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
@@ -149,7 +181,7 @@ char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
     madvise(kept.range + length, kept.length - length, MADV_DONTNEED);
     mprotect(kept.range + length, kept.length - length, PROT_NONE);
   }
-  if (zero) std::memset(kept.range, 0, kept.length < length ? kept.length : length);
+  if (zero) ClearKeptPages(kept.range, kept.length < length ? kept.length : length);
   reserved = kept.reserved;
   return kept.range;
 }
@@ -214,17 +246,18 @@ LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
     return nullptr;
   }
   const SIZE_T total = sizeof(BlockHeader) + bytes;
-  void* raw = Large(bytes)                     ? MapBlock(bytes, flags & HEAP_ZERO_MEMORY)
+  const bool mapped = Mapped(bytes, flags);
+  void* raw = mapped                       ? MapBlock(bytes, flags & HEAP_ZERO_MEMORY)
               : (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, total)
-                                               : std::malloc(total);
+                                           : std::malloc(total);
   if (!raw) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   auto* header = static_cast<BlockHeader*>(raw);
   header->size = bytes;
-  header->tag = Large(bytes) ? kLargeTag : kBlockTag;
-  if (Large(bytes)) MarkPayloadEnd(header);
+  header->tag = mapped ? kLargeTag : kBlockTag;
+  if (mapped) MarkPayloadEnd(header);
   return Payload(header);
 }
 
@@ -241,7 +274,7 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) {
   }
   const SIZE_T oldSize = header->size;
   const bool large = header->tag == kLargeTag;
-  if (large != Large(bytes)) {
+  if (large != Mapped(bytes, flags)) {
     // Between the two kinds of block: a new block and a copy.
     auto* payload = static_cast<unsigned char*>(HeapAlloc(heap, flags, bytes));
     if (!payload) return nullptr;
