@@ -43,6 +43,8 @@ BlockHeader* HeaderOf(LPCVOID block) {
 
 LPVOID Payload(BlockHeader* header) { return header + 1; }
 
+bool Large(SIZE_T bytes) { return bytes >= kLargeBlockBytes; }
+
 // Whether a block of `bytes` asked with `flags` has pages of its own.
 bool Mapped(SIZE_T bytes, DWORD flags) {
   return bytes >= kLargeBlockBytes || ((flags & HEAP_ZERO_MEMORY) && bytes >= kZeroMappedBytes);
@@ -90,6 +92,8 @@ void* ReserveRange(SIZE_T reserved, SIZE_T length) {
 // Ranges of freed large blocks kept for the next ones, whose pages are in
 // place already: a new block of a size seen before then costs clearing its
 // bytes, not faulting fresh pages in, as the C heap reuses what it frees.
+// Smaller blocks with pages of their own (zero-filled ones) neither keep
+// their range nor take a kept one, which stay for the large blocks.
 struct KeptRange {
   char* range;
   SIZE_T reserved;
@@ -131,7 +135,7 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
   KeptRanges& kept = TheKeptRanges();
   {
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
+    if (Large(length) && kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
       kept.ranges[kept.count++] = {range, reserved, length};
       kept.bytes += length;
       MarkFreed(range, length);
@@ -190,7 +194,7 @@ BlockHeader* MapBlock(SIZE_T bytes, bool zero) {
   const SIZE_T length = MappedLength(bytes);
   if (length > static_cast<SIZE_T>(-1) / 4) return nullptr;
   SIZE_T reserved = 2 * length;
-  void* range = ReuseRange(length, zero, reserved);
+  void* range = Large(bytes) ? ReuseRange(length, zero, reserved) : nullptr;
   if (!range) range = ReserveRange(reserved, length);
   if (!range) return nullptr;
   static_cast<LargePrefix*>(range)->reserved = reserved;
