@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/process/application.h"
 #include "platform/win/winapi.h"
 
@@ -47,6 +48,7 @@ void BM_CrossProcessPostRoundTrip(benchmark::State& state) {
   wc.lpfnWndProc = BenchProc;
   wc.lpszClassName = "KxBenchDesktop";
   RegisterClassA(&wc);
+  SetOtherProgramsFilter(wc.lpszClassName, [](HWND, UINT msg, WPARAM) { return msg == kReady || msg == kPong; });
   HWND self = CreateWindowExA(0, "KxBenchDesktop", "bench", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                               nullptr);
   std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" peer " + std::to_string(reinterpret_cast<uintptr_t>(self));

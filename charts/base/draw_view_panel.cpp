@@ -104,7 +104,8 @@ void TDrawView::FormatQuoteItem(int type, char* text, int size, COLORREF& colour
       return;
     }
     case 2:
-      if (!q.last) return;
+      // No trade yet, or no previous close to change from: no change.
+      if (!q.last || !ref) return;
       PriceText(s, static_cast<double>(q.last) - static_cast<double>(ref), text, size);
       colour = VersusColour(q.last, ref);
       return;

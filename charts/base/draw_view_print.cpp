@@ -35,7 +35,7 @@ void TDrawView::Print() {
   RenderFlags = kRenderPending;
   try {
     TPrinter* printer = Printer();
-    const std::vector<uint32_t> pixels = W > 0 && H > 0 ? CaptureWindowAsShown(Handle(), W, H) : std::vector<uint32_t>{};
+    const std::vector<uint32_t> pixels = W > 0 && H > 0 ? CaptureWindowAsDrawn(Handle(), W, H) : std::vector<uint32_t>{};
     if (pixels.empty()) {
       ErrorBox(Handle(), "系统资源不足，打印失败。  ");
     } else {

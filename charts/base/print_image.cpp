@@ -37,29 +37,3 @@ std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int w
   }
   return out;
 }
-
-std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height) {
-  std::vector<uint32_t> pixels;
-  RECT place{};
-  if (width <= 0 || height <= 0 || !GetWindowRect(window, &place)) return pixels;
-  // The window's own device context holds only what the window painted
-  // itself; the screen's holds its child windows too.
-  HDC screen = GetDC(nullptr);
-  if (!screen) return pixels;
-  BITMAPINFO info = TopDownBitmapInfo(width, height);
-  void* bits = nullptr;
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = memory ? CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (bitmap && bits) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY)) {
-      const auto* p = static_cast<const uint32_t*>(bits);
-      pixels.assign(p, p + static_cast<size_t>(width) * height);
-    }
-    SelectObject(memory, old);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}

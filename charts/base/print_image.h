@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/drawing/window_pixels.h"
 #include "foundation/windows/bitmap_info.h"
 
 #include "platform/win/winapi.h"
@@ -27,8 +28,3 @@ PrintPlacement PlacePrint(int pageWidth, int pageHeight, int windowWidth, int wi
 // H x W image. A pixel is white when its colour is one of `whites`.
 std::vector<uint8_t> ClassifyForPrint(const std::vector<uint32_t>& pixels, int width, int height, bool rotated,
                                       const std::vector<COLORREF>& whites);
-
-// The window's pixels as they show on the screen (0x00RRGGBB, row after row,
-// W x H), the child windows over it included, such as the chart's quote
-// panel; empty when they cannot be had.
-std::vector<uint32_t> CaptureWindowAsShown(HWND window, int width, int height);

@@ -365,6 +365,7 @@ const TICKREC* _Tick::SetCursorAt(int x) {
   const int n = static_cast<int>(points.size());
   for (int k = 0; k < n; ++k) {
     if (points[k].x == x || (k > 0 && points[k - 1].x < x && x <= points[k].x)) {
+      if (!ticks || firstShown_ + k >= count) return nullptr;
       cursor = firstShown_ + k;
       cursorX = points[k].x;
       cursorY = points[k].y;

@@ -136,6 +136,7 @@ class TRendForm : public TDrawView {
   void CaptureFrame();
   bool DrawLiveAreas(HDC dc);
   void DrawTickChart(HDC dc, bool reload);
+  void FollowTickBuffer();
   void DrawQuoteHeader(HDC dc, int x);
   void DrawLoadProgress(HDC dc);
   void CopyChartToWindow();

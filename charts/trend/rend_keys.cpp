@@ -168,6 +168,7 @@ void TRendForm::StepMinute(bool right) {
 }
 
 void TRendForm::StepTick(bool right) {
+  FollowTickBuffer();
   if (Ticks.count <= 0) return;
   const int lastVisible = Ticks.end - 1;
   const int firstVisible = Ticks.FirstShown();
@@ -204,6 +205,7 @@ void TRendForm::CursorToEnd(bool last) {
     LinesShown = false;
   }
   if (Attr.viewFlags) {
+    FollowTickBuffer();
     if (Ticks.points.empty()) return;
     const size_t k = last ? Ticks.points.size() - 1 : 0;
     const POINT p = Ticks.points[k];

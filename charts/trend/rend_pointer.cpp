@@ -89,6 +89,7 @@ void TRendForm::FormMouseMove(int x, int y) {
 void TRendForm::TrackAt(int x, int y) {
   if (SideViewShown()) return;
   if (Attr.viewFlags & kTrendModeTicks) {
+    FollowTickBuffer();
     TrackTickPoint(x, y, Ticks.SetCursorAt(x), false);
     return;
   }

@@ -1,6 +1,7 @@
 // The tick chart's drawing into the off-screen bitmap: price grid over the
 // visible ticks, price and average lines with their time labels, volume
 // bars and the open-interest line.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +16,18 @@ constexpr int kTitleStrip = 18;
 constexpr int kTimeAxis = 16;
 constexpr int kFont06 = 5, kFont07 = 6, kFont16 = 15;
 }  // namespace
+
+// The series reads the agent's buffer in place, and a load may move or
+// shorten it between two paints: what the pointer and the keys read is laid
+// out again from the buffer as it is now, never from the one it had.
+void TRendForm::FollowTickBuffer() {
+  int n = 0;
+  const auto* ticks = static_cast<const TICKREC*>(GetDataAgentSeries(TrendAgentTicks, n));
+  if (ticks == Ticks.ticks && (ticks ? std::max(n, 0) : 0) == Ticks.count) return;
+  const SeriesInstrument s = Describe();
+  Ticks.SetTicks(ticks, n, s);
+  Ticks.Layout(s);
+}
 
 void TRendForm::DrawTickChart(HDC dc, bool reload) {
   const SeriesInstrument s = Describe();

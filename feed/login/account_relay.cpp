@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "feed/link/normal_clnt.h"
+#include "foundation/files/gbk_text.h"
 #include "feed/link/socket_watch.h"
 
 namespace {
@@ -113,14 +115,16 @@ DWORD WINAPI AccountRelayThread(LPVOID relayBuffer) {
 }
 
 const char* NextField(const char* text, char* destination, int size) {
-  const char* end = text;
-  while (*end && *end != '|') ++end;
-  int length = static_cast<int>(end - text);
-  if (length > size - 1) length = size - 1;
-  while (length > 0 && text[length - 1] == ' ') --length;
-  std::memcpy(destination, text, length);
-  destination[length] = 0;
-  return *end == '|' ? end + 1 : end;
+  const std::string_view rest(text);
+  const size_t bar = FindGbkByte(rest, '|');
+  const std::string_view field = rest.substr(0, bar);
+  if (size > 0) {
+    size_t length = WholeCharactersLength(field, static_cast<size_t>(size - 1));
+    while (length > 0 && field[length - 1] == ' ') --length;
+    std::memcpy(destination, text, length);
+    destination[length] = 0;
+  }
+  return bar == std::string_view::npos ? text + rest.size() : text + bar + 1;
 }
 
 int RunRelayedAccountCall(const std::function<void(int relayPort)>& callLibrary, const char* host, int port,

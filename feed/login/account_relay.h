@@ -47,9 +47,10 @@ DWORD WINAPI AccountRelayThread(LPVOID relayBuffer);
 // all (a peer trickling bytes cannot hold the reader past it).
 int ReceiveLine(SOCKET s, char* buffer, int size, DWORD timeoutMs);
 
-// Copies text up to the next '|' (or the end) into destination, at most
-// size - 1 characters, trailing blanks removed, terminated; returns the
-// position after the '|' (or the end).
+// Copies GBK text up to the next '|' that is a character of its own (not the
+// second byte of a double-byte character) or the end into destination: at
+// most size - 1 bytes of whole characters, trailing blanks removed,
+// terminated. Returns the position after that '|' (or the end).
 const char* NextField(const char* text, char* destination, int size);
 
 // How a relayed account call ended. 1 to 6 are the relay's RelayError.

@@ -65,11 +65,14 @@ void TForm_AddSrv::ButtonOkClick() {
   const char* refusal = nullptr;
   TXPEdit* offending = nullptr;
   // The settings file keeps no blanks around a value, and its list ends at
-  // the first empty name or address: a blank one would hide the servers after it.
-  if (EditName->Text().Trim().IsEmpty()) {
+  // the first empty name or address: a blank one would hide the servers after
+  // it. Both are kept as the file gives them back.
+  for (TXPEdit* edit : {EditName, EditAddress})
+    if (const AnsiString text = edit->Text(); text.Trim() != text) edit->SetText(text.Trim());
+  if (EditName->Text().IsEmpty()) {
     refusal = "服务器名称不能为空。  ";
     offending = EditName;
-  } else if (EditAddress->Text().Trim().IsEmpty()) {
+  } else if (EditAddress->Text().IsEmpty()) {
     refusal = "服务器地址不能为空。  ";
     offending = EditAddress;
   }

@@ -10,6 +10,7 @@
 #include "feed/login/proxy_settings.h"
 #include "feed/login/login_dialog_messages.h"
 #include "feed/login/session_credentials.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/profile_value.h"
 #include "foundation/windows/own_messages.h"
 #include "foundation/windows/place_control.h"
@@ -93,8 +94,9 @@ void DrawBuiltInBanner(TBitmap* banner) {
   canvas->TextOut(kBannerTextLeft, (kBannerHeight - size.cy) / 2, kBannerTitle);
 }
 
+// At most maxLength bytes of whole characters.
 void CopyCut(char* target, const AnsiString& text, int maxLength) {
-  const int length = text.Length() < maxLength ? text.Length() : maxLength;
+  const size_t length = WholeCharactersLength(std::string_view(text.c_str(), text.Length()), static_cast<size_t>(maxLength));
   std::memcpy(target, text.c_str(), length);
   target[length] = 0;
 }

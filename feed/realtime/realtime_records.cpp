@@ -22,6 +22,7 @@ DWORD gClockLateNight = 0;
 MessageRequestHook gRealtimeMessageRequest = nullptr;
 NewsRightHook gNewsRightCheck = nullptr;
 AdviceMergeHook gAdviceMerge = nullptr;
+ClockMovedHook gClockMoved = nullptr;
 TraceHook gRealtimeTrace = nullptr;
 
 namespace {
@@ -228,6 +229,7 @@ void ApplyClockRecord(WORD minuteOfDay) {
   gClock = (gClock & ~kPackTimeBits) | hour << kPackHourShift | minute << kPackMinuteShift;
   for (int m = 0; m < gMarketCount; ++m)
     if (TMarketData* table = MarketAt(m)) table->SetMarketTime(gClock);
+  if (gClockMoved) gClockMoved();
   if (gMainFrameWnd) PostMessageA(gMainFrameWnd, WM_QUOTE_UPDATE, kQuoteUpdateClock, minuteOfDay);
 }
 

@@ -57,6 +57,11 @@ extern NewsRightHook gNewsRightCheck;
 using AdviceMergeHook = void (*)(const char* path, const BYTE* records, int count);
 extern AdviceMergeHook gAdviceMerge;
 // Receives the feed's trace texts (GBK); they are not shown to the user.
+// Runs after a clock record moved gClock and the market clocks, before the
+// records after it, so that a trading-day roll the new clock makes due comes
+// before the new day's quotes.
+using ClockMovedHook = void (*)();
+extern ClockMovedHook gClockMoved;
 using TraceHook = void (*)(const char* text);
 extern TraceHook gRealtimeTrace;
 void RealtimeTrace(const char* text);

@@ -127,6 +127,8 @@ int DispatchReply(const INFOHEAD& head, const BYTE* body, int length, char* erro
   }
   if (length <= 0 || !body) return 0;
   const ReplyPart part{head, body, length, errorText};
+  // The handler tells the main frame, whose windows may ask for more at once.
+  if (part.Last()) gReqQueue.ReplyArriving();
   handler(part);
   if (part.Last() && gReqQueue.CompleteRequest(head) == 1) RequestNewsList(false, 0);
   return 0;

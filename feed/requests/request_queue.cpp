@@ -1,6 +1,7 @@
 #include "feed/requests/request_queue.h"
 
 #include <cstring>
+#include <optional>
 
 #include "marketdata/custom_messages.h"
 #include "feed/link/normal_clnt.h"
@@ -9,6 +10,7 @@
 #include "foundation/files/packtime.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/news_index.h"
+#include "platform/win/process/change_guard.h"
 
 TRequestQueue gReqQueue;
 
@@ -156,6 +158,7 @@ bool TRequestQueue::GiveUpStale(DWORD now) {
 }
 
 void TRequestQueue::QueueRequest(REQINFO& request) {
+  platform::ChangeScope scope(changing_);
   if (ExpectedReply(request.Kind) == 0) {
     ReleaseRequest(request);
     return;
@@ -164,7 +167,7 @@ void TRequestQueue::QueueRequest(REQINFO& request) {
   const DWORD now = Now();
   // A reply may still come for a request given up; matched by order it would
   // complete the wrong request, so the link starts afresh.
-  if (GiveUpStale(now) && hooks_.closeLink) hooks_.closeLink();
+  if (!replyArriving_ && GiveUpStale(now) && hooks_.closeLink) hooks_.closeLink();
   if (inFlight_ + waiting_ >= kCapacity) {
     ReleaseRequest(request);
     return;
@@ -297,34 +300,46 @@ void TRequestQueue::PumpRequests() {
 }
 
 int TRequestQueue::CompleteRequest(const INFOHEAD& head) {
-  RetireEmpty();
+  // The notices go out once the queue is whole again: a chart told of a
+  // refused day asks for the next one at once, and that request may give up
+  // stale ones and close the link.
+  bool newsListRefused = false;
+  std::optional<TrendDayRefusal> trendDayRefused;
   int result = 0;
-  if (inFlight_ > 0) {
-    Entry& entry = At(history_);
-    const REQINFO& r = entry.request;
-    const BYTE expected = ExpectedReply(r.Kind);
-    if (head.type == kMsgServerNotice && expected == 15 && r.SubKind == kNewsList && gNewsIndex.fetching) {
-      gNewsIndex.fetching = 0;
-      if (gMainFrameWnd) PostMessage(gMainFrameWnd, WM_DATA_ARRIVED, kNewsListRefused, 0);
-    }
-    if (head.type == kMsgServerNotice && r.Kind == kReqTrendDay && gMainFrameWnd) {
-      int market = r.Market;
-      if (STKNAME* name = LookupInstrument(r.Code, market, false)) {
-        TrendDayRefusal refusal{STKPTR(market, 0, name->index), r.Value};
-        SendMessage(gMainFrameWnd, WM_DATA_ARRIVED, kTrendDayRefused, reinterpret_cast<LPARAM>(&refusal));
+  {
+    platform::ChangeScope scope(changing_);
+    replyArriving_ = false;
+    RetireEmpty();
+    if (inFlight_ > 0) {
+      Entry& entry = At(history_);
+      const REQINFO& r = entry.request;
+      const BYTE expected = ExpectedReply(r.Kind);
+      if (head.type == kMsgServerNotice && expected == 15 && r.SubKind == kNewsList && gNewsIndex.fetching) {
+        gNewsIndex.fetching = 0;
+        newsListRefused = true;
+      }
+      if (head.type == kMsgServerNotice && r.Kind == kReqTrendDay) {
+        int market = r.Market;
+        if (STKNAME* name = LookupInstrument(r.Code, market, false))
+          trendDayRefused = TrendDayRefusal{STKPTR(market, 0, name->index), r.Value};
+      }
+      if (head.type == kMsgServerNotice || head.type == expected) {
+        entry.time = Now();
+        result = head.type == 15 && r.Market == 0 && r.Data == 0 && r.SubKind == 0;
+        RetireFront();
       }
     }
-    if (head.type == kMsgServerNotice || head.type == expected) {
-      entry.time = Now();
-      result = head.type == 15 && r.Market == 0 && r.Data == 0 && r.SubKind == 0;
-      RetireFront();
-    }
+    PumpRequests();
   }
-  PumpRequests();
+  if (newsListRefused && gMainFrameWnd) PostMessage(gMainFrameWnd, WM_DATA_ARRIVED, kNewsListRefused, 0);
+  if (trendDayRefused && gMainFrameWnd)
+    SendMessage(gMainFrameWnd, WM_DATA_ARRIVED, kTrendDayRefused, reinterpret_cast<LPARAM>(&*trendDayRefused));
   return result;
 }
 
 void TRequestQueue::ResetRequestQueue() {
+  platform::ChangeScope scope(changing_);
+  replyArriving_ = false;
   AnyNewestFirst(Region::kWaiting, [](const Entry& e) {
     ReleaseRequest(const_cast<Entry&>(e).request);
     return false;
@@ -333,6 +348,8 @@ void TRequestQueue::ResetRequestQueue() {
 }
 
 void TRequestQueue::RestartLink() {
+  platform::ChangeScope scope(changing_);
+  replyArriving_ = false;
   int resent = 0;
   for (int i = history_; i < history_ + inFlight_; ++i) {
     const BYTE kind = At(i).request.Kind;

@@ -15,6 +15,7 @@
 
 #include "feed/link/infohead.h"
 #include "feed/requests/reqinfo.h"
+#include "platform/win/process/change_guard.h"
 
 class TRequestQueue {
  public:
@@ -34,7 +35,8 @@ class TRequestQueue {
     // failure (the link is closed). Without one, no link is open.
     std::function<int(const REQINFO&)> send;
     // Closes the request link after a send failure or a give-up; by default
-    // the request client's OnClose, which reports the loss for reconnection.
+    // the request client's OnClose, which posts the loss for reconnection.
+    // Called while the queue is being changed: it must not change the queue.
     std::function<void()> closeLink;
     // True when the instrument's quote snapshot is already held; by default
     // none is.
@@ -52,8 +54,14 @@ class TRequestQueue {
   // pointers are cleared), also when it drops the request. Kinds the queue
   // does not carry are ignored.
   void QueueRequest(REQINFO& request);
+  // Before the last part of a reply is handled: its handler's notices may
+  // queue requests, which then give up none (the oldest in flight is the one
+  // being answered) until CompleteRequest has matched the reply.
+  void ReplyArriving() { replyArriving_ = true; }
   // After the last part of every reply. 1 when the reply completed the news
-  // list request for all news types, else 0.
+  // list request for all news types, else 0. A refusal's notice to the main
+  // frame goes out once the queue is whole again, so whoever it reaches may
+  // queue requests.
   int CompleteRequest(const INFOHEAD& head);
   // Empties the queue, releasing what waiting requests own.
   void ResetRequestQueue();
@@ -63,7 +71,10 @@ class TRequestQueue {
   // is forgotten. Nothing is sent until the next Resume.
   void RestartLink();
   // Sends what waits, as far as the window allows (after a link opened).
-  void Resume() { PumpRequests(); }
+  void Resume() {
+    platform::ChangeScope scope(changing_);
+    PumpRequests();
+  }
   // Weights fetched before this moment are outdated and may be asked again.
   void MarkTradingDayChange();
 
@@ -123,6 +134,8 @@ class TRequestQueue {
   int history_ = 0;
   int inFlight_ = 0;
   int waiting_ = 0;
+  platform::ChangeGuard changing_{"request queue"};
+  bool replyArriving_ = false;
   bool dayChangeMarked_ = false;
   DWORD dayChangeTime_ = 0;
 };

@@ -321,10 +321,17 @@ void TIndexEditorDlg::RefuseName(const char* text) {
 }
 
 void TIndexEditorDlg::Button1Click() {
-  const AnsiString name = Edit1->Text();
+  // A new name is kept without blanks at its ends, so that the menus that
+  // list it and the look-ups of what they list agree on it; an existing
+  // indicator keeps its stored name as it is.
+  AnsiString name = Edit1->Text();
+  char stored[sizeof index_.name];
   if (Edit1->Enabled()) {
+    name = name.Trim();
+    if (name != Edit1->Text()) Edit1->SetText(name);
     if (name.IsEmpty()) return RefuseName("请指定指标的名称。  ");
-    if (gIndexManager.FindIndex(name.c_str())) return RefuseName("指标名称已被占用，请使用其它名称。  ");
+    CopyGbkField(stored, sizeof stored, name.c_str(), static_cast<size_t>(name.Length()));
+    if (gIndexManager.FindIndex(stored)) return RefuseName("指标名称已被占用，请使用其它名称。  ");
   }
   if (!TestFormula()) return;
   CopyGbkField(index_.name, sizeof index_.name, name.c_str(), static_cast<size_t>(name.Length()));

@@ -193,7 +193,13 @@ void TIndexManagerDlg::NewGroupClick() {
   TInputTextDlg input(this);
   input.Setup("新建指标分组", "请输入指标分组名称:", nullptr, 0, kGroupNameChars);
   while (input.ShowModal() == mrOk) {
-    const AnsiString name = input.Edit1->Text();
+    // Kept without blanks at its ends, so that the menus show it as it is
+    // found; a name of blanks only names nothing.
+    const AnsiString name = input.Edit1->Text().Trim();
+    if (name.IsEmpty()) {
+      Box("请指定指标分组的名称。  ", "错误", MB_OK | MB_ICONWARNING);
+      continue;
+    }
     if (gIndexManager.FindGroup(name.c_str())) {
       Box("同名的指标分组已经存在。  ", "错误", MB_OK | MB_ICONWARNING);
       continue;

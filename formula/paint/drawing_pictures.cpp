@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/gbk_text.h"
 #include "platform/win/text/crt.h"
 
 namespace {
@@ -46,7 +47,8 @@ bool PicturePath(const CZtIndexDraw& drawing, char* path, size_t size) {
 
 bool IsPlainPictureName(const char* name) {
   if (!name || !*name) return false;
-  if (std::strpbrk(name, "\\/:")) return false;
+  // "/" and ":" are never the second byte of a double-byte character; "\\" may be.
+  if (std::strpbrk(name, "/:") || FindGbkByte(name, '\\') != std::string_view::npos) return false;
   return std::strstr(name, "..") == nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include "formula/language/gbk_cut.h"
 #include "formula/language/indicator.h"
+#include "formula/store/index_manager.h"
 
 namespace {
 
@@ -18,4 +19,9 @@ std::string IndicatorMenuCaption(const CZtIndex& index) {
   const size_t length =
       GbkPrefixLength(index.description, strnlen(index.description, sizeof index.description), kDescriptionCut);
   return std::string(name) + std::string(index.description, length);
+}
+
+const CZtIndex* ListedIndicator(int position, const char* caption) {
+  const CZtIndex* index = gIndexManager.IndexAt(position);
+  return index && caption && IndicatorMenuCaption(*index) == caption ? index : nullptr;
 }

@@ -21,10 +21,10 @@ std::string Trimmed(const char* text) {
 }
 
 // Digits, plain or grouped in thousands ("68500", "68,500"): one to three
-// digits before the first comma and exactly three after each, so that a
-// comma typed for a point ("3,5") or a slip ("68,50") is no number rather
-// than a number ten or a hundred times off. The digits alone are appended
-// to `digits`.
+// digits before the first comma, not led by a zero, and exactly three after
+// each, so that a comma typed for a point ("3,5", "0,500") or a slip
+// ("68,50") is no number rather than a number ten, a hundred or a thousand
+// times off. The digits alone are appended to `digits`.
 bool GroupedDigits(const std::string& s, std::string& digits) {
   if (s.empty()) return false;
   const bool grouped = s.find(',') != std::string::npos;
@@ -33,6 +33,7 @@ bool GroupedDigits(const std::string& s, std::string& digits) {
   for (char c : s) {
     if (c == ',') {
       if (run == 0 || run > 3 || (!firstGroup && run != 3)) return false;
+      if (firstGroup && digits[digits.size() - run] == '0') return false;
       firstGroup = false;
       run = 0;
       continue;
@@ -108,4 +109,66 @@ std::string PlainNumberText(double value) {
     if (fixed.back() == '.') fixed.pop_back();
   }
   return fixed;
+}
+
+namespace {
+
+// `significant` digits of the value (at least 1) written out in full, the
+// zeros an exponent stands for included, trailing zeros of the fraction
+// dropped.
+std::string FullDigits(double value, int significant) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*e", significant - 1, value);
+  const std::string s = text;
+  const size_t e = s.find('e');
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  std::string digits;
+  for (size_t i = 0; i < e; ++i)
+    if (IsDigit(s[i])) digits += s[i];
+  std::string out = value < 0 ? "-" : "";
+  const int point = exponent + 1;  // digits before the point
+  if (point <= 0) {
+    out += "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  } else if (static_cast<size_t>(point) >= digits.size()) {
+    out += digits + std::string(static_cast<size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
+  }
+  if (out.find('.') != std::string::npos) {
+    out.erase(out.find_last_not_of('0') + 1);
+    if (out.back() == '.') out.pop_back();
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string StoredNumberText(float value) {
+  if (!std::isfinite(value)) return PlainNumberText(value);
+  if (value == 0) return "0";
+  // Nine significant digits tell every float apart.
+  constexpr int kFloatDigits = 9;
+  std::string text;
+  for (int significant = 1; significant <= kFloatDigits; ++significant) {
+    text = FullDigits(value, significant);
+    double back = 0;
+    if (ReadTypedDecimal(text.c_str(), back) && static_cast<float>(back) == value) break;
+  }
+  return text;
+}
+
+bool FinerThanTick(const char* typed, int decimals) {
+  const std::string s = Trimmed(typed);
+  const size_t point = s.find('.');
+  if (point == std::string::npos) return false;
+  const size_t kept = point + 1 + static_cast<size_t>(std::max(decimals, 0));
+  for (size_t i = kept; i < s.size(); ++i)
+    if (s[i] != '0') return true;
+  return false;
+}
+
+std::string FinerThanTickText(const char* typed, int decimals) {
+  const int d = std::max(decimals, 0);
+  const std::string tick = d == 0 ? "1" : "0." + std::string(static_cast<size_t>(d - 1), '0') + "1";
+  return "“" + Trimmed(typed) + "”不是最小价位" + tick + "的整数倍。  ";
 }

@@ -26,3 +26,17 @@ std::string NotANumberText(const char* typed);
 // (5, 0.5, 3.29999995231628), written without an exponent so that
 // ReadTypedDecimal reads it back: 5e-05 shows as 0.00005.
 std::string PlainNumberText(double value);
+
+// The shortest text that ReadTypedDecimal reads back, through a float, as
+// the stored value, without an exponent: 450.04f shows as 450.04, 0.1f as
+// 0.1, 49.995f as 49.995, 1e-05f as 0.00001.
+std::string StoredNumberText(float value);
+
+// Whether a number ReadTypedDecimal took from `typed` is finer than a price
+// of `decimals` decimals can be: a digit other than 0 past the last of them
+// ("68500.5" for whole-number prices; "68500.50" is fine at one decimal).
+bool FinerThanTick(const char* typed, int decimals);
+
+// What a dialog says of a price typed finer than the tick of `decimals`
+// decimals: the text, trimmed, in quotes, and the tick (1, 0.01).
+std::string FinerThanTickText(const char* typed, int decimals);

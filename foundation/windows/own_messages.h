@@ -1,7 +1,8 @@
 // The program's own window messages (WM_USER and up) are notices between its
 // parts: their values describe this program's state, and many carry its
-// addresses. Another program may send only the few its receivers name; every
-// other own message from another program is refused by its receiver.
+// addresses. Another program may send only the few its receivers name
+// (TWinControl::TakesFromOtherPrograms); the platform drops every other one
+// before any window sees it, and the receivers refuse them again here.
 #pragma once
 
 #include "platform/win/winapi.h"

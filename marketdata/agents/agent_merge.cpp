@@ -33,6 +33,15 @@ void AddToSides(CDataAgent& agent, BYTE side, float volume) {
   }
 }
 
+// The lots a quote adds to the sides: what traded since the volume the
+// series stood at. A quote that stands for several trades (a feed pushing at
+// its own pace, the first quote of a new link) carries the last one's lots
+// alone as its current lots; the sides must still add up to the day's volume.
+float LotsSince(const STKREAL& quote, float volumeBefore) {
+  const float grown = quote.volume - volumeBefore;
+  return grown > quote.currentVolume ? grown : quote.currentVolume;
+}
+
 void MergeTick(int index, const STKREAL& quote, DWORD changeBits, TickSeries which) {
   CDataAgent* agent = DataAgentAt(index);
   AgentMarket m{};
@@ -40,6 +49,7 @@ void MergeTick(int index, const STKREAL& quote, DWORD changeBits, TickSeries whi
   if (agent->count >= agent->capacity || !GetAgentMarket(agent->instrument, m)) return;
   auto* ticks = static_cast<TICKREC*>(agent->records);
   const bool hadTicks = agent->count > 0;
+  const float volumeBefore = agent->cumulativeVolume;
   // A quote whose day volume has not grown is no new trade, except on the
   // markets whose volume may stand still.
   if (hadTicks && agent->cumulativeVolume >= quote.volume && !m.admitsFlatVolume) return;
@@ -70,7 +80,7 @@ void MergeTick(int index, const STKREAL& quote, DWORD changeBits, TickSeries whi
       agent->priceVolumeSum += t.volume * static_cast<float>(t.price);
       agent->volumeSum += t.volume;
     }
-    AddToSides(*agent, t.side, t.volume);
+    AddToSides(*agent, t.side, std::max(t.volume, LotsSince(quote, volumeBefore)));
   }
   agent->cumulativeVolume = std::max(agent->cumulativeVolume, quote.volume);
   ++agent->count;
@@ -133,6 +143,7 @@ void MergeTickIntoMinuteAgent(int index, const STKREAL& quote, DWORD changeBits)
   const float last = static_cast<float>(quote.last);
   float levelChange = 0;
   const int countBefore = agent->count;
+  const float volumeBefore = countBefore > 0 ? r[countBefore - 1].volume : 0;
 
   if (agent->count == e + 1) {
     TRADEREC& record = r[e];
@@ -188,12 +199,13 @@ void MergeTickIntoMinuteAgent(int index, const STKREAL& quote, DWORD changeBits)
   if (m.type == 2 && e >= 1 && levelChange > quote.currentVolume && gCacheRequester) {
     gCacheRequester->RequestTrades(agent->instrument.market, agent->instrument.index, agent->requestId);
   }
-  if (quote.currentVolume > 0) {
+  const float traded = LotsSince(quote, volumeBefore);
+  if (traded > 0) {
     if (!sumsAmount) {
-      agent->priceVolumeSum += quote.currentVolume * last;
-      agent->volumeSum += quote.currentVolume;
+      agent->priceVolumeSum += traded * last;
+      agent->volumeSum += traded;
     }
-    AddToSides(*agent, SideOf(changeBits), quote.currentVolume);
+    AddToSides(*agent, SideOf(changeBits), traded);
   }
   // The count jumps over flat minutes: reload when it crosses the mark, once.
   const int mark = agent->capacity - kReloadMargin;

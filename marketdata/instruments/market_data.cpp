@@ -72,6 +72,7 @@ TMarketData::TMarketData(int marketNumber, const MKINFO& info)
     rollDates[c] = marketTime;
     if (!IsClassDayOver(c)) PrevDay(rollDates[c]);
   }
+  UpdateClassMinuteIndex();
 }
 
 TMarketData::~TMarketData() {

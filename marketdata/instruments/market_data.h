@@ -65,7 +65,11 @@ class TMarketData {
   // Clock minute of a trading-minute index; the inverse of ElapsedTradingMinutes
   // for every index below minutes-per-day, larger indexes giving the last minute.
   int ClockMinuteOfIndex(int index, int cls) const;
-  // Stores ElapsedTradingMinutes(clockMinute) in each class's elapsedMinute.
+  // Stores in each class's elapsedMinute the trading-minute index of the day
+  // its quotes stand for: the day begun at its last roll (rollMinute + 2 of
+  // the roll date), counted from the roll on the market clock, so that
+  // sessions past midnight that belong to it count; the day's last index once
+  // it closed, a day after the roll, and at weekends.
   void UpdateClassMinuteIndex();
   // Sets the market time (gClock shifted by the hour offset) and clock minute,
   // then the classes' minute indexes.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/windows/place_control.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/text_buffer.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/dialogs/shell_box.h"
@@ -98,14 +99,18 @@ void TPageMngr::RefuseName() {
 }
 
 void TPageMngr::ChooseForSave() {
-  const AnsiString text = Edit1->Text();
+  // The name is kept as the list shows it: without blanks at its ends.
+  const AnsiString text = Edit1->Text().Trim();
+  if (text != Edit1->Text()) Edit1->SetText(text);
   if (text.IsEmpty()) {
     ShellBox("请指定页面文件的名称。  ", "未命名", MB_OK | MB_ICONWARNING);
     RefuseName();
     return;
   }
   std::memset(&result_, 0, sizeof result_);
-  AnsiStringToBuffer(std::string_view(text.c_str(), text.Length()), result_.name, sizeof result_.name);
+  const std::string_view typed(text.c_str(), text.Length());
+  AnsiStringToBuffer(typed.substr(0, WholeCharactersLength(typed, sizeof result_.name - 1)), result_.name,
+                     sizeof result_.name);
   const int row = ListBox1->ItemIndex();
   selectedRow_ = row >= 0 && row < gPageCount ? row : -1;
   if (selectedRow_ < 0) {

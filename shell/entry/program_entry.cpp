@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/data_paths.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/shell/ole.h"
@@ -42,9 +43,9 @@ bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_F
 bool HandOverToUpdater(const char* programPath, const EntryServices& services) {
   if (GetPrivateProfileIntA("Update", "Result", 0, kUpdateIni) != 1 || !FileExists(kCopier)) return false;
   char commandLine[kModulePathSize + 64];
-  const char* slash = std::strrchr(programPath, '\\');
-  if (slash) {
-    std::snprintf(commandLine, sizeof commandLine, ".\\filecopy.exe -start:%s", slash + 1);
+  const size_t slash = FindLastGbkByte(programPath, '\\');
+  if (slash != std::string_view::npos) {
+    std::snprintf(commandLine, sizeof commandLine, ".\\filecopy.exe -start:%s", programPath + slash + 1);
   } else {
     std::snprintf(commandLine, sizeof commandLine, "%s", kCopier);
   }
@@ -61,7 +62,7 @@ void WarnWhenLow(const char* folder, ULONGLONG minimum, const char* text, const 
   std::snprintf(drive, sizeof drive, "%s", folder);
   if (GetVolumePathNameA(folder, drive, sizeof drive)) {
     const size_t length = std::strlen(drive);
-    if (length > 1 && drive[length - 1] == '\\') drive[length - 1] = 0;
+    if (length > 1 && FindLastGbkByte(drive, '\\') == length - 1) drive[length - 1] = 0;
   }
   char message[kModulePathSize + 128];
   std::snprintf(message, sizeof message, "%s%s", drive, text);
@@ -145,7 +146,8 @@ int ProgramEntry(const EntryServices& services) {
     MessageBoxA(nullptr, kPathTooDeep, "错误", kErrorBox);
     return 0;
   }
-  if (char* slash = std::strrchr(programPath, '\\')) {
+  if (const size_t at = FindLastGbkByte(programPath, '\\'); at != std::string_view::npos) {
+    char* slash = programPath + at;
     const char kept = slash[1];
     slash[1] = 0;
     SetCurrentDirectoryA(programPath);

@@ -1,5 +1,8 @@
 #include "shell/frame/main_frame.h"
 
+#include "platform/vcl/controls/other_programs.h"
+#include "shell/frame/window/outside_messages.h"
+
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/quote_change_ring.h"
 #include "feed/link/realdata_clnt.h"
@@ -62,6 +65,7 @@ void RequestMessagesOfClass(int messageClass) { RequestRealtimeMessages(static_c
 
 TMFrame::TMFrame(TComponent* owner) : TForm(owner) {
   gMainFrame = this;
+  TakeFromOtherPrograms(this, FrameTakesFromOtherPrograms);
   BuildComponents();
   BuildMenuBar();
   AttachHandlers();
@@ -152,6 +156,9 @@ void TMFrame::InstallHooks() {
   gNewsRightCheck = FrameNewsRight;
   gRealtimeMessageRequest = RequestMessagesOfClass;
   gAdviceMerge = MergeAdviceIntoCache;
+  gClockMoved = [] {
+    if (gMainFrame) gMainFrame->Links().Beat().CheckTradingDay();
+  };
   gAutoSavePage = [] { return gMainFrame && gMainFrame->N17->Checked(); };
 }
 
@@ -161,6 +168,7 @@ void TMFrame::RemoveHooks() {
   gNewsRightCheck = nullptr;
   gRealtimeMessageRequest = nullptr;
   gAdviceMerge = nullptr;
+  gClockMoved = nullptr;
   gAutoSavePage = nullptr;
   if (gRebuildPageMenu) {
     gRebuildPageMenu = nullptr;

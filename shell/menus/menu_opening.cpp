@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kZoomCommand = 40;
-constexpr int kIndicatorNameWidth = 16;
 // "不除权(&R)", "前复权", "后复权" by the chart's ex-rights mode.
 constexpr const char* kAdjustmentItems[3] = {"N41", "N42", "N43"};
 
@@ -59,6 +58,7 @@ void TMFrame::AttachMenuOpening() {
     MenuItem("P1")->SetVisible(!kline || !chart.spread);
     TMenuItem* list = MenuItem("N18");
     list->Clear();
+    int position = 0;
     for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
       auto* sub = new TMenuItem(this);
       sub->SetCaption(group->name);
@@ -66,6 +66,7 @@ void TMFrame::AttachMenuOpening() {
       for (CZtIndex* index = group->first; index; index = index->next) {
         auto* item = new TMenuItem(this);
         item->SetCaption(IndicatorMenuCaption(*index).c_str());
+        item->Tag = position++;
         item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
         sub->Add(item);
       }
@@ -88,8 +89,6 @@ bool TMFrame::ActiveChartState(ChartMenuState& state) {
 void TMFrame::RefreshIndex(TMenuItem* item) {
   CommandView* active = commands_ ? commands_->ActiveView() : nullptr;
   if (!active || active->Kind() != VIEW_KIND_KLINE) return;
-  char name[kIndicatorNameWidth + 1] = {};
-  std::strncpy(name, item->Caption().c_str(), kIndicatorNameWidth);
-  for (int i = kIndicatorNameWidth - 1; i >= 0 && (name[i] == ' ' || name[i] == 0); --i) name[i] = 0;
-  active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(name));
+  if (const CZtIndex* index = ListedIndicator(item->Tag, item->Caption().c_str()))
+    active->Run(kCmdSelectIndicator, reinterpret_cast<LPARAM>(index->name));
 }

@@ -235,9 +235,10 @@ void TMultiViewMain::CloseView(TMultiViewChild* view) {
   if (!leaf || leaf->parent == &tree_.root()) return;
   // Activated as a click does: the frame's tools then follow the kind of view now active.
   if (view == active_ && views_.size() > 1) (view == views_[0] ? views_[1] : views_[0])->Activate();
+  // The view hears of its close once the page is laid out without it.
   const bool wasMaximised = view == maximised_;
   MVNODE* parent = tree_.CloseLeaf(leaf);
-  DeleteCell(view);
+  RemoveFromViewList(view);
   if (wasMaximised) {
     maximised_ = nullptr;
     for (TMultiViewChild* v : views_) v->SetVisible(true);
@@ -245,6 +246,7 @@ void TMultiViewMain::CloseView(TMultiViewChild* view) {
   } else if (parent) {
     tree_.LayoutNode(*parent, true, true, *this);
   }
+  DeleteCell(view);
   Invalidate();
 }
 

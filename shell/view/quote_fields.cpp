@@ -83,9 +83,13 @@ bool Field(const Instrument& s, int id, void* result) {
       return Put(result, 1.0);
     }
     case 14: {
+      // A last price of 0 is no trade yet: the instrument has no change to
+      // compare, and a reference without a trade (or without a previous
+      // close) has not changed.
+      if (q.last == 0) return false;
       const STKREAL& first = s.market->quotes[0];
-      if (first.prevClose == 0) return Put(result, 0.0);
-      return Put(result, ChangePercent(q) - ChangePercent(first));
+      const double reference = first.last != 0 && first.prevClose != 0 ? ChangePercent(first) : 0.0;
+      return Put(result, ChangePercent(q) - reference);
     }
     case 15: return s.info && s.info->balancePrice != 0 && Price(result, s.info->balancePrice, s.divisor);
     case 16: return s.info && s.info->side == 0 && Price(result, s.info->longProfitPrice, s.divisor);
@@ -135,7 +139,9 @@ DWORD GetQuoteField(DWORD instrument, int id, void* result) {
   Instrument s{};
   if (!Find(instrument, s)) return 0;
   const STKREAL& q = *s.quote;
-  if (q.last == 0 && (id == 10 || id == 11)) return 0;
+  // No trade yet, or no previous close to change from: no change.
+  if ((q.last == 0 || q.prevClose == 0) && id == 10) return 0;
+  if (q.last == 0 && id == 11) return 0;
   if (q.prevClose == 0 && (id == 11 || id == 12 || id == 14)) {
     Put(result, 0.0);
     return 0;

@@ -529,7 +529,25 @@ alt_f12_then_left_moves_the_chart() {
   key Escape
 }
 
-scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10)
+# A second program finds the program's windows as any program would
+# (EnumWindows, then down the children) and posts, then sends, each of them a
+# seeded share (KX_E2E_SWEEP_SHARE per thousand, 2) of the numbers from
+# WM_USER to 0x7FFF with values and addresses of its own: the program is alive
+# and still answers (still_answers). What the other program did is in the work
+# folder's sweep.txt.
+other_program_messages() {
+  local peer="$build/platform/kx_desktop_peer" seed=${KX_E2E_SEED:-94}
+  [ -x "$peer" ] || fail "$peer is missing; build it" || return 1
+  echo "e2e: other_program_messages: KX_E2E_SEED=$seed"
+  # The program's desktop lies under its runtime folder: the other program looks there.
+  XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+    timeout 600 "$peer" --sweep "$program" "$seed" "${KX_E2E_SWEEP_SHARE:-2}" > "$work/sweep.txt" 2>&1 ||
+    fail "the other program did not get through ($(tail -n 1 "$work/sweep.txt"))" || return 1
+  alive || fail "the program ended" || return 1
+  still_answers
+}
+
+scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10 other_program_messages)
 
 # segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
 # segment from (X0, Y0) to (X1, Y1) (the frame's coordinates, its ends left

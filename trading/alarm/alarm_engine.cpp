@@ -35,6 +35,43 @@ constexpr char kOrdersNotSaved[] = "条件单文件 %s 无法写入，对条件�
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
+// A fired alarm as its file names it, with its fired state.
+struct FiredAlarm {
+  std::vector<BYTE> record;
+  DWORD triggerBits;
+  SYSTEMTIME triggerTime;
+};
+
+std::vector<BYTE> FileRecordOf(const AlarmData& alarm, const InstrumentNaming& naming) {
+  std::vector<BYTE> bytes = BuildAlarmFile(&alarm, 1, 0, naming);
+  return {bytes.begin() + kAlarmHeaderSize, bytes.end()};
+}
+
+std::vector<FiredAlarm> FiredAlarmsOf(const EArray<AlarmData>& alarms, const InstrumentNaming& naming) {
+  std::vector<FiredAlarm> fired;
+  for (int i = 0; i < alarms.GetCount(); ++i) {
+    const AlarmData& alarm = alarms.GetData()[i];
+    if (alarm.triggerBits) fired.push_back({FileRecordOf(alarm, naming), alarm.triggerBits, alarm.triggerTime});
+  }
+  return fired;
+}
+
+// Each reloaded alarm that is one that had fired (the same file record) takes
+// that alarm's fired state, each fired one given once.
+void KeepFired(EArray<AlarmData>& alarms, std::vector<FiredAlarm>& fired, const InstrumentNaming& naming) {
+  for (int i = 0; i < alarms.GetCount() && !fired.empty(); ++i) {
+    AlarmData& alarm = alarms.GetData()[i];
+    const std::vector<BYTE> record = FileRecordOf(alarm, naming);
+    for (auto it = fired.begin(); it != fired.end(); ++it) {
+      if (it->record != record) continue;
+      alarm.triggerBits = it->triggerBits;
+      alarm.triggerTime = it->triggerTime;
+      fired.erase(it);
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 AlarmServices DefaultAlarmServices() {
@@ -123,6 +160,9 @@ void TAlarmEngine::Load() {
 
 void TAlarmEngine::LoadLists() {
   listsShort_ = false;
+  // Fired alarms stay fired through a reload (a new login's name tables):
+  // fired items do not alarm again until the day is new.
+  std::vector<FiredAlarm> fired = FiredAlarmsOf(Alarms, services_.naming);
   Alarms.RemoveAll();
   AlarmsChanged();
   std::vector<BYTE> bytes;
@@ -140,6 +180,7 @@ void TAlarmEngine::LoadLists() {
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
     }
     for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
+    KeepFired(Alarms, fired, services_.naming);
     unfoundAlarms_ = contents.unfound;
   }
   Deals.RemoveAll();

@@ -2,7 +2,6 @@
 // update meets. Alarms are found through an index by instrument, so that a
 // quote costs the alarms of its own instrument only.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -20,13 +19,13 @@ DWORD KeyOfInstrument(STKPTR instrument) { return (static_cast<DWORD>(instrument
 
 // Limits and triggers are floats, which hold most typed prices only to about
 // seven digits (450.04 is kept as 450.0400085, 3.86 as 3.8599999): a price
-// meets a limit within the float's own rounding, so that 450.04 meets 450.04,
-// while a limit finer than the instrument's ticks keeps its place between
-// them (49.995 is not met by 49.99). A limit not set is NaN, which no
-// comparison meets.
-double Slack(float limit) { return std::fabs(static_cast<double>(limit)) * FLT_EPSILON; }
-bool AtOrAbove(double value, float limit) { return value >= limit - Slack(limit); }
-bool AtOrBelow(double value, float limit) { return value <= limit + Slack(limit); }
+// is rounded to a float as the limit was and then compared exactly, so that
+// 450.04 meets 450.04, a price a tick short of a limit never meets it however
+// large the price, and a limit finer than the instrument's ticks keeps its
+// place between them (49.995 is not met by 49.99). A limit not set is NaN,
+// which no comparison meets.
+bool AtOrAbove(double value, float limit) { return static_cast<float>(value) >= limit; }
+bool AtOrBelow(double value, float limit) { return static_cast<float>(value) <= limit; }
 
 // The limits of an armed alarm that the quote meets.
 DWORD LimitsMet(const AlarmData& alarm, const STKREAL& quote, DWORD divisor) {

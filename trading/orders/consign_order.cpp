@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "trading/orders/client_lookup.h"
 
 namespace {
@@ -33,8 +34,8 @@ bool ConsignClient::Load() {
     return false;
   }
   std::memcpy(folder, exe, sizeof folder);
-  char* slash = std::strrchr(folder, '\\');
-  if (slash) *slash = 0;
+  const size_t slash = FindLastGbkByte(folder, '\\');
+  if (slash != std::string_view::npos) folder[slash] = 0;
   return folder[0] != 0;
 }
 

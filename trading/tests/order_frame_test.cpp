@@ -175,7 +175,7 @@ TEST_F(OrderFrameTest, BarAndWizardOrdersReachTheClientOnce) {
     TDealForm wizard(frame, engine);
     wizard.SetInstrument(0, instrument);
     wizard.UpDown7->SetPosition(4);
-    wizard.Edit14->SetText("0.01");
+    wizard.Edit14->SetText("1");  // at or above: met by any price
     wizard.CheckBox3->SetChecked(true);
     wizard.UpDown10->SetPosition(2);
     wizard.UpDown11->SetPosition(5);

@@ -8,6 +8,7 @@
 
 #include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
+#include "marketdata/instruments/instrument_lookup.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/dialogs/modal_showing.h"
 #include "shell/frame/window/service_standins.h"
@@ -278,17 +279,37 @@ bool TDealForm::TypedLots(TXPEdit* edit, WORD& lots) {
   return false;
 }
 
-bool TDealForm::TypedValue(TXPEdit* edit, float& value) {
+bool TDealForm::TypedValue(TXPEdit* edit, float& value, int decimals) {
   double typed = 0;
   const AnsiString text = edit->Text();
-  if (ReadTypedDecimal(text.c_str(), typed)) {
+  const auto modified = modifiedTexts_.find(edit);
+  const bool asShown = modified != modifiedTexts_.end() && modified->second == text.c_str();
+  if (!ReadTypedDecimal(text.c_str(), typed)) {
+    Warn(NotANumberText(text.c_str()).c_str());
+  } else if (decimals != kNoTick && !asShown && FinerThanTick(text.c_str(), decimals)) {
+    // A price between two ticks would be met a tick away from what was typed.
+    Warn(FinerThanTickText(text.c_str(), decimals).c_str());
+  } else {
     // Past a float's range the value is infinite, which the range check refuses.
     value = static_cast<float>(typed);
     return true;
   }
-  Warn(NotANumberText(text.c_str()).c_str());
   if (edit->Visible() && edit->Enabled()) edit->SetFocus();
   return false;
+}
+
+int TDealForm::TickDecimals(int first, int last) const {
+  int decimals = kNoTick;
+  for (int slot = first; slot <= last; ++slot) {
+    if (!GetInstrument(slots_[slot])) return kNoTick;
+    decimals = std::max(decimals, InstrumentDecimals(slots_[slot]));
+  }
+  return decimals;
+}
+
+void TDealForm::ShowStored(TXPEdit* edit, float value) {
+  modifiedTexts_[edit] = StoredNumberText(value);
+  edit->SetText(modifiedTexts_[edit].c_str());
 }
 
 int TDealForm::Room() const {
@@ -327,6 +348,7 @@ bool TDealForm::SavePendingOnQuestion() {
 }
 
 void TDealForm::ResetPage(int page) {
+  modifiedTexts_.clear();
   auto first = [](std::initializer_list<TXPComboBox*> boxes) {
     for (TXPComboBox* box : boxes) box->SetItemIndex(0);
   };
@@ -450,9 +472,10 @@ void TDealForm::Button3Click() {
     deal.openClose1 = static_cast<SHORT>(ComboBox3->ItemIndex());
     deal.priceSource = static_cast<SHORT>(ComboBox4->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox5->ItemIndex());
-    if (!TypedValue(Edit14, deal.triggerValue)) return;
+    const int decimals = TickDecimals(0, 0);
+    if (!TypedValue(Edit14, deal.triggerValue, decimals)) return;
     deal.orderPriceMode = static_cast<SHORT>(ComboBox6->ItemIndex());
-    if (!TypedValue(Edit15, deal.orderPrice)) return;
+    if (!TypedValue(Edit15, deal.orderPrice, decimals)) return;
     deal.confirm = CheckBox2->Checked() ? 1 : 0;
     deal.batch = CheckBox3->Checked() ? 1 : 0;
     if (deal.lots1 == 0) return Warn("请指定手数。  ");
@@ -477,9 +500,11 @@ void TDealForm::Button3Click() {
     deal.side2 = static_cast<SHORT>(ComboBox11->ItemIndex());
     deal.openClose2 = static_cast<SHORT>(ComboBox12->ItemIndex());
     deal.compare = static_cast<SHORT>(ComboBox13->ItemIndex());
-    if (!TypedValue(Edit20, deal.triggerValue)) return;
+    // A spread and its adjustment in yuan are prices of the finer leg.
+    const int decimals = TickDecimals(2, 3);
+    if (!TypedValue(Edit20, deal.triggerValue, decimals)) return;
     deal.orderPriceMode = static_cast<SHORT>(ComboBox14->ItemIndex());
-    if (!TypedValue(Edit21, deal.orderPrice)) return;
+    if (!TypedValue(Edit21, deal.orderPrice, decimals)) return;
     deal.confirm = CheckBox4->Checked() ? 1 : 0;
     if (deal.lots1 == 0 && deal.lots2 == 0) return Warn("请指定手数。  ");
     if (deal.triggerValue < 0) return Warn("价差不能小于0。  ");
@@ -548,6 +573,7 @@ void TDealForm::Button6Click() {
     PageControl1->SetActivePage(Pages[copy.kind]);
     ResetPage(copy.kind);
   }
+  modifiedTexts_.clear();
   if (copy.kind == kDealPrice) {
     SetInstrument(0, copy.instrument1);
     ComboBox2->SetItemIndex(copy.side1);
@@ -556,8 +582,9 @@ void TDealForm::Button6Click() {
     ComboBox5->SetItemIndex(copy.compare);
     ComboBox6->SetItemIndex(copy.orderPriceMode);
     UpDown7->SetPosition(copy.lots1);
-    Edit14->SetText(PlainNumberText(copy.triggerValue).c_str());
-    Edit15->SetText(copy.orderPriceMode == 2 ? PlainNumberText(copy.orderPrice).c_str() : "0");
+    ShowStored(Edit14, copy.triggerValue);
+    if (copy.orderPriceMode == 2) ShowStored(Edit15, copy.orderPrice);
+    else Edit15->SetText("0");
     Edit15->SetVisible(copy.orderPriceMode == 2);
     CheckBox3->SetChecked(copy.batch != 0);
     CheckBox3Click();
@@ -575,9 +602,10 @@ void TDealForm::Button6Click() {
     ComboBox14->SetItemIndex(copy.orderPriceMode);
     UpDown12->SetPosition(copy.lots1);
     UpDown13->SetPosition(copy.lots2);
-    Edit20->SetText(PlainNumberText(copy.triggerValue).c_str());
+    ShowStored(Edit20, copy.triggerValue);
     Edit21->SetEnabled(copy.orderPriceMode == 1);
-    Edit21->SetText(copy.orderPriceMode == 1 ? PlainNumberText(copy.orderPrice).c_str() : "0");
+    if (copy.orderPriceMode == 1) ShowStored(Edit21, copy.orderPrice);
+    else Edit21->SetText("0");
     CheckBox4->SetChecked(copy.confirm != 0);
   }
   pending_ = copy;

@@ -4,6 +4,8 @@
 // Dealed.dat, a help text per page and the disclaimer. It places nothing.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "controls/xp/xp_button.h"
@@ -98,8 +100,16 @@ class TDealForm : public TForm {
   // whole number from 0 to kMaxDealLots.
   bool TypedLots(TXPEdit* edit, WORD& lots);
   // The number typed into `edit` (an empty edit reads as 0): false, after
-  // saying so and putting the focus there, unless it is a decimal number.
-  bool TypedValue(TXPEdit* edit, float& value);
+  // saying so and putting the focus there, unless it is a decimal number and,
+  // for a price of `decimals` decimals (kNoTick: none), no finer than its
+  // tick. A text the edit was filled with by "修改" is taken as it stands.
+  static constexpr int kNoTick = -1;
+  bool TypedValue(TXPEdit* edit, float& value, int decimals = kNoTick);
+  // The decimals of the prices of the legs in `first`..`last` (the finest),
+  // kNoTick when one is not in the name tables.
+  int TickDecimals(int first, int last) const;
+  // Fills `edit` with a stored value as "修改" shows it.
+  void ShowStored(TXPEdit* edit, float value);
   void OpenArea(TXPButton* opened);
   void CloseArea();
   void FillRows(const std::vector<ShownDeal>& rows);
@@ -116,6 +126,8 @@ class TDealForm : public TForm {
   TAlarmEngine* engine_;
   STKPTR slots_[6];
   DealData pending_{};
+  // The texts "修改" filled the edits with, by edit, until the page is reset.
+  std::map<const TXPEdit*, std::string> modifiedTexts_;
   // The armed orders of the trigger list, one per row; empty while the
   // placed-orders list is shown.
   std::vector<ShownDeal> shown_;

@@ -31,17 +31,15 @@ bool FileThere(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The limit in `decimals` decimals, or in as many more as it needs to read
-// back as itself: a limit typed finer than the instrument's ticks (49.995),
-// or lots with a fraction, stays what it is when the dialog is left with OK.
+// The limit in `decimals` decimals when that reads back as itself, else the
+// shortest text that does: a limit typed finer than the instrument's ticks
+// (49.995), or lots with a fraction, stays what it is when the dialog is left
+// with OK.
 std::string LimitEditText(float value, int decimals) {
-  constexpr int kMostDecimals = 6;
-  std::string text;
-  for (int d = std::clamp(decimals, 0, kMostDecimals); d <= kMostDecimals; ++d) {
-    text = FormatDecimals(value, d);
-    if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == value) break;
-  }
-  return text;
+  const std::string text = FormatDecimals(value, decimals);
+  double back = 0;
+  if (ReadTypedDecimal(text.c_str(), back) && static_cast<float>(back) == value) return text;
+  return StoredNumberText(value);
 }
 
 }  // namespace
@@ -79,7 +77,8 @@ TModifyAlert::TModifyAlert(TComponent* owner, const AlarmData& alarm) : TForm(ow
     Edits[row]->SetEnabled(false);
     const float value = FieldOf(alarm_, row);
     if (IsSet(value)) {
-      Edits[row]->SetText(LimitEditText(value, row < 2 ? decimals : 0).c_str());
+      shown_[row] = LimitEditText(value, row < 2 ? decimals : 0);
+      Edits[row]->SetText(shown_[row].c_str());
       Edits[row]->SetEnabled(true);
       CheckBoxes[row]->SetChecked(true);
     }
@@ -142,6 +141,14 @@ void TModifyAlert::Button1Click() {
     const AnsiString text = Edits[row]->Text();
     if (!ParseThreshold(text.c_str(), value)) {
       Box(NotANumberText(text.c_str()).c_str(), "错误", MB_OK | MB_ICONERROR);
+      return;
+    }
+    // A price limit typed finer than the instrument's ticks would be met a
+    // tick away from what was typed; one kept so from before stays as shown.
+    const bool price = row < 2 && GetInstrument(alarm_.instrument);
+    const int decimals = InstrumentDecimals(alarm_.instrument);
+    if (price && text.c_str() != shown_[row] && FinerThanTick(text.c_str(), decimals)) {
+      Box(FinerThanTickText(text.c_str(), decimals).c_str(), "错误", MB_OK | MB_ICONERROR);
       return;
     }
     FieldOf(result, row) = value;

@@ -3,6 +3,8 @@
 // the record back through Alarm(); the caller arms and stores it.
 #pragma once
 
+#include <string>
+
 #include "controls/xp/xp_button.h"
 #include "controls/xp/xp_check_box.h"
 #include "controls/xp/xp_edits.h"
@@ -38,6 +40,7 @@ class TModifyAlert : public TForm {
  private:
   int Box(const char* text, const char* caption, UINT type);
   AlarmData alarm_;
+  std::string shown_[5];  // each limit's text as the dialog opened with it
 };
 
 // "加入预警(&A)" of the lists and charts: a new alarm for the instrument,

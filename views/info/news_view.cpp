@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/vcl/controls/other_programs.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/realtime_records.h"
 #include "feed/requests/request_operations.h"
@@ -58,6 +59,8 @@ const std::vector<TMsgForm*>& TMsgForm::Views() { return LiveViews(); }
 
 TMsgForm::TMsgForm(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
     : TChildView(page, cellData, history), buffer_(kNewsBufferItems) {
+  // Other programs may select a news type and item.
+  TakeFromOtherPrograms(this, [](UINT msg, WPARAM) { return msg == WM_NEWS_SELECT; });
   if (record) {
     Attr = record->attr;
   } else {

@@ -1,7 +1,10 @@
 #include "views/info/support_window.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "foundation/files/gbk_text.h"
 #include "shell/dialogs/modal_flag.h"
 
 std::string SupportPageAddress() {
@@ -15,7 +18,15 @@ std::string SupportPageAddress() {
   const DWORD n = GetFullPathNameA((".\\" + file).c_str(), sizeof full, full, nullptr);
   if (n == 0 || n >= sizeof full) return "about:blank";
   std::string address = "file://";
-  for (const char* p = full; *p; ++p) address += *p == '\\' ? '/' : *p;
+  const std::string_view path(full);
+  for (size_t at = 0; at < path.size();) {
+    const size_t step = GbkCharLength(path, at);
+    if (step == 1 && path[at] == '\\')
+      address += '/';
+    else
+      address.append(path.substr(at, step));
+    at += step;
+  }
   if (query) address += query;
   return address;
 }

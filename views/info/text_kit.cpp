@@ -1,10 +1,12 @@
 #include "views/info/text_kit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "formula/language/gbk_cut.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/replace_file.h"
 #include "marketdata/theme.h"
 #include "platform/win/shell/rich_edit.h"
@@ -99,11 +101,11 @@ bool IsSecondClick(DWORD& lastClick, DWORD now) {
 }
 
 std::string SaveAsFileName(const std::string& chosen) {
-  for (size_t i = chosen.size(); i > 0; --i) {
-    if (chosen[i - 1] == '\\' || chosen[i - 1] == '/') break;
-    if (chosen[i - 1] == '.') return chosen;
-  }
-  return chosen + ".txt";
+  // The second byte of a double-byte character may be that of "\\".
+  size_t name = 0;
+  for (const char separator : {'\\', '/'})
+    if (const size_t at = FindLastGbkByte(chosen, separator); at != std::string::npos) name = std::max(name, at + 1);
+  return chosen.find('.', name) != std::string::npos ? chosen : chosen + ".txt";
 }
 
 bool SaveLines(const char* path, TStrings* lines) {

@@ -289,8 +289,11 @@ void TAdjTitle::Edit2Change() {
 }
 
 void TAdjTitle::Edit4Change() {
-  if (filling_ || Edit4->Text().Length() == 0) return;
-  CutGbk(Edit4->Text().c_str(), kSchemeNameBytes, Schemes[Current].name, sizeof Schemes[Current].name);
+  // The settings file gives a name back without blanks at its ends: the tab
+  // shows it so, and blanks only name nothing (the name stays as it was).
+  const AnsiString name = Edit4->Text().Trim();
+  if (filling_ || name.IsEmpty()) return;
+  CutGbk(name.c_str(), kSchemeNameBytes, Schemes[Current].name, sizeof Schemes[Current].name);
   for (int k = 0; k < kSchemeCount; ++k) Sheets[k]->SetCaption(Schemes[k].name);
 }
 

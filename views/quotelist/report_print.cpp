@@ -5,7 +5,7 @@
 #include <ctime>
 #include <vector>
 
-#include "foundation/windows/bitmap_info.h"
+#include "foundation/drawing/window_pixels.h"
 #include "platform/vcl/vcl.h"
 #include "views/quotelist/quote_cell.h"
 #include "views/quotelist/report.h"
@@ -17,31 +17,14 @@ constexpr int kHeaderLift = 56;
 constexpr int kHeaderHeight = 48;
 constexpr int kHeaderWeight = 400;
 
-// The view's pixels as shown (children included), top row first.
+// The view's pixels as it draws them (children included, whatever lies over
+// it on the screen), top row first.
 bool ViewPixels(HWND view, int width, int height, std::vector<COLORREF>& pixels) {
-  RECT at{};
-  if (!GetWindowRect(view, &at)) return false;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP copy = CreateCompatibleBitmap(screen, width, height);
-  if (!memory || !copy) {
-    if (copy) DeleteObject(copy);
-    if (memory) DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return false;
-  }
-  HGDIOBJ old = SelectObject(memory, copy);
-  BitBlt(memory, 0, 0, width, height, screen, at.left, at.top, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO info = TopDownBitmapInfo(width, height);
-  std::vector<DWORD> raw(static_cast<size_t>(width) * height);
-  const int rows = GetDIBits(memory, copy, 0, height, raw.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(copy);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (rows != height) return false;
-  pixels.resize(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) pixels[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
+  const std::vector<uint32_t> drawn = CaptureWindowAsDrawn(view, width, height);
+  if (drawn.empty()) return false;
+  pixels.resize(drawn.size());
+  for (size_t i = 0; i < drawn.size(); ++i)
+    pixels[i] = RGB((drawn[i] >> 16) & 0xFF, (drawn[i] >> 8) & 0xFF, drawn[i] & 0xFF);
   return true;
 }
 

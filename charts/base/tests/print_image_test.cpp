@@ -89,7 +89,7 @@ TEST_F(PrintChartTest, ThePrintedPictureHoldsTheQuotePanel) {
   GetWindowRect(view->Handle(), &window);
   GetWindowRect(view->Panel1->Handle(), &panel);
   const int W = window.right - window.left;
-  const std::vector<uint32_t> pixels = CaptureWindowAsShown(view->Handle(), W, window.bottom - window.top);
+  const std::vector<uint32_t> pixels = CaptureWindowAsDrawn(view->Handle(), W, window.bottom - window.top);
   ASSERT_FALSE(pixels.empty());
   // The panel's own picture (its rows; the detail grid is a window of its
   // own again): its ink, the pixels not of its background, is in the capture.
@@ -106,6 +106,46 @@ TEST_F(PrintChartTest, ThePrintedPictureHoldsTheQuotePanel) {
   }
   EXPECT_GT(ink, 200) << "the panel shows its rows";
   EXPECT_GE(captured, ink * 9 / 10) << captured << " of " << ink;
+}
+
+// The printout is what the chart draws, not the screen at its place: a
+// stay-on-top window over its left part and the screen's edge through its
+// right part leave the chart's own pixels in the picture.
+TEST_F(PrintChartTest, ThePrintedPictureIsTheChartsOwnWhateverLiesOverIt) {
+  TDrawView* view = OpenChart(STKPTR(kxtest::kFutures, 0, 0), 700, 400);
+  ASSERT_NE(view, nullptr);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  host->SetBounds(screenWidth - 400, 0, 700, 400);
+  TForm cover(nullptr);
+  cover.SetBorderStyle(bsNone);
+  cover.SetFormStyle(fsStayOnTop);
+  cover.SetColor(static_cast<TColor>(RGB(255, 0, 255)));
+  cover.SetBounds(screenWidth - 400, 0, 200, 400);
+  cover.Show();
+  Settle();
+  ASSERT_TRUE(platform::testing::PumpUntilPainted(cover.Handle()));
+  RECT window{}, panel{};
+  GetWindowRect(view->Handle(), &window);
+  GetWindowRect(view->Panel1->Handle(), &panel);
+  const int W = window.right - window.left, H = window.bottom - window.top;
+  const std::vector<uint32_t> pixels = CaptureWindowAsDrawn(view->Handle(), W, H);
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(W) * H);
+  const platform::testing::WindowImage drawn = platform::testing::GrabWindow(view->Handle());
+  ASSERT_EQ(drawn.width, W);
+  int differing = 0, covered = 0, beyond = 0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const POINT on{window.left + x, window.top + y};
+      if (PtInRect(&panel, on)) continue;  // the panel's own window: the test above
+      const uint32_t p = pixels[static_cast<size_t>(y) * W + x];
+      differing += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) != drawn.Pixel(x, y);
+      covered += on.x < screenWidth - 200;
+      beyond += on.x >= screenWidth;
+    }
+  }
+  ASSERT_GT(covered, 0);
+  ASSERT_GT(beyond, 0);
+  EXPECT_EQ(differing, 0) << "pixels of the picture that the chart did not draw";
 }
 
 }  // namespace

@@ -24,13 +24,28 @@ TEST(NextField, CopiesUpToTheBarBoundedAndWithoutTrailingBlanks) {
       {"abcdef|z", 4, "abc", "z"},
       {"|", 8, "", ""},
       {"", 8, "", ""},
+      // 東 is 0x96 0x7C: its second byte is no bar, and a cut keeps it whole.
+      {"1|0|\xd5\xca\xba\xc5\x96\x7c\xb1\xb1\xcd\xa8\xb9\xfd|z", 32, "1", "0|\xd5\xca\xba\xc5\x96\x7c\xb1\xb1\xcd\xa8\xb9\xfd|z"},
+      {"\xd5\xca\xba\xc5\x96\x7c\xb1\xb1\xcd\xa8\xb9\xfd|z", 32, "\xd5\xca\xba\xc5\x96\x7c\xb1\xb1\xcd\xa8\xb9\xfd", "z"},
+      {"\xd5\xca\x96\x7c|z", 4, "\xd5\xca", "z"},
   };
   for (const auto& c : cases) {
-    char field[16];
+    char field[32];
     const char* rest = NextField(c.text, field, c.size);
     EXPECT_STREQ(field, c.field) << c.text;
     EXPECT_STREQ(rest, c.rest) << c.text;
   }
+}
+
+// The server's reply keeps its whole text, double-byte characters whose
+// second byte is "|" included.
+TEST(NextField, TheReplyTextKeepsACharacterWhoseSecondByteIsTheBar) {
+  const std::string text = "\xd5\xca\xba\xc5\x96\x7c\xb1\xb1\xbe\xa9\xd2\xd1\xcd\xa8\xb9\xfd.";  // 17 bytes, 東 third
+  std::string answer = "0|1|" + text + "\r\n";
+  RelayReply reply{};
+  SplitRelayAnswer(answer.data(), static_cast<int>(answer.size()), &reply);
+  EXPECT_EQ(reply.code, 1);
+  EXPECT_EQ(std::string(reply.text), text);
 }
 
 // Connects to the relay and sends `bytes`.

@@ -334,8 +334,9 @@ TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
       [&] { ClickOn(Top<TForm_AddSrv>()->ButtonOk); },
       [&] {
         TForm_AddSrv* form = Top<TForm_AddSrv>();
-        TypeInto(form->EditName, "新");
-        TypeInto(form->EditAddress, "9.9.9.9");
+        // Kept as the settings file gives them back: without blanks at the ends.
+        TypeInto(form->EditName, " 新 ");
+        TypeInto(form->EditAddress, "9.9.9.9 ");
         ClickOn(form->RadioNetcom);
         ClickOn(form->ButtonOk);
       },

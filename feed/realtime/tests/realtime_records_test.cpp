@@ -227,6 +227,28 @@ TEST_F(RealtimeRecordsTest, ClockSetsEveryMarketTimeAndTellsTheFrame) {
   EXPECT_EQ(posted[0].lParam, 300);
 }
 
+// The hook runs once per clock that moved, with the market clocks moved and
+// before the records after the clock: a roll it makes comes before the new
+// day's quotes.
+PACKTIME gClockAtHook = 0;
+float gVolumeAtHook = -1;
+int gHookCalls = 0;
+
+TEST_F(RealtimeRecordsTest, AMovedClockRunsItsHookBeforeTheRecordsAfterIt) {
+  gHookCalls = 0;
+  gClockMoved = [] {
+    ++gHookCalls;
+    gClockAtHook = gMarkets[1]->marketTime;
+    gVolumeAtHook = gMarkets[1]->quotes[0].volume;
+  };
+  Apply(Join({ClockRecord(300), QuoteRecord(1, "CL", Book(101, 40, 100, 102)), ClockRecord(300)}));
+  gClockMoved = nullptr;
+  EXPECT_EQ(gHookCalls, 1) << "a clock already shown moves nothing";
+  EXPECT_EQ(gClockAtHook, MakePackTime(2026, 12, 9, 21, 0));
+  EXPECT_EQ(gVolumeAtHook, 0.0f) << "the quote after the clock was applied before the hook";
+  EXPECT_EQ(west->quotes[0].volume, 40.0f);
+}
+
 TEST_F(RealtimeRecordsTest, RingWrapsAfterItsLastEntry) {
   Record one = QuoteRecord(1, "CL", Book(1, 1, 1, 1));
   for (int i = 0; i <= kQuoteRingSize; ++i) Apply(one);

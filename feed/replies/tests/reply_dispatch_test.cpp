@@ -9,6 +9,7 @@
 #include "feed/requests/request_operations.h"
 #include "feed/replies/tests/reply_tree.h"
 #include "foundation/containers/guarded_heap.h"
+#include "foundation/windows/ewnd.h"
 #include "marketdata/bars/trend_history.h"
 #include "marketdata/cache/cache_records.h"
 
@@ -204,6 +205,57 @@ TEST_F(ReplyDispatchTest, ATrendDayWithoutAValidDateLeavesTheHistoryAlone) {
       EXPECT_EQ(read[kRecords - 1].price, 100u) << bad << " " << day;
     }
   }
+}
+
+// A chart told of a trend day's arrival asks at once for the day before, as
+// the intraday chart does.
+class DayAskingFrame : public EWnd {
+ public:
+  DayAskingFrame() {
+    Create(0, WS_POPUP, 0, 0, 10, 10, nullptr);
+    gMainFrameWnd = Handle();
+  }
+  ~DayAskingFrame() override { Destroy(); }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_DATA_ARRIVED && HIWORD(wParam) == 31) {
+      REQINFO before;
+      before.Kind = kReqTrendDay;
+      std::strcpy(before.Code, "A1");
+      before.Value = Day(5);
+      gReqQueue.QueueRequest(before);
+    }
+    return EWnd::WindowProc(msg, wParam, lParam);
+  }
+};
+
+// The day asked at 1.0 s arrives at 21.5 s while another day asked at 15.0 s
+// is in flight: the ask from inside the arrival gives up neither, and the
+// arrival completes its own request, not the other.
+TEST_F(ReplyDispatchTest, ARequestAskedFromAnArrivalGivesUpNotTheRequestBeingAnswered) {
+  DWORD now = 1000;
+  gReqQueue.hooks().now = [&now] { return now; };
+  const HWND recorder = gMainFrameWnd;
+  DayAskingFrame frame;
+  for (PACKTIME day : {Day(7), Day(8)}) {
+    REQINFO ask;
+    ask.Kind = kReqTrendDay;
+    std::strcpy(ask.Code, "A1");
+    ask.Value = day;
+    gReqQueue.QueueRequest(ask);
+    now = 15000;
+  }
+  now = 21500;
+  std::vector<TRENDMIN> records(466, TRENDMIN{100, 1.0f, 2.0f});
+  ASSERT_EQ(Dispatch(31, Bytes{1, kMetals} + Field("A1", 8) + U32(Day(7)) + BytesOf(records)), 0);
+  gMainFrameWnd = recorder;
+  EXPECT_EQ(linkClosed, 0);
+
+  sent.clear();
+  gReqQueue.RestartLink();
+  gReqQueue.Resume();
+  std::vector<DWORD> asked;
+  for (const SentRequest& r : sent) asked.push_back(r.value);
+  EXPECT_EQ(asked, (std::vector<DWORD>{Day(8), Day(5)}));
 }
 
 TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "feed/requests/request_kinds.h"
+#include "foundation/containers/guarded_heap.h"
+#include "foundation/windows/ewnd.h"
+#include "marketdata/custom_messages.h"
+#include "marketdata/instruments/market_data.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/news_index.h"
 
 namespace {
@@ -49,6 +54,8 @@ class RequestQueueTest : public ::testing::Test {
   RequestQueueTest() {
     queue.hooks().now = [this] { return now; };
     queue.hooks().send = [this](const REQINFO& r) {
+      // A ranking's keys are read as the real send reads them.
+      if (r.Kind == kReqRanking && r.Keys) keySum += r.Keys[0].index;
       sent.push_back({r.Kind, r.Code, r.Requester, r.Instruments ? r.Instruments->GetCount() : -1});
       return sendResult;
     };
@@ -70,6 +77,7 @@ class RequestQueueTest : public ::testing::Test {
   DWORD now = 5000;
   int sendResult = 10;
   int linkClosed = 0;
+  int keySum = 0;
   std::set<WORD> held;
   std::vector<Sent> sent;
 };
@@ -306,6 +314,104 @@ TEST_F(RequestQueueTest, ResetEmptiesAndReleases) {
   EXPECT_EQ(queue.InFlightCount() + queue.WaitingCount(), 0);
   Queue(Ask(kReqTicks, "a", 1));
   EXPECT_EQ(SentCodes().back(), "a");
+}
+
+// The main frame as the intraday chart makes it behave: told that a trend day
+// was refused, it asks at once for the day before.
+class ChartFrame : public EWnd {
+ public:
+  ChartFrame(TRequestQueue& queue, int& inFlightSeen) : queue_(queue), inFlightSeen_(inFlightSeen) {
+    Create(0, WS_POPUP, 0, 0, 10, 10, nullptr);
+    gMainFrameWnd = Handle();
+  }
+  ~ChartFrame() override {
+    gMainFrameWnd = nullptr;
+    Destroy();
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_DATA_ARRIVED && wParam == kTrendDayRefused) {
+      const auto* refusal = reinterpret_cast<const TrendDayRefusal*>(lParam);
+      inFlightSeen_ = queue_.InFlightCount();
+      REQINFO before = Ask(kReqTrendDay, "cu01");
+      before.Value = refusal->day - 1;
+      queue_.QueueRequest(before);
+      return 0;
+    }
+    return EWnd::WindowProc(msg, wParam, lParam);
+  }
+
+ private:
+  TRequestQueue& queue_;
+  int& inFlightSeen_;
+};
+
+// One market holding cu01, whose trend days are asked for.
+class OneMarket {
+ public:
+  OneMarket() {
+    MKINFO info{};
+    info.type = 2;
+    info.capacity = 4;
+    info.classCount = 1;
+    std::strcpy(info.directory, "m");
+    gMarkets[0] = new TMarketData(0, info);
+    STKNAME& name = gMarkets[0]->names[0];
+    std::strcpy(name.code, "cu01");
+    gMarkets[0]->count = 1;
+    gMarketCount = 1;
+  }
+  ~OneMarket() {
+    ReleaseMarkets();
+    gMarketCount = 0;
+  }
+};
+
+// A trend day asked at 1.0 s and refused at 21.5 s, while another request
+// was asked at 15.0 s: the chart's next ask from inside the refusal must find
+// the refused request gone and leave the other one where it was, in flight or
+// waiting, to be asked once more after the link restarts.
+TEST_F(RequestQueueTest, RequestAskedFromTheRefusalNoticeLeavesTheOthersInPlace) {
+  struct Case {
+    const char* name;
+    BYTE otherKind;
+    int otherSend;  // what the send buffer takes when the other request is queued
+    std::vector<std::string> askedAfterRestart;
+  } cases[] = {
+      {"ticks in flight beside the refused day", kReqTicks, 10, {"al01", "cu01"}},
+      {"ranking waiting for room in the send buffer", kReqRanking, kSendNoRoom, {"rank", "cu01"}},
+  };
+  OneMarket market;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queue.ResetRequestQueue();
+    sent.clear();
+    linkClosed = 0;
+    int inFlightSeen = -1;
+    ChartFrame frame(queue, inFlightSeen);
+    now = 1000;
+    REQINFO day = Ask(kReqTrendDay, "cu01");
+    day.Value = 20261210;
+    queue.QueueRequest(day);
+    now = 15000;
+    sendResult = c.otherSend;
+    REQINFO other = Ask(c.otherKind, c.otherKind == kReqRanking ? "rank" : "al01", 7);
+    if (c.otherKind == kReqRanking) {
+      other.Value = 1;
+      other.Keys = static_cast<STKMS*>(MemAlloc(sizeof(STKMS)));
+      other.Keys[0] = STKMS{0, 3};
+    }
+    queue.QueueRequest(other);
+    now = 21500;
+    queue.CompleteRequest(Reply(kMsgServerNotice));
+    EXPECT_EQ(inFlightSeen, c.otherKind == kReqTicks ? 1 : 0) << "the refused day was retired before the notice";
+    EXPECT_GE(queue.InFlightCount(), 0);
+
+    sendResult = 10;
+    sent.clear();
+    queue.RestartLink();
+    queue.Resume();
+    EXPECT_EQ(SentCodes(), c.askedAfterRestart);
+  }
 }
 
 }  // namespace

@@ -277,7 +277,12 @@ TEST_F(IndexEditor, OkChecksTheNewNameThenCopiesTheControls) {
   const struct {
     const char* name;
     const char* box;
-  } cases[] = {{"", "错误|请指定指标的名称。  "}, {"macd", "错误|指标名称已被占用，请使用其它名称。  "}};
+  } cases[] = {{"", "错误|请指定指标的名称。  "},
+               {"   ", "错误|请指定指标的名称。  "},
+               {"\t \x01", "错误|请指定指标的名称。  "},
+               {"macd", "错误|指标名称已被占用，请使用其它名称。  "},
+               {"MACD ", "错误|指标名称已被占用，请使用其它名称。  "},
+               {" macd", "错误|指标名称已被占用，请使用其它名称。  "}};
   for (const auto& c : cases) {
     boxes.clear();
     dialog.Edit1->SetText(c.name);
@@ -304,6 +309,33 @@ TEST_F(IndexEditor, OkChecksTheNewNameThenCopiesTheControls) {
   EXPECT_EQ(made.flags & (kIndexKindMask | kIndexHasPassword | kIndexRelativeOverlay), 2u | kIndexHasPassword);
   gIndexManager.RemoveGroup(group);
   delete group;
+}
+
+// A new name is stored without the blanks typed around it, and the edit shows
+// what is stored; an existing indicator's name stays as it was stored.
+TEST_F(IndexEditor, ANewNameIsStoredWithoutBlanksAtItsEnds) {
+  dialog.RichEdit1->SetText("X:C;");
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{" LEAD", "LEAD"}, {"MACD2 ", "MACD2"}, {"\t指标 一 ", "指标 一"}, {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"}};
+  for (const auto& c : cases) {
+    TIndexEditorDlg editor(nullptr);
+    editor.RichEdit1->SetText("X:C;");
+    editor.Edit1->SetText(c.typed);
+    editor.Button1Click();
+    ASSERT_EQ(editor.ModalResult, mrOk) << c.typed;
+    EXPECT_STREQ(editor.WorkingIndex().name, c.stored);
+    EXPECT_EQ(editor.Edit1->Text(), c.stored);
+  }
+  CZtIndex old;
+  std::strcpy(old.name, "OLD ");
+  ASSERT_TRUE(old.Compile("X:C;", false));
+  TIndexEditorDlg editor(nullptr);
+  editor.LoadIndex(old);
+  editor.Button1Click();
+  ASSERT_EQ(editor.ModalResult, mrOk);
+  EXPECT_STREQ(editor.WorkingIndex().name, "OLD ");
 }
 
 }  // namespace

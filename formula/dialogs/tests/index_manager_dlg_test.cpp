@@ -240,6 +240,30 @@ TEST_F(IndexManagerDlg, AGroupNameTheStoreCouldNotReadBackIsAskedForAgain) {
   EXPECT_NE(gIndexManager.FindGroup("复制来的"), nullptr);
 }
 
+// A group name is kept without blanks at its ends; blanks only name nothing.
+TEST_F(IndexManagerDlg, AGroupNameIsKeptWithoutBlanksAtItsEnds) {
+  TIndexManagerDlg dialog(0, nullptr);
+  const auto name = [](const char* text) -> ModalSteps::Step {
+    return [text] {
+      auto* input = Top<TInputTextDlg>();
+      if (!input) return false;
+      input->Edit1->SetText(text);
+      input->ModalResult = mrOk;
+      return true;
+    };
+  };
+  ModalSteps steps({name("   "), name(" 常用 ")});
+  steps.Run([&] {
+    dialog.NewGroupClick();
+    return 0;
+  });
+  EXPECT_EQ(boxes, std::vector<std::string>{"错误|请指定指标分组的名称。  "});
+  const CZtIndexGroup* made = gIndexManager.FindGroup("常用");
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->name, "常用");
+  EXPECT_EQ(gIndexManager.FindGroup(""), nullptr);
+}
+
 TEST_F(IndexManagerDlg, CancelAfterAChangeStillSavesTheStore) {
   ModalSteps steps({[] {
                       auto* dialog = Top<TIndexManagerDlg>();

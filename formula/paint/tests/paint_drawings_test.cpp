@@ -286,6 +286,8 @@ TEST_F(PicturePaint, UnsafeNamesAndBrokenFilesDrawNothing) {
   EXPECT_TRUE(IsPlainPictureName("LOGO.BMP"));
   EXPECT_FALSE(IsPlainPictureName("A..B"));
   EXPECT_FALSE(IsPlainPictureName(""));
+  EXPECT_FALSE(IsPlainPictureName("A\\B"));
+  EXPECT_TRUE(IsPlainPictureName("\x95\x5cLOGO.BMP")) << "a character whose second byte is that of \\";
 }
 
 TEST_F(PicturePaint, BackgroundPictureSitsBelowTheTitleLessItsLastColumn) {

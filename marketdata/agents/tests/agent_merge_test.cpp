@@ -196,6 +196,37 @@ TEST_F(AgentMergeTest, AFullTickBufferReloadsAndAsksOnce) {
   EXPECT_GE(DataAgentAt(agent)->capacity - kReloadMargin, count);
 }
 
+// The minute series comes with the day's buy and sell lots; each live quote
+// adds what traded since the series' volume to its side, also when the quote
+// stands for several trades and its current lots name only the last one (the
+// first quote of a new link): 外盘 + 内盘 stays the day's volume.
+TEST_F(AgentMergeTest, BuyAndSellLotsAddUpToTheDayVolume) {
+  SetGrainsTime(9, 35);
+  WriteMinutes(5, TRADEHEADER{30, 20, 185, 0});  // the day's volume 50
+  const int agent = Acquire(kAgentMinutes, 0);
+  struct Step {
+    float volume, current;
+    DWORD bits;
+    float buy, sell;
+  };
+  const Step steps[] = {
+      {62, 2, kChangeNewTick | kChangeAtAsk, 42, 20},  // 12 traded, the last trade 2 lots
+      {65, 3, kChangeNewTick | kChangeAtBid, 42, 23},
+      {69, 4, kChangeNewTick, 44, 25},                 // between bid and ask: half each
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.volume);
+    STKREAL quote{};
+    quote.prevClose = 185;
+    quote.last = 190;
+    quote.volume = s.volume;
+    quote.currentVolume = s.current;
+    UpdateAgentFromQuote(agent, quote, s.bits);
+    EXPECT_EQ(DataAgentAt(agent)->buyVolume, s.buy);
+    EXPECT_EQ(DataAgentAt(agent)->sellVolume, s.sell);
+  }
+}
+
 TEST_F(AgentMergeTest, LiveQuoteMergesIntoTheMinuteAndTheCurrentBars) {
   std::vector<BARDATA> days;
   for (int day : {1, 2, 3, 4, 7, 8, 9}) days.push_back(kxtest::Bar(MakePackTime(2026, 12, day), 180, 190, 170, 185, 100));

@@ -1,8 +1,11 @@
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/process/other_program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/testing/input/driver.h"
@@ -16,16 +19,26 @@ constexpr UINT kReady = WM_USER + 20;
 constexpr UINT kHandled = WM_USER + 21;
 constexpr ULONG_PTR kPostEach = 0x504F5354;
 constexpr ULONG_PTR kSendEach = 0x53454E44;
+constexpr ULONG_PTR kSweepBlock = 0x53574550;
+constexpr UINT kSwept = WM_USER + 22;
 constexpr int kEndMs = 10000;
 
 HWND gReadyMain = nullptr;
 int gHandledMarks = 0;
+bool gSwept = false;
+OtherProgram::Swept gSweptCounts;
 
 LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kReady) gReadyMain = reinterpret_cast<HWND>(wParam);
   if (msg == kHandled) ++gHandledMarks;
+  if (msg == kSwept) {
+    gSwept = true;
+    gSweptCounts = {wParam, lParam};
+  }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
+
+bool ReporterTakes(HWND, UINT msg, WPARAM) { return msg == kReady || msg == kHandled || msg == kSwept; }
 
 }  // namespace
 
@@ -34,6 +47,7 @@ OtherProgram::OtherProgram() {
   wc.lpfnWndProc = ReporterProc;
   wc.lpszClassName = "KxOtherProgramReporter";
   RegisterClassA(&wc);
+  SetOtherProgramsFilter(wc.lpszClassName, ReporterTakes);
   reporter_ = CreateWindowExA(0, wc.lpszClassName, "reporter", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                               nullptr);
   gReadyMain = nullptr;
@@ -74,6 +88,26 @@ bool OtherProgram::PassHandled(std::vector<Message> messages, bool send, int tim
   const int marks = gHandledMarks;
   return Pass(messages, send) == static_cast<LRESULT>(messages.size()) &&
          PumpUntil([marks] { return gHandledMarks > marks; }, timeoutMs);
+}
+
+}  // namespace platform::testing
+
+namespace platform::testing {
+
+bool OtherProgram::SweepAll(const Sweep& sweep, int timeoutMs, Swept* swept) {
+  std::vector<uint32_t> block(2 + 3 + sweep.always.size());
+  std::memcpy(block.data(), &sweep.seed, sizeof sweep.seed);
+  block[2] = sweep.first;
+  block[3] = sweep.last;
+  block[4] = sweep.share;
+  std::copy(sweep.always.begin(), sweep.always.end(), block.begin() + 5);
+  COPYDATASTRUCT cds{kSweepBlock, static_cast<DWORD>(block.size() * sizeof(uint32_t)), block.data()};
+  gSwept = false;
+  if (SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds)) != 1)
+    return false;
+  if (!PumpUntil([] { return gSwept; }, timeoutMs)) return false;
+  *swept = gSweptCounts;
+  return true;
 }
 
 }  // namespace platform::testing

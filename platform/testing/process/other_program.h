@@ -3,6 +3,7 @@
 // messages it is handed, as its own. It ends with the object.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/win/winapi.h"
@@ -30,6 +31,23 @@ class OtherProgram {
   // The same, then waits (up to timeoutMs) until this program has handled
   // them all: a last message to a window of the test's own marks the end.
   bool PassHandled(std::vector<Message> messages, bool send, int timeoutMs);
+
+  // Has it post, then send, message numbers first to last to every window of
+  // this program, found as another program finds them (the peer's "SWEP"):
+  // per window the share (per thousand, 1000 all) of the numbers that the
+  // seeded draw takes, and `always` whatever the draw, each with wParam 0 and
+  // -1 and lParam 0, 0x10, -1 and a random address. Waits (up to timeoutMs)
+  // until it is through; false when it did not get through.
+  struct Sweep {
+    uint64_t seed;
+    UINT first, last, share;
+    std::vector<UINT> always;
+  };
+  struct Swept {
+    WPARAM messages = 0;  // posted and sent
+    LPARAM windows = 0;
+  };
+  bool SweepAll(const Sweep& sweep, int timeoutMs, Swept* swept);
 
  private:
   HWND reporter_ = nullptr;

@@ -1,7 +1,8 @@
 // The main of every test program: Qt's offscreen platform, one application
 // object, no message box or menu ever waiting for a person, the process-wide
-// state put back after each test, and a desktop and a temporary folder of its
-// own.
+// state put back after each test, a structure changed from inside a notice of
+// its own unfinished change failing the test, and a desktop and a temporary
+// folder of its own.
 #include <QApplication>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/testing/process/between_tests.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
+#include "platform/win/process/change_guard.h"
 
 int main(int argc, char** argv) {
   platform::testing::QuietHostNotices();
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     platform::testing::ExpectNoMessageBox();
     platform::testing::ExpectNoMenu();
     platform::testing::RestoreAfterEachTest();
+    platform::SetReentryReport([](const char* structure) {
+      ADD_FAILURE() << "the " << structure << " was changed from inside a notice of its own unfinished change";
+    });
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;

@@ -1,5 +1,8 @@
 #include "platform/vcl/controls/wincontrol.h"
 
+#include "platform/vcl/controls/other_programs.h"
+#include "platform/win/desktop/other_programs_filter.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -18,6 +21,12 @@ constexpr char kWindowClass[] = "KxFormControl";
 std::unordered_map<HWND, TWinControl*>& Registry() {
   static auto* controls = new std::unordered_map<HWND, TWinControl*>;
   return *controls;
+}
+
+// The controls that take some messages from other programs (other_programs.h).
+std::unordered_map<const TWinControl*, TOtherProgramsFilter>& OtherProgramsFilters() {
+  static auto* filters = new std::unordered_map<const TWinControl*, TOtherProgramsFilter>;
+  return *filters;
 }
 
 // The character a handled dialog key would type next; it is dropped.
@@ -121,6 +130,10 @@ void RegisterWindowClass() {
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = kWindowClass;
   registered = RegisterClassA(&wc) != 0;
+  SetOtherProgramsFilter(kWindowClass, [](HWND hwnd, UINT msg, WPARAM wParam) {
+    const auto filter = OtherProgramsFilters().find(TWinControl::FromHandle(hwnd));
+    return filter != OtherProgramsFilters().end() && filter->second(msg, wParam);
+  });
 }
 
 }  // namespace
@@ -156,6 +169,7 @@ void FreeDeviceContexts() {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
+  OtherProgramsFilters().erase(this);
   // The forms around it forget it, and whatever inside it had the keyboard.
   for (TControl* c = Parent(); c; c = c->Parent())
     if (auto* form = dynamic_cast<TForm*>(c)) form->ControlDestroyed(this);
@@ -613,4 +627,12 @@ TGraphicControl::~TGraphicControl() = default;
 void TGraphicControl::PaintOn(HDC dc) {
   PaintDCLoan loan(canvas_.get(), dc);
   Paint();
+}
+
+void TakeFromOtherPrograms(TWinControl* control, TOtherProgramsFilter filter) {
+  if (!control) return;
+  if (filter)
+    OtherProgramsFilters()[control] = filter;
+  else
+    OtherProgramsFilters().erase(control);
 }

@@ -32,6 +32,20 @@ DWORD CopyOut(const std::string& text, DWORD bufferLength, LPSTR buffer) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// Bytes of the GBK character at `at`: the second byte of a double-byte one
+// may be that of "\\", which separates nothing there.
+size_t CharLength(std::string_view text, size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const auto trail = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+bool EndsInSeparator(std::string_view text) {
+  bool separator = false;
+  for (size_t at = 0; at < text.size(); at += CharLength(text, at)) separator = IsSeparator(text[at]);
+  return separator;
+}
+
 // Resolves "." and ".." and joins with "\"; `root` ("c:\", "\" or empty) is
 // never climbed above.
 std::string Normalize(const std::string& root, std::string_view rest) {
@@ -39,7 +53,7 @@ std::string Normalize(const std::string& root, std::string_view rest) {
   size_t begin = 0;
   while (begin <= rest.size()) {
     size_t end = begin;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+    while (end < rest.size() && !IsSeparator(rest[end])) end += CharLength(rest, end);
     std::string_view part = rest.substr(begin, end - begin);
     begin = end + 1;
     if (part.empty() || part == ".") continue;
@@ -54,7 +68,7 @@ std::string Normalize(const std::string& root, std::string_view rest) {
     if (i > 0) path += '\\';
     path += parts[i];
   }
-  if (!parts.empty() && !rest.empty() && IsSeparator(rest.back())) path += '\\';
+  if (!parts.empty() && EndsInSeparator(rest)) path += '\\';
   return path;
 }
 
@@ -103,8 +117,10 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
   }
   DWORD result = CopyOut(full, bufferLength, buffer);
   if (filePart && result < bufferLength) {
-    size_t last = full.find_last_of('\\');
-    *filePart = last + 1 < full.size() ? buffer + last + 1 : nullptr;
+    size_t name = 0;
+    for (size_t at = 0; at < full.size(); at += CharLength(full, at))
+      if (full[at] == '\\') name = at + 1;
+    *filePart = name < full.size() ? buffer + name : nullptr;
   }
   return result;
 }

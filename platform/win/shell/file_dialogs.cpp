@@ -164,8 +164,10 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
   if (answer.path.empty()) return FALSE;
   std::string host = answer.path[0] == '/' ? answer.path : request.folder + '/' + answer.path;
   std::string chosen = ProgramFormOf(host);
-  size_t nameStart = chosen.rfind('\\') + 1;
-  std::string name = chosen.substr(nameStart);
+  // The name is taken from the host form, where no byte of a character is a
+  // separator: in GBK the second byte of one may be that of "\\".
+  std::string name = Utf8ToGbk(host.substr(host.rfind('/') + 1));
+  size_t nameStart = chosen.size() - name.size();
   if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {
     chosen += '.' + request.defaultExtension;
     name += '.' + request.defaultExtension;

@@ -1,4 +1,5 @@
 #include "platform/win/desktop/desktop_client.h"
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/window/message_queue.h"
 
 #include <time.h>
@@ -84,6 +85,11 @@ bool Passes(const MSG& m, HWND filter, UINT min, UINT max) {
 
 bool TakeFrom(std::deque<MSG>& queue, HWND filter, UINT min, UINT max, bool remove, MSG* out) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
+    // Another program's message that the window does not take is dropped
+    // here, before a message loop or hook can look at it.
+    while (it != queue.end() && it->lPrivate && !TakesFromOtherProgram(it->hwnd, it->message, it->wParam))
+      it = queue.erase(it);
+    if (it == queue.end()) break;
     if (!Passes(*it, filter, min, max)) continue;
     *out = *it;
     if (remove) queue.erase(it);

@@ -1,6 +1,7 @@
 // Update regions, WM_PAINT and the device contexts of windows.
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/window/paint.h"
+#include "platform/win/window/print_window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -241,6 +242,19 @@ int ReleaseDC(HWND, HDC dc) {
   bool known;
   if (Window* w = platform::CloseDC(dc, &known)) w->widget->update();
   return known ? 1 : 0;
+}
+
+BOOL PrintWindow(HWND hwnd, HDC dc, UINT flags) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !dc) return FALSE;
+  QWidget* drawn = (flags & PW_CLIENTONLY) ? w->widget : OuterWidget(w);
+  QImage image = drawn->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (image.isNull()) return FALSE;
+  HDC source = platform::CreateImageDC(&image, nullptr);
+  if (!source) return FALSE;
+  const BOOL copied = BitBlt(dc, 0, 0, image.width(), image.height(), source, 0, 0, SRCCOPY);
+  platform::ReleaseImageDC(source);
+  return copied;
 }
 
 BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {

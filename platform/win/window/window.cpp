@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/win/desktop/desktop_client.h"
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/input/input.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu.h"
@@ -120,6 +121,7 @@ void Unlink(QWidget* widget) {
 LRESULT CallWindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !w->proc) return 0;
+  if (otherProgram && !TakesFromOtherProgram(hwnd, msg, wParam)) return 0;
   const DWORD outer = std::exchange(gOtherProgramOfMessage, otherProgram);
   const LRESULT result = w->proc(hwnd, msg, wParam, lParam);
   gOtherProgramOfMessage = outer;

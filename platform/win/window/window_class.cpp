@@ -1,8 +1,11 @@
 #include <strings.h>
 
 #include <cstring>
+#include <unordered_map>
 
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/desktop/desktop_client.h"
+#include "platform/win/window/messages.h"
 #include "platform/win/window/system_classes.h"
 #include "platform/win/window/window_system.h"
 
@@ -17,6 +20,13 @@ struct ClassRegistry {
 ClassRegistry& Registry() {
   static ClassRegistry* registry = new ClassRegistry;
   return *registry;
+}
+
+// What of WM_USER and above each class takes from other programs; a class
+// not here takes nothing.
+std::unordered_map<const WindowClass*, OTHERPROGRAMSFILTER>& OtherProgramsFilters() {
+  static auto* filters = new std::unordered_map<const WindowClass*, OTHERPROGRAMSFILTER>;
+  return *filters;
 }
 
 // A class name may also be an atom in the low word of the pointer.
@@ -58,6 +68,14 @@ std::shared_ptr<WindowClass> FindWindowClass(const char* name) {
   for (auto& c : Registry().classes)
     if (Matches(*c, name)) return c;
   return nullptr;
+}
+
+bool TakesFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam) {
+  if (msg < WM_USER) return true;
+  const Window* w = FindWindowRecord(hwnd);
+  if (!w) return false;
+  const auto filter = OtherProgramsFilters().find(w->windowClass.get());
+  return filter != OtherProgramsFilters().end() && filter->second(hwnd, msg, wParam);
 }
 
 }  // namespace platform
@@ -102,6 +120,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
       SetLastError(ERROR_CLASS_HAS_WINDOWS);
       return FALSE;
     }
+    platform::OtherProgramsFilters().erase(it->get());
     classes.erase(it);
     return TRUE;
   }
@@ -133,4 +152,17 @@ int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
   std::memcpy(buffer, name.data(), n);
   buffer[n] = '\0';
   return static_cast<int>(n);
+}
+
+BOOL SetOtherProgramsFilter(LPCSTR className, OTHERPROGRAMSFILTER filter) {
+  auto c = platform::FindWindowClass(className);
+  if (!c) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  if (filter)
+    platform::OtherProgramsFilters()[c.get()] = filter;
+  else
+    platform::OtherProgramsFilters().erase(c.get());
+  return TRUE;
 }

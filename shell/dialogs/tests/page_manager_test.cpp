@@ -137,7 +137,10 @@ TEST_F(PageManagerTest, SaveAsChoosesNameAndFile) {
     const char* box;
   } cases[] = {
       {-1, "", 0, false, "", "", "请指定页面文件的名称。  "},
+      {-1, "   ", 0, false, "", "", "请指定页面文件的名称。  "},
       {-1, "New", 0, true, "New", "", nullptr},
+      {-1, " New ", 0, true, "New", "", nullptr},
+      {1, "B ", IDYES, true, "B", "..\\cfg\\user\\pageB.ppg", "确定要覆盖页面 B 吗？  "},
       {1, "New", IDYES, true, "New", "..\\cfg\\user\\pageB.ppg", "点击“是”覆盖已有页面 B ，点击“否”创建新页面文件。  "},
       {1, "New", IDNO, true, "New", "", "点击“是”覆盖已有页面 B ，点击“否”创建新页面文件。  "},
       {1, "B", IDYES, true, "B", "..\\cfg\\user\\pageB.ppg", "确定要覆盖页面 B 吗？  "},

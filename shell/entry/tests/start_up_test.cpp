@@ -27,7 +27,12 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/entry/user_files.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
+#include "marketdata/agents/agent_day.h"
+#include "marketdata/instruments/markets.h"
+#include "shell/frame/connection/links.h"
 #include "tools/testserver/data_answers.h"
+#include "tools/testserver/demo_clock.h"
+#include "tools/testserver/tests/moments.h"
 #include "tools/testserver/login_server.h"
 #include "tools/testserver/realtime_feed.h"
 #include "tools/testserver/server.h"
@@ -122,6 +127,39 @@ TEST_F(StartUpTest, ALoginThroughTheDialogShowsThePageWithLiveData) {
   EXPECT_EQ(page->Width(), client.right);
   EXPECT_EQ(page->Height(), client.bottom);
   Shot(frame->Handle(), "main-window.png");
+}
+
+// A program started on a Saturday against the demo server, which plays the
+// Monday after: once the feed's first clock stands the program on that
+// Monday, every class has rolled onto it (the date an intraday chart reads),
+// and a K-line's bar of today is Monday's, without waiting for the
+// heartbeat's own trading-day check.
+TEST_F(StartUpTest, AProgramStartedOnASaturdayStandsOnThePlayedMondayFromTheFirstClock) {
+  const time_t real = testserver_test::Beijing(2026, 12, 12, 10, 0);  // a Saturday
+  SetClock(2026, 12, 12, 2, 0);
+  const testserver::Market& reference = login->universe().markets()[0];
+  // The feed outlives the test's body: it holds its clock.
+  auto demo = std::make_shared<testserver::DemoClock>(reference, reference.classes[0], true, [real] { return real; });
+  testserver::RealtimeOptions options;
+  options.clock = [demo] { return demo->Now(); };
+  options.realClock = [real] { return real; };
+  options.datesClients = true;
+  options.runsToday = true;
+  options.quotesPerSecond = 50;
+  ASSERT_NO_FATAL_FAILURE(RestartFeed(options));
+  Start(LogIn);
+  ASSERT_NE(frame->Page(), nullptr);
+  ASSERT_TRUE(drive::PumpUntil([] { return PackDay(gClock) == 14; }, kBoundMs)) << "the feed never played Monday";
+  ASSERT_LT(frame->Links().Beat().Ticks(), kTradingDayCheckTicks) << "the heartbeat's check ran: nothing is shown";
+  const PACKTIME monday = MakePackTime(2026, 12, 14);
+  for (int m = 0; m < gMarketCount; ++m) {
+    const TMarketData& table = *gMarkets[m];
+    for (int c = 0; c < table.description.classCount; ++c) {
+      EXPECT_EQ(table.rollDates[c] & ~kPackTimeBits, monday) << "the day the quotes stand for, market " << m << " class "
+                                                             << c;
+      EXPECT_EQ(TodayBarDate(table, c), monday) << "the K-line's bar of today, market " << m << " class " << c;
+    }
+  }
 }
 
 TEST_F(StartUpTest, TheMenuBarCarriesTheMenusBuiltAtLogin) {

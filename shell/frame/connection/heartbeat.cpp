@@ -18,11 +18,14 @@ void Heartbeat::Tick(bool pageCycling) {
   }
   IntervalNotices(pageCycling);
   host_.ChartTick();
-  if (ticks_ % kTradingDayCheckTicks == 0 && host_.CheckTradingDay()) {
-    std::srand(host_.TickCount());
-    nameTableCountdown_ = static_cast<DWORD>(std::rand() % kNameTableDelayTicks + 1);
-  }
+  if (ticks_ % kTradingDayCheckTicks == 0) CheckTradingDay();
   host_.AlarmTimer();
+}
+
+void Heartbeat::CheckTradingDay() {
+  if (!host_.CheckTradingDay()) return;
+  std::srand(host_.TickCount());
+  nameTableCountdown_ = static_cast<DWORD>(std::rand() % kNameTableDelayTicks + 1);
 }
 
 void Heartbeat::KeepAlive() {

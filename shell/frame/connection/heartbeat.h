@@ -76,6 +76,9 @@ class Heartbeat {
   const HeartbeatIntervals& Intervals() const { return intervals_; }
   // One tick; `pageCycling` while quote cycling is on.
   void Tick(bool pageCycling);
+  // The trading-day check of the tick, run also as soon as the feed's clock
+  // moves: a roll that clock makes due comes before the new day's quotes.
+  void CheckTradingDay();
   DWORD Ticks() const { return ticks_; }
   DWORD NameTableCountdown() const { return nameTableCountdown_; }
 

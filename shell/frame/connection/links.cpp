@@ -121,7 +121,11 @@ int FrameLinks::ClassCount(int market) {
 bool FrameLinks::IsClassDayOver(int market, int cls) { return MarketAt(market)->IsClassDayOver(cls); }
 PACKTIME FrameLinks::MarketTime(int market) { return MarketAt(market)->marketTime; }
 PACKTIME FrameLinks::RollDate(int market, int cls) { return MarketAt(market)->rollDates[cls]; }
-void FrameLinks::SetRollDate(int market, int cls, PACKTIME date) { MarketAt(market)->rollDates[cls] = date; }
+void FrameLinks::SetRollDate(int market, int cls, PACKTIME date) {
+  TMarketData* table = MarketAt(market);
+  table->rollDates[cls] = date;
+  table->UpdateClassMinuteIndex();
+}
 void FrameLinks::ResetClass(int market, int cls) { MarketAt(market)->ResetClass(cls); }
 void FrameLinks::MarketRolled(int) {
   frame_.RebuildSubscription(1);

@@ -239,8 +239,9 @@ TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
 }
 
 // Another program may post or send the frame what it likes: a message whose
-// lParam is an address here is dropped, and those that outside programs send
-// (here a trading client's window and a new zoom level) keep working.
+// lParam is an address here is dropped, and every one that outside programs
+// send keeps working: the trading client's window and its end, a new zoom
+// level and the attached program's request to be brought forward.
 TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
   RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
   ViewRecord chart;
@@ -260,16 +261,44 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
       {f, WM_INDICATOR_CHANGED, kIndicatorNameOwned, kNoAddressHere},
       {f, WM_INDICATOR_CHANGED, 0, kNoAddressHere},
   };
+  EXPECT_TRUE(other.PassHandled({{f, WM_OUTSIDE_HANDSHAKE, kHandshakeAttach, reinterpret_cast<LPARAM>(peer)}}, true,
+                                 kBoundMs));
+  ASSERT_EQ(frame->OutsideWindow(), peer);
   for (bool send : {false, true}) {
     view->zoom = -1;
     frame->SetTradeWindow(nullptr);
+    ShowWindow(peer, SW_HIDE);
     std::vector<drive::OtherProgram::Message> messages = addresses;
     messages.push_back({f, WM_TRADE_FLAG_SET, reinterpret_cast<WPARAM>(peer), 0});
     messages.push_back({f, WM_DISPLAY_CHANGED, 0, 3});
+    messages.push_back({f, WM_QUOTE_UPDATE, kQuoteSettingsReload, 0});
+    messages.push_back({f, WM_SHOW_OUTSIDE_WINDOW, 0, 0});
     EXPECT_TRUE(other.PassHandled(messages, send, kBoundMs)) << send;
     EXPECT_EQ(frame->TradeWindow(), peer) << send;
     EXPECT_EQ(view->zoom, 16) << send;
+    EXPECT_TRUE(IsWindowVisible(peer)) << send;
+    EXPECT_TRUE(other.PassHandled({{f, WM_TRADE_FLAG_CLEAR, 0, 0}}, send, kBoundMs)) << send;
+    EXPECT_EQ(frame->TradeWindow(), nullptr) << send;
   }
+}
+
+// The handshake hands the credentials to a window of the program that sent
+// it: one of a third program's that it names is not attached, and gets nothing.
+TEST_F(FrameHubTest, TheHandshakeAttachesOnlyAWindowOfTheProgramThatSentIt) {
+  drive::OtherProgram client;
+  const HWND clientWindow = client.Ready(kBoundMs);
+  drive::OtherProgram third;
+  const HWND thirdWindow = third.Ready(kBoundMs);
+  ASSERT_TRUE(clientWindow && thirdWindow);
+  const HWND f = frame->Handle();
+  for (bool send : {false, true}) {
+    EXPECT_TRUE(client.PassHandled({{f, WM_OUTSIDE_HANDSHAKE, kHandshakeAttach, reinterpret_cast<LPARAM>(thirdWindow)}},
+                                   send, kBoundMs));
+    EXPECT_EQ(frame->OutsideWindow(), nullptr) << send;
+  }
+  EXPECT_TRUE(client.PassHandled({{f, WM_OUTSIDE_HANDSHAKE, kHandshakeAttach, reinterpret_cast<LPARAM>(clientWindow)}},
+                                 false, kBoundMs));
+  EXPECT_EQ(frame->OutsideWindow(), clientWindow);
 }
 
 // The program's own notices (a lost link, the alarm window, data arrivals,

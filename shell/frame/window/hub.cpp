@@ -22,6 +22,7 @@
 #include "shell/frame/connection/links.h"
 #include "shell/frame/handlers/commands.h"
 #include "shell/frame/window/messages.h"
+#include "shell/frame/window/outside_messages.h"
 #include "shell/frame/window/service_standins.h"
 #include "shell/frame/window/view_instruments.h"
 #include "shell/frame/bars/status_bar.h"
@@ -74,6 +75,18 @@ enum : WORD {
 
 bool gRestoredOnce = false;
 
+// A window of the program whose message is being handled: another program
+// names only its own windows (the frame raises them, presses keys into them,
+// hands them the credentials), never a third program's. The program's own
+// message (the handshake it repeats after reconnecting) names the window
+// already attached.
+bool WindowOfSender(HWND window) {
+  const DWORD sender = OtherProgramOfMessage();
+  if (!sender) return true;
+  DWORD process = 0;
+  return GetWindowThreadProcessId(window, &process) && process == sender;
+}
+
 bool Matches(const TMultiViewChild& view, const STKPTR& key) {
   return view.Attr.instrument.market == key.market && view.Attr.instrument.index == key.index;
 }
@@ -83,12 +96,14 @@ int ChinaHour(int minutes) { return (minutes / 60 + kChinaHours) % 24; }
 constexpr DWORD kAllAgentClasses = 255;
 
 
-// The own messages outside programs send the frame: the settings reload, the
+}  // namespace
+
+// The messages outside programs send the frame: the settings reload, the
 // theme tool's display change, an attached program's handshake and its
 // request to be brought forward, the trading client's window report. Every
 // other is the program's own notice (a quote, a lost link, an arrival, an
-// alarm) and is refused from another program.
-bool OutsideProgramsSend(UINT msg, WPARAM w) {
+// alarm) and never reaches the frame from another program.
+bool FrameTakesFromOtherPrograms(UINT msg, WPARAM w) {
   switch (msg) {
     case WM_QUOTE_UPDATE: return w == kQuoteSettingsReload;
     case WM_DISPLAY_CHANGED:
@@ -99,8 +114,6 @@ bool OutsideProgramsSend(UINT msg, WPARAM w) {
     default: return false;
   }
 }
-
-}  // namespace
 
 void TMFrame::NotifyViews(int code, DWORD instrument, int a, LPARAM b) {
   if (code == kBlockChanged && quoteBoard_->visible && a == quoteBoard_->blockId) {
@@ -406,7 +419,7 @@ void TMFrame::Dispatch(TMessage& message) {
 bool TMFrame::HubMessage(TMessage& message) {
   const WPARAM w = message.WParam;
   const LPARAM l = message.LParam;
-  if (OwnMessageFromOtherProgram(message.Msg) && !OutsideProgramsSend(message.Msg, w)) return true;
+  if (OwnMessageFromOtherProgram(message.Msg) && !FrameTakesFromOtherPrograms(message.Msg, w)) return true;
   switch (message.Msg) {
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(l);
@@ -493,7 +506,9 @@ bool TMFrame::HubMessage(TMessage& message) {
       return true;
     }
     case WM_OUTSIDE_HANDSHAKE:
-      if (w == kHandshakeAttach && l && IsWindow(reinterpret_cast<HWND>(l))) AttachOutsideProgram(reinterpret_cast<HWND>(l));
+      if (w == kHandshakeAttach && l && IsWindow(reinterpret_cast<HWND>(l)) &&
+          WindowOfSender(reinterpret_cast<HWND>(l)))
+        AttachOutsideProgram(reinterpret_cast<HWND>(l));
       return true;
     case WM_QUICK_DEAL:
       if (w < kQuickDealCells) QuickDeal(w, l);
@@ -526,10 +541,7 @@ bool TMFrame::HubMessage(TMessage& message) {
       // presses keys into it: a window of ours, or of a program other than
       // the one reporting, is never taken.
       const HWND window = reinterpret_cast<HWND>(w);
-      const DWORD reporter = OtherProgramOfMessage();
-      DWORD process = 0;
-      if (reporter && IsWindow(window) && GetWindowThreadProcessId(window, &process) && process == reporter)
-        tradeWindow_ = window;
+      if (OtherProgramOfMessage() && IsWindow(window) && WindowOfSender(window)) tradeWindow_ = window;
       return false;
     }
     case WM_TRADE_FLAG_CLEAR:

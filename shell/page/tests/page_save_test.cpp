@@ -54,6 +54,31 @@ class RecordView : public TMultiViewChild, public CellStateSource {
   }
 };
 
+// What a closing view saw of its page when it heard of its close.
+struct SeenAtClose {
+  size_t views = 0;
+  int otherWidth = 0;
+};
+SeenAtClose gSeenAtClose;
+
+// A K-line view that notes the page as it is when the view hears of its close.
+class CloseWatchingView : public RecordView<VIEW_KIND_KLINE> {
+ public:
+  using RecordView::RecordView;
+  void WndProc(TMessage& message) override {
+    if (message.Msg == WM_CLOSE && Page) {
+      gSeenAtClose.views = Page->Views().size();
+      const MVNODE* other = Page->Views().empty() ? nullptr : Page->Views()[0]->Cell();
+      gSeenAtClose.otherWidth = other ? other->width : 0;
+    }
+    RecordView::WndProc(message);
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new CloseWatchingView(page, record, cellData, history);
+  }
+};
+
 std::string LastPageText() {
   const std::string bytes = kxtest::ReadBytes(kLastPage);
   return bytes.size() == kLastPageSize ? std::string(bytes.c_str()) : "<" + std::to_string(bytes.size()) + " bytes>";
@@ -194,6 +219,17 @@ TEST_F(PageSaveTest, SavingInPlaceKeepsTheNameAndEndsTheFileWithTheBody) {
   EXPECT_STREQ(saved.c_str() + kPageNameAt, "我的页面");
   Open(kPageOpenFile, kPage0);
   EXPECT_EQ(page->Views().size(), 1u);
+}
+
+TEST_F(PageSaveTest, AClosedViewHearsOfItsCloseOnceThePageIsLaidOutWithoutIt) {
+  RegisterViewKind(VIEW_KIND_KLINE, CloseWatchingView::Make);
+  TwoCellPage();
+  gSeenAtClose = {};
+  page->CloseView(page->Views()[1]);
+  EXPECT_EQ(gSeenAtClose.views, 1u);
+  EXPECT_EQ(gSeenAtClose.otherWidth, page->ClientWidth()) << "the list fills the page already";
+  ASSERT_EQ(page->Views().size(), 1u);
+  EXPECT_EQ(page->Views()[0]->Attr.kind, VIEW_KIND_REPORT);
 }
 
 TEST_F(PageSaveTest, EachTypeSavesOnlyWhatItShould) {

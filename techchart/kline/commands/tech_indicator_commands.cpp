@@ -214,6 +214,7 @@ void TTechForm::RebuildStoreMenu() {
   for (int i = 0; i < Nanaly->Count(); ++i)
     if (Nanaly->Items(i)->IsLine()) separator = i;
   while (Nanaly->Count() > separator + 1) delete Nanaly->Items(Nanaly->Count() - 1);
+  int position = 0;
   for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
     auto* sub = new TMenuItem(this);
     sub->SetCaption(group->name);
@@ -221,6 +222,7 @@ void TTechForm::RebuildStoreMenu() {
     for (CZtIndex* index = group->first; index; index = index->next) {
       auto* item = new TMenuItem(this);
       item->SetCaption(IndicatorMenuCaption(*index).c_str());
+      item->Tag = position++;
       item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
       sub->Add(item);
     }
@@ -229,10 +231,5 @@ void TTechForm::RebuildStoreMenu() {
 
 void TTechForm::RefreshIndex(TMenuItem* item) {
   if (!item) return;
-  char name[CZtIndex::kNameSize] = {};
-  std::strncpy(name, item->Caption().c_str(), sizeof name - 1);
-  const char* start = name;
-  while (*start == ' ') ++start;
-  for (int i = static_cast<int>(std::strlen(name)) - 1; i >= 0 && name[i] == ' '; --i) name[i] = 0;
-  SelectIndex(start, true);
+  if (const CZtIndex* index = ListedIndicator(item->Tag, item->Caption().c_str())) SelectIndex(index->name, true);
 }

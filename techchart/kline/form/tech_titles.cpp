@@ -7,6 +7,7 @@
 #include "charts/series/series_instrument.h"
 #include "foundation/containers/bar_search.h"
 #include "foundation/files/count_decimals.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/agents/data_agent.h"
 #include "formula/language/indicator.h"
 #include "formula/paint/output_painter.h"
@@ -47,10 +48,14 @@ bool Titled(BYTE style) { return !(style >= kStyleKStick && style <= kStylePoint
 // The parameter a name "text_P_..." names (P compared from the last parameter
 // to the first), or -1.
 int NamedParam(const CZtIndex& index, const char* name) {
-  const char* first = std::strchr(name, '_');
-  if (!first) return -1;
-  const char* second = std::strchr(first + 1, '_');
-  if (!second) return -1;
+  // "_" may be the second byte of a double-byte character of the text.
+  const std::string_view text(name);
+  const size_t firstAt = FindGbkByte(text, '_');
+  if (firstAt == std::string_view::npos) return -1;
+  const size_t secondAt = FindGbkByte(text, '_', firstAt + 1);
+  if (secondAt == std::string_view::npos) return -1;
+  const char* first = name + firstAt;
+  const char* second = name + secondAt;
   const int length = static_cast<int>(second - first - 1);
   for (int p = index.paramCount - 1; p >= 0; --p)
     if (static_cast<int>(std::strlen(index.params[p].name)) == length &&

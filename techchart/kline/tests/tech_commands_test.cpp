@@ -294,6 +294,35 @@ TEST_F(TechCommandsTest, TheStoreMenuListsNamesPaddedAndWholeCharacters) {
   EXPECT_STREQ(view->paneIndex[view->selectedPane]->name, "MACD");
 }
 
+// Records stored before names were trimmed at entry keep their blanks: the
+// menu item of each shows that very indicator, not another of the trimmed
+// name, nor nothing.
+TEST_F(TechCommandsTest, AStoredNameWithBlanksIsShownAsListed) {
+  auto* group = new CZtIndexGroup("older");
+  const char* const names[] = {"MACD ", " LEAD", "   "};
+  for (const char* name : names) {
+    auto* index = new CZtIndex;
+    std::strcpy(index->name, name);
+    ASSERT_TRUE(index->Compile("X:C;", false));
+    group->AddIndex(index);
+  }
+  gIndexManager.AddGroup(group);
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  view->PopupMenu1Popup();
+  TMenuItem* listed = nullptr;
+  for (int g = 0; g < view->Nanaly->Count(); ++g)
+    if (view->Nanaly->Items(g)->Caption() == "older") listed = view->Nanaly->Items(g);
+  ASSERT_NE(listed, nullptr);
+  ASSERT_EQ(listed->Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    view->SelectIndex("KDJ", true);
+    listed->Items(i)->Click();
+    EXPECT_STREQ(view->paneIndex[view->selectedPane]->name, names[i]);
+    EXPECT_STREQ(view->Attr.paneIndicators[view->selectedPane], names[i]);
+  }
+}
+
 TEST_F(TechCommandsTest, MainIndicatorKAddsMaOnlyWithMaOnK) {
   for (const bool maOnK : {true, false}) {
     SetMaOnK(maOnK);

@@ -63,6 +63,32 @@ TEST(LiveTodayTest, TheRunningDayFollowsTheClassClock) {
   }
 }
 
+// The day's trades add up to its volume at every moment, and a run read on
+// through the day says the same as a fresh read: a client that starts from
+// the minute series' buy and sell lots and adds each quote's lots shows
+// 外盘 + 内盘 = 总手.
+TEST(LiveTodayTest, TheTradesSoFarAddUpToTheDayVolume) {
+  const testserver::Universe universe(7);
+  const testserver::PriceWalk walk(universe, 1);
+  const int64_t monday = testserver::TradingDayNumber({2026, 12, 14});
+  for (uint8_t market = 0; market < universe.markets().size(); ++market) {
+    for (uint16_t instrument : {0, 3}) {
+      if (!walk.Has(market, instrument)) continue;
+      const int whole = testserver::DaySeconds(testserver::ClassOf(universe.markets()[market], instrument));
+      testserver::PriceWalk::Run run(walk, market, instrument);
+      for (int second : {0, 1, 30, 59, 60, 61, 125, 3600, 3601, whole / 2, whole - 1, whole}) {
+        SCOPED_TRACE(testing::Message() << "market " << int(market) << " instrument " << instrument << " second "
+                                        << second);
+        float lots = 0;
+        for (const testserver::Tick& tick : walk.Ticks(market, instrument, monday, second)) lots += tick.lots;
+        const testserver::DayState day = walk.At(market, instrument, monday, second);
+        EXPECT_FLOAT_EQ(lots, day.volume);
+        EXPECT_FLOAT_EQ(run.At(monday, second).volume, day.volume);
+      }
+    }
+  }
+}
+
 // Quotes of a feed that runs today on a moving clock carry the day on: the
 // volume grows by what each quote says traded, the open interest moves by no
 // more than that, and the day's range holds the last price.

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include "marketdata/custom_messages.h"
 #include "marketdata/program_clock.h"
 #include "shell/frame/window/messages.h"
@@ -107,6 +113,32 @@ TEST_F(AlarmEngineTest, InvertedLimitsFireTogetherOnceAndRearmFiresAgain) {
   engine->RearmAll();
   engine->Check(kCopper, Quote(5000));
   EXPECT_EQ(posted.size(), 2u);
+}
+
+// A new login reloads the lists with the new name tables: what fired stays
+// fired, what had not stays armed.
+TEST_F(AlarmEngineTest, AReloadKeepsFiredAlarmsFired) {
+  for (STKPTR instrument : {kCopper, kZinc, kCopper}) {
+    AlarmData alarm = AlarmOn(instrument);
+    alarm.priceUpper = 40;
+    engine->AddAlarm(alarm);
+  }
+  engine->Alarms.GetData()[2].priceUpper = 70;  // the same instrument, not reached
+  engine->Check(kCopper, Quote(5000));
+  const SYSTEMTIME firedAt = engine->Alarms.GetData()[0].triggerTime;
+  engine->Save();
+  engine->Load();
+  ASSERT_EQ(engine->Alarms.GetCount(), 3);
+  const AlarmData* alarms = engine->Alarms.GetData();
+  EXPECT_EQ(alarms[0].triggerBits, kTriggerAbove);
+  EXPECT_EQ(std::memcmp(&alarms[0].triggerTime, &firedAt, sizeof firedAt), 0) << "the time it fired stays";
+  EXPECT_EQ(alarms[1].triggerBits, 0u);
+  EXPECT_EQ(alarms[2].triggerBits, 0u);
+  posted.clear();
+  engine->Check(kCopper, Quote(5000));
+  EXPECT_TRUE(posted.empty()) << "a fired alarm fired again after the reload";
+  engine->Check(kZinc, Quote(5000));
+  EXPECT_EQ(engine->Alarms.GetData()[1].triggerBits, kTriggerAbove);
 }
 
 TEST_F(AlarmEngineTest, AMissingDivisorChecksNoPrice) {
@@ -255,6 +287,53 @@ TEST_F(AlarmEngineTest, DecimalLimitsAndTriggersMeetThePriceTheyName) {
   engine->Deals.Add(spread);
   engine->Check(kCopper, Quote(386));
   EXPECT_EQ(engine->Deals.GetData()[0].state, kDealFired) << "spread 0.07";
+}
+
+// However large the price for its decimals, a limit is met at its own price
+// and past it, never a tick short: on either side of an alarm and either
+// compare of an order, and by a spread as by a price.
+TEST_F(AlarmEngineTest, LimitsAreMetNotATickEarlyAtAnyPrice) {
+  struct Row {
+    int decimals;
+    const char* limit;  // as typed
+  } rows[] = {
+      {0, "68500"},      {0, "999999"},       {1, "0.5"},         {1, "9876.5"},     {1, "999998.7"},
+      {2, "450.04"},     {2, "83999.99"},     {2, "123456.49"},   {2, "99999.99"},   {3, "8.123"},
+      {3, "9000.001"},   {3, "12345.678"},    {3, "16383.999"},   {4, "0.5001"},     {4, "1.0851"},
+      {4, "839.9999"},   {4, "1234.5679"},
+  };
+  for (const Row& row : rows) {
+    divisor = 1;
+    for (int d = 0; d < row.decimals; ++d) divisor *= 10;
+    const float limit = std::strtof(row.limit, nullptr);
+    const DWORD at = static_cast<DWORD>(std::llround(std::strtod(row.limit, nullptr) * divisor));
+    // upward: an upper limit and ">="; downward: a lower limit and "<=".
+    for (int side = 0; side < 2; ++side) {
+      const DWORD shortOf = side == 0 ? at - 1 : at + 1;
+      const DWORD past = side == 0 ? at + 1 : at - 1;
+      for (const auto& [last, fires] : {std::pair{shortOf, false}, {at, true}, {past, true}}) {
+        const std::string name = std::string(side == 0 ? "upper " : "lower ") + row.limit + " at " +
+                                 std::to_string(last) + "/" + std::to_string(divisor);
+        engine->Alarms.RemoveAll();
+        engine->Deals.RemoveAll();
+        AlarmData alarm = AlarmOn(kCopper);
+        (side == 0 ? alarm.priceUpper : alarm.priceLower) = limit;
+        ASSERT_EQ(engine->AddAlarm(alarm), 0) << name;
+        engine->Deals.Add(PriceOrder(kCopper, 0, side, limit));
+        // The same distance as a spread over a second leg at 0.5.
+        const DWORD half = divisor / 2;
+        SetQuote(kZinc, Quote(half == 0 ? 1 : half));
+        DealData spread = SpreadOrder(kCopper, kZinc, 1, 0, 0);
+        spread.compare = static_cast<SHORT>(side);
+        spread.triggerValue = static_cast<float>((static_cast<double>(at) - (half == 0 ? 1 : half)) / divisor);
+        engine->Deals.Add(spread);
+        engine->Check(kCopper, Quote(last));
+        EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits != 0, fires) << name;
+        EXPECT_EQ(engine->Deals.GetData()[0].state == kDealFired, fires) << "order " << name;
+        EXPECT_EQ(engine->Deals.GetData()[1].state == kDealFired, fires) << "spread " << name;
+      }
+    }
+  }
 }
 
 TEST_F(AlarmEngineTest, AFiredSpreadSplitsIntoOneEntryPerLeg) {

@@ -17,6 +17,7 @@
 #include "trading/orders/place_order.h"
 #include "trading/windows/deal_form.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
+#include "views/quotelist/tests/list_markets.h"
 
 namespace kxtest {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(DealFormTest, CreateModifyDeleteRoundTripInTheListFile) {
   form->Button6Click();
   EXPECT_EQ(engine->Deals.GetCount(), 0);
   ASSERT_TRUE(form->HasPending());
-  EXPECT_EQ(std::string(form->Edit14->Text().c_str()), "3.29999995231628");
+  EXPECT_EQ(std::string(form->Edit14->Text().c_str()), "3.3");
   EXPECT_EQ(form->ComboBox2->ItemIndex(), 1);
   form->Edit12->SetText("铜");
   // A refused change keeps the order that is being modified.
@@ -337,8 +338,8 @@ TEST_F(DealFormTest, TypedPricesAreTakenAsTypedOrRefused) {
   }
 }
 
-// A threshold too small for the general form comes back into its edit as a
-// plain decimal, which the wizard reads again unchanged.
+// A threshold too small for the general form comes back into its edit as the
+// plain decimal typed, which the wizard reads again unchanged.
 TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
   SpreadOrder(1, 0, "0.00005");
   form->Button3Click();
@@ -347,7 +348,7 @@ TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
   form->StringGrid1->SetRow(1);
   form->Button6Click();
   ASSERT_TRUE(form->HasPending());
-  EXPECT_EQ(std::string(form->Edit20->Text().c_str()), "0.0000499999987368938");
+  EXPECT_EQ(std::string(form->Edit20->Text().c_str()), "0.00005");
   form->Edit10->SetText("铜");
   form->Edit11->SetText("锌");
   boxes.clear();
@@ -355,6 +356,100 @@ TEST_F(DealFormTest, AModifiedSmallThresholdIsReadBackUnchanged) {
   EXPECT_TRUE(boxes.empty());
   ASSERT_EQ(engine->Deals.GetCount(), 1);
   EXPECT_EQ(Deal(0).triggerValue, kept);
+}
+
+// Prices are refused finer than their instrument's tick (a spread's: the
+// finer leg's), naming the tick; a ratio and a count of ticks are no prices.
+// "修改" shows a stored price as the shortest text that reads back to it, and
+// one kept finer than the tick from before is taken back as it stands.
+TEST_F(DealFormTest, APriceFinerThanTheTickIsRefusedAndAModifiedOneShowsAsTyped) {
+  ListMarkets markets(2, {{"c0", "铜", 1, 0}, {"c1", "豆", 100, 2}});
+  const STKPTR whole(0, 0, 0);
+  const STKPTR cents(0, 0, 1);
+  struct Case {
+    const char* name;
+    int page;
+    TXPEdit* edit;
+    const char* typed;
+    const char* refusal;  // null: taken
+  } cases[] = {
+      {"price trigger", 1, form->Edit14, "68500.5", "“68500.5”不是最小价位1的整数倍。  "},
+      {"price trigger", 1, form->Edit14, "68,500.0", nullptr},
+      {"specified price", 1, form->Edit15, "68499.9", "“68499.9”不是最小价位1的整数倍。  "},
+      {"spread threshold", 2, form->Edit20, "10.005", "“10.005”不是最小价位0.01的整数倍。  "},
+      {"spread threshold", 2, form->Edit20, "10.05", nullptr},
+      {"spread adjustment", 2, form->Edit21, "0.001", "“0.001”不是最小价位0.01的整数倍。  "},
+      {"ratio", 3, form->Edit7, "1.00005", nullptr},
+      {"ratio adjustment", 3, form->Edit24, "1.5", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.name) + " \"" + c.typed + "\"";
+    engine->Deals.RemoveAll();
+    form->PageControl1->SetActivePage(form->Pages[c.page]);
+    form->PageControl1Change();
+    if (c.page == 1) {
+      form->SetInstrument(0, whole);
+      form->UpDown7->SetPosition(1);
+      form->Edit14->SetText("68500");
+      form->ComboBox6->SetItemIndex(2);
+      form->ComboBox6Change();
+      form->Edit15->SetText("68500");
+    } else {
+      const bool spread = c.page == 2;
+      form->SetInstrument(spread ? 2 : 4, whole);
+      form->SetInstrument(spread ? 3 : 5, cents);
+      (spread ? form->UpDown12 : form->UpDown16)->SetPosition(1);
+      TXPComboBox* mode = spread ? form->ComboBox14 : form->ComboBox22;
+      mode->SetItemIndex(1);
+      spread ? form->ComboBox14Change() : form->ComboBox22Change();
+      (spread ? form->Edit20 : form->Edit7)->SetText("10");
+    }
+    c.edit->SetText(c.typed);
+    boxes.clear();
+    form->Button3Click();
+    if (c.refusal) {
+      EXPECT_EQ(boxes, std::vector<std::string>{c.refusal}) << what;
+      EXPECT_EQ(engine->Deals.GetCount(), 0) << what;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << what;
+      EXPECT_EQ(engine->Deals.GetCount(), 1) << what;
+    }
+  }
+
+  struct Stored {
+    STKPTR instrument;
+    float trigger;
+    float price;  // specified
+    const char* triggerShown;
+    const char* priceShown;
+  } stored[] = {
+      {cents, 450.04f, 0.1f, "450.04", "0.1"},
+      {cents, 49.995f, 123456.49f, "49.995", "123456.49"},
+      {whole, 68500.0f, 16777216.0f, "68500", "16777216"},
+  };
+  for (const Stored& s : stored) {
+    engine->Deals.RemoveAll();
+    DealData order{};
+    order.kind = kDealPrice;
+    order.instrument1 = s.instrument;
+    order.lots1 = 1;
+    order.triggerValue = s.trigger;
+    order.orderPriceMode = 2;
+    order.orderPrice = s.price;
+    engine->Deals.Add(order);
+    form->RefreshTriggerList();
+    form->StringGrid1->SetRow(1);
+    form->Button6Click();
+    ASSERT_TRUE(form->HasPending()) << s.triggerShown;
+    EXPECT_EQ(std::string(form->Edit14->Text().c_str()), s.triggerShown);
+    EXPECT_EQ(std::string(form->Edit15->Text().c_str()), s.priceShown);
+    boxes.clear();
+    form->Button3Click();
+    EXPECT_TRUE(boxes.empty()) << s.triggerShown;
+    ASSERT_EQ(engine->Deals.GetCount(), 1) << s.triggerShown;
+    EXPECT_EQ(Deal(0).triggerValue, s.trigger);
+    EXPECT_EQ(Deal(0).orderPrice, s.price);
+  }
 }
 
 TEST_F(DealFormTest, ClosingAsksToKeepTheModifiedOrder) {

@@ -5,6 +5,7 @@
 
 #include "platform/win/shell/dialogs.h"
 #include "trading/windows/modify_alert.h"
+#include "views/quotelist/tests/list_markets.h"
 
 namespace {
 
@@ -105,6 +106,54 @@ TEST_F(ModifyAlertTest, OkOnAnUntouchedDialogKeepsEveryLimit) {
   EXPECT_EQ(dialog.Alarm().volumeLimit, alarm.volumeLimit);
   EXPECT_EQ(dialog.Alarm().amountLimit, alarm.amountLimit);
   EXPECT_EQ(dialog.Edits[3]->Text(), "68500");
+}
+
+// A price limit typed finer than the instrument's ticks is refused naming the
+// tick; lots are no prices, and a limit kept so from before stays as shown.
+TEST_F(ModifyAlertTest, APriceLimitFinerThanTheTickIsRefusedNamingTheTick) {
+  kxtest::ListMarkets markets(2, {{"c0", "铜", 1, 0}, {"c1", "豆", 100, 2}});
+  const STKPTR whole(0, 0, 0);
+  const STKPTR cents(0, 0, 1);
+  struct Case {
+    STKPTR instrument;
+    int row;
+    const char* typed;
+    const char* refusal;  // null: taken
+    float value;
+  } cases[] = {
+      {whole, 0, "68500.5", "“68500.5”不是最小价位1的整数倍。  ", 0},
+      {whole, 1, "68,500.50", "“68,500.50”不是最小价位1的整数倍。  ", 0},
+      {whole, 0, "68500.0", nullptr, 68500.0f},
+      {cents, 1, "49.995", "“49.995”不是最小价位0.01的整数倍。  ", 0},
+      {cents, 0, "49.990", nullptr, 49.99f},
+      {whole, 3, "2.5", nullptr, 2.5f},
+      {whole, 1, "0,500", "“0,500”不是有效的数值。  ", 0},
+  };
+  for (const Case& c : cases) {
+    TModifyAlert dialog(nullptr, EmptyAlarm(c.instrument));
+    dialog.CheckBoxes[c.row]->SetChecked(true);
+    dialog.CheckBoxClick(c.row);
+    dialog.Edits[c.row]->SetText(c.typed);
+    boxes.clear();
+    dialog.Button1Click();
+    if (c.refusal) {
+      EXPECT_EQ(dialog.ModalResult, mrNone) << c.typed;
+      EXPECT_EQ(boxes, std::vector<std::string>{c.refusal}) << c.typed;
+      continue;
+    }
+    EXPECT_EQ(dialog.ModalResult, mrOk) << c.typed;
+    EXPECT_TRUE(boxes.empty()) << c.typed;
+    const float taken[5] = {dialog.Alarm().priceUpper, dialog.Alarm().priceLower, dialog.Alarm().curLotsLimit,
+                            dialog.Alarm().volumeLimit, dialog.Alarm().amountLimit};
+    EXPECT_EQ(taken[c.row], c.value) << c.typed;
+  }
+  AlarmData kept = EmptyAlarm(cents);
+  kept.priceUpper = 49.995f;
+  TModifyAlert dialog(nullptr, kept);
+  EXPECT_EQ(dialog.Edits[0]->Text(), "49.995");
+  dialog.Button1Click();
+  EXPECT_EQ(dialog.ModalResult, mrOk);
+  EXPECT_EQ(dialog.Alarm().priceUpper, 49.995f);
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ TEST_F(NewsTypesTest, ThePickerWritesExactlyTheSelectedTypesAndNothingWithoutAMo
 
 TEST_F(NewsTypesTest, SaveAsNamesAndOpenableLinks) {
   for (auto [chosen, saved] : {std::pair{"report", "report.txt"}, {"report.doc", "report.doc"},
-                               {"c:\\my.docs\\report", "c:\\my.docs\\report.txt"}, {"a\\b.", "a\\b."}})
+                               {"c:\\my.docs\\report", "c:\\my.docs\\report.txt"}, {"a\\b.", "a\\b."},
+                               // a last character whose second byte is that of "\\"
+                               {"a.b\x95\x5c", "a.b\x95\x5c"}, {"a.b\\\x95\x5c", "a.b\\\x95\x5c.txt"}})
     EXPECT_EQ(SaveAsFileName(chosen), saved) << chosen;
   TStringList lines;
   lines.Add("第一行");

@@ -13,6 +13,7 @@
 #include "marketdata/news_index.h"
 #include "marketdata/theme.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/other_program.h"
 #include "views/info/news_types.h"
 #include "views/info/news_view.h"
 #include "views/info/tests/info_frame_fixture.h"
@@ -123,6 +124,22 @@ TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
   EXPECT_TRUE(news->BodyShown());
   EXPECT_EQ(news->SearchPageTab->ActiveTab(), 0);  // type 77 has no tab
   ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 500") == 0; }, kBoundMs));
+}
+
+// Another program may select a headline too (the one message of its own that
+// the news view takes from other programs), posted or sent.
+TEST_F(NewsViewTest, AnotherProgramSelectsAHeadlineByMessage) {
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  for (bool send : {false, true}) {
+    const DWORD id = send ? 502 : 501;
+    realtime->PushNewsHeader(1, id, (1000u << 20) | 1211u, "最新快讯 " + std::to_string(id));
+    ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == static_cast<int>(id); }, kBoundMs));
+    EXPECT_TRUE(other.PassHandled({{news->Handle(), WM_NEWS_SELECT, 77, static_cast<LPARAM>(id)}}, send, kBoundMs));
+    EXPECT_TRUE(news->BodyShown()) << send;
+    ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 " + std::to_string(id)) == 0; }, kBoundMs))
+        << send;
+  }
 }
 
 // A time word from the server whose date or time cannot be read shows blanks

@@ -347,6 +347,23 @@ TEST_F(ListTablesTest, SchemeNamesAreCutOnACharacterBoundary) {
   }
 }
 
+// A scheme's name is what the settings file gives back: without blanks at its
+// ends; blanks only leave the name as it was.
+TEST_F(ListTablesTest, ASchemeNameIsKeptWithoutBlanksAtItsEnds) {
+  LoadColumnTables(nullptr);
+  TAdjTitle editor(nullptr);
+  editor.ShowScheme(0);
+  const struct {
+    const char* typed;
+    const char* name;
+  } cases[] = {{" 自选 ", "自选"}, {"   ", "自选"}, {"\t期货", "期货"}};
+  for (const auto& c : cases) {
+    editor.Edit4->SetText(c.typed);
+    EXPECT_STREQ(editor.Schemes[0].name, c.name) << c.typed;
+    EXPECT_EQ(editor.Sheets[0]->Caption(), c.name) << c.typed;
+  }
+}
+
 // OK in the editor writes the scheme names at once. A settings file that
 // cannot take them (here a folder stands in its place) is said so; the
 // columns still hold for the run.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/process/other_program.h"
 #include "platform/win/desktop/desktop_registry.h"
@@ -91,6 +92,9 @@ class DesktopTest : public ::testing::Test {
     wc.lpfnWndProc = ReporterProc;
     wc.lpszClassName = "KxDesktopReporter";
     ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_TRUE(SetOtherProgramsFilter(wc.lpszClassName, [](HWND, UINT msg, WPARAM) {
+      return msg == kSeen || msg == kReady || msg == kUserInputHandled || msg == kOrigin;
+    }));
   }
   // The class goes with the suite, so that a repeat registers it afresh.
   static void TearDownTestSuite() { EXPECT_TRUE(UnregisterClassA("KxDesktopReporter", nullptr)) << "windows of the class are left"; }

@@ -65,6 +65,10 @@ TEST_F(FoldersTest, FullPathsResolveByText) {
       {"C:\\", "C:\\", nullptr},
       {"c:\\..\\..", "c:\\", nullptr},
       {"\\tmp\\.\\x", "\\tmp\\x", "x"},
+      // A character whose second byte is that of "\\" separates nothing.
+      {"c:\\a\x95\x5c\\b", "c:\\a\x95\x5c\\b", "b"},
+      {"c:\\a\\b\x95\x5c", "c:\\a\\b\x95\x5c", "b\x95\x5c"},
+      {"c:\\a\x95\x5c\\..\\b", "c:\\b", "b"},
   };
   for (const auto& c : cases) {
     char buffer[1024];

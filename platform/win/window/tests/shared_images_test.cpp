@@ -5,6 +5,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/image_memory.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/win/window/print_window.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -160,6 +161,39 @@ TEST_F(SharedImages, TheScreensImageGoesWithTheLastDcOnIt) {
   EXPECT_GT(drive::MeasureImageMemory().screen, 0u);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(drive::MeasureImageMemory().screen, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// PrintWindow gives the window as it draws itself: a stay-on-top window over
+// it and the screen's edge through it change nothing in the copy.
+TEST_F(SharedImages, PrintWindowCopiesWhatTheWindowDrawsWhateverLiesOverIt) {
+  OpenTree();
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  SetWindowPos(top_, nullptr, screenWidth - 100, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND cover = Make(nullptr, WS_POPUP, WS_EX_TOPMOST, RECT{screenWidth - 100, 0, screenWidth, 300}, kOtherColour);
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(cover));
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(memory, 400, 300);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  ASSERT_TRUE(PrintWindow(top_, memory, 0));
+  const struct {
+    int x, y;
+    COLORREF colour;
+    const char* where;
+  } cases[] = {{5, 5, kTopColour, "under the stay-on-top window"},
+               {50, 50, kViewColour, "a child, under the stay-on-top window"},
+               {300, 250, kPanelColour, "past the screen's edge"},
+               {15, 15, kPanelColour, "the panel"}};
+  for (const auto& c : cases) EXPECT_EQ(GetPixel(memory, c.x, c.y), c.colour) << c.where;
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  DestroyWindow(cover);
 }
 
 }  // namespace
