@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -42,8 +43,6 @@ BlockHeader* HeaderOf(LPCVOID block) {
 }
 
 LPVOID Payload(BlockHeader* header) { return header + 1; }
-
-bool Large(SIZE_T bytes) { return bytes >= kLargeBlockBytes; }
 
 // Whether a block of `bytes` asked with `flags` has pages of its own.
 bool Mapped(SIZE_T bytes, DWORD flags) {
@@ -89,17 +88,17 @@ void* ReserveRange(SIZE_T reserved, SIZE_T length) {
   return range;
 }
 
-// Ranges of freed large blocks kept for the next ones, whose pages are in
-// place already: a new block of a size seen before then costs clearing its
-// bytes, not faulting fresh pages in, as the C heap reuses what it frees.
-// Smaller blocks with pages of their own (zero-filled ones) neither keep
-// their range nor take a kept one, which stay for the large blocks.
+// Ranges of freed blocks with pages of their own kept for the next ones,
+// whose pages are in place already: a new block of a size seen before then
+// costs clearing the pages its owner wrote, not faulting fresh pages in, as
+// the C heap reuses what it frees (a market's tables loaded again, say).
+// Enough are kept for every table of a full set of markets.
 struct KeptRange {
   char* range;
   SIZE_T reserved;
   SIZE_T length;  // accessible bytes
 };
-constexpr int kKeptRanges = 8;
+constexpr int kKeptRanges = 512;
 constexpr SIZE_T kKeptBytes = SIZE_T{256} << 20;
 
 struct KeptRanges {
@@ -135,7 +134,7 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
   KeptRanges& kept = TheKeptRanges();
   {
     std::lock_guard<std::mutex> guard(kept.lock);
-    if (Large(length) && kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
+    if (kept.count < kKeptRanges && kept.bytes + length <= kKeptBytes) {
       kept.ranges[kept.count++] = {range, reserved, length};
       kept.bytes += length;
       MarkFreed(range, length);
@@ -146,9 +145,20 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
   munmap(range, reserved);
 }
 
+// Whether the page holds only zero bytes. Reading a page costs no fault where
+// writing one does: a page that was only read is the system's shared zero
+// page, which a write would turn into a page of its own.
+bool ZeroPage(const char* page, SIZE_T bytes) {
+  const auto* words = reinterpret_cast<const std::uint64_t*>(page);
+  for (SIZE_T i = 0; i < bytes / sizeof *words; ++i)
+    if (words[i]) return false;
+  return true;
+}
+
 // Zeroes the first `length` bytes of a kept range (whole pages): its pages in
-// memory are cleared in place, the others are dropped, so that they read as
-// zero when touched rather than being brought in only to be cleared.
+// memory that hold other bytes are cleared in place, the others are dropped,
+// so that they read as zero when touched rather than being brought in only to
+// be cleared.
 void ClearKeptPages(char* range, SIZE_T length) {
   const SIZE_T page = PageSize();
   const SIZE_T pages = length / page;
@@ -163,8 +173,13 @@ void ClearKeptPages(char* range, SIZE_T length) {
     while (end < pages && static_cast<bool>(resident[end] & 1) == inMemory) ++end;
     char* from = range + first * page;
     const SIZE_T bytes = (end - first) * page;
-    // A page left out (swapped) still holds its bytes; dropping it discards them.
-    if (inMemory || madvise(from, bytes, MADV_DONTNEED) != 0) std::memset(from, 0, bytes);
+    if (inMemory) {
+      for (char* p = from; p < from + bytes; p += page)
+        if (!ZeroPage(p, page)) std::memset(p, 0, page);
+    } else if (madvise(from, bytes, MADV_DONTNEED) != 0) {
+      // A page left out (swapped) still holds its bytes; dropping it discards them.
+      std::memset(from, 0, bytes);
+    }
     first = end;
   }
 }
@@ -194,7 +209,7 @@ BlockHeader* MapBlock(SIZE_T bytes, bool zero) {
   const SIZE_T length = MappedLength(bytes);
   if (length > static_cast<SIZE_T>(-1) / 4) return nullptr;
   SIZE_T reserved = 2 * length;
-  void* range = Large(bytes) ? ReuseRange(length, zero, reserved) : nullptr;
+  void* range = ReuseRange(length, zero, reserved);
   if (!range) range = ReserveRange(reserved, length);
   if (!range) return nullptr;
   static_cast<LargePrefix*>(range)->reserved = reserved;

@@ -113,12 +113,36 @@ TEST(Heap, AZeroFilledBlockOverFreedPagesBringsInNoneItDoesNotNeed) {
   block[0] = 'k';
   block[kBytes / 2] = 'k';
   block[kBytes - 1] = 'k';
+  // Pages an earlier run read (and so mapped) are in memory too.
+  const SIZE_T inMemory = ResidentPages(block, kBytes);
   ASSERT_TRUE(HeapFree(heap, 0, block));
   block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kBytes));
   ASSERT_NE(block, nullptr);
-  EXPECT_LE(ResidentPages(block, kBytes), 4u);
+  EXPECT_LE(ResidentPages(block, kBytes), std::max<SIZE_T>(inMemory, 4));
   EXPECT_TRUE(AllZero(block, kBytes));
   EXPECT_TRUE(HeapFree(heap, 0, block));
+}
+
+// Freed blocks with pages of their own, written all over, serve the next
+// ones: a zero-filled block over their pages reads as zero throughout.
+TEST(Heap, ZeroFilledBlocksOverWrittenFreedPagesReadAsZero) {
+  HANDLE heap = GetProcessHeap();
+  for (const SIZE_T bytes : {(SIZE_T{64} << 10) + 1, (SIZE_T{331} << 10) + 7, (SIZE_T{2} << 20) + 3}) {
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 3; ++i) {
+      auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
+      ASSERT_NE(block, nullptr) << bytes;
+      std::memset(block, 'k', bytes);
+      blocks.push_back(block);
+    }
+    for (unsigned char* block : blocks) ASSERT_TRUE(HeapFree(heap, 0, block));
+    for (unsigned char*& block : blocks) {
+      block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
+      ASSERT_NE(block, nullptr) << bytes;
+      EXPECT_TRUE(AllZero(block, bytes)) << bytes;
+    }
+    for (unsigned char* block : blocks) EXPECT_TRUE(HeapFree(heap, 0, block));
+  }
 }
 
 // Zero-filled blocks of 64 KiB and more have pages of their own, the others
