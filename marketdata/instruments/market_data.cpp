@@ -113,9 +113,15 @@ int TMarketData::LoadTables(bool withNameTable) {
       return 0;
     }
   }
+  // A reload starts from empty tables. The first load finds them zero-filled as
+  // they were allocated (only the name table is written before it), and
+  // clearing them again would bring in memory that nothing else touches.
+  if (loaded_) {
+    memset(quotes, 0, static_cast<size_t>(capacity) * sizeof(STKREAL));
+    memset(recentPrices, 0, static_cast<size_t>(capacity) * kRecentPriceSlots * sizeof(DWORD));
+    memset(infos, 0, static_cast<size_t>(count) * sizeof(STKINFO));
+  }
   ReadQuotes();
-  memset(recentPrices, 0, static_cast<size_t>(capacity) * kRecentPriceSlots * sizeof(DWORD));
-  memset(infos, 0, static_cast<size_t>(count) * sizeof(STKINFO));
   loaded_ = true;
   return 1;
 }
@@ -149,7 +155,6 @@ void TMarketData::ReadNameTable() {
 }
 
 void TMarketData::ReadQuotes() {
-  memset(quotes, 0, static_cast<size_t>(capacity) * sizeof(STKREAL));
   char path[MAX_PATH];
   const int file = FileOpen(TableFilePath("real", path, sizeof path), "rb");
   if (file == -1) return;

@@ -29,8 +29,10 @@ class TMarketData {
   TMarketData& operator=(const TMarketData&) = delete;
 
   // Loads the name table (when `withNameTable`: downloaded by the request
-  // client, or read from the cache when offline) and the quote file. 0 after
-  // the reason was shown in a message box, else 1.
+  // client, or read from the cache when offline) and the quote file over
+  // empty quotes, recent prices and per-instrument information (a reload
+  // clears what the last load and the server wrote). 0 after the reason was
+  // shown in a message box, else 1.
   int LoadTables(bool withNameTable);
   // Reads nametbl.<ext> (and nametble.<ext> for market 3) from the cache:
   // min(capacity, size / 32) records, indexes set, classes clamped to the
@@ -102,6 +104,7 @@ class TMarketData {
   STKEXINFO* exInfos = nullptr;
 
  private:
+  // Reads the quote file's records of the name table's instruments.
   void ReadQuotes();
   // True for a class number of this market.
   bool HasClass(int cls) const { return cls >= 0 && cls < description.classCount; }

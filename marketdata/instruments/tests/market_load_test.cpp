@@ -244,6 +244,35 @@ TEST_F(MarketLoadTest, QuoteFileIsReadOnlyInWholeRecords) {
   }
 }
 
+// The first load reads the quote file into the tables as they were allocated;
+// a reload clears quotes, recent prices and per-instrument information again,
+// also of slots past the name table, before reading the file.
+TEST_F(MarketLoadTest, EveryLoadStartsFromEmptyTables) {
+  const MKINFO desc = FuturesMarkets()[2];
+  WriteNameTable(desc, Numbered("c", 3));
+  STKREAL first{};
+  first.last = 1000;
+  WriteBytes(MarketFile(desc, "real"), &first, sizeof first);
+  TMarketData market(2, desc);
+  const int last = static_cast<int>(market.capacity) - 1;
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_EQ(market.LoadTables(true), 1) << load;
+    EXPECT_EQ(market.quotes[0].last, 1000u) << load;
+    for (int slot : {1, 2, last}) {
+      EXPECT_EQ(market.quotes[slot].last, 0u) << load << " slot " << slot;
+      EXPECT_EQ(market.recentPrices[slot * kRecentPriceSlots + kRecentPriceSlots - 1], 0u) << load << " slot " << slot;
+    }
+    EXPECT_EQ(market.infos[2].filled, 0) << load;
+    for (int slot : {1, 2, last}) {
+      market.quotes[slot].last = 7;
+      market.recentPrices[slot * kRecentPriceSlots + kRecentPriceSlots - 1] = 7;
+    }
+    market.infos[2].filled = 1;
+    // The market's file as the server left it: one record.
+    WriteBytes(MarketFile(desc, "real"), &first, sizeof first);
+  }
+}
+
 TEST_F(MarketLoadTest, QuotesAreWrittenBackWhenTheMarketGoes) {
   const std::vector<MKINFO> markets = WriteFuturesMarkets(4);
   platform::SyncLog log;

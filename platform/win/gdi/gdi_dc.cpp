@@ -1,6 +1,7 @@
 // Device contexts: creation, state, save and restore, device capabilities.
 #include <QGuiApplication>
 #include <QScreen>
+#include <utility>
 
 #include "platform/win/gdi/gdi_internal.h"
 #include "platform/win/gdi/gdi_object.h"
@@ -9,6 +10,7 @@ namespace platform::gdi {
 
 Surface Dc::surface() const {
   Surface s;
+  if (makeImage) std::exchange(makeImage, nullptr)();
   if (image) {
     if (image->isNull()) return s;
     s.bits = image->bits();
@@ -42,11 +44,12 @@ using platform::gdi::LookupDc;
 
 namespace platform {
 
-HDC CreateImageDC(QImage* image, HWND, const QRegion& clip) {
+HDC CreateImageDC(QImage* image, HWND, const QRegion& clip, std::function<void()> makeImage) {
   if (!image) return nullptr;
   if (!image->isNull() && image->depth() != 32) *image = image->convertToFormat(QImage::Format_RGB32);
   auto dc = std::make_shared<Dc>();
   dc->image = image;
+  dc->makeImage = std::move(makeImage);
   dc->hasBaseClip = !clip.isEmpty();
   dc->baseClip = clip;
   return gdi::NewDc(std::move(dc));

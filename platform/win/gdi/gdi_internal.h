@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <functional>
 #include <memory>
 
 #include "platform/win/types.h"
@@ -12,7 +13,11 @@ namespace platform {
 // A device context that draws on *image, which the caller keeps alive (and at
 // the same address) until ReleaseImageDC. window is the window the DC belongs to,
 // or null for memory and screen DCs. clip, when not empty, limits all drawing.
-HDC CreateImageDC(QImage* image, HWND window, const QRegion& clip = QRegion());
+// makeImage, when given, makes *image's pixels once, before the DC first draws
+// on them or reads them: a DC that only measures text or makes compatible
+// bitmaps never has them made.
+HDC CreateImageDC(QImage* image, HWND window, const QRegion& clip = QRegion(),
+                  std::function<void()> makeImage = {});
 void ReleaseImageDC(HDC dc);
 
 namespace gdi {

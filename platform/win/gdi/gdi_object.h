@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRegion>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -152,6 +153,8 @@ struct Dc : Object {
   DcState state;
   std::vector<DcState> saved;
   QImage* image = nullptr;  // image DCs
+  // Makes *image before the surface is first used (see CreateImageDC).
+  mutable std::function<void()> makeImage;
   std::shared_ptr<PageDevice> page;  // DCs of printed pages
   bool memory = false;
   bool hasBaseClip = false;

@@ -2,9 +2,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/win/process/memory.h"
 
@@ -25,6 +27,11 @@ constexpr SIZE_T kBlockTag = 0x4B58484541504B58ull;  // marks a live block of ou
 // twice the new size again.
 constexpr SIZE_T kLargeTag = 0x4B58484541504C58ull;
 constexpr SIZE_T kLargeBlockBytes = SIZE_T{1} << 20;
+// A zero-filled block has pages of its own from this size on: fresh pages
+// read as zero, so it costs only the pages its owner writes, where the C heap
+// would clear every byte of memory it hands out again (a fault each for pages
+// it gave back).
+constexpr SIZE_T kZeroMappedBytes = SIZE_T{64} << 10;
 constexpr SIZE_T kMaxBlockBytes = static_cast<SIZE_T>(-1) / 2 - sizeof(BlockHeader);
 
 // A distinct, never-dereferenced value for the process heap handle.
@@ -37,7 +44,10 @@ BlockHeader* HeaderOf(LPCVOID block) {
 
 LPVOID Payload(BlockHeader* header) { return header + 1; }
 
-bool Large(SIZE_T bytes) { return bytes >= kLargeBlockBytes; }
+// Whether a block of `bytes` asked with `flags` has pages of its own.
+bool Mapped(SIZE_T bytes, DWORD flags) {
+  return bytes >= kLargeBlockBytes || ((flags & HEAP_ZERO_MEMORY) && bytes >= kZeroMappedBytes);
+}
 
 // Before the header of a large block, at the start of its range.
 struct alignas(std::max_align_t) LargePrefix {
@@ -78,15 +88,17 @@ void* ReserveRange(SIZE_T reserved, SIZE_T length) {
   return range;
 }
 
-// Ranges of freed large blocks kept for the next ones, whose pages are in
-// place already: a new block of a size seen before then costs clearing its
-// bytes, not faulting fresh pages in, as the C heap reuses what it frees.
+// Ranges of freed blocks with pages of their own kept for the next ones,
+// whose pages are in place already: a new block of a size seen before then
+// costs clearing the pages its owner wrote, not faulting fresh pages in, as
+// the C heap reuses what it frees (a market's tables loaded again, say).
+// Enough are kept for every table of a full set of markets.
 struct KeptRange {
   char* range;
   SIZE_T reserved;
   SIZE_T length;  // accessible bytes
 };
-constexpr int kKeptRanges = 8;
+constexpr int kKeptRanges = 512;
 constexpr SIZE_T kKeptBytes = SIZE_T{256} << 20;
 
 struct KeptRanges {
@@ -133,6 +145,45 @@ void ReleaseRange(char* range, SIZE_T reserved, SIZE_T length) {
   munmap(range, reserved);
 }
 
+// Whether the page holds only zero bytes. Reading a page costs no fault where
+// writing one does: a page that was only read is the system's shared zero
+// page, which a write would turn into a page of its own.
+bool ZeroPage(const char* page, SIZE_T bytes) {
+  const auto* words = reinterpret_cast<const std::uint64_t*>(page);
+  for (SIZE_T i = 0; i < bytes / sizeof *words; ++i)
+    if (words[i]) return false;
+  return true;
+}
+
+// Zeroes the first `length` bytes of a kept range (whole pages): its pages in
+// memory that hold other bytes are cleared in place, the others are dropped,
+// so that they read as zero when touched rather than being brought in only to
+// be cleared.
+void ClearKeptPages(char* range, SIZE_T length) {
+  const SIZE_T page = PageSize();
+  const SIZE_T pages = length / page;
+  std::vector<unsigned char> resident(pages);
+  if (mincore(range, length, resident.data()) != 0) {
+    std::memset(range, 0, length);
+    return;
+  }
+  for (SIZE_T first = 0; first < pages;) {
+    const bool inMemory = resident[first] & 1;
+    SIZE_T end = first + 1;
+    while (end < pages && static_cast<bool>(resident[end] & 1) == inMemory) ++end;
+    char* from = range + first * page;
+    const SIZE_T bytes = (end - first) * page;
+    if (inMemory) {
+      for (char* p = from; p < from + bytes; p += page)
+        if (!ZeroPage(p, page)) std::memset(p, 0, page);
+    } else if (madvise(from, bytes, MADV_DONTNEED) != 0) {
+      // A page left out (swapped) still holds its bytes; dropping it discards them.
+      std::memset(from, 0, bytes);
+    }
+    first = end;
+  }
+}
+
 // A kept range made `length` bytes accessible, all of them zero when `zero`;
 // null when there is none or it cannot be made so.
 char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
@@ -149,7 +200,7 @@ char* ReuseRange(SIZE_T length, bool zero, SIZE_T& reserved) {
     madvise(kept.range + length, kept.length - length, MADV_DONTNEED);
     mprotect(kept.range + length, kept.length - length, PROT_NONE);
   }
-  if (zero) std::memset(kept.range, 0, kept.length < length ? kept.length : length);
+  if (zero) ClearKeptPages(kept.range, kept.length < length ? kept.length : length);
   reserved = kept.reserved;
   return kept.range;
 }
@@ -214,17 +265,18 @@ LPVOID HeapAlloc(HANDLE, DWORD flags, SIZE_T bytes) {
     return nullptr;
   }
   const SIZE_T total = sizeof(BlockHeader) + bytes;
-  void* raw = Large(bytes)                     ? MapBlock(bytes, flags & HEAP_ZERO_MEMORY)
+  const bool mapped = Mapped(bytes, flags);
+  void* raw = mapped                       ? MapBlock(bytes, flags & HEAP_ZERO_MEMORY)
               : (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, total)
-                                               : std::malloc(total);
+                                           : std::malloc(total);
   if (!raw) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   auto* header = static_cast<BlockHeader*>(raw);
   header->size = bytes;
-  header->tag = Large(bytes) ? kLargeTag : kBlockTag;
-  if (Large(bytes)) MarkPayloadEnd(header);
+  header->tag = mapped ? kLargeTag : kBlockTag;
+  if (mapped) MarkPayloadEnd(header);
   return Payload(header);
 }
 
@@ -241,7 +293,7 @@ LPVOID HeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T bytes) {
   }
   const SIZE_T oldSize = header->size;
   const bool large = header->tag == kLargeTag;
-  if (large != Large(bytes)) {
+  if (large != Mapped(bytes, flags)) {
     // Between the two kinds of block: a new block and a copy.
     auto* payload = static_cast<unsigned char*>(HeapAlloc(heap, flags, bytes));
     if (!payload) return nullptr;

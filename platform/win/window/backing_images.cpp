@@ -1,7 +1,6 @@
 // The windows' client images: their sizes, and children keeping their pixels
 // in their parent's image.
 #include <QWidget>
-#include <sys/mman.h>
 
 #include <cstring>
 #include <vector>
@@ -92,26 +91,6 @@ void DropViews(Window* w) {
 }
 
 }  // namespace
-
-QImage NewWindowImage(QSize size) {
-  if (size.isEmpty()) return QImage(size, QImage::Format_RGB32);
-  const qsizetype stride = static_cast<qsizetype>(size.width()) * 4;
-  const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(size.height());
-  void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (pixels == MAP_FAILED) return QImage();
-  struct Mapping {
-    void* pixels;
-    size_t bytes;
-  };
-  return QImage(
-      static_cast<uchar*>(pixels), size.width(), size.height(), stride, QImage::Format_RGB32,
-      [](void* info) {
-        auto* mapping = static_cast<Mapping*>(info);
-        munmap(mapping->pixels, mapping->bytes);
-        delete mapping;
-      },
-      new Mapping{pixels, bytes});
-}
 
 void SyncBackingImage(Window* w) {
   // The images stay put while a DC draws on them; the last ReleaseDC/EndPaint catches up.

@@ -35,15 +35,20 @@ std::map<HDC, OpenDC>& OpenDCs() {
   return *dcs;
 }
 
+// The screen's image while a DC is open on it; its pixels are composed when a
+// DC first draws on them or reads them (most screen DCs only measure text).
 QImage* gScreenImage = nullptr;
 
 QImage& ScreenImage() {
-  if (!gScreenImage) {
-    QSize size = QGuiApplication::primaryScreen()->size();
-    gScreenImage = new QImage(NewWindowImage(size));
-    gScreenImage->fill(Qt::black);
-  }
+  if (!gScreenImage) gScreenImage = new QImage;
   return *gScreenImage;
+}
+
+void ComposeScreenImage() {
+  QImage& image = ScreenImage();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen && image.size() != screen->size()) image = NewWindowImage(screen->size());
+  ComposeScreen(&image);
 }
 
 QRect ToQRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
@@ -214,8 +219,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd || hwnd == platform::DesktopHandle()) {
-    platform::ComposeScreen(&platform::ScreenImage());
-    HDC dc = platform::CreateImageDC(&platform::ScreenImage(), nullptr);
+    HDC dc = platform::CreateImageDC(&platform::ScreenImage(), nullptr, QRegion(), platform::ComposeScreenImage);
     if (dc) platform::OpenDCs()[dc] = platform::OpenDC{nullptr, false};
     return dc;
   }

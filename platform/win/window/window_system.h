@@ -191,8 +191,10 @@ void PaintDefaultFrame(HWND hwnd);
 void SyncBackingImage(Window* window);
 
 // A window-sized image in memory mapped for it alone, returned to the system
-// as soon as the last copy of the image goes: the allocator's heap would keep
-// the megabytes of images that come and go with the windows' sizes.
+// when the event loop next turns after the last copy of the image went (until
+// then its pages may serve the next new image): the allocator's heap would keep
+// the megabytes of images that come and go with the windows' sizes. Its pixels
+// are left as they come (zero, or an earlier image's): the caller fills them.
 QImage NewWindowImage(QSize size);
 
 // Adds the area (client coordinates, clipped to the client area) to the

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/winapi.h"
 
@@ -13,6 +16,16 @@ bool AllZero(const void* p, SIZE_T n) {
     if (bytes[i]) return false;
   }
   return true;
+}
+
+// Pages of the `bytes` from `block` (widened to whole pages) that are in memory.
+SIZE_T ResidentPages(const void* block, SIZE_T bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = reinterpret_cast<uintptr_t>(block) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes + page - 1) / page * page;
+  std::vector<unsigned char> resident((end - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) return static_cast<SIZE_T>(-1);
+  return static_cast<SIZE_T>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
 }
 
 TEST(Heap, SizesAreExactAndZeroingHolds) {
@@ -88,6 +101,81 @@ TEST(Heap, LargeBlocksAfterFreedOnesAreZero) {
   }
 }
 
+// A zero-filled block that takes the pages of a freed one clears those of
+// them in memory and drops the rest, so that it is zero without bringing in
+// pages nobody wrote (a size no other test asks for, so that the freed
+// block's pages are the ones taken).
+TEST(Heap, AZeroFilledBlockOverFreedPagesBringsInNoneItDoesNotNeed) {
+  HANDLE heap = GetProcessHeap();
+  constexpr SIZE_T kBytes = (SIZE_T{23} << 20) + 11;
+  auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kBytes));
+  ASSERT_NE(block, nullptr);
+  block[0] = 'k';
+  block[kBytes / 2] = 'k';
+  block[kBytes - 1] = 'k';
+  // Pages an earlier run read (and so mapped) are in memory too.
+  const SIZE_T inMemory = ResidentPages(block, kBytes);
+  ASSERT_TRUE(HeapFree(heap, 0, block));
+  block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kBytes));
+  ASSERT_NE(block, nullptr);
+  EXPECT_LE(ResidentPages(block, kBytes), std::max<SIZE_T>(inMemory, 4));
+  EXPECT_TRUE(AllZero(block, kBytes));
+  EXPECT_TRUE(HeapFree(heap, 0, block));
+}
+
+// Freed blocks with pages of their own, written all over, serve the next
+// ones: a zero-filled block over their pages reads as zero throughout.
+TEST(Heap, ZeroFilledBlocksOverWrittenFreedPagesReadAsZero) {
+  HANDLE heap = GetProcessHeap();
+  for (const SIZE_T bytes : {(SIZE_T{64} << 10) + 1, (SIZE_T{331} << 10) + 7, (SIZE_T{2} << 20) + 3}) {
+    std::vector<unsigned char*> blocks;
+    for (int i = 0; i < 3; ++i) {
+      auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
+      ASSERT_NE(block, nullptr) << bytes;
+      std::memset(block, 'k', bytes);
+      blocks.push_back(block);
+    }
+    for (unsigned char* block : blocks) ASSERT_TRUE(HeapFree(heap, 0, block));
+    for (unsigned char*& block : blocks) {
+      block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
+      ASSERT_NE(block, nullptr) << bytes;
+      EXPECT_TRUE(AllZero(block, bytes)) << bytes;
+    }
+    for (unsigned char* block : blocks) EXPECT_TRUE(HeapFree(heap, 0, block));
+  }
+}
+
+// Zero-filled blocks of 64 KiB and more have pages of their own, the others
+// come from the C heap; a resize with or without zeroing may cross between
+// the kinds and keeps the bytes, a zero-filled one zeroing what it adds.
+TEST(Heap, ZeroFilledBlocksCrossBetweenKindsKeepingTheirBytes) {
+  HANDLE heap = GetProcessHeap();
+  const SIZE_T kb = 1024;
+  struct Step {
+    DWORD flags;
+    SIZE_T size;
+  };
+  const Step steps[] = {{HEAP_ZERO_MEMORY, 60 * kb}, {HEAP_ZERO_MEMORY, 64 * kb},  {HEAP_ZERO_MEMORY, 300 * kb + 3},
+                        {0, 200 * kb},               {HEAP_ZERO_MEMORY, 2048 * kb}, {HEAP_ZERO_MEMORY, 100 * kb + 1},
+                        {0, 70 * kb},                {HEAP_ZERO_MEMORY, 90 * kb},   {HEAP_ZERO_MEMORY, 5}};
+  auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 100 * kb));
+  ASSERT_NE(block, nullptr);
+  EXPECT_TRUE(AllZero(block, 100 * kb));
+  std::memset(block, 'k', 100 * kb);
+  SIZE_T filled = 100 * kb;
+  for (const Step& step : steps) {
+    block = static_cast<unsigned char*>(HeapReAlloc(heap, step.flags, block, step.size));
+    ASSERT_NE(block, nullptr) << step.size;
+    EXPECT_EQ(HeapSize(heap, 0, block), step.size);
+    const SIZE_T kept = std::min(filled, step.size);
+    EXPECT_EQ(std::count(block, block + kept, 'k'), static_cast<std::ptrdiff_t>(kept)) << step.size;
+    if (step.flags & HEAP_ZERO_MEMORY) EXPECT_TRUE(AllZero(block + kept, step.size - kept)) << step.size;
+    std::memset(block, 'k', step.size);
+    filled = step.size;
+  }
+  EXPECT_TRUE(HeapFree(heap, 0, block));
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // Large blocks live in pages of the heap's own mapping, which the sanitizer is told about: a byte
 // past the payload, or any byte of a freed block, is reported.
@@ -107,6 +195,13 @@ TEST(HeapDeathTest, TheSanitizerSeesPastALargeBlockAndIntoAFreedOne) {
   EXPECT_DEATH(grown[kBytes + 100] = 1, "use-after-poison");
   HeapFree(GetProcessHeap(), 0, const_cast<char*>(grown));
   EXPECT_DEATH(grown[0] = 1, "use-after-poison");
+  // A zero-filled block with pages of its own under a megabyte.
+  constexpr SIZE_T kZeroed = (SIZE_T{100} << 10) + 5;
+  auto* zeroed = static_cast<volatile char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kZeroed));
+  ASSERT_NE(zeroed, nullptr);
+  zeroed[kZeroed - 1] = 1;
+  EXPECT_DEATH(zeroed[kZeroed] = 1, "AddressSanitizer");
+  HeapFree(GetProcessHeap(), 0, const_cast<char*>(zeroed));
 }
 #endif
 

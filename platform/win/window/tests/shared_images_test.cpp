@@ -156,8 +156,23 @@ TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
   EXPECT_EQ(Shown(10 + 250, 10 + 200), kPanelColour);
 }
 
-TEST_F(SharedImages, TheScreensImageGoesWithTheLastDcOnIt) {
+// A screen DC that measures text or makes a compatible bitmap has no image of
+// the screen made; the first pixel read or drawn makes it, the desktop colour
+// where no window lies, and it goes with the last DC on it.
+TEST_F(SharedImages, TheScreensImageIsMadeWhenFirstReadAndGoesWithTheLastDcOnIt) {
   HDC screen = GetDC(nullptr);
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32A(screen, "Ab", 2, &size));
+  EXPECT_GT(size.cx, 0);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
+  EXPECT_NE(bitmap, nullptr);
+  DeleteObject(bitmap);
+  EXPECT_EQ(drive::MeasureImageMemory().screen, 0u);
+  HDC other = GetDC(nullptr);
+  const int right = GetSystemMetrics(SM_CXSCREEN) - 1, bottom = GetSystemMetrics(SM_CYSCREEN) - 1;
+  EXPECT_EQ(GetPixel(other, right, bottom), GetSysColor(COLOR_DESKTOP));
+  EXPECT_GT(drive::MeasureImageMemory().screen, 0u);
+  ReleaseDC(nullptr, other);
   EXPECT_GT(drive::MeasureImageMemory().screen, 0u);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(drive::MeasureImageMemory().screen, 0u);
