@@ -156,6 +156,36 @@ TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
   EXPECT_EQ(Shown(10 + 250, 10 + 200), kPanelColour);
 }
 
+// A DC open on a window while the top-level window is resized under it: the
+// window keeps drawing on the pixels it viewed, which reach the new image
+// once the DC is released, and it paints again afterwards.
+TEST_F(SharedImages, ADcOpenWhileTheTopLevelWindowIsResizedDrawsIntoTheNewImage) {
+  struct Case {
+    const char* name;
+    HWND* drawn;
+    POINT shownAt;  // the mark in the top-level window's client coordinates
+  } cases[] = {{"the view's own DC", &view_, {10 + 20 + 1 + 5, 10 + 20 + 1 + 5}},
+               {"the DC of the panel holding the view", &panel_, {10 + 5, 10 + 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenTree();
+    HDC dc = GetDC(*c.drawn);
+    SetWindowPos(top_, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    RECT mark{0, 0, 10, 10};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(*c.drawn, dc);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    EXPECT_EQ(Shown(c.shownAt.x, c.shownAt.y), RGB(255, 255, 255));
+    InvalidateRect(view_, nullptr, TRUE);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    EXPECT_EQ(Shown(10 + 20 + 1 + 100, 10 + 20 + 1 + 100), kViewColour);
+    EXPECT_EQ(Shown(450, 350), kTopColour);
+    DestroyWindow(top_);
+    top_ = nullptr;
+  }
+}
+
 TEST_F(SharedImages, TheScreensImageGoesWithTheLastDcOnIt) {
   HDC screen = GetDC(nullptr);
   EXPECT_GT(drive::MeasureImageMemory().screen, 0u);
