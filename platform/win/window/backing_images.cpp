@@ -70,7 +70,6 @@ void TakePlace(Window* c, const QImage& parent, const QRect& place) {
   } else {
     c->backing = ViewOf(parent, place);
   }
-  c->heldImage = QImage();
 }
 
 // All of a window's pixels: the frame's image holds the client area's too.
@@ -80,7 +79,6 @@ const QImage& AllPixels(const Window* w) { return w->frame ? w->ncImage : w->bac
 void OwnPixels(Window* w) {
   if (w->frame) w->ncImage = CopyOf(w->ncImage);
   w->backing = CopyOf(w->backing);
-  w->heldImage = QImage();
 }
 
 // Drops the views of a window being destroyed and of its children in it.
@@ -89,22 +87,8 @@ void DropViews(Window* w) {
   w->sharedPlace = QRect();
   w->backing = QImage();
   w->ncImage = QImage();
-  w->heldImage = QImage();
   for (HWND child : w->children)
     if (Window* c = FindWindowRecord(child); c && c->sharedIn == w->handle) DropViews(c);
-}
-
-// Gives the descendants that kept their views into `image` (an open DC left
-// them, or the window they lie in, out of a placing) a hold on it: each lets
-// go as it is placed.
-void HoldForOpenDCs(Window* w, const QImage& image, bool left = false) {
-  for (HWND child : w->children) {
-    Window* c = FindWindowRecord(child);
-    if (!c || c->sharedIn != w->handle) continue;
-    const bool leftOut = left || c->placePending;
-    if (leftOut) c->heldImage = image;
-    HoldForOpenDCs(c, image, leftOut);
-  }
 }
 
 }  // namespace
@@ -158,14 +142,9 @@ void SyncBackingImage(Window* w) {
     }
     Invalidate(w, fresh, true);
   }
-  // A DC drawing on the window kept it out of a placing: it is placed now.
-  if (!resized && !w->placePending) return;
-  w->placePending = false;
-  if (resized) ArrangeChildImages(w);
+  if (!resized) return;
+  ArrangeChildImages(w);
   if (Window* parent = FindWindowRecord(w->parent)) ArrangeChildImages(parent);
-  // A window an open DC kept out of the placing still draws on the old
-  // pixels: they stay until it is placed, once the DC is released.
-  if (!old.isNull()) HoldForOpenDCs(w, old);
 }
 
 void LeaveParentImage(Window* w) {
@@ -199,23 +178,15 @@ void ArrangeChildImages(Window* parent) {
     // Reparented: its pixels leave the image of the parent it had.
     if (c->sharedIn && c->sharedIn != parent->handle) LeaveParentImage(c);
     const bool inside = c->sharedIn == parent->handle;
-    // An image a DC draws on stays where it is until the DC is released.
-    if (c->openDCs > 0) {
-      if (inside) taken += c->sharedPlace;
-      c->placePending = true;
-      continue;
-    }
+    // A window's open DCs are placed with it: a DC reads the window's image
+    // afresh at each use (CreateImageDC), so it draws where the pixels are now.
     QRect place = hosts ? WantedPlace(parent, c) : QRect();
     if (!place.isEmpty() && taken.intersects(place)) place = QRect();
     taken += place;
     if (inside && place == c->sharedPlace) {
       // In place already; a new image of the parent's holds the child's pixels.
       if (AllPixels(c).constBits() == PixelAt(parent->backing, place.topLeft())) continue;
-      // What a DC drew since the parent's image changed is in the old pixels.
-      const QImage pixels = CopyOf(AllPixels(c));
       TakePlace(c, parent->backing, place);
-      QImage all = AllPixels(c);
-      CopyPixels(pixels, &all);
       ArrangeChildImages(c);
       continue;
     }

@@ -64,10 +64,6 @@ struct Window {
   // ArrangeChildImages.
   HWND sharedIn = nullptr;
   QRect sharedPlace;
-  bool placePending = false;  // left out of a placing while a DC drew on it
-  // The parent's former image, kept while this window, left out of a placing
-  // by an open DC, still views its pixels; let go once the window is placed.
-  QImage heldImage;
   QRegion update;  // waiting for WM_PAINT
   bool eraseNeeded = false;
   bool internalPaint = false;

@@ -127,6 +127,26 @@ TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLef
   EXPECT_EQ(ClientImages(), 400u * 300u * 4u);
 }
 
+// A window moved a little, over where it was, brings its children's pixels
+// as they were: none is taken from where the move already landed.
+TEST_F(SharedImages, AWindowMovedOverItsOldPlaceKeepsItsChildrensPixels) {
+  OpenTree();
+  HDC dc = GetDC(view_);
+  RECT mark{0, 0, 10, 10};
+  FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(view_, dc);
+  SetWindowPos(panel_, nullptr, 15, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } cases[] = {{2, 2, RGB(255, 255, 255)}, {9, 9, RGB(255, 255, 255)}, {12, 5, kViewColour}, {5, 12, kViewColour}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(drive::GrabWindow(view_).Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(Shown(15 + 20 + 1 + c.x, 12 + 20 + 1 + c.y), c.colour) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(SharedImages, ABorderedChildMovedAndGrownHasItsFrameDrawnRoundItsNewSize) {
   OpenTree();
   const COLORREF edge = drive::GrabWindowFrame(view_).Pixel(199, 149);
@@ -156,31 +176,42 @@ TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
   EXPECT_EQ(Shown(10 + 250, 10 + 200), kPanelColour);
 }
 
-// A DC open on a window while the top-level window is resized under it: the
-// window keeps drawing on the pixels it viewed, which reach the new image
-// once the DC is released, and it paints again afterwards.
-TEST_F(SharedImages, ADcOpenWhileTheTopLevelWindowIsResizedDrawsIntoTheNewImage) {
+// A DC open on a window while its pixels are placed again (the top-level
+// window resized, the window holding it moved): the DC draws where the
+// window's pixels are now, and the window paints again afterwards.
+TEST_F(SharedImages, ADcOpenWhileTheWindowsPixelsArePlacedAgainDrawsWhereTheyAreNow) {
   struct Case {
     const char* name;
     HWND* drawn;
-    POINT shownAt;  // the mark in the top-level window's client coordinates
-  } cases[] = {{"the view's own DC", &view_, {10 + 20 + 1 + 5, 10 + 20 + 1 + 5}},
-               {"the DC of the panel holding the view", &panel_, {10 + 5, 10 + 5}}};
+    RECT topTo, panelTo;
+    POINT markAt;   // the mark in the top-level window's client coordinates
+    POINT panelAt;  // a point of the panel's own area, where nothing was drawn
+  } cases[] = {
+      {"the view's own DC, the top-level window resized", &view_, {0, 0, 500, 400}, {10, 10, 390, 290},
+       {10 + 20 + 1 + 5, 10 + 20 + 1 + 5}, {10 + 2, 10 + 200}},
+      {"the panel's DC, the top-level window resized", &panel_, {0, 0, 500, 400}, {10, 10, 390, 290},
+       {10 + 5, 10 + 5}, {10 + 2, 10 + 200}},
+      {"the view's own DC, the panel moved over its old place", &view_, {0, 0, 400, 300}, {15, 12, 395, 292},
+       {15 + 20 + 1 + 5, 12 + 20 + 1 + 5}, {10 + 20 + 2, 10 + 20 + 5}},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OpenTree();
     HDC dc = GetDC(*c.drawn);
-    SetWindowPos(top_, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(top_, nullptr, 0, 0, c.topTo.right, c.topTo.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(panel_, nullptr, c.panelTo.left, c.panelTo.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
     RECT mark{0, 0, 10, 10};
     FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     ReleaseDC(*c.drawn, dc);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
-    EXPECT_EQ(Shown(c.shownAt.x, c.shownAt.y), RGB(255, 255, 255));
+    EXPECT_EQ(Shown(c.markAt.x, c.markAt.y), RGB(255, 255, 255));
+    EXPECT_EQ(Shown(c.markAt.x + 10, c.markAt.y), *c.drawn == view_ ? kViewColour : kPanelColour);
+    EXPECT_EQ(Shown(c.panelAt.x, c.panelAt.y), kPanelColour);
     InvalidateRect(view_, nullptr, TRUE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
-    EXPECT_EQ(Shown(10 + 20 + 1 + 100, 10 + 20 + 1 + 100), kViewColour);
-    EXPECT_EQ(Shown(450, 350), kTopColour);
+    EXPECT_EQ(Shown(c.panelTo.left + 20 + 1 + 100, c.panelTo.top + 20 + 1 + 100), kViewColour);
+    EXPECT_EQ(Shown(c.topTo.right - 3, c.topTo.bottom - 3), kTopColour);
     DestroyWindow(top_);
     top_ = nullptr;
   }
