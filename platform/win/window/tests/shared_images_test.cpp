@@ -60,6 +60,17 @@ class SharedImages : public ::testing::Test {
     ShowWindow(top_, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
   }
+  // A white mark at the client area's top left, drawn outside WM_PAINT: only
+  // the window's image holds it.
+  static void DrawMark(HDC dc) {
+    RECT mark{0, 0, 10, 10};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  static void DrawMark(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    DrawMark(dc);
+    ReleaseDC(hwnd, dc);
+  }
   // The picture as the screen shows it, in the top-level window's client coordinates.
   COLORREF Shown(int x, int y) { return drive::GrabWindowShot(top_).Pixel(x, y); }
 
@@ -105,11 +116,7 @@ TEST_F(SharedImages, AParentDrawingOverItsWholeAreaLeavesItsChildrensPixels) {
 
 TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLeft) {
   OpenTree();
-  // Drawn outside WM_PAINT: only the window's image holds it.
-  HDC dc = GetDC(view_);
-  RECT mark{0, 0, 10, 10};
-  FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(view_, dc);
+  DrawMark(view_);
   SetWindowPos(view_, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(drive::GrabWindow(view_).Pixel(5, 5), RGB(255, 255, 255));
@@ -131,10 +138,7 @@ TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLef
 // as they were: none is taken from where the move already landed.
 TEST_F(SharedImages, AWindowMovedOverItsOldPlaceKeepsItsChildrensPixels) {
   OpenTree();
-  HDC dc = GetDC(view_);
-  RECT mark{0, 0, 10, 10};
-  FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(view_, dc);
+  DrawMark(view_);
   SetWindowPos(panel_, nullptr, 15, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   const struct {
@@ -201,8 +205,7 @@ TEST_F(SharedImages, ADcOpenWhileTheWindowsPixelsArePlacedAgainDrawsWhereTheyAre
     SetWindowPos(top_, nullptr, 0, 0, c.topTo.right, c.topTo.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(panel_, nullptr, c.panelTo.left, c.panelTo.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
-    RECT mark{0, 0, 10, 10};
-    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    DrawMark(dc);
     ReleaseDC(*c.drawn, dc);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
     EXPECT_EQ(Shown(c.markAt.x, c.markAt.y), RGB(255, 255, 255));
