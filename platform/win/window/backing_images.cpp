@@ -121,10 +121,8 @@ void SyncBackingImage(Window* w) {
     }
     Invalidate(w, fresh, true);
   }
-  // A DC drawing on the window kept it out of a placing: it is placed now.
-  if (!resized && !w->placePending) return;
-  w->placePending = false;
-  if (resized) ArrangeChildImages(w);
+  if (!resized) return;
+  ArrangeChildImages(w);
   if (Window* parent = FindWindowRecord(w->parent)) ArrangeChildImages(parent);
 }
 
@@ -159,12 +157,8 @@ void ArrangeChildImages(Window* parent) {
     // Reparented: its pixels leave the image of the parent it had.
     if (c->sharedIn && c->sharedIn != parent->handle) LeaveParentImage(c);
     const bool inside = c->sharedIn == parent->handle;
-    // An image a DC draws on stays where it is until the DC is released.
-    if (c->openDCs > 0) {
-      if (inside) taken += c->sharedPlace;
-      c->placePending = true;
-      continue;
-    }
+    // A window's open DCs are placed with it: a DC reads the window's image
+    // afresh at each use (CreateImageDC), so it draws where the pixels are now.
     QRect place = hosts ? WantedPlace(parent, c) : QRect();
     if (!place.isEmpty() && taken.intersects(place)) place = QRect();
     taken += place;

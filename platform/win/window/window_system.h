@@ -64,7 +64,6 @@ struct Window {
   // ArrangeChildImages.
   HWND sharedIn = nullptr;
   QRect sharedPlace;
-  bool placePending = false;  // left out of a placing while a DC drew on it
   QRegion update;  // waiting for WM_PAINT
   bool eraseNeeded = false;
   bool internalPaint = false;
@@ -210,7 +209,9 @@ void Invalidate(Window* window, const QRegion& area, bool erase);
 // Called whenever a child of `parent` moves, is shown, hidden, restacked or
 // reparented, and when the parent's own image changes: a child taking a place
 // brings its pixels with it, one leaving takes them along, and the parent's
-// area it uncovers is invalidated.
+// area it uncovers is invalidated. A child with an open DC is placed too: the
+// DC draws on its pixels where they are from its next call, and no view into
+// an image the parent let go outlives the call.
 void ArrangeChildImages(Window* parent);
 // Gives a window leaving its parent's image pixels of its own again; a window
 // being destroyed keeps none.

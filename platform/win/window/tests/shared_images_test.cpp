@@ -60,6 +60,17 @@ class SharedImages : public ::testing::Test {
     ShowWindow(top_, SW_SHOWNOACTIVATE);
     ASSERT_TRUE(drive::PumpUntilPainted(top_));
   }
+  // A white mark at the client area's top left, drawn outside WM_PAINT: only
+  // the window's image holds it.
+  static void DrawMark(HDC dc) {
+    RECT mark{0, 0, 10, 10};
+    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  static void DrawMark(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    DrawMark(dc);
+    ReleaseDC(hwnd, dc);
+  }
   // The picture as the screen shows it, in the top-level window's client coordinates.
   COLORREF Shown(int x, int y) { return drive::GrabWindowShot(top_).Pixel(x, y); }
 
@@ -105,11 +116,7 @@ TEST_F(SharedImages, AParentDrawingOverItsWholeAreaLeavesItsChildrensPixels) {
 
 TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLeft) {
   OpenTree();
-  // Drawn outside WM_PAINT: only the window's image holds it.
-  HDC dc = GetDC(view_);
-  RECT mark{0, 0, 10, 10};
-  FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  ReleaseDC(view_, dc);
+  DrawMark(view_);
   SetWindowPos(view_, nullptr, 150, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(drive::GrabWindow(view_).Pixel(5, 5), RGB(255, 255, 255));
@@ -125,6 +132,23 @@ TEST_F(SharedImages, AMovedChildTakesItsPixelsAlongAndTheParentRepaintsWhatItLef
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(Shown(10 + 150 + 50, 10 + 100 + 50), kViewColour);
   EXPECT_EQ(ClientImages(), 400u * 300u * 4u);
+}
+
+// A window moved a little, over where it was, brings its children's pixels
+// as they were: none is taken from where the move already landed.
+TEST_F(SharedImages, AWindowMovedOverItsOldPlaceKeepsItsChildrensPixels) {
+  OpenTree();
+  DrawMark(view_);
+  SetWindowPos(panel_, nullptr, 15, 12, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  const struct {
+    int x, y;
+    COLORREF colour;
+  } cases[] = {{2, 2, RGB(255, 255, 255)}, {9, 9, RGB(255, 255, 255)}, {12, 5, kViewColour}, {5, 12, kViewColour}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(drive::GrabWindow(view_).Pixel(c.x, c.y), c.colour) << c.x << "," << c.y;
+    EXPECT_EQ(Shown(15 + 20 + 1 + c.x, 12 + 20 + 1 + c.y), c.colour) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(SharedImages, ABorderedChildMovedAndGrownHasItsFrameDrawnRoundItsNewSize) {
@@ -154,6 +178,46 @@ TEST_F(SharedImages, OverlappingChildrenKeepEachTheirOwnPixels) {
   ASSERT_TRUE(drive::PumpUntilPainted(top_));
   EXPECT_EQ(Shown(10 + 150, 10 + 150), kViewColour);
   EXPECT_EQ(Shown(10 + 250, 10 + 200), kPanelColour);
+}
+
+// A DC open on a window while its pixels are placed again (the top-level
+// window resized, the window holding it moved): the DC draws where the
+// window's pixels are now, and the window paints again afterwards.
+TEST_F(SharedImages, ADcOpenWhileTheWindowsPixelsArePlacedAgainDrawsWhereTheyAreNow) {
+  struct Case {
+    const char* name;
+    HWND* drawn;
+    RECT topTo, panelTo;
+    POINT markAt;   // the mark in the top-level window's client coordinates
+    POINT panelAt;  // a point of the panel's own area, where nothing was drawn
+  } cases[] = {
+      {"the view's own DC, the top-level window resized", &view_, {0, 0, 500, 400}, {10, 10, 390, 290},
+       {10 + 20 + 1 + 5, 10 + 20 + 1 + 5}, {10 + 2, 10 + 200}},
+      {"the panel's DC, the top-level window resized", &panel_, {0, 0, 500, 400}, {10, 10, 390, 290},
+       {10 + 5, 10 + 5}, {10 + 2, 10 + 200}},
+      {"the view's own DC, the panel moved over its old place", &view_, {0, 0, 400, 300}, {15, 12, 395, 292},
+       {15 + 20 + 1 + 5, 12 + 20 + 1 + 5}, {10 + 20 + 2, 10 + 20 + 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenTree();
+    HDC dc = GetDC(*c.drawn);
+    SetWindowPos(top_, nullptr, 0, 0, c.topTo.right, c.topTo.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(panel_, nullptr, c.panelTo.left, c.panelTo.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    DrawMark(dc);
+    ReleaseDC(*c.drawn, dc);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    EXPECT_EQ(Shown(c.markAt.x, c.markAt.y), RGB(255, 255, 255));
+    EXPECT_EQ(Shown(c.markAt.x + 10, c.markAt.y), *c.drawn == view_ ? kViewColour : kPanelColour);
+    EXPECT_EQ(Shown(c.panelAt.x, c.panelAt.y), kPanelColour);
+    InvalidateRect(view_, nullptr, TRUE);
+    ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    EXPECT_EQ(Shown(c.panelTo.left + 20 + 1 + 100, c.panelTo.top + 20 + 1 + 100), kViewColour);
+    EXPECT_EQ(Shown(c.topTo.right - 3, c.topTo.bottom - 3), kTopColour);
+    DestroyWindow(top_);
+    top_ = nullptr;
+  }
 }
 
 // A screen DC that measures text or makes a compatible bitmap has no image of
