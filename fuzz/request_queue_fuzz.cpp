@@ -29,24 +29,8 @@
 
 namespace {
 
-struct Kind {
-  BYTE kind;
-  BYTE reply;
-};
-// Every kind the queue carries with the reply type that completes it.
-constexpr Kind kKinds[] = {
-    {3, 6},   {6, 12},  {7, 12},  {8, 21},   {9, 15},   {10, 10},  {11, 11},
-    {13, 18}, {14, 20}, {16, 102}, {22, 203}, {23, 204}, {25, 101}, {26, 16},
-    {27, 16}, {28, 9},  {29, 30}, {32, 33},  {33, 31},  {35, 40},  {36, 41},
-};
 // The last is in no market: its refusal tells nobody.
 constexpr const char* kCodes[] = {"cu01", "al01", "zn01", "xx99"};
-
-BYTE ReplyOf(BYTE kind) {
-  for (const Kind& k : kKinds)
-    if (k.kind == kind) return k.reply;
-  return 0;
-}
 
 struct Asked {
   DWORD id;
@@ -110,11 +94,11 @@ void Queue(BYTE choice) {
   // not while a reply's handler runs: the oldest is being answered.
   while (!world.replyArriving && !world.inFlight.empty() && TickElapsed(world.inFlight.front().time, world.now, TRequestQueue::kGiveUpMs))
     world.inFlight.pop_front();
-  const Kind& kind = kKinds[choice % std::size(kKinds)];
+  const ReplyOfKind& kind = kReplyOfKind[choice % std::size(kReplyOfKind)];
   REQINFO r;
   r.Kind = kind.kind;
   r.Market = 0;
-  std::strcpy(r.Code, kCodes[(choice / std::size(kKinds)) % std::size(kCodes)]);
+  std::strcpy(r.Code, kCodes[(choice / std::size(kReplyOfKind)) % std::size(kCodes)]);
   r.Value = 1 + choice % 3;
   // Every request its own requester: a newer one of the same requester
   // would rightly replace it while it waits.
@@ -137,7 +121,7 @@ void Reply(BYTE type) {
   world.replyArriving = false;
   if (!world.inFlight.empty()) {
     const Asked& front = world.inFlight.front();
-    if (type == kMsgServerNotice || type == ReplyOf(front.kind)) world.inFlight.pop_front();
+    if (type == kMsgServerNotice || type == ExpectedReply(front.kind)) world.inFlight.pop_front();
   }
   INFOHEAD head{};
   head.marker = kFrameMarker;
@@ -185,10 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Queue(choice);
         break;
       case 1:  // the reply the oldest awaits, or another in flight
-        Reply(world.inFlight.empty() ? 20 : ReplyOf(world.inFlight[choice % world.inFlight.size()].kind));
+        Reply(world.inFlight.empty() ? 20 : ExpectedReply(world.inFlight[choice % world.inFlight.size()].kind));
         break;
       case 2:
-        Reply(choice % 2 ? kKinds[choice / 2 % std::size(kKinds)].reply : choice);
+        Reply(choice % 2 ? kReplyOfKind[choice / 2 % std::size(kReplyOfKind)].replyType : choice);
         break;
       case 3:
         world.askFromNotice = choice % 2;
@@ -223,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world.replyArriving = true;
         gReqQueue.ReplyArriving();
         Queue(choice);
-        Reply(world.inFlight.empty() ? 20 : ReplyOf(world.inFlight.front().kind));
+        Reply(world.inFlight.empty() ? 20 : ExpectedReply(world.inFlight.front().kind));
         break;
     }
     CheckCounts();

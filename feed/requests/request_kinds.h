@@ -37,6 +37,24 @@ constexpr BYTE kReqNoteList = 26;
 constexpr BYTE kReqPasswordChange = 29;
 constexpr BYTE kReqNameExtras = 34;
 
+// The reply type that completes each kind the request queue carries.
+struct ReplyOfKind {
+  BYTE kind;
+  BYTE replyType;
+};
+inline constexpr ReplyOfKind kReplyOfKind[] = {
+    {3, 6},   {6, 12},  {7, 12},  {8, 21},   {9, 15},   {10, 10},  {11, 11},
+    {13, 18}, {14, 20}, {16, 102}, {22, 203}, {23, 204}, {25, 101}, {26, 16},
+    {27, 16}, {28, 9},  {29, 30}, {32, 33},  {33, 31},  {35, 40},  {36, 41},
+};
+
+// 0 for a kind the queue does not carry.
+inline BYTE ExpectedReply(BYTE kind) {
+  for (const ReplyOfKind& row : kReplyOfKind)
+    if (row.kind == kind) return row.replyType;
+  return 0;
+}
+
 // Instrument codes travel in fields of this size, zero-terminated and padded.
 constexpr int kWireCodeSize = 8;
 // The largest request body (a quote snapshot's or a ranking's key list).

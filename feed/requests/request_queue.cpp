@@ -23,25 +23,6 @@ void ReleaseRequest(REQINFO& request) {
 
 namespace {
 
-struct ReplyOfKind {
-  BYTE kind;
-  BYTE replyType;
-};
-
-// The reply type that completes each kind the queue carries.
-constexpr ReplyOfKind kReplyOfKind[] = {
-    {3, 6},   {6, 12},  {7, 12},  {8, 21},   {9, 15},   {10, 10},  {11, 11},
-    {13, 18}, {14, 20}, {16, 102}, {22, 203}, {23, 204}, {25, 101}, {26, 16},
-    {27, 16}, {28, 9},  {29, 30}, {32, 33},  {33, 31},  {35, 40},  {36, 41},
-};
-
-// 0 for a kind the queue does not carry.
-BYTE ExpectedReply(BYTE kind) {
-  for (const ReplyOfKind& row : kReplyOfKind)
-    if (row.kind == kind) return row.replyType;
-  return 0;
-}
-
 // Bar history for newer and for older bars are one family.
 BYTE Family(BYTE kind) { return kind == kReqHistoryOlder ? kReqHistory : kind; }
 
