@@ -341,16 +341,19 @@ COLORREF WindowImage::Pixel(int x, int y) const {
 
 WindowImage GrabWindow(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
+  if (w) MakePixels(w);
   return w ? ToWindowImage(w->backing) : WindowImage{};
 }
 
 WindowImage GrabWindowFrame(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
+  if (w) MakePixels(w);
   return w && w->frame ? ToWindowImage(w->ncImage) : WindowImage{};
 }
 
 bool SaveWindowPng(HWND hwnd, const char* path) {
   Window* w = FindWindowRecord(hwnd);
+  if (w) MakePixels(w);
   return w && path && w->backing.save(QString::fromLocal8Bit(path), "PNG");
 }
 

@@ -31,7 +31,9 @@ constexpr SIZE_T kLargeBlockBytes = SIZE_T{1} << 20;
 // read as zero, so it costs only the pages its owner writes, where the C heap
 // would clear every byte of memory it hands out again (a fault each for pages
 // it gave back).
-constexpr SIZE_T kZeroMappedBytes = SIZE_T{64} << 10;
+// 32 KiB holds a block's member array, one of a few hundred made at start-up
+// and mostly unwritten.
+constexpr SIZE_T kZeroMappedBytes = SIZE_T{32} << 10;
 constexpr SIZE_T kMaxBlockBytes = static_cast<SIZE_T>(-1) / 2 - sizeof(BlockHeader);
 
 // A distinct, never-dereferenced value for the process heap handle.

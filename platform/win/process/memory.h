@@ -7,7 +7,7 @@
 
 // The one heap there is. Blocks carry a small header that records the size
 // asked for, so HeapSize answers exactly that size. Blocks under a megabyte
-// come from malloc, and zero-filled ones from calloc up to 64 KiB; larger ones
+// come from malloc, and zero-filled ones from calloc up to 32 KiB; larger ones
 // have pages of their own that grow in place, fresh pages reading as zero, so
 // a zero-filled block brings in only the pages that are written.
 HANDLE GetProcessHeap();

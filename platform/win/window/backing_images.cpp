@@ -31,6 +31,28 @@ void CopyPixels(const QImage& from, QImage* to) {
                 static_cast<size_t>(common.width()) * 4);
 }
 
+// White, written through the pixels' memory: an image that other images
+// view is never detached.
+void FillWhite(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    std::memset(const_cast<uchar*>(image.constScanLine(y)), 0xFF, static_cast<size_t>(image.width()) * 4);
+}
+
+// The window whose own images hold w's pixels.
+Window* PixelOwner(Window* w) {
+  while (w && w->sharedIn) {
+    Window* parent = FindWindowRecord(w->sharedIn);
+    if (!parent) break;
+    w = parent;
+  }
+  return w;
+}
+
+bool Blank(Window* w) {
+  Window* owner = PixelOwner(w);
+  return owner && owner->blank;
+}
+
 const uchar* PixelAt(const QImage& image, QPoint at) {
   return image.constBits() + at.y() * image.bytesPerLine() + at.x() * 4;
 }
@@ -74,8 +96,15 @@ void TakePlace(Window* c, const QImage& parent, const QRect& place) {
 // All of a window's pixels: the frame's image holds the client area's too.
 const QImage& AllPixels(const Window* w) { return w->frame ? w->ncImage : w->backing; }
 
-// Gives a window that leaves its parent's image its pixels as images of its own.
-void OwnPixels(Window* w) {
+// Gives a window that leaves its parent's image its pixels as images of its
+// own: blank ones when they were (nothing to copy).
+void OwnPixels(Window* w, bool blank) {
+  w->blank = blank;
+  if (blank) {
+    if (w->frame) w->ncImage = NewWindowImage(w->ncImage.size());
+    w->backing = NewWindowImage(w->backing.size());
+    return;
+  }
   if (w->frame) w->ncImage = CopyOf(w->ncImage);
   w->backing = CopyOf(w->backing);
 }
@@ -99,9 +128,12 @@ void SyncBackingImage(Window* w) {
   const bool resized = (w->frame && w->ncImage.size() != w->frame->size()) || w->backing.size() != size;
   // A new size is new images of its own; the parent takes the window in again below.
   if (resized && w->sharedIn) LeaveParentImage(w);
+  // A window being made, or whose pixels were never made, gets blank images.
+  const bool blank = w->blank || (w->backing.isNull() && (!w->frame || w->ncImage.isNull()));
+  if (resized) w->blank = blank;
   if (w->frame && w->ncImage.size() != w->frame->size()) {
     w->ncImage = NewWindowImage(w->frame->size());
-    w->ncImage.fill(Qt::white);
+    if (!blank) FillWhite(w->ncImage);
     w->ncPaintNeeded = true;
   }
   // The old pixels, which the children's views still show, live until the
@@ -110,10 +142,10 @@ void SyncBackingImage(Window* w) {
   if (w->backing.size() != size) {
     old = w->backing;
     w->backing = NewWindowImage(size);
-    w->backing.fill(Qt::white);
+    if (!blank) FillWhite(w->backing);
     QRegion fresh(0, 0, size.width(), size.height());
     if (!old.isNull()) {
-      CopyPixels(old, &w->backing);
+      if (!blank) CopyPixels(old, &w->backing);
       UINT style = w->windowClass->style;
       bool redrawAll = ((style & CS_HREDRAW) && old.width() != size.width()) ||
                        ((style & CS_VREDRAW) && old.height() != size.height());
@@ -133,9 +165,10 @@ void LeaveParentImage(Window* w) {
   if (w->destroying) {
     DropViews(w);
   } else {
+    const bool blank = Blank(w);
     w->sharedIn = nullptr;
     w->sharedPlace = QRect();
-    OwnPixels(w);
+    OwnPixels(w, blank);
     ArrangeChildImages(w);
   }
   if (!parent->destroying) Invalidate(parent, QRegion(place), true);
@@ -147,6 +180,7 @@ void ArrangeChildImages(Window* parent) {
     Window* child;
     QRect place;  // empty: the child leaves the parent's image
     QImage pixels;
+    bool blank;  // its pixels in the parent's image were never made
   };
   std::vector<Move> moves;
   QRegion taken;
@@ -170,11 +204,15 @@ void ArrangeChildImages(Window* parent) {
       continue;
     }
     if (!inside && place.isEmpty()) continue;
-    moves.push_back(Move{c, place, QImage()});
+    moves.push_back(Move{c, place, QImage(), false});
   }
   // Every moving child's pixels are taken before any lands: places may overlap.
-  for (Move& m : moves)
-    if (m.child->sharedIn == parent->handle && !m.child->destroying) m.pixels = CopyOf(AllPixels(m.child));
+  const bool blankParent = Blank(parent);
+  for (Move& m : moves) {
+    if (m.child->sharedIn != parent->handle || m.child->destroying) continue;
+    m.blank = blankParent;
+    if (!blankParent) m.pixels = CopyOf(AllPixels(m.child));
+  }
   for (Move& m : moves) {
     Window* c = m.child;
     if (m.place.isEmpty()) {
@@ -185,7 +223,11 @@ void ArrangeChildImages(Window* parent) {
       QRect left = c->sharedPlace;
       c->sharedIn = nullptr;
       c->sharedPlace = QRect();
-      if (c->frame) {
+      c->blank = m.blank;
+      if (m.blank) {
+        if (c->frame) c->ncImage = NewWindowImage(c->ncImage.size());
+        c->backing = NewWindowImage(c->backing.size());
+      } else if (c->frame) {
         c->ncImage = m.pixels;
         c->backing = CopyOf(m.pixels, QRect(c->widget->pos(), c->backing.size()));
       } else {
@@ -196,19 +238,38 @@ void ArrangeChildImages(Window* parent) {
       continue;
     }
     QRect left = c->sharedIn == parent->handle ? c->sharedPlace : QRect();
-    if (left.isEmpty()) m.pixels = AllPixels(c);
+    if (left.isEmpty()) {
+      m.pixels = AllPixels(c);
+      m.blank = c->blank;
+    }
     // The client image of a framed window changes with the frame's, or else
     // lies where it was within it.
     QImage client = c->frame && left.isEmpty() ? c->backing : QImage();
     TakePlace(c, parent->backing, m.place);
-    QImage all = AllPixels(c);
-    CopyPixels(m.pixels, &all);
-    if (!client.isNull()) CopyPixels(client, &c->backing);
+    c->blank = false;
+    // Pixels never made read as white where they land; made ones need the
+    // parent's made first.
+    if (m.blank) {
+      if (!Blank(parent)) FillWhite(AllPixels(c));
+    } else {
+      MakePixels(parent);
+      QImage all = AllPixels(c);
+      CopyPixels(m.pixels, &all);
+      if (!client.isNull()) CopyPixels(client, &c->backing);
+    }
     c->sharedIn = parent->handle;
     c->sharedPlace = m.place;
     ArrangeChildImages(c);
     if (!left.isEmpty()) Invalidate(parent, QRegion(left) - m.place, true);
   }
+}
+
+void MakePixels(Window* w) {
+  Window* owner = PixelOwner(w);
+  if (!owner || !owner->blank) return;
+  owner->blank = false;
+  if (owner->frame) FillWhite(owner->ncImage);
+  FillWhite(owner->backing);
 }
 
 QRegion OwnDrawingArea(const Window* w) {

@@ -98,6 +98,13 @@ QRegion DrawingClip(const Window* w) {
   return own.isEmpty() ? kNothing : own;
 }
 
+// A window DC's first drawing or reading makes the window's pixels.
+std::function<void()> PixelMaker(HWND hwnd) {
+  return [hwnd] {
+    if (Window* w = FindWindowRecord(hwnd)) MakePixels(w);
+  };
+}
+
 bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPaint; }
 
 }  // namespace
@@ -198,7 +205,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
   ps->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
   // The children's pixels in the window's image are theirs.
   area &= platform::OwnDrawingArea(w);
-  HDC dc = platform::CreateImageDC(&w->backing, hwnd, area.isEmpty() ? platform::kNothing : area);
+  HDC dc = platform::CreateImageDC(&w->backing, hwnd, area.isEmpty() ? platform::kNothing : area,
+                                   platform::PixelMaker(hwnd));
   if (!dc) return nullptr;
   w->openDCs++;
   platform::OpenDCs()[dc] = platform::OpenDC{hwnd, false};
@@ -225,7 +233,7 @@ HDC GetDC(HWND hwnd) {
   }
   Window* w = FindWindowRecord(hwnd);
   if (!w) return nullptr;
-  HDC dc = platform::CreateImageDC(&w->backing, hwnd, platform::DrawingClip(w));
+  HDC dc = platform::CreateImageDC(&w->backing, hwnd, platform::DrawingClip(w), platform::PixelMaker(hwnd));
   if (!dc) return nullptr;
   w->openDCs++;
   platform::OpenDCs()[dc] = platform::OpenDC{hwnd, false};
@@ -235,7 +243,7 @@ HDC GetDC(HWND hwnd) {
 HDC GetWindowDC(HWND hwnd) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !w->frame) return GetDC(hwnd);
-  HDC dc = platform::CreateImageDC(&w->ncImage, hwnd);
+  HDC dc = platform::CreateImageDC(&w->ncImage, hwnd, QRegion(), platform::PixelMaker(hwnd));
   if (!dc) return nullptr;
   w->openDCs++;
   platform::OpenDCs()[dc] = platform::OpenDC{hwnd, true};

@@ -64,6 +64,12 @@ struct Window {
   // ArrangeChildImages.
   HWND sharedIn = nullptr;
   QRect sharedPlace;
+  // Its own images (not views into a parent's) hold no pixels yet: they read
+  // as white and are filled when something first draws on them or reads them
+  // (MakePixels). A window is made so, and keeps images so through resizes and
+  // moves until then: the images a window has while it is built and laid out,
+  // before it is first shown, never touch their pages.
+  bool blank = false;
   QRegion update;  // waiting for WM_PAINT
   bool eraseNeeded = false;
   bool internalPaint = false;
@@ -188,6 +194,12 @@ void PaintDefaultFrame(HWND hwnd);
 // invalidates what is new (or everything for CS_HREDRAW/CS_VREDRAW); then
 // places the window's children and its siblings again (ArrangeChildImages).
 void SyncBackingImage(Window* window);
+
+// Fills the images that hold the window's pixels (its own, or those of the
+// window whose image it lies in) while they are still blank: called before
+// anything draws on a window's pixels or reads them (its DCs, its widgets'
+// paint events, the test driver's grabs).
+void MakePixels(Window* window);
 
 // A window-sized image in memory mapped for it alone, returned to the system
 // when the event loop next turns after the last copy of the image went (until

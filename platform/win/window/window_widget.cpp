@@ -145,6 +145,7 @@ bool WindowWidget::event(QEvent* e) {
 void WindowWidget::paintEvent(QPaintEvent* e) {
   Window* w = FindWindowRecord(hwnd());
   if (!w) return;
+  MakePixels(w);
   QPainter painter(this);
   QPoint origin(0, MenuBarHeight(w));
   for (const QRect& r : e->region()) painter.drawImage(r, w->backing, r.translated(-origin));
@@ -236,6 +237,7 @@ bool FrameWidget::event(QEvent* e) {
 void FrameWidget::paintEvent(QPaintEvent* e) {
   Window* w = FindWindowRecord(hwnd());
   if (!w) return;
+  MakePixels(w);
   QPainter painter(this);
   for (const QRect& r : e->region()) painter.drawImage(r, w->ncImage, r);
 }

@@ -127,7 +127,7 @@ TEST(Heap, AZeroFilledBlockOverFreedPagesBringsInNoneItDoesNotNeed) {
 // ones: a zero-filled block over their pages reads as zero throughout.
 TEST(Heap, ZeroFilledBlocksOverWrittenFreedPagesReadAsZero) {
   HANDLE heap = GetProcessHeap();
-  for (const SIZE_T bytes : {(SIZE_T{64} << 10) + 1, (SIZE_T{331} << 10) + 7, (SIZE_T{2} << 20) + 3}) {
+  for (const SIZE_T bytes : {(SIZE_T{32} << 10) + 1, (SIZE_T{331} << 10) + 7, (SIZE_T{2} << 20) + 3}) {
     std::vector<unsigned char*> blocks;
     for (int i = 0; i < 3; ++i) {
       auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
@@ -145,7 +145,7 @@ TEST(Heap, ZeroFilledBlocksOverWrittenFreedPagesReadAsZero) {
   }
 }
 
-// Zero-filled blocks of 64 KiB and more have pages of their own, the others
+// Zero-filled blocks of 32 KiB and more have pages of their own, the others
 // come from the C heap; a resize with or without zeroing may cross between
 // the kinds and keeps the bytes, a zero-filled one zeroing what it adds.
 TEST(Heap, ZeroFilledBlocksCrossBetweenKindsKeepingTheirBytes) {
@@ -155,7 +155,7 @@ TEST(Heap, ZeroFilledBlocksCrossBetweenKindsKeepingTheirBytes) {
     DWORD flags;
     SIZE_T size;
   };
-  const Step steps[] = {{HEAP_ZERO_MEMORY, 60 * kb}, {HEAP_ZERO_MEMORY, 64 * kb},  {HEAP_ZERO_MEMORY, 300 * kb + 3},
+  const Step steps[] = {{HEAP_ZERO_MEMORY, 30 * kb}, {HEAP_ZERO_MEMORY, 32 * kb},  {HEAP_ZERO_MEMORY, 300 * kb + 3},
                         {0, 200 * kb},               {HEAP_ZERO_MEMORY, 2048 * kb}, {HEAP_ZERO_MEMORY, 100 * kb + 1},
                         {0, 70 * kb},                {HEAP_ZERO_MEMORY, 90 * kb},   {HEAP_ZERO_MEMORY, 5}};
   auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, 100 * kb));

@@ -5,6 +5,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/image_memory.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/page_faults.h"
 #include "platform/win/window/print_window.h"
 #include "platform/win/winapi.h"
 
@@ -223,6 +224,69 @@ TEST_F(SharedImages, ADcOpenWhileTheWindowsPixelsArePlacedAgainDrawsWhereTheyAre
 // A screen DC that measures text or makes a compatible bitmap has no image of
 // the screen made; the first pixel read or drawn makes it, the desktop colour
 // where no window lies, and it goes with the last DC on it.
+// A window tree built and laid out before it is first shown, as a program's
+// main window is, takes none of its images' pages: they come in when the
+// window is first painted.
+TEST_F(SharedImages, AWindowBuiltAndResizedBeforeItIsShownTouchesNoneOfItsImagesPages) {
+  constexpr int kWidth = 1600, kHeight = 1000;
+  constexpr long kImagePages = kWidth * kHeight * 4 / 4096;
+  const long before = drive::MinorPageFaults();
+  top_ = Make(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, RECT{0, 0, kWidth - 200, kHeight - 200}, kTopColour);
+  panel_ = Make(top_, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, RECT{0, 0, kWidth - 200, kHeight - 200},
+                kPanelColour);
+  view_ = Make(panel_, WS_CHILD | WS_VISIBLE | WS_BORDER, 0, RECT{20, 20, 820, 620}, kViewColour);
+  for (int step = 0; step <= 4; ++step) {
+    const int width = kWidth - 200 + step * 50, height = kHeight - 200 + step * 50;
+    SetWindowPos(top_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(panel_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(view_, nullptr, 20 + step * 10, 20, 800 + step * 20, 600, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  EXPECT_LT(drive::MinorPageFaults() - before, kImagePages / 2);
+  ShowWindow(top_, SW_SHOWNOACTIVATE);
+  ASSERT_TRUE(drive::PumpUntilPainted(top_));
+  EXPECT_EQ(Shown(5, 5), kPanelColour);
+  EXPECT_EQ(Shown(100, 100), kViewColour);
+}
+
+// Pixels nothing has drawn yet read as white wherever they are, and pixels
+// drawn before a window is shown go with it into its parent's image.
+TEST_F(SharedImages, PixelsNotDrawnYetReadAsWhiteAndDrawnOnesLandWithTheirWindow) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255), kMarkColour = RGB(10, 20, 30);
+  struct Case {
+    const char* what;
+    bool parentPainted;  // the parent is shown and painted before the child is shown
+    bool childDrawn;     // the hidden child is drawn on before it is shown
+    COLORREF expected;   // the child's top-left corner as soon as it is shown
+  } cases[] = {
+      {"a child never drawn, into a painted parent", true, false, kWhite},
+      {"a child never drawn, into a parent never drawn", false, false, kWhite},
+      {"a drawn child, into a parent never drawn", false, true, kMarkColour},
+      {"a drawn child, into a painted parent", true, true, kMarkColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    top_ = Make(nullptr, WS_POPUP | WS_CLIPCHILDREN, 0, RECT{0, 0, 400, 300}, kTopColour);
+    view_ = Make(top_, WS_CHILD, 0, RECT{20, 20, 220, 170}, kViewColour);
+    if (c.parentPainted) {
+      ShowWindow(top_, SW_SHOWNOACTIVATE);
+      ASSERT_TRUE(drive::PumpUntilPainted(top_));
+    }
+    if (c.childDrawn) {
+      HDC dc = GetDC(view_);
+      RECT mark{0, 0, 10, 10};
+      HBRUSH brush = CreateSolidBrush(kMarkColour);
+      FillRect(dc, &mark, brush);
+      DeleteObject(brush);
+      ReleaseDC(view_, dc);
+    }
+    ShowWindow(view_, SW_SHOWNOACTIVATE);
+    EXPECT_EQ(drive::GrabWindow(view_).Pixel(2, 2), c.expected);
+    EXPECT_EQ(drive::GrabWindow(view_).Pixel(150, 100), c.childDrawn ? kWhite : c.expected);
+    DestroyWindow(top_);
+    top_ = nullptr;
+  }
+}
+
 TEST_F(SharedImages, TheScreensImageIsMadeWhenFirstReadAndGoesWithTheLastDcOnIt) {
   HDC screen = GetDC(nullptr);
   SIZE size{};
