@@ -115,15 +115,17 @@ KeptRanges& TheKeptRanges() {
   return *kept;
 }
 
-// The smallest kept range that holds `length` bytes; range null when none.
+// A kept range of `length` accessible bytes when there is one (its pages
+// serve as they are), else the smallest that holds `length` bytes; range
+// null when none.
 KeptRange TakeKeptRange(SIZE_T length) {
   KeptRanges& kept = TheKeptRanges();
   std::lock_guard<std::mutex> guard(kept.lock);
   int best = -1;
-  for (int i = 0; i < kept.count; ++i) {
-    if (kept.ranges[i].reserved >= length && (best < 0 || kept.ranges[i].reserved < kept.ranges[best].reserved)) {
-      best = i;
-    }
+  for (int i = 0; i < kept.count && !(best >= 0 && kept.ranges[best].length == length); ++i) {
+    const KeptRange& range = kept.ranges[i];
+    if (range.reserved < length) continue;
+    if (best < 0 || range.length == length || range.reserved < kept.ranges[best].reserved) best = i;
   }
   if (best < 0) return {};
   const KeptRange taken = kept.ranges[best];

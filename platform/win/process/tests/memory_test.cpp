@@ -145,6 +145,34 @@ TEST(Heap, ZeroFilledBlocksOverWrittenFreedPagesReadAsZero) {
   }
 }
 
+// Freed blocks with pages of their own serve the next blocks of their sizes
+// with their pages in place, whatever order the sizes come back in: tables
+// loaded again bring in no page and give none back.
+TEST(Heap, FreedBlocksServeTheNextOfTheirSizeWithTheirPagesInPlace) {
+  HANDLE heap = GetProcessHeap();
+  const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
+  SIZE_T sizes[] = {(SIZE_T{41} << 10) + 123, (SIZE_T{53} << 10) + 77, (SIZE_T{301} << 10) + 5};
+  for (int round = 0; round < 3; ++round) {
+    std::vector<unsigned char*> blocks;
+    for (const SIZE_T bytes : sizes) {
+      auto* block = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, bytes));
+      ASSERT_NE(block, nullptr);
+      if (round > 0) {
+        // Every page the block spans was written in the round before (looked
+        // at before reading, which would bring in pages that read as zero).
+        const SIZE_T spanned = (reinterpret_cast<uintptr_t>(block) % page + bytes + page - 1) / page;
+        EXPECT_EQ(ResidentPages(block, bytes), spanned) << bytes << " bytes, round " << round;
+      }
+      EXPECT_TRUE(AllZero(block, bytes)) << bytes;
+      std::memset(block, 'k', bytes);
+      blocks.push_back(block);
+    }
+    for (unsigned char* block : blocks) ASSERT_TRUE(HeapFree(heap, 0, block));
+    // The next round asks for the sizes in another order.
+    std::rotate(std::begin(sizes), std::begin(sizes) + 1, std::end(sizes));
+  }
+}
+
 // Zero-filled blocks of 32 KiB and more have pages of their own, the others
 // come from the C heap; a resize with or without zeroing may cross between
 // the kinds and keeps the bytes, a zero-filled one zeroing what it adds.
