@@ -78,6 +78,8 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   void N8Click();   // add an alarm
   void N9Click();   // delete from the user block
   void N10Click();  // column editor
+  // The block of the selected tab loads again.
+  void ReloadShownBlock();
   // The other lists of the page showing this list's block load it again
   // (after its hidden codes changed).
   void ReloadOtherListsOfBlock();

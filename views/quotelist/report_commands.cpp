@@ -174,7 +174,7 @@ void TReport::N9Click() {
   if (gMainFrame)
     gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(item.market, item.cls, item.index).Packed(), block.blockId, 0);
   else
-    TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+    ReloadShownBlock();
   const int next = std::max(1, std::min(row - 1, RowCount));
   DrawGrid1->SetRow(next);
   SetInstrumentFromRow();
@@ -198,18 +198,20 @@ void TReport::H1Click() {
   if (notSaved) ShellBox(kHiddenNotSaved, "错误", MB_OK | MB_ICONERROR);
 }
 
+void TReport::ReloadShownBlock() { TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab); }
+
 void TReport::ReloadOtherListsOfBlock() {
   ForPageViews(Page, [this](TMultiViewChild& view) {
     auto* list = dynamic_cast<TReport*>(&view);
     if (!list || list == this || list->CurrentBlock != CurrentBlock) return;
-    list->TabsChange(list->Tabs->TabIndex() >= 0 ? list->Tabs->TabIndex() : list->ActiveTab);
+    list->ReloadShownBlock();
   });
 }
 
 void TReport::W1Click() {
   if (!CurrentBlock || CurrentBlock->origin >= kBlockUser) return;
   const bool cleared = ClearHiddenCodes(CurrentBlock->name);
-  TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  ReloadShownBlock();
   ReloadOtherListsOfBlock();
   if (!cleared) ShellBox(kHiddenNotShown, "错误", MB_OK | MB_ICONERROR);
 }
@@ -247,5 +249,5 @@ void TReport::N10Click() {
   if (!changed) return;
   // Every scheme may have changed, and each is every list's of its blocks.
   LayOutListsOfScheme(Page, -1);
-  TabsChange(Tabs->TabIndex() >= 0 ? Tabs->TabIndex() : ActiveTab);
+  ReloadShownBlock();
 }

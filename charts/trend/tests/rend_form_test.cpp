@@ -48,6 +48,17 @@ class TrendRequests : public CacheRequester {
 // Friday 11 December 2026 is the market's day.
 constexpr PACKTIME kFriday = MakePackTime(2026, 12, 11);
 
+// A busy day of the tick chart: 1,000 ticks, four a minute from 09:00.
+std::vector<TICKREC> BusyDayTicks() {
+  std::vector<TICKREC> ticks;
+  for (int i = 0; i < 1000; ++i) {
+    const int minute = 9 * 60 + i / 4;
+    ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, minute / 60, minute % 60),
+                            static_cast<DWORD>(995 + i % 11), 2.0f, 5000.0f, 0, {}});
+  }
+  return ticks;
+}
+
 class RendFormTest : public kxtest::ChartFixture {
  protected:
   void SetUp() override {
@@ -644,12 +655,7 @@ TEST_F(RendFormTest, ABusyTickChartLabelsTheTicksItShowsAndDownFitsTheDay) {
   TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
   ASSERT_NE(view, nullptr);
   Quote(view->Attr.instrument).prevClose = 1000;
-  std::vector<TICKREC> ticks;
-  for (int i = 0; i < 1000; ++i) {
-    const int minute = 9 * 60 + i / 4;
-    ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, minute / 60, minute % 60),
-                            static_cast<DWORD>(995 + i % 11), 2.0f, 5000.0f, 0, {}});
-  }
+  const std::vector<TICKREC> ticks = BusyDayTicks();
   SetTicks(*view, ticks);
   view->Redraw(true);
   ASSERT_TRUE(drive::PumpUntilIdle());
@@ -716,12 +722,7 @@ TEST_F(RendFormTest, ATimeStripDraggedInSmallStepsScrollsByTheTicksThePointerCro
   for (int step : {1, 2, 4, 30}) {
     TRendForm* view = Open(STKPTR(kFutures, 0, 0), kTrendModeTicks);
     ASSERT_NE(view, nullptr);
-    std::vector<TICKREC> ticks;
-    for (int i = 0; i < 1000; ++i) {
-      const int minute = 9 * 60 + i / 4;
-      ticks.push_back(TICKREC{kFriday | MakePackTime(0, 0, 0, minute / 60, minute % 60),
-                              static_cast<DWORD>(995 + i % 11), 2.0f, 5000.0f, 0, {}});
-    }
+    const std::vector<TICKREC> ticks = BusyDayTicks();
     SetTicks(*view, ticks);
     view->Redraw(true);
     WORD key = VK_DOWN;

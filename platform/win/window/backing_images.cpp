@@ -96,15 +96,18 @@ void TakePlace(Window* c, const QImage& parent, const QRect& place) {
 // All of a window's pixels: the frame's image holds the client area's too.
 const QImage& AllPixels(const Window* w) { return w->frame ? w->ncImage : w->backing; }
 
+// Gives a window blank images of its own, of the sizes its images have.
+void OwnBlankImages(Window* w) {
+  w->blank = true;
+  if (w->frame) w->ncImage = NewWindowImage(w->ncImage.size());
+  w->backing = NewWindowImage(w->backing.size());
+}
+
 // Gives a window that leaves its parent's image its pixels as images of its
 // own: blank ones when they were (nothing to copy).
 void OwnPixels(Window* w, bool blank) {
-  w->blank = blank;
-  if (blank) {
-    if (w->frame) w->ncImage = NewWindowImage(w->ncImage.size());
-    w->backing = NewWindowImage(w->backing.size());
-    return;
-  }
+  if (blank) return OwnBlankImages(w);
+  w->blank = false;
   if (w->frame) w->ncImage = CopyOf(w->ncImage);
   w->backing = CopyOf(w->backing);
 }
@@ -128,9 +131,8 @@ void SyncBackingImage(Window* w) {
   const bool resized = (w->frame && w->ncImage.size() != w->frame->size()) || w->backing.size() != size;
   // A new size is new images of its own; the parent takes the window in again below.
   if (resized && w->sharedIn) LeaveParentImage(w);
-  // A window being made, or whose pixels were never made, gets blank images.
-  const bool blank = w->blank || (w->backing.isNull() && (!w->frame || w->ncImage.isNull()));
-  if (resized) w->blank = blank;
+  // A window whose pixels were never made gets blank images.
+  const bool blank = w->blank;
   if (w->frame && w->ncImage.size() != w->frame->size()) {
     w->ncImage = NewWindowImage(w->frame->size());
     if (!blank) FillWhite(w->ncImage);
@@ -225,8 +227,7 @@ void ArrangeChildImages(Window* parent) {
       c->sharedPlace = QRect();
       c->blank = m.blank;
       if (m.blank) {
-        if (c->frame) c->ncImage = NewWindowImage(c->ncImage.size());
-        c->backing = NewWindowImage(c->backing.size());
+        OwnBlankImages(c);
       } else if (c->frame) {
         c->ncImage = m.pixels;
         c->backing = CopyOf(m.pixels, QRect(c->widget->pos(), c->backing.size()));

@@ -69,7 +69,7 @@ struct Window {
   // (MakePixels). A window is made so, and keeps images so through resizes and
   // moves until then: the images a window has while it is built and laid out,
   // before it is first shown, never touch their pages.
-  bool blank = false;
+  bool blank = true;
   QRegion update;  // waiting for WM_PAINT
   bool eraseNeeded = false;
   bool internalPaint = false;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
@@ -61,6 +62,18 @@ class PageMouseTest : public kxtest::InstallationTree {
   void Post(UINT message, TMultiViewChild* view) {
     PostMessageA(page->Handle(), message, 0, reinterpret_cast<LPARAM>(view));
     Settle();
+  }
+  // A 400 x 200 page split in two cells, its boundary taken with the left
+  // button at (199, 100); the two cells' views.
+  std::pair<TMultiViewChild*, TMultiViewChild*> TakeBoundaryOfTwoCells() {
+    OpenPage(400, 200);
+    TMultiViewChild* first = page->Views()[0];
+    Post(WM_PAGE_SPLIT_V, first);
+    TMultiViewChild* second = page->Views()[1];
+    drive::MouseMove(page->Handle(), 199, 100);
+    drive::MouseDown(page->Handle(), 199, 100);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return {first, second};
   }
   RECT Cell(TMultiViewChild* view) {
     MVNODE* node = view->Cell();
@@ -187,14 +200,8 @@ TEST_F(PageMouseTest, FramesShowTheActiveCell) {
 }
 
 TEST_F(PageMouseTest, ABoundaryDragShowsLinesOnTheOverlayAndMovesTheBoundaryOnRelease) {
-  OpenPage(400, 200);
-  TMultiViewChild* first = page->Views()[0];
-  Post(WM_PAGE_SPLIT_V, first);
-  TMultiViewChild* second = page->Views()[1];
+  const auto [first, second] = TakeBoundaryOfTwoCells();
   const HWND hwnd = page->Handle();
-  drive::MouseMove(hwnd, 199, 100);
-  drive::MouseDown(hwnd, 199, 100);
-  EXPECT_TRUE(drive::PumpUntilIdle());
   ASSERT_TRUE(page->Dragging());
   drive::MouseMove(hwnd, 150, 100);
   EXPECT_TRUE(drive::PumpUntilIdle());
@@ -239,14 +246,8 @@ TEST_F(PageMouseTest, ACellDraggedOutOfTheBorderStaysOnlyWherePageIsWideEnough) 
 // the overlay shows one line there, none where the drag went before.
 TEST_F(PageMouseTest, ABoundaryDraggedSlowlyPastItsLimitsAndBackEndsUnderThePointer) {
   for (int step : {1, 2}) {
-    OpenPage(400, 200);
-    TMultiViewChild* first = page->Views()[0];
-    Post(WM_PAGE_SPLIT_V, first);
-    TMultiViewChild* second = page->Views()[1];
+    const auto [first, second] = TakeBoundaryOfTwoCells();
     const HWND hwnd = page->Handle();
-    drive::MouseMove(hwnd, 199, 100);
-    drive::MouseDown(hwnd, 199, 100);
-    ASSERT_TRUE(drive::PumpUntilIdle());
     ASSERT_TRUE(page->Dragging());
     ASSERT_TRUE(drive::MoveInSteps(hwnd, {199, 100}, {0, 100}, step));
     ASSERT_TRUE(drive::MoveInSteps(hwnd, {0, 100}, {399, 100}, step));
