@@ -20,12 +20,18 @@ constexpr UINT WM_INSTRUMENT_DROP = WM_USER + 1528;
 constexpr UINT WM_CHART_DATA = WM_USER + 1535;
 constexpr UINT WM_OUTSIDE_HANDSHAKE = WM_USER + 1540;
 constexpr UINT WM_QUICK_DEAL = WM_USER + 1541;
-// An indicator of the store changed or is being deleted; the charts reload
-// or let go of it. lParam a 16-byte indicator name: with wParam
-// kIndicatorNameOwned a heap copy (new char[16]) that the receiver frees
-// with delete[], else valid during the call only (sent).
+// An indicator of the store changed or was deleted, told after the store
+// changed: the charts reload it, or let go of it when the store no longer
+// has it. lParam a 16-byte indicator name: with wParam kIndicatorNameOwned a
+// heap copy (new char[16]) that the receiver frees with delete[], else valid
+// during the call only (sent).
 constexpr UINT WM_INDICATOR_CHANGED = WM_USER + 1101;
 constexpr WPARAM kIndicatorNameOwned = 1;
+// An indicator of the store was renamed (its definition may have changed
+// too), told after the store changed: what holds the old name follows the
+// new one. lParam 32 bytes, the old name then the new (16 bytes each), owned
+// as for WM_INDICATOR_CHANGED.
+constexpr UINT WM_INDICATOR_RENAMED = WM_USER + 1105;
 constexpr UINT WM_DATA_ARRIVED = WM_USER + 1600;
 // Sub-kind of a name table's arrival (kind 6) sent just before the new table
 // replaces the one in use: what names instruments by their place in the old

@@ -1,6 +1,7 @@
 #include "techchart/install.h"
 
 #include "formula/language/indicator.h"
+#include "formula/language/indicator_changed.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/custom_messages.h"
 #include "shell/entry/indicator_lookup.h"
@@ -34,4 +35,5 @@ void InstallTechCharts() {
   gLineTextEditor = &EditLineText;
   ForgetChartSettings();
   ForgetLineFileNotice();
+  SetIndicatorRenameFollower(&RenameLineRecords);
 }

@@ -6,7 +6,7 @@
 #include "foundation/windows/place_control.h"
 #include "formula/language/gbk_cut.h"
 #include "formula/dialogs/index_editor_dlg.h"
-#include "formula/language/indicator_changed.h"
+#include "formula/store/indicator_edit.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/store/index_record.h"
 #include "formula/store/store_messages.h"
@@ -31,17 +31,6 @@ bool NameIn(const char* name, std::initializer_list<const char*> names) {
 void RemoveListItem(TListBox* list, CZtIndex* index) {
   const int at = list->Items()->IndexOfObject(AsItem(index));
   if (at >= 0) list->Items()->Delete(at);
-}
-
-// Definition changes the charts must reload: formula, parameters, kind.
-bool DefinitionChanged(const CZtIndex& before, const CZtIndex& after) {
-  if (_stricmp(before.FormulaText(), after.FormulaText()) != 0) return true;
-  if (before.paramCount != after.paramCount) return true;
-  if (std::memcmp(before.params, after.params, sizeof(CZtIndexParam) * static_cast<size_t>(before.paramCount)) != 0)
-    return true;
-  if ((before.flags & kIndexKindMask) != (after.flags & kIndexKindMask)) return true;
-  return (after.flags & kIndexKindMask) == 1 &&
-         (before.flags & kIndexRelativeOverlay) != (after.flags & kIndexRelativeOverlay);
 }
 
 }  // namespace
@@ -306,9 +295,7 @@ void TIndexManagerDlg::Button2Click() {
   TIndexEditorDlg editor(this);
   editor.LoadIndex(*index);
   if (editor.ShowModal() != mrOk) return;
-  const bool definitionChanged = DefinitionChanged(*index, editor.WorkingIndex());
-  index->Assign(editor.WorkingIndex());
-  if (definitionChanged) PostIndicatorChanged(index->name);
+  ReplaceStoredIndicator(*index, editor.WorkingIndex(), false);
   changed_ = true;
 }
 
@@ -328,9 +315,12 @@ bool TIndexManagerDlg::DeleteIndex(CZtIndex* index) {
   RemoveListItem(ListBox1, index);
   RemoveListItem(ListBox2, index);
   changed_ = true;
-  SendIndicatorChanged(index->name);
+  // The store changes first: the charts told then find the indicator gone.
+  char name[CZtIndex::kNameSize];
+  std::memcpy(name, index->name, sizeof name);
   if (CZtIndexGroup* group = gIndexManager.GroupOf(index)) group->Unlink(index);
   delete index;
+  NoteIndicatorDeleted(name);
   return true;
 }
 

@@ -28,7 +28,10 @@ void TIndexManagerDlg::ImportClick() {
   open.Options = ofFileMustExist | ofNoChangeDir | ofHideReadOnly;
   if (!open.Execute()) return;
   // A file that is no export leaves the store, and the lists, as they were.
-  if (ImportIndexFile(Handle(), open.FileName.c_str(), gIndexManager) < 0) return;
+  const auto passwordGiven = [this](const CZtIndex& existing) {
+    return AskPassword(existing, "请输入指标公式的密码:", nullptr, nullptr);
+  };
+  if (ImportIndexFile(Handle(), open.FileName.c_str(), gIndexManager, passwordGiven) < 0) return;
   changed_ = true;
   FillTree();
   ShowHelpOfSelection();

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "formula/store/des_enc.h"
+#include "formula/language/indicator_changed.h"
 #include "formula/store/export_file.h"
+#include "formula/store/indicator_edit.h"
 #include "formula/store/store_messages.h"
 #include "marketdata/cache/replace_file.h"
 
@@ -15,7 +17,8 @@ constexpr UINT kErrorBox = MB_OK | MB_ICONERROR | MB_TOPMOST;
 void Error(HWND owner, const char* text) { MessageBoxA(owner, text, store_msg::kCaptionError, kErrorBox); }
 
 // Imports the items up to a cancel; the number imported.
-int ImportItems(HWND owner, const std::vector<ExportItem>& items, CZtIndexManager& manager) {
+int ImportItems(HWND owner, const std::vector<ExportItem>& items, CZtIndexManager& manager,
+                const std::function<bool(const CZtIndex&)>& passwordGiven) {
   int count = 0;
   if (items.empty() || !items.front().isGroup) return count;
   CZtIndexGroup* group = nullptr;
@@ -37,12 +40,14 @@ int ImportItems(HWND owner, const std::vector<ExportItem>& items, CZtIndexManage
           MessageBoxA(owner, question, store_msg::kCaptionConfirm, MB_YESNOCANCEL | MB_ICONQUESTION | MB_TOPMOST);
       if (answer == IDCANCEL) break;
       if (answer != IDYES) continue;
-      CZtIndex* keptNext = existing->next;
-      existing->Assign(*scratch);
-      existing->next = keptNext;
+      // Its protection is the owner's to lift: without the password it stays as it is.
+      if ((existing->flags & kIndexHasPassword) && !(passwordGiven && passwordGiven(*existing))) continue;
+      ReplaceStoredIndicator(*existing, *scratch, false);
       ++count;
       continue;
     }
+    // A chart that shows the name as undefined takes it now.
+    PostIndicatorChanged(scratch->name);
     group->AddIndex(scratch.release());
     ++count;
   }
@@ -51,7 +56,8 @@ int ImportItems(HWND owner, const std::vector<ExportItem>& items, CZtIndexManage
 
 }  // namespace
 
-int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager) {
+int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager,
+                    const std::function<bool(const CZtIndex&)>& passwordGiven) {
   std::vector<BYTE> enciphered;
   std::vector<BYTE> plain;
   if (!ReadWholeFile(path, CDesEnc::kMaxFileSize, enciphered) ||
@@ -68,7 +74,7 @@ int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager) {
     Error(owner, store_msg::kImportBadVersion);
     return -1;
   }
-  const int count = ImportItems(owner, content.items, manager);
+  const int count = ImportItems(owner, content.items, manager, passwordGiven);
   if (content.status == ExportStatus::kTruncated) Error(owner, store_msg::kImportFailed);
   char done[64];
   std::snprintf(done, sizeof done, store_msg::kImportDone, count);

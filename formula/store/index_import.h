@@ -3,6 +3,7 @@
 // indicator manager's lock; messages are boxes owned by `owner`.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "formula/store/index_manager.h"
@@ -16,7 +17,12 @@
 // so before the count. Returns the number of
 // indicators imported (also shown), or -1 when the file could not be read as
 // an export at all (its error shown, the store untouched).
-int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager);
+// A protected indicator (flag 4) is overwritten only when `passwordGiven`
+// answers true for it (the user gave its password; none given skips it).
+// Each indicator replaced or added is told to its holders after the store
+// took it (ReplaceStoredIndicator), with its saved values following it.
+int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager,
+                    const std::function<bool(const CZtIndex& existing)>& passwordGiven = nullptr);
 
 // Writes a plain export (AppendExportHeader and the items) enciphered to
 // `path`, replacing it whole; false after the failure message.

@@ -14,6 +14,7 @@
 #include "formula/language/indicator.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/replace_file.h"
+#include "platform/win/text/crt.h"
 
 namespace {
 
@@ -145,4 +146,70 @@ void CZtIndex::SaveParamValues(BYTE slot) {
     MessageBoxA(nullptr, store_msg::kParamFileWriteFailed, store_msg::kCaptionError,
                 MB_OK | MB_ICONERROR | MB_TOPMOST);
   }
+}
+
+namespace {
+
+// The file's records by name; false when there is no file of version 1 to
+// change (none, unreadable, another version).
+bool ReadParamRecords(std::vector<BYTE>& file) {
+  return ReadWholeFile(ParamFilePath().c_str(), kMaxParamFile, file) && IsParamFileVersion1(file);
+}
+
+void EraseParamRecord(std::vector<BYTE>& file, long at) {
+  file.erase(file.begin() + at, file.begin() + at + static_cast<long>(kParamRecordSize));
+}
+
+void WriteParamRecords(const std::vector<BYTE>& file) {
+  if (!ReplaceFileContents(ParamFilePath().c_str(), file.data(), file.size()))
+    MessageBoxA(nullptr, store_msg::kParamFileWriteFailed, store_msg::kCaptionError, MB_OK | MB_ICONERROR | MB_TOPMOST);
+}
+
+// Where `after` has each of before's parameters (by name), -1 when it has none;
+// true when any parameter moved, went or came.
+bool ParamPlaces(const CZtIndex& before, const CZtIndex& after, int (&from)[kMaxParams]) {
+  bool moved = before.paramCount != after.paramCount;
+  for (int q = 0; q < kMaxParams; ++q) from[q] = -1;
+  for (int q = 0; q < after.paramCount && q < kMaxParams; ++q) {
+    from[q] = before.FindParam(after.params[q].name, static_cast<int>(strnlen(after.params[q].name, 31)));
+    if (from[q] != q) moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
+void FollowParamValues(const CZtIndex& before, const CZtIndex& after) {
+  const bool renamed = _stricmp(before.name, after.name) != 0;
+  int from[kMaxParams];
+  const bool moved = ParamPlaces(before, after, from);
+  if (!renamed && !moved) return;
+  std::vector<BYTE> file;
+  if (!ReadParamRecords(file)) return;
+  size_t wholeEnd = 0;
+  const long at = FindParamRecord(file, before.name, wholeEnd);
+  const long stale = renamed ? FindParamRecord(file, after.name, wholeEnd) : -1;
+  if (at < 0 && stale < 0) return;
+  if (at >= 0) {
+    ParamRecord old;
+    std::memcpy(&old, file.data() + at, sizeof old);
+    ParamRecord record{};
+    std::memcpy(record.name, after.name, sizeof record.name);
+    for (int q = 0; q < after.paramCount && q < kMaxParams; ++q)
+      for (int s = 0; s < kParamSlots; ++s)
+        record.values[q][s] = from[q] >= 0 ? old.values[from[q]][s] : static_cast<double>(after.params[q].current);
+    std::memcpy(file.data() + at, &record, sizeof record);
+  }
+  if (stale >= 0) EraseParamRecord(file, stale);
+  WriteParamRecords(file);
+}
+
+void DropParamValues(const char* name) {
+  std::vector<BYTE> file;
+  if (!name || !name[0] || !ReadParamRecords(file)) return;
+  size_t wholeEnd = 0;
+  const long at = FindParamRecord(file, name, wholeEnd);
+  if (at < 0) return;
+  EraseParamRecord(file, at);
+  WriteParamRecords(file);
 }

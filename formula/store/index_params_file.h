@@ -27,3 +27,16 @@ static_assert(sizeof(ParamRecord) == kParamRecordSize, "ParamRecord is a 2,064-b
 // or -1; `wholeEnd` receives the end of the last whole record.
 long FindParamRecord(const std::vector<BYTE>& file, const char* name, size_t& wholeEnd);
 bool IsParamFileVersion1(const std::vector<BYTE>& file);
+
+class CZtIndex;
+
+// The saved values of indicator `before` follow an edit that made it
+// `after`: its record is filed under after's name, and each parameter's
+// values move to the place after gives a parameter of that name (letter case
+// ignored); a parameter after lacks loses its values, a new one starts from
+// after's current value in every slot. A record of after's name left by an
+// indicator deleted before goes. The file is rewritten only when a record
+// moves; bytes past its whole records stay as they were.
+void FollowParamValues(const CZtIndex& before, const CZtIndex& after);
+// The record of an indicator taken out of the store goes.
+void DropParamValues(const char* name);

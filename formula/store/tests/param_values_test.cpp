@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -243,3 +244,73 @@ TEST_F(ParamValues, AFileThatExistsButCannotBeReadWholeIsNeitherReplacedNorPasse
 }
 
 }  // namespace
+
+// An edit that removes, moves, adds or renames parameters, or renames the
+// indicator, takes the saved values along by parameter name: a chart then
+// loads each parameter's own values, never a neighbour's. Bytes past the
+// whole records stay as they were.
+TEST_F(ParamValues, SavedValuesFollowTheParametersByNameThroughAnEdit) {
+  const auto edited = [](const char* name, std::vector<const char*> params) {
+    auto index = std::make_unique<CZtIndex>();
+    index->Assign(Macd(12));
+    std::strcpy(index->name, name);
+    index->paramCount = 0;
+    for (const char* param : params) {
+      CZtIndexParam p{};
+      std::strcpy(p.name, param);
+      p.minimum = 2;
+      p.maximum = 200;
+      p.defaultValue = p.current = 9;
+      index->AddParam(p);
+    }
+    return index;
+  };
+  const struct {
+    const char* what;
+    const char* name;
+    std::vector<const char*> params;
+    std::vector<double> loaded;  // day slot, in the edited order
+  } cases[] = {
+      {"LONG removed", "MACD", {"SHORT"}, {30}},
+      {"the two swapped", "MACD", {"long", "SHORT"}, {40, 30}},
+      {"one added before", "MACD", {"MID", "SHORT", "LONG"}, {9, 30, 40}},
+      {"SHORT renamed", "MACD", {"FAST", "LONG"}, {9, 40}},
+      {"the indicator renamed", "MACD2", {"SHORT", "LONG"}, {30, 40}},
+  };
+  for (const auto& c : cases) {
+    DeleteFileA(kParamPath);
+    CZtIndex chart;
+    chart.Assign(Macd(12));
+    chart.params[0].current = 30;
+    chart.params[1].current = 40;
+    chart.SaveParamValues(0);
+    // A stale record of the new name, as a deleted indicator of that name left it.
+    CZtIndex stale;
+    stale.Assign(Macd(77));
+    std::strcpy(stale.name, "MACD2");
+    stale.SaveParamValues(0);
+    std::vector<BYTE> file;
+    ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+    file.insert(file.end(), {0x41, 0x42, 0x43});
+    ASSERT_TRUE(ReplaceFileContents(kParamPath, file.data(), file.size()));
+
+    const std::unique_ptr<CZtIndex> after = edited(c.name, c.params);
+    FollowParamValues(Macd(12), *after);
+    after->LoadParamValues(8);
+    for (size_t q = 0; q < c.loaded.size(); ++q) {
+      const double value = after->params[q].current;
+      EXPECT_EQ(value, c.loaded[q]) << c.what << ": " << after->params[q].name;
+    }
+    ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+    EXPECT_EQ(std::string(file.end() - 3, file.end()), "ABC") << c.what;
+    size_t end = 0;
+    if (std::strcmp(c.name, "MACD") != 0) EXPECT_LT(FindParamRecord(file, "MACD", end), 0) << c.what;
+    else EXPECT_GE(FindParamRecord(file, "MACD2", end), 0) << c.what << ": another indicator's record stays";
+  }
+  DropParamValues("MACD2");
+  std::vector<BYTE> file;
+  ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, file));
+  size_t end = 0;
+  EXPECT_LT(FindParamRecord(file, "MACD2", end), 0);
+  EXPECT_TRUE(boxes.empty());
+}

@@ -450,6 +450,15 @@ bool TMFrame::HubMessage(TMessage& message) {
       });
       return true;
     }
+    case WM_INDICATOR_RENAMED: {
+      char names[2][16];
+      TakeIndicatorRenamedNames(w, l, names[0], names[1]);
+      ForPageViews(page_, [&](TMultiViewChild& view) {
+        if (view.Attr.kind == VIEW_KIND_KLINE)
+          SendMessageA(view.Handle(), message.Msg, 0, reinterpret_cast<LPARAM>(names));
+      });
+      return true;
+    }
     case WM_INDICATOR_RECALC:
       ForPageViews(page_, [&](TMultiViewChild& view) {
         if (view.Attr.kind == VIEW_KIND_KLINE) SendMessageA(view.Handle(), message.Msg, w, l);

@@ -12,9 +12,9 @@
 #include "formula/dialogs/index_refline_dlg.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/language/indicator.h"
-#include "formula/language/indicator_changed.h"
 #include "formula/store/index_manager.h"
 #include "formula/store/indicator_caption.h"
+#include "formula/store/indicator_edit.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -28,7 +28,6 @@ namespace {
 
 constexpr char kHintCaption[] = "提示";
 constexpr int kPasswordLength = 31;
-constexpr DWORD kOverlayKind = 1;
 // Indicators drawn by the chart itself, whose formulas cannot be edited.
 constexpr const char* kFixedIndicators[] = {"K", "TWR", "BAR", "OX"};
 
@@ -40,15 +39,6 @@ int ShowModalFlagged(TForm& form) {
   const int result = form.ShowModal();
   gInModal = 0;
   return result;
-}
-
-// Whether the edit changes what charts compute or draw.
-bool EditNeedsReload(const CZtIndex& before, const CZtIndex& after) {
-  const DWORD kind = before.flags & kIndexKindMask;
-  return _stricmp(before.FormulaText(), after.FormulaText()) != 0 || before.paramCount != after.paramCount ||
-         std::memcmp(before.params, after.params, sizeof(CZtIndexParam) * static_cast<size_t>(before.paramCount)) != 0 ||
-         kind != (after.flags & kIndexKindMask) ||
-         (kind == kOverlayKind && (before.flags & kIndexRelativeOverlay) != (after.flags & kIndexRelativeOverlay));
 }
 
 // Asks for the formula's password until it matches; false when cancelled.
@@ -190,13 +180,8 @@ void TTechForm::F1Click() {
     TIndexEditorDlg editor(this);
     editor.LoadIndex(*stored);
     if (ShowModalFlagged(editor) == mrOk) {
-      const CZtIndex& edited = editor.WorkingIndex();
-      const bool reload = EditNeedsReload(*stored, edited);
-      CZtIndex* chain = stored->next;
-      stored->AssignAndCompile(edited);
-      stored->next = chain;
+      ReplaceStoredIndicator(*stored, editor.WorkingIndex(), true);
       gIndexManager.SaveAsync();
-      if (reload) PostIndicatorChanged(stored->name);
     }
   }
   gIndexManager.Unlock();

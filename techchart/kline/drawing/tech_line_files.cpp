@@ -164,10 +164,34 @@ bool NamedIn(const std::vector<std::string>& names, const char* indicator) {
   return false;
 }
 
-// Everything of the file but the records this chart shows: other charts'
-// records, and this instrument's and period's for indicators none of the
-// chart's panes showed (`shown`). False when the file exists and cannot be
-// read (it must then stay as it is).
+bool LineToolKnown(int code) {
+  const std::unique_ptr<TLine> line(CreateLineTool(code));
+  return line != nullptr;
+}
+
+// Which of the file's records a chart of `key` and `period` whose panes show
+// `shown` takes as its figures: the one rule of its load and its save. A
+// record it does not take (another chart's, an indicator no pane shows, a
+// tool this version does not know, one past the chart's room) is written
+// back at its save as it was read.
+std::vector<bool> TakenRecords(const std::vector<LINEREC>& records, const ChartKey& key, int period,
+                               const std::vector<std::string>& shown) {
+  std::vector<bool> taken(records.size(), false);
+  int count = 0;
+  for (size_t i = 0; i < records.size() && count < kMaxLines; ++i) {
+    const LINEREC& r = records[i];
+    char indicator[sizeof r.indicator + 1];
+    ReadField(indicator, r.indicator, sizeof r.indicator);
+    if (!LineRecordMatches(r, key.market, key.code, period) || !NamedIn(shown, indicator) || !LineToolKnown(r.tool))
+      continue;
+    taken[i] = true;
+    ++count;
+  }
+  return taken;
+}
+
+// Everything of the file but the records this chart took (TakenRecords).
+// False when the file exists and cannot be read (it must then stay as it is).
 bool KeptLineRecords(const ChartKey& key, int period, const std::vector<std::string>& shown,
                      std::vector<LINEREC>& kept, bool& present) {
   char path[MAX_PATH];
@@ -180,11 +204,9 @@ bool KeptLineRecords(const ChartKey& key, int period, const std::vector<std::str
     return false;
   }
   kept.clear();
-  for (const LINEREC& r : all) {
-    char indicator[sizeof r.indicator + 1];
-    ReadField(indicator, r.indicator, sizeof r.indicator);
-    if (!LineRecordMatches(r, key.market, key.code, period) || !NamedIn(shown, indicator)) kept.push_back(r);
-  }
+  const std::vector<bool> taken = TakenRecords(all, key, period, shown);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!taken[i]) kept.push_back(all[i]);
   return true;
 }
 
@@ -314,16 +336,17 @@ void TTechForm::LoadLines() {
   if (state == FileState::kUnreadable) TellTooLarge(path);
   if (state != FileState::kRead) return;
   HDC measure = nullptr;
-  for (const LINEREC& r : records) {
-    if (lineCount >= static_cast<DWORD>(kMaxLines)) break;
-    if (!LineRecordMatches(r, key.market, key.code, Attr.period)) continue;
+  const std::vector<bool> taken = TakenRecords(records, key, Attr.period, lineFileIndicators);
+  for (size_t k = 0; k < records.size(); ++k) {
+    if (!taken[k]) continue;
+    const LINEREC& r = records[k];
     char indicator[sizeof r.indicator + 1];
     ReadField(indicator, r.indicator, sizeof r.indicator);
     int pane = -1;
     for (int p = 0; p < paneCount && pane < 0; ++p)
       if (paneIndex[p] && _strnicmp(paneIndex[p]->name, indicator, sizeof indicator) == 0) pane = p;
-    if (pane < 0) continue;
-    TLine* line = CreateLineTool(r.tool);
+    TLine* line = pane >= 0 ? CreateLineTool(r.tool) : nullptr;
+    // Only a figure the memory could not be found for is left out.
     if (!line) continue;
     BindLineContext(*line, pane);
     line->colour = r.colour;
@@ -418,6 +441,23 @@ void TTechForm::LoadRefLines() {
     for (int i = 0; i < n; ++i) index->AddRefLine(r.value[i], r.decimals[i]);
     return;
   }
+}
+
+void RenameLineRecords(const char* from, const char* to) {
+  const Notices notices;
+  char path[MAX_PATH];
+  LinesPath(path, sizeof path);
+  std::vector<LINEREC> records;
+  if (ReadRecords(path, kLinesKind, ParseLineFile, records) != FileState::kRead) return;
+  bool moved = false;
+  for (LINEREC& r : records) {
+    char indicator[sizeof r.indicator + 1];
+    ReadField(indicator, r.indicator, sizeof r.indicator);
+    if (_stricmp(indicator, from) != 0) continue;
+    CopyField(r.indicator, sizeof r.indicator, to);
+    moved = true;
+  }
+  if (moved) WriteLineFile(path, BuildLineFile(records));
 }
 
 void ForgetLineFileNotice() {

@@ -515,6 +515,15 @@ void TTechForm::WndProc(TMessage& message) {
       ReloadIndicator(name);
       return;
     }
+    case WM_INDICATOR_RENAMED: {
+      const auto* names = reinterpret_cast<const char*>(message.LParam);
+      if (!names) return;
+      char from[CZtIndex::kNameSize + 1] = {}, to[CZtIndex::kNameSize + 1] = {};
+      std::strncpy(from, names, CZtIndex::kNameSize);
+      std::strncpy(to, names + CZtIndex::kNameSize, CZtIndex::kNameSize);
+      RenameIndicator(from, to);
+      return;
+    }
     case WM_INDICATOR_RECALC:
       if (InSpread() || reinterpret_cast<TTechForm*>(message.WParam) == this ||
           reinterpret_cast<HWND>(message.WParam) == Handle() ||

@@ -78,7 +78,14 @@ class TTechForm : public TDrawView {
   // wholeComputed whether a whole-series calculation was among it.
   bool RunDeferred(bool* wholeComputed = nullptr);
   void RecalcWithParams();
+  // The store changed `name` (told after the change): every pane, chain and
+  // overlay of it takes the stored definition and computes again; one the
+  // store no longer has keeps its name, empty, titled with the store's
+  // "指标未定义".
   void ReloadIndicator(const char* name);
+  // The store renamed `from` to `to`: what shows it, and the pane names the
+  // page keeps, follow the new name, then it is reloaded.
+  void RenameIndicator(const char* from, const char* to);
 
   // Rendering and composition.
   void RenderChart();
@@ -521,3 +528,6 @@ void ForgetChartSettings();
 // The messages about a line file too large to read, one that could not be
 // set aside, or one a save could not write, show again at the next chart that meets one (each shows once a run).
 void ForgetLineFileNotice();
+// The line file's records of indicator `from` are filed under `to` (the
+// store renamed it); the file is rewritten only when it held any.
+void RenameLineRecords(const char* from, const char* to);

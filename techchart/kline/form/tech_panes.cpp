@@ -15,6 +15,23 @@ namespace {
 bool Named(const CZtIndex* index) { return index && index->name[0]; }
 bool Whole(const CZtIndex* index) { return Named(index) && (index->flags & kIndexWholeSeries); }
 
+// An indicator the store no longer has: emptied of its definition, its
+// outputs and its values, it keeps its name and the store's error, which
+// its title shows.
+void LetGo(CZtIndex& index) {
+  char name[CZtIndex::kNameSize];
+  std::memcpy(name, index.name, sizeof name);
+  CZtIndex* rest = index.next;
+  index.Clear();
+  index.next = rest;
+  std::memcpy(index.name, name, sizeof name);
+}
+
+void CopyIndicatorName(char* field, size_t size, const char* name) {
+  std::memset(field, 0, size);
+  std::memcpy(field, name, strnlen(name, size - 1));
+}
+
 void AssignChainColors(CZtIndex* index) {
   int color = 3;
   for (CZtIndex* i = index; i; i = i->next) color = i->AssignOutputColors(color);
@@ -202,6 +219,8 @@ void TTechForm::ReloadIndicator(const char* name) {
       if (found) {
         index->LoadParamValues(Attr.period);
         CalculateOne(index, bars, barCount, true, false);
+      } else {
+        LetGo(*index);
       }
       AssignChainColors(paneIndex[p]);
       break;
@@ -212,7 +231,11 @@ void TTechForm::ReloadIndicator(const char* name) {
     DWORD period = 0;
     CycleToAgentKind(Attr.period, Attr.periodN, kind, period);
     for (COverlappedStock* o = overlays; o; o = o->next) {
-      if (!o->index || !gIndexManager.GetIndex(name, *o->index)) continue;
+      if (!o->index) continue;
+      if (!gIndexManager.GetIndex(name, *o->index)) {
+        LetGo(*o->index);
+        continue;
+      }
       o->index->LoadParamValues(Attr.period);
       DWORD count = 0;
       const BARDATA* series = SeriesOf(o->agent, count);
@@ -223,4 +246,22 @@ void TTechForm::ReloadIndicator(const char* name) {
     RenderChart();
     Refresh(true);
   }
+}
+
+void TTechForm::RenameIndicator(const char* from, const char* to) {
+  if (!from || !to || !from[0] || !to[0]) return;
+  const auto follow = [&](char* field, size_t size) {
+    if (_stricmp(field, from) == 0) CopyIndicatorName(field, size, to);
+  };
+  for (int p = 0; p < paneCount; ++p) {
+    for (CZtIndex* i = paneIndex[p]; i; i = i->next) follow(i->name, sizeof i->name);
+    follow(Attr.paneIndicators[p], sizeof Attr.paneIndicators[p]);
+  }
+  for (COverlappedStock* o = overlays; o; o = o->next)
+    if (o->index) follow(o->index->name, sizeof o->index->name);
+  // The line file's records moved with the store's rename: the names the
+  // chart's load took them under follow too.
+  for (std::string& shown : lineFileIndicators)
+    if (_stricmp(shown.c_str(), from) == 0) shown = to;
+  ReloadIndicator(to);
 }

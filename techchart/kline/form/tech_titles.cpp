@@ -80,7 +80,8 @@ const char* SpreadPriceName(DWORD field) {
 }
 
 void Header(const CZtIndex& index, char* out, size_t size) {
-  int n = std::snprintf(out, size, "%s", index.name);
+  // One the store no longer has carries its error ("指标未定义") and nothing else.
+  int n = std::snprintf(out, size, index.ErrorMessage()[0] ? "%s %s" : "%s", index.name, index.ErrorMessage());
   if (index.paramCount > 0) {
     for (int p = 0; p < index.paramCount && n < static_cast<int>(size); ++p)
       n += std::snprintf(out + n, size - static_cast<size_t>(n), "%c%.0f", p == 0 ? '(' : ',', index.params[p].current);

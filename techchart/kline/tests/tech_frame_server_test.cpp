@@ -16,11 +16,14 @@
 #include "charts/trend/rend_form.h"
 #include "feed/requests/request_operations.h"
 #include "formula/dialogs/index_editor_dlg.h"
+#include "formula/dialogs/index_manager_dlg.h"
 #include "formula/dialogs/index_param_dlg.h"
 #include "formula/dialogs/index_refline_dlg.h"
 #include "formula/dialogs/input_text_dlg.h"
 #include "formula/dialogs/tests/modal_steps.h"
 #include "formula/language/indicator.h"
+#include "formula/store/export_file.h"
+#include "formula/store/index_import.h"
 #include "formula/store/index_manager.h"
 #include "formula/store/index_params_file.h"
 #include "marketdata/agents/data_agent.h"
@@ -33,7 +36,9 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "techchart/install.h"
+#include "techchart/kline/commands/overlapped_stock.h"
 #include "techchart/kline/form/tech_form.h"
+#include "techchart/lines/line.h"
 
 namespace {
 
@@ -89,11 +94,40 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
     boxes.clear();
   }
   void TearDown() override {
+    if (frame && frame->Page()) ExpectChartsAgreeWithTheStore();
     FrameServerTest::TearDown();
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
     RegisterViewKind(VIEW_KIND_TREND, nullptr);
   }
 
+  // Once the notices are through, every indicator an open chart shows is
+  // the store's as it is now, or, gone from the store, shows nothing but
+  // its name and the store's error: a change of the store that a holder
+  // does not hear of fails the test that made it.
+  void ExpectChartsAgreeWithTheStore() {
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    for (TMultiViewChild* view : frame->Page()->Views()) {
+      auto* chart = dynamic_cast<TTechForm*>(view);
+      if (!chart) continue;
+      std::vector<const CZtIndex*> shown;
+      for (int p = 0; p < chart->paneCount; ++p)
+        for (const CZtIndex* i = chart->paneIndex[p]; i; i = i->next) shown.push_back(i);
+      for (const COverlappedStock* o = chart->overlays; o; o = o->next) shown.push_back(o->index);
+      for (const CZtIndex* i : shown) {
+        if (!i || !i->name[0]) continue;
+        const CZtIndex* stored = gIndexManager.FindIndex(i->name);
+        if (!stored) {
+          EXPECT_STREQ(i->ErrorMessage(), "指标未定义") << i->name;
+          EXPECT_EQ(i->VariableCount(), 0) << i->name;
+          continue;
+        }
+        EXPECT_STREQ(i->name, stored->name);
+        EXPECT_STREQ(i->FormulaText(), stored->FormulaText()) << i->name;
+        ASSERT_EQ(i->paramCount, stored->paramCount) << i->name;
+        for (int q = 0; q < i->paramCount; ++q) EXPECT_STREQ(i->params[q].name, stored->params[q].name) << i->name;
+      }
+    }
+  }
   // The page's cell that shows no chart yet.
   TMultiViewChild* Blank() const {
     for (TMultiViewChild* view : frame->Page()->Views())
@@ -134,6 +168,50 @@ class TechFrameServerTest : public kxtest::FrameServerTest {
     };
   }
   static std::string ParamFile() { return FileBytes(std::string(gUserDir) + kParamFileName); }
+  // Whether the parameter file holds values saved for `name`.
+  static bool ParamsSavedFor(const char* name) {
+    const std::string bytes = ParamFile();
+    const std::vector<BYTE> file(bytes.begin(), bytes.end());
+    size_t end = 0;
+    return IsParamFileVersion1(file) && FindParamRecord(file, name, end) >= 0;
+  }
+  // The text a pane's title strip begins with, as last drawn.
+  static std::string Title(TTechForm* chart, int pane) {
+    const TitleLine& line = chart->titleLines[pane];
+    return line.texts.empty() ? std::string() : std::string(line.texts.front().text);
+  }
+  static TTreeNode* Node(TIndexManagerDlg& dialog, const char* text) {
+    for (TTreeNode* node = dialog.TreeView1->Items()->GetFirstNode(); node; node = node->GetNext())
+      if (node->Text() == text) return node;
+    return nullptr;
+  }
+  // An export file at `path` holding `index` in its store group.
+  static void ExportTo(const std::string& path, const CZtIndex& index, const char* group) {
+    std::vector<BYTE> plain;
+    AppendExportHeader(plain);
+    AppendExportGroup(plain, group);
+    AppendExportIndex(plain, index);
+    ASSERT_TRUE(WriteIndexExportFile(nullptr, path.c_str(), plain));
+  }
+  // 导入 in the manager dialog of the file at `path`, with `steps` acting in
+  // the dialogs it opens.
+  static void Import(const std::string& path, std::vector<ModalSteps::Step> steps = {}) {
+    TIndexManagerDlg dialog(0, nullptr);
+    platform::SetFileDialogResponder(
+        [path](const platform::FileDialogRequest&) { return platform::FileDialogAnswer{path, 0}; });
+    Drive(std::move(steps), [&] { dialog.ImportClick(); });
+    platform::SetFileDialogResponder(nullptr);
+  }
+  // The parameter dialog of the day chart's MACD set to `values` for its period.
+  void SetDayParams(std::vector<const char*> values) {
+    Macd(day)->selected = true;
+    Drive({In<TIndexParamDlg>([values](TIndexParamDlg& d) {
+            for (size_t i = 0; i < values.size(); ++i) TypeInto(d.Edits[i], values[i]);
+            ClickOn(d.Button1);
+          })},
+          [&] { day->N3Click(); });
+    ASSERT_TRUE(drive::PumpUntilIdle());
+  }
   static std::string SystemStore() {
     gIndexManager.WaitForSave();
     return FileBytes("..\\cfg\\ZtIndexS.dat");
@@ -421,6 +499,163 @@ TEST_F(TechFrameServerTest, ReferenceLinesAreSavedOnOk) {
   ASSERT_EQ(otherDay->paneIndex[0]->refLineCount, 1);
   const double value = otherDay->paneIndex[0]->refLines[0].value;  // packed: read by value
   EXPECT_EQ(value, 3100.0);
+}
+
+// What the indicator store's changes do to its holders: each row changes
+// the store in the manager or the editor as the user does and asserts what
+// every open chart shows (whose formula a pane draws, the name in its
+// title, which values, which lines) and what the files keep.
+
+// 删除 in the manager: the store lets MACD go first, and every chart at once
+// shows its pane empty, titled "MACD 指标未定义"; its parameters write
+// nothing and its saved values go. An import of it as a new indicator fills
+// the panes again.
+TEST_F(TechFrameServerTest, AnIndicatorDeletedInTheManagerLeavesEveryChartAtOnceAndAnImportBringsItBack) {
+  ASSERT_NO_FATAL_FAILURE(SetDayParams({"5"}));
+  ASSERT_TRUE(ParamsSavedFor("MACD"));
+  CZtIndex* stored = gIndexManager.FindIndex("MACD");
+  const std::string pio = root() + "/macd.pio";
+  ASSERT_NO_FATAL_FAILURE(ExportTo(pio, *stored, gIndexManager.GroupOf(stored)->name));
+  {
+    TIndexManagerDlg dialog(0, nullptr);
+    dialog.TreeView1->SetSelected(Node(dialog, "MACD"));
+    answers = {IDYES};
+    dialog.Button3Click();
+    // Sent: the charts let go before the command returns.
+    for (TTechForm* chart : {day, otherDay, week}) {
+      EXPECT_EQ(Title(chart, kMacdPane), "MACD 指标未定义");
+      EXPECT_EQ(Macd(chart)->VariableCount(), 0);
+    }
+  }
+  EXPECT_EQ(gIndexManager.FindIndex("MACD"), nullptr);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay, week}) {
+    chart->RenderChart();
+    EXPECT_EQ(Title(chart, kMacdPane), "MACD 指标未定义");
+    EXPECT_EQ(Macd(chart)->VariableCount(), 0);
+  }
+  EXPECT_FALSE(ParamsSavedFor("MACD"));
+  const std::string file = ParamFile();
+  Macd(day)->selected = true;
+  Drive({In<TIndexParamDlg>([](TIndexParamDlg& d) { ClickOn(d.Button1); })}, [&] { day->N3Click(); });
+  EXPECT_TRUE(ParamFile() == file) << "no values for an indicator the store does not have";
+
+  boxes.clear();
+  Import(pio);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "共导入 1 个指标。  ");
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return Macd(day)->VariableCount() == 3 && Macd(otherDay)->VariableCount() == 3 && Macd(week)->VariableCount() == 3; },
+      kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay, week}) EXPECT_EQ(Title(chart, kMacdPane), "MACD(12,26,9)");
+  EXPECT_DOUBLE_EQ(LastDif(otherDay), LastDif(day));
+}
+
+// 导入 of a .pio over MACD: every chart draws the imported formula. Over a
+// protected MACD the password is asked first, as the editor asks it: without
+// it the indicator and its protection stay.
+TEST_F(TechFrameServerTest, AnImportOverAnIndicatorReachesEveryChartAndAProtectedOneAsksItsPasswordFirst) {
+  CZtIndex* stored = gIndexManager.FindIndex("MACD");
+  CZtIndex imported;
+  imported.Assign(*stored);
+  imported.SetFormulaText("DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,LONG);DEA:EMA(DIF,MID);");
+  const std::string pio = root() + "/macd.pio";
+  ASSERT_NO_FATAL_FAILURE(ExportTo(pio, imported, gIndexManager.GroupOf(stored)->name));
+  stored->flags |= kIndexHasPassword;
+  std::strcpy(stored->password, "Secret");
+  const std::string formula = stored->FormulaText();
+  const auto password = [](const char* typed, bool ok) {
+    return In<TInputTextDlg>([typed, ok](TInputTextDlg& d) {
+      EXPECT_EQ(d.Label1->Caption(), "请输入指标公式的密码:");
+      TypeInto(d.Edit1, typed);
+      ClickOn(ok ? d.Button1 : d.Button2);
+    });
+  };
+  answers = {IDYES};
+  Import(pio, {password("wrong", true), password("", false)});
+  EXPECT_EQ(boxes.back().text, "共导入 0 个指标。  ");
+  EXPECT_EQ(stored->FormulaText(), formula);
+  EXPECT_STREQ(stored->password, "Secret");
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay, week}) EXPECT_EQ(Macd(chart)->VariableCount(), 3);
+
+  answers = {IDYES};
+  Import(pio, {password("secret", true)});
+  EXPECT_EQ(boxes.back().text, "共导入 1 个指标。  ");
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return Macd(day)->VariableCount() == 2 && Macd(otherDay)->VariableCount() == 2 && Macd(week)->VariableCount() == 2; },
+      kBoundMs));
+  for (TTechForm* chart : {day, otherDay, week}) {
+    EXPECT_STREQ(Macd(chart)->FormulaText(), imported.FormulaText());
+    EXPECT_EQ(Macd(chart)->calculatedBars, chart->barCount);
+  }
+}
+
+// MACD renamed in the store (修改 in the manager with the editor's name set):
+// every chart's pane, its title and the name the page keeps follow MACD2,
+// with the values saved for it and the line drawn on its pane.
+TEST_F(TechFrameServerTest, ARenamedIndicatorIsFollowedByEveryChartWithItsValuesAndLines) {
+  ASSERT_NO_FATAL_FAILURE(SetDayParams({"5"}));
+  TLine* line = CreateLineTool(24);
+  ASSERT_NE(line, nullptr);
+  day->BindLineContext(*line, kMacdPane);
+  line->state = 1;
+  line->anchors[0].time = day->timeAxis[3];
+  line->anchors[0].value = 0;
+  day->lines[day->lineCount++] = line;
+  day->activeLine = day->lineCount;
+  day->SaveLines();
+  {
+    TIndexManagerDlg dialog(0, nullptr);
+    dialog.TreeView1->SetSelected(Node(dialog, "MACD"));
+    answers = {IDYES};
+    Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+            d.Edit1->SetText("MACD2");
+            ClickOn(d.Button1);
+          })},
+          [&] { dialog.Button2Click(); });
+  }
+  ASSERT_NE(gIndexManager.FindIndex("MACD2"), nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] {
+    return std::strcmp(Macd(day)->name, "MACD2") == 0 && std::strcmp(Macd(otherDay)->name, "MACD2") == 0 &&
+           std::strcmp(Macd(week)->name, "MACD2") == 0;
+  }, kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay, week}) {
+    EXPECT_EQ(Title(chart, kMacdPane), chart == week ? "MACD2(12,26,9)" : "MACD2(5,26,9)");
+    EXPECT_STREQ(chart->Attr.paneIndicators[kMacdPane], "MACD2");
+    EXPECT_EQ(Macd(chart)->VariableCount(), 3);
+  }
+  EXPECT_TRUE(ParamsSavedFor("MACD2"));
+  EXPECT_FALSE(ParamsSavedFor("MACD"));
+  // The line file keeps the line under the new name: read again, it is on the pane.
+  day->LoadLines();
+  ASSERT_EQ(day->lineCount, 1u);
+  EXPECT_EQ(day->lines[0]->context.pane, kMacdPane);
+  EXPECT_EQ(day->lines[0]->toolCode, 24);
+}
+
+// The editor removes LONG from MACD: SHORT and MID keep the values saved for
+// them on every chart (MID does not take LONG's); a period without values of
+// its own shows the defaults.
+TEST_F(TechFrameServerTest, SavedValuesStayWithTheirParameterWhenTheEditorRemovesOne) {
+  ASSERT_NO_FATAL_FAILURE(SetDayParams({"5", "30", "7"}));
+  for (TTechForm* chart : {day, otherDay}) ASSERT_EQ(Title(chart, kMacdPane), "MACD(5,30,7)");
+  Macd(day)->selected = true;
+  answers = {IDYES};
+  Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+          for (int col = 1; col <= 4; ++col) d.StringGrid1->SetCells(col, 2, "");
+          d.RichEdit1->SetText("DIF:EMA(CLOSE,SHORT)-EMA(CLOSE,26);\r\nDEA:EMA(DIF,MID);\r\nMACD:(DIF-DEA)*2,COLORSTICK;");
+          ClickOn(d.Button1);
+        })},
+        [&] { day->F1Click(); });
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return Macd(day)->paramCount == 2 && Macd(otherDay)->paramCount == 2 && Macd(week)->paramCount == 2; },
+      kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay}) EXPECT_EQ(Title(chart, kMacdPane), "MACD(5,7)");
+  EXPECT_EQ(Title(week, kMacdPane), "MACD(12,9)");
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
   TTechForm* view = Open();
   ASSERT_NE(view, nullptr);
   view->LoadLines();
-  ASSERT_EQ(view->lineCount, 2u);  // the RSI pane is not shown; tool 18 makes no figure
+  ASSERT_EQ(view->lineCount, 2u);  // the RSI pane is not shown; this version knows no tool 18
   EXPECT_EQ(view->activeLine, 2u);
   TLine* segment = view->lines[0];
   EXPECT_EQ(segment->toolCode, 2);
@@ -132,26 +132,66 @@ TEST_F(TechLineFilesTest, LoadFindsThePaneAndSaveKeepsOtherChartsInOrder) {
   // A figure still being placed is not stored.
   view->lines[view->lineCount++] = CreateLineTool(3);
   view->SaveLines();
-  // Kept in file order: other charts', and this key's for the RSI pane the
-  // chart does not show; then the chart's own.
+  // Kept in file order: other charts', this key's for the RSI pane the
+  // chart does not show and the figure of tool 18; then the chart's own.
   const std::vector<LINEREC> saved = ReadLines();
-  ASSERT_EQ(saved.size(), 5u);
+  ASSERT_EQ(saved.size(), 6u);
   EXPECT_STREQ(saved[0].code, "m01");
   EXPECT_STREQ(saved[1].indicator, "RSI");
   EXPECT_EQ(saved[2].period, 12);
-  EXPECT_STREQ(saved[3].indicator, "MACD");
-  EXPECT_STREQ(saved[3].code, "a01");
-  const PACKTIME time = saved[3].time[0];
+  EXPECT_EQ(saved[3].tool, 18);
+  EXPECT_STREQ(saved[4].indicator, "MACD");
+  EXPECT_STREQ(saved[4].code, "a01");
+  const PACKTIME time = saved[4].time[0];
   EXPECT_EQ(time, MakePackTime(2026, 11, 5));
-  EXPECT_EQ(saved[4].tool, 15);
-  EXPECT_STREQ(saved[4].indicator, "K");
+  EXPECT_EQ(saved[5].tool, 15);
+  EXPECT_STREQ(saved[5].indicator, "K");
 
   // Without lines the chart's records go and no others are touched.
   view->LoadLines();
   for (DWORD i = 0; i < view->lineCount; ++i) delete view->lines[i], view->lines[i] = nullptr;
   view->lineCount = 0;
   view->SaveLines();
-  EXPECT_EQ(ReadLines().size(), 3u);
+  EXPECT_EQ(ReadLines().size(), 4u);
+}
+
+// What the chart cannot show, a figure of a tool a newer program drew or
+// one past the chart's room, is written back at its save as it was read:
+// nothing a newer file holds is lost to this version.
+TEST_F(TechLineFilesTest, FiguresTheChartCannotShowAreWrittenBackAsRead) {
+  const struct {
+    const char* what;
+    std::vector<WORD> tools;  // the chart's records on its K pane, in file order
+    DWORD shown;
+  } cases[] = {
+      {"tools of a newer program", {1, 0, 18, 24, 19, 28, 2, 30, 1000, 15}, 4},
+      {"more than the chart's room", std::vector<WORD>(kMaxLines + 3, 24), static_cast<DWORD>(kMaxLines)},
+  };
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  for (const auto& c : cases) {
+    std::vector<LINEREC> records;
+    for (size_t i = 0; i < c.tools.size(); ++i) {
+      records.push_back(Record("K", "a01", 8, c.tools[i]));
+      records.back().colour = static_cast<DWORD>(i);  // tells the records apart
+    }
+    WriteLines(records);
+    view->LoadLines();
+    EXPECT_EQ(view->lineCount, c.shown) << c.what;
+    view->SaveLines();
+    std::vector<LINEREC> saved = ReadLines();
+    ASSERT_EQ(saved.size(), records.size()) << c.what;
+    const auto byColour = [](const LINEREC& a, const LINEREC& b) { return a.colour < b.colour; };
+    std::sort(saved.begin(), saved.end(), byColour);
+    for (size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(saved[i].colour, records[i].colour) << c.what;
+      EXPECT_EQ(saved[i].tool, records[i].tool) << c.what << ": record " << i;
+      const std::unique_ptr<TLine> figure(CreateLineTool(records[i].tool));
+      // Those the chart did not take, byte for byte.
+      if (!figure || i >= static_cast<size_t>(kMaxLines))
+        EXPECT_EQ(std::memcmp(&saved[i], &records[i], sizeof(LINEREC)), 0) << c.what << ": record " << i;
+    }
+  }
 }
 
 // Text heights from the file are bounded: an italic text of any stored height
