@@ -25,7 +25,7 @@ namespace {
 
 constexpr char kAlarmFile[] = "ALARM.SET";
 constexpr char kDealFile[] = "DEALLIST.SET";
-constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录的内容有误，已被删除。  ";
+constexpr char kDroppedOrders[] = "条件触发交易列表中有%d条记录本程序无法识别，未列入列表，已原样保留在文件中。  ";
 // The lists as the close's box names them.
 constexpr char kAlarmListName[] = "预警设置";
 constexpr char kDealListName[] = "条件触发交易列表";

@@ -168,7 +168,9 @@ DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSiz
     }
     if (!secondFound) second = STKPTR(0, 0, 0);
     if (!DealInRange(deal)) {
+      // Perhaps a newer program's order: never run, but written back as read.
       ++contents.outOfRange;
+      keep();
       continue;
     }
     deal.instrument1 = first;

@@ -48,14 +48,15 @@ std::vector<BYTE> BuildAlarmFile(const AlarmData* alarms, int count, DWORD switc
 struct DealFileContents {
   bool known = false;  // the magic was read and is "ZTDL03"
   std::vector<DealData> deals;
-  int outOfRange = 0;  // orders dropped for a field the wizard never writes
-  // The records of the orders whose instruments are not found, as read.
+  int outOfRange = 0;  // orders not listed for a field the wizard never writes
+  // The records of the orders not listed (instruments not found, a field out
+  // of range), as read: the next save writes them back.
   std::vector<BYTE> unfound;
   bool pastLimit = false;  // the file holds more records than a load reads
 };
 // Orders whose first instrument, or (two-legged kinds) second instrument, is
-// unknown are not listed but kept in `unfound`; orders with a field out of the
-// range the order wizard writes (DealInRange) are dropped; at most
+// unknown are not listed but kept in `unfound`; so are orders with a field out
+// of the range the order wizard writes (DealInRange), counted; at most
 // kMaxLoadedDeals are read. Run-time
 // bytes are zeroed and orders sending batches restart their interval at `now`.
 DealFileContents ParseDealFile(const std::vector<BYTE>& bytes, long long fileSize, const InstrumentNaming& naming,

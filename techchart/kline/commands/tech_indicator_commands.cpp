@@ -172,6 +172,12 @@ void TTechForm::F1Click() {
   gIndexManager.Lock();
   CZtIndex* stored = gIndexManager.FindIndex(name);
   bool go = stored != nullptr;
+  if (!go) {
+    // The pane shows it undefined: the store let it go.
+    char text[64];
+    std::snprintf(text, sizeof text, "指标 %s 未定义，无法修改。  ", name);
+    MessageBoxA(Handle(), text, kHintCaption, MB_ICONWARNING | MB_TOPMOST);
+  }
   if (go && (stored->flags & kIndexSystem))
     go = MessageBoxA(Handle(), "确定要修改系统指标吗？指标修改后不可恢复，并且修改的内容有可能在软件更新时被覆盖。  ", "确认",
                      MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;

@@ -539,6 +539,11 @@ TEST_F(TechFrameServerTest, AnIndicatorDeletedInTheManagerLeavesEveryChartAtOnce
   Macd(day)->selected = true;
   Drive({In<TIndexParamDlg>([](TIndexParamDlg& d) { ClickOn(d.Button1); })}, [&] { day->N3Click(); });
   EXPECT_TRUE(ParamFile() == file) << "no values for an indicator the store does not have";
+  boxes.clear();
+  Macd(day)->selected = true;
+  day->F1Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "指标 MACD 未定义，无法修改。  ");
 
   boxes.clear();
   Import(pio);

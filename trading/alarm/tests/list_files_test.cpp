@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -293,7 +294,10 @@ TEST_F(AlarmEngineTest, ItemsWhoseInstrumentsAreNotFoundOutliveASave) {
   EXPECT_EQ(engine->Deals.GetCount(), 3);
 }
 
-TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
+// An order with a field the wizard never writes (a newer program's, or a
+// damaged one) is never listed nor run, is counted to the user, and the next
+// save writes it back as it was read.
+TEST_F(AlarmEngineTest, OrdersOutOfRangeAreNotListedButKeptAsReadAndCounted) {
   const DealData price = Order(kDealPrice, STKPTR(1, 0, 7), STKPTR(0, 0, 0), kDealArmed);
   const DealData spread = Order(kDealSpread, STKPTR(1, 0, 7), STKPTR(2, 0, 8), kDealArmed);
   const auto with = [](DealData deal, auto change) {
@@ -329,15 +333,29 @@ TEST_F(AlarmEngineTest, OrdersOutOfRangeAreDroppedOnLoadAndCounted) {
       {"infinite adjustment", with(spread, [](DealData& d) { d.orderPrice = INFINITY; })},
   };
   for (const auto& c : cases) {
-    engine->Deals.RemoveAll();
+    std::remove("DEALLIST.SET");
+    engine->Load();  // nothing kept from the case before
     engine->Deals.Add(price);
     engine->Deals.Add(c.deal);
     engine->Deals.Add(spread);
     engine->Save();
-    warnings.clear();
-    engine->Load();
-    EXPECT_EQ(engine->Deals.GetCount(), 2) << c.name;
-    EXPECT_EQ(warnings, std::vector<std::string>{"条件触发交易列表中有1条记录的内容有误，已被删除。  "}) << c.name;
+    const std::vector<BYTE> written = ReadAll("DEALLIST.SET");
+    for (int round = 0; round < 2; ++round) {
+      warnings.clear();
+      engine->Load();
+      EXPECT_EQ(engine->Deals.GetCount(), 2) << c.name;
+      EXPECT_EQ(warnings, std::vector<std::string>{"条件触发交易列表中有1条记录本程序无法识别，未列入列表，已原样保留在文件中。  "})
+          << c.name;
+      engine->Save();
+      std::vector<BYTE> saved = ReadAll("DEALLIST.SET");
+      // The same records, the unlisted one now last.
+      ASSERT_EQ(saved.size(), written.size()) << c.name;
+      const auto record = [](const std::vector<BYTE>& file, int i) {
+        return std::vector<BYTE>(file.begin() + kDealHeaderSize + i * kDealRecordSize,
+                                 file.begin() + kDealHeaderSize + (i + 1) * kDealRecordSize);
+      };
+      EXPECT_EQ(record(saved, 2), record(written, 1)) << c.name;
+    }
   }
 }
 
