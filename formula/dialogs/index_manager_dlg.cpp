@@ -262,6 +262,7 @@ void TIndexManagerDlg::Button1Click() {
   group->AddIndex(index);
   AddIndexItems(index, group, index->name);
   changed_ = true;
+  NoteIndicatorAdded(index->name);
 }
 
 bool TIndexManagerDlg::AskPassword(const CZtIndex& index, const char* prompt, const char* checkCaption,

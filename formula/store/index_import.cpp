@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "formula/store/des_enc.h"
-#include "formula/language/indicator_changed.h"
 #include "formula/store/export_file.h"
 #include "formula/store/indicator_edit.h"
 #include "formula/store/store_messages.h"
@@ -46,9 +45,9 @@ int ImportItems(HWND owner, const std::vector<ExportItem>& items, CZtIndexManage
       ++count;
       continue;
     }
-    // A chart that shows the name as undefined takes it now.
-    PostIndicatorChanged(scratch->name);
-    group->AddIndex(scratch.release());
+    CZtIndex* added = scratch.release();
+    group->AddIndex(added);
+    NoteIndicatorAdded(added->name);
     ++count;
   }
   return count;

@@ -45,3 +45,8 @@ void NoteIndicatorDeleted(const char* name) {
   DropParamValues(copy);
   SendIndicatorChanged(copy);
 }
+
+void NoteIndicatorAdded(const char* name) {
+  DropParamValues(name);
+  PostIndicatorChanged(name);
+}

@@ -21,3 +21,8 @@ void ReplaceStoredIndicator(CZtIndex& stored, const CZtIndex& edited, bool compi
 // `name` was taken out of the store: its saved values go, then the holders
 // are sent the notice, which finds it gone.
 void NoteIndicatorDeleted(const char* name);
+
+// `name` joined the store as a new indicator: values a deleted one of that
+// name left go (it starts from its defaults), then the holders are told, and
+// one that showed the name undefined takes it.
+void NoteIndicatorAdded(const char* name);

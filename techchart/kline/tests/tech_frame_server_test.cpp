@@ -508,9 +508,9 @@ TEST_F(TechFrameServerTest, ReferenceLinesAreSavedOnOk) {
 
 // 删除 in the manager: the store lets MACD go first, and every chart at once
 // shows its pane empty, titled "MACD 指标未定义"; its parameters write
-// nothing and its saved values go. An import of it as a new indicator fills
-// the panes again.
-TEST_F(TechFrameServerTest, AnIndicatorDeletedInTheManagerLeavesEveryChartAtOnceAndAnImportBringsItBack) {
+// nothing, 修改公式 says why, and its saved values go. A new indicator of
+// that name (新建) fills the panes again, and so does an import over it.
+TEST_F(TechFrameServerTest, AnIndicatorDeletedInTheManagerLeavesEveryChartAtOnceAndOneOfItsNameComesBack) {
   ASSERT_NO_FATAL_FAILURE(SetDayParams({"5"}));
   ASSERT_TRUE(ParamsSavedFor("MACD"));
   CZtIndex* stored = gIndexManager.FindIndex("MACD");
@@ -545,7 +545,28 @@ TEST_F(TechFrameServerTest, AnIndicatorDeletedInTheManagerLeavesEveryChartAtOnce
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "指标 MACD 未定义，无法修改。  ");
 
+  // 新建 of an indicator of that name: the panes take it.
+  {
+    TIndexManagerDlg dialog(0, nullptr);
+    Drive({In<TIndexEditorDlg>([](TIndexEditorDlg& d) {
+            d.Edit1->SetText("MACD");
+            d.RichEdit1->SetText("X:CLOSE;");
+            ClickOn(d.Button1);
+          })},
+          [&] { dialog.Button1Click(); });
+  }
+  ASSERT_TRUE(drive::PumpUntil(
+      [&] { return Macd(day)->VariableCount() == 1 && Macd(otherDay)->VariableCount() == 1 && Macd(week)->VariableCount() == 1; },
+      kBoundMs));
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  for (TTechForm* chart : {day, otherDay, week}) {
+    EXPECT_EQ(Title(chart, kMacdPane), "MACD");
+    EXPECT_STREQ(Macd(chart)->FormulaText(), "X:CLOSE;");
+  }
+
+  // The one exported before, imported over it: the panes draw it again.
   boxes.clear();
+  answers = {IDYES};
   Import(pio);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, "共导入 1 个指标。  ");
