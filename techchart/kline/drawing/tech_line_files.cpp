@@ -457,7 +457,8 @@ void RenameLineRecords(const char* from, const char* to) {
     CopyField(r.indicator, sizeof r.indicator, to);
     moved = true;
   }
-  if (moved) WriteLineFile(path, BuildLineFile(records));
+  // A write that fails is told there, and the old file stays whole.
+  if (moved) static_cast<void>(WriteLineFile(path, BuildLineFile(records)));
 }
 
 void ForgetLineFileNotice() {
