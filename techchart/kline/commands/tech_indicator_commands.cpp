@@ -195,7 +195,7 @@ void TTechForm::F1Click() {
       CZtIndex* chain = stored->next;
       stored->AssignAndCompile(edited);
       stored->next = chain;
-      gIndexManager.SaveAsync();
+      (void)gIndexManager.SaveAsync();  // the save reports its failure itself
       if (reload) PostIndicatorChanged(stored->name);
     }
   }
