@@ -271,7 +271,7 @@ void ReadNewsIndex(const uint8_t* data, size_t size) {
   NEWSITEM found;
   gNewsIndex.FindByTitle(0, "headline", found);
   gNewsIndex.dirty = 1;
-  gNewsIndex.Save();
+  (void)gNewsIndex.Save();  // the save of a fuzzed index is exercised; its outcome is not the check
 }
 
 void ReadBaseFiles(const uint8_t* data, size_t size) {

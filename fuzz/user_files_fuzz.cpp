@@ -74,7 +74,7 @@ void ReadDeals(const std::vector<BYTE>& bytes) {
 void ReadBlocks(const char* path, const uint8_t* data, size_t size) {
   if (!fuzztree::PutFile(path, data, size)) return;
   TBlockGroup group;
-  group.SaveUserBlocks();
+  (void)group.SaveUserBlocks();  // a refused save is one more outcome; it tells the user itself
 }
 
 void ReadSettings(const uint8_t* data, size_t size) {
