@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ constexpr int kHistoryRoomForToday = 512;
 
 void WriteFile(const char* path, const void* bytes, size_t size) {
   const int file = FileOpen(path, "wb");
-  FileWrite(file, bytes, 1, static_cast<int>(size));
-  FileTruncate(file, static_cast<LONG>(size));
+  // A fixture the bench cannot lay out measures nothing.
+  if (FileWrite(file, bytes, 1, static_cast<int>(size)) != static_cast<int>(size) ||
+      FileTruncate(file, static_cast<LONG>(size)) != static_cast<LONG>(size))
+    std::abort();
   FileClose(file);
 }
 
@@ -35,7 +38,7 @@ void WriteFile(const char* path, const void* bytes, size_t size) {
 class AgentTree {
  public:
   AgentTree() {
-    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
+    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) (void)CreateDirectoryA(folder, nullptr);  // fresh; the writes check
     SetCurrentDirectoryA("bin");
     strcpy(gUserDir, "..\\cfg\\user\\");
     const SYSTEMTIME now{2026, 12, 4, 10, 2, 0, 0, 0};  // 10:00 Beijing time
@@ -58,7 +61,7 @@ class AgentTree {
     info.classes[0].rollMinute = 500;
     WriteFile("..\\cfg\\mkinfo.cfg", &info, sizeof info);
     for (const char* folder : {"..\\data\\FUT", "..\\data\\FUT\\day", "..\\data\\FUT\\min", "..\\data\\FUT\\tick"}) {
-      CreateDirectoryA(folder, nullptr);
+      (void)CreateDirectoryA(folder, nullptr);  // may exist already; the writes into it check
     }
     STKNAME name{};
     strcpy(name.code, "IF01");

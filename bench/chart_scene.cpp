@@ -11,8 +11,8 @@ ChartScene::ChartScene(std::initializer_list<const char*> folders) {
   platform::testing::EnsureApplication();
   GetCurrentDirectoryA(sizeof previous, previous);
   SetCurrentDirectoryA(folder.path().c_str());
-  for (const char* f : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(f, nullptr);
-  for (const char* f : folders) CreateDirectoryA(f, nullptr);
+  for (const char* f : {"bin", "cfg", "data", "cfg\\user"}) (void)CreateDirectoryA(f, nullptr);  // fresh; the writes check
+  for (const char* f : folders) (void)CreateDirectoryA(f, nullptr);  // fresh; the writes check
   SetCurrentDirectoryA("bin");
   std::strcpy(gUserDir, "..\\cfg\\user\\");
   for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 3, 255 - i * 3, 100 + i);

@@ -1,5 +1,6 @@
 #include "bench/frame_tree.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,8 +15,10 @@ namespace {
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int file = FileOpen(path.c_str(), "wb");
-  FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size()));
-  FileTruncate(file, static_cast<LONG>(bytes.size()));
+  // A fixture the bench cannot lay out measures nothing.
+  if (FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()) ||
+      FileTruncate(file, static_cast<LONG>(bytes.size())) != static_cast<LONG>(bytes.size()))
+    std::abort();
   FileClose(file);
 }
 
@@ -27,7 +30,7 @@ std::vector<uint8_t> ReadHostFile(const char* path) {
 }  // namespace
 
 bool LayOutFrameTree(size_t markets, size_t instruments) {
-  for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
+  for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) (void)CreateDirectoryA(folder, nullptr);  // fresh; the writes check
   SetCurrentDirectoryA("bin");
   std::strcpy(gUserDir, "..\\cfg\\user\\");
   const std::vector<uint8_t> store = ReadHostFile(KX_SYSTEM_STORE);
@@ -38,7 +41,7 @@ bool LayOutFrameTree(size_t markets, size_t instruments) {
   for (size_t m = 0; m < universe.markets().size(); ++m) {
     const testserver::Market& market = universe.markets()[m];
     const std::string folder = "..\\data\\" + market.directory;
-    CreateDirectoryA(folder.c_str(), nullptr);
+    (void)CreateDirectoryA(folder.c_str(), nullptr);  // may exist already; the writes into it check
     WriteFile(folder + "\\nametbl." + market.extension, universe.NameTable(m));
   }
   return true;

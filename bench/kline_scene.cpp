@@ -1,6 +1,7 @@
 #include "bench/kline_scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -25,7 +26,7 @@ constexpr const char* kCodes[] = {"a01", "m01", "y01", "c01"};
 void PutFile(const char* path, const void* bytes, size_t size) {
   HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD written = 0;
-  WriteFile(f, bytes, static_cast<DWORD>(size), &written, nullptr);
+  if (!WriteFile(f, bytes, static_cast<DWORD>(size), &written, nullptr) || written != size) std::abort();
   CloseHandle(f);
 }
 

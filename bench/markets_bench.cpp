@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,8 +20,10 @@ constexpr int kInstruments = 2000;
 
 void WriteFile(const char* path, const void* bytes, size_t size) {
   const int file = FileOpen(path, "wb");
-  FileWrite(file, bytes, 1, static_cast<int>(size));
-  FileTruncate(file, static_cast<LONG>(size));
+  // A fixture the bench cannot lay out measures nothing.
+  if (FileWrite(file, bytes, 1, static_cast<int>(size)) != static_cast<int>(size) ||
+      FileTruncate(file, static_cast<LONG>(size)) != static_cast<LONG>(size))
+    std::abort();
   FileClose(file);
 }
 
@@ -29,7 +32,7 @@ void WriteFile(const char* path, const void* bytes, size_t size) {
 class MarketTree {
  public:
   MarketTree() {
-    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
+    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) (void)CreateDirectoryA(folder, nullptr);  // fresh; the writes check
     SetCurrentDirectoryA("bin");
     strcpy(gUserDir, "..\\cfg\\user\\");
 
@@ -53,7 +56,7 @@ class MarketTree {
 
       char path[MAX_PATH];
       snprintf(path, sizeof path, "..\\data\\M%02d", m);
-      CreateDirectoryA(path, nullptr);
+      (void)CreateDirectoryA(path, nullptr);  // may exist already; the writes into it check
       for (int i = 0; i < kInstruments; ++i) {
         names[i] = STKNAME{};
         snprintf(names[i].code, sizeof names[i].code, "%02d%04d", m, i);

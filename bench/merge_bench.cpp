@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "feed/replies/bar_merge.h"
@@ -40,7 +41,7 @@ void BM_MergeHundredThousandDayBarsIntoAFileOfAsMany(benchmark::State& state) {
   std::vector<BARDATA> batch;
   for (auto _ : state) {
     state.PauseTiming();
-    ReplaceFileContents(kFile, stored.data(), stored.size() * sizeof(BARDATA));
+    if (!ReplaceFileContents(kFile, stored.data(), stored.size() * sizeof(BARDATA))) std::abort();
     batch = fresh;
     state.ResumeTiming();
     benchmark::DoNotOptimize(MergeBarRecords(kFile, batch.data(), kDayFileKind, kBars));

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,11 @@ const char* const kTopics[] = {"铜价走强", "黄金避险需求上升", "沪�
 struct NewsBench {
   NewsBench() {
     platform::testing::EnsureApplication();
-    for (const char* folder : {"bin", "cfg", "data"}) CreateDirectoryA(folder, nullptr);
+    for (const char* folder : {"bin", "cfg", "data"}) (void)CreateDirectoryA(folder, nullptr);  // fresh; the writes check
     SetCurrentDirectoryA("bin");
-    WritePrivateProfileStringA("NEWSTYPE", "Filter", "1,0,0,0", kNewsTypeIni);
-    WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
-    WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "金属,铜,黄金", kNewsTypeIni);
+    if (!WritePrivateProfileStringA("NEWSTYPE", "Filter", "1,0,0,0", kNewsTypeIni)) std::abort();
+    if (!WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni)) std::abort();
+    if (!WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "金属,铜,黄金", kNewsTypeIni)) std::abort();
     LoadNewsTypeTable();
     gNewsIndex.Load();
     gNewsIndex.EnsureRoom(kItems);

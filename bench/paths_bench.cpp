@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,10 +16,10 @@ namespace {
 class Tree {
  public:
   Tree() {
-    CreateDirectoryA("cfg", nullptr);
-    CreateDirectoryA("bin", nullptr);
+    (void)CreateDirectoryA("cfg", nullptr);  // may exist already; the writes into it check
+    (void)CreateDirectoryA("bin", nullptr);  // may exist already; the writes into it check
     for (int i = 0; i < 200; ++i) Touch("cfg\\file" + std::to_string(i) + ".dat");
-    WritePrivateProfileStringA("Parameter", "MaxDataRecords", "5000", "cfg\\setting.ini");
+    if (!WritePrivateProfileStringA("Parameter", "MaxDataRecords", "5000", "cfg\\setting.ini")) std::abort();
     SetCurrentDirectoryA("bin");
     // A folder or file changed within the last moments is looked at again in
     // full on every use; the program's folders and settings were written long

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -48,9 +49,9 @@ class ListWorld {
     for (int k = 1; k <= kSchemeCount; ++k) {
       char section[16];
       std::snprintf(section, sizeof section, "TableDef%d", k);
-      WritePrivateProfileStringA(section, "Count", "20", UserFile(kUserSettingIni).path);
-      WritePrivateProfileStringA(section, "Id", kColumns, UserFile(kUserSettingIni).path);
-      WritePrivateProfileStringA(section, "ColWidth", kWidths, UserFile(kUserSettingIni).path);
+      if (!WritePrivateProfileStringA(section, "Count", "20", UserFile(kUserSettingIni).path)) std::abort();
+      if (!WritePrivateProfileStringA(section, "Id", kColumns, UserFile(kUserSettingIni).path)) std::abort();
+      if (!WritePrivateProfileStringA(section, "ColWidth", kWidths, UserFile(kUserSettingIni).path)) std::abort();
     }
     for (int i = 0; i < kThemeColors; ++i) gColorTable[i] = RGB(i * 4, 255 - i * 4, (i * 37) % 256);
     for (int f = 0; f < kThemeFonts; ++f) gFontTable[f] = FONTREC{0, "宋体", 12};

@@ -30,7 +30,8 @@ SOCKET ConnectTo(USHORT port) {
 }
 
 void SendAndClose(SOCKET s, const uint8_t* data, size_t size) {
-  send(s, reinterpret_cast<const char*>(data), static_cast<int>(size), 0);
+  // Whatever part reaches the relay is the input; a refused send is one more way to cut it.
+  (void)send(s, reinterpret_cast<const char*>(data), static_cast<int>(size), 0);
   closesocket(s);
 }
 

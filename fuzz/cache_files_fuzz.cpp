@@ -240,7 +240,7 @@ void ReadTrend(bool dayFile, const uint8_t* data, size_t size) {
     char path[MAX_PATH];
     const char* code = fuzztree::FirstCode().c_str();
     if (!fuzztree::PutFile(TrendDayFilePath(*gMarkets[0], code, kTrendDate, path, sizeof path), data, size)) return;
-    StoreTrendDay(instrument, kTrendDate);
+    (void)StoreTrendDay(instrument, kTrendDate);  // a refused day is one more outcome; the reads after it check
   } else if (!PutCacheFile(CacheFile::kTrendHistory, data, size)) {
     return;
   }
@@ -271,7 +271,7 @@ void ReadNewsIndex(const uint8_t* data, size_t size) {
   NEWSITEM found;
   gNewsIndex.FindByTitle(0, "headline", found);
   gNewsIndex.dirty = 1;
-  gNewsIndex.Save();
+  (void)gNewsIndex.Save();  // the save of a fuzzed index is exercised; its outcome is not the check
 }
 
 void ReadBaseFiles(const uint8_t* data, size_t size) {

@@ -50,8 +50,9 @@ void Fail(const char* what) {
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const int file = FileOpen(path.c_str(), "wb");
   if (file == -1) Fail("cannot write the universe's files");
-  FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size()));
-  FileTruncate(file, static_cast<LONG>(bytes.size()));
+  if (FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()) ||
+      FileTruncate(file, static_cast<LONG>(bytes.size())) != static_cast<LONG>(bytes.size()))
+    Fail("cannot write the universe's files");
   FileClose(file);
 }
 
@@ -140,7 +141,8 @@ bool PutFile(const char* path, const uint8_t* data, size_t size) {
     // A drive has no folder to make.
     if (!folder.empty() && folder.back() != ':' && !CreateDirectories(folder.c_str())) return false;
   }
-  DeleteFileA(path);
+  // The open below keeps what it does not write over: an old file that stays would leave its tail.
+  if (!DeleteFileA(path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return false;
   const int file = FileOpen(path, "wb");
   if (file == -1) return false;
   const bool whole = size == 0 || FileWrite(file, data, 1, static_cast<int>(size)) == static_cast<int>(size);

@@ -74,14 +74,14 @@ void ReadDeals(const std::vector<BYTE>& bytes) {
 void ReadBlocks(const char* path, const uint8_t* data, size_t size) {
   if (!fuzztree::PutFile(path, data, size)) return;
   TBlockGroup group;
-  group.SaveUserBlocks();
+  (void)group.SaveUserBlocks();  // a refused save is one more outcome; it tells the user itself
 }
 
 void ReadSettings(const uint8_t* data, size_t size) {
   if (!fuzztree::PutFile(UserPath("SETTING.INI").c_str(), data, size)) return;
   ResetColumnTables();
   LoadColumnTables(nullptr);
-  SaveColumnTables();
+  (void)SaveColumnTables();  // what the reader makes of a save of fuzzed schemes is the check
   ResetColumnTables();
   LoadColumnTables(nullptr);
   ResetColumnTables();
@@ -184,11 +184,12 @@ void ParseIni(const uint8_t* data, size_t size) {
 }
 
 void RemoveInstallationFiles() {
-  DeleteFileA(kPresetBlocks);
-  DeleteFileA(kTradingIni);
+  // Each may be absent: an input writes only some of them.
+  (void)DeleteFileA(kPresetBlocks);
+  (void)DeleteFileA(kTradingIni);
   for (const char* name : {"blocks.ini", "SETTING.INI", kPageIndexFile, kLastPageDat})
-    DeleteFileA(UserPath(name).c_str());
-  DeleteFileA(PagePath().c_str());
+    (void)DeleteFileA(UserPath(name).c_str());
+  (void)DeleteFileA(PagePath().c_str());
   gPageCount = 0;
 }
 

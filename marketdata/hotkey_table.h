@@ -15,7 +15,7 @@ extern HOTKEYREC gHotKeyTable[kHotKeySlots];
 void LoadHotKeys();
 // Writes "h<number>" = the canonical key text of every entry up to the first
 // free one. False when the file took not every key.
-bool SaveHotKeys();
+[[nodiscard]] bool SaveHotKeys();
 
 // The number of the first hot key, in list-position order, whose key and
 // modifiers match the key just pressed (keyboard state read now); 0 when none.

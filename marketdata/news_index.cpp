@@ -52,7 +52,7 @@ char* NewsBodyPath(DWORD id, char* out, int size) {
 }
 
 TNewsIndex::~TNewsIndex() {
-  Save();
+  (void)Save();  // a cache of the server's news: what is lost is fetched again
   MemFree(items);
 }
 
@@ -60,7 +60,7 @@ void TNewsIndex::Load() {
   dirty = 0;
   char path[MAX_PATH];
   snprintf(path, sizeof path, "%sdata\\info", gDataRoot);
-  CreateDirectories(path);
+  (void)CreateDirectories(path);  // the index's save reports its own failure
 
   const int file = FileOpen(NewsFilePath(path, sizeof path), "rb");
   char magic[kNewsFileMagicSize];
@@ -125,7 +125,7 @@ int TNewsIndex::Insert(const NEWSITEM& item, bool markDirty) {
   const NEWSITEM copy = item;  // the item may live in the array that EnsureRoom moves
   EnsureRoom(1);
   char path[MAX_PATH];
-  DeleteFileA(NewsBodyPath(copy.id, path, sizeof path));
+  (void)DeleteFileA(NewsBodyPath(copy.id, path, sizeof path));  // an old body is fetched anew when missing
   NEWSITEM* end = items + count;
   NEWSITEM* at =
       std::lower_bound(items, end, copy.id, [](const NEWSITEM& a, DWORD id) { return a.id < id; });

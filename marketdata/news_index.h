@@ -49,7 +49,7 @@ class TNewsIndex {
   void Load();
   // When dirty and an array exists: replaces the file with the newest
   // kNewsFileItems items and clears dirty. False when nothing was written.
-  bool Save();
+  [[nodiscard]] bool Save();
 
   // The id of the first item of the type (0 any) from the oldest (direction 1)
   // or the newest (direction 0); -1 when there is none.

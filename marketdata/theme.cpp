@@ -112,15 +112,17 @@ void LoadThemeFonts(int theme) {
                   });
 }
 
-void WriteThemeDefaults() {
+bool WriteThemeDefaults() {
   char settings[MAX_PATH];
   UserFilePath(kSettingsFile, settings, sizeof settings);
-  for (const DefaultKey& d : kColorDefaults) WritePrivateProfileStringA(d.section, d.key, d.value, settings);
+  bool written = true;
+  for (const DefaultKey& d : kColorDefaults) written = WritePrivateProfileStringA(d.section, d.key, d.value, settings) && written;
   for (int theme = 0; theme < kFontDefaultThemes; ++theme) {
     char section[kSectionSize];
     snprintf(section, sizeof section, "Font%d", theme);
-    for (const DefaultKey& d : kFontDefaults) WritePrivateProfileStringA(section, d.key, d.value, settings);
+    for (const DefaultKey& d : kFontDefaults) written = WritePrivateProfileStringA(section, d.key, d.value, settings) && written;
   }
+  return written;
 }
 
 int PriceColorIndex(DWORD value, DWORD reference) {

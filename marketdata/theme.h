@@ -36,7 +36,7 @@ void LoadThemeColors(int theme);
 // numbers before its commas gives the default font.
 void LoadThemeFonts(int theme);
 // Writes the default colours and fonts of themes 0-3 to %sSETTING.INI.
-void WriteThemeDefaults();
+[[nodiscard]] bool WriteThemeDefaults();
 
 // kColorPriceLevel when the value is 0 or equals the reference, kColorPriceUp
 // above it, kColorPriceDown below (unsigned).

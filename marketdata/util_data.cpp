@@ -10,6 +10,7 @@
 #include "marketdata/cache/replace_file.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/bars/max_data_records.h"
+#include "marketdata/not_saved_notice.h"
 #include "marketdata/program_clock.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
@@ -28,7 +29,8 @@ TUtilData* gUtilData = nullptr;
 
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-void CreateEmptyBlockFile(const char* path) { ReplaceFileContents(path, kEmptyBlockFile, kEmptyBlockFileSize); }
+// Unwritten, the blocks start empty all the same and their first save tells the user.
+void CreateEmptyBlockFile(const char* path) { (void)ReplaceFileContents(path, kEmptyBlockFile, kEmptyBlockFileSize); }
 
 }  // namespace
 
@@ -63,14 +65,16 @@ void StartUserSettings() {
   ChooseUserDirectory();
 
   char path[MAX_PATH];
-  CreateDirectories(UserFilePath("stoporder", path, sizeof path));
+  (void)CreateDirectories(UserFilePath("stoporder", path, sizeof path));  // the order files report their own writes
 
   char settings[MAX_PATH];
   UserFilePath("SETTING.INI", settings, sizeof settings);
-  if (!FileExists(settings)) ReplaceFileWithCopyOf(kProgramSettings, settings);
+  // Uncopied, the settings read as their defaults and the first save tells the user.
+  if (!FileExists(settings)) (void)ReplaceFileWithCopyOf(kProgramSettings, settings);
   if (GetPrivateProfileIntA("Parameter", "ThemeVer", 0, settings) == 0) {
-    WriteThemeDefaults();
-    WritePrivateProfileStringA("Parameter", "ThemeVer", "1", settings);
+    // The defaults are written again at the next start when the version could not be.
+    TellOnceIfNotSaved(WriteThemeDefaults() && WritePrivateProfileStringA("Parameter", "ThemeVer", "1", settings),
+                       "设置文件无法写入，颜色和字体没有保存。  ");
   }
 
   UserFilePath("blocks.ini", path, sizeof path);

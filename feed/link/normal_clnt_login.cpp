@@ -259,7 +259,7 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
   if (!twoStage_) {
     const int result = LoginExchange(true, nullptr);
     if (result != 0) return mapExchange(result);
-    WritePrivateProfileStringA(kSection, "dsAddr", address, kServerIni);
+    (void)WritePrivateProfileStringA(kSection, "dsAddr", address, kServerIni);  // taken again at each login
   } else {
     DSINFO info{};
     if (fromCache) {
@@ -274,12 +274,12 @@ int TNormalClnt::ConnectAndLogin(HWND progress, bool useCached) {
     } else {
       const int result = LoginExchange(true, &info);
       if (result != 0) return mapExchange(result);
-      ReplaceFileContents(kLoginInfoFile, &info, kDsInfoSize);
+      (void)ReplaceFileContents(kLoginInfoFile, &info, kDsInfoSize);  // a cache: without it the next login asks the server
     }
     char dataServer[kHostSize];
     std::snprintf(dataServer, sizeof dataServer, "%u.%u.%u.%u", info.dataServer[0], info.dataServer[1],
                   info.dataServer[2], info.dataServer[3]);
-    WritePrivateProfileStringA(kSection, "dsAddr", dataServer, kServerIni);
+    (void)WritePrivateProfileStringA(kSection, "dsAddr", dataServer, kServerIni);  // taken again at each login
     Close();
 
     if (!created()) return 3;
@@ -327,7 +327,7 @@ int TNormalClnt::DownloadConfigFile(const char* wireName, const char* localPath)
   auto discard = [&download] {
     if (download == INVALID_HANDLE_VALUE) return;
     CloseHandle(download);
-    DeleteFileA(kDownloadFile);
+    (void)DeleteFileA(kDownloadFile);  // a stage file; the next download writes over it
     download = INVALID_HANDLE_VALUE;
   };
   for (;;) {
@@ -356,8 +356,9 @@ int TNormalClnt::DownloadConfigFile(const char* wireName, const char* localPath)
   if (download != INVALID_HANDLE_VALUE) {
     CloseHandle(download);
     // A failed or interrupted install leaves the old file whole.
-    ReplaceFileWithCopyOf(kDownloadFile, localPath);
-    DeleteFileA(kDownloadFile);
+    // The server's copy: not installed, the old one serves and the next login downloads it again.
+    (void)ReplaceFileWithCopyOf(kDownloadFile, localPath);
+    (void)DeleteFileA(kDownloadFile);  // a stage file; the next download writes over it
   }
   return 0;
 }
@@ -365,7 +366,7 @@ int TNormalClnt::DownloadConfigFile(const char* wireName, const char* localPath)
 int TNormalClnt::DownloadMarketConfig() {
   for (const ConfigFile& file : kConfigFiles)
     if (DownloadConfigFile(file.wireName, file.localPath) < 0) return -1;
-  DeleteFileA(kDownloadFile);
+  (void)DeleteFileA(kDownloadFile);  // a stage file; the next download writes over it
   return 0;
 }
 

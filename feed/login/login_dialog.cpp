@@ -17,6 +17,7 @@
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/user_file.h"
 #include "marketdata/instruments/markets.h"
+#include "marketdata/not_saved_notice.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr int kPasswordMaxLength = 11;
 constexpr int kProxyAddressMaxLength = 15;
 constexpr int kProxyPortMaxLength = 5;
 constexpr int kProxyAccountMaxLength = 32;
+constexpr char kLoginSettingsNotSaved[] = "设置文件无法写入，所选的服务器和代理设置没有保存，无法用它们登录。  ";
 constexpr int kSavedFieldLength = 31;
 constexpr int kDefaultProxyPort = 1080;
 constexpr int kProxyHttpSetting = 3;
@@ -175,8 +177,9 @@ void TClientRight::BuildComponents() {
   CheckBox1->OnClick = [this](TObject*) { savePass_ = CheckBox1->Checked() ? 1 : 0; };
   CheckBox4 = MakeCheck<TXPCheckBox>(this, this, "更新系统数据", 180, 160, 200);
   CheckBox4->OnClick = [this](TObject*) {
-    WritePrivateProfileStringA("Parameter", "DownEach", CheckBox4->Checked() ? "1" : "0",
-                               UserFile(kUserSettingIni).path);
+    if (!WritePrivateProfileStringA("Parameter", "DownEach", CheckBox4->Checked() ? "1" : "0",
+                                    UserFile(kUserSettingIni).path))
+      Box(kSettingNotSaved, "错误", MB_OK | MB_ICONERROR);
   };
 
   Label6 = PlaceControl<TLabel>(this, this, 12, 192, 396, 16);
@@ -388,7 +391,7 @@ void TClientRight::EnableButtons(bool enabled) {
   Button4->SetEnabled(enabled);
 }
 
-void TClientRight::SaveSettings(int selected) {
+bool TClientRight::SaveSettings(int selected) {
   char user[kSavedFieldLength + 1];
   char password[kSavedFieldLength + 1];
   CopyCut(user, Edit1->Text(), kSavedFieldLength);
@@ -396,34 +399,32 @@ void TClientRight::SaveSettings(int selected) {
   SetSessionCredentials(user, password);
   const bool keepPassword = CheckBox1->Checked() && !accountLibrary_;
 
-  WriteServerList(servers_, serverCount_, selected);
+  bool written = WriteServerList(servers_, serverCount_, selected);
   const UserFile file(kUserServerIni);
-  WritePrivateProfileStringA(kServerSection, "SavePass", CheckBox1->Checked() ? "1" : "0", file.path);
-  WriteProfileValueAsIs(kServerSection, "UserName", user, file.path);
-  WriteProfileValueAsIs(kServerSection, "Password", keepPassword ? password : "", file.path);
+  written = WritePrivateProfileStringA(kServerSection, "SavePass", CheckBox1->Checked() ? "1" : "0", file.path) &&
+            WriteProfileValueAsIs(kServerSection, "UserName", user, file.path) &&
+            WriteProfileValueAsIs(kServerSection, "Password", keepPassword ? password : "", file.path) && written;
   std::memcpy(savedUser_, user, sizeof user);
   std::memcpy(savedPassword_, keepPassword ? password : "", keepPassword ? sizeof password : 1);
-  WriteSelectedServer(servers_[selected]);
+  written = WriteSelectedServer(servers_[selected]) && written;
 
-  WritePrivateProfileStringA(kProxySection, "GreenWay", XPCheckBox1->Checked() ? "1" : "0", file.path);
-  if (!CheckBox3->Checked()) {
-    WritePrivateProfileStringA(kProxySection, "UseProxy", "0", file.path);
-    return;
-  }
+  written = WritePrivateProfileStringA(kProxySection, "GreenWay", XPCheckBox1->Checked() ? "1" : "0", file.path) &&
+            written;
+  if (!CheckBox3->Checked()) return WritePrivateProfileStringA(kProxySection, "UseProxy", "0", file.path) && written;
   const int kind = XPRadioButton3->Checked() ? kProxySocks5 : XPRadioButton4->Checked() ? kProxySocks4
                                                                                           : kProxyHttpSetting;
   char number[16];
   std::snprintf(number, sizeof number, "%d", kind);
-  WritePrivateProfileStringA(kProxySection, "UseProxy", number, file.path);
-  WritePrivateProfileStringA(kProxySection, "Address", Edit_proxy_add->Text().c_str(), file.path);
-  WriteProfileValueAsIs(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path);
-  WriteProfileValueAsIs(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path);
+  written = WritePrivateProfileStringA(kProxySection, "UseProxy", number, file.path) &&
+            WritePrivateProfileStringA(kProxySection, "Address", Edit_proxy_add->Text().c_str(), file.path) &&
+            WriteProfileValueAsIs(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path) &&
+            WriteProfileValueAsIs(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path) && written;
   WORD port = 0;
   std::string unused;
   ReadTypedPort(Edit_proxy_port->Text().c_str(), port, unused);  // checked before the login
   std::snprintf(number, sizeof number, "%u", port);
-  WritePrivateProfileStringA(kProxySection, "Port", number, file.path);
-  WritePrivateProfileStringA(kProxySection, "CertUser", CheckBox2->Checked() ? "1" : "0", file.path);
+  return WritePrivateProfileStringA(kProxySection, "Port", number, file.path) &&
+         WritePrivateProfileStringA(kProxySection, "CertUser", CheckBox2->Checked() ? "1" : "0", file.path) && written;
 }
 
 bool TClientRight::VerifyAccount() {
@@ -504,19 +505,26 @@ void TClientRight::Button1Click(TObject* sender) {
   }
   EnableButtons(false);
   if (sender) firstServer_ = selected;
-  SaveSettings(selected);
+  // The login reads the server and proxy back from the files: settings they did not take
+  // would log in with the old ones.
+  if (!SaveSettings(selected)) {
+    Box(kLoginSettingsNotSaved, "错误", MB_OK | MB_ICONERROR);
+    EnableButtons(true);
+    return;
+  }
   if (verifyAccount_ && !VerifyAccount()) {
     EnableButtons(true);
     return;
   }
   StartProgress();
   int result = RunLoginClient(false);
-  if (result == 2) {
-    WriteSelectedNetwork(servers_[selected].network == kNetworkTelecom ? kNetworkNetcom : kNetworkTelecom);
+  // The other network only when the file the login reads names it.
+  if (result == 2 &&
+      WriteSelectedNetwork(servers_[selected].network == kNetworkTelecom ? kNetworkNetcom : kNetworkTelecom)) {
     StartProgress();
     result = RunLoginClient(false);
-    if (result == 2) result = 1;
   }
+  if (result == 2) result = 1;
   if (result == 0) {
     StartLoader();
   } else if (result == 1) {

@@ -94,7 +94,8 @@ class TClientRight : public TForm {
   void XPButton1Click();
   void N3Click();
   void NextServer();
-  void SaveSettings(int selected);
+  // False when a file did not take a setting.
+  [[nodiscard]] bool SaveSettings(int selected);
   bool VerifyAccount();
   bool VerifyThroughRelay();
   // One connect attempt through the login steps; the password is on disk

@@ -1,5 +1,6 @@
 #include "feed/login/server_list.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -33,10 +34,18 @@ int ReadNumber(const char* section, const char* key, int fallback, const char* f
   return static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file));
 }
 
-void WriteNumber(const char* section, const char* key, int value, const char* file) {
+bool WriteNumber(const char* section, const char* key, int value, const char* file) {
   char text[kNumberSize];
   std::snprintf(text, sizeof text, "%d", value);
-  WritePrivateProfileStringA(section, key, text, file);
+  return WritePrivateProfileStringA(section, key, text, file);
+}
+
+bool SameEntry(const SRVENTRY& a, const SRVENTRY& b) {
+  const auto same = [](const char* x, const char* y, size_t size) { return std::strncmp(x, y, size) == 0; };
+  return a.network == b.network && a.dataPort == b.dataPort && a.loginPort == b.loginPort &&
+         a.relayPort == b.relayPort && same(a.address, b.address, sizeof a.address) &&
+         same(a.company, b.company, sizeof a.company) && same(a.loginServer, b.loginServer, sizeof a.loginServer) &&
+         same(a.relayAddress, b.relayAddress, sizeof a.relayAddress);
 }
 
 struct MovedKey {
@@ -57,7 +66,8 @@ void MoveSection(const char* section, const MovedKey (&keys)[N], const char* use
   const int userVersion = ReadNumber(section, "Version", 0, userFile);
   const int programVersion = ReadNumber(section, "Version", 0, kProgramServerIni);
   if (userVersion != 0 && userVersion >= programVersion) return;
-  WriteNumber(section, "Version", programVersion > 1 ? programVersion : 1, userFile);
+  // A user's file that cannot take the version keeps nothing: the next start moves them again.
+  if (!WriteNumber(section, "Version", programVersion > 1 ? programVersion : 1, userFile)) return;
   static constexpr char kAbsent[] = "\x01";
   for (const MovedKey& moved : keys) {
     char value[kServerAddressSize];
@@ -66,11 +76,11 @@ void MoveSection(const char* section, const MovedKey (&keys)[N], const char* use
     GetPrivateProfileStringA(section, moved.key, kAbsent, kept, sizeof kept, userFile);
     const bool programHasValue = value[0] && std::strcmp(value, kAbsent) != 0;
     const bool userHasKey = std::strcmp(kept, kAbsent) != 0;
-    if (programHasValue)
-      WriteProfileValueAsIs(section, moved.key, value, userFile);
-    else if (!userHasKey)
-      WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
-    WritePrivateProfileStringA(section, moved.key, "", kProgramServerIni);
+    const bool taken = programHasValue ? WriteProfileValueAsIs(section, moved.key, value, userFile) != FALSE
+                                       : userHasKey || WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
+    // The program's copy is emptied only once the user's file holds the value. Left there (a
+    // read-only program folder), it is only never read again.
+    if (taken) (void)WritePrivateProfileStringA(section, moved.key, "", kProgramServerIni);
   }
 }
 
@@ -99,20 +109,24 @@ int ReadServerList(SRVENTRY (&list)[kMaxServers]) {
   return count;
 }
 
-void WriteServerList(const SRVENTRY* list, int count, int lastIndex) {
-  WritePrivateProfileStringA(kListSection, nullptr, nullptr, kProgramServerIni);
-  WriteNumber(kListSection, "lastindex", lastIndex, kProgramServerIni);
-  for (int i = 0; i < count; ++i) {
+bool WriteServerList(const SRVENTRY* list, int count, int lastIndex) {
+  bool written = WritePrivateProfileStringA(kListSection, nullptr, nullptr, kProgramServerIni) &&
+                 WriteNumber(kListSection, "lastindex", lastIndex, kProgramServerIni);
+  for (int i = 0; i < count && written; ++i) {
     const SRVENTRY& e = list[i];
-    WritePrivateProfileStringA(kListSection, KeyName("svraddr%d", i).text, e.address, kProgramServerIni);
-    WritePrivateProfileStringA(kListSection, KeyName("company%d", i).text, e.company, kProgramServerIni);
-    WriteNumber(kListSection, KeyName("Network%d", i).text, e.network, kProgramServerIni);
-    WriteNumber(kListSection, KeyName("svrport%d", i).text, e.dataPort, kProgramServerIni);
-    WritePrivateProfileStringA(kListSection, KeyName("login%d", i).text, e.loginServer, kProgramServerIni);
-    WriteNumber(kListSection, KeyName("loginport%d", i).text, e.loginPort, kProgramServerIni);
-    WritePrivateProfileStringA(kListSection, KeyName("GC%d", i).text, e.relayAddress, kProgramServerIni);
-    WriteNumber(kListSection, KeyName("GCPort%d", i).text, e.relayPort, kProgramServerIni);
+    written = WritePrivateProfileStringA(kListSection, KeyName("svraddr%d", i).text, e.address, kProgramServerIni) &&
+              WritePrivateProfileStringA(kListSection, KeyName("company%d", i).text, e.company, kProgramServerIni) &&
+              WriteNumber(kListSection, KeyName("Network%d", i).text, e.network, kProgramServerIni) &&
+              WriteNumber(kListSection, KeyName("svrport%d", i).text, e.dataPort, kProgramServerIni) &&
+              WritePrivateProfileStringA(kListSection, KeyName("login%d", i).text, e.loginServer, kProgramServerIni) &&
+              WriteNumber(kListSection, KeyName("loginport%d", i).text, e.loginPort, kProgramServerIni) &&
+              WritePrivateProfileStringA(kListSection, KeyName("GC%d", i).text, e.relayAddress, kProgramServerIni) &&
+              WriteNumber(kListSection, KeyName("GCPort%d", i).text, e.relayPort, kProgramServerIni);
   }
+  // A read-only program folder refuses the write back; a list the file reads as already lost nothing.
+  SRVENTRY held[kMaxServers];
+  return written || (ReadServerList(held) == count && ReadLastServerIndex() == lastIndex &&
+                     std::equal(list, list + count, held, SameEntry));
 }
 
 bool ServerPortsInRange(const SRVENTRY& e) {
@@ -123,17 +137,17 @@ bool ServerPortsInRange(const SRVENTRY& e) {
 
 int ReadLastServerIndex() { return ReadNumber(kListSection, "lastindex", 0, kProgramServerIni); }
 
-void WriteSelectedServer(const SRVENTRY& e) {
-  WritePrivateProfileStringA(kServerSection, "Address", e.address, kProgramServerIni);
-  WriteNumber(kServerSection, "Network", e.network, kProgramServerIni);
-  WriteNumber(kServerSection, "Port", e.dataPort, kProgramServerIni);
-  WritePrivateProfileStringA(kServerSection, "LoginServer", e.loginServer, kProgramServerIni);
-  WriteNumber(kServerSection, "LoginPort", e.loginPort, kProgramServerIni);
-  WritePrivateProfileStringA(kServerSection, "GC", e.relayAddress, kProgramServerIni);
-  WriteNumber(kServerSection, "GCPort", e.relayPort, kProgramServerIni);
+bool WriteSelectedServer(const SRVENTRY& e) {
+  return WritePrivateProfileStringA(kServerSection, "Address", e.address, kProgramServerIni) &&
+         WriteNumber(kServerSection, "Network", e.network, kProgramServerIni) &&
+         WriteNumber(kServerSection, "Port", e.dataPort, kProgramServerIni) &&
+         WritePrivateProfileStringA(kServerSection, "LoginServer", e.loginServer, kProgramServerIni) &&
+         WriteNumber(kServerSection, "LoginPort", e.loginPort, kProgramServerIni) &&
+         WritePrivateProfileStringA(kServerSection, "GC", e.relayAddress, kProgramServerIni) &&
+         WriteNumber(kServerSection, "GCPort", e.relayPort, kProgramServerIni);
 }
 
-void WriteSelectedNetwork(BYTE network) { WriteNumber(kServerSection, "Network", network, kProgramServerIni); }
+bool WriteSelectedNetwork(BYTE network) { return WriteNumber(kServerSection, "Network", network, kProgramServerIni); }
 
 bool SingleServerMode() { return ReadNumber(kServerSection, "NOJH", 0, kProgramServerIni) != 0; }
 

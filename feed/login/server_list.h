@@ -39,12 +39,13 @@ constexpr char kServerSection[] = "Server";
 // The entries of slots 0-31 that have an address and a name, in slot order;
 // their number.
 int ReadServerList(SRVENTRY (&list)[kMaxServers]);
-// Clears [RIGHT] and writes lastindex and the count entries back.
-void WriteServerList(const SRVENTRY* list, int count, int lastIndex);
+// Clears [RIGHT] and writes lastindex and the count entries back. These writes
+// return false when the file did not take them (the login reads them back).
+[[nodiscard]] bool WriteServerList(const SRVENTRY* list, int count, int lastIndex);
 int ReadLastServerIndex();
 // [Server] Address, Network, Port, LoginServer, LoginPort, GC, GCPort.
-void WriteSelectedServer(const SRVENTRY& entry);
-void WriteSelectedNetwork(BYTE network);
+[[nodiscard]] bool WriteSelectedServer(const SRVENTRY& entry);
+[[nodiscard]] bool WriteSelectedNetwork(BYTE network);
 // [Server] NOJH non-zero: one server, no login-server stage.
 bool SingleServerMode();
 

@@ -6,9 +6,12 @@
 #include "foundation/files/profile_value.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/custom_messages.h"
 #include "platform/win/winapi.h"
 
 namespace {
+
+constexpr char kSavedPasswordNotReplaced[] = "设置文件无法写入，保存的仍是旧密码，下次登录时请输入新密码。  ";
 
 char gUser[kSessionFieldSize];
 char gPassword[kSessionFieldSize];
@@ -48,7 +51,11 @@ void SessionAccount(char* user, int userSize, char* password, int passwordSize) 
   ReadSavedAccount(user, userSize, password, passwordSize);
 }
 
-void ReplaceSessionPassword(const char* fresh) {
+namespace {
+
+// False when the saved password was this account's and could not be replaced.
+bool ReplaceUnderLock(const char* fresh) {
+  bool kept = true;
   EAutoLock lock(AccountLock());
   char savedUser[kSessionFieldSize];
   char savedPassword[kSessionFieldSize];
@@ -65,9 +72,17 @@ void ReplaceSessionPassword(const char* fresh) {
     UserFilePath("SERVER.INI", file, sizeof file);
     char field[kSessionFieldSize];
     CopyTextToBuffer(fresh, field, sizeof field);
-    WriteProfileValueAsIs("Server", "Password", field, file);
+    kept = WriteProfileValueAsIs("Server", "Password", field, file);
   }
   CopyTextToBuffer(fresh, gPassword, sizeof gPassword);
+  return kept;
+}
+
+}  // namespace
+
+void ReplaceSessionPassword(const char* fresh) {
+  // Told outside the lock: the box's loop may run a login that takes it.
+  if (!ReplaceUnderLock(fresh)) MessageBoxA(gMainFrameWnd, kSavedPasswordNotReplaced, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
 
 void SetPendingSessionPassword(const char* fresh) {

@@ -185,7 +185,7 @@ void ApplyAdviceRecord(const BYTE* record) {
   if (!MarketDataPath(*table, "advice", nullptr, nullptr, nullptr, folder, sizeof folder) ||
       !MarketDataPath(*table, "advice", nullptr, code, ".adv", path, sizeof path, "Data"))
     return;
-  CreateDirectories(folder);
+  (void)CreateDirectories(folder);  // the merge reports
   if (gAdviceMerge) gAdviceMerge(path, record + kAdviceAt, 1);
   if (gMainFrameWnd)
     PostMessageA(gMainFrameWnd, WM_DATA_ARRIVED, kAdviceArrived, static_cast<LPARAM>(instrument.Packed()));

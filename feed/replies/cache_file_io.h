@@ -13,4 +13,4 @@ bool StampCacheFileAt(const char* path);
 // INVALID_HANDLE_VALUE on failure.
 HANDLE OpenForWriting(const char* path, bool truncate);
 // Writes all bytes at the file's current position.
-bool WriteAll(HANDLE file, const void* bytes, DWORD size);
+[[nodiscard]] bool WriteAll(HANDLE file, const void* bytes, DWORD size);

@@ -55,13 +55,14 @@ int DownloadNameTable(TFrameClnt& link, TMarketData& market) {
         AppendNameRecords(market, bytes, length);
       }))
     return -1;
-  StoreNameTable(market);
+  (void)StoreNameTable(market);  // held in memory; the next login downloads it again
   if (market.market != kMarketWithExtras || !market.extras) return market.count;
   if (!Ask(link, kReqNameExtras, market.market) ||
       !ReadReply(link, kWireNameExtras, [&](const BYTE* bytes, int length) { TakeExtras(market, bytes, length); }))
     return -1;
   char path[MAX_PATH];
   market.TableFilePath("nametble", path, sizeof path);
-  ReplaceFileContents(path, market.extras, static_cast<size_t>(market.count) * sizeof(STKEXTRA));
+  // Held in memory; the next login downloads them again.
+  (void)ReplaceFileContents(path, market.extras, static_cast<size_t>(market.count) * sizeof(STKEXTRA));
   return market.count;
 }

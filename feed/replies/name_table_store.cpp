@@ -90,7 +90,7 @@ bool StoreNameTable(TMarketData& market) {
   if (!MarketDataPath(market, nullptr, nullptr, nullptr, nullptr, folder, sizeof folder) ||
       !*market.TableFilePath("nametbl", path, sizeof path))
     return false;
-  CreateDirectories(folder);
+  (void)CreateDirectories(folder);  // the replacement below reports
   if (!ReplaceFileContents(path, market.names, static_cast<size_t>(market.count) * kStkNameSize)) return false;
   StampCacheFileAt(path);
   return true;

@@ -24,4 +24,4 @@ void DropGatheredNameTables();
 // (clamped to the market's classes) and index, creates "%sdata\%s" and writes
 // "%sdata\%s\nametbl.%s" with exactly the table's records. False when the
 // file could not be written.
-bool StoreNameTable(TMarketData& market);
+[[nodiscard]] bool StoreNameTable(TMarketData& market);

@@ -65,7 +65,7 @@ bool MarketFilePath(const TMarketData& market, const char* folder, const char* c
   if (!MarketDataPath(market, folder, nullptr, nullptr, nullptr, directory, sizeof directory) ||
       !MarketDataPath(market, folder, nullptr, code, suffix, out, size, "Data"))
     return false;
-  CreateDirectories(directory);
+  (void)CreateDirectories(directory);  // the writes into it report
   return true;
 }
 
@@ -90,7 +90,7 @@ bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool repla
                     SetFilePointer(file, static_cast<LONG>(end), nullptr, FILE_BEGIN) == end &&
                     WriteAll(file, bytes, static_cast<DWORD>(length)) && (end == size || SetEndOfFile(file));
   CloseHandle(file);
-  if (!good && deleteOnFailure) DeleteFileA(path);
+  if (!good && deleteOnFailure) (void)DeleteFileA(path);  // a cache file: one that stays is asked for again
   return good;
 }
 

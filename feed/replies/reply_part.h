@@ -46,7 +46,7 @@ void DropUnsafeReply(const ReplyPart& part, const char* code);
 // a torn tail that an interrupted write left is written over and cut off.
 // A failed or short write deletes the file when `deleteOnFailure`. True when
 // everything was written.
-bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure,
+[[nodiscard]] bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool replace, bool deleteOnFailure,
                      DWORD recordSize = 1);
 
 // Handlers by wire type.

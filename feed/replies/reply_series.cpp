@@ -85,8 +85,8 @@ bool WriteSeriesPart(const ReplyPart& part, const SeriesReply& kind, const TMark
   const int records = SeriesRecords(part, kind, &dataAt);
   if (records <= 0) return false;
   char folder[MAX_PATH];
-  CreateDirectories(CacheFolderPath(market, kind.file, folder, sizeof folder));
-  if (kind.deleteOnFirst && part.First()) DeleteFileA(path);
+  (void)CreateDirectories(CacheFolderPath(market, kind.file, folder, sizeof folder));  // the open below reports
+  if (kind.deleteOnFirst && part.First()) (void)DeleteFileA(path);  // written over below when it stays
   const HANDLE file = OpenForWriting(path, false);
   if (file == INVALID_HANDLE_VALUE) return true;
   bool good = true;
@@ -106,7 +106,7 @@ bool WriteSeriesPart(const ReplyPart& part, const SeriesReply& kind, const TMark
          WriteAll(file, part.body + dataAt, static_cast<DWORD>(records) * kind.recordSize) && SetEndOfFile(file);
   if (good && kind.stamp) StampCacheFile(file);
   CloseHandle(file);
-  if (!good) DeleteFileA(path);
+  if (!good) (void)DeleteFileA(path);  // a cache file: one that stays is asked for again
   return true;
 }
 
@@ -180,7 +180,7 @@ void OnBarHistory(const ReplyPart& part) {
   if (!*CacheFilePath(*market, file, code, path, sizeof path)) return DropUnsafeReply(part, code);
   int records = (part.length - kSeriesDataAt) / static_cast<int>(sizeof(BARDATA));
   if (records > 0) {
-    CreateDirectories(CacheFolderPath(*market, file, folder, sizeof folder));
+    (void)CreateDirectories(CacheFolderPath(*market, file, folder, sizeof folder));  // the write reports
     BARDATA* bars = new (std::nothrow) BARDATA[records];
     if (bars) {
       std::memcpy(bars, part.body + kSeriesDataAt, static_cast<size_t>(records) * sizeof(BARDATA));
@@ -211,17 +211,17 @@ void OnTrendDay(const ReplyPart& part) {
   date &= ~kPackTimeBits;
   if (!*TrendDayFilePath(*market, code, date, path, sizeof path)) return DropUnsafeReply(part, code);
   if (part.length - kSeriesDataAt >= kTrendMinSize) {
-    CreateDirectories(CacheFolderPath(*market, CacheFile::kTrendHistory, folder, sizeof folder));
-    StoreReplyBytes(path, part.body + kSeriesDataAt, part.length - kSeriesDataAt, part.First(), false);
+    (void)CreateDirectories(CacheFolderPath(*market, CacheFile::kTrendHistory, folder, sizeof folder));
+    (void)StoreReplyBytes(path, part.body + kSeriesDataAt, part.length - kSeriesDataAt, part.First(), false);  // a cache of the server's answer: asked again when missing
   } else if (part.First()) {
-    DeleteFileA(path);  // a day file left by an earlier reply is not this answer's
+    (void)DeleteFileA(path);  // a day file left by an earlier reply is not this answer's
   }
   if (!part.Last()) return;
   STKPTR instrument;
   if (!FindReplyInstrument(marketNumber, part.body + kSeriesCodeAt, instrument)) return;
   if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
-    StoreTrendDay(instrument, date);
-    DeleteFileA(path);
+    (void)StoreTrendDay(instrument, date);  // a cache: a day not kept is asked again
+    (void)DeleteFileA(path);  // the next day's download starts the file afresh
   }
   TrendDayArrival arrival{instrument.Packed(), date};
   if (gMainFrameWnd)

@@ -122,7 +122,7 @@ void OnNameTable(const ReplyPart& part) {
   if (!GatherNameTablePart(*market, part.head.partIndex, part.head.partCount, part.body + 1, part.length - 1,
                            replacing))
     return;
-  StoreNameTable(*market);
+  (void)StoreNameTable(*market);  // held in memory; the next login downloads it again
   if (gMainFrameWnd)
     SendMessageA(gMainFrameWnd, WM_DATA_ARRIVED, static_cast<WPARAM>(kWireNameTable) << 16, market->market);
 }
@@ -159,7 +159,7 @@ void OnInstrumentInfo(const ReplyPart& part) {
 // The first part starts the file afresh and only where no one else's file
 // stands; false when that could not be done.
 bool StartRankingFile(const char* path) {
-  DeleteFileA(path);
+  (void)DeleteFileA(path);  // the CREATE_NEW below fails when it stays
   HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
@@ -173,7 +173,8 @@ void OnRanking(const ReplyPart& part) {
   if (!TempFilePath(name, path, sizeof path)) return;
   if (part.First() && !StartRankingFile(path)) return;
   if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
-  StoreReplyBytes(path, part.body + kRankingDataAt, part.length - kRankingDataAt, false, false);
+  // A part not stored reads as fewer rows; the list asks again at its next refresh.
+  (void)StoreReplyBytes(path, part.body + kRankingDataAt, part.length - kRankingDataAt, false, false);
   if (!part.Last()) return;
   DWORD requester = 0, extra = 0;
   const int mode = gReqQueue.FindSortRequestInFlight(&requester, &extra);
@@ -184,7 +185,7 @@ void OnRanking(const ReplyPart& part) {
     if (gReplySinks.sortDataReady) gReplySinks.sortDataReady(requester, number, extra);
   } else if (mode == kRankingFastChange) {
     ApplyFastChange(path);
-    DeleteFileA(path);
+    (void)DeleteFileA(path);  // read; the next answer starts it afresh
     if (gReplySinks.repaintFastChange) gReplySinks.repaintFastChange(requester);
   }
 }

@@ -93,9 +93,9 @@ void OnNewsText(const ReplyPart& part) {
   if (part.First()) gNewsTextId = gReqQueue.FindNewsTextInFlight();
   if (gNewsTextId < 0) return;
   char folder[MAX_PATH], path[MAX_PATH];
-  if (FormatPath(folder, sizeof folder, "%sdata\\info", gDataRoot)) CreateDirectories(folder);
+  if (FormatPath(folder, sizeof folder, "%sdata\\info", gDataRoot)) (void)CreateDirectories(folder);
   NewsBodyPath(static_cast<DWORD>(gNewsTextId), path, sizeof path);
-  StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);
+  (void)StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);  // a cache of the server's answer: asked again when missing
   if (!part.Last()) return;
   Announce(kWireNews, kNewsTextAnnounced, static_cast<LPARAM>(gNewsTextId));
   gNewsTextId = -1;
@@ -107,7 +107,7 @@ void OnNotesList(const ReplyPart& part) {
   if (!FormatPath(folder, sizeof folder, "%sdata\\notes", gDataRoot) ||
       !FormatPath(path, sizeof path, "%s\\notes%d.ls2", folder, category))
     return;
-  CreateDirectories(folder);
+  (void)CreateDirectories(folder);  // the open below reports
   const HANDLE file = OpenForWriting(path, part.First());
   if (file == INVALID_HANDLE_VALUE) return;
   bool good = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER;
@@ -136,8 +136,8 @@ void OnNoteText(const ReplyPart& part) {
   if (!FormatPath(folder, sizeof folder, "%sdata\\notes", gDataRoot) ||
       !FormatPath(path, sizeof path, "%s\\%s", folder, name))
     return;
-  CreateDirectories(folder);
-  StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);
+  (void)CreateDirectories(folder);
+  (void)StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);  // a cache of the server's answer: asked again when missing
   if (part.Last() && gReplySinks.showNote) gReplySinks.showNote(name);
 }
 
@@ -246,7 +246,7 @@ void OnBaseText(const ReplyPart& part) {
       if (part.First() && size < static_cast<DWORD>(offset)) {
         // Extending through the end of file fills the gap with zero bytes.
         SetFilePointer(file, offset, nullptr, FILE_BEGIN);
-        SetEndOfFile(file);
+        (void)SetEndOfFile(file);  // a gap not filled fails the write at the offset below
       }
       const DWORD at = static_cast<DWORD>(offset) + gBaseTextWritten;
       const DWORD length = static_cast<DWORD>(part.length - kBaseTextDataAt);
@@ -262,9 +262,9 @@ void OnBaseText(const ReplyPart& part) {
 void OnMessages(const ReplyPart& part) {
   const bool realtime = part.head.type == kWireRealtimeMessages;
   const char* path = realtime ? kRealtimeMessagesFile : kSystemMessagesFile;
-  if (part.First()) DeleteFileA(path);
+  if (part.First()) (void)DeleteFileA(path);  // the store below starts it afresh
   if (part.length > kMessageTextAt)
-    StoreReplyBytes(path, part.body + kMessageTextAt, part.length - kMessageTextAt, false, false);
+    (void)StoreReplyBytes(path, part.body + kMessageTextAt, part.length - kMessageTextAt, false, false);
   if (!part.Last()) return;
   const LPARAM messageClass = realtime && part.length >= kMessageTextAt ? ReadDword(part.body) : 0;
   if (realtime && gReplySinks.trace) gReplySinks.trace(kRealtimeMessagesTrace);

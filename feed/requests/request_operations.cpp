@@ -167,7 +167,7 @@ void TrimStaleHistory(const TMarketData& market, const char* path, int fileKind)
   }
   if (keep < records) {
     SetFilePointer(file, keep * kBarSize, nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
+    (void)SetEndOfFile(file);  // a cache: untrimmed, the bars stay until the next request trims them
   }
   SetFileTime(file, nullptr, nullptr, &written);
   CloseHandle(file);
@@ -216,7 +216,7 @@ int HeldRecords(TMarketData& market, const STKNAME& name, const char* path, int 
   PACKTIME written = 0;
   if (!WriteTimeOf(path, written)) return 0;
   if (market.IsCacheFileStale(name.cls, written)) {
-    DeleteFileA(path);
+    (void)DeleteFileA(path);  // a stale cache file: the answer writes over it
     return 0;
   }
   const LONG size = CacheFileSize(path);
@@ -262,18 +262,18 @@ bool PrepareFileRequest(int kind, int market, int cls, const char* path, DWORD& 
     case kReqWeights:
     case kReqNoteList:
       if (sameDay) return false;
-      DeleteFileA(path);
+      (void)DeleteFileA(path);  // a stale cache file: the answer writes over it
       return true;
     case kReqBaseIndex: {
       const bool beforeLogin = gNormalClnt && written < gNormalClnt->LoginTime();
       if (beforeLogin || !sameDay) {
-        DeleteFileA(path);
+        (void)DeleteFileA(path);  // a stale cache file: the answer writes over it
         char text[MAX_PATH];
         const size_t length = strnlen(path, sizeof text - 1);
         if (length >= kTextSuffixLength) {
           std::memcpy(text, path, length);
           std::memcpy(text + length - kTextSuffixLength, "txt", kTextSuffixLength + 1);
-          DeleteFileA(text);
+          (void)DeleteFileA(text);  // its text, stale with it
         }
         return true;
       }

@@ -376,6 +376,6 @@ int RunIndexManagerDlg(TComponent* owner, int pickMode, char* picked) {
     if (picked && result == mrOk) std::memcpy(picked, dialog.PickedName, sizeof dialog.PickedName);
   }
   gIndexManager.Unlock();
-  if (changed) gIndexManager.SaveAsync();
+  if (changed) (void)gIndexManager.SaveAsync();  // the save reports its failure itself
   return result;
 }

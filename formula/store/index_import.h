@@ -26,4 +26,4 @@ int ImportIndexFile(HWND owner, const char* path, CZtIndexManager& manager,
 
 // Writes a plain export (AppendExportHeader and the items) enciphered to
 // `path`, replacing it whole; false after the failure message.
-bool WriteIndexExportFile(HWND owner, const char* path, const std::vector<BYTE>& plain);
+[[nodiscard]] bool WriteIndexExportFile(HWND owner, const char* path, const std::vector<BYTE>& plain);

@@ -196,7 +196,7 @@ DWORD CZtIndexManager::SaveThread(LPVOID parameter) {
     EnterCriticalSection(&manager->state_);
     manager->pending_ = false;
     LeaveCriticalSection(&manager->state_);
-    manager->Save();
+    (void)manager->Save();  // reports a failure itself, from the GUI thread
     LeaveCriticalSection(&manager->lock_);
     EnterCriticalSection(&manager->state_);
     const bool again = manager->pending_;

@@ -28,10 +28,10 @@ class CZtIndexManager {
   // Writes both stores, each file replaced whole or not at all. 1 on
   // success, 0 after a failure (reported in a message box, from the GUI
   // thread).
-  int Save();
+  [[nodiscard]] int Save();
   // Saves on the worker thread, after the lock is free; requests made while
   // a save waits or runs give one more save. True when a save is under way.
-  bool SaveAsync();
+  [[nodiscard]] bool SaveAsync();
   // Waits for the worker to finish and shows what it has to report.
   void WaitForSave();
   // WaitForSave, then every group deleted.
@@ -59,7 +59,7 @@ class CZtIndexManager {
  private:
   static DWORD SaveThread(LPVOID manager);
   void JoinSaveThread();
-  bool WriteStoreFile(const char* path, bool system, bool& needsBackup);
+  [[nodiscard]] bool WriteStoreFile(const char* path, bool system, bool& needsBackup);
   void MergeUserGroups(CZtIndexGroup* groups);
   void Report(const std::string& text, const char* caption, UINT icon);
   void EnsureReportWindow();

@@ -8,4 +8,4 @@ constexpr int kCreateDirectoriesMaxPath = 1020;
 // kCreateDirectoriesMaxPath characters or more, or when a folder could not be
 // created (an earlier component that is a file, no rights ...). Components are
 // separated by "\" or "/"; the last one counts as a folder too.
-bool CreateDirectories(const char* path);
+[[nodiscard]] bool CreateDirectories(const char* path);

@@ -109,7 +109,7 @@ bool FileSizeAt(const char* path, unsigned long long& size) {
 
 LONG FileTruncate(int file, LONG offset) {
   const LONG position = FileSeek(file, offset, kFileSeekStart);
-  if (position >= 0) SetEndOfFile(ToHandle(file));
+  if (position >= 0 && !SetEndOfFile(ToHandle(file))) return -1;
   return position;
 }
 

@@ -23,7 +23,7 @@ int FileParseMode(const char* mode, BYTE& flags);
 // modes open an existing file or create a new one and never truncate: a writer
 // replacing a file ends it with FileTruncate. Read modes need an existing file.
 // Every opening shares reading and writing; append mode starts at the end.
-int FileOpen(const char* path, const char* mode);
+[[nodiscard]] int FileOpen(const char* path, const char* mode);
 // Closes a file above 0; 0 and -1 are ignored.
 void FileClose(int file);
 
@@ -38,7 +38,7 @@ LONG FileTell(int file);
 // transferred (a short read gives fewer), 0 on failure or for a product that is
 // negative or beyond 32 bits.
 int FileRead(int file, void* buffer, int itemSize, int itemCount);
-int FileWrite(int file, const void* buffer, int itemSize, int itemCount);
+[[nodiscard]] int FileWrite(int file, const void* buffer, int itemSize, int itemCount);
 
 // Low 32 bits of the file size.
 DWORD FileGetSize(int file);
@@ -48,11 +48,11 @@ DWORD FileGetSize(int file);
 constexpr unsigned long long kFileSizeUnknown = ~0ULL;
 bool FileSizeAt(const char* path, unsigned long long& size);
 // Moves to `offset` from the start and, when that worked, ends the file there;
-// the position (-1 when the move failed).
-LONG FileTruncate(int file, LONG offset);
+// the position (-1 when the move or the end failed).
+[[nodiscard]] LONG FileTruncate(int file, LONG offset);
 
 // Asks the disk to keep what was written to the file; FALSE when it failed.
-BOOL FileFlush(int file);
+[[nodiscard]] BOOL FileFlush(int file);
 
 BOOL FileLock(int file, DWORD offset, DWORD length);
 BOOL FileUnlock(int file, DWORD offset, DWORD length);

@@ -29,7 +29,7 @@ class ESock {
   // recv() and send(): bytes, or -1 (GetLastError tells why; WSAEWOULDBLOCK
   // means retry at the next event).
   virtual int Receive(void* buffer, int size, int flags);
-  virtual int Send(const void* data, int length, int flags);
+  [[nodiscard]] virtual int Send(const void* data, int length, int flags);
 
   // Events; `error` is the WinSock error that came with the notification (0 for none).
   virtual void OnRead(int error) = 0;

@@ -90,7 +90,7 @@ int WriteCacheFileSeeds(const std::string& folder,
       if (DispatchReply(head, part.body.data(), static_cast<int>(part.body.size()), errorText) < 0) break;
     }
     gNewsIndex.dirty = 1;
-    gNewsIndex.Save();
+    if (!gNewsIndex.Save()) return 0;
     Bytes baseIndex, baseText;
     for (const auto& [path, bytes] : FilesOfTree()) {
       if (before.count(path) || bytes.empty()) continue;
@@ -168,13 +168,13 @@ DealData SpreadDeal() {
 int WriteTradingSeed(const std::string& folder) {
   constexpr char kTradingIni[] = "..\\CFG\\TRADING.INI";
   PutProgramFile(kTradingIni, {});
-  WritePrivateProfileStringA("CONSIGN", "Company", "1", kTradingIni);
-  WritePrivateProfileStringA("CONSIGN", "Name0", "Futures desk", kTradingIni);
-  WritePrivateProfileStringA("CONSIGN", "Exe0", "..\\trader\\desk.exe", kTradingIni);
-  WritePrivateProfileStringA("CONSIGN", "Name2", "Spare", kTradingIni);
-  WritePrivateProfileStringA("CONSIGN", "Exe2", "C:\\Programs\\spare\\spare.exe", kTradingIni);
-  const bool written = SeedOfFile(folder, "trading-programs", fuzzinput::kUserTrading, kTradingIni);
-  DeleteFileA(kTradingIni);
+  const bool written = WritePrivateProfileStringA("CONSIGN", "Company", "1", kTradingIni) &&
+                       WritePrivateProfileStringA("CONSIGN", "Name0", "Futures desk", kTradingIni) &&
+                       WritePrivateProfileStringA("CONSIGN", "Exe0", "..\\trader\\desk.exe", kTradingIni) &&
+                       WritePrivateProfileStringA("CONSIGN", "Name2", "Spare", kTradingIni) &&
+                       WritePrivateProfileStringA("CONSIGN", "Exe2", "C:\\Programs\\spare\\spare.exe", kTradingIni) &&
+                       SeedOfFile(folder, "trading-programs", fuzzinput::kUserTrading, kTradingIni);
+  (void)DeleteFileA(kTradingIni);  // a seed's scratch: the next seed writes over it
   return written;
 }
 
@@ -185,7 +185,7 @@ int WritePagesSeed(const std::string& folder, const Bytes& page) {
   UserPagePath(fuzzinput::kPagesInputPage, pagePath, sizeof pagePath);
   PutProgramFile(pagePath, page);
   LoadPageIndex();
-  WriteLastPage(pagePath);
+  if (!WriteLastPage(pagePath)) return 0;
   const std::string index = UserPath(kPageIndexFile), last = UserPath(kLastPageDat);
   Bytes input;
   for (const Bytes& part : {ReadProgramFile(index), ReadProgramFile(last)}) {
@@ -194,7 +194,7 @@ int WritePagesSeed(const std::string& folder, const Bytes& page) {
     input.insert(input.end(), part.begin(), part.end());
   }
   input.insert(input.end(), page.begin(), page.end());
-  for (const std::string& path : {index, last, std::string(pagePath)}) DeleteFileA(path.c_str());
+  for (const std::string& path : {index, last, std::string(pagePath)}) (void)DeleteFileA(path.c_str());  // scratch
   const bool listed = gPageCount > 0;
   gPageCount = 0;
   return listed && WriteSeed(folder + "/pages", FileInput(fuzzinput::kUserPages, input));
@@ -244,7 +244,7 @@ int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg,
   { TBlockGroup group; }
   written += SeedOfFile(folder, "blocks", fuzzinput::kUserBlocks, blocks);
   written += SeedOfFile(folder, "preset-blocks", fuzzinput::kUserPresetBlocks, blocks);
-  DeleteFileA(blocks.c_str());
+  (void)DeleteFileA(blocks.c_str());  // a seed's scratch: the next seed writes over it
 
   // The column schemes of the installation's settings, loaded and saved.
   const std::string settings = UserPath("SETTING.INI");
@@ -253,14 +253,14 @@ int WriteUserFileSeeds(const std::string& folder, const std::string& installCfg,
   ResetColumnTables();
   LoadColumnTables(nullptr);
   MoveSchemeColumn(0, SchemeField(0, 0), 0, 1);
-  SaveColumnTables();
+  const bool saved = SaveColumnTables();
   ResetColumnTables();
-  written += SeedOfFile(folder, "settings-saved", fuzzinput::kUserSettings, settings);
-  DeleteFileA(settings.c_str());
+  if (saved) written += SeedOfFile(folder, "settings-saved", fuzzinput::kUserSettings, settings);
+  (void)DeleteFileA(settings.c_str());  // a seed's scratch: the next seed writes over it
   written += WriteSeed(folder + "/trading", FileInput(fuzzinput::kUserTrading, ReadAll(installCfg + "/TRADING.INI")));
   written += WriteTradingSeed(folder);
   written += WritePagesSeed(folder, page);
-  DeleteFileA(log.c_str());
+  (void)DeleteFileA(log.c_str());  // a seed's scratch: the next seed writes over it
   return written;
 }
 
@@ -285,6 +285,6 @@ int WriteMarketFileSeeds(const std::string& folder) {
   market.SaveQuotes();
   written += SeedOfFile(folder, "real", fuzzinput::kMarketQuotes, path);
   std::memset(market.quotes, 0, sizeof(STKREAL) * static_cast<size_t>(market.count));
-  DeleteFileA(path);
+  (void)DeleteFileA(path);  // a seed's scratch: the next seed writes over it
   return written;
 }

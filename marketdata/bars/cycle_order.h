@@ -17,4 +17,4 @@ extern BYTE gCycleShown[kPeriodCodes];
 // skipped, so both arrays always hold every code once.
 void LoadCycleOrder();
 // Writes the order back in the same form; false when the file took it not.
-bool SaveCycleOrder();
+[[nodiscard]] bool SaveCycleOrder();

@@ -55,7 +55,8 @@ void PurgeStaleDayFile(int market, int index, CacheFile kind) {
   PACKTIME written = 0;
   const bool known = GetPackedWriteTime(file, written);
   CloseHandle(file);
-  if (known && table->IsCacheFileStale(table->ClassOfInstrument(index), written)) DeleteFileA(path);
+  if (known && table->IsCacheFileStale(table->ClassOfInstrument(index), written))
+    (void)DeleteFileA(path);  // a stale cache file that stays is checked again at the next load
 }
 
 int CountTickFile(int market, int index) { return CountRecords(market, index, CacheFile::kTicks, 0, kTickRecSize); }

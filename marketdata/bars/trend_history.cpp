@@ -37,8 +37,9 @@ class HistoryFile {
     return SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == offset &&
            ReadFile(handle_, out, size, &read, nullptr) && read == size;
   }
+  // A cache: a tail not cut here reads as damaged and is cut at the next read.
   void EndAt(DWORD offset) const {
-    if (SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == offset) SetEndOfFile(handle_);
+    if (SetFilePointer(handle_, static_cast<LONG>(offset), nullptr, FILE_BEGIN) == offset) (void)SetEndOfFile(handle_);
   }
 
  private:
@@ -214,7 +215,7 @@ bool StoreTrendDay(STKPTR instrument, PACKTIME date) {
   // keep the history and drop the download.
   const int copied = IsValidPackDate(day.date) ? ReadDownloadedDay(dayPath, day.minutes, records) : 0;
   if (copied == 0) {
-    DeleteFileA(dayPath);
+    (void)DeleteFileA(dayPath);  // a download not taken; the next one replaces it
     return false;
   }
   FillDay(day.minutes, copied, records, SumsAmount(table->description.type));

@@ -21,4 +21,4 @@ int LoadTrendDay(STKPTR instrument, PACKTIME date, TRENDMIN* buffer, int capacit
 // bytes, or a date that is not a valid packed date, leaves the history as it
 // is and the day file is deleted. The history is stamped
 // with gClock. True when the history holds data afterwards.
-bool StoreTrendDay(STKPTR instrument, PACKTIME date);
+[[nodiscard]] bool StoreTrendDay(STKPTR instrument, PACKTIME date);

@@ -35,8 +35,8 @@ class TBlockGroup {
   // Replaces the set's file with its blocks in the current format; false when
   // it could not be written (the old file stays). A partly read set's file is
   // not written over: false, and the first time a message box says so.
-  bool SaveBlocksFile(BLOCKSET& set);
-  bool SaveUserBlocks();
+  [[nodiscard]] bool SaveBlocksFile(BLOCKSET& set);
+  [[nodiscard]] bool SaveUserBlocks();
 
   BLOCKSET* FindLastUserBlockSet();
   BLOCKINFO* FindBlockById(int blockId);

@@ -243,7 +243,7 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
   if (GetPrivateProfileIntA(kFileInfoSection, kVersionKey, 0, set.file) == 0) {
     if (GetFileAttributesA(set.file) == INVALID_FILE_ATTRIBUTES) return;
     LoadBlocksFileOld(set, origin);
-    SaveBlocksFile(set);
+    (void)SaveBlocksFile(set);  // tells the user itself; the blocks read stay in memory
     return;
   }
   DWORD length = 0;

@@ -108,7 +108,8 @@ char* CacheFilePath(const TMarketData& market, CacheFile kind, const char* code,
 
 void DeleteCacheFile(const TMarketData& market, CacheFile kind, const char* code) {
   char path[MAX_PATH];
-  if (*CacheFilePath(market, kind, code, path, sizeof path)) DeleteFileA(path);
+  // May be absent; one that stays takes in the data the reload downloads again.
+  if (*CacheFilePath(market, kind, code, path, sizeof path)) (void)DeleteFileA(path);
 }
 
 char* TrendDayFilePath(const TMarketData& market, const char* code, PACKTIME date, char* out, int size) {

@@ -27,7 +27,7 @@ bool ReplaceFileContents(const char* path, const void* bytes, size_t size, const
                         (!lastWrite || SetFileTime(file, nullptr, nullptr, lastWrite)) && FlushFileBuffers(file);
   CloseHandle(file);
   if (complete && MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  DeleteFileA(temporary);
+  (void)DeleteFileA(temporary);  // the failure is returned; a temporary left is replaced next time
   return false;
 }
 

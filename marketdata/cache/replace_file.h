@@ -11,12 +11,12 @@
 // fails; except that when only the last sync of the folder fails, the new
 // contents are in place (and false still says they may not survive). With
 // `lastWrite`, the new file carries that last-write time from the start.
-bool ReplaceFileContents(const char* path, const void* bytes, size_t size, const FILETIME* lastWrite = nullptr);
+[[nodiscard]] bool ReplaceFileContents(const char* path, const void* bytes, size_t size, const FILETIME* lastWrite = nullptr);
 
 // Installs a copy of `source` as `target` the same way, with the source's
 // last-write time; false, `target` untouched, when the source cannot be read
 // whole.
-bool ReplaceFileWithCopyOf(const char* source, const char* target);
+[[nodiscard]] bool ReplaceFileWithCopyOf(const char* source, const char* target);
 
 // Whether the file at `path` holds exactly these bytes (false when it cannot
 // be read): a rewrite with them that failed has lost nothing.

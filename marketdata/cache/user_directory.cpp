@@ -28,14 +28,14 @@ bool CanCreateFileIn(const std::string& folder) {
   const int file = FileOpen(test.c_str(), "wb");
   if (file == -1) return false;
   FileClose(file);
-  DeleteFileA(test.c_str());
+  (void)DeleteFileA(test.c_str());  // an empty probe: left behind, it harms nothing
   return true;
 }
 
 void SetUserDirectory(std::string folder) {
   if (folder.size() >= kUserDirSize) folder = std::string(kFallbackFolder) + "\\";
   memcpy(gUserDir, folder.c_str(), folder.size() + 1);
-  CreateDirectories(gUserDir);
+  (void)CreateDirectories(gUserDir);  // each user file reports its own writes
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ void ChooseUserDirectory() {
 
   std::string folder = configured;
   if (!EndsInPathSeparator(folder)) folder += '\\';
-  CreateDirectories(folder.c_str());
+  (void)CreateDirectories(folder.c_str());  // tried by the test file below
   if (folder.size() < kUserDirSize && CanCreateFileIn(folder)) {
     SetUserDirectory(folder);
     return;
@@ -60,5 +60,6 @@ void ChooseUserDirectory() {
   const int separator = LastPathSeparator(folder);
   const std::string component = separator < 0 ? std::string() : folder.substr(static_cast<size_t>(separator));
   SetUserDirectory(ApplicationDataFolder() + component + "\\");
-  WritePrivateProfileStringA("Path", "UserPath", gUserDir, kUserPathFile);
+  // Unwritten, the next start falls back to the same folder.
+  (void)WritePrivateProfileStringA("Path", "UserPath", gUserDir, kUserPathFile);
 }

@@ -48,7 +48,7 @@ TMarketData::TMarketData(int marketNumber, const MKINFO& info)
 
   char folder[MAX_PATH];
   snprintf(folder, sizeof folder, "%sdata", gDataRoot);
-  CreateDirectories(folder);
+  (void)CreateDirectories(folder);  // the cache's writes into it report their own failure
 
   ++gNameTablesRevision;
   names = AllocTable<STKNAME>(capacity);
@@ -169,8 +169,8 @@ void TMarketData::ReadQuotes() {
 void TMarketData::SaveQuotes() const {
   char path[MAX_PATH];
   if (count < 0 || (count > 0 && !quotes)) return;
-  // A crash while saving leaves the last saved quotes whole.
-  ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes, static_cast<size_t>(count) * kStkRealSize);
+  // A crash while saving leaves the last saved quotes whole. A cache: the server sends the quotes again.
+  (void)ReplaceFileContents(TableFilePath("real", path, sizeof path), quotes, static_cast<size_t>(count) * kStkRealSize);
 }
 
 BYTE TMarketData::ClassOfInstrument(int index) const {

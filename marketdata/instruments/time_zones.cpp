@@ -5,6 +5,7 @@
 
 #include "foundation/files/file_io.h"
 #include "marketdata/cache/data_paths.h"
+#include "marketdata/not_saved_notice.h"
 
 TIMEZONES gTimeZones;
 
@@ -61,7 +62,9 @@ void SelectTimeZone(TIMEZONES& table, int n) {
   char value[16];
   snprintf(value, sizeof value, "%i", n);
   char settings[MAX_PATH];
-  WritePrivateProfileStringA("Parameter", "TimeZone", value, UserFilePath("SETTING.INI", settings, sizeof settings));
+  TellOnceIfNotSaved(
+      WritePrivateProfileStringA("Parameter", "TimeZone", value, UserFilePath("SETTING.INI", settings, sizeof settings)),
+      "设置文件无法写入，时区没有保存。  ");
 }
 
 void ShiftPackTimeHours(PACKTIME& t, int hours) {

@@ -120,8 +120,8 @@ class HotKeyTableTest : public kxtest::InstallationTree {
 };
 
 TEST_F(HotKeyTableTest, DefaultsAndOverridesLoadAndSaveBack) {
-  WritePrivateProfileStringA("HotKey", "h60", "alt+x", "..\\cfg\\user\\HotKey.ini");
-  WritePrivateProfileStringA("HotKey", "h3", "F11", "..\\cfg\\user\\HotKey.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h60", "alt+x", "..\\cfg\\user\\HotKey.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h3", "F11", "..\\cfg\\user\\HotKey.ini"));
   LoadHotKeys();
   EXPECT_EQ(Entry(1).position, 0);
   EXPECT_EQ(Entry(82).position, 1);
@@ -133,7 +133,7 @@ TEST_F(HotKeyTableTest, DefaultsAndOverridesLoadAndSaveBack) {
   EXPECT_EQ(Entry(3).flags, FunctionKeyFlag(11));
   EXPECT_EQ(gHotKeyTable[kHotKeyCount].number, 0);
 
-  SaveHotKeys();
+  EXPECT_TRUE(SaveHotKeys());
   char value[64];
   GetPrivateProfileStringA("HotKey", "h75", "?", value, sizeof value, "..\\cfg\\user\\HotKey.ini");
   EXPECT_STREQ(value, "CTRL+SHIFT+S");
@@ -147,7 +147,7 @@ TEST_F(HotKeyTableTest, DefaultsAndOverridesLoadAndSaveBack) {
 }
 
 TEST_F(HotKeyTableTest, KeysMatchWithExactModifiers) {
-  WritePrivateProfileStringA("HotKey", "h81", "UP", "..\\cfg\\user\\HotKey.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h81", "UP", "..\\cfg\\user\\HotKey.ini"));
   LoadHotKeys();
   struct Case {
     UINT vk;
@@ -184,7 +184,7 @@ TEST_F(HotKeyTableTest, KeysMatchWithExactModifiers) {
 }
 
 TEST_F(HotKeyTableTest, LowerListPositionWinsAndKeyboardStateIsRead) {
-  WritePrivateProfileStringA("HotKey", "h82", "CTRL+F4", "..\\cfg\\user\\HotKey.ini");  // position 1
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h82", "CTRL+F4", "..\\cfg\\user\\HotKey.ini"));  // position 1
   LoadHotKeys();
   keybd_event(VK_CONTROL, 0, 0, 0);
   EXPECT_EQ(MatchHotKey(VK_F4), 82);

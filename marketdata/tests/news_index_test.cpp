@@ -34,7 +34,7 @@ class NewsIndexTest : public kxtest::InstallationTree {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
-    CreateDirectoryA("..\\data\\info", nullptr);
+    (void)CreateDirectoryA("..\\data\\info", nullptr);  // may exist already
   }
   void TearDown() override {
     SetHeapFailAfter(-1);
@@ -154,7 +154,7 @@ TEST_F(NewsIndexTest, FailedSaveKeepsTheOldFileAndTheChanges) {
   EXPECT_FALSE(index.Save());
   EXPECT_EQ(index.dirty, 1);
   EXPECT_EQ(ReadBytes(kNewsFile), before);
-  RemoveDirectoryA("..\\data\\info\\news.ntl.new");
+  (void)RemoveDirectoryA("..\\data\\info\\news.ntl.new");  // may be absent
   EXPECT_TRUE(index.Save());
   EXPECT_EQ(ReadBytes(kNewsFile).size(), static_cast<size_t>(kNewsFileMagicSize + 4 * kNewsItemSize));
 }

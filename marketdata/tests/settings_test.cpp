@@ -24,7 +24,7 @@ class SettingsTest : public kxtest::InstallationTree {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     gUserDir[0] = '\0';
-    WritePrivateProfileStringA("Parameter", "Marker", "program-wide", "..\\cfg\\setting.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "Marker", "program-wide", "..\\cfg\\setting.ini"));
   }
   void TearDown() override {
     FreeBarScratchBuffer();
@@ -64,8 +64,8 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.userPath ? c.userPath : "(none)");
-    DeleteFileA(kUserPathIni);
-    if (c.userPath) WritePrivateProfileStringA("Path", "UserPath", c.userPath, kUserPathIni);
+    (void)DeleteFileA(kUserPathIni);  // may be absent
+    if (c.userPath) EXPECT_TRUE(WritePrivateProfileStringA("Path", "UserPath", c.userPath, kUserPathIni));
     if (!c.appDataAvailable) setenv("XDG_DATA_HOME", (root() + "/blocked/share").c_str(), 1);
     StartUserSettings();
     if (!c.appDataAvailable) setenv("XDG_DATA_HOME", (root() + "/share").c_str(), 1);
@@ -76,7 +76,7 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
     EXPECT_EQ(GetFileAttributesA(UserFile("AccesChk.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesA(UserFile("stoporder").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
   }
-  DeleteFileA(kUserPathIni);
+  (void)DeleteFileA(kUserPathIni);  // may be absent
   StartUserSettings();
   EXPECT_EQ(GetFileAttributesA(kUserPathIni), INVALID_FILE_ATTRIBUTES);
 }
@@ -86,7 +86,7 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
 // names no file rather than a shorter one that a save would write over.
 TEST_F(SettingsTest, AUserFolderTooLongForItsFilesIsNotUsed) {
   const std::string deep = "..\\users\\" + std::string(245, 'd');  // writable, but "AccesChk.tmp" passes MAX_PATH
-  WritePrivateProfileStringA("Path", "UserPath", deep.c_str(), kUserPathIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("Path", "UserPath", deep.c_str(), kUserPathIni));
   StartUserSettings();
   EXPECT_NE(std::string(gUserDir), deep + "\\");
   EXPECT_LT(strlen(gUserDir) + strlen("AccesChk.tmp"), static_cast<size_t>(MAX_PATH));
@@ -96,12 +96,12 @@ TEST_F(SettingsTest, AUserFolderTooLongForItsFilesIsNotUsed) {
   char path[MAX_PATH];
   EXPECT_STREQ(UserFilePath("SETTING.INI", path, sizeof path), "");
   EXPECT_STREQ(UserFilePath("a", path, sizeof path), (deep + "\\a").c_str());
-  DeleteFileA(kUserPathIni);
+  (void)DeleteFileA(kUserPathIni);  // may be absent
 }
 
 TEST_F(SettingsTest, UserFilesAreSeededOnce) {
   SetClock(2026, 12, 12, 7, 45);
-  WritePrivateProfileStringA("Path", "UserPath", "..\\users\\carol", kUserPathIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("Path", "UserPath", "..\\users\\carol", kUserPathIni));
   {
     platform::SyncLog log;
     StartUserSettings();
@@ -129,7 +129,7 @@ TEST_F(SettingsTest, UserFilesAreSeededOnce) {
   EXPECT_STREQ(gFontTable[1].face, "宋体");
 
   // The user's own changes survive the next start.
-  WritePrivateProfileStringA("Color0", "Color32", "255", settings.c_str());
+  EXPECT_TRUE(WritePrivateProfileStringA("Color0", "Color32", "255", settings.c_str()));
   WriteBytes(UserFile("blocks.ini"), "[FileInfo]\r\n", 12);
   StartUserSettings();
   EXPECT_EQ(gColorTable[31], 255u);
@@ -158,7 +158,7 @@ TEST_F(SettingsTest, ThemeFontTexts) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     char key[16];
     snprintf(key, sizeof key, "Font%02zu", i + 1);
-    if (cases[i].text) WritePrivateProfileStringA("Font5", key, cases[i].text, "..\\cfg\\user\\SETTING.INI");
+    if (cases[i].text) EXPECT_TRUE(WritePrivateProfileStringA("Font5", key, cases[i].text, "..\\cfg\\user\\SETTING.INI"));
   }
   LoadThemeFonts(5);
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -195,7 +195,7 @@ TEST_F(SettingsTest, CycleOrderTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    WritePrivateProfileStringA("Parameter", "CycleOrder", c.text, "..\\cfg\\user\\SETTING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "CycleOrder", c.text, "..\\cfg\\user\\SETTING.INI"));
     LoadCycleOrder();
     std::vector<BYTE> codes(gCycleCodes, gCycleCodes + kPeriodCodes);
     std::vector<BYTE> shown(gCycleShown, gCycleShown + kPeriodCodes);
@@ -213,7 +213,7 @@ TEST_F(SettingsTest, CycleOrderTexts) {
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), kPeriodCodes);
   }
-  WritePrivateProfileStringA("Parameter", "CycleOrder", "1D,0T", "..\\cfg\\user\\SETTING.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "CycleOrder", "1D,0T", "..\\cfg\\user\\SETTING.INI"));
   LoadCycleOrder();
   EXPECT_EQ(std::vector<BYTE>(gCycleCodes + 2, gCycleCodes + kPeriodCodes), allButDayAndTrend);
 }
@@ -221,7 +221,7 @@ TEST_F(SettingsTest, CycleOrderTexts) {
 TEST_F(SettingsTest, DefaultCycleOrderIsWrittenBackUnchanged) {
   strcpy(gUserDir, "..\\cfg\\user\\");
   LoadCycleOrder();
-  SaveCycleOrder();
+  EXPECT_TRUE(SaveCycleOrder());
   char text[128];
   GetPrivateProfileStringA("Parameter", "CycleOrder", "", text, sizeof text, "..\\cfg\\user\\SETTING.INI");
   EXPECT_STREQ(text, "0T,11,13,15,115,130,160,1120,1240,0Y,1D,1W,1M,1S,0X");
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, HistoryCapAndItsScratchBuffer) {
   };
   const Case cases[] = {{nullptr, 15000}, {"2000", 2000}, {"-5", 15000}, {"0", 15000}, {"40000", 40000}};
   for (const Case& c : cases) {
-    WritePrivateProfileStringA("Parameter", "MaxDataRecords", c.value, "..\\cfg\\setting.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "MaxDataRecords", c.value, "..\\cfg\\setting.ini"));
     LoadMaxDataRecords();
     EXPECT_EQ(gMaxDataRecords, c.records) << (c.value ? c.value : "(missing)");
     void* buffer = GetBarScratchBuffer();

@@ -78,7 +78,7 @@ int UserBlockId(CommandContext& context) {
   block->setId = set->setId;
   block->key = set->blockCount;
   set->blockIds[set->blockCount++] = block->blockId;
-  gBlockGroup->SaveUserBlocks();
+  (void)gBlockGroup->SaveUserBlocks();  // tells the user itself
   context.frame.UserBlocksChanged();
   return block->blockId;
 }

@@ -83,13 +83,13 @@ PictureWrite WritePicture(const std::vector<BYTE>& bitmapFile, PictureType type,
   std::snprintf(converted, sizeof converted, "%s%s%s", path, kConvertedStage, PictureExtension(type));
   if (!ReplaceFileContents(bitmap, bitmapFile.data(), bitmapFile.size())) return PictureWrite::kCannotWrite;
   const bool made = ConvertBitmapFile(bitmap, converted);
-  DeleteFileA(bitmap);
+  (void)DeleteFileA(bitmap);  // a stage file; the next capture writes over it
   if (!made) {
-    DeleteFileA(converted);
+    (void)DeleteFileA(converted);  // a stage file; the next capture writes over it
     return PictureWrite::kConversionFailed;
   }
   if (!MoveFileExA(converted, path, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(converted);
+    (void)DeleteFileA(converted);  // a stage file; the next capture writes over it
     return PictureWrite::kCannotWrite;
   }
   return PictureWrite::kWritten;

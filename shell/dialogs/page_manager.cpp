@@ -85,7 +85,7 @@ void TPageMngr::DeleteSelected() {
   char question[160];
   std::snprintf(question, sizeof question, "确定删除页面 %s 吗？  ", gPageIndex[row].name);
   if (ShellBox(question, "确认", kQuestion) != IDYES) return;
-  DeleteFileA(gPageIndex[row].path);
+  (void)DeleteFileA(gPageIndex[row].path);  // the index no longer names it: a file left is unused
   std::memmove(&gPageIndex[row], &gPageIndex[row + 1], sizeof(CPageData) * (gPageCount - row - 1));
   --gPageCount;
   std::memset(&gPageIndex[gPageCount], 0, sizeof(CPageData));
@@ -159,7 +159,7 @@ void RunPageManager(const char* currentPagePath) {
   dialog.SetManagementUse(currentPagePath);
   ShowModalFlagged(dialog);
   if (!dialog.Changed()) return;
-  SavePageIndex();
+  if (!SavePageIndex()) ShellBox("页面目录文件无法写入，页面目录的修改没有保存。  ", "错误", MB_OK | MB_ICONERROR);
   if (gRebuildPageMenu) gRebuildPageMenu(-1);
 }
 

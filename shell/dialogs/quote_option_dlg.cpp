@@ -441,6 +441,7 @@ void TQuoteOptionDlg::XPButton1Click() {
     if (XPComboBox2->ItemIndex() == 2) options |= kOptionWheelInstrument;
     written &= WriteUiNumber("Property", options);
   }
+  if (Opener) written = Opener->Write(*this) && written;
   // The dialog stays for another try or Cancel: no notice of saved defaults
   // follows settings that did not reach the file.
   if (!written) Refuse("设置文件无法写入，设置没有全部保存。  ");
@@ -459,6 +460,7 @@ void TQuoteOptionDlg::ShowOnlyPage(TPanel* page) {
 int RunQuoteOptions(QuoteOptionsOpener& opener, HWND frame) {
   TQuoteOptionDlg dialog(nullptr);
   dialog.FrameWindow = frame;
+  dialog.Opener = &opener;
   opener.Fill(dialog);
   const int result = ShowModalFlagged(dialog);
   if (result == mrOk) opener.Apply(dialog);

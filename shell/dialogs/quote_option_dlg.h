@@ -22,6 +22,9 @@ class QuoteOptionsOpener {
   virtual ~QuoteOptionsOpener() = default;
   virtual void Fill(TQuoteOptionDlg& dialog) = 0;
   virtual void Apply(TQuoteOptionDlg& dialog) = 0;
+  // The opener's own settings files, written at OK while the dialog is open:
+  // false keeps the dialog open with the user's values, and the user is told.
+  virtual bool Write(TQuoteOptionDlg& /*dialog*/) { return true; }
 };
 
 // Information-panel data items: ids 1-21 and 27-31, in this canonical order.
@@ -41,6 +44,7 @@ class TQuoteOptionDlg : public TForm {
   STKPTR Instrument;
   // The frame, for WM_DISPLAY_CHANGED and the theme tool; null: none.
   HWND FrameWindow = nullptr;
+  QuoteOptionsOpener* Opener = nullptr;
 
   // The data-item list: `checked` in order (unknown ids skipped), then the
   // rest of the canonical order unchecked.

@@ -33,7 +33,7 @@ bool FolderWritable() {
                             nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   CloseHandle(file);
-  DeleteFileA(kWriteTestFile);
+  (void)DeleteFileA(kWriteTestFile);  // an empty probe: left behind, it harms nothing
   return true;
 }
 

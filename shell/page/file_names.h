@@ -23,7 +23,9 @@ void UserPagePath(int number, char* out, int size);
 bool FreeUserPagePath(char* out, int size);
 // Writes the text into %sLASTPAGE.DAT: 260 bytes, zero-padded, the text cut
 // to 259. False, the old file kept, when it cannot be written.
-bool WriteLastPage(const char* text);
+// Told when it fails: "最后打开的页面" is then the one the next start opens.
+constexpr char kLastPageNotSaved[] = "设置文件无法写入，最后打开的页面没有保存。  ";
+[[nodiscard]] bool WriteLastPage(const char* text);
 // The page %sLASTPAGE.DAT names: its first 260 bytes, zero-terminated. False,
 // the text empty, when the file is missing or shorter.
 bool ReadLastPage(char (&text)[kLastPageSize + 1]);

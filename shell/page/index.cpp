@@ -92,7 +92,8 @@ void LoadPageIndex() {
   ReadIndexFile();
   const bool programAdded = ScanPages(false);
   const bool userAdded = ScanPages(true);
-  if (programAdded || userAdded) SavePageIndex();
+  // Unwritten, the next start finds the same pages and lists them again.
+  if (programAdded || userAdded) (void)SavePageIndex();
 }
 
 bool SavePageIndex() {

@@ -28,7 +28,7 @@ extern int gPageCount;
 void LoadPageIndex();
 // Writes %sztpage.idx whole from the rows; false, the old file kept, when it
 // cannot be written.
-bool SavePageIndex();
+[[nodiscard]] bool SavePageIndex();
 
 // The row + 1 of the page %sLASTPAGE.DAT names (paths compared without
 // regard to letter case); 0, the default page, when it names no row, names

@@ -64,7 +64,7 @@ TMultiViewMain::TMultiViewMain(TWinControl* owner, int openMode, const char* pag
 // with "自动保存页面(&A)" checked it is saved into its own file first. The
 // frame deletes the page after the close.
 void TMultiViewMain::FormClose(TCloseAction& action) {
-  if (gAutoSavePage && gAutoSavePage()) SavePage(kSavePageIfOwnFile);
+  if (gAutoSavePage && gAutoSavePage()) (void)SavePage(kSavePageIfOwnFile);  // tells the user of a failure itself
   action = caHide;
 }
 

@@ -71,7 +71,7 @@ class TMultiViewMain : public TForm, private LayoutSink {
   // quote-list cell and the page file "Default".
   void LoadPageFile(const char* path);
   // Saves the page by type (kSavePage, kSavePageAs, kSavePageIfOwnFile).
-  SavePageResult SavePage(int type);
+  [[nodiscard]] SavePageResult SavePage(int type);
   // Copies the view's current state into its cell data before the view is
   // saved or replaced.
   void StoreViewState(TMultiViewChild* view);

@@ -5,6 +5,7 @@
 #include "foundation/files/file_io.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/cache/replace_file.h"
+#include "marketdata/not_saved_notice.h"
 #include "shell/entry/market_page_lookups.h"
 #include "shell/dialogs/modal_flag.h"
 #include "shell/page/multi_view_main.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char kNoRoomForPages[] = "页面文件的数目已经达到上限，无法创建新页面。  ";
 constexpr char kSaveFailed[] = "页面文件无法写入，页面没有保存。  ";
+constexpr char kIndexNotSaved[] = "页面目录文件无法写入，页面目录的修改没有保存。  ";
 
 void Tell(const char* text, const char* caption) {
   MessageBoxA(gMainFrameWnd, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST);
@@ -110,8 +112,8 @@ SavePageResult TMultiViewMain::SavePage(int type) {
     std::memcpy(added.name, choice.page.name, sizeof added.name);
     std::memcpy(added.path, path, sizeof added.path);
     gPageIndex[gPageCount++] = added;
-    SavePageIndex();
-    WriteLastPage(path);
+    if (!SavePageIndex()) Tell(kIndexNotSaved, "错误");
+    TellOnceIfNotSaved(WriteLastPage(path), kLastPageNotSaved);
   }
   LoadPageIndex();
   if (gRebuildPageMenu) gRebuildPageMenu(row + 1);

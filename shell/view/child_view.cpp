@@ -141,6 +141,6 @@ void AppendInstrumentToBlock(int blockId, DWORD instrument) {
   if (!block) return;
   const STKPTR s = STKPTR::FromPacked(instrument);
   // Lines kept for instruments not known now count towards the block's room.
-  if (AddBlockMember(*block, s.market, s.cls, s.index)) gBlockGroup->SaveUserBlocks();
+  if (AddBlockMember(*block, s.market, s.cls, s.index)) (void)gBlockGroup->SaveUserBlocks();  // tells the user itself
   if (gMainFrame) gMainFrame->NotifyViews(kBlockChanged, instrument, blockId, 0);
 }

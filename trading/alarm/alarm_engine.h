@@ -138,7 +138,7 @@ class TAlarmEngine : public TAlarm {
   // Writes the list file `name`; one the last load could not read (`unread`)
   // is first set aside under a name of its own. False when the file does not
   // hold `bytes` afterwards.
-  bool WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
+  [[nodiscard]] bool WriteListFile(const char* name, bool& unread, const std::vector<BYTE>& bytes);
   // Tells that the list file `name` could not be written (`format` takes its
   // path): at the next WM_ALARM_NOTICES when there is a frame to post it to.
   void TellNotSaved(const char* format, const char* name);

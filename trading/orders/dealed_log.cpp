@@ -59,7 +59,7 @@ void ClearDealedLog(const std::string& userDir) {
   if (foreign)
     SetFileAside(path.c_str());
   else
-    DeleteFileA(path.c_str());
+    (void)DeleteFileA(path.c_str());  // the list is read again from the file: a log not deleted stays in view
 }
 
 namespace {

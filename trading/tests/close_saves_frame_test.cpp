@@ -55,7 +55,7 @@ class CloseSavesFrameTest : public kxtest::InstallationTree {
       return;
     }
     const std::string path = std::string(kUserFolder) + "\\" + name;
-    DeleteFileA(path.c_str());
+    (void)DeleteFileA(path.c_str());  // may be absent
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
     kxtest::WriteBytes(path + "\\x", "x", 1);
   }

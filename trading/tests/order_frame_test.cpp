@@ -73,9 +73,9 @@ class OrderFrameTest : public kxtest::FrameServerTest {
     clientFolder = fs::path(root()) / "client";
     fs::create_directories(clientFolder);
     fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", clientFolder / "kx_trade_client");
-    WritePrivateProfileStringA(kConsignSection, "Company", "3", kTradingIni);
-    WritePrivateProfileStringA(kConsignSection, "Name0", "模拟交易", kTradingIni);
-    WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client\\kx_trade_client", kTradingIni);
+    EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Company", "3", kTradingIni));
+    EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Name0", "模拟交易", kTradingIni));
+    EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client\\kx_trade_client", kTradingIni));
   }
   void TearDown() override {
     if (!Starts().empty()) drive::PumpUntil([&] { return LaterInstancesEnded(); }, kBoundMs);
@@ -229,7 +229,7 @@ TEST_F(OrderFrameTest, ALaterFrameStartsTheClientItsSettingsNameNow) {
     PostMessageA(frame->TradeWindow(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(drive::PumpUntil([&] { return frame->TradeWindow() == nullptr; }, kBoundMs));
     DeleteFrame();
-    WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client2\\kx_trade_client", kTradingIni);
+    EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client2\\kx_trade_client", kTradingIni));
   }
   EXPECT_EQ(Starts().size(), 1u);
 }

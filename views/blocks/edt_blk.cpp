@@ -113,7 +113,7 @@ void TEdtBlk::NewClick() {
   block->setId = set->setId;
   block->key = set->blockCount;
   set->blockIds[set->blockCount++] = block->blockId;
-  gBlockGroup->SaveUserBlocks();
+  (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
   ids_.push_back(block->blockId);
   ListBox1->Items()->Add(block->name);
   ListBox1->SetItemIndex(ListBox1->Count() - 1);
@@ -128,7 +128,7 @@ void TEdtBlk::ModifyClick() {
   if (!editor) return;
   // Lines kept for instruments not known now stay: the editor never showed them.
   CopyIntoBlock(*block, *editor);
-  gBlockGroup->SaveUserBlocks();
+  (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
   ListBox1->Items()->Put(line, block->name);
   if (gMainFrame) gMainFrame->NotifyViews(kNotifyBlockChanged, 0, block->blockId, 0);
 }
@@ -149,7 +149,7 @@ void TEdtBlk::DeleteClick() {
     if (found != end) {
       std::copy(found + 1, end, found);
       --set->blockCount;
-      gBlockGroup->SaveUserBlocks();
+      (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
     }
   }
   if (gMainFrame) {

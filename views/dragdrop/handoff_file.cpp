@@ -36,7 +36,7 @@ bool WriteDropFile(const char* dragged, UINT& number) {
     const DWORD size = static_cast<DWORD>(length + 1);
     const bool ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
     CloseHandle(file);
-    if (!ok) DeleteFileA(name);
+    if (!ok) (void)DeleteFileA(name);  // a part-written drop file is read as no drop
     return ok;
   }
   return false;
@@ -53,7 +53,7 @@ bool ReadDropFile(UINT number, char (&market)[kDropTextSize], char (&code)[kDrop
     if (!ReadFile(file, bytes, sizeof bytes, &read, nullptr)) read = 0;
     CloseHandle(file);
   }
-  DeleteFileA(name);
+  (void)DeleteFileA(name);  // read once: a file left behind is written over by the next drop
   const char* end = static_cast<const char*>(std::memchr(bytes, 0, read));
   if (!end) return false;
   const size_t first = static_cast<size_t>(end - bytes);

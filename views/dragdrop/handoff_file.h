@@ -17,7 +17,7 @@ void DropFileName(UINT number, char* out, int size);
 // without a comma, with an empty half or longer than 63 bytes, or when no
 // file can be made. The file is created only when it does not exist: a
 // number in use moves on to the next. `number` is the file's number.
-bool WriteDropFile(const char* dragged, UINT& number);
+[[nodiscard]] bool WriteDropFile(const char* dragged, UINT& number);
 // Reads at most 64 bytes of file n: the market name and the code, each
 // ending in its NUL (false when either terminator is missing or a text is
 // empty or too long). The file is deleted in every case.

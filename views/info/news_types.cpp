@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formula/language/gbk_cut.h"
+#include "marketdata/not_saved_notice.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ void WriteNewsTypeFilter(const NewsFilterMask& filter) {
   std::snprintf(value, sizeof value, "%d,%d,%d,%d", static_cast<int>(filter.words[0]),
                 static_cast<int>(filter.words[1]), static_cast<int>(filter.words[2]),
                 static_cast<int>(filter.words[3]));
-  WritePrivateProfileStringA(kNewsTypeSection, "Filter", value, kNewsTypeIni);
+  TellOnceIfNotSaved(WritePrivateProfileStringA(kNewsTypeSection, "Filter", value, kNewsTypeIni),
+                     "新闻类别文件无法写入，选择的新闻类别没有保存。  ");
 }
 
 std::string NewsTypeName(int type) {

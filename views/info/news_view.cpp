@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "marketdata/not_saved_notice.h"
 #include "platform/vcl/controls/other_programs.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/realtime/realtime_records.h"
@@ -465,7 +466,8 @@ void TMsgForm::SaveSearchHistory() {
     std::snprintf(key, sizeof key, "NewsSearch%d", i + 1);
     CopyGbkField(value, sizeof value, history_[i].c_str(), history_[i].size());
     history_[i] = value;
-    WritePrivateProfileStringA(kMruSection, key, value, UserFile(kUserSettingIni).path);
+    TellOnceIfNotSaved(WritePrivateProfileStringA(kMruSection, key, value, UserFile(kUserSettingIni).path),
+                       "设置文件无法写入，新闻检索记录没有保存。  ");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/windows/place_control.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/not_saved_notice.h"
 #include "shell/entry/user_files.h"
 #include "shell/entry/web_link.h"
 #include "views/info/text_kit.h"
@@ -151,7 +152,8 @@ void TQQMsgDlg::FormClose() {
   if (storedDate_ >= today) return;
   char value[16];
   std::snprintf(value, sizeof value, "%i", static_cast<int>(today));
-  WritePrivateProfileStringA(kSettingSection, kBlockedKey, value, UserFile(kUserSettingIni).path);
+  TellOnceIfNotSaved(WritePrivateProfileStringA(kSettingSection, kBlockedKey, value, UserFile(kUserSettingIni).path),
+                     kSettingNotSaved);
   storedDate_ = today;
 }
 

@@ -31,7 +31,7 @@ bool IsSecondClick(DWORD& lastClick, DWORD now);
 // its last "\".
 std::string SaveAsFileName(const std::string& chosen);
 // Each line followed by "\r\n", in binary; false when the file cannot be made.
-bool SaveLines(const char* path, TStrings* lines);
+[[nodiscard]] bool SaveLines(const char* path, TStrings* lines);
 // The save dialog, then the lines saved under the chosen name; a file that
 // cannot be written is told.
 void SaveLinesAs(TComponent* owner, TStrings* lines);

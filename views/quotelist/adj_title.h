@@ -31,7 +31,7 @@ class TAdjTitle : public TForm {
 
   void LoadSchemes();
   // False when the settings file did not take every name.
-  bool StoreSchemes();
+  [[nodiscard]] bool StoreSchemes();
   void ShowScheme(int scheme);
 
   // Editing the current scheme, as the buttons do.

@@ -34,7 +34,7 @@ void LoadColumnTables(const MVCDATA_12* cellData);
 // Writes Count, FixedCol, Id and ColWidth of the seven schemes, all in one
 // replacement of the file; nothing before the first load. False when the
 // file did not take them.
-bool SaveColumnTables();
+[[nodiscard]] bool SaveColumnTables();
 // Forgets the loaded schemes, so that the next load reads the file again.
 void ResetColumnTables();
 

@@ -374,7 +374,7 @@ void TReport::WndProc(TMessage& message) {
       if (!RankingAnswerPath(LOWORD(message.WParam), path, sizeof path)) return;
       if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
       if (static_cast<int>(message.LParam) == RequestCounter) ReadRankingFile(path);
-      DeleteFileA(path);
+      (void)DeleteFileA(path);  // an answer already read; the next answer replaces it
       return;
     }
     case WM_INSTRUMENT_DROP:

@@ -145,7 +145,7 @@ void TReport::AddRowToBlock(int blockId) {
   BLOCKINFO* block = gBlockGroup->FindBlockById(blockId);
   if (!block || !block->members) return;
   const STKITEM& item = Rows[row - 1];
-  if (AddBlockMember(*block, item.market, item.cls, item.index)) gBlockGroup->SaveUserBlocks();
+  if (AddBlockMember(*block, item.market, item.cls, item.index)) (void)gBlockGroup->SaveUserBlocks();  // tells the user itself
   if (gMainFrame) gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(item.market, item.cls, item.index).Packed(), blockId, 0);
 }
 
@@ -168,7 +168,7 @@ void TReport::N9Click() {
   std::memmove(&block.members[at], &block.members[at + 1], sizeof(BLOCKMEMBER) * (block.memberCount - at - 1));
   --block.memberCount;
   for (int i = 0; i < block.memberCount; ++i) block.members[i].order = static_cast<WORD>(i);
-  gBlockGroup->SaveUserBlocks();
+  (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
   // Every list of the block reloads it (this one too), so none keeps showing
   // the instrument that left it.
   if (gMainFrame)

@@ -69,7 +69,7 @@ int TReport::DropInstrument(UINT number, int x, int y) {
       break;
     case DropOutcome::kMoved:
     case DropOutcome::kInserted:
-      gBlockGroup->SaveUserBlocks();
+      (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
       GoToTop = false;
       if (gMainFrame)
         gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(name->market, name->cls, name->index).Packed(),

@@ -186,7 +186,7 @@ void TInteSort::WndProc(TMessage& message) {
       if (!RankingAnswerPath(LOWORD(message.WParam), path, sizeof path)) return;
       if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return;
       ReadRankingFile(path, static_cast<int>(message.LParam));
-      DeleteFileA(path);
+      (void)DeleteFileA(path);  // an answer already read; the next answer replaces it
       return;
     }
     case WM_KEYDOWN:

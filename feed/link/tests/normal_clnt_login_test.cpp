@@ -41,7 +41,7 @@ std::string Ini(const char* key, const char* file = kServerIni) {
 }
 
 void SetIni(const char* key, const std::string& value, const char* file = kServerIni) {
-  WritePrivateProfileStringA("Server", key, value.c_str(), file);
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", key, value.c_str(), file));
 }
 
 std::string Str(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -204,7 +204,7 @@ TEST_F(LoginTest, UnreachableServersAndDataServerRefusal) {
   client = std::make_unique<TNormalClnt>();
   EXPECT_EQ(client->ConnectAndLogin(nullptr, false), 1);
 
-  DeleteFileA("..\\cfg\\dsinfo.dat");
+  (void)DeleteFileA("..\\cfg\\dsinfo.dat");  // may be absent
   EXPECT_EQ(client->ConnectAndLogin(nullptr, true), 1);
   kxtest::WriteBytes("..\\cfg\\dsinfo.dat", "short", 5);
   EXPECT_EQ(client->ConnectAndLogin(nullptr, true), 1);
@@ -232,8 +232,8 @@ TEST_F(LoginTest, VersionCheck) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DeleteFileA(".\\version.txt");
-    DeleteFileA(".\\update.exe");
+    (void)DeleteFileA(".\\version.txt");  // may be absent
+    (void)DeleteFileA(".\\update.exe");  // may be absent
     std::filesystem::remove("started.txt");
     boxes.clear();
     if (c.localVersion) kxtest::WriteBytes(".\\version.txt", c.localVersion, std::strlen(c.localVersion));

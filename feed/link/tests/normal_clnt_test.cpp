@@ -108,8 +108,8 @@ class NormalClntTest : public ::testing::Test {
       relay = std::make_unique<Proxy>(*route.relay);
       ASSERT_TRUE(relay->Start());
       next = relay->port();
-      WritePrivateProfileStringA("Server", "GC", "127.0.0.1", ".\\SERVER.INI");
-      WritePrivateProfileStringA("Server", "GCPort", std::to_string(next).c_str(), ".\\SERVER.INI");
+      EXPECT_TRUE(WritePrivateProfileStringA("Server", "GC", "127.0.0.1", ".\\SERVER.INI"));
+      EXPECT_TRUE(WritePrivateProfileStringA("Server", "GCPort", std::to_string(next).c_str(), ".\\SERVER.INI"));
     }
     if (route.proxy) {
       route.proxy->targetPort = next;
@@ -118,7 +118,7 @@ class NormalClntTest : public ::testing::Test {
     }
     const char* file = ".\\SERVER.INI";
     auto write = [&](const char* key, const std::string& value) {
-      WritePrivateProfileStringA("ProxyServer", key, value.c_str(), file);
+      EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", key, value.c_str(), file));
     };
     write("UseProxy", std::to_string(route.useProxy));
     write("GreenWay", route.greenWay ? "1" : "0");
@@ -343,7 +343,7 @@ TEST_F(NormalClntTest, APortBeyondSixteenBitsIsNeverCutDownToAnother) {
     int port = server.port();
     if (c.key) {
       const int held = static_cast<int>(GetPrivateProfileIntA(c.section, c.key, 0, ".\\SERVER.INI"));
-      WritePrivateProfileStringA(c.section, c.key, std::to_string(held + kBeyond).c_str(), ".\\SERVER.INI");
+      EXPECT_TRUE(WritePrivateProfileStringA(c.section, c.key, std::to_string(held + kBeyond).c_str(), ".\\SERVER.INI"));
     } else {
       port += kBeyond;
     }

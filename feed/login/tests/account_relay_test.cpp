@@ -56,7 +56,7 @@ void SendToRelay(int port, const std::string& bytes) {
   address.sin_port = htons(static_cast<USHORT>(port));
   address.sin_addr.S_un.S_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  send(s, bytes.data(), static_cast<int>(bytes.size()), 0);
+  EXPECT_EQ(send(s, bytes.data(), static_cast<int>(bytes.size()), 0), static_cast<int>(bytes.size()));
   closesocket(s);
 }
 
@@ -165,7 +165,7 @@ TEST(AccountRelay, ATricklingPeerCannotHoldTheLineReaderPastItsTimeOut) {
         auto* t = static_cast<Trickle*>(argument);
         // A line's worth of bytes takes over 12 s, far past the reader's 300 ms.
         for (int i = 0; i < 300 && !t->stop->load(); ++i) {
-          send(t->peer, "x", 1, 0);
+          (void)send(t->peer, "x", 1, 0);  // the reader may have hung up: its timeout is the test
           Sleep(100);
         }
         return 0;

@@ -32,9 +32,9 @@ class AccountLibraryTest : public LoginDialogTest {
 TEST_F(AccountLibraryTest, ThePasswordIsNeitherShownNorSaved) {
   AccountServer account("");
   WriteServer(account);
-  WritePrivateProfileStringA("Server", "UserName", "trader", kUserIni);
-  WritePrivateProfileStringA("Server", "Password", "pw", kUserIni);
-  WritePrivateProfileStringA("Server", "Version", "1", kUserIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "trader", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Password", "pw", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Version", "1", kUserIni));
   FakeLogin login;
   login.answers = {0};
   TClientRight dialog(nullptr, 0, login.Steps());
@@ -161,8 +161,8 @@ TEST_F(AccountLibraryTest, ThePasswordChangeGoesThroughTheLibraryAndReportsItsRe
     SetSessionCredentials(c.user, "secret");
     AccountServer account("");
     WriteServers({{"甲", "127.0.0.1", "127.0.0.1", account.port()}});
-    WritePrivateProfileStringA("Server", "LoginServer", "127.0.0.1", ".\\SERVER.INI");
-    WritePrivateProfileStringA("Server", "LoginPort", std::to_string(account.port()).c_str(), ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "LoginServer", "127.0.0.1", ".\\SERVER.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "LoginPort", std::to_string(account.port()).c_str(), ".\\SERVER.INI"));
     DialogScript script({[&] {
       auto* dialog = Top<TChangeDiag>();
       ASSERT_NE(dialog, nullptr);

@@ -25,8 +25,8 @@ class LoginServerTest : public LoginDialogTest {
     ASSERT_TRUE(server.Start(0));
     kxtest::WriteBytes(".\\version.txt", "100", 3);
     WriteServers({{"本地", "127.0.0.1"}});
-    WritePrivateProfileStringA("Server", "NOJH", "1", ".\\SERVER.INI");
-    WritePrivateProfileStringA("Server", "Port1", std::to_string(server.port()).c_str(), ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "NOJH", "1", ".\\SERVER.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port1", std::to_string(server.port()).c_str(), ".\\SERVER.INI"));
   }
   void TearDown() override {
     delete gRealDataClnt;
@@ -122,7 +122,7 @@ TEST_F(LoginServerTest, EveryLoginFailureBoxIsShownOverTheDialog) {
     testserver::LoginService otherService(options);
     otherService.Install(other);
     ASSERT_TRUE(other.Start(0));
-    WritePrivateProfileStringA("Server", "Port1", std::to_string(other.port()).c_str(), ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port1", std::to_string(other.port()).c_str(), ".\\SERVER.INI"));
     boxes.clear();
     LogIn(c.password);
     other.Stop();

@@ -73,7 +73,7 @@ TEST_F(LoginDialogTest, UnreachableServersAreTriedInTurnThenTheCachedRecord) {
   for (const auto& c : cases) {
     boxes.clear();
     WriteServers(kThree, 1);
-    WritePrivateProfileStringA("Server", "NOJH", c.mode, ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "NOJH", c.mode, ".\\SERVER.INI"));
     FakeLogin login;
     TClientRight dialog(nullptr, 0, login.Steps());
     DialogScript script({[&] { ClickOn(dialog.Button1); }, [] {}, [] {}, [] {}, [] {}, [] {},
@@ -228,9 +228,9 @@ TEST_F(LoginDialogTest, ProxyControlsFollowTheProxyTheTypeAndAuthentication) {
 
 TEST_F(LoginDialogTest, SavedProxySettingsOpenTheConfigurationAndAreWrittenBackAtLogin) {
   WriteServers(kThree);
-  WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni);
-  WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
-  WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "Version", "1", kUserIni));
   FakeLogin login;
   login.answers = {4};
   TClientRight dialog(nullptr, 0, login.Steps());
@@ -271,8 +271,8 @@ TEST_F(LoginDialogTest, TypedPortsAreTakenWholeOrRefused) {
     EXPECT_EQ(BoxTexts(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.typed;
   }
   WriteServers(kThree);
-  WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni);
-  WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "UseProxy", "2", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni));
   for (const auto& c : cases) {
     boxes.clear();
     FakeLogin login;
@@ -298,7 +298,7 @@ TEST_F(LoginDialogTest, AListedPortOutsideItsRangeIsRefusedAndKeptAsWritten) {
   for (const auto& c : cases) {
     boxes.clear();
     WriteServers(kThree, 0);
-    WritePrivateProfileStringA("RIGHT", c.key, c.value, ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", c.key, c.value, ".\\SERVER.INI"));
     FakeLogin login;
     TClientRight dialog(nullptr, 0, login.Steps());
     DialogScript script({[&] { ClickOn(dialog.Button1); },  // the first is unreachable: on to the second
@@ -402,9 +402,9 @@ TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
 // and outlive the login's write-back.
 TEST_F(LoginDialogTest, ServersAfterAnEmptySlotAreListedAndKept) {
   WriteServers({{"甲", "10.0.0.1"}, {"乙", "10.0.0.2"}, {"", "10.0.0.9"}, {"无地址", ""}}, 0);
-  WritePrivateProfileStringA("RIGHT", "company6", "丁", ".\\SERVER.INI");
-  WritePrivateProfileStringA("RIGHT", "svraddr6", "10.0.0.4", ".\\SERVER.INI");
-  WritePrivateProfileStringA("RIGHT", "svrport6", "7100", ".\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", "company6", "丁", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", "svraddr6", "10.0.0.4", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", "svrport6", "7100", ".\\SERVER.INI"));
   for (int run = 0; run < 2; ++run) {
     FakeLogin login;
     login.answers = {4};
@@ -513,10 +513,10 @@ TEST_F(LoginDialogTest, EnterInTheAccountEditsMovesOnInsteadOfLoggingIn) {
 
 TEST_F(LoginDialogTest, UserSettingsMoveOutOfTheProgramFolderOnce) {
   WriteServers(kThree);
-  WritePrivateProfileStringA("Server", "Version", "1", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "UserName", "old", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Password", "pw", ".\\SERVER.INI");
-  WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", ".\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Version", "1", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "old", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Password", "pw", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", ".\\SERVER.INI"));
   FakeLogin login;
   TClientRight dialog(nullptr, 0, login.Steps());
   EXPECT_EQ(Ini("Server", "UserName", kUserIni), "old");
@@ -538,10 +538,10 @@ TEST_F(LoginDialogTest, ASavedAccountWithBlanksOrQuotesAroundItComesBackAsTyped)
   } cases[] = {{" trader", "pass "}, {"'q'", "\"secret\""}, {"\"", "' a '"}};
   for (const auto& c : cases) {
     WriteServers(kThree);
-    WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "Port", "1080", kUserIni);
-    WritePrivateProfileStringA("ProxyServer", "CertUser", "1", kUserIni);
+    EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "UseProxy", "1", kUserIni));
+    EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "Address", "10.1.1.1", kUserIni));
+    EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "Port", "1080", kUserIni));
+    EXPECT_TRUE(WritePrivateProfileStringA("ProxyServer", "CertUser", "1", kUserIni));
     FakeLogin login;
     login.answers = {0};
     TClientRight dialog(nullptr, 0, login.Steps());
@@ -572,10 +572,10 @@ TEST_F(LoginDialogTest, ASavedAccountWithBlanksOrQuotesAroundItComesBackAsTyped)
 // shows the account the user saved, never the program folder's blanked keys.
 TEST_F(LoginDialogTest, TheSavedAccountSurvivesEveryLaterDialog) {
   WriteServers(kThree);
-  WritePrivateProfileStringA("Server", "Version", "2", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "UserName", "trader", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Password", "secret", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "SavePass", "1", ".\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Version", "2", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "trader", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Password", "secret", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "SavePass", "1", ".\\SERVER.INI"));
   FakeLogin login;
   login.answers = {0};
   {
@@ -592,7 +592,7 @@ TEST_F(LoginDialogTest, TheSavedAccountSurvivesEveryLaterDialog) {
     const char* programVersion;
   } later[] = {{"re-login", nullptr}, {"program folder stamped again", "2"}, {"a newer program folder", "3"}};
   for (const auto& c : later) {
-    if (c.programVersion) WritePrivateProfileStringA("Server", "Version", c.programVersion, ".\\SERVER.INI");
+    if (c.programVersion) EXPECT_TRUE(WritePrivateProfileStringA("Server", "Version", c.programVersion, ".\\SERVER.INI"));
     TClientRight again(nullptr, 1, login.Steps());
     EXPECT_EQ(again.Edit1->Text(), "trader") << c.what;
     EXPECT_EQ(again.Edit2->Text(), "changed") << c.what;

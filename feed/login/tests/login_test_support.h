@@ -38,7 +38,7 @@ inline void WriteServers(const std::vector<ServerLine>& servers, int lastIndex =
   for (size_t i = 0; i < servers.size(); ++i) {
     auto put = [&](const char* pattern, const std::string& value) {
       std::snprintf(key, sizeof key, pattern, static_cast<int>(i));
-      WritePrivateProfileStringA("RIGHT", key, value.c_str(), ".\\SERVER.INI");
+      EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", key, value.c_str(), ".\\SERVER.INI"));
     };
     put("company%d", servers[i].company);
     put("svraddr%d", servers[i].address);
@@ -47,7 +47,7 @@ inline void WriteServers(const std::vector<ServerLine>& servers, int lastIndex =
     put("GC%d", servers[i].relay);
     put("GCPort%d", std::to_string(servers[i].relayPort));
   }
-  WritePrivateProfileStringA("RIGHT", "lastindex", std::to_string(lastIndex).c_str(), ".\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("RIGHT", "lastindex", std::to_string(lastIndex).c_str(), ".\\SERVER.INI"));
 }
 
 inline std::string Ini(const char* section, const char* key, const char* file) {
@@ -209,7 +209,7 @@ class AccountServer {
       if (got <= 0 || server->line_.size() > 1000) break;
       server->line_.append(buffer, got);
     }
-    send(link, server->reply_.data(), static_cast<int>(server->reply_.size()), 0);
+    (void)send(link, server->reply_.data(), static_cast<int>(server->reply_.size()), 0);  // the client's read is what tests check
     closesocket(link);
     return 0;
   }

@@ -27,12 +27,12 @@ TEST_F(LoginDialogTest, PasswordChangeOnTheLoginServerByAWorker) {
   testserver::LoginService service(testserver::LoginOptions{});
   service.Install(server);
   ASSERT_TRUE(server.Start(0));
-  WritePrivateProfileStringA("Server", "NOJH", "0", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Address", "127.0.0.1", ".\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Port", std::to_string(server.port()).c_str(), ".\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "NOJH", "0", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Address", "127.0.0.1", ".\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port", std::to_string(server.port()).c_str(), ".\\SERVER.INI"));
   // Saved, as the request client reads the account from there.
-  WritePrivateProfileStringA("Server", "UserName", "trader", kUserIni);
-  WritePrivateProfileStringA("Server", "Password", "secret", kUserIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "trader", kUserIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Password", "secret", kUserIni));
   SetSessionCredentials("", "");  // the run logged in with the saved account
   TNormalClnt live;  // stands for the logged-in client
   gNormalClnt = &live;

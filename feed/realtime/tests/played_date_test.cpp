@@ -76,8 +76,8 @@ class PlayedDateTest : public kxtest::RealtimeTree {
     feed = std::make_unique<testserver::RealtimeFeed>(universe, options);
     openingsBefore = 0;
     ASSERT_TRUE(feed->Start(0));
-    WritePrivateProfileStringA("Server", "dsAddr", "127.0.0.1", kServerIni);
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(feed->port()).c_str(), kServerIni);
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "dsAddr", "127.0.0.1", kServerIni));
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port2", std::to_string(feed->port()).c_str(), kServerIni));
   }
   // The server dies: the program's link is lost.
   void KillServer() {

@@ -43,8 +43,8 @@ class RealDataClntTest : public kxtest::RealtimeTree {
   void StartFeed(testserver::RealtimeOptions options = {}) {
     feed = std::make_unique<RealtimeFeed>(universe, options);
     ASSERT_TRUE(feed->Start(0));
-    WritePrivateProfileStringA("Server", "dsAddr", "127.0.0.1", kServerIni);
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(feed->port()).c_str(), kServerIni);
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "dsAddr", "127.0.0.1", kServerIni));
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port2", std::to_string(feed->port()).c_str(), kServerIni));
   }
   void Connect() {
     ASSERT_EQ(client->ConnectAndLogin(), 1);
@@ -150,7 +150,7 @@ TEST_F(RealDataClntTest, SlowNetworkAsksForTheNoticeAtMostEvery45Minutes) {
   char settings[MAX_PATH];
   UserFilePath("SETTING.INI", settings, sizeof settings);
   const std::string declined = std::to_string(today.wYear * 10000 + today.wMonth * 100 + today.wDay);
-  WritePrivateProfileStringA("PARAMETER", "Networkblocked", declined.c_str(), settings);
+  EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "Networkblocked", declined.c_str(), settings));
   kxtest::gTestTick += kSlowNoticeIntervalMs;
   feed->SetSlow(true);
   ASSERT_TRUE(ClockReaches(604));
@@ -191,7 +191,7 @@ TEST_F(RealDataClntTest, ReconnectsAfterTheServerClosed) {
 TEST_F(RealDataClntTest, ReadsALongServerAddressAndFailsQuietly) {
   StartFeed();
   // 127.0.0.1 written in 25 characters.
-  WritePrivateProfileStringA("Server", "dsAddr", "0177.0000000000.0000000000.01", kServerIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "dsAddr", "0177.0000000000.0000000000.01", kServerIni));
   Connect();
   client.reset();
   feed->Stop();

@@ -87,7 +87,7 @@ class DataServerTree : public InstallationTree {
     for (size_t m = 0; m < universe_.markets().size(); ++m) {
       const testserver::Market& market = universe_.markets()[m];
       const std::string folder = "..\\data\\" + market.directory;
-      CreateDirectoryA(folder.c_str(), nullptr);
+      (void)CreateDirectoryA(folder.c_str(), nullptr);  // may exist already
       const std::vector<uint8_t> names = universe_.NameTable(m);
       WriteBytes(folder + "\\nametbl." + market.extension, names.data(), names.size());
     }

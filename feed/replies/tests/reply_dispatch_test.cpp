@@ -44,7 +44,7 @@ TEST_F(ReplyDispatchTest, BarHistorySplitEveryWayWritesTheSameFileAndAnnouncesEa
   const Bytes records = BytesOf(bars);
   for (size_t first = 0; first <= bars.size(); ++first) {
     for (size_t second = first; second <= bars.size(); ++second) {
-      DeleteFileA(DayFile().c_str());
+      (void)DeleteFileA(DayFile().c_str());  // may be absent
       ClearNotices();
       const std::vector<std::pair<size_t, size_t>> parts = {{0, first}, {first, second}, {second, bars.size()}};
       for (size_t p = 0; p < parts.size(); ++p) {
@@ -158,8 +158,8 @@ TEST_F(ReplyDispatchTest, RepliesContinueAfterTheWholeRecordsOfATornFile) {
   const Bytes firstMinutes(minutes.begin(), minutes.begin() + 56);
   const Bytes blocks = Bytes(256, 'a'), freshBlock = Bytes(256, 'b');
   const Bytes weights = Bytes(36, 1) + Bytes(36, 2), freshWeight = Bytes(36, 0xA0);
-  CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
-  CreateDirectoryA("..\\data\\SHFE\\weight", nullptr);
+  (void)CreateDirectoryA("..\\data\\SHFE\\base", nullptr);  // may exist already
+  (void)CreateDirectoryA("..\\data\\SHFE\\weight", nullptr);  // may exist already
   const std::vector<Case> cases = {
       {"ticks", 20, PathOf(kMetals, CacheFile::kTicks, "A1"), ticks + Bytes(7, 0xEE), series + freshTick,
        ticks + freshTick},
@@ -295,7 +295,7 @@ TEST_F(ReplyDispatchTest, MalformedRepliesAreRefusedWithoutHarm) {
 }
 
 TEST_F(ReplyDispatchTest, NoteTextsStayInTheNotesFolder) {
-  CreateDirectoryA("..\\data\\notes", nullptr);
+  (void)CreateDirectoryA("..\\data\\notes", nullptr);  // may exist already
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"good.txt", "..\\data\\notes\\good.txt"}, {"..\\up.txt", "..\\data\\up.txt"},
       {"a\\b.txt", "..\\data\\notes\\a\\b.txt"}, {"a/b.txt", "..\\data\\notes\\a\\b.txt"},
@@ -345,7 +345,7 @@ TEST_F(ReplyDispatchTest, RepliesWhoseCodesCouldLeaveTheCacheAreDroppedWithATrac
     ASSERT_EQ(Dispatch(c.type, c.body), 0) << c.name;
     EXPECT_EQ(ReadBytes(c.victim), "kept") << c.name;
     EXPECT_EQ(traced.size(), 1u) << c.name;
-    DeleteFileA(c.victim.c_str());
+    (void)DeleteFileA(c.victim.c_str());  // may be absent
   }
 }
 
@@ -359,7 +359,7 @@ TEST_F(ReplyDispatchTest, ReplacingRepliesTruncateAndKeepEveryByte) {
   EXPECT_EQ(ReadBytes("..\\data\\info\\00000042.txt"), "hello");
 
   // An F10 text replaces a longer one.
-  CreateDirectoryA("..\\data\\SHFE\\base", nullptr);
+  (void)CreateDirectoryA("..\\data\\SHFE\\base", nullptr);  // may exist already
   WriteBytes("..\\data\\SHFE\\base\\A1.Txt", "a much longer old text", 22);
   ASSERT_EQ(Dispatch(21, Bytes{kMetals} + U32(0) + Field("A1", 8) + Field("new", 3)), 0);
   EXPECT_EQ(ReadBytes("..\\data\\SHFE\\base\\A1.Txt"), "new");
@@ -395,7 +395,7 @@ TEST_F(ReplyDispatchTest, RankingFilesGetFreshNumbersForTheAskingView) {
     GetTempPathA(sizeof temp, temp);
     snprintf(path, sizeof path, "%s%d.tmp", temp, entry.second);
     EXPECT_EQ(ReadBytes(path), "ranked");
-    DeleteFileA(path);
+    (void)DeleteFileA(path);  // may be absent
   }
 }
 
@@ -413,8 +413,8 @@ TEST_F(ReplyDispatchTest, RankingsArriveInAFileOfThisProcessAlone) {
   snprintf(answer, sizeof answer, "%s%d.tmp", temp, number);
   EXPECT_EQ(ReadBytes(answer), "ranked");
   EXPECT_EQ(ReadBytes(shared), "another copy's");
-  DeleteFileA(answer);
-  DeleteFileA(shared);
+  (void)DeleteFileA(answer);  // may be absent
+  (void)DeleteFileA(shared);  // may be absent
 }
 
 TEST_F(ReplyDispatchTest, RankingOnAFieldOutsideTheSortTableIsRefusedLocally) {
@@ -558,7 +558,7 @@ TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
   ASSERT_EQ(Dispatch(12, Bytes{8, kMetals} + Field("A1", 8) + U32(0) + BytesOf(fresh)), 0);
   const Bytes kept = BytesOf(stored);
   EXPECT_EQ(ReadBytes(path), std::string(kept.begin(), kept.end()));
-  RemoveDirectoryA((path + ".new").c_str());
+  (void)RemoveDirectoryA((path + ".new").c_str());  // may be absent
 }
 
 }  // namespace

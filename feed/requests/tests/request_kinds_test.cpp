@@ -117,8 +117,8 @@ TEST_F(RequestBodyTest, KeyListsCarryTheirKeysInFixedSlots) {
 }
 
 TEST_F(RequestBodyTest, PasswordChangePresentsTheTypedAccountElseTheSavedOne) {
-  WritePrivateProfileStringA("Server", "UserName", "saved", "..\\cfg\\user\\SERVER.INI");
-  WritePrivateProfileStringA("Server", "Password", "stored", "..\\cfg\\user\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "saved", "..\\cfg\\user\\SERVER.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "Password", "stored", "..\\cfg\\user\\SERVER.INI"));
   REQINFO r = Request(kReqPasswordChange, 0, 0, "", 0, 0);
   memcpy(r.Code, "newpassword!", kReqCodeSize);  // 12 bytes: the last is never sent
   BYTE body[kMaxRequestBody];

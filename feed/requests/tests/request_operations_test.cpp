@@ -161,7 +161,7 @@ TEST_F(RequestOperationsTest, TicksAreAskedInFullWhenStaleAndContinuedOnlyOnATra
 }
 
 TEST_F(RequestOperationsTest, BaseIndexServesShortSectionsLocallyAndSizesLongOnes) {
-  CreateDirectoryA("..\\data\\CZCE\\base", nullptr);
+  (void)CreateDirectoryA("..\\data\\CZCE\\base", nullptr);  // may exist already
   const std::string block(512, 'b');
   auto ask = [&](int section) {
     sent.clear();
@@ -179,7 +179,7 @@ TEST_F(RequestOperationsTest, BaseIndexServesShortSectionsLocallyAndSizesLongOne
 }
 
 TEST_F(RequestOperationsTest, WeightsAreAskedAgainOnlyForAnotherTradingDay) {
-  CreateDirectoryA("..\\data\\CZCE\\weight", nullptr);
+  (void)CreateDirectoryA("..\\data\\CZCE\\weight", nullptr);  // may exist already
   const char path[] = "..\\data\\CZCE\\weight\\A1.wgt";
   auto ask = [&] {
     sent.clear();

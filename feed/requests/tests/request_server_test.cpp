@@ -146,14 +146,14 @@ TEST_F(RequestServerTest, RankingAnswersReachTheAskingView) {
     snprintf(path, sizeof path, "%s%d.tmp", temp, numbers[i]);
     const size_t records = instruments + (i == 3 ? 1 : 0);
     EXPECT_EQ(ReadBytes(path).size(), records * recordSizes[i]) << i;
-    DeleteFileA(path);
+    (void)DeleteFileA(path);  // may be absent
   }
 }
 
 TEST_F(RequestServerTest, PasswordChangeOnTheLiveLinkPresentsTheTypedAccount) {
   ASSERT_EQ(client_.RearmSelect(), 1);
   // Saving was not chosen: the settings hold the user name alone.
-  WritePrivateProfileStringA("Server", "UserName", "trader", "..\\cfg\\user\\SERVER.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "UserName", "trader", "..\\cfg\\user\\SERVER.INI"));
   SetSessionCredentials("trader", "secret");
   char fresh[kPasswordFieldSize] = "fresh";
   RequestPasswordChange(fresh);

@@ -228,9 +228,9 @@ void WriteBitmap(const char* path, int w, int h, Colour colour, int cutBytes = 0
   BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   const int file = FileOpen(path, "wb");
   ASSERT_GE(file, 0) << path;
-  FileWrite(file, &head, sizeof head, 1);
-  FileWrite(file, &info, sizeof info, 1);
-  FileWrite(file, data.data(), static_cast<int>(data.size()) - cutBytes, 1);
+  EXPECT_TRUE(FileWrite(file, &head, sizeof head, 1));
+  EXPECT_TRUE(FileWrite(file, &info, sizeof info, 1));
+  EXPECT_TRUE(FileWrite(file, data.data(), static_cast<int>(data.size()) - cutBytes, 1));
   FileClose(file);
 }
 
@@ -271,7 +271,7 @@ TEST_F(PicturePaint, UnsafeNamesAndBrokenFilesDrawNothing) {
   WriteBitmap("..\\cfg\\outside.bmp", 4, 2, [](int, int) { return kLime; });
   WriteBitmap("..\\cfg\\Bmp\\cut.bmp", 40, 40, [](int, int) { return kLime; }, 600);
   const int file = FileOpen("..\\cfg\\Bmp\\junk.bmp", "wb");
-  FileWrite(file, "BM not a picture", 16, 1);
+  EXPECT_EQ(FileWrite(file, "BM not a picture", 16, 1), 16);
   FileClose(file);
   for (const char* formula : {"DRAWBMP(1,50,'..\\OUTSIDE');", "DRAWBMP(1,50,'../OUTSIDE.BMP');",
                               "DRAWBMP(1,50,'C:OUTSIDE');", "DRAWBMP(1,50,'CUT');", "DRAWBMP(1,50,'JUNK');",

@@ -155,9 +155,9 @@ class PaneFixture : public testing::Test {
         sizeof(BITMAPINFOHEADER), surface.GetWidth(), surface.GetHeight(), 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     const int file = FileOpen(path.c_str(), "wb");
     if (file < 0) return;
-    FileWrite(file, &head, sizeof head, 1);
-    FileWrite(file, &infoHeader, sizeof infoHeader, 1);
-    FileWrite(file, surface.GetBits(), surface.GetImageSize(), 1);
+    EXPECT_TRUE(FileWrite(file, &head, sizeof head, 1));
+    EXPECT_TRUE(FileWrite(file, &infoHeader, sizeof infoHeader, 1));
+    EXPECT_TRUE(FileWrite(file, surface.GetBits(), surface.GetImageSize(), 1));
     FileClose(file);
   }
 

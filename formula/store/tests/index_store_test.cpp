@@ -150,8 +150,8 @@ TEST_F(IndexStore, ACutUserStoreIsReportedAtLoadKeepsWhatCameBeforeAndSparesAnIn
       {CDesEnc::kHeaderSize - 4, {}, false},
   };
   for (const auto& c : cases) {
-    DeleteFileA("..\\user\\ztindexu.dat.bak");
-    DeleteFileA("..\\user\\ztindexu.dat.bak2");
+    (void)DeleteFileA("..\\user\\ztindexu.dat.bak");  // may be absent
+    (void)DeleteFileA("..\\user\\ztindexu.dat.bak2");  // may be absent
     if (c.intactBackup) ASSERT_TRUE(ReplaceFileContents("..\\user\\ztindexu.dat.bak", whole.data(), whole.size()));
     const std::vector<BYTE> cut(whole.begin(), whole.begin() + static_cast<long>(c.keptBytes));
     ASSERT_TRUE(ReplaceFileContents(kUserPath, cut.data(), cut.size()));
@@ -208,7 +208,7 @@ TEST_F(IndexStore, AZeroFilledBlockAnywhereIsReportedOrChangesNothing) {
     std::vector<BYTE> damaged = whole;
     std::fill(damaged.begin() + static_cast<long>(block * 8), damaged.begin() + static_cast<long>(block * 8 + 8), 0);
     ASSERT_TRUE(ReplaceFileContents(kUserPath, damaged.data(), damaged.size()));
-    DeleteFileA(backupPath);
+    (void)DeleteFileA(backupPath);  // may be absent
     boxes.clear();
     CZtIndexManager store;
     store.Load();
@@ -337,7 +337,7 @@ TEST_F(IndexStore, MissingSystemStoreLeavesTheUserStoreUnreadButSafe) {
   CZtIndex target;
   EXPECT_EQ(manager.GetIndex("Mine", target), 0);
   EXPECT_STREQ(target.ErrorMessage(), store_msg::kIndexUndefined);
-  manager.Save();
+  EXPECT_EQ(manager.Save(), 1);
   EXPECT_EQ(ReadPlain("..\\user\\ztindexu.dat.bak"), original);
 }
 

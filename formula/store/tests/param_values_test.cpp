@@ -128,7 +128,7 @@ TEST_F(ParamValues, AFileOfAnotherVersionIsSetAsideWithAWordKeepingOlderBackups)
   for (const auto& c : cases) {
     for (int n = 1; n <= 9; ++n) {
       const std::string name = std::string(kParamPath) + ".bak" + (n > 1 ? std::to_string(n) : "");
-      DeleteFileA(name.c_str());
+      (void)DeleteFileA(name.c_str());  // may be absent
       if (n <= static_cast<int>(c.older.size())) {
         ASSERT_TRUE(ReplaceFileContents(name.c_str(), c.older[n - 1].data(), c.older[n - 1].size()));
       }

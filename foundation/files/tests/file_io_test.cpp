@@ -21,7 +21,7 @@ void WriteAll(const char* path, const std::string& bytes) {
   const int file = FileOpen(path, "wb");
   ASSERT_NE(file, -1) << path;
   ASSERT_EQ(FileWrite(file, bytes.data(), 1, static_cast<int>(bytes.size())), static_cast<int>(bytes.size()));
-  FileTruncate(file, static_cast<LONG>(bytes.size()));
+  ASSERT_EQ(FileTruncate(file, static_cast<LONG>(bytes.size())), static_cast<LONG>(bytes.size()));
   FileClose(file);
 }
 

@@ -113,7 +113,7 @@ TEST_F(DayFilesTest, MinuteFileHeaderAndShortFiles) {
   EXPECT_EQ(ReadMinuteFile(kGrains, records, 0, n, header), 1);
   EXPECT_EQ(n, 5);
   EXPECT_EQ(header.prevClose, 1u);
-  DeleteFileA(path.c_str());
+  (void)DeleteFileA(path.c_str());  // may be absent
   EXPECT_EQ(ReadMinuteFile(kGrains, records, 0, n, header), 0);
 }
 

@@ -78,7 +78,7 @@ TEST_F(KLineBuildTest, TodayMinOnlyLeavesShortPeriodsWithoutHistory) {
   WriteBars(CacheFile::kHourBars, hours);
   WriteMinutes(32);
   char path[MAX_PATH];
-  WritePrivateProfileStringA("UI", "TodayMinOnly", "1", UserFilePath("defui.ini", path, sizeof path));
+  EXPECT_TRUE(WritePrivateProfileStringA("UI", "TodayMinOnly", "1", UserFilePath("defui.ini", path, sizeof path)));
   struct Case {
     DWORD n;
     int history, count;

@@ -68,7 +68,7 @@ class CacheTree : public InstallationTree {
       WriteNameTable(m, {{"A1", "a", 0}, {"B2", "b", 0}, {"C3", "c", 0}});
       const std::string folder = std::string("..\\data\\") + m.directory;
       for (const char* sub : {"tick", "trend", "min1", "min", "hour", "day"}) {
-        CreateDirectoryA((folder + "\\" + sub).c_str(), nullptr);
+        (void)CreateDirectoryA((folder + "\\" + sub).c_str(), nullptr);  // may exist already
       }
     }
     ASSERT_EQ(LoadMarkets(true, nullptr), 1);

@@ -82,7 +82,7 @@ inline void WriteBytes(const std::string& path, const void* bytes, size_t size) 
   if (size) {
     ASSERT_EQ(FileWrite(file, bytes, 1, static_cast<int>(size)), static_cast<int>(size));
   }
-  FileTruncate(file, static_cast<LONG>(size));
+  ASSERT_EQ(FileTruncate(file, static_cast<LONG>(size)), static_cast<LONG>(size));
   FileClose(file);
 }
 
@@ -112,7 +112,7 @@ inline std::string MarketFile(const MKINFO& market, const char* stem) {
 }
 
 inline void WriteNameTable(const MKINFO& market, const std::vector<Instrument>& instruments) {
-  CreateDirectoryA(("..\\data\\" + std::string(market.directory)).c_str(), nullptr);
+  (void)CreateDirectoryA(("..\\data\\" + std::string(market.directory)).c_str(), nullptr);  // may exist already
   std::vector<STKNAME> records(instruments.size());
   for (size_t i = 0; i < instruments.size(); ++i) {
     STKNAME& r = records[i];
@@ -158,7 +158,7 @@ class InstallationTree : public ::testing::Test {
     savedDataHome_ = data ? data : "";
     hadDataHome_ = data != nullptr;
     setenv("XDG_DATA_HOME", (temp_.path() + "/share").c_str(), 1);
-    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) CreateDirectoryA(folder, nullptr);
+    for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) ASSERT_TRUE(CreateDirectoryA(folder, nullptr));
     ASSERT_TRUE(SetCurrentDirectoryA("bin"));
     strcpy(gUserDir, "..\\cfg\\user\\");
     memset(&gTimeZones, 0, sizeof gTimeZones);

@@ -84,7 +84,8 @@ TEST(ReplaceFileTest, AKilledInstallLeavesTheOldFileOrTheNewOne) {
   Put("MKINFO.CFG", older, 2001);
   int torn = 0;
   ASSERT_TRUE(platform::KillRepeatedly(
-      24, [](int step) { ReplaceFileWithCopyOf(step % 2 ? "older.tmp" : "newer.tmp", "MKINFO.CFG"); },
+      // Killed part-way: what the file holds after is the check.
+      24, [](int step) { (void)ReplaceFileWithCopyOf(step % 2 ? "older.tmp" : "newer.tmp", "MKINFO.CFG"); },
       [&](int, int) {
         const std::string now = Contents("MKINFO.CFG");
         const WORD year = YearWritten("MKINFO.CFG");

@@ -73,7 +73,7 @@ TEST_F(MarketLoadTest, DescriptionCountComesFromWholeRecordsUpTo48) {
     ASSERT_EQ(LoadMarketDescriptions(), 1);
     EXPECT_EQ(gMarketCount, c.expected) << c.records << " records";
   }
-  DeleteFileA("..\\cfg\\mkinfo.cfg");
+  (void)DeleteFileA("..\\cfg\\mkinfo.cfg");  // may be absent
   EXPECT_EQ(LoadMarketDescriptions(), 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(MarketLoadTest, LoadReportsEachMarketThenDone) {
 
 TEST_F(MarketLoadTest, OfflineWithoutNameTableFailsAndKeepsTheQuoteFile) {
   const std::vector<MKINFO> markets = WriteFuturesMarkets();
-  DeleteFileA(MarketFile(markets[1], "nametbl").c_str());
+  (void)DeleteFileA(MarketFile(markets[1], "nametbl").c_str());  // may be absent
   const std::string quotes(3 * kStkRealSize, '\x11');
   WriteBytes(MarketFile(markets[1], "real"), quotes.data(), quotes.size());
   {

@@ -35,7 +35,7 @@ class TimeZonesTest : public kxtest::InstallationTree {
   }
 
   static void SetZoneSetting(const char* value) {
-    WritePrivateProfileStringA("Parameter", "TimeZone", value, "..\\cfg\\user\\SETTING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "TimeZone", value, "..\\cfg\\user\\SETTING.INI"));
   }
   static int ZoneSetting() {
     return static_cast<int>(GetPrivateProfileIntA("Parameter", "TimeZone", -1, "..\\cfg\\user\\SETTING.INI"));

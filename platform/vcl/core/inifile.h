@@ -19,9 +19,9 @@ class TIniFile : public TObject {
   int ReadInteger(const AnsiString& section, const AnsiString& ident, int defaultValue) const;
   // A number: non-zero is true.
   bool ReadBool(const AnsiString& section, const AnsiString& ident, bool defaultValue) const;
-  bool WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
-  bool WriteInteger(const AnsiString& section, const AnsiString& ident, int value);
-  bool WriteBool(const AnsiString& section, const AnsiString& ident, bool value);
+  [[nodiscard]] bool WriteString(const AnsiString& section, const AnsiString& ident, const AnsiString& value);
+  [[nodiscard]] bool WriteInteger(const AnsiString& section, const AnsiString& ident, int value);
+  [[nodiscard]] bool WriteBool(const AnsiString& section, const AnsiString& ident, bool value);
 
   // Key names of the section, section names, and "key=value" lines.
   void ReadSection(const AnsiString& section, TStrings* strings) const;
@@ -47,7 +47,7 @@ class TMemIniFile : public TObject {
   bool WriteInteger(const AnsiString& section, const AnsiString& ident, int value);
   // False when the file could not be written (it stays as it was); the
   // writes are then still held.
-  bool UpdateFile();
+  [[nodiscard]] bool UpdateFile();
 
   const AnsiString FileName;
 

@@ -51,7 +51,7 @@ class TStrings : public TPersistent {
 
   // False when the file cannot be opened; bytes are kept as they are (GBK).
   bool LoadFromFile(const AnsiString& fileName);
-  bool SaveToFile(const AnsiString& fileName) const;
+  [[nodiscard]] bool SaveToFile(const AnsiString& fileName) const;
   // Takes bytes held in memory as LoadFromFile takes a file's.
   void LoadFromBytes(const AnsiString& bytes) { LoadText(bytes); }
 

@@ -32,7 +32,7 @@ class TBitmap : public TGraphic {
 
   // .bmp files.
   bool LoadFromFile(const AnsiString& fileName) override;
-  bool SaveToFile(const AnsiString& fileName) override;
+  [[nodiscard]] bool SaveToFile(const AnsiString& fileName) override;
   void Draw(TCanvas* canvas, const TRect& r) override;
 
   TCanvas* Canvas();

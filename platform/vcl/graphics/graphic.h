@@ -12,7 +12,7 @@ class TGraphic : public TPersistent {
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual bool LoadFromFile(const AnsiString& fileName) = 0;
-  virtual bool SaveToFile(const AnsiString& fileName) = 0;
+  [[nodiscard]] virtual bool SaveToFile(const AnsiString& fileName) = 0;
   // Scaled into r.
   virtual void Draw(TCanvas* canvas, const TRect& r) = 0;
 

@@ -8,7 +8,7 @@ class TJPEGImage : public TBitmapGraphic {
  public:
   void Assign(TPersistent* source) override;
   bool LoadFromFile(const AnsiString& fileName) override;
-  bool SaveToFile(const AnsiString& fileName) override;
+  [[nodiscard]] bool SaveToFile(const AnsiString& fileName) override;
 
   // Decodes JPEG bytes.
   bool LoadFromBytes(const BYTE* data, size_t size);

@@ -11,7 +11,7 @@ class TIcon : public TBitmapGraphic {
   void Assign(TPersistent* source) override;
   bool LoadFromFile(const AnsiString& fileName) override;
   // Saved as a bitmap.
-  bool SaveToFile(const AnsiString& fileName) override { return bitmap_.SaveToFile(fileName); }
+  [[nodiscard]] bool SaveToFile(const AnsiString& fileName) override { return bitmap_.SaveToFile(fileName); }
 };
 
 class TPicture : public TPersistent {
@@ -30,7 +30,7 @@ class TPicture : public TPersistent {
   int Height() const { return graphic_ ? graphic_->Height() : 0; }
 
   bool LoadFromFile(const AnsiString& fileName);
-  bool SaveToFile(const AnsiString& fileName);
+  [[nodiscard]] bool SaveToFile(const AnsiString& fileName);
 
   TNotifyEvent OnChange;
 

@@ -71,22 +71,22 @@ using LPOVERLAPPED = OVERLAPPED*;
 // handle closes; other flags and attributes are accepted and have no effect,
 // except FILE_ATTRIBUTE_READONLY on a file being created. Truncating a file that
 // has a mapped view fails with ERROR_USER_MAPPED_FILE.
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+[[nodiscard]] HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 // Reads until `toRead` bytes or the end of the file: at the end, TRUE with 0 bytes.
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped);
 // A short write (disk full) reports the bytes written and returns FALSE.
-BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
+[[nodiscard]] BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped);
 // Without `distanceHigh` the distance is a signed 32-bit value and the new
 // position must fit 32 bits. INVALID_SET_FILE_POINTER with a non-null
 // `distanceHigh` is only a failure when GetLastError() != ERROR_SUCCESS.
 DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
 // Fails with ERROR_USER_MAPPED_FILE when a mapped view reaches past the new end.
-BOOL SetEndOfFile(HANDLE file);
+[[nodiscard]] BOOL SetEndOfFile(HANDLE file);
 // INVALID_FILE_SIZE with GetLastError() == ERROR_SUCCESS is a real size.
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
-BOOL FlushFileBuffers(HANDLE file);
+[[nodiscard]] BOOL FlushFileBuffers(HANDLE file);
 // Exclusive locks. A range overlapping one already locked, through this handle or
 // another, fails with ERROR_LOCK_VIOLATION; UnlockFile takes exactly a range that
 // was locked (else ERROR_NOT_LOCKED). Closing the handle releases its locks.
@@ -98,10 +98,10 @@ BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILE
 BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
                  const FILETIME* lastWrite);
 
-BOOL DeleteFileA(LPCSTR fileName);
+[[nodiscard]] BOOL DeleteFileA(LPCSTR fileName);
 // Copies contents, permission bits and the last-write time. Copying a file onto
 // itself fails with ERROR_SHARING_VIOLATION and leaves it whole.
-BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
+[[nodiscard]] BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
@@ -110,13 +110,13 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists);
 // letter case of the same name is a rename. Crosses file systems for files.
 // With MOVEFILE_WRITE_THROUGH a rename returns once the folder holding the
 // new name is on disk, and fails when that sync fails (the rename stays).
-BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
-BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
+[[nodiscard]] BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
+[[nodiscard]] BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 
 // ERROR_ALREADY_EXISTS when the folder (or a file of that name) exists.
-BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);
+[[nodiscard]] BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);
 // ERROR_DIR_NOT_EMPTY when the folder holds anything.
-BOOL RemoveDirectoryA(LPCSTR pathName);
+[[nodiscard]] BOOL RemoveDirectoryA(LPCSTR pathName);
 // FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_READONLY (not writable by this user)
 // or FILE_ATTRIBUTE_NORMAL; INVALID_FILE_ATTRIBUTES when missing.
 DWORD GetFileAttributesA(LPCSTR fileName);

@@ -168,7 +168,7 @@ int bind(SOCKET s, const sockaddr* name, int nameLength);
 int listen(SOCKET s, int backlog);
 SOCKET accept(SOCKET s, sockaddr* address, int* addressLength);
 int connect(SOCKET s, const sockaddr* name, int nameLength);
-int send(SOCKET s, const char* buffer, int length, int flags);
+[[nodiscard]] int send(SOCKET s, const char* buffer, int length, int flags);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int shutdown(SOCKET s, int how);
 int ioctlsocket(SOCKET s, long command, ULONG* argument);

@@ -120,10 +120,10 @@ TEST_F(HotkeyEditor, AKeyFileThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(HotkeyEditor, MalformedFileEntriesGiveTheNearestKey) {
-  WritePrivateProfileStringA("HotKey", "h60", "ctrl + f4 x", "HotKey.ini");
-  WritePrivateProfileStringA("HotKey", "h58", "AB", "HotKey.ini");
-  WritePrivateProfileStringA("HotKey", "h61", "CTRL+", "HotKey.ini");
-  WritePrivateProfileStringA("HotKey", "h2", "\xB0\xA1 1 + enter", "HotKey.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h60", "ctrl + f4 x", "HotKey.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h58", "AB", "HotKey.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h61", "CTRL+", "HotKey.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("HotKey", "h2", "\xB0\xA1 1 + enter", "HotKey.ini"));
   LoadHotKeys();
   EXPECT_EQ(Key(60), "CTRL+F4");
   EXPECT_EQ(Key(58), "A");

@@ -13,7 +13,7 @@ using namespace shelltest;
 using AboutBoxesTest = DialogTest;
 
 TEST_F(AboutBoxesTest, UserInfoTexts) {
-  WritePrivateProfileStringA("Server", "dsAddr", "10.1.2.3", ".\\server.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("Server", "dsAddr", "10.1.2.3", ".\\server.ini"));
   const struct {
     const char* telephone;  // null: no USERSETTING.INI
     int connected;
@@ -27,11 +27,11 @@ TEST_F(AboutBoxesTest, UserInfoTexts) {
       {"plain", 0, 91231, {"Title", "Firm", "plain", "", "未登录", "－", "－"}, false},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kCfgUserSettingIni);
+    (void)DeleteFileA(kCfgUserSettingIni);  // may be absent
     if (c.telephone) {
-      WritePrivateProfileStringA("UserInfo", "name", "Title", kCfgUserSettingIni);
-      WritePrivateProfileStringA("UserInfo", "company", "Firm", kCfgUserSettingIni);
-      WritePrivateProfileStringA("UserInfo", "telephone", c.telephone, kCfgUserSettingIni);
+      EXPECT_TRUE(WritePrivateProfileStringA("UserInfo", "name", "Title", kCfgUserSettingIni));
+      EXPECT_TRUE(WritePrivateProfileStringA("UserInfo", "company", "Firm", kCfgUserSettingIni));
+      EXPECT_TRUE(WritePrivateProfileStringA("UserInfo", "telephone", c.telephone, kCfgUserSettingIni));
     }
     TAboutBox box(nullptr);
     box.connected = c.connected;

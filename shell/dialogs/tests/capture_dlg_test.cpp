@@ -85,7 +85,7 @@ class CaptureTest : public DialogTest {
 
 TEST_F(CaptureTest, SavesTheInsideOfTheFrameAsA24BitBitmap) {
   for (auto corners : {std::vector<int>{20, 130, 61, 152}, std::vector<int>{61, 152, 20, 130}}) {
-    DeleteFileA("shot.bmp");
+    (void)DeleteFileA("shot.bmp");  // may be absent
     requests.clear();
     replies = {{"shot", 2}};
     const std::string bytes = Capture(corners[0], corners[1], corners[2], corners[3]);
@@ -233,9 +233,9 @@ TEST_F(CaptureTest, TheTypePickedInTheSaveDialogIsTheTypeWritten) {
 // The save dialog starts in the desktop's pictures folder, then in the
 // folder the last picture went to.
 TEST_F(CaptureTest, PicturesAreProposedThePicturesFolderThenTheLastFolderUsed) {
-  CreateDirectoryA("..\\config", nullptr);
-  CreateDirectoryA("Bilder", nullptr);
-  CreateDirectoryA("..\\shots", nullptr);
+  (void)CreateDirectoryA("..\\config", nullptr);  // may exist already
+  (void)CreateDirectoryA("Bilder", nullptr);  // may exist already
+  (void)CreateDirectoryA("..\\shots", nullptr);  // may exist already
   kxtest::WriteBytes("..\\config\\user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", 32);
   replies = {{root() + "/shots/first", 2}, {"second", 2}};
   Capture(10, 110, 50, 150);

@@ -43,7 +43,7 @@ TEST_F(CycleOrderTest, OkNeedsTwoTickedPeriods) {
   } cases[] = {{{4, 9}, true}, {{0, 1, 2, 14}, true}, {{7}, false}, {{}, false}};
   for (const auto& c : cases) {
     SetUp();
-    DeleteFileA(kSettings);
+    (void)DeleteFileA(kSettings);  // may be absent
     BYTE codes[kPeriodCodes], shown[kPeriodCodes];
     std::memcpy(codes, gCycleCodes, sizeof codes);
     std::memcpy(shown, gCycleShown, sizeof shown);
@@ -83,7 +83,7 @@ TEST_F(CycleOrderTest, OkNeedsTwoTickedPeriods) {
 // A settings file that cannot be written (here a folder stands in its place)
 // is said so, and the dialog stays open for another try.
 TEST_F(CycleOrderTest, ASettingsFileThatCannotBeWrittenIsReported) {
-  DeleteFileA(kSettings);
+  (void)DeleteFileA(kSettings);  // may be absent
   ASSERT_TRUE(CreateDirectoryA(kSettings, nullptr));
   TCycleOrder dialog(nullptr);
   dialog.Show();
@@ -91,7 +91,7 @@ TEST_F(CycleOrderTest, ASettingsFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"设置文件无法写入，周期次序没有保存。  "});
   EXPECT_EQ(boxes[0].caption, "错误");
   EXPECT_EQ(dialog.ModalResult, mrNone);
-  RemoveDirectoryA(kSettings);
+  (void)RemoveDirectoryA(kSettings);  // may be absent
 }
 
 TEST_F(CycleOrderTest, MovesStopAtTheEnds) {

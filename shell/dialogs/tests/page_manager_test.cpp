@@ -103,7 +103,7 @@ TEST_F(PageManagerTest, MovesRowsButNotPastTheEnds) {
 
 TEST_F(PageManagerTest, ManagementWritesTheIndexOnlyAfterAChange) {
   for (bool move : {false, true}) {
-    DeleteFileA("..\\cfg\\user\\ztpage.idx");
+    (void)DeleteFileA("..\\cfg\\user\\ztpage.idx");  // may be absent
     gRebuiltWith = -2;
     RunScripted({[&] {
                   auto* dialog = logintest::Top<TPageMngr>();

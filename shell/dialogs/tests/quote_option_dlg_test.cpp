@@ -74,7 +74,7 @@ TEST_F(QuoteOptionTest, DefaultsListStoredItemsFirstThenTheRest) {
                  "涨跌", "昨收", "幅度", "开盘", "总手", "最高", "现手", "最低", "持仓", "仓差", "外盘", "内盘"}},
   };
   for (const auto& c : cases) {
-    WritePrivateProfileStringA("UI", "DetailItem", c.stored, kDefUi);
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "DetailItem", c.stored, kDefUi));
     RunDefaults([&](TQuoteOptionDlg& d) {
       EXPECT_EQ(d.Caption(), "修改默认属性（仅对新建窗口有效）");
       EXPECT_FALSE(d.XPCheckBox100->Visible());
@@ -119,8 +119,8 @@ TEST_F(QuoteOptionTest, IndicatorTextsAreCheckedBeforeAnythingIsWritten) {
       {"K,MA", "VOL,K", "K 不是副图指标。  "},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kDefUi);
-    DeleteFileA(kSetting);
+    (void)DeleteFileA(kDefUi);  // may be absent
+    (void)DeleteFileA(kSetting);  // may be absent
     boxes.clear();
     TQuoteOptionDlg dialog(nullptr);
     dialog.Show();
@@ -174,10 +174,10 @@ TEST_F(QuoteOptionTest, OkWithoutChangesWritesTheSameValues) {
        {{"KLineMode", "1"}, {"AntiAlias", "0"}, {"ZoomLevel", "28"}}},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kDefUi);
-    DeleteFileA(kSetting);
-    for (const auto& [key, value] : c.ui) WritePrivateProfileStringA("UI", key, value, kDefUi);
-    for (const auto& [key, value] : c.parameter) WritePrivateProfileStringA("Parameter", key, value, kSetting);
+    (void)DeleteFileA(kDefUi);  // may be absent
+    (void)DeleteFileA(kSetting);  // may be absent
+    for (const auto& [key, value] : c.ui) EXPECT_TRUE(WritePrivateProfileStringA("UI", key, value, kDefUi));
+    for (const auto& [key, value] : c.parameter) EXPECT_TRUE(WritePrivateProfileStringA("Parameter", key, value, kSetting));
     boxes.clear();
     RunDefaults([](TQuoteOptionDlg& d) { ClickOn(d.XPButton1); });
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{kNotice});
@@ -190,14 +190,14 @@ TEST_F(QuoteOptionTest, OkWithoutChangesWritesTheSameValues) {
 // file would be) are said so, in place of the notice of saved defaults, and
 // the dialog stays open.
 TEST_F(QuoteOptionTest, SettingsThatCannotBeWrittenAreReported) {
-  DeleteFileA(kDefUi);
+  (void)DeleteFileA(kDefUi);  // may be absent
   ASSERT_TRUE(CreateDirectoryA(kDefUi, nullptr));
   bool stayed = false;
   RunDefaults([&](TQuoteOptionDlg& d) {
     ClickOn(d.XPButton1);
     stayed = d.ModalResult == mrNone;
   });
-  RemoveDirectoryA(kDefUi);
+  (void)RemoveDirectoryA(kDefUi);  // may be absent
   EXPECT_TRUE(stayed);
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"设置文件无法写入，设置没有全部保存。  "});
   ASSERT_EQ(boxes.size(), 1u);
@@ -210,7 +210,7 @@ TEST_F(QuoteOptionTest, WheelChoiceSetsOneBitAndKeepsTheOthers) {
     const char* property;
   } cases[] = {{2, "258"}, {0, "2"}, {1, "130"}};  // 0x2 is not the dialog's
   for (const auto& c : cases) {
-    WritePrivateProfileStringA("UI", "Property", "130", kDefUi);
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "Property", "130", kDefUi));
     RunDefaults([&](TQuoteOptionDlg& d) {
       d.XPComboBox2->SetItemIndex(c.item);
       ClickOn(d.XPButton1);

@@ -64,7 +64,7 @@ class FrameServerTest : public InstallationTree {
                                        {"Server", "dsAddr", std::string("127.0.0.1")},
                                        {"Server", "Port1", p},
                                        {"Server", "Port2", std::to_string(realtime->port())}})
-      WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI");
+      EXPECT_TRUE(WritePrivateProfileStringA(section, key, value.c_str(), ".\\SERVER.INI"));
     InstallSystemStore();
   }
   // A new real-time feed pushing `quotesPerSecond` quotes, named in
@@ -79,7 +79,7 @@ class FrameServerTest : public InstallationTree {
     realtime->Stop();
     realtime = std::make_unique<testserver::RealtimeFeed>(login->universe(), options);
     ASSERT_TRUE(realtime->Start(0));
-    WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Server", "Port2", std::to_string(realtime->port()).c_str(), ".\\SERVER.INI"));
   }
   // The login dialog's action of most tests: the test account, then "联机".
   static void LogInAsTrader(TClientRight& dialog) {

@@ -35,8 +35,8 @@ class ProgramEntryTest : public kxtest::InstallationTree {
     return services;
   }
   static void WriteUpdateResult(const char* value) {
-    CreateDirectoryA(".\\update", nullptr);
-    WritePrivateProfileStringA("Update", "Result", value, ".\\update\\update.ini");
+    (void)CreateDirectoryA(".\\update", nullptr);  // may exist already
+    EXPECT_TRUE(WritePrivateProfileStringA("Update", "Result", value, ".\\update\\update.ini"));
   }
 
   std::string programPath;
@@ -61,7 +61,7 @@ TEST_F(ProgramEntryTest, AWaitingUpdateHandsOverOnlyWhenTheCopierIsThereAndStart
     if (c.copier) {
       kxtest::WriteBytes(".\\filecopy.exe", "x", 1);
     } else {
-      DeleteFileA(".\\filecopy.exe");
+      (void)DeleteFileA(".\\filecopy.exe");  // may be absent
     }
     copierStarts = c.starts;
     copierLines.clear();
@@ -117,7 +117,7 @@ TEST_F(ProgramEntryTest, TheTitleIsCutTo30BytesOnACharacterBoundary) {
       {"a一二三四五六七八九十一二三四五六", "a一二三四五六七八九十一二三四"},
   };
   for (const auto& c : cases) {
-    WritePrivateProfileStringA("AppTitle", "Title", c.title, "..\\cfg\\setting.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("AppTitle", "Title", c.title, "..\\cfg\\setting.ini"));
     char title[kAppTitleSize];
     ReadAppTitle(title);
     EXPECT_STREQ(title, c.shown);

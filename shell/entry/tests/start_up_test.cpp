@@ -79,10 +79,10 @@ class StartUpTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
-    WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI");
-    WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path);
-    WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI");
-    WritePrivateProfileStringA("Parameter", "NewsStrip", "http://127.0.0.1:9/", "..\\cfg\\Setting.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "SysBlocks", "上海期货 大连商品", "..\\CFG\\SETTING.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("Color0", "Name", "经典风格", UserFile(kUserSettingIni).path));
+    EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web1", "行情中心:http://127.0.0.1/", "..\\CFG\\SETTING.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "NewsStrip", "http://127.0.0.1:9/", "..\\cfg\\Setting.ini"));
   }
   // Creates the frame, answering the login dialog with `action`, then shows it.
   void Start(std::function<void(TClientRight&)> action) {
@@ -214,7 +214,7 @@ TEST_F(StartUpTest, OfflineBrowsingWarnsAndShowsThePageFromLocalData) {
   const auto& universe = login->universe().markets();
   for (size_t m = 0; m < universe.size(); ++m) {
     const std::string folder = "..\\data\\" + universe[m].directory;
-    CreateDirectoryA(folder.c_str(), nullptr);
+    (void)CreateDirectoryA(folder.c_str(), nullptr);  // may exist already
     const std::vector<uint8_t> names = login->universe().NameTable(m);
     kxtest::WriteBytes(folder + "\\nametbl." + universe[m].extension, names.data(), names.size());
   }

@@ -8,6 +8,7 @@
 #include "feed/link/realdata_clnt.h"
 #include "formula/dialogs/index_manager_dlg.h"
 #include "marketdata/custom_messages.h"
+#include "marketdata/not_saved_notice.h"
 #include "shell/page/index.h"
 #include "shell/dialogs/capture_dlg.h"
 #include "shell/dialogs/quote_option_dlg.h"
@@ -43,7 +44,8 @@ constexpr int kCaptureDelayMs = 500;
 constexpr int kBoardSpareWidth = 150;
 
 void WriteUserFlag(const char* key, bool on) {
-  WritePrivateProfileStringA("Parameter", key, on ? "1" : "0", UserFile(kUserSettingIni).path);
+  TellOnceIfNotSaved(WritePrivateProfileStringA("Parameter", key, on ? "1" : "0", UserFile(kUserSettingIni).path),
+                     kSettingNotSaved);
 }
 
 void Toggle(TMenuItem* item) { item->SetChecked(!item->Checked()); }

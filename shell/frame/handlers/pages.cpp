@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formula/language/gbk_cut.h"
+#include "marketdata/not_saved_notice.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
 #include "shell/menus/menu_bar.h"
@@ -116,7 +117,7 @@ void TMFrame::OpenPageClick(TMenuItem* item) {
   const std::string file = path ? path : "";
   ReplacePage(path ? kPageOpenFile : kPageDefault, path ? file.c_str() : nullptr);
   BuildPageMenu(tag);
-  WriteLastPage(path ? page_->PageFile().c_str() : kDefaultName);
+  TellOnceIfNotSaved(WriteLastPage(path ? page_->PageFile().c_str() : kDefaultName), kLastPageNotSaved);
 }
 
 void TMFrame::SavePageClick(bool as) {
@@ -127,7 +128,7 @@ void TMFrame::SavePageClick(bool as) {
   }
   const bool isDefault = IsDefaultPage(page_->PageFile().c_str()) ||
                          _stricmp(page_->PageFile().c_str(), kDefaultName) == 0;
-  page_->SavePage(as || isDefault ? kSavePageAs : kSavePage);
+  (void)page_->SavePage(as || isDefault ? kSavePageAs : kSavePage);  // tells the user of a failure itself
 }
 
 void TMFrame::StepPage(bool backward) {

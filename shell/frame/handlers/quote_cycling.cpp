@@ -58,6 +58,7 @@ QuoteCycling RunQuoteCyclingDialog(TComponent* owner, const QuoteCycling& state)
   }
   char value[16];
   std::snprintf(value, sizeof value, "%d", pageTime);
-  WritePrivateProfileStringA("Parameter", "PageTime", value, kProgramSettingIni);
+  if (!WritePrivateProfileStringA("Parameter", "PageTime", value, kProgramSettingIni))
+    ShellBox("设置文件无法写入，循环显示的时间只用于本次运行。  ", "错误", MB_OK | MB_ICONERROR);
   return {pageTime != 0, pageTime};
 }

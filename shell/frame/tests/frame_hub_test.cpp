@@ -232,7 +232,7 @@ TEST_F(FrameHubTest, ADisplayChangeOfThreeGivesKLineViewsTheZoomLevel) {
       {"30", 3, 30},
   };
   for (const Case& c : cases) {
-    WritePrivateProfileStringA("Parameter", "ZoomLevel", c.setting, UserFile(kUserSettingIni).path);
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "ZoomLevel", c.setting, UserFile(kUserSettingIni).path));
     SendMessageA(frame->Handle(), WM_DISPLAY_CHANGED, 0, c.change);
     EXPECT_EQ(view->zoom, c.zoom) << (c.setting ? c.setting : "none") << " " << c.change;
   }

@@ -263,7 +263,7 @@ TEST_F(FramePageKeepingTest, TheFrameComesBackAtItsPlaceAndSizeWithItsBoard) {
 }
 
 TEST_F(FramePageKeepingTest, FullScreenAndAHiddenStatusBarComeBackAsLeft) {
-  WritePrivateProfileStringA("Parameter", "StatusBar", "0", UserFile(kUserSettingIni).path);
+  EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "StatusBar", "0", UserFile(kUserSettingIni).path));
   Open();
   EXPECT_FALSE(frame->Panel7->Visible()) << "the status bar starts hidden";
   EXPECT_FALSE(frame->MenuItem("MenuItem103")->Checked());

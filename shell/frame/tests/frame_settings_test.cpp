@@ -72,9 +72,9 @@ TEST_F(FrameSettingsTest, AMarketSuffixCountsOnlyOnACharacterBoundary) {
 }
 
 TEST_F(FrameSettingsTest, WebItemsNeedAColonAndEndAtTheFirstEmptyValue) {
-  WritePrivateProfileStringA("WEB", "Web1", "行情:http://127.0.0.1/a", "..\\CFG\\SETTING.INI");
-  WritePrivateProfileStringA("WEB", "Web2", "no colon", "..\\CFG\\SETTING.INI");
-  WritePrivateProfileStringA("WEB", "Web4", "后:http://127.0.0.1/b", "..\\CFG\\SETTING.INI");
+  EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web1", "行情:http://127.0.0.1/a", "..\\CFG\\SETTING.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web2", "no colon", "..\\CFG\\SETTING.INI"));
+  EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web4", "后:http://127.0.0.1/b", "..\\CFG\\SETTING.INI"));
   const std::vector<WebItem> items = ReadWebItems();
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].caption, "行情");
@@ -140,8 +140,8 @@ TEST_F(FrameSettingsTest, RightsBitsRunFromTheTopBitOfEachByte) {
   EXPECT_TRUE(rights.HasNewsRight(128));
   EXPECT_FALSE(rights.HasNewsRight(0));
   EXPECT_FALSE(rights.HasNewsRight(129));
-  WritePrivateProfileStringA("NEWSTYPE", "ID105", "甲", "..\\CFG\\NewsType.ini");
-  WritePrivateProfileStringA("NEWSTYPE", "ID120", "乙", "..\\CFG\\NewsType.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID105", "甲", "..\\CFG\\NewsType.ini"));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID120", "乙", "..\\CFG\\NewsType.ini"));
   rights.LoadNewsTypes();
   EXPECT_EQ(rights.NewsType(0).id, 105u);
   EXPECT_EQ(rights.NewsType(1).id, 120u);

@@ -131,7 +131,7 @@ class FrameToolHandlersTest : public DialogTest {
 };
 
 TEST_F(FrameToolHandlersTest, AProgramThatCannotStartIsReported) {
-  WritePrivateProfileStringA("AppTitle", "Help", "..\\cfg\\help.chm", "..\\cfg\\setting.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("AppTitle", "Help", "..\\cfg\\help.chm", "..\\cfg\\setting.ini"));
   struct Case {
     const char* item;
     const char* text;
@@ -158,7 +158,7 @@ TEST_F(FrameToolHandlersTest, AProgramThatCannotStartIsReported) {
 }
 
 TEST_F(FrameToolHandlersTest, HelpWithoutAFileSaysSoAndAddressesReachTheOpener) {
-  WritePrivateProfileStringA("AppTitle", "Help", "", "..\\cfg\\setting.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("AppTitle", "Help", "", "..\\cfg\\setting.ini"));
   Click("MenuItem167");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "找不到帮助文件!");

@@ -74,7 +74,7 @@ class FrameWiringTest : public kxtest::InstallationTree {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::InstallSystemStore();
     LoadHotKeys();
-    WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "Caption", kBarCaption, "..\\CFG\\SETTING.INI"));
     kxtest::OpenConnectedFrame(frame, kBoundMs);
     EXPECT_TRUE(boxes.empty());
     timer = SetTimer(nullptr, 0, kStepMs, ActOnModal);

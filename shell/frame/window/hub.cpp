@@ -16,6 +16,7 @@
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
+#include "marketdata/not_saved_notice.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/commands/bring_up.h"
@@ -289,8 +290,9 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       }
       if (quoteBoard_->visible) {
         const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(quoteBoard_->blockId) : nullptr;
-        WritePrivateProfileStringA("Parameter", "QuoteBlock", block ? block->name : "",
-                                   UserFile(kUserSettingIni).path);
+        TellOnceIfNotSaved(WritePrivateProfileStringA("Parameter", "QuoteBlock", block ? block->name : "",
+                                                      UserFile(kUserSettingIni).path),
+                           "设置文件无法写入，报价板的板块没有保存。  ");
       }
       ResetClassQuotesOfMarket(0);
       ResetClassQuotesOfMarket(1);

@@ -74,14 +74,14 @@ bool gDialogChangesList = false;
 bool RecordConsignDialog(TComponent*) {
   ++gConsignDialogs;
   gModalDuringDialog = gInModal;
-  if (gDialogChangesList) WritePrivateProfileStringA("CONSIGN", "Name1", "新程序", kTradingIni);
+  if (gDialogChangesList) EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name1", "新程序", kTradingIni));
   return gDialogChangesList;
 }
 
 void WriteProgram(int number, const char* name, const char* path) {
   const std::string n = std::to_string(number);
-  WritePrivateProfileStringA("CONSIGN", ("Name" + n).c_str(), name, kTradingIni);
-  WritePrivateProfileStringA("CONSIGN", ("Exe" + n).c_str(), path, kTradingIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", ("Name" + n).c_str(), name, kTradingIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", ("Exe" + n).c_str(), path, kTradingIni));
 }
 
 class RuntimeMenus : public kxtest::InstallationTree {
@@ -90,13 +90,13 @@ class RuntimeMenus : public kxtest::InstallationTree {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     const UserFile settings(kUserSettingIni);
     for (const char* scheme : {"Color0", "Color1", "Color2"}) {
-      WritePrivateProfileStringA(scheme, "Name", scheme, settings.path);
-      WritePrivateProfileStringA(scheme, "COLOR01", std::to_string(scheme[5] - '0' + 100).c_str(), settings.path);
+      EXPECT_TRUE(WritePrivateProfileStringA(scheme, "Name", scheme, settings.path));
+      EXPECT_TRUE(WritePrivateProfileStringA(scheme, "COLOR01", std::to_string(scheme[5] - '0' + 100).c_str(), settings.path));
     }
     gCurrentTheme = 0;
     gTimeZones.count = 3;
     for (int n = 0; n < 3; ++n) std::snprintf(gTimeZones.zones[n].name, kZoneNameSize, "zone%d", n);
-    WritePrivateProfileStringA("WEB", "Web1", "行情:http://a.example/x:y", kProgramSettingIni);
+    EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web1", "行情:http://a.example/x:y", kProgramSettingIni));
     kxtest::WriteBytes("trade.dat", "x", 1);
     RegisterViewKind(VIEW_KIND_REPORT, FakeView::Make<VIEW_KIND_REPORT>);
     RegisterViewKind(VIEW_KIND_TREND, FakeView::Make<VIEW_KIND_TREND>);
@@ -353,7 +353,7 @@ TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {
   ASSERT_GE(frame->N25->Count(), 1);
   TMenuItem* item = frame->N25->Items(0);
   item->Click();
-  WritePrivateProfileStringA("WEB", "Web1", "行情:http://b.example", kProgramSettingIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("WEB", "Web1", "行情:http://b.example", kProgramSettingIni));
   item->Click();
   EXPECT_EQ(opened, (std::vector<std::string>{"http://a.example/x:y", "http://b.example"})) << "read again";
   EXPECT_TRUE(boxes.empty());
@@ -368,7 +368,7 @@ TEST_F(RuntimeMenus, WebItemsOpenTheTextAfterTheFirstColon) {
   opened.clear();
   frame->MenuItem("N50")->Click();
   EXPECT_TRUE(opened.empty()) << "no Wap address: nothing";
-  WritePrivateProfileStringA("Web", "Wap", "http://wap.example", "..\\cfg\\setting.ini");
+  EXPECT_TRUE(WritePrivateProfileStringA("Web", "Wap", "http://wap.example", "..\\cfg\\setting.ini"));
   frame->MenuItem("N50")->Click();
   EXPECT_EQ(opened, (std::vector<std::string>{"http://wap.example"}));
 }

@@ -34,9 +34,9 @@ class MenuBarTest : public DialogTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(DialogTest::SetUp());
-    CreateDirectoryA("skin", nullptr);
-    CreateDirectoryA("skin\\default", nullptr);
-    WritePrivateProfileStringA("Color", "HotBackground", "2672650", ".\\skin\\default\\skin.ini");  // kHot
+    (void)CreateDirectoryA("skin", nullptr);  // may exist already
+    (void)CreateDirectoryA("skin\\default", nullptr);  // may exist already
+    EXPECT_TRUE(WritePrivateProfileStringA("Color", "HotBackground", "2672650", ".\\skin\\default\\skin.ini"));  // kHot
     menu = new TMainMenu(nullptr);
     TMenuItem* system = Add(menu->Items(), "系统");
     Add(system, "连接主站(&C)");

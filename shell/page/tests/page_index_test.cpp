@@ -110,7 +110,7 @@ TEST_F(PageIndexTest, TheLastPageIsTheRowItNamesWhole) {
       {"no file", "", 0},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kLastPage);
+    (void)DeleteFileA(kLastPage);  // may be absent
     if (!c.bytes.empty()) Write(kLastPage, c.bytes);
     EXPECT_EQ(LastPageRow(), c.row) << c.what;
     char text[kLastPageSize + 1];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "marketdata/blocks/block_group.h"
+#include "marketdata/not_saved_notice.h"
 #include "platform/testing/input/driver.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/page/multi_view_main.h"
@@ -253,7 +254,7 @@ TEST_F(PageSaveTest, EachTypeSavesOnlyWhatItShould) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    DeleteFileA(kPage0);
+    (void)DeleteFileA(kPage0);  // may be absent
     Open(c.mode, c.path);
     Choose("p", "");
     if (!c.chooser) {
@@ -300,10 +301,11 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* file : {kPage0, kPage1, kIndex, kLastPage}) {
-      DeleteFileA(file);
-      RemoveDirectoryA((std::string(file) + ".new").c_str());
+      (void)DeleteFileA(file);  // may be absent
+      (void)RemoveDirectoryA((std::string(file) + ".new").c_str());  // may be absent
     }
     boxes.clear();
+    ForgetNotSavedTold();
     Open(kPageNew, nullptr);
     Choose("old", "");
     ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
@@ -313,7 +315,7 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
     page->SplitView(page->Views()[0], kSplitRight);
     Choose("new", c.overwrite);
     EXPECT_EQ(page->SavePage(kSavePageAs), c.result);
-    EXPECT_EQ(boxes.size(), c.result == SavePageResult::kFailed ? 1u : 0u);
+    EXPECT_EQ(boxes.size(), 1u) << "each write that failed is told";
     if (c.blocked == kPage0) EXPECT_EQ(kxtest::ReadBytes(kPage0), before[0]);
     if (c.blocked == kPage1) EXPECT_EQ(GetFileAttributesA(kPage1), INVALID_FILE_ATTRIBUTES);
     if (c.blocked == kIndex) EXPECT_EQ(kxtest::ReadBytes(kIndex), before[1]);
@@ -346,7 +348,7 @@ TEST_F(PageSaveTest, FilesThatCannotBeOpenedGiveTheDefaultPageAndStay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string bytes = c.bytes();
-    DeleteFileA(kPage1);
+    (void)DeleteFileA(kPage1);  // may be absent
     if (!bytes.empty()) kxtest::WriteBytes(kPage1, bytes.data(), bytes.size());
     Open(kPageOpenFile, kPage1);
     EXPECT_STREQ(page->PageFile().c_str(), "Default");

@@ -34,8 +34,8 @@ class PageVersionsTest : public kxtest::InstallationTree {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     kxtest::LoadPageMarkets();
-    WritePrivateProfileStringA("UI", "Property", "68", "..\\cfg\\user\\defui.ini");
-    WritePrivateProfileStringA("UI", "DetailItem", "5,4,3", "..\\cfg\\user\\defui.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "Property", "68", "..\\cfg\\user\\defui.ini"));
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "DetailItem", "5,4,3", "..\\cfg\\user\\defui.ini"));
   }
   kxtest::FakePageLookups lookups;
 };

@@ -54,10 +54,10 @@ class ViewRecordsTest : public kxtest::InstallationTree {
     gBlockGroup = new TBlockGroup;
   }
   static void SetSysBlocks(const char* value) {
-    WritePrivateProfileStringA("PARAMETER", "SysBlocks", value, "..\\CFG\\SETTING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "SysBlocks", value, "..\\CFG\\SETTING.INI"));
   }
   static void SetUi(const char* key, const char* value) {
-    WritePrivateProfileStringA("UI", key, value, "..\\cfg\\user\\defui.ini");
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", key, value, "..\\cfg\\user\\defui.ini"));
   }
   static int BlockId(const char* name) { return gBlockGroup->FindBlockByName(name)->blockId; }
   static std::vector<std::string> Panes(const VIEW_ATTR_12& r) {

@@ -10,6 +10,7 @@
 #include "formula/language/indicator.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/hotkey_text.h"
+#include "marketdata/not_saved_notice.h"
 #include "shell/commands/hotkey_captions.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
@@ -209,7 +210,9 @@ void TTechForm::N36Click() { N39->SetChecked(ReverseSubSetting()); }
 void TTechForm::N39Click() {
   SetReverseSubSetting(!ReverseSubSetting());
   N39->SetChecked(ReverseSubSetting());
-  WritePrivateProfileStringA("PARAMETER", "ReverseSub", ReverseSubSetting() ? "1" : "0", UserFile(kUserSettingIni).path);
+  TellOnceIfNotSaved(WritePrivateProfileStringA("PARAMETER", "ReverseSub", ReverseSubSetting() ? "1" : "0",
+                                                UserFile(kUserSettingIni).path),
+                     kSettingNotSaved);
   if (!N37->Checked() && N39->Checked()) {
     if (MessageBoxA(Handle(), "坐标反转尚未启用。是否现在启用？  ", "提示", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES)
       N37Click();

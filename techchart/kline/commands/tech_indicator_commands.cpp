@@ -187,7 +187,7 @@ void TTechForm::F1Click() {
     editor.LoadIndex(*stored);
     if (ShowModalFlagged(editor) == mrOk) {
       ReplaceStoredIndicator(*stored, editor.WorkingIndex(), true);
-      gIndexManager.SaveAsync();
+      (void)gIndexManager.SaveAsync();  // the save reports its failure itself
     }
   }
   gIndexManager.Unlock();

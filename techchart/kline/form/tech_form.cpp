@@ -11,6 +11,7 @@
 #include "foundation/windows/own_messages.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/not_saved_notice.h"
 #include "marketdata/theme.h"
 #include "platform/vcl/vcl.h"
 #include "shell/entry/user_files.h"
@@ -83,7 +84,8 @@ void StoreRefLines(const CZtIndex* index, CELL_REFLINE (&lines)[kRefLinesPerPane
 bool MaOnKSetting() { return gMaOnK; }
 void SetMaOnKSetting(bool on) {
   gMaOnK = on;
-  WritePrivateProfileStringA(kParameterSection, "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path);
+  TellOnceIfNotSaved(WritePrivateProfileStringA(kParameterSection, "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path),
+                     kSettingNotSaved);
 }
 
 void ForgetChartSettings() { gSettingsRead = false; }

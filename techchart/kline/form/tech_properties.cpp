@@ -62,6 +62,13 @@ class KLineOptions : public QuoteOptionsOpener {
     items = d.CheckedDetailItems();
   }
 
+  // The minute-series setting is the program's, kept in the user's file.
+  bool Write(TQuoteOptionDlg& d) override {
+    const bool on = d.XPCheckBox1->Checked();
+    return on == TodayMinutesOnly() ||
+           WritePrivateProfileStringA("UI", "TodayMinOnly", on ? "1" : "0", UserFile(kDefUiIni).path);
+  }
+
   bool applied = false, left = false, shown = false, todayOnly = false, noAxis = false, axisRight = false,
        bottomUp = false, enterCycles = false;
   std::vector<int> items;
@@ -96,11 +103,7 @@ void TTechForm::NPropertyClick() {
     relayout();
   }
 
-  if (options.todayOnly != todayBefore) {
-    if (options.todayOnly != TodayMinutesOnly())
-      WritePrivateProfileStringA("UI", "TodayMinOnly", options.todayOnly ? "1" : "0", UserFile(kDefUiIni).path);
-    if (gMainFrameWnd) SendMessageA(gMainFrameWnd, WM_CHART_PROPS_CHANGED, 0, 0);
-  }
+  if (options.todayOnly != todayBefore && gMainFrameWnd) SendMessageA(gMainFrameWnd, WM_CHART_PROPS_CHANGED, 0, 0);
 
   if (options.noAxis != ((flags & kOptionNoAxis) != 0)) {
     flags ^= kOptionNoAxis;

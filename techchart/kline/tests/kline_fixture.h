@@ -60,8 +60,8 @@ inline void LoadSystemIndicators() {
 
 // The cached day file of futures instrument `code`.
 inline void WriteDayFile(const char* code, const std::vector<BARDATA>& bars) {
-  CreateDirectoryA("..\\data\\dce", nullptr);
-  CreateDirectoryA("..\\data\\dce\\day", nullptr);
+  (void)CreateDirectoryA("..\\data\\dce", nullptr);  // may exist already
+  (void)CreateDirectoryA("..\\data\\dce\\day", nullptr);  // may exist already
   char path[MAX_PATH];
   CacheFilePath(*gMarkets[kFutures], CacheFile::kDayBars, code, path, sizeof path);
   WriteBytes(path, bars.data(), bars.size() * sizeof(BARDATA));

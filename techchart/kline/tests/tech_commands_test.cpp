@@ -97,7 +97,7 @@ class TechCommandsTest : public ChartFixture {
     return false;
   }
   static void SetMaOnK(bool on) {
-    WritePrivateProfileStringA("PARAMETER", "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path);
+    EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "MaOnK", on ? "1" : "0", UserFile(kUserSettingIni).path));
   }
 };
 

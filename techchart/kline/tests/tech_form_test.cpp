@@ -288,7 +288,7 @@ TEST_F(TechFormTest, ARaisedBarLimitReachesAnOpenChart) {
   std::reverse(days.begin(), days.end());
   WriteDayFile("a01", days);
   const auto limit = [](const char* records) {
-    WritePrivateProfileStringA("Parameter", "MaxDataRecords", records, "..\\CFG\\SETTING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("Parameter", "MaxDataRecords", records, "..\\CFG\\SETTING.INI"));
     LoadMaxDataRecords();
   };
   limit("1500");

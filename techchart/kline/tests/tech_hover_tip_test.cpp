@@ -47,7 +47,7 @@ TEST_F(TechHoverTipTest, AMarkerShowsItsRecordsInTheFramesTip) {
   std::snprintf(record.title, sizeof record.title, "%s", "公告：分红方案");
   char path[MAX_PATH];
   ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
-  CreateDirectoryA("..\\data\\dce\\base", nullptr);
+  (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
   WriteBytes(path, &record, sizeof record);
 
   TMultiViewMain* page = frame->Page();

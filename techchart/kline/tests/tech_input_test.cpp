@@ -74,7 +74,7 @@ class TechInputTest : public TechFormTest {
     bytes.append(tail, 'x');
     char path[MAX_PATH];
     ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
-    CreateDirectoryA("..\\data\\dce\\base", nullptr);
+    (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
     WriteBytes(path, bytes.data(), bytes.size());
   }
 };

@@ -373,7 +373,7 @@ TEST_F(TechLineFilesTest, AFileWithUncountedBytesIsSetAsideAndToldOnce) {
   size_t told = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DeleteFileA(kLineFile);
+    (void)DeleteFileA(kLineFile);  // may be absent
     view->LoadLines();
     WriteBytes(kLineFile, c.bytes.data(), c.bytes.size());
     if (c.loadFirst) {

@@ -156,8 +156,8 @@ TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
     engine->ShowNotices();
     EXPECT_EQ(warnings, std::vector<std::string>{c.told}) << c.file;
     EXPECT_EQ(ReadAll(c.file), before) << c.file;
-    RemoveDirectoryA((blocker + "\\x").c_str());
-    RemoveDirectoryA(blocker.c_str());
+    (void)RemoveDirectoryA((blocker + "\\x").c_str());  // may be absent
+    (void)RemoveDirectoryA(blocker.c_str());  // may be absent
     warnings.clear();
     posted.clear();
     engine->Save();

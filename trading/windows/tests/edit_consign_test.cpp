@@ -55,7 +55,7 @@ class EditConsignTest : public ::testing::Test {
 };
 
 TEST_F(EditConsignTest, NewModifyDeleteRoundTrip) {
-  WritePrivateProfileStringA("CONSIGN", "Name0", "手写", "..\\CFG\\TRADING.INI");  // a name without a path
+  EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name0", "手写", "..\\CFG\\TRADING.INI"));  // a name without a path
   TEditConsignDlg dialog(nullptr);
   EXPECT_EQ(dialog.ListBox1->Count(), 0);
   for (int n = 0; n < 4; ++n) {
@@ -99,8 +99,8 @@ TEST_F(EditConsignTest, AChangeTheFileCannotTakeIsTold) {
   } cases[] = {{"new", &TEditConsignDlg::Button1Click, 1},
                {"modify", &TEditConsignDlg::Button2Click, 1},
                {"delete", &TEditConsignDlg::Button4Click, 2}};
-  WritePrivateProfileStringA("CONSIGN", "Name0", "程序", file.c_str());
-  WritePrivateProfileStringA("CONSIGN", "Exe0", "C:\\client.exe", file.c_str());
+  EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name0", "程序", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Exe0", "C:\\client.exe", file.c_str()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TEditConsignDlg dialog(nullptr);
@@ -148,8 +148,8 @@ TEST_F(EditConsignTest, BlanksAroundANameOrPathAreNotTaken) {
   char full[1024];
   GetFullPathNameA("a.exe", sizeof full, full, nullptr);
   for (const auto& c : cases) {
-    WritePrivateProfileStringA("CONSIGN", "Name0", "", "..\\CFG\\TRADING.INI");
-    WritePrivateProfileStringA("CONSIGN", "Exe0", "", "..\\CFG\\TRADING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name0", "", "..\\CFG\\TRADING.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Exe0", "", "..\\CFG\\TRADING.INI"));
     boxes.clear();
     TEditConsignDlg dialog(nullptr);
     dialog.runOption = [&](TDealOption& option) {
@@ -189,8 +189,8 @@ TEST_F(EditConsignTest, ModifyKeepsAPathWholeOrRefusesItWithAMessage) {
   } cases[] = {{316, true}, {1023, true}, {1024, false}};
   for (const auto& c : cases) {
     const std::string path = PathOfLength(c.length);
-    WritePrivateProfileStringA("CONSIGN", "Name0", "期货", "..\\CFG\\TRADING.INI");
-    WritePrivateProfileStringA("CONSIGN", "Exe0", path.c_str(), "..\\CFG\\TRADING.INI");
+    EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name0", "期货", "..\\CFG\\TRADING.INI"));
+    EXPECT_TRUE(WritePrivateProfileStringA("CONSIGN", "Exe0", path.c_str(), "..\\CFG\\TRADING.INI"));
     TEditConsignDlg dialog(nullptr);
     dialog.ListBox1->SetItemIndex(0);
     std::string shown;

@@ -88,7 +88,7 @@ TEST_F(BoardFrameTest, TheMenuItemShowsFiveMembersOnTwoColumns) {
 
   SetBoardHeight(board.DrawGrid1->DefaultRowHeight() * 4);
   // The test tree has no colour schemes: the defaults, for a picture one can read.
-  WriteThemeDefaults();
+  ASSERT_TRUE(WriteThemeDefaults());
   frame->ApplyColorScheme(0);
   board.Arrange(true);
   EXPECT_TRUE(drive::PumpUntilPainted(board.DrawGrid1->Handle()));
@@ -205,7 +205,7 @@ TEST_F(BoardFrameTest, ItsBlockIsChosenAmongTheUserBlocks) {
 // itself sees nothing change.
 TEST_F(BoardFrameTest, TheBoardFollowsItsBlockAtOnce) {
   TQuoteBoard& board = Board();
-  WriteThemeDefaults();
+  ASSERT_TRUE(WriteThemeDefaults());
   frame->ApplyColorScheme(0);
   board.columns = 1;
   frame->ShowQuoteBoard(true);

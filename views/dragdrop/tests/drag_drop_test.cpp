@@ -100,7 +100,7 @@ TEST_F(HandOffTest, TextsBecomeTwoTerminatedNamesInANewFile) {
   HANDLE file = CreateFileA(leftover, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
-  WriteFile(file, "old", 3, &written, nullptr);
+  EXPECT_TRUE(WriteFile(file, "old", 3, &written, nullptr));
   CloseHandle(file);
   UINT next = 0;
   ASSERT_TRUE(WriteDropFile("shfe,cu01", next));

@@ -240,7 +240,7 @@ TEST_F(InfoWindowsTest, NotesListNewestFirstAndAnOpenedNoteIsAskedForAndShown) {
 TEST_F(InfoWindowsTest, AListOfMoreThan3000NotesReadsTheNewestAndBadNamesAreRefused) {
   std::vector<NOTEITEM> records(3001);
   for (size_t i = 0; i < records.size(); ++i) std::snprintf(records[i].title, kNoteTitleBytes, "n%zu", i);
-  CreateDirectoryA("..\\data\\notes", nullptr);
+  (void)CreateDirectoryA("..\\data\\notes", nullptr);  // may exist already
   kxtest::WriteBytes("..\\data\\notes\\notes4.ls2", records.data(), records.size() * sizeof(NOTEITEM));
   const std::vector<NOTEITEM> read = ReadNoteList(4);
   ASSERT_EQ(read.size(), 3000u);
@@ -336,7 +336,7 @@ TEST_F(InfoWindowsTest, ANoticeAfterLoginPopsUpAndTheSlowNetworkTickWritesTodayO
   EXPECT_EQ(shown.Pixel(3, 100), static_cast<COLORREF>(0xF8F3E7));
   const UserFile setting(kUserSettingIni);  // holds the path the calls below read
   for (int toggles : {2, 1}) {
-    WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting.path);
+    EXPECT_TRUE(WritePrivateProfileStringA("PARAMETER", "Networkblocked", "0", setting.path));
     ShowPopupMessage(frame, kSlowNetworkMode);
     popup = CurrentPopupMessage();
     for (int i = 0; i < toggles; ++i) popup->Image1Click(10, 265);
@@ -397,7 +397,7 @@ TEST_F(InfoWindowsTest, TheMineListsTheLast128ItemsNewestFirstAndFollowsTheSchem
   std::memset(records.back().title, 'T', kBaseTitleSize);  // fills the whole field
   records.back().offset = kBaseWholeFile;
   std::string folder = path;
-  CreateDirectoryA(folder.substr(0, folder.rfind('\\')).c_str(), nullptr);
+  (void)CreateDirectoryA(folder.substr(0, folder.rfind('\\')).c_str(), nullptr);  // may exist already
   kxtest::WriteBytes(path, records.data(), records.size() * sizeof(BASEINDEXREC));
   TInfoLinkDlg* mine = OpenInfoMine(frame, 2, -1, STKPTR(0, 0, 0));
   ASSERT_EQ(mine->ListBox1->Count(), 128);

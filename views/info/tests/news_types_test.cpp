@@ -23,7 +23,7 @@ namespace {
 
 class NewsTypesTest : public kxtest::InstallationTree {
  protected:
-  static void Set(const char* key, const char* value) { WritePrivateProfileStringA("NEWSTYPE", key, value, kNewsTypeIni); }
+  static void Set(const char* key, const char* value) { EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", key, value, kNewsTypeIni)); }
   static std::string Filter() {
     char value[64] = {};
     GetPrivateProfileStringA("NEWSTYPE", "Filter", "<none>", value, sizeof value, kNewsTypeIni);

@@ -204,10 +204,10 @@ TEST_F(NewsViewTest, SearchesKeepFiveDistinctTextsMostRecentFirst) {
 }
 
 TEST_F(NewsViewTest, BranchTabsFilterTitlesByKeyword) {
-  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni));
   LoadNewsTypeTable();
   news->BuildTypeTabs();
   ASSERT_EQ(news->TypeTabIds(), (std::vector<int>{0, 1, 2}));
@@ -226,8 +226,8 @@ TEST_F(NewsViewTest, BranchTabsFilterTitlesByKeyword) {
 TEST_F(NewsViewTest, SearchesAndBranchesMatchWholeCharactersOnly) {
   realtime->PushNewsHeader(1, 500, (1000u << 20) | 1211u, "上海铜价收高");
   ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 500; }, kBoundMs));
-  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni));
   const struct {
     const char* text;
     bool found;
@@ -236,7 +236,7 @@ TEST_F(NewsViewTest, SearchesAndBranchesMatchWholeCharactersOnly) {
     news->ComboBox1->SetText(c.text);
     news->XPButton1Click();
     EXPECT_EQ(RowOf(500) >= 0, c.found) << "search " << c.text;
-    WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", (std::string("分支,") + c.text).c_str(), kNewsTypeIni);
+    EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", (std::string("分支,") + c.text).c_str(), kNewsTypeIni));
     LoadNewsTypeTable();
     news->BuildTypeTabs();
     news->SearchPageTab->SetActiveTabItem(1);
@@ -247,11 +247,11 @@ TEST_F(NewsViewTest, SearchesAndBranchesMatchWholeCharactersOnly) {
 }
 
 TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreChosen) {
-  WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni);
-  WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "农产品,大豆", kNewsTypeIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "Filter", "3,0,0,0", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1", "要闻", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID1_BRANCH1", "能源,原油", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID2", "动态", kNewsTypeIni));
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "农产品,大豆", kNewsTypeIni));
   TMsgForm::TypesChosen();
   const size_t cells = frame->Page()->Views().size();
   news->NHMVCSplitClick();
@@ -268,7 +268,7 @@ TEST_F(NewsViewTest, TwoViewsKeepTheirOwnTabsAndBothStartAfreshAfterTheTypesAreC
   EXPECT_EQ(std::string(news->BranchPageTab->Titles()->Strings(1).c_str()), " 能源 ");
   EXPECT_EQ(other->NewsTypeFilter(), 2u);
   EXPECT_EQ(other->CurrentBranchTab(), 1);
-  WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "", kNewsTypeIni);
+  EXPECT_TRUE(WritePrivateProfileStringA("NEWSTYPE", "ID2_BRANCH1", "", kNewsTypeIni));
   TMsgForm::TypesChosen();
   for (TMsgForm* view : {news, other}) {
     EXPECT_EQ(view->NewsTypeFilter(), 0u);

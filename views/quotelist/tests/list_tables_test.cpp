@@ -88,7 +88,7 @@ TEST_F(ListTablesTest, HiddenCodesMatchWholeItemsOnly) {
 
 TEST_F(ListTablesTest, AHiddenListStaysUnderFourThousandNinetySixCharacters) {
   std::string list(4090, 'X');
-  WritePrivateProfileStringA("Hide", "板块", list.c_str(), UserFile("HideCode.ini").path);
+  EXPECT_TRUE(WritePrivateProfileStringA("Hide", "板块", list.c_str(), UserFile("HideCode.ini").path));
   EXPECT_EQ(AddHiddenCode("板块", "AB1"), HideOutcome::kHidden);   // 4,094 characters
   EXPECT_EQ(AddHiddenCode("板块", "CD1"), HideOutcome::kRefused);  // would be 4,098
   EXPECT_EQ(ReadHiddenCodes("板块").size(), 4094u);
@@ -179,18 +179,18 @@ TEST_F(ListTablesTest, FastChangeRecordsUpdateOnlyInstrumentsInTheTable) {
 
 TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   const UserFile settings(kUserSettingIni);
-  WritePrivateProfileStringA("TableDef2", "Count", "100", settings.path);
-  WritePrivateProfileStringA("TableDef3", "Count", "4", settings.path);
-  WritePrivateProfileStringA("TableDef3", "Id", "6,99,-5", settings.path);
-  WritePrivateProfileStringA("TableDef3", "ColWidth", "0,300,5", settings.path);
-  WritePrivateProfileStringA("TableDef3", "FixedCol", "9", settings.path);
-  WritePrivateProfileStringA("TableDef4", "Count", "0", settings.path);
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef2", "Count", "100", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef3", "Count", "4", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef3", "Id", "6,99,-5", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef3", "ColWidth", "0,300,5", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef3", "FixedCol", "9", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef4", "Count", "0", settings.path));
   // Seventy ids, the last ones past 255 characters of the list.
   std::string manyIds = "38";
   for (int j = 1; j < 70; ++j) manyIds += ",1000" + std::to_string(j % 10);
-  WritePrivateProfileStringA("TableDef5", "Count", "100", settings.path);
-  WritePrivateProfileStringA("TableDef5", "Id", manyIds.c_str(), settings.path);
-  WritePrivateProfileStringA("TableDef6", "Id", "", settings.path);
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef5", "Count", "100", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef5", "Id", manyIds.c_str(), settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef6", "Id", "", settings.path));
   MVCDATA_12 cell;
   cell.columnCount = 2;
   cell.columnIds[0] = 9;
@@ -222,7 +222,7 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   MoveSchemeColumn(2, SchemeField(2, 0), 0, 2);
   {
     platform::SyncLog log;
-    SaveColumnTables();
+    EXPECT_TRUE(SaveColumnTables());
     EXPECT_EQ(log.FilesSynced(), 1) << "the seven schemes in one replacement of the file";
   }
   char text[64];
@@ -373,7 +373,7 @@ TEST_F(ListTablesTest, SchemeNamesThatCannotBeWrittenAreReported) {
   for (bool writable : {true, false}) {
     SCOPED_TRACE(writable ? "writable" : "a folder in place of the file");
     if (!writable) {
-      DeleteFileA(settings.path);
+      (void)DeleteFileA(settings.path);  // may be absent
       ASSERT_TRUE(CreateDirectoryA(settings.path, nullptr));
     }
     boxes.clear();
@@ -406,7 +406,7 @@ TEST_F(ListTablesTest, SchemeNamesThatCannotBeWrittenAreReported) {
       EXPECT_EQ(boxes[0].caption, "错误");
     }
   }
-  RemoveDirectoryA(settings.path);
+  (void)RemoveDirectoryA(settings.path);  // may be absent
 }
 
 }  // namespace

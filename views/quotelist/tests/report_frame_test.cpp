@@ -381,8 +381,8 @@ TEST_F(ReportFrameTest, ColumnIdsPastTheFieldsAreEmptyColumns) {
   const UserFile settings(kUserSettingIni);
   for (int k = 1; k <= kSchemeCount; ++k) {
     const std::string section = "TableDef" + std::to_string(k);
-    WritePrivateProfileStringA(section.c_str(), "Count", "6", settings.path);
-    WritePrivateProfileStringA(section.c_str(), "Id", "9,265,10003,-1,39,1", settings.path);
+    EXPECT_TRUE(WritePrivateProfileStringA(section.c_str(), "Count", "6", settings.path));
+    EXPECT_TRUE(WritePrivateProfileStringA(section.c_str(), "Id", "9,265,10003,-1,39,1", settings.path));
   }
   TReport* list = Start();
   ASSERT_NE(list, nullptr);
@@ -903,7 +903,7 @@ TEST_F(ReportFrameTest, AHideTheFileCannotTakeIsTold) {
       ASSERT_TRUE(MoveFileA(folder.c_str(), away.c_str()));
       kxtest::WriteBytes(folder, "x", 1);
     } else {
-      DeleteFileA(hideFile.c_str());
+      (void)DeleteFileA(hideFile.c_str());  // may be absent
       ASSERT_TRUE(CreateDirectoryA(hideFile.c_str(), nullptr));
       kxtest::WriteBytes(hideFile + "\\x", "x", 1);
     }

@@ -127,7 +127,7 @@ class RankingFrameTest : public kxtest::InfoFrameTest {
     EXPECT_TRUE(RankingAnswerPath(n, path, sizeof path));
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
     CloseHandle(file);
     return path;
   }
@@ -180,7 +180,7 @@ TEST_F(RankingFrameTest, TheChainFillsTheNinePanelsInOrderFromTheServer) {
     }
   }
   // The test tree has no colour schemes: the defaults, for a picture one can read.
-  WriteThemeDefaults();
+  ASSERT_TRUE(WriteThemeDefaults());
   frame->ApplyColorScheme(0);
   EXPECT_TRUE(drive::PumpUntilPainted(view->Panel(0)->Handle()));
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
@@ -406,7 +406,7 @@ TEST_F(RankingFrameTest, StaleKindsAndForeignKeysLeaveThePanelsAndQuotesAlone) {
   DWORD three[3] = {members[0], members[1], members[1]};
   ReadRankingPass(file, 1, false, three, 3, keys, nullptr);
   CloseHandle(file);
-  DeleteFileA(path.c_str());
+  (void)DeleteFileA(path.c_str());  // may be absent
   EXPECT_EQ(first->last, 110u);
   EXPECT_EQ(first->prevClose, 100u);
   EXPECT_NEAR(keys[0], 10.0, 1e-9);

@@ -121,10 +121,10 @@ TEST(VclIniFile, ReadsWhatItWritesWithDefaultsForTheRest) {
   platform::ScopedTempDir dir;
   TIniFile ini(".\\server.ini");
   EXPECT_FALSE(ini.SectionExists("RIGHT"));
-  ini.WriteString("RIGHT", "company0", "电信一");
-  ini.WriteInteger("RIGHT", "svrport0", 13130);
-  ini.WriteBool("Server", "SavePass", false);
-  ini.WriteString("Server", "Port", "$1F");
+  EXPECT_TRUE(ini.WriteString("RIGHT", "company0", "电信一"));
+  EXPECT_TRUE(ini.WriteInteger("RIGHT", "svrport0", 13130));
+  EXPECT_TRUE(ini.WriteBool("Server", "SavePass", false));
+  EXPECT_TRUE(ini.WriteString("Server", "Port", "$1F"));
   EXPECT_EQ(ini.ReadString("right", "COMPANY0", "x"), "电信一");
   EXPECT_EQ(ini.ReadString("RIGHT", "svraddr0", "none"), "none");
   EXPECT_EQ(ini.ReadInteger("RIGHT", "svrport0", 0), 13130);
@@ -153,7 +153,7 @@ TEST(VclIniFile, LongValuesAreReadWhole) {
   platform::ScopedTempDir dir;
   TIniFile ini(".\\big.ini");
   std::string value(5000, 'v');
-  ini.WriteString("S", "k", value.c_str());
+  EXPECT_TRUE(ini.WriteString("S", "k", value.c_str()));
   EXPECT_EQ(ini.ReadString("S", "k", "").Length(), 5000);
 }
 
@@ -162,7 +162,7 @@ TEST(VclIniFile, LongValuesAreReadWhole) {
 TEST(VclIniFile, MemIniFileWritesAllAtOnce) {
   platform::ScopedTempDir dir;
   TIniFile now(".\\setting.ini");
-  now.WriteString("Other", "kept", "1");
+  EXPECT_TRUE(now.WriteString("Other", "kept", "1"));
   TMemIniFile held(".\\SETTING.INI");
   EXPECT_TRUE(held.WriteString("A", "x", "一"));
   EXPECT_TRUE(held.WriteInteger("B", "y", -3));
@@ -170,7 +170,7 @@ TEST(VclIniFile, MemIniFileWritesAllAtOnce) {
   EXPECT_FALSE(held.WriteString("A", "", "v"));
   EXPECT_FALSE(held.WriteString("A", "z", "two\nlines"));
   EXPECT_FALSE(now.ValueExists("A", "x"));
-  now.WriteString("Other", "later", "2");
+  EXPECT_TRUE(now.WriteString("Other", "later", "2"));
 
   platform::SyncLog log;
   ASSERT_TRUE(held.UpdateFile());

@@ -65,7 +65,7 @@ TEST_F(FilesTest, CreateDispositions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "disposition " << c.disposition << (c.existsBefore ? " existing" : " missing"));
-    DeleteFileA("FILE.DAT");
+    (void)DeleteFileA("FILE.DAT");  // may be absent
     if (c.existsBefore) WriteText("file.dat", "hello");
     SetLastError(kUntouched);
     HANDLE file = Open("FILE.DAT", GENERIC_READ | GENERIC_WRITE, c.disposition);
@@ -79,7 +79,7 @@ TEST_F(FilesTest, CreateDispositions) {
 }
 
 TEST_F(FilesTest, OpenFailures) {
-  CreateDirectoryA("folder", nullptr);
+  (void)CreateDirectoryA("folder", nullptr);  // may exist already
   struct {
     const char* name;
     DWORD access;
@@ -315,7 +315,7 @@ std::vector<std::string> Find(const char* pattern, DWORD* error) {
 
 TEST_F(FilesTest, FindMatchesWildcardsWithoutCase) {
   for (const char* name : {"cu0901.day", "CU0902.DAY", "al0901.day", "readme", "行情.txt"}) WriteText(name, "1234567");
-  CreateDirectoryA("Sub", nullptr);
+  (void)CreateDirectoryA("Sub", nullptr);  // may exist already
   using Names = std::vector<std::string>;
   const Names all = {".", "..", "al0901.day", "cu0901.day", "CU0902.DAY", "readme", "Sub", "行情.txt"};
   const struct {
@@ -353,7 +353,7 @@ TEST_F(FilesTest, FindMatchesWildcardsWithoutCase) {
 TEST_F(FilesTest, WholeFileOperations) {
   WriteText("a.txt", "alpha");
   WriteText("b.txt", "beta");
-  CreateDirectoryA("dir", nullptr);
+  (void)CreateDirectoryA("dir", nullptr);  // may exist already
   WriteText("dir\\inside.txt", "in");
   const struct {
     const char* what;
@@ -416,8 +416,10 @@ TEST_F(FilesTest, WriteThroughSyncsTheFolderOfTheNewName) {
 
 TEST_F(FilesTest, Attributes) {
   WriteText("plain.txt", "x");
-  CreateFileA("fixed.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
-  CreateDirectoryA("Folder", nullptr);
+  const HANDLE fixed = CreateFileA("fixed.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_READONLY, nullptr);
+  ASSERT_NE(fixed, INVALID_HANDLE_VALUE);
+  CloseHandle(fixed);
+  (void)CreateDirectoryA("Folder", nullptr);  // may exist already
   const struct {
     const char* name;
     DWORD attributes;

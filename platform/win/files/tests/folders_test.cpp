@@ -38,7 +38,7 @@ TEST_F(FoldersTest, CurrentFolderReadsInProgramForm) {
   std::string expected = temp_.path();
   for (char& c : expected) c = c == '/' ? '\\' : c;
   EXPECT_EQ(here_, expected);
-  CreateDirectoryA("Sub", nullptr);
+  (void)CreateDirectoryA("Sub", nullptr);  // may exist already
   EXPECT_TRUE(SetCurrentDirectoryA(".\\SUB"));
   char buffer[MAX_PATH];
   GetCurrentDirectoryA(sizeof buffer, buffer);
@@ -169,20 +169,20 @@ TEST_F(FoldersTest, SaveFoldersAreTheUsersFoldersThenWhereTheLastFileWent) {
   };
   EXPECT_EQ(start(kSavePictures), here_);
   EXPECT_EQ(start(kSaveDocuments), here_);
-  CreateDirectoryA("Pictures", nullptr);
-  CreateDirectoryA("Documents", nullptr);
+  (void)CreateDirectoryA("Pictures", nullptr);  // may exist already
+  (void)CreateDirectoryA("Documents", nullptr);  // may exist already
   EXPECT_EQ(start(kSavePictures), here_ + "\\Pictures");
   EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
   // ~/.config/user-dirs.dirs names other folders; one of them is missing.
-  CreateDirectoryA(".config", nullptr);
-  CreateDirectoryA("Bilder", nullptr);
+  (void)CreateDirectoryA(".config", nullptr);  // may exist already
+  (void)CreateDirectoryA("Bilder", nullptr);  // may exist already
   write(temp_.path() + "/.config/user-dirs.dirs",
         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
   EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");
   // An absolute $XDG_CONFIG_HOME holds the file instead; a relative one is ignored.
-  CreateDirectoryA("conf", nullptr);
-  CreateDirectoryA("Shots", nullptr);
+  (void)CreateDirectoryA("conf", nullptr);  // may exist already
+  (void)CreateDirectoryA("Shots", nullptr);  // may exist already
   write(temp_.path() + "/conf/user-dirs.dirs", "XDG_PICTURES_DIR=\"" + temp_.path() + "/Shots\"\n");
   environment_.Set("XDG_CONFIG_HOME", temp_.path() + "/conf");
   EXPECT_EQ(start(kSavePictures), here_ + "\\Shots");
@@ -190,7 +190,7 @@ TEST_F(FoldersTest, SaveFoldersAreTheUsersFoldersThenWhereTheLastFileWent) {
   EXPECT_EQ(start(kSavePictures), here_ + "\\Bilder");
 
   // The last folder used, for its kind only, while it is a folder.
-  CreateDirectoryA("elsewhere", nullptr);
+  (void)CreateDirectoryA("elsewhere", nullptr);  // may exist already
   RememberSaveFolderA(kSavePictures, "elsewhere\\shot.png");
   EXPECT_EQ(start(kSavePictures), here_ + "\\elsewhere");
   EXPECT_EQ(start(kSaveDocuments), here_ + "\\Documents");

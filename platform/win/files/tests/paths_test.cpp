@@ -141,7 +141,7 @@ TEST_F(PathsTest, RemembersALookUpOnlyWhileItsFolderIsUnchanged) {
       {"..\\CFG\\NEW.INI", "../cfg/NEW.INI", HostPathPresence::kMissing, [this] { Touch("cfg/New.ini"); },
        "../cfg/New.ini", HostPathPresence::kExists},
       {"..\\cfg\\made.ini", "../cfg/made.ini", HostPathPresence::kMissing,
-       [] { WritePrivateProfileStringA("s", "k", "v", "..\\CFG\\MADE.INI"); }, "../cfg/MADE.INI",
+       [] { EXPECT_TRUE(WritePrivateProfileStringA("s", "k", "v", "..\\CFG\\MADE.INI")); }, "../cfg/MADE.INI",
        HostPathPresence::kExists},
       {"..\\cfg\\Sub\\x.ini", "../cfg/Sub/x.ini", HostPathPresence::kFolderMissing,
        [this] { Touch("cfg/sub/X.INI"); }, "../cfg/sub/X.INI", HostPathPresence::kExists},

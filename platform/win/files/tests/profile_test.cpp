@@ -377,7 +377,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNothing) {
     writers.emplace_back([t] {
       for (int k = 0; k < kKeysEach; ++k) {
         const std::string key = "K" + std::to_string(t) + "_" + std::to_string(k);
-        WritePrivateProfileStringA("s", key.c_str(), key.c_str(), kFile);
+        EXPECT_TRUE(WritePrivateProfileStringA("s", key.c_str(), key.c_str(), kFile));
       }
     });
   }
@@ -397,7 +397,8 @@ TEST_F(ProfileTest, KilledWritersLeaveNoCopiesBehind) {
   WriteBytes(kHostFile, "[s]\r\nk=start\r\n");
   int lastDead = 0;
   ASSERT_TRUE(platform::KillRepeatedly(
-      20, [&](int step) { WritePrivateProfileStringA("s", "k", (std::to_string(step) + value).c_str(), kFile); },
+      // Killed part-way: what the file holds after is the check.
+      20, [&](int step) { (void)WritePrivateProfileStringA("s", "k", (std::to_string(step) + value).c_str(), kFile); },
       [&](int round, int dead) {
         const std::string text = ReadBytes(kHostFile);
         EXPECT_TRUE(text == "[s]\r\nk=start\r\n" ||
