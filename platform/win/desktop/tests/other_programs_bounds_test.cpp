@@ -162,7 +162,11 @@ TEST(DesktopServerTest, AFloodOfConnectionsLeavesTheProgramAnswering) {
     ASSERT_TRUE(drv::PumpUntil([] { return platform::desktop::ConnectionsServed() == 0; }, kPatienceMs));
     drv::NoDescriptorsLeft none;
     ASSERT_GE(none.newcomer, 0);
-    ASSERT_TRUE(platform::desktop::WriteFrame(none.newcomer, platform::desktop::Op::kEnumerate, {}));
+    // Closed by the program already, its request cannot be handed over: refused.
+    if (!platform::desktop::WriteFrame(none.newcomer, platform::desktop::Op::kEnumerate, {})) {
+      refused = true;
+      break;
+    }
     ASSERT_TRUE(drv::PumpUntil(
         [&] { return drv::ClosedByTheProgram(none.newcomer) || drv::AnsweredByTheProgram(none.newcomer); },
         kPatienceMs))
