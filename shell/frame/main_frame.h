@@ -203,6 +203,8 @@ class TMFrame : public TForm {
   std::unique_ptr<FrameLinks> links_;
   std::unique_ptr<FrameStatusBar> statusPanels_;
   HWND outsideWindow_ = nullptr;
+  // The attached program is one the user set up in 交易设置: it gets the account.
+  bool outsidePartner_ = false;
   HWND tradeWindow_ = nullptr;
   int previousClock_ = 0;
   PACKTIME noticeDate_ = 0;  // home date of the last clock notice or reload; 0 none yet

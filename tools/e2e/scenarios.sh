@@ -547,7 +547,30 @@ other_program_messages() {
   still_answers
 }
 
-scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10 other_program_messages)
+# Another program floods the frame with the settings reload it may post
+# (200,000 posts, as fast as it can) while a third program of the desktop
+# holds its slot and never answers (the flooding program's own window search
+# passes it): the program answers Alt at once afterwards.
+other_programs_flood_and_deaf() {
+  local peer="$build/platform/kx_desktop_peer"
+  [ -x "$peer" ] || fail "$peer is missing; build it" || return 1
+  XDG_RUNTIME_DIR=$work/runtime "$peer" --deaf 600 > "$work/deaf.txt" 2>&1 &
+  local deaf=$!
+  pids+=($deaf)
+  poll 20 grep -q 'deaf in slot' "$work/deaf.txt" || fail "the deaf program did not take a slot" || return 1
+  # WM_QUOTE_UPDATE (WM_USER + 1002) with the settings reload's wParam, 4099.
+  XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
+    timeout 300 "$peer" --flood "$program" Kestrix $((0x400 + 1002)) 4099 200000 > "$work/flood.txt" 2>&1 ||
+    fail "the flooding program did not get through ($(tail -n 1 "$work/flood.txt"))" || { kill "$deaf"; return 1; }
+  echo "e2e: other_programs_flood_and_deaf: $(tail -n 1 "$work/flood.txt")"
+  alive || fail "the program ended" || { kill "$deaf"; return 1; }
+  still_answers
+  local answered=$?
+  kill "$deaf" 2>/dev/null
+  return $answered
+}
+
+scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10 other_program_messages other_programs_flood_and_deaf)
 
 # segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
 # segment from (X0, Y0) to (X1, Y1) (the frame's coordinates, its ends left

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/vcl/vcl.h"
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/text/text.h"
 #include "platform/win/winapi.h"
 
@@ -98,6 +99,10 @@ int main(int argc, char** argv) {
   wc.lpfnWndProc = ClientProc;
   wc.lpszClassName = kClass;
   if (!RegisterClassA(&wc)) return 3;
+  // It stands for an outside client written for another system: it takes
+  // every message and operation from other programs.
+  SetOtherProgramsFilter(kClass, [](HWND, UINT, WPARAM) { return true; });
+  SetOtherProgramsOperations(kClass, [](HWND) -> DWORD { return OTHER_PROGRAM_ALL_OPERATIONS; });
   if (FindWindowA(kClass, nullptr)) {
     Record("end");
     return 0;

@@ -23,12 +23,30 @@ constexpr ULONG_PTR kSweepBlock = 0x53574550;
 constexpr UINT kSwept = WM_USER + 22;
 constexpr int kEndMs = 10000;
 
+constexpr ULONG_PTR kActs = 0x41435453;
+constexpr ULONG_PTR kFlood = 0x464C4F44;
+constexpr ULONG_PTR kRead = 0x52454144;
+constexpr UINT kFlooded = WM_USER + 23;
+
 HWND gReadyMain = nullptr;
 int gHandledMarks = 0;
 bool gSwept = false;
 OtherProgram::Swept gSweptCounts;
+LRESULT gFlooded = -1;
+std::string gReadText;
+std::vector<std::string> gEchoes;
 
 LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) {
+    const auto* block = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    std::string bytes(static_cast<const char*>(block->lpData), block->cbData);
+    if (block->dwData == kRead)
+      gReadText = std::move(bytes);
+    else
+      gEchoes.push_back(std::move(bytes));
+    return 1;
+  }
+  if (msg == kFlooded) gFlooded = static_cast<LRESULT>(wParam);
   if (msg == kReady) gReadyMain = reinterpret_cast<HWND>(wParam);
   if (msg == kHandled) ++gHandledMarks;
   if (msg == kSwept) {
@@ -38,7 +56,9 @@ LRESULT CALLBACK ReporterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-bool ReporterTakes(HWND, UINT msg, WPARAM) { return msg == kReady || msg == kHandled || msg == kSwept; }
+bool ReporterTakes(HWND, UINT msg, WPARAM) {
+  return msg == kReady || msg == kHandled || msg == kSwept || msg == kFlooded || msg == WM_COPYDATA;
+}
 
 }  // namespace
 
@@ -51,6 +71,7 @@ OtherProgram::OtherProgram() {
   reporter_ = CreateWindowExA(0, wc.lpszClassName, "reporter", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                               nullptr);
   gReadyMain = nullptr;
+  gEchoes.clear();
   std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" other " +
                      std::to_string(reinterpret_cast<uintptr_t>(reporter_));
   STARTUPINFOA startup{};
@@ -109,5 +130,43 @@ bool OtherProgram::SweepAll(const Sweep& sweep, int timeoutMs, Swept* swept) {
   *swept = gSweptCounts;
   return true;
 }
+
+}  // namespace platform::testing
+
+namespace platform::testing {
+
+LRESULT OtherProgram::Do(const std::vector<Act>& acts) {
+  std::vector<uint64_t> block;
+  for (const Act& a : acts)
+    block.insert(block.end(), {reinterpret_cast<uintptr_t>(a.window), static_cast<uint64_t>(a.operation),
+                               static_cast<uint64_t>(a.argument)});
+  COPYDATASTRUCT cds{kActs, static_cast<DWORD>(block.size() * sizeof(uint64_t)), block.data()};
+  return SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+}
+
+bool OtherProgram::StartFlood(HWND window, UINT msg, uint32_t count, WPARAM wParam) {
+  char block[24];
+  const uint64_t target = reinterpret_cast<uintptr_t>(window);
+  const uint64_t first = wParam;
+  std::memcpy(block, &target, 8);
+  std::memcpy(block + 8, &msg, 4);
+  std::memcpy(block + 12, &count, 4);
+  std::memcpy(block + 16, &first, 8);
+  COPYDATASTRUCT cds{kFlood, sizeof block, block};
+  gFlooded = -1;
+  return SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds)) == 1;
+}
+
+LRESULT OtherProgram::Flooded() const { return gFlooded; }
+
+std::string OtherProgram::ReadText(HWND window) {
+  const uint64_t target = reinterpret_cast<uintptr_t>(window);
+  COPYDATASTRUCT cds{kRead, sizeof target, const_cast<uint64_t*>(&target)};
+  gReadText.clear();
+  SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+  return gReadText;
+}
+
+std::vector<std::string> OtherProgram::Echoes() const { return gEchoes; }
 
 }  // namespace platform::testing

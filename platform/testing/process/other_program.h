@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/win/winapi.h"
@@ -48,6 +49,27 @@ class OtherProgram {
     LPARAM windows = 0;
   };
   bool SweepAll(const Sweep& sweep, int timeoutMs, Swept* swept);
+
+  // Has it do to windows of ours what another program may try; how many of
+  // the show, top, foreground and repaint calls it saw succeed.
+  enum class Operation : uint64_t { kShow, kBringToTop, kSetForeground, kInvalidate, kKey, kClick, kSetText };
+  struct Act {
+    HWND window;
+    Operation operation;
+    // kShow: SW_*; kKey: the virtual key; kClick: MAKELPARAM(x, y) on the
+    // screen; kSetText: the number whose decimal digits become the text.
+    int64_t argument;
+  };
+  LRESULT Do(const std::vector<Act>& acts);
+  // Has it post the message `count` times with `wParam`, lParam counting up
+  // from 0, as fast as it can, without waiting for it; Flooded tells when it is
+  // through and how many posts it saw taken, or -1 while it is not.
+  bool StartFlood(HWND window, UINT msg, uint32_t count, WPARAM wParam);
+  LRESULT Flooded() const;
+  // The text of a window of ours as it reads it (GetWindowTextA).
+  std::string ReadText(HWND window);
+  // The echoes of the blocks it was sent by this program's windows, oldest first.
+  std::vector<std::string> Echoes() const;
 
  private:
   HWND reporter_ = nullptr;

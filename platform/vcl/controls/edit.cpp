@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/vcl/core/qt_bridge.h"
+#include "platform/win/desktop/desktop.h"
 #include "platform/vcl/text/read_only_style.h"
 #include "platform/vcl/text/typed_commands.h"
 
@@ -214,6 +215,13 @@ bool TEdit::ForwardsKey(WORD key) const {
 }
 
 void TEdit::DefaultHandler(TMessage& message) {
+  // A password never leaves for another program, whatever the edit's window takes.
+  if (passwordChar_ && InMessageFromOtherProgram() &&
+      (message.Msg == WM_GETTEXT || message.Msg == WM_GETTEXTLENGTH)) {
+    if (message.Msg == WM_GETTEXT && message.WParam && message.LParam) *reinterpret_cast<char*>(message.LParam) = '\0';
+    message.Result = 0;
+    return;
+  }
   if (message.Msg == WM_KEYDOWN && message.WParam == VK_DELETE && readOnly_) return;
   if (message.Msg == WM_SETFOCUS && AutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
   TTypingControl::DefaultHandler(message);

@@ -24,8 +24,12 @@ std::unordered_map<HWND, TWinControl*>& Registry() {
 }
 
 // The controls that take some messages from other programs (other_programs.h).
-std::unordered_map<const TWinControl*, TOtherProgramsFilter>& OtherProgramsFilters() {
-  static auto* filters = new std::unordered_map<const TWinControl*, TOtherProgramsFilter>;
+struct OtherProgramsTake {
+  TOtherProgramsFilter messages;
+  DWORD operations;
+};
+std::unordered_map<const TWinControl*, OtherProgramsTake>& OtherProgramsFilters() {
+  static auto* filters = new std::unordered_map<const TWinControl*, OtherProgramsTake>;
   return *filters;
 }
 
@@ -131,8 +135,12 @@ void RegisterWindowClass() {
   wc.lpszClassName = kWindowClass;
   registered = RegisterClassA(&wc) != 0;
   SetOtherProgramsFilter(kWindowClass, [](HWND hwnd, UINT msg, WPARAM wParam) {
-    const auto filter = OtherProgramsFilters().find(TWinControl::FromHandle(hwnd));
-    return filter != OtherProgramsFilters().end() && filter->second(msg, wParam);
+    const auto take = OtherProgramsFilters().find(TWinControl::FromHandle(hwnd));
+    return take != OtherProgramsFilters().end() && take->second.messages && take->second.messages(msg, wParam);
+  });
+  SetOtherProgramsOperations(kWindowClass, [](HWND hwnd) {
+    const auto take = OtherProgramsFilters().find(TWinControl::FromHandle(hwnd));
+    return take != OtherProgramsFilters().end() ? take->second.operations : DWORD{0};
   });
 }
 
@@ -629,10 +637,10 @@ void TGraphicControl::PaintOn(HDC dc) {
   Paint();
 }
 
-void TakeFromOtherPrograms(TWinControl* control, TOtherProgramsFilter filter) {
+void TakeFromOtherPrograms(TWinControl* control, TOtherProgramsFilter filter, DWORD operations) {
   if (!control) return;
-  if (filter)
-    OtherProgramsFilters()[control] = filter;
+  if (filter || operations)
+    OtherProgramsFilters()[control] = {filter, operations};
   else
     OtherProgramsFilters().erase(control);
 }

@@ -271,16 +271,28 @@ void TForm::Close() {
     ModalResult = mrCancel;
     return;
   }
-  if (!CloseQuery()) return;
+  // One close at a time: a request that arrives while this one asks its
+  // question or runs its shut-down (in the loop of a box they show) is dropped.
+  if (closing_) return;
+  closing_ = true;
+  if (!CloseQuery()) {
+    closing_ = false;
+    return;
+  }
   TCloseAction action = caHide;
   if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
+  if (action == caNone) {
+    closing_ = false;
+    return;
+  }
   bool mainForm = Application->MainForm == this;
   switch (action) {
     case caHide: Hide(); break;
     case caMinimize: SetWindowState(wsMinimized); break;
     default: Release(); break;
   }
+  // The main form's close ends the program: it takes no close after it.
+  closing_ = mainForm;
   if (mainForm) Application->Terminate();
 }
 

@@ -86,6 +86,9 @@ class TForm : public TCustomControl {
   virtual int ShowModal();
   // A modal form: sets ModalResult to mrCancel. Otherwise asks OnCloseQuery,
   // then OnClose decides: hide (caHide, the default), free (caFree) or stay (caNone).
+  // A Close that comes while the form's Close runs (from the loop of a box
+  // its handlers show) is dropped; so is every Close of the main form after
+  // the one that ended the program.
   void Close();
   // Frees the form once the messages now waiting are handled.
   void Release();
@@ -146,4 +149,5 @@ class TForm : public TCustomControl {
   TForm* activeMDIChild_ = nullptr;
   bool modal_ = false;
   bool created_ = false;
+  bool closing_ = false;  // Close is asking or shutting down
 };

@@ -11,10 +11,14 @@
 // Between programs only values travel: WM_COPYDATA (SendMessage only),
 // WM_GETTEXT and WM_SETTEXT are carried with their data; every other message
 // must be WM_USER or above, or a plain-valued system message (keys, mouse,
-// WM_COMMAND, WM_CLOSE, WM_NULL ...): others are refused. A call waits at most
-// 5 s for the other program; a program that has ended answers nothing and its
-// windows are no longer windows. Programs that have nothing to do with
-// platform/ (the host's task bar, a screen saver) are never found.
+// WM_COMMAND, WM_CLOSE, WM_NULL ...): others are refused. What arrives reaches
+// a window only when its class names it (other_programs_filter.h). A call
+// waits at most 5 s for the other program, connecting, handing over and
+// waiting for the answer together; a program that let a call wait that long
+// is passed over for 10 s (so a window search, and the exit, wait on it once);
+// a program that has ended answers nothing and its windows are no longer
+// windows. Programs that have nothing to do with platform/ (the host's task
+// bar, a screen saver) are never found.
 //
 // Synthetic input follows the windows: after ShowWindow, BringWindowToTop or
 // SetForegroundWindow on another program's window, SetCursorPos/mouse_event

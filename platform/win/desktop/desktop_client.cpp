@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -20,14 +22,32 @@
 namespace platform::desktop {
 namespace {
 
-// How long a call waits for the other program.
+using Clock = std::chrono::steady_clock;
+
+// How long a call waits for the other program: to connect, to hand over its
+// request, and for the answer.
 constexpr int kAnswerMs = 5000;
+// A program that let a call wait out its bound is passed over for this long:
+// a window search or the exit costs one bound, not one per call.
+constexpr auto kDeafFor = std::chrono::seconds(10);
+// An idle connection kept longer might be closed by the other program (it
+// closes those idle for a minute) while a request is on its way.
+constexpr auto kIdleKept = std::chrono::seconds(30);
 
 // Idle connections per slot: a call takes one (or opens one) for its request
 // and reply, so nested and concurrent calls never share a connection.
+struct Idle {
+  int fd;
+  Clock::time_point since;
+};
 struct Pool {
   std::mutex lock;
-  std::map<int, std::vector<int>> idle;
+  std::map<int, std::vector<Idle>> idle;
+  struct DeafMark {
+    Clock::time_point until;
+    uint64_t socket;  // the program's socket then: a program started in the slot since is heard
+  };
+  std::map<int, DeafMark> deaf;
 };
 
 Pool& Connections() {
@@ -38,17 +58,36 @@ Pool& Connections() {
 int TakeIdle(int slot) {
   Pool& pool = Connections();
   std::lock_guard<std::mutex> guard(pool.lock);
-  std::vector<int>& idle = pool.idle[slot];
-  if (idle.empty()) return -1;
-  int fd = idle.back();
-  idle.pop_back();
-  return fd;
+  std::vector<Idle>& idle = pool.idle[slot];
+  const Clock::time_point stale = Clock::now() - kIdleKept;
+  while (!idle.empty()) {
+    const Idle last = idle.back();
+    idle.pop_back();
+    if (last.since > stale) return last.fd;
+    close(last.fd);
+  }
+  return -1;
 }
 
 void GiveBack(int slot, int fd) {
   Pool& pool = Connections();
   std::lock_guard<std::mutex> guard(pool.lock);
-  pool.idle[slot].push_back(fd);
+  pool.idle[slot].push_back({fd, Clock::now()});
+}
+
+bool Deaf(int slot) {
+  const uint64_t socket = SocketIdentity(slot);
+  Pool& pool = Connections();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  const auto mark = pool.deaf.find(slot);
+  return mark != pool.deaf.end() && Clock::now() < mark->second.until && mark->second.socket == socket;
+}
+
+void MarkDeaf(int slot) {
+  const uint64_t socket = SocketIdentity(slot);
+  Pool& pool = Connections();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  pool.deaf[slot] = {Clock::now() + kDeafFor, socket};
 }
 
 // While the GUI thread waits for another program, that program may call
@@ -57,14 +96,16 @@ void ServeWhileWaiting() { ServiceIncomingSends(); }
 
 // Sends one request and, unless reply is null, waits for its answer.
 bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
+  if (Deaf(slot)) return false;
+  const Clock::time_point start = Clock::now();
   int fd = TakeIdle(slot);
   if (fd < 0 || !WriteFrame(fd, op, request.body())) {
     // An idle connection may belong to a program that has ended since.
     if (fd >= 0) close(fd);
-    fd = ConnectToSlot(slot);
-    if (fd < 0) return false;
-    if (!WriteFrame(fd, op, request.body())) {
-      close(fd);
+    fd = ConnectToSlot(slot, kAnswerMs);
+    if (fd < 0 || !WriteFrame(fd, op, request.body())) {
+      if (fd >= 0) close(fd);
+      if (Clock::now() - start >= std::chrono::milliseconds(kAnswerMs)) MarkDeaf(slot);
       return false;
     }
   }
@@ -74,9 +115,12 @@ bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
   }
   Op answered;
   bool onGui = OnGuiThread();
-  if (!ReadFrame(fd, &answered, reply, kAnswerMs, onGui ? ServeWhileWaiting : std::function<void()>()) ||
+  const int left = kAnswerMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    Clock::now() - start).count());
+  if (!ReadFrame(fd, &answered, reply, std::max(left, 0), onGui ? ServeWhileWaiting : std::function<void()>()) ||
       answered != op) {
     close(fd);  // a late answer must not be read as the next call's
+    if (Clock::now() - start >= std::chrono::milliseconds(kAnswerMs)) MarkDeaf(slot);
     return false;
   }
   GiveBack(slot, fd);

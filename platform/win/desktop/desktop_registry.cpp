@@ -7,7 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -18,6 +22,8 @@ namespace platform::desktop {
 namespace {
 
 constexpr char kDirectoryName[] = "kestrix-windows";
+// How often a connect to a program whose queue of connections is full is tried again.
+constexpr int kConnectRetryMs = 10;
 
 std::atomic<int> gOwnSlot{0};
 
@@ -122,14 +128,35 @@ int Register() {
 
 std::string SocketPath(int slot) { return Directory() + "/" + std::to_string(slot) + ".sock"; }
 
+uint64_t SocketIdentity(int slot) {
+  struct stat st{};
+  if (lstat(SocketPath(slot).c_str(), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 48);
+}
+
 std::string InputBlockPath() { return Directory().empty() ? std::string() : Directory() + "/input.block"; }
 
-int ConnectToSlot(int slot) {
+int ConnectToSlot(int slot, int timeoutMs) {
   sockaddr_un address;
   if (!AddressOf(SocketPath(slot), &address)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+  // A local connect does not wait on its own: it is refused with EAGAIN while
+  // the program's queue of connections not yet taken is full.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) break;
+    if ((errno != EAGAIN && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      close(fd);
+      return -1;
+    }
+    poll(nullptr, 0, kConnectRetryMs);
+  }
+  // Blocking again, but a send waits no longer than a call does.
+  const int flags = fcntl(fd, F_GETFL);
+  timeval bound{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound) != 0) {
     close(fd);
     return -1;
   }

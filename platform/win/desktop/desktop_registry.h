@@ -29,6 +29,8 @@ int Register();
 bool IsForeign(HWND hwnd);
 
 std::string SocketPath(int slot);
+// Tells one program's socket in the slot from the next one's; 0 for none.
+uint64_t SocketIdentity(int slot);
 // BlockInput(TRUE): the user's key and pointer input reaches no window of
 // any program of the desktop, this one's included, until BlockInput(FALSE)
 // here, this program's end or kInputBlockBoundMs, whichever comes first.
@@ -38,8 +40,9 @@ constexpr long long kInputBlockBoundMs = 30000;
 std::string InputBlockPath();
 // Whether some program of the desktop blocks the user's input now.
 bool UserInputBlocked();
-// A connection to the program in the slot; -1 when none answers there.
-int ConnectToSlot(int slot);
+// A connection to the program in the slot, made within timeoutMs, whose sends
+// wait no longer than that either; -1 when none answers there in time.
+int ConnectToSlot(int slot, int timeoutMs);
 // Slots of the other programs that are running; entries of programs that
 // ended are removed on the way.
 std::vector<int> PeerSlots();

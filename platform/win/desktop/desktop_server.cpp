@@ -1,11 +1,19 @@
 #include "platform/win/desktop/desktop_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/win/desktop/desktop.h"
+#include "platform/win/desktop/other_programs_filter.h"
 #include "platform/win/desktop/desktop_registry.h"
 #include "platform/win/desktop/desktop_wire.h"
 #include "platform/win/input/input.h"
@@ -126,8 +134,20 @@ HWND Relate(HWND hwnd, uint32_t kind, int32_t argument) {
   return nullptr;
 }
 
+DWORD OperationOf(Action action) {
+  switch (action) {
+    case Action::kShow: return OTHER_PROGRAM_SHOW;
+    case Action::kBringToTop: return OTHER_PROGRAM_BRING_TO_TOP;
+    case Action::kSetForeground: return OTHER_PROGRAM_SET_FOREGROUND;
+    case Action::kInvalidate:
+    case Action::kUpdate: return OTHER_PROGRAM_REPAINT;
+  }
+  return 0;
+}
+
 LRESULT Act(HWND hwnd, uint32_t action, int32_t argument) {
-  if (!Local(hwnd)) return 0;
+  const DWORD operation = OperationOf(static_cast<Action>(action));
+  if (!Local(hwnd) || !operation || !TakesOperationFromOtherProgram(hwnd, operation)) return 0;
   switch (static_cast<Action>(action)) {
     case Action::kShow: return ShowWindow(hwnd, argument);
     case Action::kBringToTop: return BringWindowToTop(hwnd);
@@ -138,13 +158,25 @@ LRESULT Act(HWND hwnd, uint32_t action, int32_t argument) {
   return 0;
 }
 
+// The top-level window that holds the window.
+HWND TopLevelOf(HWND hwnd) {
+  for (HWND parent; hwnd && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) && (parent = GetParent(hwnd));) hwnd = parent;
+  return hwnd;
+}
+
+// Where another program's input would land, if the window's class takes it:
+// a key at the focus (or the active window), a click at the point.
+bool InputTaken(InputKind kind, int32_t x, int32_t y) {
+  HWND target = kind == InputKind::kKey ? (GetFocus() ? GetFocus() : GetActiveWindow()) : WindowFromPoint(POINT{x, y});
+  return target && TakesOperationFromOtherProgram(TopLevelOf(target), OTHER_PROGRAM_INPUT);
+}
+
 bool ReplayInput(uint32_t kind, int32_t x, int32_t y, uint32_t flags, uint32_t data) {
+  if (!InputTaken(static_cast<InputKind>(kind), x, y)) return false;
   gApplyingInput = true;
   bool handled = true;
   if (static_cast<InputKind>(kind) == InputKind::kKey) {
     keybd_event(static_cast<BYTE>(x), 0, flags, 0);
-  } else if (!WindowFromPoint(POINT{x, y})) {
-    handled = false;
   } else {
     SetCursorPos(x, y);
     DWORD buttons = flags & ~static_cast<DWORD>(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
@@ -232,29 +264,118 @@ DWORD PeerProcess(int fd) {
   return static_cast<DWORD>(peer.pid);
 }
 
-void Serve(int fd) {
-  const DWORD sender = PeerProcess(fd);
+// Connections being served, in all and per program: each has a thread, and
+// one program cannot take them all.
+constexpr int kMaxConnections = 64;
+constexpr int kMaxConnectionsPerProgram = 16;
+// A connection with no request for this long is closed; a reply the other
+// program does not read within kReplyMs ends its connection.
+constexpr int kIdleMs = 60000;
+constexpr int kReplyMs = 5000;
+
+struct Served {
+  std::mutex lock;
+  int all = 0;
+  std::map<DWORD, int> perProgram;
+};
+
+Served& Connections() {
+  static auto* served = new Served;
+  return *served;
+}
+
+bool Admit(DWORD program) {
+  Served& s = Connections();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (s.all >= kMaxConnections || s.perProgram[program] >= kMaxConnectionsPerProgram) return false;
+  ++s.all;
+  ++s.perProgram[program];
+  return true;
+}
+
+void Leave(DWORD program) {
+  Served& s = Connections();
+  std::lock_guard<std::mutex> guard(s.lock);
+  --s.all;
+  if (--s.perProgram[program] <= 0) s.perProgram.erase(program);
+}
+
+void Serve(int fd, DWORD sender) {
   Op op;
   std::vector<uint8_t> body;
-  while (ReadFrame(fd, &op, &body, -1) && Answer(fd, op, body, sender)) {
+  while (ReadFrame(fd, &op, &body, kIdleMs) && Answer(fd, op, body, sender)) {
   }
   close(fd);
+  Leave(sender);
+}
+
+// Serves the connection on a thread of its own, or refuses it (closes it)
+// when the bounds are reached or no thread can be made.
+void Take(int fd) {
+  const DWORD sender = PeerProcess(fd);
+  const timeval bound{kReplyMs / 1000, (kReplyMs % 1000) * 1000};
+  if (!Admit(sender)) {
+    close(fd);
+    return;
+  }
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+  try {
+    std::thread(Serve, fd, sender).detach();
+  } catch (const std::system_error&) {
+    close(fd);
+    Leave(sender);
+  }
+}
+
+// A descriptor held in reserve: when the program has none left, it makes room
+// to take the newcomer off the queue and refuse it, so the queue never stays
+// full of connections nobody will serve.
+int gSpare = -1;
+
+void RefuseWithTheSpare(int listenFd) {
+  if (gSpare < 0) gSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (gSpare < 0) return;
+  close(gSpare);
+  gSpare = -1;
+  int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd >= 0) close(fd);
+  gSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
 }
 
 void AcceptLoop(int listenFd) {
+  gSpare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int pauseMs = 0;
   for (;;) {
     int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      return;
+    if (fd >= 0) {
+      pauseMs = 0;
+      Take(fd);
+      continue;
     }
-    std::thread(Serve, fd).detach();
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if (errno == EMFILE || errno == ENFILE) RefuseWithTheSpare(listenFd);
+    // Out of descriptors or memory, or whatever else: the loop pauses, a
+    // little longer each time up to a second, and serves on.
+    pauseMs = std::min(pauseMs ? pauseMs * 2 : 10, 1000);
+    poll(nullptr, 0, pauseMs);
   }
 }
 
 }  // namespace
 
-void StartServer(int listenFd) { std::thread(AcceptLoop, listenFd).detach(); }
+void StartServer(int listenFd) {
+  try {
+    std::thread(AcceptLoop, listenFd).detach();
+  } catch (const std::system_error&) {
+    close(listenFd);  // the program runs on, answering no other program
+  }
+}
+
+int ConnectionsServed() {
+  Served& s = Connections();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.all;
+}
 
 bool AcceptsForeignMessage(UINT msg) {
   if (msg >= WM_USER) return true;

@@ -58,6 +58,7 @@ struct Queue {
   bool quitPending = false;
   int quitCode = 0;
   std::deque<InputMessage> input;  // GUI thread only
+  size_t droppedFromOthers = 0;    // other programs' posts beyond their bound or already waiting
   std::atomic<bool> dispatchScheduled{false};
   // Qt loop levels at which a GetMessage/PeekMessage is pumping right now.
   std::vector<int> pumpLevels;
@@ -83,14 +84,17 @@ bool Passes(const MSG& m, HWND filter, UINT min, UINT max) {
   return PassesWindowFilter(m.hwnd, filter);
 }
 
-bool TakeFrom(std::deque<MSG>& queue, HWND filter, UINT min, UINT max, bool remove, MSG* out) {
+// Takes the first message that passes the filters. Other programs' messages
+// wait while the user's input does (othersWait): however fast another program
+// posts, keys and clicks come between its messages.
+bool TakeFrom(std::deque<MSG>& queue, HWND filter, UINT min, UINT max, bool remove, MSG* out, bool othersWait) {
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     // Another program's message that the window does not take is dropped
     // here, before a message loop or hook can look at it.
     while (it != queue.end() && it->lPrivate && !TakesFromOtherProgram(it->hwnd, it->message, it->wParam))
       it = queue.erase(it);
     if (it == queue.end()) break;
-    if (!Passes(*it, filter, min, max)) continue;
+    if ((othersWait && it->lPrivate) || !Passes(*it, filter, min, max)) continue;
     *out = *it;
     if (remove) queue.erase(it);
     return true;
@@ -105,7 +109,7 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
   ServiceIncomingSends();
   {
     std::lock_guard<std::mutex> guard(q.lock);
-    if (TakeFrom(q.posted, filter, min, max, remove, out)) return true;
+    if (TakeFrom(q.posted, filter, min, max, remove, out, !q.input.empty())) return true;
   }
   // A key goes to the window that has the focus when it is taken from the
   // queue, not when it was typed: keys typed ahead of a window that opens
@@ -146,6 +150,8 @@ bool Retrieve(HWND filter, UINT min, UINT max, bool remove, MSG* out, bool withQ
   }
   {
     std::lock_guard<std::mutex> guard(q.lock);
+    // Input has gone, or none passed the filters: other programs' turn.
+    if (TakeFrom(q.posted, filter, min, max, remove, out, false)) return true;
     if (withQuit && q.quitPending) {
       *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, MessageClockMs(), q.lastPos, 0};
       if (remove) q.quitPending = false;
@@ -332,7 +338,33 @@ BOOL PostQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD origin)
 }  // namespace
 
 BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram) {
-  return PostQueued(hwnd, msg, wParam, lParam, otherProgram ? otherProgram : kUnknownProgram);
+  const DWORD origin = otherProgram ? otherProgram : kUnknownProgram;
+  {
+    Queue& q = TheQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    // Bounded per sender, and the same message still waiting is not queued
+    // twice: a flood costs the queue a few entries, never the memory.
+    size_t waiting = 0;
+    for (const MSG& m : q.posted) {
+      if (m.lPrivate != origin) continue;
+      if (m.hwnd == hwnd && m.message == msg && m.wParam == wParam && m.lParam == lParam) {
+        ++q.droppedFromOthers;
+        return TRUE;
+      }
+      ++waiting;
+    }
+    if (waiting >= kMaxPostedPerOtherProgram) {
+      ++q.droppedFromOthers;
+      return TRUE;
+    }
+  }
+  return PostQueued(hwnd, msg, wParam, lParam, origin);
+}
+
+size_t PostsDroppedFromOtherPrograms() {
+  Queue& q = TheQueue();
+  std::lock_guard<std::mutex> guard(q.lock);
+  return q.droppedFromOthers;
 }
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/win/window/messages.h"
+#include "platform/win/window/other_programs_queue.h"
 
 namespace platform {
 
@@ -31,10 +32,6 @@ bool MessagesWaiting();
 bool SendsWaiting();
 
 void RequestDispatch();
-
-// Queues a message that another program (process `otherProgram`, not 0)
-// posted: its window procedure runs with InMessageFromOtherProgram true.
-BOOL PostFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD otherProgram);
 
 // Runs call on the GUI thread and returns its result: directly there, else
 // handed over and waited for like a message sent from another thread.

@@ -22,11 +22,22 @@ ClassRegistry& Registry() {
   return *registry;
 }
 
-// What of WM_USER and above each class takes from other programs; a class
-// not here takes nothing.
-std::unordered_map<const WindowClass*, OTHERPROGRAMSFILTER>& OtherProgramsFilters() {
-  static auto* filters = new std::unordered_map<const WindowClass*, OTHERPROGRAMSFILTER>;
+// What each class takes from other programs: the messages its filter lets
+// through and the operations it names. A class not here takes nothing.
+struct OtherProgramsTake {
+  OTHERPROGRAMSFILTER messages = nullptr;
+  OTHERPROGRAMSOPERATIONS operations = nullptr;
+};
+std::unordered_map<const WindowClass*, OtherProgramsTake>& OtherProgramsFilters() {
+  static auto* filters = new std::unordered_map<const WindowClass*, OtherProgramsTake>;
   return *filters;
+}
+
+const OtherProgramsTake* TakeOfWindow(HWND hwnd) {
+  const Window* w = FindWindowRecord(hwnd);
+  if (!w) return nullptr;
+  const auto take = OtherProgramsFilters().find(w->windowClass.get());
+  return take == OtherProgramsFilters().end() ? nullptr : &take->second;
 }
 
 // A class name may also be an atom in the low word of the pointer.
@@ -71,11 +82,13 @@ std::shared_ptr<WindowClass> FindWindowClass(const char* name) {
 }
 
 bool TakesFromOtherProgram(HWND hwnd, UINT msg, WPARAM wParam) {
-  if (msg < WM_USER) return true;
-  const Window* w = FindWindowRecord(hwnd);
-  if (!w) return false;
-  const auto filter = OtherProgramsFilters().find(w->windowClass.get());
-  return filter != OtherProgramsFilters().end() && filter->second(hwnd, msg, wParam);
+  const OtherProgramsTake* take = TakeOfWindow(hwnd);
+  return take && take->messages && take->messages(hwnd, msg, wParam);
+}
+
+bool TakesOperationFromOtherProgram(HWND hwnd, DWORD operation) {
+  const OtherProgramsTake* take = TakeOfWindow(hwnd);
+  return take && take->operations && (take->operations(hwnd) & operation) == operation;
 }
 
 }  // namespace platform
@@ -160,9 +173,16 @@ BOOL SetOtherProgramsFilter(LPCSTR className, OTHERPROGRAMSFILTER filter) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  if (filter)
-    platform::OtherProgramsFilters()[c.get()] = filter;
-  else
-    platform::OtherProgramsFilters().erase(c.get());
+  platform::OtherProgramsFilters()[c.get()].messages = filter;
+  return TRUE;
+}
+
+BOOL SetOtherProgramsOperations(LPCSTR className, OTHERPROGRAMSOPERATIONS operations) {
+  auto c = platform::FindWindowClass(className);
+  if (!c) {
+    SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+    return FALSE;
+  }
+  platform::OtherProgramsFilters()[c.get()].operations = operations;
   return TRUE;
 }

@@ -21,6 +21,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/other_program.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/bars/status_bar.h"
@@ -260,6 +261,53 @@ TEST_F(StartUpTest, TheOutsideProgramGetsTheAccountTypedInThisRunWhenThePassword
   EXPECT_EQ(gAttachedUser, "trader");
   EXPECT_EQ(gAttachedPassword, "secret");
   DestroyWindow(outside);
+}
+
+// Another program's handshake attaches its window, but the account goes only
+// to the program the user set up in 交易设置: the very file of one of its
+// paths, checked from the process that sent the handshake.
+TEST_F(StartUpTest, TheHandshakeGivesTheAccountOnlyToTheProgramSetUpForTrading) {
+  Start(LogIn);
+  ASSERT_NE(gNormalClnt, nullptr);
+  drive::OtherProgram client;
+  const HWND clientWindow = client.Ready(kBoundMs);
+  ASSERT_NE(clientWindow, nullptr);
+  DWORD process = 0;
+  GetWindowThreadProcessId(clientWindow, &process);
+  HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process);
+  char clientPath[1024] = {};
+  ASSERT_GT(GetModuleFileNameExA(handle, nullptr, clientPath, sizeof clientPath), 0u);
+  CloseHandle(handle);
+  std::string otherPath = clientPath;
+  otherPath.resize(otherPath.find_last_of('\\') + 1);  // the client's folder, no program
+
+  const struct {
+    const char* what;
+    std::string exe;
+    bool account;
+  } rows[] = {
+      {"no program set up", "", false},
+      {"another file set up", otherPath + "nothing.exe", false},
+      {"its folder set up", otherPath, false},
+      {"the client set up", clientPath, true},
+  };
+  for (const auto& row : rows) {
+    WritePrivateProfileStringA("CONSIGN", "Exe1", row.exe.c_str(), kTradingIni);
+    WritePrivateProfileStringA("CONSIGN", "Name1", "下单", kTradingIni);
+    const size_t echoes = client.Echoes().size();
+    EXPECT_TRUE(client.PassHandled({{frame->Handle(), WM_OUTSIDE_HANDSHAKE, kHandshakeAttach,
+                                     reinterpret_cast<LPARAM>(clientWindow)}},
+                                   false, kBoundMs))
+        << row.what;
+    ASSERT_TRUE(drive::PumpUntil([&] { return client.Echoes().size() > echoes; }, kBoundMs)) << row.what;
+    EXPECT_EQ(frame->OutsideWindow(), clientWindow) << row.what;
+    const std::string block = client.Echoes().back().substr(std::strlen("echo:"));
+    ASSERT_EQ(block.size(), static_cast<size_t>(kCredentialsSize)) << row.what;
+    const std::string user(block.c_str());
+    const std::string password(block.c_str() + kCredentialsPasswordAt);
+    EXPECT_EQ(user, row.account ? "trader" : "") << row.what;
+    EXPECT_EQ(password, row.account ? "secret" : "") << row.what;
+  }
 }
 
 }  // namespace

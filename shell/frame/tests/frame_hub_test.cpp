@@ -4,7 +4,11 @@
 // view, and the messages another program posts or sends.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,7 +20,9 @@
 #include "marketdata/cache/tests/installation_tree.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/deaf_program.h"
 #include "platform/testing/process/other_program.h"
+#include "shell/frame/connection/heartbeat.h"
 #include "shell/frame/bars/quick_order.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/main_frame.h"
@@ -62,6 +68,10 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
     if (message.Msg == WM_INDICATOR_RECALC) ++recalcs;
     TMultiViewChild::WndProc(message);
   }
+  int Notify(int code, DWORD, int a, LPARAM) override {
+    if (code == kHeartbeatNotice && a == kBeatRefresh) ++refreshes;
+    return 0;
+  }
   static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
                                ViewHistory* history) {
     return new ZoomView(page, record, cellData, history);
@@ -70,6 +80,7 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
   int chartProperties = 0;
   int recalcs = 0;
   int dayResets = 0;
+  int refreshes = 0;  // the settings reloads it was told of
 };
 
 class WatchedAlarm : public TAlarm {
@@ -411,6 +422,80 @@ TEST_F(FrameHubTest, AnotherProgramPlacesNoQuickOrderAndNamesNoThirdProgramsWind
 
   gPlaceQuickOrder = nullptr;
   view->Attr.instrument = kept;
+}
+
+// Another program posting the settings reload as fast as it can: the frame
+// reloads a few times a second at most, and once more after the flood, not
+// once per post.
+TEST_F(FrameHubTest, AFloodOfSettingsReloadsFromAnotherProgramReloadsAFewTimesASecond) {
+  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
+  ViewRecord chart;
+  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
+  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*frame->Page()->ActiveView()->Cell(), chart, true));
+  ASSERT_NE(view, nullptr);
+  view->Loaded = true;
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  constexpr uint32_t kFlood = 20000;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(other.StartFlood(frame->Handle(), WM_QUOTE_UPDATE, kFlood, kQuoteSettingsReload));
+  ASSERT_TRUE(drive::PumpUntil([&] { return other.Flooded() >= 0; }, 10 * kBoundMs));
+  EXPECT_EQ(other.Flooded(), static_cast<LRESULT>(kFlood)) << "every post is taken, to be dropped or coalesced";
+  const int afterFlood = view->refreshes;
+  // The last reload of the flood comes when its spacing is up.
+  ASSERT_TRUE(drive::PumpUntil([&] { return view->refreshes > afterFlood || view->refreshes > 0; }, kBoundMs));
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(view->refreshes, 3 + static_cast<int>(seconds * 2.0)) << "in " << seconds << " s";
+  const int settled = view->refreshes;
+  SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteSettingsReload, 0);
+  EXPECT_EQ(view->refreshes, settled + 1) << "the program's own reload is at once";
+}
+
+// Another program's WM_COMMAND picks no menu item of the frame, whatever its
+// id; the program's own still does.
+TEST_F(FrameHubTest, AnotherProgramsCommandPicksNoMenuItem) {
+  TMenuItem* item = frame->MenuItem("N52");
+  ASSERT_NE(item, nullptr);
+  int clicks = 0;
+  item->OnClick = [&](TObject*) { ++clicks; };
+  drive::OtherProgram other;
+  ASSERT_NE(other.Ready(kBoundMs), nullptr);
+  const HWND f = frame->Handle();
+  for (bool send : {false, true}) {
+    EXPECT_TRUE(other.PassHandled({{f, WM_COMMAND, item->Command(), 0}}, send, kBoundMs));
+    EXPECT_EQ(clicks, 0) << (send ? "sent" : "posted");
+  }
+  SendMessageA(f, WM_COMMAND, item->Command(), 0);
+  EXPECT_EQ(clicks, 1) << "the program's own command";
+}
+
+// A program that holds its slot and never answers: a window search costs one
+// bound, and the exit after it (whose shut-down looks for the task bar) none.
+TEST_F(FrameHubTest, AProgramThatNeverAnswersDoesNotHoldTheExit) {
+  drive::DeafProgram deaf;
+  ASSERT_TRUE(deaf.Holding());
+  using Clock = std::chrono::steady_clock;
+  const auto searchStart = Clock::now();
+  EXPECT_EQ(FindWindowA("Shell_trayWnd", nullptr), nullptr);
+  EXPECT_LE(Clock::now() - searchStart, std::chrono::seconds(7)) << "the search";
+  // An exit that never ends ends the test program with a word, not a hang.
+  std::atomic<bool> closed{false};
+  std::thread watchdog([&closed] {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!closed && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!closed) {
+      std::fprintf(stderr, "the exit waits on the program that never answers\n");
+      std::_Exit(1);
+    }
+  });
+  answers.push_back(IDNO);  // the page is not kept
+  const auto exitStart = Clock::now();
+  frame->Close();
+  closed = true;
+  watchdog.join();
+  EXPECT_LE(Clock::now() - exitStart, std::chrono::seconds(2)) << "the exit";
+  EXPECT_FALSE(IsWindowVisible(frame->Handle()));
 }
 
 // The open-view request of a quote list's, board's or ranking's Enter: a new

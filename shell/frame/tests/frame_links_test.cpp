@@ -271,4 +271,49 @@ TEST_F(FrameLinksTest, ClosingTheDefaultPageAsksAndACloseWritesTheSettings) {
   EXPECT_STREQ(tickFirst, "1");
 }
 
+// A close request that comes while the frame's close asks its question (a
+// double click on the close button while the program is busy, Alt+F4 twice,
+// another close posted) is dropped: one question, one shut-down.
+TEST_F(FrameLinksTest, ASecondCloseWhileTheFirstAsksIsDropped) {
+  const struct {
+    const char* what;
+    std::function<void(HWND)> again;
+  } rows[] = {
+      {"the close button again", [](HWND f) { drive::HostClose(f); }},
+      {"Alt+F4 again", [](HWND f) { drive::KeyPress(f, VK_F4, drive::kAlt); }},
+      {"a close posted", [](HWND f) { PostMessageA(f, WM_CLOSE, 0, 0); }},
+  };
+  for (const auto& row : rows) {
+    if (!frame) {
+      CreateFrame(LogIn);
+      frame->Show();
+      ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page() && !frame->Page()->Views().empty(); }, kBoundMs));
+    }
+    const HWND f = frame->Handle();
+    int questions = 0;
+    platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
+      if (std::string(text) != "对默认页面所作的修改不会被保存，是否另存当前页面？  ") return IDOK;
+      // The box's own loop runs while it is up: what comes meanwhile is handled there.
+      if (++questions == 1) {
+        row.again(f);
+        drive::PumpUntilIdle();
+      }
+      return IDNO;
+    });
+    SetActiveWindow(f);
+    drive::HostClose(f);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(questions, 1) << row.what;
+    EXPECT_EQ(gNormalClnt, nullptr) << row.what << ": the frame closed";
+    char block[64] = "unset";
+    GetPrivateProfileStringA("Parameter", "WndPos", "", block, sizeof block, UserFile(kUserSettingIni).path);
+    EXPECT_NE(block[0], 0) << row.what << ": the shut-down wrote the settings";
+    platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
+      boxes.push_back({text, caption, type});
+      return IDOK;
+    });
+    DeleteFrame();
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "marketdata/not_saved_notice.h"
 #include "marketdata/theme.h"
 #include "shell/entry/block_catalogue.h"
+#include "shell/entry/trading_partner.h"
 #include "shell/commands/bring_up.h"
 #include "shell/frame/connection/links.h"
 #include "shell/frame/handlers/commands.h"
@@ -75,6 +76,34 @@ enum : WORD {
 };
 
 bool gRestoredOnce = false;
+
+// Another program's settings reloads (each reloads the settings, repaints
+// every view and asks the server) run at most once per spacing: one that
+// comes sooner runs once when the spacing is up, however many came.
+constexpr DWORD kOutsideReloadSpacingMs = 500;
+constexpr UINT_PTR kOutsideReloadTimer = 0x52454C44;
+DWORD gOutsideReloadAt = 0;
+HWND gOutsideReloadWaitsOn = nullptr;
+
+void CALLBACK ReloadWhenDue(HWND frame, UINT, UINT_PTR id, DWORD) {
+  KillTimer(frame, id);
+  gOutsideReloadWaitsOn = nullptr;
+  gOutsideReloadAt = GetTickCount();
+  PostMessageA(frame, WM_QUOTE_UPDATE, kQuoteSettingsReload, 0);
+}
+
+// False when another program's reload must wait (it is then due once).
+bool OutsideReloadNow(HWND frame) {
+  if (gOutsideReloadWaitsOn == frame) return false;
+  const DWORD now = GetTickCount();
+  const DWORD since = now - gOutsideReloadAt;
+  if (gOutsideReloadAt && since < kOutsideReloadSpacingMs) {
+    if (SetTimer(frame, kOutsideReloadTimer, kOutsideReloadSpacingMs - since, ReloadWhenDue)) gOutsideReloadWaitsOn = frame;
+    return false;
+  }
+  gOutsideReloadAt = now;
+  return true;
+}
 
 // A window of the program whose message is being handled: another program
 // names only its own windows (the frame raises them, presses keys into them,
@@ -153,6 +182,7 @@ void TMFrame::FollowNewDay() {
 
 void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
   if (wParam == kQuoteSettingsReload) {
+    if (InMessageFromOtherProgram() && !OutsideReloadNow(Handle())) return;
     LoadMaxDataRecords();
     ForPageViews(page_, [](TMultiViewChild& view) { view.Invalidate(); });
     NotifyViews(kHeartbeatNotice, STKPTR(0, 0, 0).Packed(), kBeatRefresh, 0);
@@ -246,7 +276,7 @@ void TMFrame::AttachOutsideProgram(HWND window) {
   mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
   SetCursorPos(saved.x, saved.y);
   BYTE block[kCredentialsSize] = {};
-  if (GetClientMask() != 0) {
+  if (GetClientMask() != 0 && outsidePartner_) {
     SessionAccount(userName_, sizeof userName_ - 1, password_, sizeof password_ - 1);
     std::memcpy(block, userName_, kCredentialsFieldSize);
     std::memcpy(block + kCredentialsPasswordAt, password_, kCredentialsFieldSize);
@@ -517,8 +547,17 @@ bool TMFrame::HubMessage(TMessage& message) {
     }
     case WM_OUTSIDE_HANDSHAKE:
       if (w == kHandshakeAttach && l && IsWindow(reinterpret_cast<HWND>(l)) &&
-          WindowOfSender(reinterpret_cast<HWND>(l)))
-        AttachOutsideProgram(reinterpret_cast<HWND>(l));
+          WindowOfSender(reinterpret_cast<HWND>(l))) {
+        // Another program gets the account only when it runs a program the
+        // user set up; the program's own repeat after a reconnection keeps
+        // what was decided for the window attached.
+        const HWND window = reinterpret_cast<HWND>(l);
+        if (const DWORD sender = OtherProgramOfMessage())
+          outsidePartner_ = RunsASetUpTradingProgram(sender);
+        else if (window != outsideWindow_)
+          outsidePartner_ = true;
+        AttachOutsideProgram(window);
+      }
       return true;
     case WM_QUICK_DEAL:
       if (w < kQuickDealCells) QuickDeal(w, l);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/win/desktop/other_programs_filter.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +224,7 @@ class OrderDriverTest : public ::testing::Test {
     wc.lpfnWndProc = FrameProc;
     wc.lpszClassName = "KxOrderFrame";
     RegisterClassA(&wc);
+    SetOtherProgramsFilter("KxOrderFrame", [](HWND, UINT msg, WPARAM) { return msg == kTradeFlagSet || msg == kTradeFlagClear; });
     frameWindow = CreateWindowExA(0, "KxOrderFrame", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     return frameWindow;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/other_program.h"
 #include "platform/testing/process/temp_dir.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/frame/bars/quick_order.h"
@@ -104,6 +105,31 @@ TEST_F(QuickDealBarTest, ButtonPostsCellAndLotsOncePerDoubleClick) {
   EXPECT_TRUE(PumpUntilIdle());
   EXPECT_EQ(gPosted.size(), 2u) << "lots beyond the i32 range are refused";
   EXPECT_EQ(boxes.size(), 1u);
+}
+
+// Another program neither types lots into the bar nor presses its buttons:
+// its text goes nowhere and its posted pointer messages on 买开仓 place no
+// order, however many it sends.
+TEST_F(QuickDealBarTest, AnotherProgramTypesNoLotsAndPressesNoButton) {
+  platform::testing::OtherProgram other;
+  ASSERT_NE(other.Ready(20000), nullptr);
+  using Op = platform::testing::OtherProgram::Operation;
+  EXPECT_EQ(other.Do({{bar->LotsEdit(0), Op::kSetText, 1}}), 0);
+  EXPECT_EQ(Lots(0), "");
+  SetWindowTextA(bar->LotsEdit(0), "1");
+  const RECT& button = bar->Button(0);
+  const LPARAM at = MAKELPARAM(button.left + 2, button.top + 1);
+  const HWND target = bar->Handle();
+  std::vector<platform::testing::OtherProgram::Message> clicks;
+  for (int burst = 0; burst < 5; ++burst)
+    clicks.insert(clicks.end(), {{target, WM_MOUSEMOVE, 0, at}, {target, WM_LBUTTONDOWN, MK_LBUTTON, at},
+                                 {target, WM_LBUTTONUP, 0, at}, {target, WM_LBUTTONDBLCLK, MK_LBUTTON, at}});
+  for (bool send : {false, true}) EXPECT_TRUE(other.PassHandled(clicks, send, 20000));
+  EXPECT_TRUE(PumpUntilIdle());
+  EXPECT_TRUE(gPosted.empty()) << "an order went out: cell " << gPosted.front().first;
+  ClickPart(0, 0);
+  ASSERT_TRUE(PumpUntil([] { return !gPosted.empty(); }, 5000));
+  EXPECT_EQ(gPosted.front(), (std::pair<WPARAM, LPARAM>{0, 1})) << "the user's own click";
 }
 
 TEST(QuickOrderPlacementTest, ZeroPriceIsRefusedAndAGoodOrderGoesOut) {

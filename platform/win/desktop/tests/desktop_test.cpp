@@ -93,7 +93,7 @@ class DesktopTest : public ::testing::Test {
     wc.lpszClassName = "KxDesktopReporter";
     ASSERT_NE(RegisterClassA(&wc), 0);
     ASSERT_TRUE(SetOtherProgramsFilter(wc.lpszClassName, [](HWND, UINT msg, WPARAM) {
-      return msg == kSeen || msg == kReady || msg == kUserInputHandled || msg == kOrigin;
+      return msg == kSeen || msg == kReady || msg == kUserInputHandled || msg == kOrigin || msg == WM_COPYDATA;
     }));
   }
   // The class goes with the suite, so that a repeat registers it afresh.

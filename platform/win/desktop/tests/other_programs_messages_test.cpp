@@ -1,6 +1,6 @@
-// What another program may post or send this program's windows: from WM_USER
-// on only what a window's class lets through; everything else is dropped
-// before a message loop or window sees it, standard controls included.
+// What another program may post or send this program's windows, and do to
+// them: only what a window's class names; everything else is dropped before
+// a message loop or window sees it, standard controls included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/process/other_program.h"
 #include "platform/vcl/controls/tests/vcl_test_support.h"
+#include "platform/vcl/controls/other_programs.h"
 #include "platform/vcl/vcl.h"
 
 namespace {
@@ -32,12 +33,26 @@ struct Arrived {
 };
 std::vector<Arrived> gArrived;
 
+// What another program might use to steer a window: commands, clicks, keys, a close.
+bool Steers(UINT msg) {
+  return msg == WM_COMMAND || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_KEYDOWN || msg == WM_CHAR ||
+         msg == WM_CLOSE || msg == WM_SYSCOMMAND;
+}
+
 LRESULT CALLBACK RecordProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg >= WM_USER) gArrived.push_back({hwnd, msg, wParam});
+  if (msg >= WM_USER || Steers(msg)) gArrived.push_back({hwnd, msg, wParam});
+  if (msg == WM_CLOSE || msg == WM_SYSCOMMAND) return 0;  // recorded, the window stays
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-bool TakesSome(HWND, UINT msg, WPARAM wParam) { return msg == kAny || msg == kMark || (msg == kOnlyThree && wParam == 3); }
+constexpr WPARAM kNamedCommand = 7;
+
+bool TakesSome(HWND, UINT msg, WPARAM wParam) {
+  return msg == kAny || msg == kMark || (msg == kOnlyThree && wParam == 3) ||
+         (msg == WM_COMMAND && wParam == kNamedCommand);
+}
+
+DWORD SomeOperations(HWND) { return OTHER_PROGRAM_SHOW | OTHER_PROGRAM_INPUT; }
 
 class OtherProgramsMessagesTest : public ::testing::Test {
  protected:
@@ -49,6 +64,7 @@ class OtherProgramsMessagesTest : public ::testing::Test {
       ASSERT_NE(RegisterClassA(&wc), 0);
     }
     ASSERT_TRUE(SetOtherProgramsFilter("KxTakesSome", TakesSome));
+    ASSERT_TRUE(SetOtherProgramsOperations("KxTakesSome", SomeOperations));
     EXPECT_FALSE(SetOtherProgramsFilter("KxNoSuchClass", TakesSome));
   }
   static void TearDownTestSuite() {
@@ -82,6 +98,14 @@ TEST_F(OtherProgramsMessagesTest, AWindowGetsFromOtherProgramsOnlyWhatItsClassNa
       {"a class that names none", none, kAny, 12, false},
       {"the rich edit's text range", some, EM_GETTEXTRANGE, 0, false},
       {"the last number", none, 0xFFFF, 0, false},
+      {"a command by its id", some, WM_COMMAND, 1, false},
+      {"the command named", some, WM_COMMAND, kNamedCommand, true},
+      {"a click", some, WM_LBUTTONDOWN, MK_LBUTTON, false},
+      {"a click's end", some, WM_LBUTTONUP, 0, false},
+      {"a key", some, WM_KEYDOWN, 'A', false},
+      {"a character", none, WM_CHAR, 'a', false},
+      {"a close", none, WM_CLOSE, 0, false},
+      {"a close from the system menu", some, WM_SYSCOMMAND, SC_CLOSE, false},
   };
   for (bool send : {false, true}) {
     for (const auto& c : cases) {
@@ -102,7 +126,7 @@ TEST_F(OtherProgramsMessagesTest, AWindowGetsFromOtherProgramsOnlyWhatItsClassNa
           WaitMessage();
           continue;
         }
-        if (msg.message >= WM_USER) seen.push_back({msg.hwnd, msg.message, msg.wParam});
+        if (msg.message >= WM_USER || Steers(msg.message)) seen.push_back({msg.hwnd, msg.message, msg.wParam});
         DispatchMessageA(&msg);
       }
       KillTimer(nullptr, tick);
@@ -179,6 +203,81 @@ TEST_F(OtherProgramsMessagesTest, StandardControlsSurviveEveryNumberFromAnotherP
   drv::TypeText(edit->Handle(), "ok");
   ASSERT_TRUE(drv::PumpUntilIdle());
   EXPECT_EQ(std::string(edit->Text().c_str()), "ok");
+}
+
+// Showing, raising, bringing forward, repainting and synthetic input reach a
+// window only when its class names them.
+TEST_F(OtherProgramsMessagesTest, AnotherProgramDoesToAWindowOnlyWhatItsClassNames) {
+  HWND some = CreateWindowExA(0, "KxTakesSome", "some", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr,
+                              nullptr, nullptr);
+  HWND none = CreateWindowExA(0, "KxTakesNone", "none", WS_OVERLAPPED | WS_VISIBLE, 100, 0, 80, 60, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(some && none);
+  drv::OtherProgram other;
+  ASSERT_NE(other.Ready(kPatienceMs), nullptr);
+  using Op = drv::OtherProgram::Operation;
+  EXPECT_EQ(other.Do({{none, Op::kShow, SW_HIDE}}), 0);
+  EXPECT_TRUE(IsWindowVisible(none)) << "hidden by another program";
+  EXPECT_EQ(other.Do({{some, Op::kShow, SW_HIDE}}), 1);
+  EXPECT_FALSE(IsWindowVisible(some));
+  ShowWindow(some, SW_SHOW);
+  EXPECT_EQ(other.Do({{none, Op::kBringToTop, 0}, {none, Op::kSetForeground, 0}, {none, Op::kInvalidate, 0}}), 0);
+
+  // A key the other program types after bringing our window forward lands
+  // only in a window whose class takes input.
+  for (HWND target : {none, some}) {
+    gArrived.clear();
+    SetActiveWindow(target);
+    SetFocus(target);
+    ASSERT_EQ(GetFocus(), target);
+    other.Do({{target, Op::kSetForeground, 0}, {target, Op::kKey, 'Q'}});
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    const bool typed = std::any_of(gArrived.begin(), gArrived.end(),
+                                   [](const Arrived& a) { return a.msg == WM_KEYDOWN && a.wParam == 'Q'; });
+    EXPECT_EQ(typed, target == some) << (target == some ? "some" : "none");
+  }
+  DestroyWindow(some);
+  DestroyWindow(none);
+}
+
+// A password never leaves for another program: an edit that takes
+// WM_GETTEXT from other programs answers it with nothing while it shows
+// its text as a password; one that names nothing answers nothing at all.
+TEST_F(OtherProgramsMessagesTest, APasswordEditGivesAnotherProgramNothing) {
+  const struct {
+    const char* what;
+    bool named;
+    char passwordChar;
+    std::string read;
+  } cases[] = {
+      {"named, shown as text", true, 0, "secret"},
+      {"named, a password", true, '*', ""},
+      {"names nothing", false, 0, ""},
+      {"names nothing, a password", false, '*', ""},
+  };
+  TForm form(nullptr);
+  form.SetBounds(40, 40, 300, 160);
+  std::vector<TEdit*> edits;
+  for (const auto& c : cases) {
+    // Filled before its window is made, as the login dialog fills a saved password.
+    auto* edit = new TEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(0, 30 * static_cast<int>(edits.size()), 200, 24);
+    edit->SetText("secret");
+    edit->SetPasswordChar(c.passwordChar);
+    if (c.named) TakeFromOtherPrograms(edit, [](UINT msg, WPARAM) { return msg == WM_GETTEXT; });
+    edits.push_back(edit);
+  }
+  form.Show();
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  drv::OtherProgram other;
+  ASSERT_NE(other.Ready(kPatienceMs), nullptr);
+  for (size_t i = 0; i < edits.size(); ++i) {
+    EXPECT_EQ(other.ReadText(edits[i]->Handle()), cases[i].read) << cases[i].what;
+    char own[16] = {};
+    GetWindowTextA(edits[i]->Handle(), own, sizeof own);
+    EXPECT_STREQ(own, "secret") << cases[i].what << ": the program reads its own";
+  }
 }
 
 }  // namespace
