@@ -123,6 +123,11 @@ void WriteThemeDefaults() {
   }
 }
 
+COLORREF GreyedColor(COLORREF text, COLORREF background) {
+  return RGB((GetRValue(text) + GetRValue(background)) / 2, (GetGValue(text) + GetGValue(background)) / 2,
+             (GetBValue(text) + GetBValue(background)) / 2);
+}
+
 int PriceColorIndex(DWORD value, DWORD reference) {
   if (value == 0 || value == reference) return kColorPriceLevel;
   return value > reference ? kColorPriceUp : kColorPriceDown;

@@ -8,6 +8,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "trading/alarm/tests/alarm_fixture.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace kxtest {
 namespace {
@@ -143,9 +144,7 @@ TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
     engine->Load();
     AlarmData added = EmptyAlarm(STKPTR(2, 0, 3));
     engine->AddAlarm(added);
-    const std::string blocker = std::string(c.file) + ".new";
-    ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA((blocker + "\\x").c_str(), nullptr));
+    std::optional<platform::testing::RefusedFiles> refused(std::vector<std::string>{std::string(c.file) + ".new"});
     warnings.clear();
     posted.clear();
     engine->Save();
@@ -155,8 +154,7 @@ TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
     engine->ShowNotices();
     EXPECT_EQ(warnings, std::vector<std::string>{c.told}) << c.file;
     EXPECT_EQ(ReadAll(c.file), before) << c.file;
-    RemoveDirectoryA((blocker + "\\x").c_str());
-    RemoveDirectoryA(blocker.c_str());
+    refused.reset();
     warnings.clear();
     posted.clear();
     engine->Save();
