@@ -125,6 +125,11 @@ bool WriteThemeDefaults() {
   return written;
 }
 
+COLORREF GreyedColor(COLORREF text, COLORREF background) {
+  return RGB((GetRValue(text) + GetRValue(background)) / 2, (GetGValue(text) + GetGValue(background)) / 2,
+             (GetBValue(text) + GetBValue(background)) / 2);
+}
+
 int PriceColorIndex(DWORD value, DWORD reference) {
   if (value == 0 || value == reference) return kColorPriceLevel;
   return value > reference ? kColorPriceUp : kColorPriceDown;

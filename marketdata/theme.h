@@ -41,3 +41,7 @@ void LoadThemeFonts(int theme);
 // kColorPriceLevel when the value is 0 or equals the reference, kColorPriceUp
 // above it, kColorPriceDown below (unsigned).
 int PriceColorIndex(DWORD value, DWORD reference);
+
+// A text colour greyed on its background (halfway between the two): how a
+// value that stopped being live (a stale price or clock) is drawn.
+COLORREF GreyedColor(COLORREF text, COLORREF background);

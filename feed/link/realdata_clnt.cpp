@@ -32,7 +32,8 @@ int TodayNumber() {
 
 }  // namespace
 
-TRealDataClnt::TRealDataClnt() : TFrameClnt(true, kRealtimeLink), LastTrafficTime(RealtimeTickNow()) {}
+TRealDataClnt::TRealDataClnt()
+    : TFrameClnt(true, kRealtimeLink), LastTrafficTime(RealtimeTickNow()), LastFrameTime(LastTrafficTime) {}
 
 TRealDataClnt::~TRealDataClnt() {
   OnClose(0);
@@ -78,6 +79,7 @@ int TRealDataClnt::ConnectAndLogin() {
   gClockLateNight = 0;
   RealtimeTrace("已连接 (ConnectAndLogin)");
   LastTrafficTime = RealtimeTickNow();
+  LastFrameTime = LastTrafficTime;
   return 1;
 }
 
@@ -130,6 +132,7 @@ bool TRealDataClnt::DecodeBody(const BYTE* body, int length, int* decodedLength)
 }
 
 int TRealDataClnt::DispatchInfo(const INFOHEAD& head, const BYTE* body, int length) {
+  LastFrameTime = RealtimeTickNow();
   if (head.marker == kSlowNetworkMarker)
     OnSlowNetworkNotice();
   else

@@ -4,9 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Moves the file at `path` to the first free one of "<path>.unread",
 // "<path>.2.unread" ... "<path>.100.unread"; a copy set aside earlier is
 // never written over. False, the file where it was, when it cannot be moved
 // or every name is taken. `setAsideAs`, when given, receives the new name.
-bool SetFileAside(const char* path, std::string* setAsideAs = nullptr);
+// Unless `callerTells` (the caller tells the user itself), the move is kept
+// for TakeUntoldSetAsides.
+bool SetFileAside(const char* path, std::string* setAsideAs = nullptr, bool callerTells = false);
+
+struct SetAsideFile {
+  std::string path;   // where the file was
+  std::string aside;  // where it is now
+};
+// The files set aside that nobody has told the user of yet, in order; they
+// are the caller's to tell from now on. The frame lists them in one box on
+// its heartbeat, so the first box comes once start-up is over.
+std::vector<SetAsideFile> TakeUntoldSetAsides();

@@ -1,6 +1,8 @@
 // Whole-file rewrites that a crash, a power loss or a full disk cannot
 // half-finish: the new contents go to a temporary file beside the old one,
-// which is synced, renamed over it, and the folder synced.
+// which is synced, renamed over it, and the folder synced. The temporary is
+// this writer's alone, so two writers of one file at once (threads or
+// programs) each leave a whole file, the last rename's.
 #pragma once
 
 #include <cstddef>

@@ -78,6 +78,10 @@ class TMarketData {
   // the class's roll minute + 2, unsigned 16-bit.
   bool IsClassDayOver(int cls) const;
   bool IsMinuteDayOver(int cls, int clockMinute) const;
+  // The class trades now: the market clock's minute lies inside one of its
+  // sessions on a weekday (a session before the roll minute on a Saturday
+  // morning ends Friday's night trading).
+  bool IsClassInSession(int cls) const;
   // A day file written (UTC last-write time, packed) before today's roll, or
   // on another date, holds stale data.
   bool IsCacheFileStale(int cls, PACKTIME lastWriteUtc) const;

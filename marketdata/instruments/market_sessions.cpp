@@ -119,6 +119,17 @@ bool TMarketData::IsMinuteDayOver(int cls, int minute) const {
   return static_cast<WORD>(minute) >= static_cast<WORD>(description.classes[cls].rollMinute + kRollMargin);
 }
 
+bool TMarketData::IsClassInSession(int cls) const {
+  if (!HasClass(cls)) return false;
+  const MKCLASS& c = description.classes[cls];
+  const int weekday = DayOfWeek(marketTime);
+  if (weekday == kSunday || (weekday == kSaturday && clockMinute >= c.rollMinute)) return false;
+  for (int i = 0; i < c.sessionCount && i < kMaxSessions; ++i) {
+    if (clockMinute >= c.openTimes[i] && clockMinute < c.closeTimes[i]) return true;
+  }
+  return false;
+}
+
 bool TMarketData::IsCacheFileStale(int cls, PACKTIME lastWriteUtc) const {
   PACKTIME written = lastWriteUtc;
   ShiftPackTimeHours(written, description.hourOffset);

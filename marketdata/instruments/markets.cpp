@@ -6,6 +6,7 @@ MKINFO gMarketInfos[kMaxMarkets];
 int gDataLoadState;
 int gFirstDataLoad;
 unsigned gNameTablesRevision;
+bool gQuotesStale = false;
 
 TMarketData* MarketAt(int market) { return market >= 0 && market < kMaxMarkets ? gMarkets[market] : nullptr; }
 

@@ -20,6 +20,11 @@ extern int gFirstDataLoad;
 // that they are stale.
 extern unsigned gNameTablesRevision;
 
+// Set while the real-time quotes in the tables have stopped being live (the
+// real-time link silent in trading hours, or lost after it was up): views
+// draw their prices greyed until the next real-time frame clears it.
+extern bool gQuotesStale;
+
 // The loaded market of that number, or null (also for numbers outside 0-47).
 TMarketData* MarketAt(int market);
 // Destroys every loaded market and clears its slot.

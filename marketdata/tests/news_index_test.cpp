@@ -7,6 +7,7 @@
 #include "foundation/containers/guarded_heap.h"
 #include "marketdata/news_index.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -149,12 +150,12 @@ TEST_F(NewsIndexTest, FailedSaveKeepsTheOldFileAndTheChanges) {
   TNewsIndex index;
   index.Load();
   index.Insert(Item(50, 1), true);
-  // The temporary file cannot be created where a folder of its name stands.
-  ASSERT_TRUE(CreateDirectoryA("..\\data\\info\\news.ntl.new", nullptr));
-  EXPECT_FALSE(index.Save());
+  {
+    const platform::testing::RefusedFiles refused({"..\\data\\info\\news.ntl.new"});
+    EXPECT_FALSE(index.Save());
+  }
   EXPECT_EQ(index.dirty, 1);
   EXPECT_EQ(ReadBytes(kNewsFile), before);
-  (void)RemoveDirectoryA("..\\data\\info\\news.ntl.new");  // may be absent
   EXPECT_TRUE(index.Save());
   EXPECT_EQ(ReadBytes(kNewsFile).size(), static_cast<size_t>(kNewsFileMagicSize + 4 * kNewsItemSize));
 }

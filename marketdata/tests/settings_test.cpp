@@ -108,10 +108,10 @@ TEST_F(SettingsTest, UserFilesAreSeededOnce) {
     // The seeds are installed whole: a crash cannot leave a torn one that the next start keeps.
     std::vector<std::string> seeded;
     for (const platform::SyncedPath& synced : log.Synced())
-      if (!synced.folder && synced.path.ends_with(".new")) seeded.push_back(synced.path);
+      if (!synced.folder && synced.path.find(".new.") != std::string::npos) seeded.push_back(synced.path);
     ASSERT_EQ(seeded.size(), 2u);
-    EXPECT_TRUE(seeded[0].ends_with("/SETTING.INI.new")) << seeded[0];
-    EXPECT_TRUE(seeded[1].ends_with("/blocks.ini.new")) << seeded[1];
+    EXPECT_NE(seeded[0].find("/SETTING.INI.new."), std::string::npos) << seeded[0];
+    EXPECT_NE(seeded[1].find("/blocks.ini.new."), std::string::npos) << seeded[1];
   }
   const std::string settings = UserFile("SETTING.INI");
   char value[64];

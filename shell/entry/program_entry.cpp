@@ -7,6 +7,7 @@
 #include "marketdata/cache/data_paths.h"
 #include "platform/vcl/vcl.h"
 #include "platform/win/shell/ole.h"
+#include "shell/entry/instance_lock.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/service_standins.h"
 
@@ -25,6 +26,8 @@ constexpr char kPathTooDeep[] = "Kestrix安装路径太深，无法正常运行�
 constexpr char kNotWritable[] =
     "由于以下原因，Kestrix无法正常运行:\n\n    * 您没有写入Kestrix安装目录的权限。\n\n解决问题的方法:\n\n"
     "    * 重新安装Kestrix，并将安装路径设置为“C:\\”、“D:\\”等根目录。\n";
+constexpr char kAlreadyRunning[] = "Kestrix已经在运行，同一用户目录下只能运行一个Kestrix。  ";
+constexpr UINT kInformationBox = MB_OK | MB_ICONINFORMATION | MB_TOPMOST;
 constexpr char kLowProgramSpace[] = "盘剩余空间小于20M，Kestrix可能无法正常运行。  ";
 constexpr char kLowUserSpace[] = "盘剩余空间小于10M，Kestrix可能无法正常运行。  ";
 
@@ -157,7 +160,16 @@ int ProgramEntry(const EntryServices& services) {
     MessageBoxA(nullptr, kNotWritable, "错误", kErrorBox);
     return 0;
   }
-  if (HandOverToUpdater(programPath, services)) return 0;
+  // A second copy on one user folder would write over the first one's files.
+  if (TakeInstanceLock() == InstanceCheck::kAnotherRuns) {
+    BringRunningCopyForward();
+    MessageBoxA(nullptr, kAlreadyRunning, "提示", kInformationBox);
+    return 0;
+  }
+  if (HandOverToUpdater(programPath, services)) {
+    ReleaseInstanceLock();
+    return 0;
+  }
   WarnAboutDiskSpace(services);
 
   OleInitialize(nullptr);
@@ -176,5 +188,6 @@ int ProgramEntry(const EntryServices& services) {
   if (gDropSource) gDropSource->Release();
   gDropSource = nullptr;
   OleUninitialize();
+  ReleaseInstanceLock();
   return 0;
 }

@@ -1,4 +1,5 @@
-// The program's entry: proves the program folder usable, hands over to a
+// The program's entry: proves the program folder usable, leaves at once
+// (saying so) when another copy runs on the user folder, hands over to a
 // waiting update, warns about low disk space, sets the application's title
 // and icon, and runs the main frame until it closes. Always returns 0.
 #pragma once

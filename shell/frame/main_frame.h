@@ -128,11 +128,17 @@ class TMFrame : public TForm {
   // Message hub, links, subscription, status bar and shut-down: shell/frame/window/hub.cpp,
   // frame_links.cpp, frame_subscription.cpp, frame_status_bar.cpp, frame_shutdown.cpp.
   void Timer1Timer();
+  // One box naming the files set aside unread since the last one (on each
+  // heartbeat, so the first comes once start-up is over).
+  void TellSetAsideFiles();
   void Reconnect();
   void C1Click();
   void RebuildSubscription(BYTE newKeys);
   void FormCloseQuery(bool& canClose);
   void SetStatusClock(int minutes);
+  // Marks the quotes shown live or stopped (gQuotesStale) and repaints the
+  // quote lists and the board when that changes.
+  void SetQuotesStale(bool stale);
   void SetPageTitle(const char* title);
   FrameLinks& Links() { return *links_; }
   FrameStatusBar& StatusPanels() { return *statusPanels_; }

@@ -67,13 +67,17 @@ mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 # wrong size whenever a page goes (a window closed), which this runtime cannot
 # suppress by name, so that one check is off. Any other report ends the
 # program, and a report in its log fails the run (see the end).
-(
-  cd "$root/bin" &&
-    XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
-      ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:new_delete_type_mismatch=0 \
-      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      exec ./kestrix
-) > "$work/kestrix.log" 2>&1 &
+# start_program LOG: a copy of the program on the tree, in the background.
+start_program() {
+  (
+    cd "$root/bin" &&
+      XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
+        ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:new_delete_type_mismatch=0 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        exec ./kestrix
+  ) > "$1" 2>&1 &
+}
+start_program "$work/kestrix.log"
 program=$!
 pids+=($program)
 

@@ -729,3 +729,33 @@ wizard_after_alt_f4() {
   [ "${rows:-0}" -lt 100 ] || fail "the typed code changed the view ($rows rows)"
 }
 scenarios+=(wizard_after_alt_f4)
+
+# A second copy started on the same installation (and so the same user
+# folder) says so in a box and ends once it is answered; the running copy,
+# minimised meanwhile, comes back to the front and goes on.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+second_copy_says_so() {
+  local second box until
+  xdotool windowminimize --sync "$frame" 2>/dev/null
+  start_program "$work/second.log"
+  second=$!
+  pids+=($second)
+  until=$((SECONDS + 60))
+  while :; do
+    box=$(xdotool search --all --onlyvisible --pid "$second" --name '^提示$' 2>/dev/null | head -n 1)
+    [ -n "$box" ] && break
+    kill -0 "$second" 2>/dev/null || fail "the second copy ended without a word" || return 1
+    [ "$SECONDS" -lt "$until" ] || fail "no box from the second copy" || return 1
+    sleep 0.2
+  done
+  shot "$box" second_copy_box
+  wait_active "$frame" 20 || fail "the running copy did not come forward" || return 1
+  xdotool windowactivate --sync "$box" 2>/dev/null
+  key Return
+  poll 20 ended "$second" || fail "the second copy stays after its box" || return 1
+  ! grep -qE '^==[0-9]+==ERROR: |runtime error: ' "$work/second.log" || fail "the second copy: $(grep -m 1 -E 'ERROR|runtime error' "$work/second.log")" || return 1
+  alive || fail "the running copy ended" || return 1
+  xdotool windowactivate --sync "$frame" 2>/dev/null
+  wait_active "$frame" || fail "the running copy is not active again" || return 1
+}
+scenarios+=(second_copy_says_so)

@@ -111,7 +111,7 @@ void RealtimeFeed::Stop() {
   wake_.Wake();
   thread_.join();
   peers_.clear();
-  close(listenFd_);
+  if (listenFd_ >= 0) close(listenFd_);
   listenFd_ = -1;
   wake_.Close();
 }
@@ -170,6 +170,25 @@ void RealtimeFeed::CloseLinks() {
     closeLinks_ = true;
   }
   wake_.Wake();
+}
+
+void RealtimeFeed::SetStalled(bool stalled) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stalled_ = stalled;
+  }
+  wake_.Wake();
+}
+
+void RealtimeFeed::SetRefusing(bool refusing) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refusing_ = refusing;
+  }
+  wake_.Wake();
+  // Back once the loop has closed or opened the listener.
+  std::unique_lock<std::mutex> lock(mutex_);
+  listenerChanged_.wait_for(lock, std::chrono::seconds(5), [&] { return stopping_ || listening_ != refusing; });
 }
 
 int RealtimeFeed::Openings() const {
@@ -345,9 +364,28 @@ void RealtimeFeed::Loop() {
   for (;;) {
     Clock::time_point now = Clock::now();
     bool quoting = false;
+    bool stalled, refusing;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stalled = stalled_;
+      refusing = refusing_;
+    }
+    // Refusing, the port has no listener: a connect is refused outright.
+    if (refusing && listenFd_ >= 0) {
+      close(listenFd_);
+      listenFd_ = -1;
+    } else if (!refusing && listenFd_ < 0) {
+      listenFd_ = ListenOnLoopback(port_, kListenBacklog, &port_);
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      listening_ = listenFd_ >= 0;
+    }
+    listenerChanged_.notify_all();
     fds.assign({{wake_.readFd(), POLLIN, 0}, {listenFd_, POLLIN, 0}});
     for (const Peer& peer : peers_) {
-      fds.push_back({peer.link->fd(), static_cast<short>(POLLIN | (peer.link->HasOutput() ? POLLOUT : 0)), 0});
+      const bool writes = peer.link->HasOutput() && !stalled;
+      fds.push_back({peer.link->fd(), static_cast<short>(POLLIN | (writes ? POLLOUT : 0)), 0});
       quoting = quoting || (!peer.keys.empty() && options_.quotesPerSecond > 0);
     }
     const auto untilClock = std::chrono::ceil<std::chrono::milliseconds>(nextClock_ - now).count();
@@ -367,7 +405,7 @@ void RealtimeFeed::Loop() {
       closeLinks_ = false;
     }
     const size_t polled = peers_.size();
-    if (fds[1].revents & POLLIN) Accept();
+    if (listenFd_ >= 0 && (fds[1].revents & POLLIN)) Accept();
     now = Clock::now();
     // Dating clients, the clock goes out to each dated link whenever its minute changes.
     const time_t played = options_.datesClients ? Now() : 0;
@@ -398,7 +436,7 @@ void RealtimeFeed::Loop() {
       for (const auto& [raw, bytes] : pending) peer.link->SendRaw(raw ? bytes : Encode(bytes));
       PushQuotes(peer, now);
       if (closeLinks) peer.link->Close();
-      if (!gone[i]) gone[i] = !peer.link->Flush(now) || peer.link->Finished();
+      if (!gone[i] && !stalled) gone[i] = !peer.link->Flush(now) || peer.link->Finished();
     }
     for (size_t i = peers_.size(); i-- > 0;) {
       if (!gone[i]) continue;

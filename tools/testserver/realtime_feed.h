@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -102,6 +103,12 @@ class RealtimeFeed {
   void SetCompression(Compression compression);
   // Closes every open link once its output is written.
   void CloseLinks();
+  // While stalled, links stay open and nothing goes out on them (what is due
+  // waits); the clock and quotes go on once it ends.
+  void SetStalled(bool stalled);
+  // While refusing, the port has no listener, so a connect is refused; the
+  // links already open stay as they are.
+  void SetRefusing(bool refusing);
 
   // What the clients did so far.
   int Openings() const;
@@ -180,6 +187,10 @@ class RealtimeFeed {
   bool stopping_ = false;
   bool slow_ = false;
   bool closeLinks_ = false;
+  bool stalled_ = false;
+  bool refusing_ = false;
+  bool listening_ = true;
+  std::condition_variable listenerChanged_;
   // Output asked for by the test, in order: records to frame, or raw bytes.
   std::deque<std::pair<bool, std::vector<uint8_t>>> pending_;
   int openings_ = 0;

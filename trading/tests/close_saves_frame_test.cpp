@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/refused_files.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/frame/window/service_standins.h"
@@ -71,14 +73,23 @@ class CloseSavesFrameTest : public kxtest::InstallationTree {
   }
 
   // The frame opened, `blocked` made unwritable, and the frame closed as the
-  // user closes it: "否" to keeping the changes of the default page.
+  // user closes it: "否" to keeping the changes of the default page. A name
+  // ending in ".new" is a rewrite's temporary, which the disk then refuses.
   void OpenAndClose(const std::string& blocked) { OpenAndClose(std::vector<std::string>{blocked}); }
   void OpenAndClose(const std::vector<std::string>& blocked) {
     ASSERT_NO_FATAL_FAILURE(kxtest::OpenConnectedFrame(frame, kBoundMs, false));
     ASSERT_NE(ColumnTables(), nullptr) << "the page's quote list loaded the schemes";
     pageFile = frame->Page()->PageFile().c_str();
-    for (const std::string& name : blocked)
-      if (!name.empty()) ASSERT_NO_FATAL_FAILURE(Block(name));
+    std::vector<std::string> temporaries;
+    for (const std::string& name : blocked) {
+      if (name.ends_with(".new")) {
+        temporaries.push_back(std::string(kUserFolder) + "\\" + name);
+      } else if (!name.empty()) {
+        ASSERT_NO_FATAL_FAILURE(Block(name));
+      }
+    }
+    std::optional<platform::testing::RefusedFiles> refused;
+    if (!temporaries.empty()) refused.emplace(temporaries);
     boxes.clear();
     answers = {IDNO};
     frame->Close();
@@ -86,7 +97,7 @@ class CloseSavesFrameTest : public kxtest::InstallationTree {
     EXPECT_FALSE(frame->Visible()) << "the frame closes whatever could not be written";
     kxtest::CloseConnectedFrame(frame);
     for (const std::string& name : blocked)
-      if (!name.empty()) ASSERT_NO_FATAL_FAILURE(Unblock(name));
+      if (!name.empty() && !name.ends_with(".new")) ASSERT_NO_FATAL_FAILURE(Unblock(name));
   }
 
   TMFrame* frame = nullptr;
@@ -142,8 +153,8 @@ TEST_F(CloseSavesFrameTest, AWritableFolderTakesEveryFileSilently) {
 }
 
 // A file that already holds what the close would write loses nothing when
-// it cannot be rewritten (here a folder stands where its new copy would be
-// made): the close says nothing of it.
+// it cannot be rewritten (here the disk refuses its new copy): the close
+// says nothing of it.
 TEST_F(CloseSavesFrameTest, FilesThatAlreadyHoldTheirContentsAreNotTold) {
   ASSERT_NO_FATAL_FAILURE(OpenAndClose(""));
   ASSERT_NO_FATAL_FAILURE(OpenAndClose({"ALARM.SET.new", "DEALLIST.SET.new", "LASTPAGE.DAT.new"}));

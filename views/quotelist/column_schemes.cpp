@@ -53,7 +53,10 @@ void LoadScheme(TABLEDEFS& t, int k, const MVCDATA_12* cellData, const char* fil
   char text[kListTextSize];
   GetPrivateProfileStringA(section, "Id", kDefaultIds, text, sizeof text, file);
   const int ids = ParseList(text, t.id[k]);
-  const int count = std::min<int>(GetPrivateProfileIntA(section, "Count", kDefaultCount, file), ids);
+  // A count no scheme can have is the key's fault alone: the user's columns
+  // are those of the ids, not the page's that a count of 0 stands for.
+  const int stored = static_cast<int>(GetPrivateProfileIntA(section, "Count", kDefaultCount, file));
+  const int count = stored < 0 || stored > kSchemeColumns ? ids : std::min(stored, ids);
   t.sortColumn[k] = 0;
   if (count <= 0) {
     std::fill(t.id[k], t.id[k] + kSchemeColumns, -1);

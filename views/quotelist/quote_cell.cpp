@@ -267,5 +267,8 @@ QuoteCell QuoteCellOf(int field, const QuoteCellInput& input) {
   }
   Fill(cell, field, records, input);
   Flash(cell, field, input);
+  // What the feed moves stopped with it: every field but the row number, the
+  // name and the code.
+  cell.stale = gQuotesStale && field != 0 && field != 1 && field != 9;
   return cell;
 }

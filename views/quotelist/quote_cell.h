@@ -50,6 +50,8 @@ struct QuoteCell {
   bool twoPart = false;
   char second[kCellTextSize] = {};
   int secondColorKey = kKeyFlat;
+  // The quotes stopped (gQuotesStale): drawn greyed on the row's background.
+  bool stale = false;
 };
 
 QuoteCell QuoteCellOf(int field, const QuoteCellInput& input);

@@ -1,6 +1,7 @@
 // TReport: drawing one cell of the grid.
 #include <cstring>
 
+#include "marketdata/theme.h"
 #include "shell/view/quote_fields.h"
 #include "views/quotelist/column_titles.h"
 #include "views/quotelist/quote_cell.h"
@@ -79,9 +80,10 @@ void TReport::DrawGrid1DrawCell(int col, int row, const TRect& r, TGridDrawState
   QuoteCellInput input{STKPTR(item.market, item.cls, item.index).Packed(), row, flashing ? item.flashValue : 0,
                        InvertDisplay != 0};
   const QuoteCell cell = QuoteCellOf(field, input);
+  const auto shown = [&](int key) { return cell.stale ? GreyedColor(ListColor(key), back) : ListColor(key); };
   HGDIOBJ old = SelectObject(dc, Fonts[field == 1 ? kFontName : kFontNumber]);
   if (cell.twoPart) {
-    DrawTwoPartText(this, dc, rect, ListColor(cell.colorKey), ListColor(cell.secondColorKey), cell.text, cell.second,
+    DrawTwoPartText(this, dc, rect, shown(cell.colorKey), shown(cell.secondColorKey), cell.text, cell.second,
                     kAlignRight, kAlignMiddle);
   } else {
     if (cell.inverted) {
@@ -89,7 +91,7 @@ void TReport::DrawGrid1DrawCell(int col, int row, const TRect& r, TGridDrawState
       SetBkColor(dc, ListColor(kKeyInvertedBack));
       SetTextColor(dc, ListColor(kKeyInvertedText));
     } else {
-      SetTextColor(dc, ListColor(cell.colorKey));
+      SetTextColor(dc, shown(cell.colorKey));
     }
     DrawTextInRect(this, dc, rect, cell.text, kAlignRight, kAlignMiddle);
   }

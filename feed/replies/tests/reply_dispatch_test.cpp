@@ -12,6 +12,7 @@
 #include "foundation/windows/ewnd.h"
 #include "marketdata/bars/trend_history.h"
 #include "marketdata/cache/cache_records.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -553,12 +554,11 @@ TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
   const std::string path = PathOf(kMetals, CacheFile::kDayBars, "A1");
   const std::vector<BARDATA> stored = {Bar(MakePackTime(2026, 11, 2), 1, 1, 1, 1)};
   WriteCacheFile(path, stored.data(), sizeof(BARDATA));
-  ASSERT_TRUE(CreateDirectoryA((path + ".new").c_str(), nullptr));  // the rewrite cannot be made
+  const platform::testing::RefusedFiles refused({path + ".new"});  // the rewrite cannot be made
   const std::vector<BARDATA> fresh = {Bar(MakePackTime(2026, 11, 3), 1, 1, 1, 1)};
   ASSERT_EQ(Dispatch(12, Bytes{8, kMetals} + Field("A1", 8) + U32(0) + BytesOf(fresh)), 0);
   const Bytes kept = BytesOf(stored);
   EXPECT_EQ(ReadBytes(path), std::string(kept.begin(), kept.end()));
-  (void)RemoveDirectoryA((path + ".new").c_str());  // may be absent
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "formula/store/tests/store_fixture.h"
 #include "foundation/windows/gui_thread.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -360,7 +360,7 @@ TEST_F(IndexStore, AFailedWriteKeepsTheOldFileAndIsReportedOnTheGuiThread) {
   const std::vector<BYTE> original = ReadPlain(kUserPath);
   manager.FindIndex("Mine")->SetFormulaText("X:O;");
   // The replacement's temporary file cannot be created.
-  std::filesystem::create_directories(Host("user/ztindexu.dat.new/x"));
+  const platform::testing::RefusedFiles refused({std::string(kUserPath) + ".new"});
   bool reportedOnGui = false;
   platform::SetMessageBoxResponder([&](const char* text, const char*, UINT) {
     reportedOnGui = IsGuiThread() && std::string(text) == store_msg::kSaveWriteFailed;
@@ -380,7 +380,7 @@ TEST_F(IndexStore, ASystemStoreThatCannotBeWrittenDoesNotCostTheUserStore) {
               StoreBytes().Group("G").Index("Mine", "X:C;").End());
   ASSERT_EQ(manager.Load(), 1);
   const std::vector<BYTE> system = ReadPlain(kSystemStorePath);
-  std::filesystem::create_directories(Host("cfg/ZtIndexS.dat.new/x"));
+  const platform::testing::RefusedFiles refused({std::string(kSystemStorePath) + ".new"});
   manager.FindIndex("Mine")->SetFormulaText("X:O;");
   EXPECT_EQ(manager.Save(), 1);
   EXPECT_TRUE(boxes.empty());
@@ -405,7 +405,7 @@ TEST_F(IndexStore, ASystemStoreThatCannotBeWrittenDoesNotCostTheUserStore) {
 
 TEST_F(IndexStore, AReportArrivingAfterItsManagerIsGoneFindsNothingToShow) {
   WriteStores(StoreBytes().Group("G").End(), StoreBytes().Group("G").Index("Mine", "X:C;").End());
-  std::filesystem::create_directories(Host("user/ztindexu.dat.new/x"));
+  const platform::testing::RefusedFiles refused({std::string(kUserPath) + ".new"});
   {
     CZtIndexManager gone;
     ASSERT_EQ(gone.Load(), 1);

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "formula/store/index_params_file.h"
 #include "formula/store/store_messages.h"
 #include "formula/store/tests/store_fixture.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -173,7 +173,7 @@ TEST_F(ParamValues, AFailedWriteKeepsTheOldFileAndIsReported) {
   chart.SaveParamValues(0);
   std::vector<BYTE> saved;
   ASSERT_TRUE(ReadWholeFile(kParamPath, 1 << 20, saved));
-  std::filesystem::create_directories(Host("user/iparam.dat.new/x"));
+  const platform::testing::RefusedFiles refused({std::string(kParamPath) + ".new"});
   chart.params[0].current = 40;
   boxes.clear();
   chart.SaveParamValues(8);

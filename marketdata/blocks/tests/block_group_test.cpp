@@ -6,6 +6,7 @@
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ TEST_F(BlockGroupTest, UnresolvedMembersAreWrittenBackUnchanged) {
   EXPECT_EQ(ReadBytes(kUserFile), std::string(kHeader) +
                                       "\r\n[Watch]\r\nI1=SHFE cu01\r\nI2=SHFE xx99\r\nI3=NYMEX CL01\r\nI4=DCE m01\r\n"
                                       "\r\n[Gap]\r\nI1=SHFE al01\r\nI2=SHFE zn01\r\n");
-  EXPECT_EQ(GetFileAttributesA("..\\cfg\\user\\blocks.ini.new"), INVALID_FILE_ATTRIBUTES);
+  WIN32_FIND_DATAA leftover{};
+  EXPECT_EQ(FindFirstFileA("..\\cfg\\user\\blocks.ini.new*", &leftover), INVALID_HANDLE_VALUE);
 
   // Members added since are written in their place among the kept lines.
   AddBlockMember(UserBlock(0), 0, 0, 2);
@@ -182,16 +184,15 @@ TEST_F(BlockGroupTest, AFilePartlyReadIsNotWrittenOver) {
   EXPECT_EQ(ReadBytes(kUserFile), fits);
 }
 
-// A file that cannot be written (here a folder stands where the new
-// contents would be put down) keeps its old contents, and the user is told.
+// A file that cannot be written (here the disk refuses the new contents)
+// keeps its old contents, and the user is told.
 TEST_F(BlockGroupTest, AFileThatCannotBeWrittenIsReported) {
   LoadTwoMarkets();
   const std::string seed = std::string(kHeader) + "\r\n[Watch]\r\nI1=SHFE cu01\r\n";
   WriteUserFile(seed);
   TBlockGroup group;
   AddBlockMember(UserBlock(0), 1, 0, 1);
-  ASSERT_TRUE(CreateDirectoryA("..\\cfg\\user\\blocks.ini.new", nullptr));
-  ASSERT_TRUE(CreateDirectoryA("..\\cfg\\user\\blocks.ini.new\\x", nullptr));
+  const platform::testing::RefusedFiles refused({"..\\cfg\\user\\blocks.ini.new"});
   boxes.clear();
   EXPECT_FALSE(group.SaveUserBlocks());
   EXPECT_EQ(ReadBytes(kUserFile), seed);

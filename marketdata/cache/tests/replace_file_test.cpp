@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/testing/process/kill_runs.h"
+#include "platform/testing/process/process_beside.h"
 #include "platform/testing/process/sync_log.h"
 #include "platform/testing/process/temp_dir.h"
 
@@ -22,9 +24,19 @@ TEST(ReplaceFileTest, TheContentsAndThenTheNewNameReachTheDisk) {
   const std::vector<platform::SyncedPath> synced = log.Synced();
   ASSERT_EQ(synced.size(), 2u);
   EXPECT_FALSE(synced[0].folder);
-  EXPECT_EQ(synced[0].path, folder.path() + "/data.bin.new");
+  EXPECT_TRUE(synced[0].path.starts_with(folder.path() + "/data.bin.new.")) << synced[0].path;
   EXPECT_TRUE(synced[1].folder);
   EXPECT_EQ(synced[1].path, folder.path());
+}
+
+// The files of the current folder whose names begin with `stem`.
+std::vector<std::string> FilesNamed(const std::string& stem) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(stem)) names.push_back(name);
+  }
+  return names;
 }
 
 std::string Contents(const char* path) {
@@ -71,7 +83,7 @@ TEST(ReplaceFileTest, ACopyComesWithItsDateOrNotAtAll) {
   EXPECT_EQ(YearWritten("MKINFO.CFG"), 2009);
   EXPECT_FALSE(ReplaceFileWithCopyOf("missing.tmp", "MKINFO.CFG"));
   EXPECT_EQ(Contents("MKINFO.CFG"), "newer");
-  EXPECT_EQ(Contents("MKINFO.CFG.new"), "<missing>");
+  EXPECT_EQ(FilesNamed("MKINFO.CFG.new"), std::vector<std::string>{});
 }
 
 // Killed anywhere in an install, the target holds one whole version.
@@ -92,6 +104,39 @@ TEST(ReplaceFileTest, AKilledInstallLeavesTheOldFileOrTheNewOne) {
         if (!(now == older && year == 2001) && !(now == newer && year == 2009)) ++torn;
       }));
   EXPECT_EQ(torn, 0);
+}
+
+// Two programs saving one file at once (a big and a small version, each with
+// its own header) never fail and never leave a mix of the two.
+TEST(ReplaceFileTest, TwoProgramsSavingOneFileAtOnceLeaveOneWholeVersion) {
+  platform::ScopedTempDir folder;
+  const std::string big = "BIG" + std::string(200'000, 'b');
+  const std::string small = "SMALL" + std::string(3'000, 's');
+  platform::testing::ProcessBeside other(
+      [&](int) { return ReplaceFileContents("ztpage.idx", big.data(), big.size()); });
+  ASSERT_TRUE(other.Stepped(1, 10'000));
+  int failed = 0, torn = 0;
+  for (int round = 0; round < 100; ++round) {
+    failed += !ReplaceFileContents("ztpage.idx", small.data(), small.size());
+    const std::string now = Contents("ztpage.idx");
+    torn += now != big && now != small;
+  }
+  ASSERT_TRUE(other.Stepped(2, 10'000));
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(other.Failed(), 0);
+  EXPECT_EQ(torn, 0);
+}
+
+// A temporary left by a writer that was killed goes with the next run's
+// first save of that file; one of a program still running stays.
+TEST(ReplaceFileTest, TheFirstSaveClearsTheTemporariesOfEndedWriters) {
+  platform::ScopedTempDir folder;
+  const std::string ended = "SETTING.INI.new.999999999.7";  // above any process id
+  const std::string running = "SETTING.INI.new.1.7";         // the init process
+  for (const std::string& name : {ended, running}) std::ofstream(name) << "half";
+  ASSERT_TRUE(ReplaceFileContents("SETTING.INI", "whole", 5));
+  EXPECT_EQ(FilesNamed("SETTING.INI.new"), std::vector<std::string>{running});
+  EXPECT_EQ(Contents("SETTING.INI"), "whole");
 }
 
 }  // namespace

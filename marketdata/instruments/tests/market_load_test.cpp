@@ -283,7 +283,7 @@ TEST_F(MarketLoadTest, QuotesAreWrittenBackWhenTheMarketGoes) {
   // Each quote file is replaced whole, never rewritten in place.
   int replaced = 0;
   for (const platform::SyncedPath& synced : log.Synced())
-    replaced += !synced.folder && synced.path.find("/real.") != std::string::npos && synced.path.ends_with(".new");
+    replaced += !synced.folder && synced.path.find("/real.") != std::string::npos && synced.path.find(".new.") != std::string::npos;
   EXPECT_EQ(replaced, static_cast<int>(markets.size()));
   const std::string bytes = ReadBytes(MarketFile(markets[0], "real"));
   ASSERT_EQ(bytes.size(), 4u * kStkRealSize);

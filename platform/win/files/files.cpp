@@ -12,6 +12,7 @@
 #include "platform/win/files/file_time.h"
 #include "platform/win/files/mapped_views.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/files/refused_creations.h"
 
 using platform::FileFromHandle;
 
@@ -92,6 +93,11 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING ||
       (creationDisposition == TRUNCATE_EXISTING && !writable)) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  const bool creates = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS;
+  if (creates && platform::CreationRefused(host)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;
   }
   if (truncates && HasMappedViews(host)) {

@@ -1,5 +1,6 @@
-// The entry's checks before the main frame: the updater hand-off, the
-// free-space warnings and the title, with the disk and the copier replaced.
+// The entry's checks before the main frame: one copy per user folder, the
+// updater hand-off, the free-space warnings and the title, with the disk and
+// the copier replaced.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,11 @@
 #include <vector>
 
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/process/process_beside.h"
+#include "shell/entry/instance_lock.h"
 #include "shell/entry/program_entry.h"
+#include "shell/frame/window/messages.h"
 
 namespace {
 
@@ -105,6 +110,64 @@ TEST_F(ProgramEntryTest, FreeSpaceStrictlyBelowEachLimitIsWarnedAboutInOrder) {
   // The program folder first, then the user directory, each named in full.
   EXPECT_EQ(queried[0] + "\\", programPath.substr(0, programPath.rfind('\\') + 1));
   EXPECT_NE(queried[1].find("\\cfg\\user"), std::string::npos);
+}
+
+constexpr char kAlreadyRunning[] = "Kestrix已经在运行，同一用户目录下只能运行一个Kestrix。  ";
+
+// While another program runs on the user folder a start says so and does
+// nothing else (no frame, no update hand-over); once that program is gone,
+// here killed, the next start runs.
+TEST_F(ProgramEntryTest, ASecondCopyOnTheUserFolderSaysSoUntilTheFirstHasEnded) {
+  WriteUpdateResult("1");
+  kxtest::WriteBytes(".\\filecopy.exe", "x", 1);
+  copierStarts = false;
+  {
+    platform::testing::ProcessBeside first(
+        [](int step) { return step > 0 || TakeInstanceLock() == InstanceCheck::kFirst; });
+    ASSERT_TRUE(first.Stepped(1, 10'000));
+    ASSERT_EQ(first.Failed(), 0);
+    EXPECT_EQ(ProgramEntry(Services()), 0);
+    EXPECT_EQ(framesRun, 0);
+    EXPECT_TRUE(copierLines.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kAlreadyRunning);
+    EXPECT_EQ(boxes[0].caption, "提示");
+  }
+  boxes.clear();
+  EXPECT_EQ(ProgramEntry(Services()), 0);
+  EXPECT_EQ(framesRun, 1);
+  EXPECT_TRUE(boxes.empty());
+  // The run ended: the folder is free again.
+  EXPECT_EQ(ProgramEntry(Services()), 0);
+  EXPECT_EQ(framesRun, 2);
+}
+
+// The second start asks the running copy's windows to come forward.
+UINT gForwardRequests = 0;
+LRESULT CALLBACK RunningFrameProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_BRING_FORWARD) ++gForwardRequests;
+  return DefWindowProcA(hwnd, message, w, l);
+}
+
+TEST_F(ProgramEntryTest, ASecondStartAsksTheRunningCopyForward) {
+  WNDCLASSA frameClass{};
+  frameClass.lpfnWndProc = RunningFrameProc;
+  frameClass.lpszClassName = "RunningCopyFrame";
+  RegisterClassA(&frameClass);
+  gForwardRequests = 0;
+  EntryServices running = Services();
+  running.runMainFrame = [this] {
+    const HWND frame = CreateWindowExA(0, "RunningCopyFrame", "running", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ProgramEntry(Services()), 0);
+    EXPECT_TRUE(platform::testing::PumpUntil([] { return gForwardRequests > 0; }, 10'000));
+    DestroyWindow(frame);
+  };
+  EXPECT_EQ(ProgramEntry(running), 0);
+  EXPECT_EQ(framesRun, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kAlreadyRunning);
 }
 
 TEST_F(ProgramEntryTest, TheTitleIsCutTo30BytesOnACharacterBoundary) {

@@ -44,10 +44,6 @@ HFONT MakeFont(int height, int weight, const char* face) {
                      DEFAULT_QUALITY, DEFAULT_PITCH, face);
 }
 
-COLORREF MidColor(COLORREF a, COLORREF b) {
-  return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2, (GetBValue(a) + GetBValue(b)) / 2);
-}
-
 }  // namespace
 
 void SplitIndicatorLetters(const char* text, IndicatorLetters& letters) {
@@ -96,9 +92,12 @@ void FrameStatusBar::ShowLink(LinkState state) {
   Panel5->Hint = state == kLinkDown ? kLinkDownHint : state == kLinkSlow ? kLinkSlowHint : kLinkUpHint;
   Panel5->Invalidate();
   if (state == kLinkDown) return ShowLinkLost(0);
-  if (!linkText_[0]) return;
-  linkText_[0] = 0;
-  LinkBox->SetVisible(false);
+  // A slow link is shown in the box too: a tooltip alone is seen by no one.
+  const char* text = state == kLinkSlow ? kLinkSlowHint : "";
+  if (std::strcmp(text, linkText_) == 0) return;
+  std::snprintf(linkText_, sizeof linkText_, "%s", text);
+  LinkBox->SetVisible(text[0] != 0);
+  if (text[0]) LinkBox->Invalidate();
 }
 
 void FrameStatusBar::ShowLinkLost(int attemptsLeft) {
@@ -190,8 +189,7 @@ void FrameStatusBar::StatusBox5Paint(HDC dc, const RECT& r) {
   FormatStatusClock(clock_, text);
   HFONT font = MakeFont(16, FW_NORMAL, "Arial");
   HGDIOBJ old = SelectObject(dc, font);
-  // A stale time is greyed: drawn halfway between the text and the box colour.
-  SetTextColor(dc, clockStale_ ? MidColor(gColorTable[kTextColor], border_) : gColorTable[kTextColor]);
+  SetTextColor(dc, clockStale_ ? GreyedColor(gColorTable[kTextColor], border_) : gColorTable[kTextColor]);
   SetBkMode(dc, TRANSPARENT);
   RECT box = r;
   DrawTextA(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -33,7 +33,8 @@ class FrameStatusBar {
   // A lost link, shown at once beside the web strip: "未联机" and the automatic
   // reconnections still to come; ShowLink(kLinkUp or kLinkSlow) takes it away.
   void ShowLinkLost(int attemptsLeft);
-  // What the link box says; empty while the link is up.
+  // What the link box says: the lost link, or "网络堵塞" while the link is
+  // slow; empty while it is up.
   const char* LinkText() const { return linkText_; }
   void SetClock(int minutes);
   // Keeps the clock's time and marks it stale: the feed that set it has

@@ -6,13 +6,15 @@ void Heartbeat::Tick(bool pageCycling) {
   ++ticks_;
   KeepAlive();
   if (nameTableCountdown_ != 0 && --nameTableCountdown_ == 0 && host_.HasRequestClient()) host_.RequestNameTables();
+  if (host_.HasRequestClient() && host_.HasRealtimeClient() && TradingSilence() >= silence_.dropMs)
+    host_.DropRealtimeLink();
   if (host_.HasRequestClient() && host_.HasRealtimeClient()) {
-    host_.ShowLinkState();
+    host_.ShowLinkState(TradingSilence() >= silence_.slowMs);
   } else {
     host_.ShowClockWithoutLink();
     StepReconnection();
     if (host_.HasRequestClient() && host_.HasRealtimeClient())
-      host_.ShowLinkState();
+      host_.ShowLinkState(false);
     else
       host_.ShowLinkLost(reconnect_ > 0 ? reconnect_ : 0);
   }
@@ -37,6 +39,13 @@ void Heartbeat::KeepAlive() {
   if (ticks_ % kKeepAliveTicks != 0) return;
   if (host_.HasRequestClient()) host_.SendRequestKeepAlive();
   if (host_.HasRealtimeClient() && !realtimeSent) host_.SendRealtimeKeepAlive();
+}
+
+DWORD Heartbeat::TradingSilence() {
+  if (!host_.HasRealtimeClient() || !host_.MarketTrades()) return 0;
+  const DWORD since = host_.TickCount() - host_.RealtimeLastFrame();
+  // A frame stamped after this tick's reading is no silence.
+  return static_cast<LONG>(since) < 0 ? 0 : since;
 }
 
 void Heartbeat::StepReconnection() {

@@ -16,6 +16,13 @@ constexpr DWORD kReconnectTicks = 5;
 constexpr DWORD kTradingDayCheckTicks = 63;
 // The name tables are asked for again 1 to this many ticks after a roll.
 constexpr int kNameTableDelayTicks = 300;
+// A real-time link that brings no frame for `slowMs` while some class trades
+// is marked slow and its prices stale; after `dropMs` it is closed as a lost
+// link, which the reconnection then opens again.
+struct RealtimeSilence {
+  DWORD slowMs = 10000;
+  DWORD dropMs = 30000;
+};
 // The reconnect counter: armed, and off.
 constexpr int kReconnectArmed = 12;
 constexpr int kReconnectOff = -1;
@@ -34,12 +41,19 @@ class HeartbeatHost {
   virtual bool HasRequestClient() = 0;
   virtual bool HasRealtimeClient() = 0;
   virtual DWORD RealtimeLastTraffic() = 0;
+  // The tick of the real-time link's last frame, or of its opening.
+  virtual DWORD RealtimeLastFrame() = 0;
+  // Whether some class of a loaded market is inside one of its sessions.
+  virtual bool MarketTrades() = 0;
+  // Closes the real-time link as a lost one.
+  virtual void DropRealtimeLink() = 0;
   virtual void SendRealtimeKeepAlive() = 0;
   virtual void SendRequestKeepAlive() = 0;
   // Markets 0 and 1, in that order.
   virtual void RequestNameTables() = 0;
-  // Both clients up: the network indicator shows the link.
-  virtual void ShowLinkState() = 0;
+  // Both clients up: the network indicator shows the link; `silent` while
+  // it has brought nothing for RealtimeSilence::slowMs of trading.
+  virtual void ShowLinkState(bool silent) = 0;
   // A client missing: the status clock keeps the feed's last time, marked
   // stale; before the feed ever set it, it follows the system clock.
   virtual void ShowClockWithoutLink() = 0;
@@ -74,6 +88,8 @@ class Heartbeat {
 
   void SetIntervals(const HeartbeatIntervals& intervals) { intervals_ = intervals; }
   const HeartbeatIntervals& Intervals() const { return intervals_; }
+  void SetSilence(const RealtimeSilence& silence) { silence_ = silence; }
+  const RealtimeSilence& Silence() const { return silence_; }
   // One tick; `pageCycling` while quote cycling is on.
   void Tick(bool pageCycling);
   // The trading-day check of the tick, run also as soon as the feed's clock
@@ -84,12 +100,16 @@ class Heartbeat {
 
  private:
   void KeepAlive();
+  // How long the real-time link has been silent while a class trades; 0
+  // outside the sessions.
+  DWORD TradingSilence();
   void StepReconnection();
   void IntervalNotices(bool pageCycling);
 
   HeartbeatHost& host_;
   int& reconnect_;
   HeartbeatIntervals intervals_;
+  RealtimeSilence silence_;
   DWORD ticks_ = 0;
   DWORD lastSort_ = 0;
   DWORD lastPage_ = 0;

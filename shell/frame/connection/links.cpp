@@ -1,8 +1,13 @@
 #include "shell/frame/connection/links.h"
 
+#include <string>
+#include <vector>
+
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
+#include "feed/realtime/realtime_records.h"
 #include "feed/requests/request_hooks.h"
+#include "foundation/files/set_aside.h"
 #include "foundation/files/text_buffer.h"
 #include "feed/requests/request_operations.h"
 #include "feed/requests/request_queue.h"
@@ -23,6 +28,9 @@ constexpr DWORD kAllMarkets = 255;
 // TNormalClnt::ConnectAndLogin: the server refused the account.
 constexpr int kLoginRefused = 4;
 constexpr char kLoginRefusedText[] = "用户名或密码错误。";
+// The files set aside since the last box, one a line after the heading.
+constexpr char kSetAsideHeading[] = "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n";
+constexpr char kSetAsideAs[] = " 改名为 ";
 
 void DestroyRequestClient() {
   if (!gNormalClnt) return;
@@ -72,10 +80,25 @@ int GetClientMask() { return (gNormalClnt ? 1 : 0) | (gRealDataClnt ? 2 : 0); }
 
 FrameLinks::FrameLinks(TMFrame& frame, int& reconnectCounter) : frame_(frame), beat_(*this, reconnectCounter) {}
 
-DWORD FrameLinks::TickCount() { return GetTickCount(); }
+// The feed's clock: the links' traffic and frame times are read on it.
+DWORD FrameLinks::TickCount() { return RealtimeTickNow(); }
 bool FrameLinks::HasRequestClient() { return gNormalClnt != nullptr; }
 bool FrameLinks::HasRealtimeClient() { return gRealDataClnt != nullptr; }
 DWORD FrameLinks::RealtimeLastTraffic() { return gRealDataClnt ? gRealDataClnt->LastTrafficTime : 0; }
+DWORD FrameLinks::RealtimeLastFrame() { return gRealDataClnt ? gRealDataClnt->LastFrameTime : 0; }
+bool FrameLinks::MarketTrades() {
+  for (int m = 0; m < gMarketCount; ++m) {
+    const TMarketData* market = MarketAt(m);
+    if (!market) continue;
+    for (int c = 0; c < market->description.classCount; ++c)
+      if (market->IsClassInSession(c)) return true;
+  }
+  return false;
+}
+void FrameLinks::DropRealtimeLink() {
+  RealtimeTrace("即时数据无响应，断开重连");
+  DestroyRealtimeClient();
+}
 void FrameLinks::SendRealtimeKeepAlive() {
   if (gRealDataClnt) gRealDataClnt->SendKeepAlive();
 }
@@ -86,8 +109,10 @@ void FrameLinks::RequestNameTables() {
   RequestNameTable(0);
   RequestNameTable(1);
 }
-void FrameLinks::ShowLinkState() {
-  frame_.StatusPanels().ShowLink(gRealDataClnt && gRealDataClnt->SlowNetwork ? kLinkSlow : kLinkUp);
+void FrameLinks::ShowLinkState(bool silent) {
+  linkWasUp_ = true;
+  frame_.StatusPanels().ShowLink(silent || (gRealDataClnt && gRealDataClnt->SlowNetwork) ? kLinkSlow : kLinkUp);
+  frame_.SetQuotesStale(silent);
 }
 void FrameLinks::ShowClockWithoutLink() {
   // The feed's time may be another day's, played back: the host's time in
@@ -97,7 +122,10 @@ void FrameLinks::ShowClockWithoutLink() {
   GetSystemTime(&now);
   frame_.SetStatusClock(now.wHour * 60 + now.wMinute);
 }
-void FrameLinks::ShowLinkLost(int attemptsLeft) { frame_.StatusPanels().ShowLinkLost(attemptsLeft); }
+void FrameLinks::ShowLinkLost(int attemptsLeft) {
+  frame_.StatusPanels().ShowLinkLost(attemptsLeft);
+  if (linkWasUp_) frame_.SetQuotesStale(true);
+}
 bool FrameLinks::MayReconnect() { return !asking_ && !reconnecting_; }
 void FrameLinks::Reconnect() { frame_.Reconnect(); }
 void FrameLinks::AskToReconnect() { PostMessageA(frame_.Handle(), WM_CONNECTION_LOST, 1, 0); }
@@ -148,6 +176,15 @@ void TMFrame::Timer1Timer() {
     if (const HWND next = GetWindow(active, GW_HWNDNEXT)) SetActiveWindow(next);
   }
   links_->Beat().Tick(pageCycling_ != 0);
+  TellSetAsideFiles();
+}
+
+void TMFrame::TellSetAsideFiles() {
+  const std::vector<SetAsideFile> files = TakeUntoldSetAsides();
+  if (files.empty()) return;
+  std::string text = kSetAsideHeading;
+  for (const SetAsideFile& file : files) text += "    * " + file.path + kSetAsideAs + file.aside + "\n";
+  MessageBoxA(Handle(), text.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
 }
 
 void TMFrame::Reconnect() {

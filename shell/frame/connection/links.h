@@ -27,10 +27,13 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   bool HasRequestClient() override;
   bool HasRealtimeClient() override;
   DWORD RealtimeLastTraffic() override;
+  DWORD RealtimeLastFrame() override;
+  bool MarketTrades() override;
+  void DropRealtimeLink() override;
   void SendRealtimeKeepAlive() override;
   void SendRequestKeepAlive() override;
   void RequestNameTables() override;
-  void ShowLinkState() override;
+  void ShowLinkState(bool silent) override;
   void ShowClockWithoutLink() override;
   void ShowLinkLost(int attemptsLeft) override;
   bool MayReconnect() override;
@@ -57,6 +60,7 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   Heartbeat beat_;
   bool asking_ = false;
   bool reconnecting_ = false;
+  bool linkWasUp_ = false;  // both links were up once in this run
 };
 
 // Bit 0: the request client exists; bit 1: the real-time client exists.

@@ -293,6 +293,21 @@ TEST_F(FrameHubTest, AnotherProgramsAddressesAreNeverTakenForOurs) {
   }
 }
 
+// A second copy started on the user folder asks the running one forward: a
+// minimised frame comes back and to the front, posted or sent.
+TEST_F(FrameHubTest, ASecondCopysRequestBringsTheFrameForward) {
+  drive::OtherProgram second;
+  ASSERT_NE(second.Ready(kBoundMs), nullptr);
+  const HWND f = frame->Handle();
+  for (bool send : {false, true}) {
+    ShowWindow(f, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(f));
+    EXPECT_TRUE(second.PassHandled({{f, WM_BRING_FORWARD, 0, 0}}, send, kBoundMs)) << send;
+    EXPECT_FALSE(IsIconic(f)) << send;
+    EXPECT_EQ(GetForegroundWindow(), f) << send;
+  }
+}
+
 // The handshake hands the credentials to a window of the program that sent
 // it: one of a third program's that it names is not attached, and gets nothing.
 TEST_F(FrameHubTest, TheHandshakeAttachesOnlyAWindowOfTheProgramThatSentIt) {

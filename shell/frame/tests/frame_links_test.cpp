@@ -12,6 +12,8 @@
 #include "feed/login/change_password_dialog.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
+#include "foundation/files/set_aside.h"
+#include "marketdata/cache/data_paths.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
@@ -230,6 +232,24 @@ TEST_F(FrameLinksTest, ALostLinkKeepsTheFeedsLastClockMarkedStale) {
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, played + 1);
   EXPECT_FALSE(frame->StatusPanels().ClockStale());
   EXPECT_GT(textPixels(), 10);
+}
+
+// Files set aside unread are told once, in one box on the next heartbeat,
+// naming where each was and where it is now; nothing is told twice.
+TEST_F(FrameLinksTest, FilesSetAsideAreToldOnceOnTheNextHeartbeat) {
+  const std::string alarms = std::string(gUserDir) + "ALARM.SET", blocks = std::string(gUserDir) + "blocks.ini";
+  for (const std::string& path : {alarms, blocks}) kxtest::WriteBytes(path, "\xEE\xEE", 2);
+  ASSERT_TRUE(SetFileAside(alarms.c_str()));
+  ASSERT_TRUE(SetFileAside(blocks.c_str()));
+  EXPECT_TRUE(boxes.empty()) << "nothing is told in the middle of a read";
+  frame->Timer1Timer();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n    * " + alarms + " 改名为 " + alarms +
+                               ".unread\n    * " + blocks + " 改名为 " + blocks + ".unread\n");
+  EXPECT_EQ(boxes[0].caption, "提示");
+  EXPECT_EQ(kxtest::ReadBytes(alarms + ".unread"), "\xEE\xEE");
+  frame->Timer1Timer();
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(FrameLinksTest, ClosingTheDefaultPageAsksAndACloseWritesTheSettings) {

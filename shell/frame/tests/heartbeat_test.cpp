@@ -17,6 +17,9 @@ struct Recorder : HeartbeatHost {
   bool request = true;
   bool realtime = true;
   DWORD lastTraffic = 100000;
+  DWORD lastFrame = 100000;
+  bool trading = false;
+  std::vector<bool> shownSilent;
   bool mayReconnect = true;
   bool reconnectSucceeds = false;
   bool dayDue = false;
@@ -30,10 +33,16 @@ struct Recorder : HeartbeatHost {
   bool HasRequestClient() override { return request; }
   bool HasRealtimeClient() override { return realtime; }
   DWORD RealtimeLastTraffic() override { return lastTraffic; }
+  DWORD RealtimeLastFrame() override { return lastFrame; }
+  bool MarketTrades() override { return trading; }
+  void DropRealtimeLink() override {
+    Note("drop");
+    realtime = false;
+  }
   void SendRealtimeKeepAlive() override { Note("rt-alive"); }
   void SendRequestKeepAlive() override { Note("req-alive"); }
   void RequestNameTables() override { Note("names"); }
-  void ShowLinkState() override {}
+  void ShowLinkState(bool silent) override { shownSilent.push_back(silent); }
   void ShowClockWithoutLink() override {}
   void ShowLinkLost(int attemptsLeft) override { shownAttempts.push_back(attemptsLeft); }
   bool MayReconnect() override { return mayReconnect; }
@@ -90,6 +99,43 @@ TEST(HeartbeatTest, RealtimeKeepAliveAfterTenSecondsOfSilenceAndOnlyOncePerTick)
     b.host.lastTraffic = b.host.now - c.silentMs;
     b.RunTo(c.tick);
     EXPECT_EQ(b.host.Only("alive"), c.expected) << c.silentMs << " ms at tick " << c.tick;
+  }
+}
+
+// While a class trades, a real-time link that brings no frame is shown slow
+// after ten seconds and closed as lost after thirty, which the reconnection
+// opens again on the same tick; outside the sessions silence is no fault.
+TEST(HeartbeatTest, ASilentRealtimeLinkIsShownSlowThenDroppedWhileAClassTrades) {
+  const struct Case {
+    bool trading;
+    DWORD silentMs;
+    bool shownSilent;
+    std::vector<std::string> done;
+  } cases[] = {
+      {true, 9999, false, {}},
+      {true, 10000, true, {}},
+      {true, 29999, true, {}},
+      {true, 30000, false, {"11 drop", "11 reconnect 11"}},
+      {false, 600000, false, {}},
+      {true, 0xFFFFFF00u, false, {}},  // a frame stamped after the tick's reading
+  };
+  for (const Case& c : cases) {
+    Beat b;
+    b.RunTo(10);
+    b.host.log.clear();
+    b.host.shownSilent.clear();
+    b.host.shownAttempts.clear();
+    b.host.trading = c.trading;
+    b.host.lastFrame = b.host.now - c.silentMs;
+    b.RunTo(11);
+    std::vector<std::string> done = b.host.Only("drop");
+    for (const auto& line : b.host.Only("reconnect")) done.push_back(line);
+    EXPECT_EQ(done, c.done) << c.silentMs;
+    if (c.done.empty()) {
+      EXPECT_EQ(b.host.shownSilent, std::vector<bool>{c.shownSilent}) << c.silentMs;
+    } else {
+      EXPECT_EQ(b.host.shownAttempts, std::vector<int>{11}) << "a link that cannot be opened again is shown lost";
+    }
   }
 }
 

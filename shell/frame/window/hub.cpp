@@ -130,7 +130,8 @@ constexpr DWORD kAllAgentClasses = 255;
 
 // The messages outside programs send the frame: the settings reload, the
 // theme tool's display change, an attached program's handshake and its
-// request to be brought forward, the trading client's window report. Every
+// request to be brought forward, the trading client's window report, and a
+// second copy's request that the frame come to the front. Every
 // other is the program's own notice (a quote, a lost link, an arrival, an
 // alarm) and never reaches the frame from another program.
 bool FrameTakesFromOtherPrograms(UINT msg, WPARAM w) {
@@ -140,7 +141,8 @@ bool FrameTakesFromOtherPrograms(UINT msg, WPARAM w) {
     case WM_OUTSIDE_HANDSHAKE:
     case WM_SHOW_OUTSIDE_WINDOW:
     case WM_TRADE_FLAG_SET:
-    case WM_TRADE_FLAG_CLEAR: return true;
+    case WM_TRADE_FLAG_CLEAR:
+    case WM_BRING_FORWARD: return true;
     default: return false;
   }
 }
@@ -199,6 +201,8 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     }
     return ReleaseOpenView(record);
   }
+  // A real-time frame came: the prices shown are live again.
+  if (wParam == kQuoteClock || wParam == kQuoteUpdateInstrument) SetQuotesStale(false);
   if (wParam == kQuoteClock) {
     const int previous = previousClock_;
     feedClockSeen_ = true;
@@ -251,7 +255,14 @@ void TMFrame::ConnectionLost(WPARAM wParam, LPARAM lParam) {
     gRealDataClnt = nullptr;
   }
   // Prices that stop must not look live until the next tick tries again.
-  if ((!gNormalClnt || !gRealDataClnt) && statusPanels_) statusPanels_->ShowLinkLost(reconnect_ > 0 ? reconnect_ : 0);
+  if ((!gNormalClnt || !gRealDataClnt) && statusPanels_) links_->ShowLinkLost(reconnect_ > 0 ? reconnect_ : 0);
+}
+
+void TMFrame::SetQuotesStale(bool stale) {
+  if (gQuotesStale == stale) return;
+  gQuotesStale = stale;
+  ForPageRoads(page_, VIEW_KIND_REPORT, [](TMultiViewChild&, ViewRoads& roads) { roads.RepaintGrid(); });
+  if (quoteBoard_ && quoteBoard_->visible) quoteBoard_->Repaint();
 }
 
 void TMFrame::OnStatusMessage(LPARAM lParam) {
@@ -528,6 +539,10 @@ bool TMFrame::HubMessage(TMessage& message) {
         else
           SetForegroundWindow(outsideWindow_);
       }
+      return true;
+    case WM_BRING_FORWARD:
+      if (IsIconic(Handle())) ShowWindow(Handle(), SW_RESTORE);
+      SetForegroundWindow(Handle());
       return true;
     case WM_SERVER_NOTICE:
       if (gNormalClnt) MessageBoxA(Handle(), gNormalClnt->ErrorText(), "提示", MB_OK | MB_ICONINFORMATION | MB_TOPMOST);

@@ -10,6 +10,9 @@ constexpr UINT WM_INDICATOR_RECALC = WM_USER + 1102;
 constexpr UINT WM_DISPLAY_CHANGED = WM_USER + 1104;
 constexpr UINT WM_SHOW_ALARMS = WM_USER + 1506;
 constexpr UINT WM_SHOW_OUTSIDE_WINDOW = WM_USER + 1507;
+// A second copy started on the same user folder asks the running one's frame
+// to restore itself and come to the front.
+constexpr UINT WM_BRING_FORWARD = WM_USER + 1530;
 // wParam the block id (low 16 bits).
 constexpr UINT WM_BLOCK_DELETED = WM_USER + 1603;
 constexpr UINT WM_CHART_PROPS_CHANGED = WM_USER + 1604;

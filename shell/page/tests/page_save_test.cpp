@@ -20,6 +20,7 @@
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
 #include "shell/view/state.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace {
 
@@ -300,17 +301,14 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const char* file : {kPage0, kPage1, kIndex, kLastPage}) {
-      (void)DeleteFileA(file);  // may be absent
-      (void)RemoveDirectoryA((std::string(file) + ".new").c_str());  // may be absent
-    }
+    for (const char* file : {kPage0, kPage1, kIndex, kLastPage}) (void)DeleteFileA(file);  // may be absent
     boxes.clear();
     ForgetNotSavedTold();
     Open(kPageNew, nullptr);
     Choose("old", "");
     ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
     const std::string before[] = {kxtest::ReadBytes(kPage0), kxtest::ReadBytes(kIndex), kxtest::ReadBytes(kLastPage)};
-    ASSERT_TRUE(CreateDirectoryA((std::string(c.blocked) + ".new").c_str(), nullptr));
+    const platform::testing::RefusedFiles refused({std::string(c.blocked) + ".new"});
 
     page->SplitView(page->Views()[0], kSplitRight);
     Choose("new", c.overwrite);

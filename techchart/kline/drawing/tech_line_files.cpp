@@ -123,7 +123,7 @@ FileState ReadRecords(const char* path, const char* kind, Parser parse, std::vec
   if (parse(bytes.data(), bytes.size(), records) == RecordFileRead::kOk) return FileState::kRead;
   records.clear();
   std::string aside;
-  if (SetFileAside(path, &aside)) {
+  if (SetFileAside(path, &aside, true)) {
     Notices::Add(kSetAsideText, kind, aside.c_str());
     return FileState::kAbsent;
   }

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "techchart/kline/tests/kline_fixture.h"
 #include "formula/language/indicator.h"
@@ -22,6 +24,7 @@
 #include "techchart/lines/line.h"
 #include "techchart/lines/line_records.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/process/refused_files.h"
 #include "platform/win/text/crt.h"
 
 namespace kxtest {
@@ -405,15 +408,15 @@ TEST_F(TechLineFilesTest, AFileWithUncountedBytesIsSetAsideAndToldOnce) {
 
 // A save that cannot reach its file leaves both files as they were and is
 // told once a run for each kind of file, naming the file: the lines would
-// otherwise be gone at the next start. Blocked either by a folder where the
-// new copy is made, or by a plain file standing in place of the user folder.
+// otherwise be gone at the next start. Blocked either by a disk that refuses
+// the new copy, or by a plain file standing in place of the user folder.
 TEST_F(TechLineFilesTest, AFailedWriteIsToldOnceAKindAndLeavesTheOldFilesWhole) {
   const std::string userFolder = "..\\cfg\\user", away = userFolder + ".away";
   const std::string newCopies[] = {std::string(kLineFile) + ".new", std::string(kRefFile) + ".new"};
   const struct Case {
     const char* what;
     bool wholeFolder;
-  } cases[] = {{"a folder where the new copy goes", false}, {"a file in place of the user folder", true}};
+  } cases[] = {{"a disk refusing the new copy", false}, {"a file in place of the user folder", true}};
   const auto told = [](const char* kind, const char* path) {
     return std::string(kind) + " " + path + " 无法写入，本次对线所作的修改没有保存。  ";
   };
@@ -432,11 +435,12 @@ TEST_F(TechLineFilesTest, AFailedWriteIsToldOnceAKindAndLeavesTheOldFilesWhole) 
     ASSERT_EQ(refLines.size(), 8u + 160u);
     boxes.clear();
 
+    std::optional<platform::testing::RefusedFiles> refused;
     if (c.wholeFolder) {
       ASSERT_TRUE(MoveFileA(userFolder.c_str(), away.c_str()));
       WriteBytes(userFolder, "x", 1);
     } else {
-      for (const std::string& path : newCopies) ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+      refused.emplace(std::vector<std::string>(std::begin(newCopies), std::end(newCopies)));
     }
     AddHorizontalLine(*view);
     view->SaveLines();
@@ -463,7 +467,6 @@ TEST_F(TechLineFilesTest, AFailedWriteIsToldOnceAKindAndLeavesTheOldFilesWhole) 
       view->RemoveSavedRefLines();
       ASSERT_EQ(boxes.size(), 3u);
       EXPECT_EQ(boxes[2].text, told("参考线文件", kRefFile));
-      for (const std::string& path : newCopies) ASSERT_TRUE(RemoveDirectoryA(path.c_str()));
     }
     EXPECT_EQ(ReadBytes(kLineFile), lines);
     EXPECT_EQ(ReadBytes(kRefFile), refLines);

@@ -9,6 +9,7 @@
 
 #include "marketdata/custom_messages.h"
 #include "trading/alarm/tests/alarm_fixture.h"
+#include "platform/testing/process/refused_files.h"
 
 namespace kxtest {
 namespace {
@@ -144,9 +145,7 @@ TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
     engine->Load();
     AlarmData added = EmptyAlarm(STKPTR(2, 0, 3));
     engine->AddAlarm(added);
-    const std::string blocker = std::string(c.file) + ".new";
-    ASSERT_TRUE(CreateDirectoryA(blocker.c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryA((blocker + "\\x").c_str(), nullptr));
+    std::optional<platform::testing::RefusedFiles> refused(std::vector<std::string>{std::string(c.file) + ".new"});
     warnings.clear();
     posted.clear();
     engine->Save();
@@ -156,8 +155,7 @@ TEST_F(AlarmEngineTest, AListThatCannotBeWrittenIsTold) {
     engine->ShowNotices();
     EXPECT_EQ(warnings, std::vector<std::string>{c.told}) << c.file;
     EXPECT_EQ(ReadAll(c.file), before) << c.file;
-    (void)RemoveDirectoryA((blocker + "\\x").c_str());  // may be absent
-    (void)RemoveDirectoryA(blocker.c_str());  // may be absent
+    refused.reset();
     warnings.clear();
     posted.clear();
     engine->Save();

@@ -191,6 +191,8 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   EXPECT_TRUE(WritePrivateProfileStringA("TableDef5", "Count", "100", settings.path));
   EXPECT_TRUE(WritePrivateProfileStringA("TableDef5", "Id", manyIds.c_str(), settings.path));
   EXPECT_TRUE(WritePrivateProfileStringA("TableDef6", "Id", "", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef7", "Count", "-2147483648", settings.path));
+  EXPECT_TRUE(WritePrivateProfileStringA("TableDef7", "Id", "5,6,7", settings.path));
   MVCDATA_12 cell;
   cell.columnCount = 2;
   cell.columnIds[0] = 9;
@@ -218,6 +220,9 @@ TEST_F(ListTablesTest, SchemesFromTheSettingsFile) {
   EXPECT_EQ(t.id[4][63], 10003) << "read whole, however long the list";
   EXPECT_EQ(t.count[5], 2) << "no ids: the list's own columns";
   EXPECT_EQ(t.id[5][1], 6);
+  // A count no scheme can have costs only itself: the user's columns stay.
+  EXPECT_EQ(t.count[6], 3);
+  EXPECT_EQ(t.id[6][2], 7);
 
   MoveSchemeColumn(2, SchemeField(2, 0), 0, 2);
   {

@@ -1,0 +1,20 @@
+// A disk that refuses some new files, for tests of writes that fail: while
+// the object lives, creating a file whose path begins with one of the given
+// program paths ("..\\cfg\\user\\ALARM.SET.new" refuses every temporary a
+// rewrite of ALARM.SET makes) fails as access denied. One at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+class RefusedFiles {
+ public:
+  explicit RefusedFiles(const std::vector<std::string>& programPathPrefixes);
+  ~RefusedFiles();
+  RefusedFiles(const RefusedFiles&) = delete;
+  RefusedFiles& operator=(const RefusedFiles&) = delete;
+};
+
+}  // namespace platform::testing
