@@ -194,13 +194,13 @@ TEST_F(TechFormTest, AnOutputNamedAfterAParameterTitlesItsWholeText) {
   } cases[] = {{"開_SHORT_", "開"}, {"x開開_SHORT_", "x開開"}, {"表_SHORT_", "表"}};
   for (const auto& c : cases) {
     macd->GetVariable(0)->SetName(c.name, static_cast<int>(std::strlen(c.name)));
-    view->ForgetTitleLines();
-    InvalidateRect(view->Handle(), nullptr, TRUE);
-    UpdateWindow(view->Handle());
+    view->RenderChart();
     const std::string expected = c.text + std::to_string(shortValue) + ":";
     bool found = false;
     for (const TitleText& t : view->titleLines[2].texts) found = found || std::string(t.text).rfind(expected, 0) == 0;
-    EXPECT_TRUE(found) << expected;
+    std::string all;
+    for (const TitleText& t : view->titleLines[2].texts) all += std::string(t.text) + "|";
+    EXPECT_TRUE(found) << expected << " in " << all;
   }
 }
 
