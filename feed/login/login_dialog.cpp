@@ -242,6 +242,7 @@ void TClientRight::BuildComponents() {
   Label7 = MakeLabel(this, GroupProxy, "密码:", 130, 97);
   Edit_Proxy_Pass = MakeEdit(this, GroupProxy, 165, 94, 80, kProxyAccountMaxLength);
   Edit_Proxy_Pass->SetPasswordChar('*');
+  ShowConfigurationControls();
 
   if (mode_ != 0) {
     Button3->SetEnabled(false);
@@ -340,6 +341,21 @@ void TClientRight::ShowConfiguration(bool show) {
   configShown_ = show;
   SetHeight(Height() + (show ? kConfigurationHeight : -kConfigurationHeight));
   Button4->SetCaption(show ? "配置<<" : "配置>>");
+  ShowConfigurationControls();
+}
+
+// The configuration area lies below the compact form: while it is folded away its controls are
+// hidden too, so that Tab never lands on a control nobody can see.
+void TClientRight::ShowConfigurationControls() {
+  for (TControl* control : std::initializer_list<TControl*>{GroupServers, CheckBox3, GroupProxy})
+    control->SetVisible(configShown_);
+  XPCheckBox1->SetVisible(configShown_ && SelectedServerHasRelay());
+}
+
+bool TClientRight::SelectedServerHasRelay() const {
+  const int selected = ListBox1->ItemIndex();
+  return selected >= 0 && selected < serverCount_ && servers_[selected].relayAddress[0] &&
+         servers_[selected].relayPort != 0;
 }
 
 void TClientRight::Button4Click() { ShowConfiguration(!configShown_); }
@@ -354,10 +370,8 @@ void TClientRight::SelectServer(int index) {
 }
 
 void TClientRight::ListBox1Click() {
-  const int selected = ListBox1->ItemIndex();
-  const bool relay = selected >= 0 && selected < serverCount_ && servers_[selected].relayAddress[0] &&
-                     servers_[selected].relayPort != 0;
-  XPCheckBox1->SetVisible(relay);
+  const bool relay = SelectedServerHasRelay();
+  XPCheckBox1->SetVisible(configShown_ && relay);
   XPCheckBox1->SetChecked(relay && GetPrivateProfileIntA(kProxySection, "GreenWay", 0,
                                                           UserFile(kUserServerIni).path) != 0);
 }

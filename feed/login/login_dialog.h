@@ -85,6 +85,8 @@ class TClientRight : public TForm {
   void FormClose(TCloseAction& action);
   void SelectServer(int index);
   void ListBox1Click();
+  void ShowConfigurationControls();
+  bool SelectedServerHasRelay() const;
   void Button1Click(TObject* sender);
   void Button4Click();
   void CheckBox3Click();

@@ -1,7 +1,11 @@
 #include "formula/dialogs/index_param_dlg.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "formula/dialogs/dialog_buttons.h"
@@ -59,7 +63,8 @@ TIndexParamDlg::TIndexParamDlg(TComponent* owner, CZtIndex* index, BYTE slot)
   const int count = index->paramCount;
   for (int i = 0; i < count; ++i) {
     char text[48];
-    std::snprintf(text, sizeof text, "%.31s:", index->params[i].name);
+    const std::string_view name(index->params[i].name, strnlen(index->params[i].name, sizeof index->params[i].name));
+    std::snprintf(text, sizeof text, "%.*s:", static_cast<int>(WholeCharactersLength(name, 31)), name.data());
     Labels[i]->SetCaption(text);
     Edits[i]->SetText(FormatDialogValue(index->params[i].current).c_str());
   }
@@ -77,9 +82,19 @@ TIndexParamDlg::TIndexParamDlg(TComponent* owner, CZtIndex* index, BYTE slot)
 void TIndexParamDlg::LayOutWithParams(int count) {
   int widest = 0;
   for (int i = 0; i < count; ++i) widest = std::max(widest, Labels[i]->Width());
+  // The edits follow the widest label. Narrow labels leave the edits wider;
+  // wider ones than there is room for widen each column and the form instead,
+  // so that no edit is ever narrower than it was placed.
   const int shift = Edits[0]->Left() - widest - Labels[0]->Left() - 3;
-  for (int i = 0; i < count; ++i) Edits[i]->SetBounds(Edits[i]->Left() - shift, Edits[i]->Top(),
-                                                      Edits[i]->Width() + shift, Edits[i]->Height());
+  const int grow = std::max(0, -shift);
+  for (int i = 0; i < count; ++i) {
+    const int moved = (i / kRowsPerColumn) * grow;
+    Labels[i]->SetLeft(Labels[i]->Left() + moved);
+    Edits[i]->SetBounds(Edits[i]->Left() + moved - shift, Edits[i]->Top(), Edits[i]->Width() + shift + grow,
+                        Edits[i]->Height());
+  }
+  const int columns = (count + kRowsPerColumn - 1) / kRowsPerColumn;
+  SetClientWidth(ClientWidth() + columns * grow);
   Memo1->SetText(index_->HelpText());
   const TXPEdit* last = Edits[std::min(count, kRowsPerColumn) - 1];
   CheckBox1->SetTop(last->Top() + last->Height() + 11);

@@ -36,8 +36,11 @@ size_t FindLastGbkByte(std::string_view text, char byte) {
 size_t WholeCharactersLength(std::string_view text, size_t maxBytes) {
   size_t at = 0;
   while (at < text.size()) {
-    const size_t next = at + GbkCharLength(text, at);
-    if (next > maxBytes) break;
+    const size_t length = GbkCharLength(text, at);
+    const size_t next = at + length;
+    // A lead byte alone at the end of the text lost its second byte to an earlier cut.
+    if (next > maxBytes || (length == 1 && next == text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[at]))))
+      break;
     at = next;
   }
   return at;

@@ -3,16 +3,28 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "platform/win/winapi.h"
 #include "shell/entry/user_files.h"
+
+namespace {
+
+// Name<number>, cut by whole characters when the file holds more than fits.
+void ReadName(int number, char (&name)[kTradingProgramNameSize]) {
+  char key[16];
+  std::snprintf(key, sizeof key, "Name%d", number);
+  GetPrivateProfileStringA("CONSIGN", key, "", name, sizeof name, kTradingIni);
+  name[WholeCharactersLength(name, std::strlen(name))] = 0;
+}
+
+}  // namespace
 
 TradingProgram ReadTradingProgram(int number) {
   TradingProgram program;
   char key[16];
   std::snprintf(key, sizeof key, "Exe%d", number);
   GetPrivateProfileStringA("CONSIGN", key, "", program.path, sizeof program.path, kTradingIni);
-  std::snprintf(key, sizeof key, "Name%d", number);
-  GetPrivateProfileStringA("CONSIGN", key, "", program.name, sizeof program.name, kTradingIni);
+  ReadName(number, program.name);
   return program;
 }
 
@@ -24,9 +36,7 @@ std::vector<TradingMenuProgram> TradingMenuPrograms() {
   std::vector<TradingMenuProgram> programs;
   for (int number = 0; number < kTradingProgramSlots; ++number) {
     TradingMenuProgram program{number, {}};
-    char key[16];
-    std::snprintf(key, sizeof key, "Name%d", number);
-    GetPrivateProfileStringA("CONSIGN", key, "", program.name, sizeof program.name, kTradingIni);
+    ReadName(number, program.name);
     if (program.name[0]) programs.push_back(program);
   }
   return programs;

@@ -7,7 +7,8 @@
 
 constexpr int kTradingProgramSlots = 4;
 constexpr int kTradingProgramPathSize = 1024;  // Exe<n>: at most 1,023 characters
-constexpr int kTradingProgramNameSize = 64;    // Name<n>: at most 63
+// Name<n>: at most 255 bytes, as many as the trading settings dialog takes.
+constexpr int kTradingProgramNameSize = 256;
 
 struct TradingProgram {
   // One character more than a path may have: a longer one shows, and is
@@ -18,7 +19,8 @@ struct TradingProgram {
 };
 
 // Program `number`'s name and path; both empty when the file or the keys are
-// missing; the name cut to its size, the path to one character past its room.
+// missing; the name cut to its size by whole characters, the path to one
+// character past its room.
 TradingProgram ReadTradingProgram(int number);
 
 // A trading program the menu lists: its number and its name, which is set.

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kMessageSize = 160;
+// The longest format with the longest name.
+constexpr int kMessageSize = 64 + kTradingProgramNameSize;
 // ShellExecute's results up to this value are errors.
 constexpr INT_PTR kLastShellError = 32;
 

@@ -49,7 +49,7 @@ constexpr int kNewsPerAnswer = 20;
 constexpr uint8_t kNewsList = 0;
 constexpr uint8_t kNewsText = 2;
 constexpr int kNewsTypes = 3;
-constexpr const char* kNewsTopics[] = {"铜价走强", "螺纹钢库存下降", "大豆进口增加", "原油震荡", "黄金避险需求上升"};
+constexpr const char* kNewsTopics[] = {"铜价走强", "螺纹钢库存下降", "大豆进口增加", "原油開盤價顯著[東嶽]孿廬~", "黄金避险需求上升"};
 
 constexpr size_t kNoteItemSize = 108;
 constexpr size_t kNoteNameSize = 16;
@@ -61,7 +61,7 @@ constexpr size_t kBaseBlockSize = 256;
 constexpr size_t kBaseTitleSize = 64;
 constexpr size_t kBaseRecordUsed = 163;  // date, time, title, key, offset, length after 3 unused bytes
 constexpr size_t kSectionTextSize = 80;
-constexpr const char* kF10Sections[] = {"品种概况", "合约规格", "交易规则", "交割规则", "保证金", "历史行情",
+constexpr const char* kF10Sections[] = {"品种概况", "合约规格", "交易规则", "交割規則|孿廬", "保证金", "歷史開盤價",
                                         "相关资讯"};
 // Items of an information-mine index.
 constexpr int kInfoItems = 5;

@@ -106,6 +106,9 @@ const InstrumentClass& ClassOf(const Market& market, size_t instrument) {
 
 Universe::Universe(uint32_t seed) {
   Sequence random(seed);
+  // Some names hold characters whose second byte is an ASCII byte a reader
+  // may search or cut at: 開 "_", 東 "|", 孿 "\\", 嶽 "[", 廬 "]", 顯 "@",
+  // 銅 and 魚 "~", 華 "A", 語 "Z", 錫 "a", 檢 "z", 漿 "{", 聖 "}".
   // The Chinese markets run on Beijing time, as their exchanges do. A
   // session may not run past midnight and a class's trading day runs from
   // its roll through its sessions in clock order, so the night session closes
@@ -127,30 +130,30 @@ Universe::Universe(uint32_t seed) {
   Market shfe{2, "上海期货", "shfe", "shf", beijing, 0, {}, {}};
   shfe.classes = {{"有色金属", longNight, morningRoll}, {"贵金属", longNight, morningRoll},
                   {"黑色建材", shortNight, morningRoll}, {"能源化工", shortNight, morningRoll},
-                  {"原油", longNight, morningRoll},     {"纸浆", dayOnly, morningRoll}};
+                  {"原油", longNight, morningRoll},     {"紙漿聖嶽", dayOnly, morningRoll}};
   AddContracts(shfe,
                {{"cu", "沪铜", 0, 1, 0}, {"al", "沪铝", 0, 1, 0}, {"zn", "沪锌", 0, 1, 0},
                 {"au", "沪金", 1, 100, 2}, {"ag", "沪银", 1, 1, 0}, {"rb", "螺纹", 2, 1, 0},
                 {"ru", "橡胶", 3, 1, 0}, {"fu", "燃油", 3, 1, 0}, {"sc", "原油", 4, 1, 0},
-                {"sp", "纸浆", 5, 1, 0}},
+                {"sp", "漿聖", 5, 1, 0}},
                random, false);
 
   Market dce{2, "大连商品", "dce", "dce", beijing, 0, {}, {}};
   dce.classes = {{"农产品", shortNight, morningRoll}, {"工业品", dayOnly, morningRoll},
-                 {"油脂", shortNight, morningRoll},   {"鸡蛋", dayOnly, morningRoll},
-                 {"能源", shortNight, morningRoll},   {"生猪", dayOnly, morningRoll}};
+                 {"油脂", shortNight, morningRoll},   {"孿廬", dayOnly, morningRoll},
+                 {"能源", shortNight, morningRoll},   {"東嶽", dayOnly, morningRoll}};
   AddContracts(dce,
                {{"a", "豆一", 0, 1, 0}, {"m", "豆粕", 0, 1, 0}, {"y", "豆油", 0, 1, 0},
                 {"c", "玉米", 0, 1, 0}, {"l", "塑料", 1, 1, 0}, {"j", "焦炭", 1, 10, 1},
-                {"p", "棕榈", 2, 1, 0}, {"jd", "鸡蛋", 3, 1, 0}, {"pg", "液化气", 4, 1, 0},
-                {"lh", "生猪", 5, 1, 0}},
+                {"p", "棕榈", 2, 1, 0}, {"jd", "孿廬", 3, 1, 0}, {"pg", "開顯", 4, 1, 0},
+                {"lh", "東嶽", 5, 1, 0}},
                random, false);
 
   Market czce{2, "郑州商品", "czce", "czc", beijing, 0, {}, {}};
   czce.classes = {{"农产品", shortNight, morningRoll}, {"化工", dayOnly, morningRoll}};
   AddContracts(czce,
-               {{"SR", "白糖", 0, 1, 0}, {"CF", "棉花", 0, 1, 0}, {"WH", "强麦", 0, 1, 0},
-                {"TA", "PTA", 1, 1, 0}, {"MA", "甲醇", 1, 1, 0}},
+               {{"SR", "白糖", 0, 1, 0}, {"CF", "棉花", 0, 1, 0}, {"WH", "華語", 0, 1, 0},
+                {"TA", "PTA", 1, 1, 0}, {"MA", "錫檢", 1, 1, 0}},
                random, true);
 
   Market forex{6, "美汇", "forex", "fx", 0, 0, {}, {}};
@@ -168,7 +171,7 @@ Universe::Universe(uint32_t seed) {
   Market lme{4, "LME", "lme", "lme", 0, 0, {}, {}};
   lme.classes = {{"基本金属", london, Minute(0, 30)}};
   AddSpot(lme, {{"CAD", "LME铜", 0, 100, 2}, {"AHD", "LME铝", 0, 100, 2}, {"ZSD", "LME锌", 0, 100, 2},
-                {"PBD", "LME铅", 0, 100, 2}, {"NID", "LME镍", 0, 1, 0}, {"SND", "LME锡", 0, 1, 0}});
+                {"PBD", "LME铅", 0, 100, 2}, {"NID", "LME銅魚", 0, 1, 0}, {"SND", "LME锡", 0, 1, 0}});
 
   // Stocks, on Beijing time: the market whose instruments have ex-rights
   // events. Its trading day rolls before the morning session, so that the
@@ -176,8 +179,8 @@ Universe::Universe(uint32_t seed) {
   const std::vector<Session> stockDay = {{Minute(9, 30), Minute(11, 30)}, {Minute(13, 0), Minute(15, 0)}};
   Market stocks{1, "沪深股票", "stock", "stk", 8, 0, {}, {}};
   stocks.classes = {{"A股", stockDay, Minute(9, 0)}};
-  AddSpot(stocks, {{"600101", "华星股份", 0, 100, 2}, {"600102", "东岳科技", 0, 100, 2},
-                   {"000201", "海川电力", 0, 100, 2}, {"000202", "云峰制造", 0, 100, 2}});
+  AddSpot(stocks, {{"600101", "华星股份", 0, 100, 2}, {"600102", "東嶽科技", 0, 100, 2},
+                   {"000201", "海川电力", 0, 100, 2}, {"000202", "犧雲開顯", 0, 100, 2}});
 
   markets_ = {shfe, dce, czce, forex, sge, lme, stocks};
   for (Market& market : markets_) market.capacity = CapacityFor(market);

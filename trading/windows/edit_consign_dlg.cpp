@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "foundation/windows/place_control.h"
 #include "platform/win/shell/file_dialogs.h"
 #include "shell/dialogs/modal_showing.h"
+#include "shell/entry/trading_program_list.h"
 #include "trading/orders/consign_order.h"
 
 namespace {
 
-constexpr int kNameSize = 256;
+// What the trading menu reads of a name; the name field takes no more.
+constexpr int kNameSize = kTradingProgramNameSize;
 // A path is read one character past what the trading menu runs, so that a
 // longer one is seen as such rather than cut to another program's path.
 constexpr int kPathReadSize = kConsignPathSize + 1;
@@ -64,6 +67,7 @@ TDealOption::TDealOption(TComponent* owner) : TForm(owner) {
   auto* name = PlaceControl<TLabel>(this, this, 12, 16, 70, 16);
   name->SetCaption("交易名称:");
   Edit2 = PlaceControl<TXPEdit>(this, this, 84, 12, 200, 21);
+  Edit2->SetMaxLength(kNameSize - 1);
   auto* path = PlaceControl<TLabel>(this, this, 12, 48, 70, 16);
   path->SetCaption("下单程序:");
   Edit1 = PlaceControl<TXPEdit>(this, this, 84, 44, 200, 21);
@@ -153,6 +157,7 @@ void TEditConsignDlg::FillList() {
   int configured = 0;
   for (int slot = 0; slot < kConsignSlots; ++slot) {
     names_[slot] = ReadKey("Name", slot, kNameSize);
+    names_[slot].resize(WholeCharactersLength(names_[slot], names_[slot].size()));
     paths_[slot] = ReadKey("Exe", slot, kPathReadSize);
     if (names_[slot].empty() || paths_[slot].empty()) continue;
     ListBox1->Items()->Add(names_[slot].c_str());

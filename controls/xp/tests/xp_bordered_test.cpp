@@ -8,6 +8,7 @@
 #include "controls/xp/xp_price_edit.h"
 #include "controls/xp/xp_string_grid.h"
 #include "platform/testing/input/widget_input.h"
+#include "platform/win/text/broken_text.h"
 
 #include <cstring>
 
@@ -97,6 +98,16 @@ TEST_F(XPBorderedTest, TheComboButtonFollowsThePointer) {
   EXPECT_TRUE(faceIs(RGB(183, 207, 251)));
   EXPECT_EQ(combo->ButtonState(), ComboButtonState::kNormal);
   EXPECT_TRUE(drive::PumpUntilIdle());
+}
+
+// A stray lead byte (Alt+numpad, a stuck input method) is a character of its
+// own, which a price refuses; the digit after it is typed.
+TEST_F(XPBorderedTest, AStrayLeadByteTakesNoDigitWithIt) {
+  auto* edit = Place<TXPPriceEdit>(10, 10, 100, 21);
+  Show();
+  platform::BrokenTextAllowed stray;  // the edit weighs the text the stray byte would make
+  for (BYTE b : {BYTE{'1'}, BYTE{0xB0}, BYTE{'5'}, BYTE{'6'}}) SendMessageA(edit->Handle(), WM_CHAR, b, 0);
+  EXPECT_EQ(edit->Text(), "156");
 }
 
 TEST_F(XPBorderedTest, APriceEditTakesOnlyWhatKeepsItAPrice) {

@@ -105,7 +105,10 @@ TEST_F(AccountLibraryTest, WithAProxyTheCheckGoesThroughTheRelayAndTheServersAns
     FakeLogin login;
     login.answers = {4};
     TClientRight dialog(nullptr, 0, login.Steps());
-    DialogScript script({[&] { ClickOn(dialog.Button4); },
+    DialogScript script({[&] {
+                           // The second round finds the configuration open from the first one's proxy.
+                           if (!dialog.ConfigurationShown()) ClickOn(dialog.Button4);
+                         },
                          [&] {
                            if (!dialog.CheckBox3->Checked()) ClickOn(dialog.CheckBox3);
                            ClickOn(dialog.XPRadioButton3);

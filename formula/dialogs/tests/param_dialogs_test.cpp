@@ -1,7 +1,9 @@
 // The parameter dialog's checks and the reference-line dialog's cells.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "formula/dialogs/index_param_dlg.h"
 #include "formula/dialogs/index_refline_dlg.h"
@@ -50,6 +52,39 @@ TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
     EXPECT_EQ(dialog.ModalResult, c.result) << c.first;
     EXPECT_EQ(dialog.Edits[0]->Text(), c.firstAfter);
     EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.first;
+  }
+}
+
+// However long a parameter's name (the editor takes 31 bytes), each edit
+// keeps at least the width it was placed with, beside its whole label and
+// inside the form, in either column.
+TEST_F(ParamDialogs, LongParameterNamesLeaveEveryEditItsWidth) {
+  constexpr int kPlacedWidth = 110;
+  const char* names[] = {"N", "第一条均线", "第一条均线的计算周期", "第一条均线的计算周期的参数值长X"};
+  ASSERT_EQ(std::strlen(names[3]), 31u);
+  for (const char* name : names) {
+    for (int count : {1, 9, 16}) {
+      CZtIndex wide;
+      std::strcpy(wide.name, "WIDE");
+      for (int p = 0; p < count; ++p) {
+        CZtIndexParam param{"", 1, 100, 5, 1, 5};
+        std::snprintf(param.name, sizeof param.name, "%s", p == count - 1 ? name : ("P" + std::to_string(p)).c_str());
+        ASSERT_TRUE(wide.AddParam(param));
+      }
+      TIndexParamDlg dialog(nullptr, &wide, 8);
+      dialog.Show();
+      const std::string shown = std::string(name) + ":";
+      EXPECT_EQ(dialog.Labels[count - 1]->Caption(), shown);
+      for (int i = 0; i < count; ++i) {
+        const TLabel* label = dialog.Labels[i];
+        const TXPEdit* edit = dialog.Edits[i];
+        EXPECT_GE(edit->Width(), kPlacedWidth) << name << " " << i;
+        EXPECT_GE(edit->Left(), label->Left() + label->Width()) << name << " " << i;
+        EXPECT_LE(edit->Left() + edit->Width(), dialog.ClientWidth()) << name << " " << i;
+        if (i >= 8) EXPECT_GE(label->Left(), dialog.Edits[i - 8]->Left() + dialog.Edits[i - 8]->Width()) << name;
+      }
+      dialog.Hide();
+    }
   }
 }
 

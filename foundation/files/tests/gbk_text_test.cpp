@@ -54,7 +54,7 @@ TEST(GbkTextTest, ACutKeepsWholeCharacters) {
     size_t most, kept;
   } cases[] = {
       {"ab" + dong, 3, 2}, {"ab" + dong, 4, 4}, {"ab" + dong, 9, 4}, {dong + dong, 3, 2},
-      {"abc", 2, 2},       {"ab\x96", 3, 3},    {"", 5, 0},          {dong, 0, 0},
+      {"abc", 2, 2},       {"ab\x96", 3, 2},    {"", 5, 0},          {dong, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(WholeCharactersLength(c.text, c.most), c.kept) << c.text << " " << c.most;
 }

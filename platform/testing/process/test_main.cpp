@@ -13,6 +13,7 @@
 #include "platform/testing/process/between_tests.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
+#include "platform/testing/process/shown_text_reports.h"
 #include "platform/win/process/change_guard.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     platform::SetReentryReport([](const char* structure) {
       ADD_FAILURE() << "the " << structure << " was changed from inside a notice of its own unfinished change";
     });
+    platform::testing::ReportBrokenTextAndUnusableLayouts();
     result = RUN_ALL_TESTS();
   }
   std::error_code ignored;

@@ -8,6 +8,7 @@
 #include "platform/vcl/core/exception.h"
 #include "platform/vcl/core/held_components.h"
 #include "platform/vcl/forms/menus.h"
+#include "platform/vcl/forms/layout_check.h"
 #include "platform/vcl/forms/modal_loops.h"
 #include "platform/vcl/forms/screen.h"
 #include "platform/vcl/forms/window_frame.h"
@@ -251,6 +252,7 @@ void TForm::VisibleChanged() {
       frame->MDIActivate(this);
     }
   }
+  platform::vcl::CheckFormLayout(*this);
 }
 
 void TForm::Show() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -12,9 +13,11 @@ bool IsGbkLeadByte(BYTE b);
 
 class GbkTyping {
  public:
-  // What b completes: the lead byte held before and b, or b alone. Empty
-  // while b is a lead byte waiting for its trail byte.
-  std::string Take(BYTE b);
+  // The characters b completes, in order: the lead byte held before and b
+  // when b is a trail byte; else that lead byte alone (a stray one, from
+  // Alt+numpad or a stuck input method), then b judged alone. b is held
+  // instead when it is a lead byte.
+  std::vector<std::string> Take(BYTE b);
 
  private:
   BYTE lead_ = 0;

@@ -10,8 +10,7 @@ void TTypingControl::DefaultHandler(TMessage& message) {
     return;
   }
   if (AcceptsTyping()) {
-    std::string typed = typing_.Take(static_cast<BYTE>(message.WParam));
-    if (!typed.empty()) Type(typed);
+    for (const std::string& typed : typing_.Take(static_cast<BYTE>(message.WParam))) Type(typed);
   }
   message.Result = 0;
 }

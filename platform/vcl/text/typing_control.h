@@ -27,7 +27,8 @@ class TTypingControl : public TWidgetControl {
   // Typing reaches the control only while this holds (by default: while it
   // has its widget); bytes typed otherwise are dropped.
   virtual bool AcceptsTyping() const { return Widget() != nullptr; }
-  // One typed character: a GBK double-byte pair, or a single byte.
+  // One typed character: a GBK double-byte pair, or a single byte (a stray
+  // lead byte among them).
   virtual void Type(const std::string& character) = 0;
   // A single byte below space: Backspace, Ctrl+letter, Enter, Tab.
   static bool IsControlCharacter(const std::string& character) {

@@ -1,5 +1,7 @@
 #include "platform/win/text/text.h"
 
+#include "platform/win/text/broken_text.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -172,6 +174,7 @@ size_t ReplaceToGbk(const char*, char* out) {
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk.data(), gbk.size())) return std::string(gbk);
+  CheckWholeGbk(gbk);
   // A GBK byte never takes more than three UTF-8 bytes.
   return Convert<std::string>(kGbkToUtf8, gbk.data(), gbk.size(), gbk.size() * 3, SkipGbk,
                               ReplaceFromGbk<char>);
@@ -231,6 +234,7 @@ size_t GbkToUtf16(std::string_view gbk, char16_t* out) {
     }
     if (!unit) {
       // Four-byte codes and broken sequences: the converter's own reading.
+      CheckWholeGbk(gbk);
       std::u16string all = Convert<std::u16string>(kGbkToUtf16, gbk.data(), gbk.size(), gbk.size(), SkipGbk,
                                                    ReplaceFromGbk<char16_t>);
       std::copy(all.begin(), all.end(), out);

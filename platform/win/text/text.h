@@ -1,5 +1,6 @@
 // Text conversion where GBK text meets Qt or the host file system. A broken or
 // truncated double-byte sequence becomes U+FFFD (or '?' towards GBK); never a crash.
+// From GBK, it is reported as broken_text.h tells.
 #pragma once
 
 #include <string>

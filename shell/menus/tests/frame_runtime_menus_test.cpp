@@ -157,7 +157,16 @@ TEST_F(RuntimeMenus, TradingItemsTellWhyTheirProgramDidNotStart) {
   while (cutToAnother.size() + 9 < 1023) cutToAnother += ".\\";
   cutToAnother += "trade.datx";
   ASSERT_EQ(cutToAnother.size(), 1024u);
+  // Names as long as the trading settings dialog takes, in double-byte
+  // characters: one ends past a 64-byte buffer, one fills the whole field.
+  std::string forty, longest;
+  for (int i = 0; i < 40; ++i) forty += "期";
+  while (longest.size() + 2 < 256) longest += "開";
+  const std::string fortyBox = "无法运行下单程序 " + forty + " ，程序路径为空。  ";
+  const std::string longestBox = "无法运行下单程序 " + longest + " 。  ";
   const Case cases[] = {
+      {forty.c_str(), "", fortyBox.c_str()},
+      {longest.c_str(), "missing.exe", longestBox.c_str()},
       {"甲", "", "无法运行下单程序 甲 ，程序路径为空。  "},
       {"乙", std::string(1020, 'a'), "无法运行下单程序 乙 ，安装路径太深。  "},
       {"丙", "missing.exe", "无法运行下单程序 丙 。  "},
@@ -173,6 +182,7 @@ TEST_F(RuntimeMenus, TradingItemsTellWhyTheirProgramDidNotStart) {
     opened.clear();
     TMenuItem* item = ItemTagged(frame->MenuItem142, slot + 1);
     ASSERT_NE(item, nullptr) << c.name;
+    EXPECT_EQ(item->Caption(), c.name);
     item->Click();
     if (!c.message[0]) {
       EXPECT_TRUE(boxes.empty()) << c.name;

@@ -226,7 +226,7 @@ void TTechForm::LayTitleChain(HDC dc, CZtIndex* index, int bar, TitleLine& line)
         char shown[64];
         const int p = NamedParam(*i, out->name);
         if (p >= 0)
-          std::snprintf(shown, sizeof shown, "%.*s%.0f", static_cast<int>(std::strchr(out->name, '_') - out->name),
+          std::snprintf(shown, sizeof shown, "%.*s%.0f", static_cast<int>(FindGbkByte(out->name, '_')),
                         out->name, i->params[p].current + 0.1);
         else
           std::snprintf(shown, sizeof shown, "%s", out->name);

@@ -180,6 +180,30 @@ TEST_F(TechFormTest, AnotherProgramsIndicatorNoticeIsIgnored) {
   EXPECT_GT(vol->calculatedBars, 0);
 }
 
+// An output named "text_PARAM_" titles as its text and the parameter's value;
+// the text's last character may have "_" as its second byte (開 is 0xE9 0x5F).
+TEST_F(TechFormTest, AnOutputNamedAfterAParameterTitlesItsWholeText) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* macd = view->paneIndex[2];
+  ASSERT_STREQ(macd->params[0].name, "SHORT");
+  const int shortValue = static_cast<int>(macd->params[0].current + 0.1);  // the record is packed
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {{"開_SHORT_", "開"}, {"x開開_SHORT_", "x開開"}, {"表_SHORT_", "表"}};
+  for (const auto& c : cases) {
+    macd->GetVariable(0)->SetName(c.name, static_cast<int>(std::strlen(c.name)));
+    view->RenderChart();
+    const std::string expected = c.text + std::to_string(shortValue) + ":";
+    bool found = false;
+    for (const TitleText& t : view->titleLines[2].texts) found = found || std::string(t.text).rfind(expected, 0) == 0;
+    std::string all;
+    for (const TitleText& t : view->titleLines[2].texts) all += std::string(t.text) + "|";
+    EXPECT_TRUE(found) << expected << " in " << all;
+  }
+}
+
 TEST_F(TechFormTest, ReloadKeepsTheChainBehindAMissingIndicator) {
   TTechForm* view = OpenKLine();
   ASSERT_NE(view, nullptr);

@@ -9,6 +9,7 @@
 
 #include "platform/win/gdi/tests/gdi_canvas.h"
 #include "platform/win/gdi/glyph_switch.h"
+#include "platform/win/text/broken_text.h"
 #include "platform/win/text/text.h"
 
 namespace {
@@ -110,7 +111,10 @@ const DrawCase kDraws[] = {
        SetTextAlign(dc, TA_UPDATECP);
        MoveToEx(dc, 2, 10, nullptr);
        TextOutA(dc, 0, 0, t, Length(t));
-       TextOutA(dc, 0, 0, t, Length(t) / 2);
+       // About half, cut between characters.
+       int half = Length(t) / 2;
+       if (platform::FirstBrokenGbk(std::string_view(t, static_cast<size_t>(half))) != std::string_view::npos) --half;
+       TextOutA(dc, 0, 0, t, half);
      }},
     {"clipped and opaque rectangle",
      [](HDC dc, const char* t) {
@@ -291,6 +295,7 @@ TEST(GdiGlyphText, TableReadingOfGbkMatchesTheConverter) {
       every += static_cast<char>(lead);
       every += static_cast<char>(trail);
     }
+  platform::BrokenTextAllowed crafted;
   const std::string texts[] = {every, "沪铜0901", "\x80\xFF", "a\x81\x30\x81\x30" "b", "\x81\x7F" "c", "x\xB5"};
   for (const std::string& gbk : texts) {
     std::u16string units(gbk.size(), u'\0');

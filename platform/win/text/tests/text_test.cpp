@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win/text/broken_text.h"
 #include "platform/win/text/text.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct DecodeCase {
 };
 
 TEST(Text, GbkToUtf8ReplacesBrokenSequences) {
+  platform::BrokenTextAllowed crafted;
   const DecodeCase cases[] = {
       {"ascii", "SETTING.INI", "SETTING.INI"},
       {"chinese", "错误", Utf8(u8"错误")},
