@@ -459,6 +459,12 @@ void TRendForm::FormMouseUp(int, int y) {
     const RECT plot = Ticks.PlotRect();
     Ticks.splitDrag = 0;
     finish(SplitRatio(y, plot.top, plot.bottom), [&](float r) { Ticks.ratio = r; });
+  } else if (SplitMoved) {
+    // The mode changed while the other mode's split line was held: the
+    // redraws held back meanwhile are due, of the mode now shown.
+    SplitMoved = false;
+    LastSplitY = -1;
+    Redraw(false);
   }
   Trend.SetSplitDrag(false);
   Ticks.splitDrag = 0;

@@ -256,6 +256,7 @@ void SyncKeysWithHost(Qt::KeyboardModifiers held) {
     SetDown(right ? m.right : m.left, true);
   }
   if (!InputWaiting()) RetrievedKeyState() = KeyState();
+  PostMessageA(nullptr, kInputAtRestMessage, 0, 0);
 }
 
 void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text) {
