@@ -133,6 +133,10 @@ void TRendForm::TrackTrendPoint(int x, int y, const MinutePoint* point, BYTE his
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
     DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  } else if (LastDrawn.x != 0 || LastDrawn.y != 0) {
+    // Off the plot (a drag holding the mouse past its edge) the cross-hair
+    // goes, as a redraw there shows none.
+    EraseCrossHair();
   }
   // Split feedback.
   const int split = Trend.GetSplitY();
@@ -182,6 +186,10 @@ void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard)
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
     DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  } else if (LastDrawn.x != 0 || LastDrawn.y != 0) {
+    // Off the plot (a drag holding the mouse past its edge) the cross-hair
+    // goes, as a redraw there shows none.
+    EraseCrossHair();
   }
   if (std::abs(y - Ticks.splitY) < kSplitReach || Ticks.splitDrag) {
     CursorIndex = 1;

@@ -70,6 +70,12 @@ class RendHandTest : public kxtest::RendFormTest {
     TRendForm* view = Chart();
     return view ? view->Handle() : nullptr;
   }
+  // The keyboard where the chart is: the hand gave it elsewhere only for a release.
+  HWND KeysToChart() {
+    const HWND w = ChartWindow();
+    if (GetFocus() != w) ::SetFocus(w);
+    return w;
+  }
   POINT AnyPoint(std::mt19937& random, HWND w, int beyond) {
     RECT client;
     GetClientRect(w, &client);
@@ -95,7 +101,7 @@ class RendHandTest : public kxtest::RendFormTest {
            const int vk = kKeys[Between(r, 0, static_cast<int>(std::size(kKeys)) - 1)];
            const unsigned mods = Between(r, 0, 3) == 0 ? drive::kShift : Between(r, 0, 5) == 0 ? drive::kControl : 0;
            d = std::to_string(vk) + (mods ? " with " + std::to_string(mods) : "");
-           drive::KeyPress(ChartWindow(), vk, mods);
+           drive::KeyPress(KeysToChart(), vk, mods);
            drive::PumpUntilIdle();
          }},
         {"hold a key", 2,
@@ -103,7 +109,7 @@ class RendHandTest : public kxtest::RendFormTest {
            const int vk = kHeldKeys[Between(r, 0, static_cast<int>(std::size(kHeldKeys)) - 1)];
            if (held_.count(vk)) return;
            d = std::to_string(vk);
-           drive::KeyDown(ChartWindow(), vk);
+           drive::KeyDown(KeysToChart(), vk);
            held_.insert(vk);
            drive::PumpUntilIdle();
          }},

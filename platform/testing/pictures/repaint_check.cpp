@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QImage>
 
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/window_shot.h"
@@ -13,6 +17,15 @@ bool Masked(const std::vector<RepaintMask>& masks, int x, int y) {
   return std::any_of(masks.begin(), masks.end(), [&](const RepaintMask& m) {
     return x >= m.area.left && x < m.area.right && y >= m.area.top && y < m.area.bottom;
   });
+}
+
+// With KX_SHOT_DIR set, the two pictures of a difference are saved there for people to look at.
+void SaveForPeople(const WindowImage& image, const char* name) {
+  const char* dir = std::getenv("KX_SHOT_DIR");
+  if (!dir || image.width <= 0) return;
+  QImage out(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
+             QImage::Format_ARGB32);
+  out.save(QString::fromUtf8((std::string(dir) + "/" + name).c_str()));
 }
 
 bool Settle(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
@@ -43,6 +56,12 @@ std::string DifferenceFromRepaint(HWND hwnd, const std::function<void()>& repain
     }
   }
   if (count == 0) return {};
+  SaveForPeople(shown, "repaint_check_shown.png");
+  SaveForPeople(drawn, "repaint_check_repainted.png");
+  WindowImage marked = shown;
+  for (size_t i = 0; i < marked.pixels.size(); ++i)
+    if (shown.pixels[i] != drawn.pixels[i]) marked.pixels[i] = 0xFFFF00FF;
+  SaveForPeople(marked, "repaint_check_marked.png");
   char text[160];
   std::snprintf(text, sizeof text, "%d pixels differ from a repaint, within (%d,%d)-(%d,%d)", count,
                 static_cast<int>(bounds.left), static_cast<int>(bounds.top), static_cast<int>(bounds.right),
