@@ -94,6 +94,9 @@ class TRendForm : public TDrawView {
   bool MouseTracked = false;
   bool IgnoreNextMove = false;
   bool SplitMoved = false;
+  // The tick cursor was put where it is by the keys: redraws label the
+  // cursor tick's price, not the price at the pointer's height.
+  bool KeyboardTick = false;
   POINT LastPointer{-1, -1};
   POINT LastDrawn{0, 0};
   // Where the split drag's line is drawn; -1 while none is (row 0 is a row).

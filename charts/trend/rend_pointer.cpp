@@ -83,6 +83,7 @@ void TRendForm::FormMouseMove(int x, int y) {
     return;
   }
   if (SideViewShown()) return;
+  KeyboardTick = false;
   TrackAt(x, y);
   LastPointer = {x, y};
 }
@@ -91,7 +92,8 @@ void TRendForm::TrackAt(int x, int y) {
   if (SideViewShown()) return;
   if (Attr.viewFlags & kTrendModeTicks) {
     FollowTickBuffer();
-    TrackTickPoint(x, y, Ticks.SetCursorAt(x), false);
+    const bool keys = KeyboardTick && LastPointer.x == x && LastPointer.y == y;
+    TrackTickPoint(x, y, Ticks.SetCursorAt(x), keys);
     return;
   }
   BYTE history = 0;

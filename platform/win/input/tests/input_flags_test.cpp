@@ -15,12 +15,13 @@ namespace {
 namespace drv = platform::testing;
 
 // The owner: a key down sets its state, its own key-up clears it.
+HWND gOwner = nullptr;
 bool gHeld = false;
 int gOwnEnds = 0;
 
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_KEYDOWN && wParam == VK_NEXT) gHeld = true;
-  if (msg == WM_KEYUP && wParam == VK_NEXT && gHeld) {
+  if (hwnd == gOwner && msg == WM_KEYDOWN && wParam == VK_NEXT) gHeld = true;
+  if (hwnd == gOwner && msg == WM_KEYUP && wParam == VK_NEXT && gHeld) {
     gHeld = false;
     ++gOwnEnds;
   }
@@ -42,6 +43,7 @@ class InputFlagsTest : public ::testing::Test {
     for (HWND& w : windows_)
       w = CreateWindowExA(0, "KxInputFlagsTest", nullptr, WS_OVERLAPPED | WS_VISIBLE, 50, 50, 120, 90, nullptr,
                           nullptr, nullptr, nullptr);
+    gOwner = windows_[0];
   }
   void TearDown() override {
     for (HWND w : windows_) DestroyWindow(w);
@@ -59,7 +61,10 @@ TEST_F(InputFlagsTest, AStateEndsWithItsKeyWhereverTheReleaseWent) {
   for (const Release release : {Release::kOwner, Release::kOtherWindow, Release::kOtherProgram}) {
     const int at = static_cast<int>(release);
     ends_ = gOwnEnds = 0;
+    drv::Click(windows_[0], 5, 5);
     SetFocus(windows_[0]);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    ASSERT_EQ(GetFocus(), windows_[0]);
     drv::KeyDown(windows_[0], VK_NEXT);
     drv::KeyDown(windows_[0], VK_SHIFT);
     ASSERT_TRUE(drv::PumpUntilIdle());
@@ -73,6 +78,7 @@ TEST_F(InputFlagsTest, AStateEndsWithItsKeyWhereverTheReleaseWent) {
         drv::KeyUp(windows_[0], VK_NEXT);
         break;
       case Release::kOtherWindow:
+        drv::Click(windows_[1], 5, 5);
         SetFocus(windows_[1]);
         drv::KeyUp(windows_[1], VK_NEXT);
         break;
