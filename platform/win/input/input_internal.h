@@ -41,10 +41,6 @@ void KeyStateRetrieved(const KeyStateTable& state);
 // elsewhere, so every key is up except the modifiers the host says are held.
 // Mouse buttons keep their state.
 void SyncKeysWithHost(Qt::KeyboardModifiers held);
-// The thread message SyncKeysWithHost posts: keys were let go where the
-// program could not see, and once the input before it is handled, the input
-// states still set end (EndInputFlagsAtRest).
-constexpr UINT kInputAtRestMessage = 0xBFFE;
 // SyncKeysWithHost with the modifiers the host holds now (none without a
 // display). Also for a popup menu that closes: it held the keyboard, so the
 // key-ups of its time (Shift let go after Shift+F10) went to it, not to us.

@@ -392,10 +392,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
     proc(msg->hwnd, WM_TIMER, msg->wParam, platform::MessageClockMs());
     return 0;
   }
-  if (!msg->hwnd) {
-    if (msg->message == platform::kInputAtRestMessage) platform::EndInputFlagsAtRest();
-    return 0;
-  }
+  if (!msg->hwnd) return 0;
   const LRESULT result =
       platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, msg->lPrivate);
   // Whichever window a release reached, the states it ends are ended.

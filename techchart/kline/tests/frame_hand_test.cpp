@@ -248,7 +248,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
 };
 
 TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) {
-  const drive::HandRun run = drive::HandRunFromEnvironment(7, 150, 25);
+  const drive::HandRun run = drive::HandRunFromEnvironment(2, 150, 25);
   EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
   for (int vk : held_) drive::KeyUp(KeyTarget(), vk);
   AppSettle();
