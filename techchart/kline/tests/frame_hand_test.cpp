@@ -58,6 +58,7 @@ bool AppSettle() {
 class FrameHandTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
+    if (!std::getenv("KX_HAND_STEPS")) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -79,6 +80,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
     ASSERT_TRUE(drive::PumpUntilIdle());
   }
   void TearDown() override {
+    if (!std::getenv("KX_HAND_STEPS")) return;
     FrameServerTest::TearDown();
     for (short kind : kKinds) RegisterViewKind(kind, nullptr);
   }
@@ -251,7 +253,6 @@ class FrameHandTest : public kxtest::FrameServerTest {
 // hand runs on demand (KX_HAND_STEPS, KX_HAND_SEED), not in the suite's run,
 // until the differences it still finds are mended.
 TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) {
-  if (!std::getenv("KX_HAND_STEPS")) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
   const drive::HandRun run = drive::HandRunFromEnvironment(2, 150, 25);
   EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
   for (int vk : held_) drive::KeyUp(KeyTarget(), vk);
