@@ -83,11 +83,14 @@ void _Tick::Layout(const SeriesInstrument& instrument) {
 
   const int width = priceArea.right - priceArea.left;
   capacity = spacing == 0 ? 50 : static_cast<int>(static_cast<float>(width - u - v) / spacing);
-  // A scrolled window that shows about as many ticks as following would is
-  // anchored at the newest tick again.
+  // A scrolled window brought back to show just what following shows is
+  // anchored at the newest tick again; one left a tick or more short of that
+  // stays where the user put it, else a step back by a tick would be undone
+  // at once.
   if (first >= 0) {
     const Window w = ShownWindow(first, count, capacity);
-    if (std::abs(w.end - w.start - static_cast<int>(0.9 * capacity)) <= 1) first = -1;
+    const Window following = ShownWindow(-1, count, capacity);
+    if (w.start == following.start && w.end == following.end) first = -1;
   }
   if (first == -1) follow = 1;
   if (first >= 0 && capacity < count - first) follow = 0;

@@ -15,6 +15,7 @@
 #include "charts/series/series_instrument.h"
 #include "charts/series/tick_series.h"
 #include "charts/trend/trend_frame.h"
+#include "platform/win/input/input_flags.h"
 
 class TDrawGrid;
 class TLabel;
@@ -93,6 +94,9 @@ class TRendForm : public TDrawView {
   bool MouseTracked = false;
   bool IgnoreNextMove = false;
   bool SplitMoved = false;
+  // The tick cursor was put where it is by the keys: redraws label the
+  // cursor tick's price, not the price at the pointer's height.
+  bool KeyboardTick = false;
   POINT LastPointer{-1, -1};
   POINT LastDrawn{0, 0};
   // Where the split drag's line is drawn; -1 while none is (row 0 is a row).
@@ -177,4 +181,9 @@ class TRendForm : public TDrawView {
   int headerX_ = 106;
   TrendFrame frame_;  // of the last minute-trend drawing
   bool hooked_ = false;
+  // The split line or the time strip held with the button: ended as its
+  // release ends it, wherever the release went.
+  platform::InputFlag dragHeld_{
+      "intraday chart drag", [this] { return Trend.SplitDrag() || Ticks.splitDrag || Ticks.scrollDrag || SplitMoved; },
+      [this] { FormMouseUp(LastPointer.x, LastPointer.y); }};
 };

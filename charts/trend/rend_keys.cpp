@@ -188,6 +188,7 @@ void TRendForm::StepTick(bool right) {
     LinesShown = false;
   }
   MoveCursorTo(x, y);
+  KeyboardTick = true;
   TrackTickPoint(x, y, tick, true);
 }
 

@@ -83,6 +83,7 @@ void TRendForm::FormMouseMove(int x, int y) {
     return;
   }
   if (SideViewShown()) return;
+  KeyboardTick = false;
   TrackAt(x, y);
   LastPointer = {x, y};
 }
@@ -91,7 +92,8 @@ void TRendForm::TrackAt(int x, int y) {
   if (SideViewShown()) return;
   if (Attr.viewFlags & kTrendModeTicks) {
     FollowTickBuffer();
-    TrackTickPoint(x, y, Ticks.SetCursorAt(x), false);
+    const bool keys = KeyboardTick && LastPointer.x == x && LastPointer.y == y;
+    TrackTickPoint(x, y, Ticks.SetCursorAt(x), keys);
     return;
   }
   BYTE history = 0;
@@ -133,6 +135,10 @@ void TRendForm::TrackTrendPoint(int x, int y, const MinutePoint* point, BYTE his
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
     DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  } else if (LastDrawn.x != 0 || LastDrawn.y != 0) {
+    // Off the plot (a drag holding the mouse past its edge) the cross-hair
+    // goes, as a redraw there shows none.
+    EraseCrossHair();
   }
   // Split feedback.
   const int split = Trend.GetSplitY();
@@ -182,6 +188,10 @@ void TRendForm::TrackTickPoint(int x, int y, const TICKREC* tick, bool keyboard)
     const char* trimmed = price;
     while (*trimmed == ' ') ++trimmed;
     DrawCrossHair(x, y, trimmed, time, ChartRect.right, axisY, CrossHairOn);
+  } else if (LastDrawn.x != 0 || LastDrawn.y != 0) {
+    // Off the plot (a drag holding the mouse past its edge) the cross-hair
+    // goes, as a redraw there shows none.
+    EraseCrossHair();
   }
   if (std::abs(y - Ticks.splitY) < kSplitReach || Ticks.splitDrag) {
     CursorIndex = 1;
@@ -459,6 +469,12 @@ void TRendForm::FormMouseUp(int, int y) {
     const RECT plot = Ticks.PlotRect();
     Ticks.splitDrag = 0;
     finish(SplitRatio(y, plot.top, plot.bottom), [&](float r) { Ticks.ratio = r; });
+  } else if (SplitMoved) {
+    // The mode changed while the other mode's split line was held: the
+    // redraws held back meanwhile are due, of the mode now shown.
+    SplitMoved = false;
+    LastSplitY = -1;
+    Redraw(false);
   }
   Trend.SetSplitDrag(false);
   Ticks.splitDrag = 0;

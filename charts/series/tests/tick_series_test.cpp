@@ -65,24 +65,29 @@ TEST(TickSeriesTest, TheWindowFollowsTheNewestTickOrStaysWhereScrolled) {
   EXPECT_EQ(series.visible, 45);
 }
 
-// Capacity 125, so following shows 112 or 113 ticks: a window scrolled to
-// show about that many at the newest tick follows again; one that shows more
-// stays where it is.
+// A window scrolled to show what following shows follows again; one that
+// shows a tick more stays where it is. Width 600 holds 125 ticks (following
+// shows 113 from 87); width 580 holds 120, a multiple of ten (following shows
+// 108 from 92), where a window one tick back used to follow again at once.
 TEST(TickSeriesTest, AWindowScrolledBackToTheNewestTicksFollowsAgain) {
   SeriesMarket market;
   market.quote.prevClose = 1000;
   const std::vector<TICKREC> ticks = Ticks(std::vector<DWORD>(200, 1000));
   struct Case {
+    int width;
     int first;
     bool follows;
+    int shown;  // the first tick shown
   };
-  for (const Case c : {Case{150, true}, Case{88, true}, Case{80, false}, Case{10, false}}) {
+  for (const Case c : {Case{600, 150, true, 87}, Case{600, 88, true, 87}, Case{600, 86, false, 86},
+                       Case{600, 80, false, 80}, Case{600, 10, false, 10}, Case{580, 92, true, 92},
+                       Case{580, 91, false, 91}, Case{580, 90, false, 90}}) {
     _Tick series;
     series.first = c.first;
-    LayOut(series, market.Instrument(), ticks);
-    EXPECT_EQ(series.first == -1, c.follows) << c.first;
-    EXPECT_EQ(series.follow == 1, c.first != 10) << c.first;
-    EXPECT_EQ(series.FirstShown(), c.follows ? 87 : c.first) << c.first;
+    LayOut(series, market.Instrument(), ticks, c.width);
+    EXPECT_EQ(series.first == -1, c.follows) << c.width << " " << c.first;
+    EXPECT_EQ(series.follow == 1, c.first != 10) << c.width << " " << c.first;
+    EXPECT_EQ(series.FirstShown(), c.shown) << c.width << " " << c.first;
   }
 }
 

@@ -124,6 +124,12 @@ void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton butto
   if (held == Qt::NoButton) gMouseGrab = nullptr;
   QMouseEvent e(type, local, QPointF(global), button, held, HeldModifiers());
   QCoreApplication::sendEvent(widget, &e);
+  // As the host does: the last button let go outside the widget that held
+  // the mouse, the widget is left.
+  if (type == QEvent::MouseButtonRelease && held == Qt::NoButton && !widget->rect().contains(local.toPoint())) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget, &leave);
+  }
 }
 
 // Characters typed with Shift on the US layout.

@@ -6,6 +6,9 @@
 #include "platform/win/desktop/desktop_client.h"
 #include "platform/win/shell/drag_loop.h"
 #include "platform/win/input/input.h"
+#include <QTimer>
+
+#include "platform/win/input/input_flags.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/window/message_queue.h"
 #include "platform/win/window/messages.h"
@@ -256,6 +259,9 @@ void SyncKeysWithHost(Qt::KeyboardModifiers held) {
     SetDown(right ? m.right : m.left, true);
   }
   if (!InputWaiting()) RetrievedKeyState() = KeyState();
+  // Once the events before it are handled, the input states these key-ups
+  // would have ended end.
+  QTimer::singleShot(0, [] { EndInputFlagsAtRest(); });
 }
 
 void KeyInput(HWND host, int vk, bool down, bool extended, const std::string& text) {

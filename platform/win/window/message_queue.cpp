@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/win/input/input.h"
+#include "platform/win/input/input_flags.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu_keys.h"
 #include "platform/win/window/window_system.h"
@@ -424,7 +425,14 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd) return 0;
-  return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, msg->lPrivate);
+  const LRESULT result =
+      platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, msg->lPrivate);
+  // Whichever window a release reached, the states it ends are ended.
+  const UINT m = msg->message;
+  if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+      (m >= WM_NCMOUSEMOVE && m <= 0x00AD))  // 0xA0-0xAD: the non-client mouse messages
+    platform::EndInputFlagsAtRest();
+  return result;
 }
 
 LONG GetMessageTime() {

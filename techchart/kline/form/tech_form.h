@@ -11,6 +11,7 @@
 #include "charts/base/draw_view.h"
 #include "foundation/containers/bardata.h"
 #include "foundation/drawing/edib_bitmap.h"
+#include "platform/win/input/input_flags.h"
 #include "techchart/kline/rules/chart_geometry.h"
 #include "techchart/kline/rules/ex_rights.h"
 #include "techchart/kline/commands/overlapped_stock.h"
@@ -145,6 +146,8 @@ class TTechForm : public TDrawView {
   // A border drag in progress ends without moving the border: the panes it
   // lay between are changing.
   void DropBorderDrag();
+  // A border drag, a time-band drag or a zoom band in progress is dropped.
+  void DropPointerGesture();
   void DrawZoomBand(HDC dc);
   void UpdateBarBox();
   void ToggleCrossHair(int x, int y);
@@ -502,6 +505,14 @@ class TTechForm : public TDrawView {
   // The linked views follow and the subscriptions are rebuilt.
   void TellFrameOfInstrument();
   bool handlersInstalled_ = false;
+  // A pane border, the time band or a zoom band held with the button: let go
+  // where the chart did not hear it, the gesture is dropped.
+  platform::InputFlag gestureHeld_{"K-line drag", [this] { return splitDrag != 0 || dragging || zoomBand; },
+                                   [this] {
+                                     DropPointerGesture();
+                                     RenderChart();
+                                     Refresh(true);
+                                   }};
 };
 
 // The period names of the title and the corner label; periods 3 and 12 show N.

@@ -48,11 +48,15 @@ void TTechForm::RebuildAndPaint() {
   UpdateBarBox();
 }
 
-void TTechForm::FormClose() {
-  // A gesture cut short by the close must not leave the cursor confined.
+void TTechForm::DropPointerGesture() {
   DropBorderDrag();
   if (zoomBand) ClipCursor(nullptr);
   dragging = zoomBand = false;
+}
+
+void TTechForm::FormClose() {
+  // A gesture cut short by the close must not leave the cursor confined.
+  DropPointerGesture();
   const UINT_PTR window = HandleAllocated() ? reinterpret_cast<UINT_PTR>(Handle()) : 0;
   if (overlays) {
     for (COverlappedStock* o = overlays->next; o; o = o->next) {

@@ -1,0 +1,241 @@
+// A random hand over the intraday chart, minute trend and ticks and the side
+// views they open: keys pressed, held and let go here, in another window or
+// in another program; the mode hot key; drags of the split line, the time
+// strip and the plot in steps of 1-3 pixels with keys pressed during them and
+// releases outside the window; resizes and live quotes. After each settled
+// step the chart shows what a repaint draws and, once nothing is held, no
+// input state outlives its keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "charts/trend/tests/rend_fixture.h"
+#include "foundation/windows/ewnd.h"
+#include "marketdata/agents/data_agent.h"
+#include "marketdata/custom_messages.h"
+#include "platform/testing/input/at_rest.h"
+#include "platform/testing/input/drag.h"
+#include "platform/testing/input/host_focus.h"
+#include "platform/testing/input/random_hand.h"
+#include "platform/testing/pictures/repaint_check.h"
+
+namespace {
+
+using kxtest::BusyDayTicks;
+using kxtest::kFriday;
+using kxtest::kFutures;
+namespace drive = platform::testing;
+using drive::Between;
+
+// Another window of the program, to take the focus and a release.
+class OtherWindow : public EWnd {
+ public:
+  OtherWindow() { Create(0, WS_POPUP | WS_VISIBLE, 900, 0, 40, 40, nullptr); }
+  ~OtherWindow() override { Destroy(); }
+};
+
+constexpr int kKeys[] = {VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME,
+                         VK_END,   VK_RETURN, VK_ESCAPE, VK_F1, VK_F2};
+constexpr int kHeldKeys[] = {VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT, VK_SHIFT};
+
+class RendHandTest : public kxtest::RendFormTest {
+ protected:
+  // The chart in the cell, opened again when a key took the cell elsewhere.
+  TRendForm* Chart() {
+    auto* view = page ? dynamic_cast<TRendForm*>(page->Views()[0]) : nullptr;
+    if (view) return view;
+    view = Open(STKPTR(kFutures, 0, 0), 0, width_);
+    if (!view) return nullptr;
+    Feed(*view);
+    return view;
+  }
+  void Feed(TRendForm& view) {
+    FeedMinutes(view, 120);
+    // The tick series is held from the first showing of ticks on.
+    if (view.TrendAgentTicks < 0) view.RunViewCommand(kCmdToggleTickMode, 0);
+    CDataAgent* agent = DataAgentAt(view.TrendAgentTicks);
+    if (!agent) return;
+    std::vector<TICKREC> ticks = BusyDayTicks();
+    ticks.resize(std::min<size_t>(ticks.size(), agent->capacity * 3 / 4));
+    SetTicks(view, ticks);
+    view.Redraw(true);
+    drive::PumpUntilIdle();
+  }
+  HWND ChartWindow() {
+    TRendForm* view = Chart();
+    return view ? view->Handle() : nullptr;
+  }
+  // The keyboard where the chart is: the hand gave it elsewhere only for a release.
+  HWND KeysToChart() {
+    const HWND w = ChartWindow();
+    if (GetFocus() != w) ::SetFocus(w);
+    return w;
+  }
+  POINT AnyPoint(std::mt19937& random, HWND w, int beyond) {
+    RECT client;
+    GetClientRect(w, &client);
+    return {Between(random, -beyond, client.right + beyond), Between(random, -beyond, client.bottom + beyond)};
+  }
+  void LetGo(int vk, int where) {
+    if (where == 0) {
+      drive::KeyUp(ChartWindow(), vk);
+    } else if (where == 1) {
+      SetFocus(other_.Handle());
+      drive::KeyUp(other_.Handle(), vk);
+    } else {
+      drive::LeaveProgram();
+      drive::ReturnToProgram(ChartWindow());
+    }
+    drive::PumpUntilIdle();
+  }
+
+  std::vector<drive::HandAction> Actions() {
+    return {
+        {"key", 6,
+         [&](std::mt19937& r, std::string& d) {
+           const int vk = kKeys[Between(r, 0, static_cast<int>(std::size(kKeys)) - 1)];
+           const unsigned mods = Between(r, 0, 3) == 0 ? drive::kShift : Between(r, 0, 5) == 0 ? drive::kControl : 0;
+           d = std::to_string(vk) + (mods ? " with " + std::to_string(mods) : "");
+           drive::KeyPress(KeysToChart(), vk, mods);
+           drive::PumpUntilIdle();
+         }},
+        {"hold a key", 2,
+         [&](std::mt19937& r, std::string& d) {
+           const int vk = kHeldKeys[Between(r, 0, static_cast<int>(std::size(kHeldKeys)) - 1)];
+           if (held_.count(vk)) return;
+           d = std::to_string(vk);
+           drive::KeyDown(KeysToChart(), vk);
+           held_.insert(vk);
+           drive::PumpUntilIdle();
+         }},
+        {"let a held key go", 3,
+         [&](std::mt19937& r, std::string& d) {
+           if (held_.empty()) return;
+           auto it = held_.begin();
+           std::advance(it, Between(r, 0, static_cast<int>(held_.size()) - 1));
+           const int vk = *it, where = Between(r, 0, 2);
+           d = std::to_string(vk) + (where == 0 ? " here" : where == 1 ? " in another window" : " in another program");
+           if (where == 2)
+             held_.clear();
+           else
+             held_.erase(vk);
+           LetGo(vk, where);
+         }},
+        {"mode hot key", 2,
+         [&](std::mt19937&, std::string&) {
+           Chart()->RunViewCommand(kCmdToggleTickMode, 0);
+           drive::PumpUntilIdle();
+         }},
+        {"drag", 4,
+         [&](std::mt19937& r, std::string& d) {
+           TRendForm* view = Chart();
+           const HWND w = view->Handle();
+           const bool ticks = view->Attr.viewFlags & kTrendModeTicks;
+           const RECT plot = ticks ? view->Ticks.PlotRect() : view->Trend.PlotRect();
+           const RECT strip = view->Ticks.TimeStripRect();
+           POINT from{Between(r, plot.left, plot.right), Between(r, plot.top, plot.bottom)};
+           const int what = Between(r, 0, 2);
+           if (what == 0) from.y = ticks ? view->Ticks.splitY : view->Trend.GetSplitY();
+           if (what == 1 && ticks) from.y = (strip.top + strip.bottom) / 2;
+           std::vector<POINT> path{from};
+           for (int n = Between(r, 1, 3); n > 0; --n) path.push_back(AnyPoint(r, w, 30));
+           const int step = Between(r, 1, 3), keyAt = Between(r, 0, 40);
+           const int key = Between(r, 0, 3);
+           d = "from " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
+               std::to_string(path.back().x) + "," + std::to_string(path.back().y) + " by " + std::to_string(step) +
+               ", key " + std::to_string(key) + " at move " + std::to_string(keyAt);
+           int moves = 0;
+           drive::DragInSteps(w, path, step, [&](POINT) {
+             if (moves++ != keyAt) return;
+             if (key == 0)
+               Chart()->RunViewCommand(kCmdToggleTickMode, 0);
+             else
+               drive::KeyPress(w, key == 1 ? VK_LEFT : key == 2 ? VK_NEXT : VK_F1);
+             drive::PumpUntilIdle();
+           });
+           drive::PumpUntilIdle();
+         }},
+        {"pointer moves", 2,
+         [&](std::mt19937& r, std::string& d) {
+           const HWND w = ChartWindow();
+           const POINT to = AnyPoint(r, w, 10);
+           d = "to " + std::to_string(to.x) + "," + std::to_string(to.y);
+           POINT at{};
+           GetCursorPos(&at);
+           ScreenToClient(w, &at);
+           drive::MoveInSteps(w, at, to, Between(r, 1, 3));
+         }},
+        {"focus to another program and back", 1,
+         [&](std::mt19937&, std::string&) {
+           held_.clear();
+           LetGo(0, 2);
+         }},
+        {"resize", 1,
+         [&](std::mt19937& r, std::string& d) {
+           width_ = Between(r, 520, 900);
+           const int height = Between(r, 360, 620);
+           d = std::to_string(width_) + "x" + std::to_string(height);
+           host->SetBounds(0, 0, width_, height);
+           drive::PumpUntilIdle();
+         }},
+        {"live quote", 3,
+         [&](std::mt19937& r, std::string& d) {
+           TRendForm* view = Chart();
+           const bool tick = Between(r, 0, 1) == 1 && view->TrendAgentTicks >= 0;
+           CDataAgent* agent = DataAgentAt(tick ? view->TrendAgentTicks : view->TrendAgentMinutes);
+           if (!agent || agent->count <= 0) return;
+           const int move = Between(r, -3, 3);
+           d = std::string(tick ? "tick " : "minute ") + std::to_string(move);
+           if (tick) {
+             auto* records = static_cast<TICKREC*>(agent->records);
+             if (agent->count < agent->capacity) {
+               records[agent->count] = records[agent->count - 1];
+               ++agent->count;
+             }
+             records[agent->count - 1].price = static_cast<DWORD>(std::max<int>(900, records[agent->count - 1].price + move));
+           } else {
+             auto* records = static_cast<TRADEREC*>(agent->records);
+             records[agent->count - 1].close = std::max<float>(900, records[agent->count - 1].close + move);
+             records[agent->count - 1].volume += 3;
+           }
+           SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataLiveMerge,
+                        tick ? view->TrendAgentTicks : view->TrendAgentMinutes);
+           drive::PumpUntilIdle();
+         }},
+    };
+  }
+
+  std::string Check() {
+    TRendForm* view = Chart();
+    if (!view) return "the chart did not open again";
+    std::string wrong = drive::DifferenceFromRepaint(view->Handle(), [view] { view->Redraw(false); });
+    const std::string held = drive::InputNotAtRest();
+    if (!held.empty()) wrong += (wrong.empty() ? "" : "; ") + ("held at rest: " + held);
+    return wrong;
+  }
+
+  OtherWindow other_;
+  std::set<int> held_;
+  int width_ = 760;
+};
+
+TEST_F(RendHandTest, EveryStepShowsARepaintAndLeavesNoInputHeld) {
+  for (unsigned seed : {1u}) {
+    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 120, 8);
+    TRendForm* view = Open(STKPTR(kFutures, 0, 0), 0, width_);
+    ASSERT_NE(view, nullptr);
+    Feed(*view);
+    EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
+    for (int vk : held_) drive::KeyUp(ChartWindow(), vk);
+    held_.clear();
+    drive::PumpUntilIdle();
+    if (std::getenv("KX_HAND_SEED")) break;
+  }
+}
+
+}  // namespace

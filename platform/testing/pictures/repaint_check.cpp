@@ -1,0 +1,74 @@
+#include "platform/testing/pictures/repaint_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QImage>
+
+#include "platform/testing/input/driver.h"
+#include "platform/testing/pictures/window_shot.h"
+
+namespace platform::testing {
+namespace {
+
+bool Masked(const std::vector<RepaintMask>& masks, int x, int y) {
+  return std::any_of(masks.begin(), masks.end(), [&](const RepaintMask& m) {
+    return x >= m.area.left && x < m.area.right && y >= m.area.top && y < m.area.bottom;
+  });
+}
+
+// With KX_SHOT_DIR set, the two pictures of a difference are saved there for people to look at.
+void SaveForPeople(const WindowImage& image, const char* name) {
+  const char* dir = std::getenv("KX_SHOT_DIR");
+  if (!dir || image.width <= 0) return;
+  QImage out(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height, image.width * 4,
+             QImage::Format_ARGB32);
+  out.save(QString::fromUtf8((std::string(dir) + "/" + name).c_str()));
+}
+
+bool Settle(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+
+}  // namespace
+
+std::string DifferenceFromRepaint(HWND hwnd, const std::function<void()>& repaint,
+                                  const std::vector<RepaintMask>& masks) {
+  if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return {};
+  if (!Settle(hwnd)) return "the window did not settle";
+  const WindowImage shown = GrabWindowShot(hwnd);
+  if (repaint)
+    repaint();
+  else
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (!Settle(hwnd)) return "the window did not settle after the repaint";
+  const WindowImage drawn = GrabWindowShot(hwnd);
+  if (shown.width != drawn.width || shown.height != drawn.height) return "the window changed its size on a repaint";
+  int count = 0;
+  RECT bounds{shown.width, shown.height, -1, -1};
+  for (int y = 0; y < shown.height; ++y) {
+    for (int x = 0; x < shown.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * shown.width + x;
+      if (shown.pixels[i] == drawn.pixels[i] || Masked(masks, x, y)) continue;
+      ++count;
+      bounds = {std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y), std::max<LONG>(bounds.right, x + 1),
+                std::max<LONG>(bounds.bottom, y + 1)};
+    }
+  }
+  if (count == 0) return {};
+  SaveForPeople(shown, "repaint_check_shown.png");
+  SaveForPeople(drawn, "repaint_check_repainted.png");
+  WindowImage marked = shown;
+  for (size_t i = 0; i < marked.pixels.size(); ++i)
+    if (shown.pixels[i] != drawn.pixels[i]) marked.pixels[i] = 0xFFFF00FF;
+  SaveForPeople(marked, "repaint_check_marked.png");
+  char text[160];
+  std::snprintf(text, sizeof text, "%d pixels differ from a repaint, within (%d,%d)-(%d,%d)", count,
+                static_cast<int>(bounds.left), static_cast<int>(bounds.top), static_cast<int>(bounds.right),
+                static_cast<int>(bounds.bottom));
+  std::string out = text;
+  for (const RepaintMask& m : masks) out += "; masked: " + m.why;
+  return out;
+}
+
+}  // namespace platform::testing
