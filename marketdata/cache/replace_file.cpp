@@ -57,7 +57,7 @@ void SweepDeadTemporaries(const char* path) {
     char* end = nullptr;
     const unsigned long writer = std::strtoul(name.c_str() + stem.size(), &end, 10);
     if (writer == 0 || *end != '.' || writer == GetCurrentProcessId() || ProcessRuns(static_cast<DWORD>(writer))) continue;
-    DeleteFileA((folder + name).c_str());
+    (void)DeleteFileA((folder + name).c_str());  // a leftover: the next start tries again
   } while (FindNextFileA(search, &found));
   FindClose(search);
 }

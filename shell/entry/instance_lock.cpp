@@ -53,8 +53,9 @@ InstanceCheck TakeInstanceLock() {
   const int length = std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(GetCurrentProcessId()));
   DWORD written = 0;
   SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-  SetEndOfFile(file);
-  WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+  // The holder's id only helps a second copy find the running one's windows; the lock itself
+  // is what keeps a second copy out, so a failed write loses nothing the user keeps.
+  if (SetEndOfFile(file)) (void)WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
   gHeld = file;
   return InstanceCheck::kFirst;
 }

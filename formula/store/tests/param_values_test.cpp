@@ -278,7 +278,7 @@ TEST_F(ParamValues, SavedValuesFollowTheParametersByNameThroughAnEdit) {
       {"the indicator renamed", "MACD2", {"SHORT", "LONG"}, {30, 40}},
   };
   for (const auto& c : cases) {
-    DeleteFileA(kParamPath);
+    (void)DeleteFileA(kParamPath);  // may be absent
     CZtIndex chart;
     chart.Assign(Macd(12));
     chart.params[0].current = 30;

@@ -292,8 +292,8 @@ TEST_F(StartUpTest, TheHandshakeGivesTheAccountOnlyToTheProgramSetUpForTrading) 
       {"the client set up", clientPath, true},
   };
   for (const auto& row : rows) {
-    WritePrivateProfileStringA("CONSIGN", "Exe1", row.exe.c_str(), kTradingIni);
-    WritePrivateProfileStringA("CONSIGN", "Name1", "下单", kTradingIni);
+    ASSERT_TRUE(WritePrivateProfileStringA("CONSIGN", "Exe1", row.exe.c_str(), kTradingIni));
+    ASSERT_TRUE(WritePrivateProfileStringA("CONSIGN", "Name1", "下单", kTradingIni));
     const size_t echoes = client.Echoes().size();
     EXPECT_TRUE(client.PassHandled({{frame->Handle(), WM_OUTSIDE_HANDSHAKE, kHandshakeAttach,
                                      reinterpret_cast<LPARAM>(clientWindow)}},
