@@ -49,8 +49,8 @@ tests=$((jobs * 2))
 # (its suppressions reach only reports made inside interceptors, and the engine's frames carry
 # no names), so the tests that close a page, in suites named WebBrowser*, run without the size
 # check; every other test keeps it (the start-up and online-support tests, which also start the
-# engine but keep their pages, pass with it).
-engine='^WebBrowser'
+# engine but keep their pages, pass with it). TradingHandshake's frame closes its page too.
+engine='^(WebBrowser|TradingHandshake)'
 status=0
 ASAN_OPTIONS=$asan ctest --test-dir build-asan --output-on-failure -j "$tests" -E "$engine" ||
   status=1
@@ -72,7 +72,7 @@ for p in $whole; do
 done
 printf '%s\0' "${programs[@]}" |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
-    "--gtest_filter=-WebBrowser*" || status=1
+    "--gtest_filter=-WebBrowser*:TradingHandshake*" || status=1
 # The installed program driven with real key events under a window manager (about a minute).
 bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)

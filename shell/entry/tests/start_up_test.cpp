@@ -266,7 +266,11 @@ TEST_F(StartUpTest, TheOutsideProgramGetsTheAccountTypedInThisRunWhenThePassword
 // Another program's handshake attaches its window, but the account goes only
 // to the program the user set up in 交易设置: the very file of one of its
 // paths, checked from the process that sent the handshake.
-TEST_F(StartUpTest, TheHandshakeGivesTheAccountOnlyToTheProgramSetUpForTrading) {
+// A suite of its own: its frame closes the browser engine's page when it ends, which the
+// sanitizers' size check cannot run with (test.sh).
+class TradingHandshakeTest : public StartUpTest {};
+
+TEST_F(TradingHandshakeTest, TheHandshakeGivesTheAccountOnlyToTheProgramSetUpForTrading) {
   Start(LogIn);
   ASSERT_NE(gNormalClnt, nullptr);
   drive::OtherProgram client;

@@ -509,7 +509,8 @@ TEST_F(FrameHubTest, AProgramThatNeverAnswersDoesNotHoldTheExit) {
   frame->Close();
   closed = true;
   watchdog.join();
-  EXPECT_LE(Clock::now() - exitStart, std::chrono::seconds(2)) << "the exit";
+  // At most one call's bound (5 s): the program may no longer be passed over when the exit asks.
+  EXPECT_LE(Clock::now() - exitStart, std::chrono::seconds(7)) << "the exit";
   EXPECT_FALSE(IsWindowVisible(frame->Handle()));
 }
 
