@@ -116,15 +116,8 @@ class RendHandTest : public kxtest::RendFormTest {
         {"let a held key go", 3,
          [&](std::mt19937& r, std::string& d) {
            if (held_.empty()) return;
-           auto it = held_.begin();
-           std::advance(it, Between(r, 0, static_cast<int>(held_.size()) - 1));
-           const int vk = *it, where = Between(r, 0, 2);
-           d = std::to_string(vk) + (where == 0 ? " here" : where == 1 ? " in another window" : " in another program");
-           if (where == 2)
-             held_.clear();
-           else
-             held_.erase(vk);
-           LetGo(vk, where);
+           const drive::HeldKeyLetGo taken = drive::TakeHeldKey(r, held_, "in another window", d);
+           LetGo(taken.key, static_cast<int>(taken.where));
          }},
         {"mode hot key", 2,
          [&](std::mt19937&, std::string&) {

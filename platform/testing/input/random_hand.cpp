@@ -48,4 +48,18 @@ std::string RunHand(const HandRun& run, const std::vector<HandAction>& actions,
   return {};
 }
 
+HeldKeyLetGo TakeHeldKey(std::mt19937& random, std::set<int>& held, const char* elsewhere, std::string& detail) {
+  auto it = held.begin();
+  std::advance(it, Between(random, 0, static_cast<int>(held.size()) - 1));
+  const HeldKeyLetGo out{*it, static_cast<LetGoWhere>(Between(random, 0, 2))};
+  detail = std::to_string(out.key) + (out.where == LetGoWhere::kHere        ? " here"
+                                      : out.where == LetGoWhere::kElsewhere ? std::string(" ") + elsewhere
+                                                                            : " in another program");
+  if (out.where == LetGoWhere::kInAnotherProgram)
+    held.clear();
+  else
+    held.erase(out.key);
+  return out;
+}
+
 }  // namespace platform::testing

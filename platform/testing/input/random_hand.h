@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,16 @@ std::string RunHand(const HandRun& run, const std::vector<HandAction>& actions,
 
 // A number in [low, high] from the hand's generator.
 int Between(std::mt19937& random, int low, int high);
+
+// Where a held key is let go.
+enum class LetGoWhere { kHere, kElsewhere, kInAnotherProgram };
+struct HeldKeyLetGo {
+  int key;
+  LetGoWhere where;
+};
+// Draws one of the keys in `held` (not empty) and where it is let go, and takes it from `held`:
+// a release in another program ends every key held, as the focus leaving the program does.
+// `detail` names the key and the place; `elsewhere` names the place that is not "here".
+HeldKeyLetGo TakeHeldKey(std::mt19937& random, std::set<int>& held, const char* elsewhere, std::string& detail);
 
 }  // namespace platform::testing

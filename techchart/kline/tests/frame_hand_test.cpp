@@ -155,15 +155,8 @@ class FrameHandTest : public kxtest::FrameServerTest {
         {"let a held key go", 3,
          [&](std::mt19937& r, std::string& d) {
            if (held_.empty()) return;
-           auto it = held_.begin();
-           std::advance(it, Between(r, 0, static_cast<int>(held_.size()) - 1));
-           const int vk = *it, where = Between(r, 0, 2);
-           d = std::to_string(vk) + (where == 0 ? " here" : where == 1 ? " over another cell" : " in another program");
-           if (where == 2)
-             held_.clear();
-           else
-             held_.erase(vk);
-           LetGo(vk, where);
+           const drive::HeldKeyLetGo taken = drive::TakeHeldKey(r, held_, "over another cell", d);
+           LetGo(taken.key, static_cast<int>(taken.where));
          }},
         {"mode hot key", 1,
          [&](std::mt19937&, std::string&) {
