@@ -268,6 +268,7 @@ void TRendForm::Paint() {
          memory, ChartRect.left, ChartRect.top, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
+  ShowLabels(dc);
 }
 
 void TRendForm::ReleaseAgent(int& agent) {
@@ -321,10 +322,9 @@ void TRendForm::WndProc(TMessage& message) {
     case WM_MOUSELEAVE:
       if (MouseTracked) {
         MouseTracked = false;
-        if (CrossHairOn) {
-          EraseCrossHair();
-          FillDataWindow(0, nullptr, !(Attr.viewFlags & kTrendModeTicks), false);
-        }
+        // The labels at the pointer go with it, the cross-hair on or off.
+        EraseCrossHair();
+        if (CrossHairOn) FillDataWindow(0, nullptr, !(Attr.viewFlags & kTrendModeTicks), false);
       }
       message.Result = 0;
       return;

@@ -156,6 +156,9 @@ class TRendForm : public TDrawView {
   void FillDataWindow(int x, const void* point, bool trend, bool history);
   void DrawCrossHair(int x, int y, const char* price, const char* time, int right, int axisY, bool lines);
   void EraseCrossHair();
+  // The pointer's price and time labels lie on the window only, over the
+  // chart's bitmap: every copy of the bitmap to the window puts them back.
+  void ShowLabels(HDC window);
   void XorLine(HDC dc, int x1, int y1, int x2, int y2);
   void XorSplitLine(int y, int erase, bool piecesOnly);
   void CopyStrip(HDC window, HDC memory, const RECT& r);
@@ -175,6 +178,7 @@ class TRendForm : public TDrawView {
   SIZE bitmapSize_{};
   HBITMAP priceLabel_ = nullptr;
   HBITMAP timeLabel_ = nullptr;
+  RECT labelsShown_[2] = {};  // where the price and time labels are on the window; empty: not shown
   HFONT labelFont_ = nullptr;  // FONT10 of the cross-hair labels, made on first use
   HCURSOR cursors_[3] = {};
   int percentWidth_ = 0;

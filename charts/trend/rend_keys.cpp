@@ -200,14 +200,17 @@ void TRendForm::ScrollTicks(int delta) {
 }
 
 void TRendForm::CursorToEnd(bool last) {
-  if (!CrossHairOn) {
+  // The cross-hair comes on only with a minute or tick to put it on.
+  const auto crossHairOn = [this] {
+    if (CrossHairOn) return;
     CrossHairOn = true;
     LastDrawn = {0, 0};
     LinesShown = false;
-  }
+  };
   if (Attr.viewFlags) {
     FollowTickBuffer();
     if (Ticks.points.empty()) return;
+    crossHairOn();
     const size_t k = last ? Ticks.points.size() - 1 : 0;
     const POINT p = Ticks.points[k];
     MoveCursorTo(p.x, p.y);
@@ -219,6 +222,7 @@ void TRendForm::CursorToEnd(bool last) {
   const int d = std::clamp(Trend.currentDay, 0, static_cast<int>(days.size()) - 1);
   const _TickData& day = *days[d];
   if (day.pointCount <= 0) return;
+  crossHairOn();
   const int k = last ? day.pointCount - 1 : 0;
   const MinutePoint& p = day.points[k];
   MoveCursorTo(p.x, p.y);

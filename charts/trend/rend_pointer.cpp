@@ -278,31 +278,41 @@ void TRendForm::DrawCrossHair(int x, int y, const char* price, const char* time,
       CopyStrip(window, memory, RECT{p.x - 1, plot.top, p.x + 2, plot.bottom + 1});
     }
   }
-  if (hadOld) {
-    CopyStrip(window, memory, RECT{right - kLabelWidth, old.y - kLabelHeight, right, old.y});
-    const int from = old.x - sizes[1].cx - 50;
-    CopyStrip(window, memory, RECT{from, axisY + 1, from + 300, axisY + 1 + kLabelHeight});
-  }
-  const int rightAxis = std::max(percentWidth_, 2);
-  if (price[0]) {
-    HGDIOBJ b = SelectObject(labelDc, priceLabel_);
-    BitBlt(window, right - rightAxis + 3, y - sizes[0].cy - 2, sizes[0].cx + 2, sizes[0].cy + 2, labelDc, 0, 0,
-           SRCCOPY);
-    SelectObject(labelDc, b);
-  }
-  if (time[0]) {
-    int at = x;
-    if (at + sizes[1].cx + 2 >= right) at = right - sizes[1].cx - 2 - 4;
-    HGDIOBJ b = SelectObject(labelDc, timeLabel_);
-    BitBlt(window, at, axisY + 1, sizes[1].cx + 2, sizes[1].cy + 2, labelDc, 0, 0, SRCCOPY);
-    SelectObject(labelDc, b);
-  }
+  // The old labels go where they were, whatever moved the cross-hair since.
+  for (const RECT& shown : labelsShown_)
+    if (shown.right > shown.left) CopyStrip(window, memory, shown);
   DeleteDC(labelDc);
+  const int rightAxis = std::max(percentWidth_, 2);
+  const int priceX = right - rightAxis + 3, priceY = y - sizes[0].cy - 2;
+  int timeX = x;
+  if (timeX + sizes[1].cx + 2 >= right) timeX = right - sizes[1].cx - 2 - 4;
+  const auto label = [](const char* text, int left, int top, SIZE size) {
+    return text[0] ? RECT{left, top, left + std::min<int>(size.cx + 2, kLabelWidth),
+                          top + std::min<int>(size.cy + 2, kLabelHeight)}
+                   : RECT{};
+  };
+  labelsShown_[0] = label(price, priceX, priceY, sizes[0]);
+  labelsShown_[1] = label(time, timeX, axisY + 1, sizes[1]);
+  ShowLabels(window);
   SelectObject(memory, oldBitmap);
   DeleteDC(memory);
   ReleaseDC(Handle(), window);
   LastDrawn = {x, y};
   LinesShown = lines;
+}
+
+void TRendForm::ShowLabels(HDC window) {
+  if (!priceLabel_ || !timeLabel_) return;
+  HDC labelDc = CreateCompatibleDC(window);
+  const HBITMAP bitmaps[2] = {priceLabel_, timeLabel_};
+  for (int i = 0; i < 2; ++i) {
+    const RECT& r = labelsShown_[i];
+    if (r.right <= r.left) continue;
+    HGDIOBJ b = SelectObject(labelDc, bitmaps[i]);
+    BitBlt(window, r.left, r.top, r.right - r.left, r.bottom - r.top, labelDc, 0, 0, SRCCOPY);
+    SelectObject(labelDc, b);
+  }
+  DeleteDC(labelDc);
 }
 
 void TRendForm::EraseCrossHair() {
@@ -317,6 +327,7 @@ void TRendForm::EraseCrossHair() {
     DeleteDC(memory);
     ReleaseDC(Handle(), window);
   }
+  labelsShown_[0] = labelsShown_[1] = RECT{};
   CopyChartToWindow();
   LastDrawn = {0, 0};
   LinesShown = false;

@@ -81,6 +81,7 @@ void TRendForm::Redraw(bool reload, bool live) {
   if (!partial) {
     LastDrawn = {0, 0};
     LinesShown = false;
+    labelsShown_[0] = labelsShown_[1] = RECT{};
     CopyChartToWindow();
   }
   if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
@@ -129,6 +130,7 @@ void TRendForm::CopyChartToWindow() {
          memory, ChartRect.left, ChartRect.top, SRCCOPY);
   SelectObject(memory, old);
   DeleteDC(memory);
+  ShowLabels(window);
   ReleaseDC(Handle(), window);
 }
 

@@ -76,6 +76,14 @@ class RendHandTest : public kxtest::RendFormTest {
     if (GetFocus() != w) ::SetFocus(w);
     return w;
   }
+  // The middle of the other window, in w's client coordinates.
+  POINT OverOtherWindow(HWND w) {
+    RECT other;
+    GetWindowRect(other_.Handle(), &other);
+    POINT at{(other.left + other.right) / 2, (other.top + other.bottom) / 2};
+    ScreenToClient(w, &at);
+    return at;
+  }
   POINT AnyPoint(std::mt19937& random, HWND w, int beyond) {
     RECT client;
     GetClientRect(w, &client);
@@ -124,6 +132,27 @@ class RendHandTest : public kxtest::RendFormTest {
            Chart()->RunViewCommand(kCmdToggleTickMode, 0);
            drive::PumpUntilIdle();
          }},
+        {"period hot key", 1,
+         [&](std::mt19937& r, std::string& d) {
+           // As the frame's commands do: the tick period shows ticks, the
+           // minute trend's key shows minutes; either is nothing when shown.
+           const bool ticks = Between(r, 0, 1) == 1;
+           d = ticks ? "ticks" : "minutes";
+           TRendForm* view = Chart();
+           if (view->Attr.TickMode() != ticks) view->RunViewCommand(kCmdToggleTickMode, 0);
+           drive::PumpUntilIdle();
+         }},
+        {"instrument hot key", 1,
+         [&](std::mt19937& r, std::string& d) {
+           // A code typed into the frame: the page shows the instrument in its linked views.
+           ViewRecord record;
+           record.attr = Chart()->Attr;
+           record.attr.instrument = STKPTR(kFutures, 0, Between(r, 0, 2));
+           record.navigation = navigation;
+           d = std::to_string(record.attr.instrument.index);
+           page->ShowInLinkedViews(record, false);
+           drive::PumpUntilIdle();
+         }},
         {"drag", 4,
          [&](std::mt19937& r, std::string& d) {
            TRendForm* view = Chart();
@@ -137,6 +166,7 @@ class RendHandTest : public kxtest::RendFormTest {
            if (what == 1 && ticks) from.y = (strip.top + strip.bottom) / 2;
            std::vector<POINT> path{from};
            for (int n = Between(r, 1, 3); n > 0; --n) path.push_back(AnyPoint(r, w, 30));
+           if (Between(r, 0, 3) == 0) path.back() = OverOtherWindow(w);
            const int step = Between(r, 1, 3), keyAt = Between(r, 0, 40);
            const int key = Between(r, 0, 3);
            d = "from " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
@@ -167,6 +197,11 @@ class RendHandTest : public kxtest::RendFormTest {
          [&](std::mt19937&, std::string&) {
            held_.clear();
            LetGo(0, 2);
+         }},
+        {"focus to another window", 1,
+         [&](std::mt19937&, std::string&) {
+           ::SetFocus(other_.Handle());
+           drive::PumpUntilIdle();
          }},
         {"resize", 1,
          [&](std::mt19937& r, std::string& d) {
@@ -218,14 +253,16 @@ class RendHandTest : public kxtest::RendFormTest {
 };
 
 TEST_F(RendHandTest, EveryStepShowsARepaintAndLeavesNoInputHeld) {
-  // Run on demand until its open findings are mended: a price tag at the pointer after a mode
-  // change differs from a repaint depending on the machine's pace (seed 1 on a loaded machine).
-  if (!std::getenv("KX_HAND_STEPS")) GTEST_SKIP() << "KX_HAND_STEPS runs the chart's hand";
-  for (unsigned seed : {1u}) {
-    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 120, 8);
+  // A share of seeds in every run; KX_HAND_SEED replays one, KX_HAND_STEPS runs long.
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 40, 4);
+    // Each seed starts alike: the chart at its first size, the pointer off every window.
+    width_ = 760;
     TRendForm* view = Open(STKPTR(kFutures, 0, 0), 0, width_);
     ASSERT_NE(view, nullptr);
     Feed(*view);
+    SetCursorPos(1200, 900);
+    drive::PumpUntilIdle();
     EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
     for (int vk : held_) drive::KeyUp(ChartWindow(), vk);
     held_.clear();
