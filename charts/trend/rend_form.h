@@ -163,6 +163,8 @@ class TRendForm : public TDrawView {
   void XorSplitLine(int y, int erase, bool piecesOnly);
   void CopyStrip(HDC window, HDC memory, const RECT& r);
   void HideDataWindow();
+  // Esc, Enter or a double click: the lines and the data window go.
+  void CrossHairOff();
   void MoveCursorTo(int x, int y);
   void TrackAt(int x, int y);
   // Asks once for the leave notice of the pointer; one not over the chart

@@ -30,18 +30,14 @@ void TRendForm::FormKeyDown(WORD& key, TShiftState shift) {
         CrossHairOn = true;
         TrackAt(at.x, at.y);
       } else {
-        EraseCrossHair();
-        HideDataWindow();
-        CrossHairOn = false;
+        CrossHairOff();
       }
       break;
     case VK_ESCAPE:
       if (side) {
         LeaveSideView();
       } else if (CrossHairOn) {
-        EraseCrossHair();
-        HideDataWindow();
-        CrossHairOn = false;
+        CrossHairOff();
       } else {
         PostToPage(WM_PAGE_BACK);
       }

@@ -69,6 +69,18 @@ void TRendForm::MoveCursorTo(int x, int y) {
 
 void TRendForm::HideDataWindow() { WatchPage->SetVisible(false); }
 
+void TRendForm::CrossHairOff() {
+  EraseCrossHair();
+  HideDataWindow();
+  CrossHairOn = false;
+  // The labels still follow a pointer over the chart, as a redraw shows them.
+  if (!MouseTracked) return;
+  POINT at{};
+  GetCursorPos(&at);
+  ::ScreenToClient(Handle(), &at);
+  TrackAt(at.x, at.y);
+}
+
 void TRendForm::TrackPointer() {
   if (MouseTracked) return;
   TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
@@ -496,11 +508,10 @@ void TRendForm::FormMouseUp(int, int y) {
 
 void TRendForm::FormDblClick() {
   if (SideViewShown()) return;
-  CrossHairOn = !CrossHairOn;
-  if (!CrossHairOn) {
-    EraseCrossHair();
-    HideDataWindow();
+  if (CrossHairOn) {
+    CrossHairOff();
   } else {
+    CrossHairOn = true;
     LastDrawn = {0, 0};
     LinesShown = false;
     TrackAt(LastPointer.x, LastPointer.y);

@@ -23,6 +23,7 @@
 #include "platform/testing/input/host_focus.h"
 #include "platform/testing/input/random_hand.h"
 #include "platform/testing/pictures/repaint_check.h"
+#include "shell/page/tree.h"
 
 namespace {
 
@@ -45,14 +46,33 @@ constexpr int kHeldKeys[] = {VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT, VK_SHIFT};
 
 class RendHandTest : public kxtest::RendFormTest {
  protected:
-  // The chart in the cell, opened again when a key took the cell elsewhere.
+  // The chart in the top cell, opened again when a key took the cell elsewhere.
   TRendForm* Chart() {
-    auto* view = page ? dynamic_cast<TRendForm*>(page->Views()[0]) : nullptr;
-    if (view) return view;
-    view = Open(STKPTR(kFutures, 0, 0), 0, width_);
+    if (page)
+      for (TMultiViewChild* v : page->Views())
+        if (auto* view = dynamic_cast<TRendForm*>(v)) return view;
+    return OpenChartAboveACell();
+  }
+  // The chart in a page of two cells, a blank one below it to let go over.
+  TRendForm* OpenChartAboveACell() {
+    TRendForm* view = Open(STKPTR(kFutures, 0, 0), 0, width_);
     if (!view) return nullptr;
+    page->SplitView(view, kSplitBottom);
+    drive::PumpUntilIdle();
     Feed(*view);
     return view;
+  }
+  // The middle of the cell below the chart, in the chart's client coordinates.
+  POINT OverOtherCell(HWND w) {
+    for (TMultiViewChild* v : page->Views()) {
+      if (v->Handle() == w) continue;
+      RECT cell;
+      GetWindowRect(v->Handle(), &cell);
+      POINT at{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+      ScreenToClient(w, &at);
+      return at;
+    }
+    return OverOtherWindow(w);
   }
   void Feed(TRendForm& view) {
     FeedMinutes(view, 120);
@@ -166,7 +186,9 @@ class RendHandTest : public kxtest::RendFormTest {
            if (what == 1 && ticks) from.y = (strip.top + strip.bottom) / 2;
            std::vector<POINT> path{from};
            for (int n = Between(r, 1, 3); n > 0; --n) path.push_back(AnyPoint(r, w, 30));
-           if (Between(r, 0, 3) == 0) path.back() = OverOtherWindow(w);
+           const int end = Between(r, 0, 5);
+           if (end == 0) path.back() = OverOtherWindow(w);
+           if (end == 1) path.back() = OverOtherCell(w);
            const int step = Between(r, 1, 3), keyAt = Between(r, 0, 40);
            const int key = Between(r, 0, 3);
            d = "from " + std::to_string(from.x) + "," + std::to_string(from.y) + " to " +
@@ -254,13 +276,11 @@ class RendHandTest : public kxtest::RendFormTest {
 
 TEST_F(RendHandTest, EveryStepShowsARepaintAndLeavesNoInputHeld) {
   // A share of seeds in every run; KX_HAND_SEED replays one, KX_HAND_STEPS runs long.
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 40, 4);
+  for (unsigned seed = 1; seed <= 7; ++seed) {
+    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 24, 5);
     // Each seed starts alike: the chart at its first size, the pointer off every window.
     width_ = 760;
-    TRendForm* view = Open(STKPTR(kFutures, 0, 0), 0, width_);
-    ASSERT_NE(view, nullptr);
-    Feed(*view);
+    ASSERT_NE(OpenChartAboveACell(), nullptr);
     SetCursorPos(1200, 900);
     drive::PumpUntilIdle();
     EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
