@@ -4,6 +4,7 @@
 // where the chart did not hear it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "charts/trend/tests/rend_fixture.h"
@@ -101,6 +102,47 @@ TEST_F(RendInputTest, AModeChangedWhileTheSplitIsHeldShowsAfterTheRelease) {
     ASSERT_TRUE(drive::PumpUntilPainted(w));
     EXPECT_EQ(drive::DifferenceFromRepaint(w, [&] { view->Redraw(false); }), "") << "from mode " << from;
     EXPECT_EQ(drive::InputNotAtRest(), "") << from;
+  }
+}
+
+// The pointer over the plot, moved there in steps, shows its price and time
+// labels; each way of changing what the chart shows then leaves on the
+// screen what a repaint draws: the labels put back over a paint that follows
+// (the data window hidden by a mode change), Esc leaving the labels at the
+// pointer, End with no minute to go to leaving the cross-hair off.
+TEST_F(RendInputTest, ThePointersLabelsShowAsARepaintDrawsThem) {
+  struct Case {
+    const char* what;
+    bool crossHair;  // turned on by a double click first
+    bool minutes;    // the day's minutes are in
+    std::function<void(TRendForm&)> act;
+  };
+  const Case cases[] = {
+      {"mode hot key with the cross-hair on", true, true,
+       [](TRendForm& v) { v.RunViewCommand(kCmdToggleTickMode, 0); }},
+      {"Esc", true, true, [](TRendForm& v) { drive::KeyPress(v.Handle(), VK_ESCAPE); }},
+      {"End with no minutes", false, false, [](TRendForm& v) { drive::KeyPress(v.Handle(), VK_END); }},
+  };
+  for (const Case& c : cases) {
+    TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+    ASSERT_NE(view, nullptr);
+    if (c.minutes) FeedMinutes(*view, 120);
+    view->Redraw(true);
+    const HWND w = view->Handle();
+    ::SetFocus(w);
+    const RECT plot = view->Trend.PlotRect();
+    const POINT at{(plot.left + plot.right) / 2, plot.top + 10};
+    drive::MouseMove(w, at.x - 20, at.y + 20);
+    ASSERT_TRUE(drive::MoveInSteps(w, {at.x - 20, at.y + 20}, at, 2));
+    if (c.crossHair) {
+      drive::Click(w, at.x, at.y);
+      drive::Click(w, at.x, at.y);
+    }
+    ASSERT_TRUE(drive::PumpUntilPainted(w));
+    ASSERT_EQ(view->CrossHairOn, c.crossHair) << c.what;
+    c.act(*view);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(drive::DifferenceFromRepaint(w, [&] { view->Redraw(false); }), "") << c.what;
   }
 }
 
