@@ -1,10 +1,11 @@
 // A random hand over the intraday chart, minute trend and ticks and the side
 // views they open: keys pressed, held and let go here, in another window or
-// in another program; the mode hot key; drags of the split line, the time
-// strip and the plot in steps of 1-3 pixels with keys pressed during them and
-// releases outside the window; resizes and live quotes. After each settled
-// step the chart shows what a repaint draws and, once nothing is held, no
-// input state outlives its keys.
+// in another program; the mode, period and instrument hot keys; the focus
+// given to another window; drags of the split line, the time strip and the
+// plot in steps of 1-3 pixels with keys pressed during them and releases
+// outside the window, over another window or over the cell below; resizes
+// and live quotes. After each settled step the chart shows what a repaint
+// draws and, once nothing is held, no input state outlives its keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
