@@ -28,7 +28,26 @@ void SaveForPeople(const WindowImage& image, const char* name) {
   out.save(QString::fromUtf8((std::string(dir) + "/" + name).c_str()));
 }
 
-bool Settle(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+bool Handled(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+
+// Qt's own widgets finish some work on their own timers once the messages are
+// handled (an item view lays its rows out later, a text document lays itself
+// out in steps and sets its scroll bar as it goes): the window has settled
+// once its picture holds over a timer's tick that lets that work run.
+constexpr int kQtStepMs = 20;
+constexpr int kSettleRounds = 10;
+
+bool Settle(HWND hwnd) {
+  if (!Handled(hwnd)) return false;
+  WindowImage before = GrabWindowShot(hwnd);
+  for (int round = 0; round < kSettleRounds; ++round) {
+    if (!PumpUntilTimerTicked(kQtStepMs) || !Handled(hwnd)) return false;
+    WindowImage now = GrabWindowShot(hwnd);
+    if (now.width == before.width && now.height == before.height && now.pixels == before.pixels) return true;
+    before = std::move(now);
+  }
+  return true;  // still changing: what differs from a repaint is reported
+}
 
 }  // namespace
 

@@ -104,6 +104,10 @@ bool InDialog(const std::function<void()>& open, const std::function<void(TForm&
   return current.came;
 }
 
+// A number in [low, high], or low where a window too small leaves no room
+// (a cell a boundary drag squeezed, a pane a small frame left short).
+int Span(std::mt19937& random, int low, int high) { return Between(random, low, std::max(low, high)); }
+
 bool AppSettle() {
   drive::AppPumpUntil([] { return true; }, kBoundMs);
   return drive::PumpUntilIdle();
@@ -314,7 +318,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
            const HWND w = Active()->Handle();
            RECT client;
            GetClientRect(w, &client);
-           std::vector<POINT> path{{Between(r, 0, client.right - 1), Between(r, 0, client.bottom - 1)}};
+           std::vector<POINT> path{{Span(r, 0, client.right - 1), Span(r, 0, client.bottom - 1)}};
            for (int n = Between(r, 1, 3); n > 0; --n)
              path.push_back({Between(r, -40, client.right + 40), Between(r, -40, client.bottom + 40)});
            const int step = Between(r, 1, 3), keyAt = Between(r, 0, 40);
@@ -337,8 +341,8 @@ class FrameHandTest : public kxtest::FrameServerTest {
            if (TSpeedButton* segment = LineTools()->Button(kSegment)) segment->Click();
            AppSettle();
            const RECT pane = chart->paneRect[0];
-           const POINT from{Between(r, pane.left + 60, pane.right - 80), Between(r, pane.top + 30, pane.bottom - 10)};
-           const POINT to{Between(r, pane.left + 60, pane.right - 80), Between(r, pane.top + 30, pane.bottom - 10)};
+           const POINT from{Span(r, pane.left + 60, pane.right - 80), Span(r, pane.top + 30, pane.bottom - 10)};
+           const POINT to{Span(r, pane.left + 60, pane.right - 80), Span(r, pane.top + 30, pane.bottom - 10)};
            d = std::to_string(from.x) + "," + std::to_string(from.y) + " to " + std::to_string(to.x) + "," +
                std::to_string(to.y);
            drive::DragInSteps(chart->Handle(), {from, to}, Between(r, 1, 3));
@@ -375,7 +379,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
            const HWND w = frame->Handle();
            RECT client;
            GetClientRect(w, &client);
-           std::vector<POINT> path{{Between(r, 0, client.right - 1), Between(r, 0, client.bottom - 1)}};
+           std::vector<POINT> path{{Span(r, 0, client.right - 1), Span(r, 0, client.bottom - 1)}};
            for (int n = Between(r, 1, 2); n > 0; --n)
              path.push_back({Between(r, -30, client.right + 30), Between(r, -30, client.bottom + 30)});
            const HWND start = ChildAt(w, path[0]);
