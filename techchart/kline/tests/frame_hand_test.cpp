@@ -398,7 +398,11 @@ class FrameHandTest : public kxtest::FrameServerTest {
     if (!view) return "no view is active";
     std::function<void()> repaint;
     if (auto* chart = dynamic_cast<TRendForm*>(view)) repaint = [chart] { chart->Redraw(false); };
+    // The feed holds its quotes while the two pictures are taken: a price
+    // that changes between them is no difference from a repaint.
+    realtime->SetStalled(true);
     std::string wrong = drive::DifferenceFromRepaint(view->Handle(), repaint);
+    realtime->SetStalled(false);
     if (!wrong.empty()) wrong = KindName(view->Attr.kind) + ": " + wrong;
     const std::string held = drive::InputNotAtRest();
     if (!held.empty()) wrong += (wrong.empty() ? "" : "; ") + ("held at rest: " + held);
@@ -417,9 +421,9 @@ class FrameHandTest : public kxtest::FrameServerTest {
   std::set<int> held_;
 };
 
-// Quotes stream in real time here, so a seed does not replay exactly: the
-// hand runs on demand (KX_HAND_STEPS, KX_HAND_SEED), not in the suite's run,
-// until the differences it still finds are mended.
+// The suite runs a seeded share within its time bound; KX_HAND_STEPS runs it
+// long and KX_HAND_SEED replays a seed. Quotes stream in real time, so a
+// replay takes the same steps but may meet other prices.
 TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) {
   const drive::HandRun run = drive::HandRunFromEnvironment(2, 150, 25);
   EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
