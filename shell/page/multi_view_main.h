@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/vcl/vcl.h"
+#include "platform/win/input/input_flags.h"
 #include "shell/page/multi_view_child.h"
 #include "shell/page/save.h"
 #include "shell/page/tree.h"
@@ -113,6 +114,7 @@ class TMultiViewMain : public TForm, private LayoutSink {
   TMultiViewChild* maximised_ = nullptr;
   AnsiString pageFile_;
   TTranspWnd* overlay_ = nullptr;
+  platform::InputFlag dragHeld_{"page boundary drag", [this] { return dragging_; }, [this] { EndDrag(); }};
   bool destroying_ = false;
   bool building_ = false;
 };

@@ -9,6 +9,7 @@
 
 #include "controls/custom/msg_draw_grid.h"
 #include "marketdata/blocks/blocks.h"
+#include "platform/win/input/input_flags.h"
 #include "platform/win/shell/ole.h"
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"
@@ -151,7 +152,10 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   int InvertDisplay = 0;
   HFONT Fonts[kReportFonts] = {};
   int RequestCounter = 0;
+  // 1 from a press on a row until its release or the drag it starts: a
+  // move with the button held drags the row's instrument out.
   int GridTag = 0;
+  platform::InputFlag rowPressHeld_{"quote list row press", [this] { return GridTag == 1; }, [this] { GridTag = 0; }};
 
  private:
   void BuildComponents();

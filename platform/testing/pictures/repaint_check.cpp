@@ -9,6 +9,7 @@
 
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/win/window/window_system.h"
 
 namespace platform::testing {
 namespace {
@@ -28,20 +29,74 @@ void SaveForPeople(const WindowImage& image, const char* name) {
   out.save(QString::fromUtf8((std::string(dir) + "/" + name).c_str()));
 }
 
-bool Settle(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+std::string ClassOf(HWND hwnd) {
+  char name[64] = "";
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+// The first window under hwnd (itself included) that still asks to be painted.
+HWND StillToPaint(HWND hwnd) {
+  const Window* w = FindWindowRecord(hwnd);
+  if (w && IsWindowVisible(hwnd) && (!w->update.isEmpty() || w->internalPaint || w->ncPaintNeeded)) return hwnd;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (HWND found = StillToPaint(c)) return found;
+  return nullptr;
+}
+
+// Why hwnd did not settle: the message that keeps coming or the window that
+// keeps asking to be painted.
+std::string WhyNotSettled(HWND hwnd) {
+  MSG m;
+  char text[160];
+  if (PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+    std::snprintf(text, sizeof text, "message 0x%04X keeps coming to a %s window", m.message,
+                  m.hwnd ? ClassOf(m.hwnd).c_str() : "thread's");
+    return text;
+  }
+  if (HWND w = StillToPaint(hwnd)) {
+    const Window* record = FindWindowRecord(w);
+    return "a " + ClassOf(w) + " window keeps asking to be painted" +
+           (record->ncPaintNeeded ? " (its frame)" : record->internalPaint ? " (an internal paint)" : "");
+  }
+  return "nothing is left, yet it took more than the bound";
+}
+
+bool Handled(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+
+// Qt's own widgets finish some work on their own timers once the messages are
+// handled (an item view lays its rows out later, a text document lays itself
+// out in steps and sets its scroll bar as it goes): the window has settled
+// once its picture holds over a timer's tick that lets that work run.
+constexpr int kQtStepMs = 20;
+constexpr int kSettleRounds = 10;
+
+// Empty once settled, else what kept it from settling.
+std::string Settle(HWND hwnd) {
+  if (!Handled(hwnd)) return WhyNotSettled(hwnd);
+  WindowImage before = GrabWindowShot(hwnd);
+  for (int round = 0; round < kSettleRounds; ++round) {
+    if (!PumpUntilTimerTicked(kQtStepMs)) return "no timer ticked: " + WhyNotSettled(hwnd);
+    if (!Handled(hwnd)) return WhyNotSettled(hwnd);
+    WindowImage now = GrabWindowShot(hwnd);
+    if (now.width == before.width && now.height == before.height && now.pixels == before.pixels) return {};
+    before = std::move(now);
+  }
+  return {};  // still changing: what differs from a repaint is reported
+}
 
 }  // namespace
 
 std::string DifferenceFromRepaint(HWND hwnd, const std::function<void()>& repaint,
                                   const std::vector<RepaintMask>& masks) {
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return {};
-  if (!Settle(hwnd)) return "the window did not settle";
+  if (const std::string why = Settle(hwnd); !why.empty()) return "the window did not settle: " + why;
   const WindowImage shown = GrabWindowShot(hwnd);
   if (repaint)
     repaint();
   else
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!Settle(hwnd)) return "the window did not settle after the repaint";
+  if (const std::string why = Settle(hwnd); !why.empty()) return "the window did not settle after the repaint: " + why;
   const WindowImage drawn = GrabWindowShot(hwnd);
   if (shown.width != drawn.width || shown.height != drawn.height) return "the window changed its size on a repaint";
   int count = 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/vcl/controls/wincontrol.h"
+#include "platform/win/input/input_flags.h"
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
 // The SB_ codes, in their order.
@@ -77,4 +78,6 @@ class TScrollBar : public TCustomControl {
   int position_ = 0;
   int pageSize_ = 0;
   std::unique_ptr<Track> track_;
+  // A press whose release the bar never heard ends as the release would.
+  platform::InputFlag trackHeld_{"scroll bar press", [this] { return track_ != nullptr; }, [this] { Release(); }};
 };

@@ -86,14 +86,17 @@ void TSplitter::Dispatch(TMessage& message) {
       }
       break;
     case WM_LBUTTONUP:
-      if (dragged_) {
-        int size = Horizontal() ? dragged_->Width() : dragged_->Height();
-        dragged_ = nullptr;
-        if (size != startSize_ && OnMoved) OnMoved(this);
-      }
+      EndDrag();
       break;
   }
   TGraphicControl::Dispatch(message);
+}
+
+void TSplitter::EndDrag() {
+  if (!dragged_) return;
+  int size = Horizontal() ? dragged_->Width() : dragged_->Height();
+  dragged_ = nullptr;
+  if (size != startSize_ && OnMoved) OnMoved(this);
 }
 
 void TSplitter::Paint() {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/vcl/controls/wincontrol.h"
+#include "platform/win/input/input_flags.h"
 
 class TSplitter : public TGraphicControl {
  public:
@@ -33,4 +34,7 @@ class TSplitter : public TGraphicControl {
   TControl* dragged_ = nullptr;
   int startMouse_ = 0;
   int startSize_ = 0;
+  // A drag whose release the bar never heard ends as the release would.
+  platform::InputFlag dragHeld_{"splitter drag", [this] { return dragged_ != nullptr; }, [this] { EndDrag(); }};
+  void EndDrag();
 };

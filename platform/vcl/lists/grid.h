@@ -25,6 +25,7 @@
 
 #include "platform/vcl/forms/form.h"
 #include "platform/vcl/text/memo.h"
+#include "platform/win/input/input_flags.h"
 
 class TScrollBar;
 class TInplaceEdit;
@@ -233,4 +234,10 @@ class TDrawGrid : public TCustomControl {
   Gesture gesture_ = Gesture::kNone;
   int gestureCol_ = -1;
   int gestureStart_ = 0;
+  // A press released where the grid never heard it ends as a lost capture
+  // does: the column stays where it was.
+  platform::InputFlag gestureHeld_{"grid drag", [this] { return gesture_ != Gesture::kNone; }, [this] {
+    gesture_ = Gesture::kNone;
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+  }};
 };

@@ -174,7 +174,9 @@ void TTechForm::DrawZoomBand(HDC dc) {
 }
 
 void TTechForm::DrawCursorTags(bool erase, HDC dc) {
-  if (timeCount == 0) return;
+  // Tags drawn before the bars went (another instrument, a reload) are still
+  // taken off; only new ones need bars.
+  if (timeCount == 0 && !erase) return;
   HDC own = dc ? nullptr : GetDC(Handle());
   if (own) dc = own;
   if (erase) {

@@ -35,7 +35,9 @@ void TTechForm::FormKeyDown(WORD& key, TShiftState shift) {
     if (key == VK_ESCAPE) LeaveBarTable();
     return;
   }
-  const bool busy = dragging || splitDrag != 0;
+  // While a drag of the mouse holds the chart (time band, pane border, zoom
+  // band), keys do not move its cursor: the drag owns the pointer's point.
+  const bool busy = dragging || splitDrag != 0 || zoomBand;
   const bool scrolls = (shift & (ssCtrl | ssShift)) != 0;
   switch (key) {
     case VK_RETURN:

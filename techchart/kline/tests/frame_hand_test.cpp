@@ -1,10 +1,12 @@
 // A random hand over every kind of view of the running frame, logged in to
 // the test server with quotes streaming: quote list, ranking, intraday minute
 // trend and ticks, K-line with a drawn line and an overlay, news, F10 and
-// notes, with the quote board shown. Keys pressed in the active view, held
-// and let go here, over another cell or in another program; drags in steps
-// of 1-3 pixels with keys pressed during them, released outside the frame;
-// the focus taken away and given back; the frame resized. After each settled
+// notes, with the quote board shown, and the dialogs they open. Keys pressed
+// in the active view, held and let go here, over another cell or in another
+// program; drags in steps of 1-3 pixels with keys pressed during them, in the
+// view and across the frame (cell boundaries, the board and its splitter),
+// released outside the frame; the focus taken away and given back; the frame
+// resized; a dialog opened, used a little and closed. After each settled
 // step the active view shows what a repaint draws and, once nothing is held,
 // no input state outlives its keys.
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include "platform/testing/input/random_hand.h"
 #include "platform/testing/pictures/repaint_check.h"
 #include "platform/testing/process/app_pump.h"
+#include "platform/vcl/forms/screen.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/view/command.h"
@@ -49,6 +52,61 @@ constexpr short kKinds[] = {VIEW_KIND_REPORT, VIEW_KIND_RANKING, VIEW_KIND_TREND
 constexpr int kKeys[] = {VK_PRIOR, VK_NEXT,   VK_LEFT,   VK_RIGHT, VK_UP, VK_DOWN,
                          VK_HOME,  VK_END,    VK_RETURN, VK_ESCAPE, VK_F5};
 constexpr int kHeldKeys[] = {VK_PRIOR, VK_NEXT, VK_LEFT, VK_RIGHT, VK_DOWN, VK_SHIFT};
+// What a person does inside a dialog before closing it.
+constexpr int kDialogKeys[] = {VK_TAB, VK_DOWN, VK_UP, VK_RIGHT, VK_SPACE, VK_HOME, VK_END, '1'};
+
+std::string KindName(short kind) {
+  switch (kind) {
+    case VIEW_KIND_REPORT: return "quote list";
+    case VIEW_KIND_RANKING: return "ranking";
+    case VIEW_KIND_TREND: return "intraday chart";
+    case VIEW_KIND_KLINE: return "K-line";
+    case VIEW_KIND_NEWS: return "news";
+    case VIEW_KIND_F10: return "F10";
+    case VIEW_KIND_NOTES: return "notes";
+    default: return "kind " + std::to_string(kind);
+  }
+}
+
+TForm* ModalForm() {
+  for (int i = Screen->FormCount() - 1; i >= 0; --i)
+    if (TForm* form = Screen->Forms(i); form && form->Modal() && form->Visible()) return form;
+  return nullptr;
+}
+
+// Runs `open`, which may show a modal dialog; while it is up, `inside` acts
+// on it once and closes it. A dialog still up after the bound, or one that
+// `inside` opened in its turn, is ended with mrAbort so that the hand goes on.
+// Whether a dialog came up.
+bool InDialog(const std::function<void()>& open, const std::function<void(TForm&)>& inside) {
+  struct Run {
+    std::function<void(TForm&)> inside;
+    bool came = false, acting = false;
+    DWORD start = 0;
+  };
+  static Run* run = nullptr;
+  Run current{inside, false, false, GetTickCount()};
+  run = &current;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+    TForm* form = run ? ModalForm() : nullptr;
+    if (!form) return;
+    if (run->came || GetTickCount() - run->start > kBoundMs) {
+      if (!run->acting || GetTickCount() - run->start > kBoundMs) form->ModalResult = mrAbort;
+      return;
+    }
+    run->came = run->acting = true;
+    run->inside(*form);
+    run->acting = false;
+  });
+  open();
+  KillTimer(nullptr, timer);
+  run = nullptr;
+  return current.came;
+}
+
+// A number in [low, high], or low where a window too small leaves no room
+// (a cell a boundary drag squeezed, a pane a small frame left short).
+int Span(std::mt19937& random, int low, int high) { return Between(random, low, std::max(low, high)); }
 
 bool AppSettle() {
   drive::AppPumpUntil([] { return true; }, kBoundMs);
@@ -58,7 +116,6 @@ bool AppSettle() {
 class FrameHandTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("KX_HAND_STEPS")) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -80,7 +137,6 @@ class FrameHandTest : public kxtest::FrameServerTest {
     ASSERT_TRUE(drive::PumpUntilIdle());
   }
   void TearDown() override {
-    if (!std::getenv("KX_HAND_STEPS")) return;
     FrameServerTest::TearDown();
     for (short kind : kKinds) RegisterViewKind(kind, nullptr);
   }
@@ -107,7 +163,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
     view->Activate();
     drive::AppPumpUntil([&] { return view->Loaded; }, kBoundMs);
     AppSettle();
-    detail = std::to_string(kind);
+    detail = KindName(kind);
   }
   // The key goes where the keyboard is: the active view or its control that has the focus.
   HWND KeyTarget() {
@@ -130,6 +186,100 @@ class FrameHandTest : public kxtest::FrameServerTest {
     AppSettle();
   }
 
+  // A few random keys and clicks in the dialog, then closed as a person does.
+  void UseDialog(std::mt19937& r, TForm& dialog, std::string& d) {
+    d += " " + std::string(dialog.Caption().c_str());
+    for (int n = Between(r, 0, 3); n > 0 && ModalForm() == &dialog; --n) {
+      const HWND focus = GetFocus();
+      const HWND target = focus && IsChild(dialog.Handle(), focus) ? focus : dialog.Handle();
+      if (Between(r, 0, 2) == 0) {
+        RECT client;
+        GetClientRect(dialog.Handle(), &client);
+        const int x = Between(r, 0, std::max<int>(client.right - 1, 0)), y = Between(r, 0, std::max<int>(client.bottom - 1, 0));
+        d += ", click " + std::to_string(x) + "," + std::to_string(y);
+        drive::Click(dialog.Handle(), x, y);
+      } else {
+        const int vk = kDialogKeys[Between(r, 0, static_cast<int>(std::size(kDialogKeys)) - 1)];
+        d += ", key " + std::to_string(vk);
+        drive::KeyPress(target, vk);
+      }
+      AppSettle();
+    }
+    if (ModalForm() != &dialog) return;
+    switch (Between(r, 0, 3)) {
+      case 0: {
+        d += ", closed by Esc";
+        const HWND focus = GetFocus();
+        drive::KeyPress(focus && IsChild(dialog.Handle(), focus) ? focus : dialog.Handle(), VK_ESCAPE);
+        break;
+      }
+      case 1: {
+        d += ", closed by Enter";
+        const HWND focus = GetFocus();
+        drive::KeyPress(focus && IsChild(dialog.Handle(), focus) ? focus : dialog.Handle(), VK_RETURN);
+        break;
+      }
+      case 2: {
+        // The dialog's own OK or Cancel button, as the user clicks it.
+        const int wanted = Between(r, 0, 1) ? mrOk : mrCancel;
+        TButton* button = FindButton(dialog, wanted);
+        d += std::string(", closed by ") + (wanted == mrOk ? "OK" : "Cancel");
+        if (button && button->HandleAllocated()) drive::Click(button->Handle(), 3, 3);
+        else drive::HostClose(dialog.Handle());
+        break;
+      }
+      default:
+        d += ", closed by its title bar";
+        drive::HostClose(dialog.Handle());
+    }
+    AppSettle();
+  }
+  static TButton* FindButton(TWinControl& parent, int result) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+      TControl* c = parent.Controls(i);
+      if (auto* button = dynamic_cast<TButton*>(c); button && button->ModalResult == result && button->Visible())
+        return button;
+      if (auto* inner = dynamic_cast<TWinControl*>(c))
+        if (TButton* found = FindButton(*inner, result)) return found;
+    }
+    return nullptr;
+  }
+  // Opens a dialog the active view offers by key or command.
+  void OpenDialog(std::mt19937& r, std::string& d) {
+    TMultiViewChild* view = Active();
+    const short kind = view->Attr.kind;
+    auto* target = dynamic_cast<ViewCommandTarget*>(view);
+    const int which = Between(r, 0, 3);
+    std::function<void()> open;
+    if (which == 0 || !target) {
+      // Typing in a view brings up the keyboard spirit box.
+      const char typed[2] = {static_cast<char>(Between(r, 0, 1) ? '6' : 'A'), 0};
+      d = std::string("keyboard box with ") + typed;
+      open = [&, typed0 = typed[0]] {
+        const char text[2] = {typed0, 0};
+        drive::TypeText(KeyTarget(), text);
+        AppSettle();
+      };
+    } else if (kind == VIEW_KIND_KLINE && which == 1) {
+      d = "indicator parameters";
+      open = [&] { target->RunViewCommand(kCmdIndicatorParams, 0); };
+    } else if (kind == VIEW_KIND_KLINE && which == 2) {
+      d = "period of N minutes";
+      open = [&] { target->RunViewCommand(kCmdChangePeriod, 3); };
+    } else if (kind == VIEW_KIND_REPORT) {
+      d = "column editor";
+      open = [&] { target->RunViewCommand(kCmdColumnEditor, 0); };
+    } else {
+      d = "indicator manager";
+      if (kind != VIEW_KIND_KLINE) return;
+      open = [&] { target->RunViewCommand(kCmdIndicatorManager, 0); };
+    }
+    d += " in " + KindName(kind) + ":";
+    const bool came = InDialog(open, [&](TForm& dialog) { UseDialog(r, dialog, d); });
+    if (!came) d += " none came up";
+    AppSettle();
+  }
+
   std::vector<drive::HandAction> Actions() {
     return {
         {"show a view", 2,
@@ -138,8 +288,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
          [&](std::mt19937& r, std::string& d) {
            const int vk = kKeys[Between(r, 0, static_cast<int>(std::size(kKeys)) - 1)];
            const unsigned mods = Between(r, 0, 4) == 0 ? drive::kShift : Between(r, 0, 6) == 0 ? drive::kControl : 0;
-           d = std::to_string(vk) + (mods ? " with " + std::to_string(mods) : "") + " in kind " +
-               std::to_string(Active()->Attr.kind);
+           d = std::to_string(vk) + (mods ? " with " + std::to_string(mods) : "") + " in " + KindName(Active()->Attr.kind);
            drive::KeyPress(KeyTarget(), vk, mods);
            AppSettle();
          }},
@@ -169,15 +318,14 @@ class FrameHandTest : public kxtest::FrameServerTest {
            const HWND w = Active()->Handle();
            RECT client;
            GetClientRect(w, &client);
-           std::vector<POINT> path{{Between(r, 0, client.right - 1), Between(r, 0, client.bottom - 1)}};
+           std::vector<POINT> path{{Span(r, 0, client.right - 1), Span(r, 0, client.bottom - 1)}};
            for (int n = Between(r, 1, 3); n > 0; --n)
              path.push_back({Between(r, -40, client.right + 40), Between(r, -40, client.bottom + 40)});
            const int step = Between(r, 1, 3), keyAt = Between(r, 0, 40);
            const int vk = kKeys[Between(r, 0, 3)];
            d = "from " + std::to_string(path[0].x) + "," + std::to_string(path[0].y) + " to " +
                std::to_string(path.back().x) + "," + std::to_string(path.back().y) + " by " + std::to_string(step) +
-               ", key " + std::to_string(vk) + " at move " + std::to_string(keyAt) + " in kind " +
-               std::to_string(Active()->Attr.kind);
+               ", key " + std::to_string(vk) + " at move " + std::to_string(keyAt) + " in " + KindName(Active()->Attr.kind);
            int moves = 0;
            drive::DragInSteps(w, path, step, [&](POINT) {
              if (moves++ == keyAt) drive::KeyPress(KeyTarget(), vk);
@@ -193,8 +341,8 @@ class FrameHandTest : public kxtest::FrameServerTest {
            if (TSpeedButton* segment = LineTools()->Button(kSegment)) segment->Click();
            AppSettle();
            const RECT pane = chart->paneRect[0];
-           const POINT from{Between(r, pane.left + 60, pane.right - 80), Between(r, pane.top + 30, pane.bottom - 10)};
-           const POINT to{Between(r, pane.left + 60, pane.right - 80), Between(r, pane.top + 30, pane.bottom - 10)};
+           const POINT from{Span(r, pane.left + 60, pane.right - 80), Span(r, pane.top + 30, pane.bottom - 10)};
+           const POINT to{Span(r, pane.left + 60, pane.right - 80), Span(r, pane.top + 30, pane.bottom - 10)};
            d = std::to_string(from.x) + "," + std::to_string(from.y) + " to " + std::to_string(to.x) + "," +
                std::to_string(to.y);
            drive::DragInSteps(chart->Handle(), {from, to}, Between(r, 1, 3));
@@ -223,6 +371,25 @@ class FrameHandTest : public kxtest::FrameServerTest {
            AppSettle();
          }},
         {"quotes stream", 2, [&](std::mt19937&, std::string&) { drive::PumpFor(50); }},
+        {"dialog", 2, [&](std::mt19937& r, std::string& d) { OpenDialog(r, d); }},
+        {"drag across the frame", 2,
+         [&](std::mt19937& r, std::string& d) {
+           // Over the page's boundaries, the board, its splitter and whatever
+           // else lies in the frame; released in the frame or outside it.
+           const HWND w = frame->Handle();
+           RECT client;
+           GetClientRect(w, &client);
+           std::vector<POINT> path{{Span(r, 0, client.right - 1), Span(r, 0, client.bottom - 1)}};
+           for (int n = Between(r, 1, 2); n > 0; --n)
+             path.push_back({Between(r, -30, client.right + 30), Between(r, -30, client.bottom + 30)});
+           const HWND start = ChildAt(w, path[0]);
+           const int step = Between(r, 1, 3);
+           d = "from " + std::to_string(path[0].x) + "," + std::to_string(path[0].y) + " to " +
+               std::to_string(path.back().x) + "," + std::to_string(path.back().y) + " by " + std::to_string(step);
+           for (POINT& p : path) MapWindowPoints(w, start, &p, 1);
+           drive::DragInSteps(start, path, step);
+           AppSettle();
+         }},
     };
   }
 
@@ -231,20 +398,32 @@ class FrameHandTest : public kxtest::FrameServerTest {
     if (!view) return "no view is active";
     std::function<void()> repaint;
     if (auto* chart = dynamic_cast<TRendForm*>(view)) repaint = [chart] { chart->Redraw(false); };
+    // The feed holds its quotes while the two pictures are taken: a price
+    // that changes between them is no difference from a repaint.
+    realtime->SetStalled(true);
     std::string wrong = drive::DifferenceFromRepaint(view->Handle(), repaint);
-    if (!wrong.empty()) wrong = "kind " + std::to_string(view->Attr.kind) + ": " + wrong;
+    realtime->SetStalled(false);
+    if (!wrong.empty()) wrong = KindName(view->Attr.kind) + ": " + wrong;
     const std::string held = drive::InputNotAtRest();
     if (!held.empty()) wrong += (wrong.empty() ? "" : "; ") + ("held at rest: " + held);
     return wrong;
+  }
+
+  // The window of the frame under `p` (client coordinates of the frame).
+  HWND ChildAt(HWND parent, POINT p) {
+    POINT screen = p;
+    ClientToScreen(parent, &screen);
+    const HWND at = WindowFromPoint(screen);
+    return at && (at == parent || IsChild(parent, at)) ? at : parent;
   }
 
   STKPTR instrument;
   std::set<int> held_;
 };
 
-// Quotes stream in real time here, so a seed does not replay exactly: the
-// hand runs on demand (KX_HAND_STEPS, KX_HAND_SEED), not in the suite's run,
-// until the differences it still finds are mended.
+// The suite runs a seeded share within its time bound; KX_HAND_STEPS runs it
+// long and KX_HAND_SEED replays a seed. Quotes stream in real time, so a
+// replay takes the same steps but may meet other prices.
 TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) {
   const drive::HandRun run = drive::HandRunFromEnvironment(2, 150, 25);
   EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
