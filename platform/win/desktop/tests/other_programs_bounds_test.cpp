@@ -92,7 +92,8 @@ TEST_F(BoundedWindow, AProgramsPostsAreBoundedAndWaitBehindTheUsersInput) {
 }
 
 // A program that holds its slot and never takes a connection costs a window
-// search one bound; the next searches pass it over at once.
+// search one bound; the next searches pass it over at once, and a call on a
+// window of that program says it ran out (no answer, not a refusal).
 TEST(DeafProgramTest, AProgramThatNeverAnswersHoldsAWindowSearchOneBoundAtMost) {
   drv::DeafProgram deaf;
   ASSERT_TRUE(deaf.Holding());
@@ -115,6 +116,10 @@ TEST(DeafProgramTest, AProgramThatNeverAnswersHoldsAWindowSearchOneBoundAtMost) 
     EXPECT_LE(ms, search == 0 ? 7000 : 1000) << "search " << search;
   }
   EXPECT_EQ(FindWindowA("KxNoSuchWindowClass", nullptr), nullptr);
+  const auto held = reinterpret_cast<HWND>(static_cast<uintptr_t>(deaf.Slot()) << platform::desktop::kSlotShift | 1);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SendMessageA(held, kAny, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
 }
 
 // Asks this program's own desktop socket for its windows, as another program
