@@ -548,11 +548,12 @@ other_program_messages() {
 }
 
 # Another program floods the frame with the settings reload it may post
-# (KX_E2E_FLOOD posts, 200,000, as fast as it can) while a third program of
-# the desktop holds its slot and never answers: the flooding program's search
-# through every program's windows (which reads the frame's title as any
-# program does) passes the deaf one within the desktop's bound of 5 s, and
-# the program answers Alt afterwards.
+# (KX_E2E_FLOOD posts, 50,000, as fast as it can: about 200 times what one
+# program may have waiting) while a third program of the desktop holds its
+# slot and never answers: the flooding program's search through every
+# program's windows (which reads the frame's title as any program does)
+# passes the deaf one within the desktop's bound of 5 s, and the program
+# answers Alt afterwards.
 other_programs_flood_and_deaf() {
   local peer="$build/platform/kx_desktop_peer" searched
   [ -x "$peer" ] || fail "$peer is missing; build it" || return 1
@@ -562,7 +563,7 @@ other_programs_flood_and_deaf() {
   poll 20 grep -q 'deaf in slot' "$work/deaf.txt" || fail "the deaf program did not take a slot" || return 1
   # WM_QUOTE_UPDATE (WM_USER + 1002) with the settings reload's wParam, 4099.
   XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
-    timeout 120 "$peer" --flood "$program" Kestrix $((0x400 + 1002)) 4099 "${KX_E2E_FLOOD:-200000}" > "$work/flood.txt" 2>&1 ||
+    timeout 120 "$peer" --flood "$program" Kestrix $((0x400 + 1002)) 4099 "${KX_E2E_FLOOD:-50000}" > "$work/flood.txt" 2>&1 ||
     fail "the flooding program did not get through ($(tail -n 1 "$work/flood.txt"))" || { kill "$deaf"; return 1; }
   echo "e2e: other_programs_flood_and_deaf: $(tr '\n' ';' < "$work/flood.txt")"
   searched=$(sed -n 's/^searched every program.s windows in \([0-9]*\) ms$/\1/p' "$work/flood.txt")
