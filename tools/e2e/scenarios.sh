@@ -479,7 +479,10 @@ bars_after_web_window() {
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active" || return 1
   pointer_aside
   shot "$frame" bars_before
+  menus=$(shown)
   frame_menu 1
+  # Typed only once the menu is up: a key before it would go to the menu bar.
+  wait_menu "$menus" || fail "the help menu did not open" || return 1
   key q
   support=$(wait_window '在线技术支持' 30) || fail "no online support window from 帮助" || return 1
   poll 30 page_shown "$support" || fail "the online support window shows no page" || return 1

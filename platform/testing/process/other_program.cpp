@@ -89,7 +89,10 @@ OtherProgram::OtherProgram() {
 OtherProgram::~OtherProgram() {
   if (IsWindow(main_)) PostMessageA(main_, WM_CLOSE, 0, 0);
   if (started_) {
-    EXPECT_EQ(WaitForSingleObject(process_.hProcess, kEndMs), WAIT_OBJECT_0);
+    // Pumped: on its way out it may still ask this program something (is the
+    // reporter still there?), which a plain wait would leave to run out.
+    const HANDLE process = process_.hProcess;
+    EXPECT_TRUE(PumpUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kEndMs));
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
   }
