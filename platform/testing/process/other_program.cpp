@@ -194,7 +194,8 @@ std::string OtherProgram::ReadText(HWND window) {
   const uint64_t target = reinterpret_cast<uintptr_t>(window);
   COPYDATASTRUCT cds{kRead, sizeof target, const_cast<uint64_t*>(&target)};
   gReadText.clear();
-  if (Exchange(&cds) == kRanOut) ADD_FAILURE() << "the other program's reading ran out, " << kAnsweredWithinMs << " ms long";
+  if (Exchange(&cds) == kRanOut)
+    ADD_FAILURE() << "the other program's reading ran out, " << kAnsweredWithinMs << " ms long";
   return gReadText;
 }
 
