@@ -11,7 +11,8 @@
 # display number, KX_E2E_ONLY picks scenarios (random_keys and random_mouse,
 # the random runs, only when named there), KX_E2E_KEEP keeps the program up at
 # the end (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take
-# for a person to look at.
+# for a person to look at, KX_E2E_FLOOD sets how many posts the flooding
+# program makes (other_programs_flood_and_deaf).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD

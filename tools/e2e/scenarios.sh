@@ -479,7 +479,10 @@ bars_after_web_window() {
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame" || fail "the frame is not active" || return 1
   pointer_aside
   shot "$frame" bars_before
+  menus=$(shown)
   frame_menu 1
+  # Typed only once the menu is up: a key before it would go to the menu bar.
+  wait_menu "$menus" || fail "the help menu did not open" || return 1
   key q
   support=$(wait_window '在线技术支持' 30) || fail "no online support window from 帮助" || return 1
   poll 30 page_shown "$support" || fail "the online support window shows no page" || return 1
@@ -548,11 +551,14 @@ other_program_messages() {
 }
 
 # Another program floods the frame with the settings reload it may post
-# (200,000 posts, as fast as it can) while a third program of the desktop
-# holds its slot and never answers (the flooding program's own window search
-# passes it): the program answers Alt at once afterwards.
+# (KX_E2E_FLOOD posts, 50,000, as fast as it can: about 200 times what one
+# program may have waiting) while a third program of the desktop holds its
+# slot and never answers: the flooding program's search through every
+# program's windows (which reads the frame's title as any program does)
+# passes the deaf one within the desktop's bound of 5 s, and the program
+# answers Alt afterwards.
 other_programs_flood_and_deaf() {
-  local peer="$build/platform/kx_desktop_peer"
+  local peer="$build/platform/kx_desktop_peer" searched
   [ -x "$peer" ] || fail "$peer is missing; build it" || return 1
   XDG_RUNTIME_DIR=$work/runtime "$peer" --deaf 600 > "$work/deaf.txt" 2>&1 &
   local deaf=$!
@@ -560,9 +566,11 @@ other_programs_flood_and_deaf() {
   poll 20 grep -q 'deaf in slot' "$work/deaf.txt" || fail "the deaf program did not take a slot" || return 1
   # WM_QUOTE_UPDATE (WM_USER + 1002) with the settings reload's wParam, 4099.
   XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen \
-    timeout 300 "$peer" --flood "$program" Kestrix $((0x400 + 1002)) 4099 200000 > "$work/flood.txt" 2>&1 ||
+    timeout 120 "$peer" --flood "$program" Kestrix $((0x400 + 1002)) 4099 "${KX_E2E_FLOOD:-50000}" > "$work/flood.txt" 2>&1 ||
     fail "the flooding program did not get through ($(tail -n 1 "$work/flood.txt"))" || { kill "$deaf"; return 1; }
-  echo "e2e: other_programs_flood_and_deaf: $(tail -n 1 "$work/flood.txt")"
+  echo "e2e: other_programs_flood_and_deaf: $(tr '\n' ';' < "$work/flood.txt")"
+  searched=$(sed -n 's/^searched every program.s windows in \([0-9]*\) ms$/\1/p' "$work/flood.txt")
+  [ "${searched:-99999}" -le 7000 ] || fail "the window search took ${searched:-?} ms past the deaf program" || { kill "$deaf"; return 1; }
   alive || fail "the program ended" || { kill "$deaf"; return 1; }
   still_answers
   local answered=$?
@@ -570,11 +578,7 @@ other_programs_flood_and_deaf() {
   return $answered
 }
 
-scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10 other_program_messages)
-# other_programs_flood_and_deaf and second_copy_says_so are run by hand (KX_E2E_MORE=1) until
-# they pass under the window manager: the flooding program ends without a word there, and the
-# second copy shows no box.
-if [ -n "${KX_E2E_MORE:-}" ]; then scenarios+=(other_programs_flood_and_deaf); fi
+scenarios=(list_keys_after_login dialog_over_dialog wizard_after_alt_tab wizard_prices_as_typed column_editor_focus keys_behind_indicator_manager f5_after_shift_f10 other_program_messages other_programs_flood_and_deaf)
 
 # segment_changed BEFORE AFTER X0 Y0 X1 Y1: of 100 points spread along the
 # segment from (X0, Y0) to (X1, Y1) (the frame's coordinates, its ends left
@@ -736,8 +740,10 @@ scenarios+=(wizard_after_alt_f4)
 
 # A second copy started on the same installation (and so the same user
 # folder) says so in a box and ends once it is answered; the running copy,
-# minimised meanwhile, comes back to the front and goes on.
+# minimised meanwhile, comes back under the box and, once the box is
+# answered, goes on (it can be made the active window again).
 ended() { ! kill -0 "$1" 2>/dev/null; }
+frame_shown() { [ "$(window '^Kestrix')" = "$frame" ]; }
 second_copy_says_so() {
   local second box until
   xdotool windowminimize --sync "$frame" 2>/dev/null
@@ -753,7 +759,9 @@ second_copy_says_so() {
     sleep 0.2
   done
   shot "$box" second_copy_box
-  wait_active "$frame" 20 || fail "the running copy did not come forward" || return 1
+  # The running copy is shown again, the box over it to be answered.
+  poll 20 frame_shown || fail "the running copy did not come forward" || return 1
+  above "$box" "$frame" || fail "the box is not over the running copy" || return 1
   xdotool windowactivate --sync "$box" 2>/dev/null
   key Return
   poll 20 ended "$second" || fail "the second copy stays after its box" || return 1
@@ -762,4 +770,4 @@ second_copy_says_so() {
   xdotool windowactivate --sync "$frame" 2>/dev/null
   wait_active "$frame" || fail "the running copy is not active again" || return 1
 }
-if [ -n "${KX_E2E_MORE:-}" ]; then scenarios+=(second_copy_says_so); fi
+scenarios+=(second_copy_says_so)

@@ -29,7 +29,10 @@ DeafProgram::DeafProgram() {
   holding_ = started_ && PumpUntil(
                              [&] {
                                for (int slot : platform::desktop::PeerSlots())
-                                 if (std::find(before.begin(), before.end(), slot) == before.end()) return true;
+                                 if (std::find(before.begin(), before.end(), slot) == before.end()) {
+                                   slot_ = slot;
+                                   return true;
+                                 }
                                return false;
                              },
                              kUpMs);

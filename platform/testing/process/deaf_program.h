@@ -17,11 +17,14 @@ class DeafProgram {
 
   // Whether it holds its slot: false when it did not come up in time.
   bool Holding() const { return holding_; }
+  // The desktop slot it holds (0 while it holds none): its windows' handles would carry it.
+  int Slot() const { return slot_; }
 
  private:
   PROCESS_INFORMATION process_{};
   bool started_ = false;
   bool holding_ = false;
+  int slot_ = 0;
 };
 
 }  // namespace platform::testing

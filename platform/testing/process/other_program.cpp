@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +28,11 @@ constexpr ULONG_PTR kActs = 0x41435453;
 constexpr ULONG_PTR kFlood = 0x464C4F44;
 constexpr ULONG_PTR kRead = 0x52454144;
 constexpr UINT kFlooded = WM_USER + 23;
+// The peer's answer to a block in which a call of its on this program ran out.
+constexpr LRESULT kRanOut = -1;
+// How long an exchange is tried again while calls run out, and how often.
+constexpr int kAnsweredWithinMs = 40000;
+constexpr auto kRetryEvery = std::chrono::milliseconds(200);
 
 HWND gReadyMain = nullptr;
 int gHandledMarks = 0;
@@ -83,11 +89,36 @@ OtherProgram::OtherProgram() {
 OtherProgram::~OtherProgram() {
   if (IsWindow(main_)) PostMessageA(main_, WM_CLOSE, 0, 0);
   if (started_) {
-    EXPECT_EQ(WaitForSingleObject(process_.hProcess, kEndMs), WAIT_OBJECT_0);
+    // Pumped: on its way out it may still ask this program something (is the
+    // reporter still there?), which a plain wait would leave to run out.
+    const HANDLE process = process_.hProcess;
+    EXPECT_TRUE(PumpUntil([process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, kEndMs));
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
   }
   DestroyWindow(reporter_);
+}
+
+LRESULT OtherProgram::ExchangeOnce(COPYDATASTRUCT* block) {
+  SetLastError(ERROR_SUCCESS);
+  const LRESULT reply =
+      SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(block));
+  return reply == 0 && GetLastError() == ERROR_TIMEOUT ? kRanOut : reply;
+}
+
+LRESULT OtherProgram::Exchange(COPYDATASTRUCT* block) {
+  LRESULT reply = ExchangeOnce(block);
+  if (reply != kRanOut) return reply;
+  auto tried = std::chrono::steady_clock::now();
+  PumpUntil(
+      [&] {
+        if (std::chrono::steady_clock::now() - tried < kRetryEvery) return false;
+        reply = ExchangeOnce(block);
+        tried = std::chrono::steady_clock::now();
+        return reply != kRanOut;
+      },
+      kAnsweredWithinMs);
+  return reply;
 }
 
 HWND OtherProgram::Ready(int timeoutMs) {
@@ -101,7 +132,7 @@ LRESULT OtherProgram::Pass(const std::vector<Message>& messages, bool send) {
     block.insert(block.end(), {reinterpret_cast<uintptr_t>(m.window), m.msg, static_cast<uint64_t>(m.wParam),
                                static_cast<uint64_t>(m.lParam)});
   COPYDATASTRUCT cds{send ? kSendEach : kPostEach, static_cast<DWORD>(block.size() * sizeof(uint64_t)), block.data()};
-  return SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+  return Exchange(&cds);
 }
 
 bool OtherProgram::PassHandled(std::vector<Message> messages, bool send, int timeoutMs) {
@@ -141,7 +172,7 @@ LRESULT OtherProgram::Do(const std::vector<Act>& acts) {
     block.insert(block.end(), {reinterpret_cast<uintptr_t>(a.window), static_cast<uint64_t>(a.operation),
                                static_cast<uint64_t>(a.argument)});
   COPYDATASTRUCT cds{kActs, static_cast<DWORD>(block.size() * sizeof(uint64_t)), block.data()};
-  return SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+  return Exchange(&cds);
 }
 
 bool OtherProgram::StartFlood(HWND window, UINT msg, uint32_t count, WPARAM wParam) {
@@ -163,7 +194,8 @@ std::string OtherProgram::ReadText(HWND window) {
   const uint64_t target = reinterpret_cast<uintptr_t>(window);
   COPYDATASTRUCT cds{kRead, sizeof target, const_cast<uint64_t*>(&target)};
   gReadText.clear();
-  SendMessageA(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(reporter_), reinterpret_cast<LPARAM>(&cds));
+  if (Exchange(&cds) == kRanOut)
+    ADD_FAILURE() << "the other program's reading ran out, " << kAnsweredWithinMs << " ms long";
   return gReadText;
 }
 

@@ -27,6 +27,13 @@ class OtherProgram {
     WPARAM wParam;
     LPARAM lParam;
   };
+  // Every exchange with it below waits until a call that ran out its bound
+  // (ours on it, or one of its on this program, which then passes this
+  // program over for a while) is answered when tried again: on a loaded
+  // machine a call may run out, and a call that did must never read as a
+  // refusal. Repeated, a block may reach this program more than once. After
+  // 40 s of calls running out, -1 (ReadText: a failure of the test).
+
   // Has it post (or send) the messages in turn; how many went out.
   LRESULT Pass(const std::vector<Message>& messages, bool send);
   // The same, then waits (up to timeoutMs) until this program has handled
@@ -51,7 +58,7 @@ class OtherProgram {
   bool SweepAll(const Sweep& sweep, int timeoutMs, Swept* swept);
 
   // Has it do to windows of ours what another program may try; how many of
-  // the show, top, foreground and repaint calls it saw succeed.
+  // the show, top, foreground, repaint and text calls it saw succeed.
   enum class Operation : uint64_t { kShow, kBringToTop, kSetForeground, kInvalidate, kKey, kClick, kSetText };
   struct Act {
     HWND window;
@@ -72,6 +79,8 @@ class OtherProgram {
   std::vector<std::string> Echoes() const;
 
  private:
+  LRESULT ExchangeOnce(COPYDATASTRUCT* block);
+  LRESULT Exchange(COPYDATASTRUCT* block);
   HWND reporter_ = nullptr;
   HWND main_ = nullptr;
   PROCESS_INFORMATION process_{};

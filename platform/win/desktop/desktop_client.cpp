@@ -94,9 +94,23 @@ void MarkDeaf(int slot) {
 // back into ours: those calls are served meanwhile, as Win32 does.
 void ServeWhileWaiting() { ServiceIncomingSends(); }
 
+// A call that failed says why in the last error: ERROR_TIMEOUT when the
+// program let it run out its bound (or is passed over for having done so),
+// so that the caller tells a program that did not answer from one that
+// answered no; ERROR_INVALID_WINDOW_HANDLE when no program answers there.
+bool Failed(int slot, Clock::time_point start) {
+  const bool ranOut = Clock::now() - start >= std::chrono::milliseconds(kAnswerMs);
+  if (ranOut) MarkDeaf(slot);
+  SetLastError(ranOut ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+  return false;
+}
+
 // Sends one request and, unless reply is null, waits for its answer.
 bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
-  if (Deaf(slot)) return false;
+  if (Deaf(slot)) {
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
   const Clock::time_point start = Clock::now();
   int fd = TakeIdle(slot);
   if (fd < 0 || !WriteFrame(fd, op, request.body())) {
@@ -105,8 +119,7 @@ bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
     fd = ConnectToSlot(slot, kAnswerMs);
     if (fd < 0 || !WriteFrame(fd, op, request.body())) {
       if (fd >= 0) close(fd);
-      if (Clock::now() - start >= std::chrono::milliseconds(kAnswerMs)) MarkDeaf(slot);
-      return false;
+      return Failed(slot, start);
     }
   }
   if (!reply) {
@@ -120,8 +133,7 @@ bool Ask(int slot, Op op, const Writer& request, std::vector<uint8_t>* reply) {
   if (!ReadFrame(fd, &answered, reply, std::max(left, 0), onGui ? ServeWhileWaiting : std::function<void()>()) ||
       answered != op) {
     close(fd);  // a late answer must not be read as the next call's
-    if (Clock::now() - start >= std::chrono::milliseconds(kAnswerMs)) MarkDeaf(slot);
-    return false;
+    return Failed(slot, start);
   }
   GiveBack(slot, fd);
   return true;
@@ -211,10 +223,7 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
   }
   std::vector<uint8_t> reply;
-  if (!Ask(SlotOf(hwnd), Op::kSend, w, &reply)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
-  }
+  if (!Ask(SlotOf(hwnd), Op::kSend, w, &reply)) return 0;
   Reader r(reply.data(), reply.size());
   int64_t result = 0;
   if (!r.I64(&result)) return 0;
@@ -238,11 +247,7 @@ BOOL Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   Writer w;
   PutMessage(w, hwnd, msg, wParam, lParam);
-  if (!Ask(SlotOf(hwnd), Op::kPost, w, nullptr)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return TRUE;
+  return Ask(SlotOf(hwnd), Op::kPost, w, nullptr) ? TRUE : FALSE;
 }
 
 WindowFacts Describe(HWND hwnd) {

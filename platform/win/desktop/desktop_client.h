@@ -1,7 +1,9 @@
 // Calls on other programs' windows: the foreign side of the Win32 window
 // functions. Internal to platform/; every function takes a handle for which
 // IsForeign holds and fails (0, null, false) when its program does not
-// answer within the time-out.
+// answer within the time-out, the last error then ERROR_TIMEOUT (also while
+// that program is passed over for it), or ERROR_INVALID_WINDOW_HANDLE when
+// no program answers there. A refusal is an answer: it leaves the last error.
 #pragma once
 
 #include <string>
@@ -22,6 +24,11 @@ BOOL WindowRect(HWND hwnd, LPRECT rect, bool client);
 // GetWindowLongPtr: the styles, id and parent travel; any other index is 0.
 LONG_PTR WindowLong(HWND hwnd, int index);
 LRESULT Act(HWND hwnd, Action action, int argument);
+// GetWindowText of another program's window: a top-level window's title as
+// its program lists it, with no WM_GETTEXT that the window's class may
+// refuse (as the original system reads another process's caption); a
+// child's text is asked for with WM_GETTEXT.
+std::string WindowText(HWND hwnd);
 
 struct TopLevel {
   HWND hwnd;

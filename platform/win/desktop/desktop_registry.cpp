@@ -131,7 +131,11 @@ std::string SocketPath(int slot) { return Directory() + "/" + std::to_string(slo
 uint64_t SocketIdentity(int slot) {
   struct stat st{};
   if (lstat(SocketPath(slot).c_str(), &st) != 0) return 0;
-  return static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 48);
+  // The file system hands a freed inode number to the next file at once: the
+  // time the socket was made tells the next program's from the last one's.
+  const uint64_t made =
+      static_cast<uint64_t>(st.st_ctim.tv_sec) * 1000000000ull + static_cast<uint64_t>(st.st_ctim.tv_nsec);
+  return (static_cast<uint64_t>(st.st_ino) ^ (static_cast<uint64_t>(st.st_dev) << 48)) * 0x9E3779B97F4A7C15ull ^ made;
 }
 
 std::string InputBlockPath() { return Directory().empty() ? std::string() : Directory() + "/input.block"; }

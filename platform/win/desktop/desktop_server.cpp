@@ -107,7 +107,10 @@ WindowFacts Describe(HWND hwnd) {
   f.iconic = IsIconic(hwnd);
   f.zoomed = IsZoomed(hwnd);
   f.enabled = IsWindowEnabled(hwnd);
-  if (Window* w = FindWindowRecord(hwnd)) f.className = w->windowClass->name;
+  if (Window* w = FindWindowRecord(hwnd)) {
+    f.className = w->windowClass->name;
+    if (!(f.style & WS_CHILD)) f.title = w->text;  // what Enumerate hands every program already
+  }
   return f;
 }
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -38,6 +39,15 @@ BOOL WindowRect(HWND hwnd, LPRECT rect, bool client) {
   }
   *rect = client ? f.clientRect : f.rect;
   return TRUE;
+}
+
+std::string WindowText(HWND hwnd) {
+  const WindowFacts f = Describe(hwnd);
+  if (!f.exists || !(f.style & WS_CHILD)) return f.title;
+  std::string text(kMaxTextBytes + 1, '\0');
+  text.resize(static_cast<size_t>(std::max<LRESULT>(
+      Send(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())), 0)));
+  return text;
 }
 
 LONG_PTR WindowLong(HWND hwnd, int index) {

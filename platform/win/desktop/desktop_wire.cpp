@@ -127,13 +127,15 @@ void EncodeFacts(Writer& w, const WindowFacts& f) {
   w.U32((f.visible ? kVisible : 0) | (f.iconic ? kIconic : 0) | (f.zoomed ? kZoomed : 0) |
         (f.enabled ? kEnabled : 0));
   w.Text(f.className);
+  w.Text(f.title);
 }
 
 bool DecodeFacts(Reader& r, WindowFacts* f) {
   uint32_t exists, parent, flags;
   if (!r.U32(&exists) || !r.U32(&f->processId) || !r.U32(&f->threadId) || !GetRect(r, &f->rect) ||
       !GetRect(r, &f->clientRect) || !r.U32(&parent) || !r.U32(&f->style) || !r.U32(&f->exStyle) ||
-      !r.I32(&f->id) || !r.U32(&flags) || !r.Text(&f->className))
+      !r.I32(&f->id) || !r.U32(&flags) || !r.Text(&f->className) ||
+      !r.Text(&f->title))
     return false;
   f->exists = exists != 0;
   f->parent = HandleOf(parent);

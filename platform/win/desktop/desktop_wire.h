@@ -95,6 +95,8 @@ struct WindowFacts {
   bool zoomed = false;
   bool enabled = false;
   std::string className;
+  // A top-level window's text, as a window search sees it; empty for a child.
+  std::string title;
 };
 void EncodeFacts(Writer& writer, const WindowFacts& facts);
 bool DecodeFacts(Reader& reader, WindowFacts* facts);

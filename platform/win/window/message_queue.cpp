@@ -3,6 +3,7 @@
 #include "platform/win/window/message_queue.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include "platform/win/input/input_flags.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu_keys.h"
+#include "platform/win/window/gui_application.h"
 #include "platform/win/window/window_system.h"
 
 namespace platform {
@@ -249,6 +251,10 @@ void RequestDispatch() {
 }
 
 LRESULT RunOnGuiThread(const std::function<LRESULT()>& call) {
+  // Before the program made its application no thread would ever serve the
+  // call (a box the program shows before its start-up): the main thread
+  // makes the application, and so is the GUI thread, rather than wait for good.
+  if (!QCoreApplication::instance() && gettid() == getpid()) NeedGuiApplication();
   if (OnGuiThread()) return call();
   Queue& q = TheQueue();
   PendingSend send{call};

@@ -34,7 +34,8 @@ bool SendsWaiting();
 void RequestDispatch();
 
 // Runs call on the GUI thread and returns its result: directly there, else
-// handed over and waited for like a message sent from another thread.
+// handed over and waited for like a message sent from another thread. Called
+// on the main thread before there is an application, it makes one first.
 LRESULT RunOnGuiThread(const std::function<LRESULT()>& call);
 
 // Handles the sends other threads are waiting on (GUI thread).

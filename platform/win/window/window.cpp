@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -519,10 +520,21 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
+  if (platform::desktop::IsForeign(hwnd)) {
+    // Cut to the buffer, always terminated.
+    const std::string text = platform::desktop::WindowText(hwnd);
+    const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+  }
   return static_cast<int>(SendMessageA(hwnd, WM_GETTEXT, size, reinterpret_cast<LPARAM>(buffer)));
 }
 
-int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+int GetWindowTextLengthA(HWND hwnd) {
+  if (platform::desktop::IsForeign(hwnd)) return static_cast<int>(platform::desktop::WindowText(hwnd).size());
+  return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   for (HWND hwnd : platform::TopLevelWindows()) {

@@ -92,29 +92,43 @@ TEST_F(BoundedWindow, AProgramsPostsAreBoundedAndWaitBehindTheUsersInput) {
 }
 
 // A program that holds its slot and never takes a connection costs a window
-// search one bound; the next searches pass it over at once.
+// search one bound; the next searches pass it over at once, and a call on a
+// window of that program says it ran out (no answer, not a refusal).
 TEST(DeafProgramTest, AProgramThatNeverAnswersHoldsAWindowSearchOneBoundAtMost) {
-  drv::DeafProgram deaf;
-  ASSERT_TRUE(deaf.Holding());
-  // Off the GUI thread, so that a search that never returns fails the test
-  // instead of holding it.
-  const auto timed = [] {
-    auto done = std::make_shared<std::promise<int>>();
-    std::future<int> took = done->get_future();
-    std::thread([done] {
-      const auto start = Clock::now();
-      EnumWindows([](HWND, LPARAM) { return TRUE; }, 0);
-      done->set_value(static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
-    }).detach();
-    return took.wait_for(std::chrono::seconds(15)) == std::future_status::ready ? took.get() : -1;
-  };
-  for (int search = 0; search < 3; ++search) {
-    const int ms = timed();
-    ASSERT_GE(ms, 0) << "search " << search << " never came back";
-    EXPECT_LE(ms, search == 0 ? 7000 : 1000) << "search " << search;
+  {
+    drv::DeafProgram deaf;
+    ASSERT_TRUE(deaf.Holding());
+    // Off the GUI thread, so that a search that never returns fails the test
+    // instead of holding it.
+    const auto timed = [] {
+      auto done = std::make_shared<std::promise<int>>();
+      std::future<int> took = done->get_future();
+      std::thread([done] {
+        const auto start = Clock::now();
+        EnumWindows([](HWND, LPARAM) { return TRUE; }, 0);
+        done->set_value(static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+      }).detach();
+      return took.wait_for(std::chrono::seconds(15)) == std::future_status::ready ? took.get() : -1;
+    };
+    for (int search = 0; search < 3; ++search) {
+      const int ms = timed();
+      ASSERT_GE(ms, 0) << "search " << search << " never came back";
+      EXPECT_LE(ms, search == 0 ? 7000 : 1000) << "search " << search;
+    }
+    EXPECT_EQ(FindWindowA("KxNoSuchWindowClass", nullptr), nullptr);
+    const auto held = reinterpret_cast<HWND>(static_cast<uintptr_t>(deaf.Slot()) << platform::desktop::kSlotShift | 1);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(SendMessageA(held, kAny, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
   }
-  EXPECT_EQ(FindWindowA("KxNoSuchWindowClass", nullptr), nullptr);
+  // The next program in that slot is heard at once, though the file system
+  // may give its socket the ended program's inode number.
+  drv::OtherProgram next;
+  ASSERT_NE(next.Ready(kPatienceMs), nullptr);
+  const auto start = Clock::now();
+  EXPECT_EQ(next.Pass({}, false), 0);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << "the next program was passed over";
 }
 
 // Asks this program's own desktop socket for its windows, as another program

@@ -206,7 +206,8 @@ TEST_F(OtherProgramsMessagesTest, StandardControlsSurviveEveryNumberFromAnotherP
 }
 
 // Showing, raising, bringing forward, repainting and synthetic input reach a
-// window only when its class names them.
+// window only when its class names them. A 0 is a refusal: a call that ran
+// out its bound is tried again (OtherProgram), never read as one.
 TEST_F(OtherProgramsMessagesTest, AnotherProgramDoesToAWindowOnlyWhatItsClassNames) {
   HWND some = CreateWindowExA(0, "KxTakesSome", "some", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr,
                               nullptr, nullptr);
@@ -230,7 +231,7 @@ TEST_F(OtherProgramsMessagesTest, AnotherProgramDoesToAWindowOnlyWhatItsClassNam
     SetActiveWindow(target);
     SetFocus(target);
     ASSERT_EQ(GetFocus(), target);
-    other.Do({{target, Op::kSetForeground, 0}, {target, Op::kKey, 'Q'}});
+    ASSERT_NE(other.Do({{target, Op::kSetForeground, 0}, {target, Op::kKey, 'Q'}}), -1) << "never answered";
     ASSERT_TRUE(drv::PumpUntilIdle());
     const bool typed = std::any_of(gArrived.begin(), gArrived.end(),
                                    [](const Arrived& a) { return a.msg == WM_KEYDOWN && a.wParam == 'Q'; });
@@ -243,6 +244,8 @@ TEST_F(OtherProgramsMessagesTest, AnotherProgramDoesToAWindowOnlyWhatItsClassNam
 // A password never leaves for another program: an edit that takes
 // WM_GETTEXT from other programs answers it with nothing while it shows
 // its text as a password; one that names nothing answers nothing at all.
+// The form's title, which names nothing either, is read as any program
+// reads another's title (no WM_GETTEXT asked).
 TEST_F(OtherProgramsMessagesTest, APasswordEditGivesAnotherProgramNothing) {
   const struct {
     const char* what;
@@ -257,6 +260,7 @@ TEST_F(OtherProgramsMessagesTest, APasswordEditGivesAnotherProgramNothing) {
   };
   TForm form(nullptr);
   form.SetBounds(40, 40, 300, 160);
+  form.SetCaption("连接至服务器");
   std::vector<TEdit*> edits;
   for (const auto& c : cases) {
     // Filled before its window is made, as the login dialog fills a saved password.
@@ -278,6 +282,7 @@ TEST_F(OtherProgramsMessagesTest, APasswordEditGivesAnotherProgramNothing) {
     GetWindowTextA(edits[i]->Handle(), own, sizeof own);
     EXPECT_STREQ(own, "secret") << cases[i].what << ": the program reads its own";
   }
+  EXPECT_EQ(other.ReadText(form.Handle()), "连接至服务器");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <string>
@@ -73,6 +74,24 @@ TEST_F(MessageBoxTest, NullTextAndCaptionAreEmpty) {
   EXPECT_EQ(boxes_[0].text, "");
   EXPECT_EQ(boxes_[0].caption, "");
   EXPECT_TRUE(MessageBeep(MB_ICONASTERISK));
+}
+
+// A program that says something in a box before it has made its application
+// (a second copy that only says so) shows the box instead of waiting for good.
+TEST(MessageBoxBeforeTheApplication, IsShown) {
+  std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" --box-first";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
+  if (waited != WAIT_OBJECT_0) kill(static_cast<pid_t>(process.dwProcessId), SIGKILL);
+  DWORD answer = 0;
+  GetExitCodeProcess(process.hProcess, &answer);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "no box within 30 s";
+  EXPECT_EQ(answer, static_cast<DWORD>(IDOK));
 }
 
 }  // namespace
