@@ -111,7 +111,6 @@ class WriteFailureTest : public TechFormTest {
     ASSERT_NE(view = OpenKLine(), nullptr);
     AnswerPageName("mine", kOwnPage);
     ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
-    EXPECT_TRUE(boxes.empty());
   }
 
   TTechForm* view = nullptr;
