@@ -350,7 +350,7 @@ void ReadRanking(const uint8_t* data, size_t size) {
   if (file == INVALID_HANDLE_VALUE) return;
   for (int kind = 1; kind <= kRankingKinds; ++kind) {
     for (bool second : {false, true}) {
-      SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+      if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) != 0) continue;
       ReadRankingPass(file, kind, second, members.data(), static_cast<int>(members.size()), keys.data(), cls);
     }
   }

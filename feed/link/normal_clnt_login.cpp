@@ -348,7 +348,9 @@ int TNormalClnt::DownloadConfigFile(const char* wireName, const char* localPath)
         DWORD fileDate = 0;
         std::memcpy(&fileDate, Body() + kConfigDateAt, sizeof fileDate);
         FILETIME stamp{};
-        if (DateToFileTime(fileDate, &stamp)) SetFileTime(download, nullptr, nullptr, &stamp);
+        // The request names the local copy by its date: one that kept today's would pass for newer
+        // than the server's, and never be sent again. Unstamped, it is not installed.
+        if (DateToFileTime(fileDate, &stamp) && !SetFileTime(download, nullptr, nullptr, &stamp)) discard();
       }
       break;
     }

@@ -245,8 +245,8 @@ void OnBaseText(const ReplyPart& part) {
       const DWORD size = GetFileSize(file, nullptr);
       if (part.First() && size < static_cast<DWORD>(offset)) {
         // Extending through the end of file fills the gap with zero bytes.
-        SetFilePointer(file, offset, nullptr, FILE_BEGIN);
-        (void)SetEndOfFile(file);  // a gap not filled fails the write at the offset below
+        // A gap not filled fails the write at the offset below.
+        if (SetFilePointer(file, offset, nullptr, FILE_BEGIN) == static_cast<DWORD>(offset)) (void)SetEndOfFile(file);
       }
       const DWORD at = static_cast<DWORD>(offset) + gBaseTextWritten;
       const DWORD length = static_cast<DWORD>(part.length - kBaseTextDataAt);

@@ -165,11 +165,10 @@ void TrimStaleHistory(const TMarketData& market, const char* path, int fileKind)
     }
     delete[] tail;
   }
-  if (keep < records) {
-    SetFilePointer(file, keep * kBarSize, nullptr, FILE_BEGIN);
-    (void)SetEndOfFile(file);  // a cache: untrimmed, the bars stay until the next request trims them
-  }
-  SetFileTime(file, nullptr, nullptr, &written);
+  // A cache: untrimmed, the bars stay until the next request trims them.
+  if (keep < records && SetFilePointer(file, keep * kBarSize, nullptr, FILE_BEGIN) == static_cast<DWORD>(keep * kBarSize))
+    (void)SetEndOfFile(file);
+  (void)SetFileTime(file, nullptr, nullptr, &written);  // a cache the server refills: at worst its file counts as written today
   CloseHandle(file);
 }
 

@@ -52,10 +52,10 @@ InstanceCheck TakeInstanceLock() {
   char text[kHolderTextSize];
   const int length = std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(GetCurrentProcessId()));
   DWORD written = 0;
-  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
   // The holder's id only helps a second copy find the running one's windows; the lock itself
   // is what keeps a second copy out, so a failed write loses nothing the user keeps.
-  if (SetEndOfFile(file)) (void)WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 && SetEndOfFile(file))
+    (void)WriteFile(file, text, static_cast<DWORD>(length), &written, nullptr);
   gHeld = file;
   return InstanceCheck::kFirst;
 }

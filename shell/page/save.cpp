@@ -76,7 +76,11 @@ SavePageResult TMultiViewMain::SavePage(int type) {
     char name[kPageNameSize];
     StoredPageName(own.c_str(), name);
     if (WritePage(*this, own.c_str(), name)) return SavePageResult::kSaved;
-    Tell(kSaveFailed, "错误");
+    // The save a page makes on its own as it closes says so once a run; one the user asks for, each time.
+    if (type == kSavePageIfOwnFile)
+      TellOnceIfNotSaved(false, kSaveFailed);
+    else
+      Tell(kSaveFailed, "错误");
     return SavePageResult::kFailed;
   }
   if (type == kSavePageIfOwnFile || !gChoosePageName) return SavePageResult::kCancelled;

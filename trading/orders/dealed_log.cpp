@@ -50,16 +50,13 @@ bool AppendDealedLog(const std::string& userDir, const DealData& deal, const Ins
   return written;
 }
 
-void ClearDealedLog(const std::string& userDir) {
+bool ClearDealedLog(const std::string& userDir) {
   const std::string path = userDir + kDealedLogFile;
   const int file = FileOpen(path.c_str(), "rb");
-  if (file == -1) return;
+  if (file == -1) return true;
   const bool foreign = OfAnotherVersion(file);
   FileClose(file);
-  if (foreign)
-    SetFileAside(path.c_str());
-  else
-    (void)DeleteFileA(path.c_str());  // the list is read again from the file: a log not deleted stays in view
+  return foreign ? SetFileAside(path.c_str()) : DeleteFileA(path.c_str()) != FALSE;
 }
 
 namespace {

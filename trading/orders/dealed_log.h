@@ -17,8 +17,9 @@ constexpr char kDealedLogFile[] = "Dealed.dat";
 bool AppendDealedLog(const std::string& userDir, const DealData& deal, const InstrumentNaming& naming);
 
 // Empties the log: ours is deleted; one of another version, whose records
-// were never listed, is set aside as AppendDealedLog does.
-void ClearDealedLog(const std::string& userDir);
+// were never listed, is set aside as AppendDealedLog does. False when the
+// log is still there (it could not be deleted or set aside).
+[[nodiscard]] bool ClearDealedLog(const std::string& userDir);
 
 // The placed orders of a log's bytes, in file order: whole records only (a
 // torn tail is left out), orders whose instruments are not found skipped.

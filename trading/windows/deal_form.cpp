@@ -30,6 +30,7 @@ constexpr char kClose[] = "<<";
 constexpr char kSaveQuestion[] = "正在修改智能下单参数，是否保存？  ";
 constexpr char kOrderGone[] = "选中的指令已不存在。  ";
 constexpr char kBadBatch[] = "分批发送的条件设置有误。  ";
+constexpr char kPlacedNotCleared[] = "已下单列表文件无法删除，已下单列表没有清空。  ";
 constexpr char kListFull[] = "条件触发交易数目已满，不能再添加新的项目。  ";
 
 const char* const kSides[] = {"买入", "卖出"};
@@ -616,7 +617,9 @@ bool TDealForm::FormClose() { return SavePendingOnQuestion(); }
 
 void TDealForm::Button5Click() {
   if (Button5->Caption() == "清空") {
-    if (engine_) ClearDealedLog(engine_->Services().userDir);
+    // The list is read again from the file: a log still there stays in view.
+    if (engine_ && !ClearDealedLog(engine_->Services().userDir))
+      MessageBoxA(Handle(), kPlacedNotCleared, "错误", MB_OK | MB_ICONERROR | MB_TOPMOST);
     RefreshPlacedList();
     return;
   }

@@ -241,8 +241,9 @@ bool TInteSort::ReadRankingFile(const char* path, int kind) {
       }
     } else {
       LoadMembers();
-      SetFilePointer(file, 0, nullptr, FILE_BEGIN);
-      ReadRankingPass(file, kind, true, members_, memberCount_, keys_, cls);
+      // A rewind that fails reads nothing: the panel shows the members with the keys they had.
+      if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0)
+        ReadRankingPass(file, kind, true, members_, memberCount_, keys_, cls);
     }
     RankPass(false, shown);
     FillPanel(secondPanel, kind, shown);

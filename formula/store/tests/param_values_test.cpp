@@ -219,7 +219,7 @@ TEST_F(ParamValues, AFileThatExistsButCannotBeReadWholeIsNeitherReplacedNorPasse
       const HANDLE file = CreateFileA(kParamPath, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
       ASSERT_NE(file, INVALID_HANDLE_VALUE);
       LONG high = 0;
-      SetFilePointer(file, (64 << 20) + 8, &high, FILE_BEGIN);
+      ASSERT_EQ(SetFilePointer(file, (64 << 20) + 8, &high, FILE_BEGIN), static_cast<DWORD>((64 << 20) + 8));
       ASSERT_TRUE(SetEndOfFile(file));
       sizeBefore = GetFileSize(file, nullptr);
       CloseHandle(file);

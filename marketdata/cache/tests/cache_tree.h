@@ -90,7 +90,7 @@ class CacheTree : public InstallationTree {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     FILETIME time;
     SystemTimeToFileTime(&written, &time);
-    SetFileTime(file, nullptr, nullptr, &time);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
     CloseHandle(file);
   }
   // Written now, by the test clock.

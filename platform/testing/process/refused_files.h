@@ -1,7 +1,9 @@
-// A disk that refuses some new files, for tests of writes that fail: while
-// the object lives, creating a file whose path begins with one of the given
-// program paths ("..\\cfg\\user\\ALARM.SET.new" refuses every temporary a
-// rewrite of ALARM.SET makes) fails as access denied. One at a time.
+// A disk that refuses changes under some paths, for tests of writes that
+// fail, as a read-only folder does even for a user who may write anywhere:
+// while the object lives, creating a file whose path begins with one of the
+// given program paths ("..\\cfg\\user\\ALARM.SET.new" refuses every temporary
+// a rewrite of ALARM.SET makes), a profile write into such a file, and a
+// delete or rename of one fail as access denied. One at a time.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/files.h"
 #include "platform/win/files/paths.h"
+#include "platform/win/files/refused_creations.h"
 #include "platform/win/text/text.h"
 #include "platform/win/files/folder_sync.h"
 
@@ -123,7 +124,7 @@ BOOL DeleteFileA(LPCSTR fileName) {
     platform::SetLastErrorFromErrno(host);
     return FALSE;
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (S_ISDIR(info.st_mode) || platform::CreationRefused(host)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -156,6 +157,10 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   struct stat sourceInfo, targetInfo;
   if (lstat(source.c_str(), &sourceInfo) != 0) {
     platform::SetLastErrorFromErrno(source);
+    return FALSE;
+  }
+  if (platform::CreationRefused(source) || platform::CreationRefused(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
   bool targetExists = stat(target.c_str(), &targetInfo) == 0;

@@ -95,7 +95,9 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_HANDLE_VALUE;
   }
-  const bool creates = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS;
+  struct stat existing;
+  const bool creates = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
+                       (creationDisposition == OPEN_ALWAYS && stat(host.c_str(), &existing) != 0);
   if (creates && platform::CreationRefused(host)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return INVALID_HANDLE_VALUE;

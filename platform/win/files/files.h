@@ -81,7 +81,8 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPP
 // Without `distanceHigh` the distance is a signed 32-bit value and the new
 // position must fit 32 bits. INVALID_SET_FILE_POINTER with a non-null
 // `distanceHigh` is only a failure when GetLastError() != ERROR_SUCCESS.
-DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
+// Read: a write after a failed move lands over other data.
+[[nodiscard]] DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
 // Fails with ERROR_USER_MAPPED_FILE when a mapped view reaches past the new end.
 [[nodiscard]] BOOL SetEndOfFile(HANDLE file);
 // INVALID_FILE_SIZE with GetLastError() == ERROR_SUCCESS is a real size.
@@ -95,7 +96,9 @@ BOOL UnlockFile(HANDLE file, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, 
 // Any pointer may be null. The creation time is the host's birth time where the
 // file system keeps one, else the last-write time; it cannot be set.
 BOOL GetFileTime(HANDLE file, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite);
-BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
+// Read: a cache file's time says when its data was fetched, and a wrong one
+// keeps stale data as current.
+[[nodiscard]] BOOL SetFileTime(HANDLE file, const FILETIME* creation, const FILETIME* lastAccess,
                  const FILETIME* lastWrite);
 
 struct BY_HANDLE_FILE_INFORMATION {

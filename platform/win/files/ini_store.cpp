@@ -19,6 +19,7 @@
 #include "platform/win/files/change_stamps.h"
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/folder_sync.h"
+#include "platform/win/files/refused_creations.h"
 
 namespace platform {
 namespace {
@@ -246,6 +247,8 @@ DWORD EditIniFile(const std::string& hostPath, const std::function<bool(IniDocum
   if (!loaded.document) return loaded.error;
   auto edited = std::make_shared<IniDocument>(*loaded.document);
   if (!edit(*edited)) return ERROR_SUCCESS;
+  // The file is replaced whole by a new one: a disk refusing new files there refuses the write.
+  if (CreationRefused(hostPath)) return ERROR_ACCESS_DENIED;
   std::string bytes = edited->Serialize();
   const DWORD error = ReplaceFile(store, loaded.exists ? ResolvedPath(hostPath) : hostPath, bytes, loaded.exists, loaded.mode);
   if (error != ERROR_SUCCESS) return error;

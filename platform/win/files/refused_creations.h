@@ -1,7 +1,10 @@
-// Disks that refuse new files, for tests of writes that fail: while a refusal
-// is set, CreateFileA that would create a file whose host path begins with
-// one of the prefixes (without regard to case) fails with
-// ERROR_ACCESS_DENIED. Internal to platform/;
+// Disks that refuse changes, for tests of writes that fail: while a refusal
+// is set, what would create, replace, delete or rename a file whose host path
+// begins with one of the prefixes (without regard to case) fails with
+// ERROR_ACCESS_DENIED: CreateFileA that would create the file, a profile
+// write (it replaces its file whole), DeleteFileA, and MoveFileExA from or
+// to such a path. Writing into a file that exists is left alone, as in a
+// read-only folder. Internal to platform/;
 // tests set it through platform/testing/process/refused_files.h.
 #pragma once
 

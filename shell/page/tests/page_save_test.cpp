@@ -16,6 +16,7 @@
 #include "shell/page/file_format.h"
 #include "shell/page/file_names.h"
 #include "shell/page/index.h"
+#include "shell/page/tests/page_name_answer.h"
 #include "shell/page/tests/page_test_lookups.h"
 #include "shell/view/defaults.h"
 #include "shell/view/registry.h"
@@ -150,19 +151,6 @@ class PageSaveTest : public kxtest::InstallationTree {
 
   static WORD BlockId(const char* name) { return gBlockGroup->FindBlockByName(name)->blockId; }
 
-  // The chooser answers with this name and path (empty: a new page file).
-  void Choose(const char* name, const char* path) {
-    static PageNameChoice answer;
-    answer = PageNameChoice{};
-    std::strcpy(answer.page.name, name);
-    std::strcpy(answer.page.path, path);
-    answer.row = path[0] ? 0 : -1;
-    gChoosePageName = [](PageNameChoice& choice) {
-      choice = answer;
-      return true;
-    };
-  }
-
   TForm* host = nullptr;
   TMultiViewMain* page = nullptr;
 };
@@ -171,7 +159,7 @@ TEST_F(PageSaveTest, APageSavedUnderANameOpensAgainAsItWas) {
   TwoCellPage();
   static int menuTag = 0;
   gRebuildPageMenu = [](int tag) { menuTag = tag; };
-  Choose("我的页面", "");
+  kxtest::AnswerPageName("我的页面", "");
   EXPECT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
   EXPECT_EQ(gStoredStates, 2) << "each view stores its state first";
   EXPECT_EQ(_stricmp(page->PageFile().c_str(), kPage0), 0);
@@ -203,7 +191,7 @@ TEST_F(PageSaveTest, APageSavedUnderANameOpensAgainAsItWas) {
 
 TEST_F(PageSaveTest, SavingInPlaceKeepsTheNameAndEndsTheFileWithTheBody) {
   TwoCellPage();
-  Choose("我的页面", "");
+  kxtest::AnswerPageName("我的页面", "");
   ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
   std::string longer = kxtest::ReadBytes(kPage0);
   const size_t twoCells = longer.size();
@@ -257,7 +245,7 @@ TEST_F(PageSaveTest, EachTypeSavesOnlyWhatItShould) {
     SCOPED_TRACE(c.what);
     (void)DeleteFileA(kPage0);  // may be absent
     Open(c.mode, c.path);
-    Choose("p", "");
+    kxtest::AnswerPageName("p", "");
     if (!c.chooser) {
       gChoosePageName = nullptr;
     } else if (!c.chosen) {
@@ -272,7 +260,7 @@ TEST_F(PageSaveTest, EachTypeSavesOnlyWhatItShould) {
 TEST_F(PageSaveTest, ANewPageTakesTheFirstFreeNumberWhileThereIsRoom) {
   Open(kPageNew, nullptr);
   for (int n = 0; n < 4; ++n) kxtest::WriteBytes("..\\cfg\\user\\ztpage" + std::to_string(n) + ".ppg", "x", 1);
-  Choose("p", "");
+  kxtest::AnswerPageName("p", "");
   ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
   EXPECT_EQ(_stricmp(page->PageFile().c_str(), "..\\cfg\\user\\ztpage4.ppg"), 0);
   EXPECT_TRUE(boxes.empty());
@@ -305,13 +293,13 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
     boxes.clear();
     ForgetNotSavedTold();
     Open(kPageNew, nullptr);
-    Choose("old", "");
+    kxtest::AnswerPageName("old", "");
     ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
     const std::string before[] = {kxtest::ReadBytes(kPage0), kxtest::ReadBytes(kIndex), kxtest::ReadBytes(kLastPage)};
     const platform::testing::RefusedFiles refused({std::string(c.blocked) + ".new"});
 
     page->SplitView(page->Views()[0], kSplitRight);
-    Choose("new", c.overwrite);
+    kxtest::AnswerPageName("new", c.overwrite);
     EXPECT_EQ(page->SavePage(kSavePageAs), c.result);
     EXPECT_EQ(boxes.size(), 1u) << "each write that failed is told";
     if (c.blocked == kPage0) EXPECT_EQ(kxtest::ReadBytes(kPage0), before[0]);
@@ -330,7 +318,7 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
 
 TEST_F(PageSaveTest, FilesThatCannotBeOpenedGiveTheDefaultPageAndStay) {
   TwoCellPage();
-  Choose("p", "");
+  kxtest::AnswerPageName("p", "");
   ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
   const std::string good = kxtest::ReadBytes(kPage0);
   const struct {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "techchart/kline/tests/kline_fixture.h"
+#include "techchart/kline/tests/placed_line.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/cache_paths.h"
@@ -78,16 +79,6 @@ class TechLineFilesTest : public ChartFixture {
   static void SetRefLine(CZtIndex& k) {
     k.refLineCount = 0;
     k.AddRefLine(3005.5, 1);
-  }
-  // A placed horizontal line at the fourth slot on the main pane, not yet saved.
-  static void AddHorizontalLine(TTechForm& view) {
-    TLine* line = CreateLineTool(24);
-    view.BindLineContext(*line, 0);
-    line->state = 1;
-    line->anchors[0].time = view.timeAxis[3];
-    line->anchors[0].value = 3000;
-    view.lines[view.lineCount++] = line;
-    view.activeLine = view.lineCount;
   }
   // The main pane's reference lines saved over a file of `bytes` that is not
   // the program's own: it is set aside whole, and the one record takes its place.

@@ -21,6 +21,7 @@
 #include "views/quotelist/hidden_codes.h"
 #include "views/quotelist/ranking_file.h"
 #include "views/quotelist/row_paging.h"
+#include "views/quotelist/tests/column_editor_hand.h"
 #include "views/quotelist/tests/list_markets.h"
 
 namespace {
@@ -383,22 +384,7 @@ TEST_F(ListTablesTest, SchemeNamesThatCannotBeWrittenAreReported) {
     }
     boxes.clear();
     ColumnTables()->count[0] = 16;
-    // The editor runs its own loop: a timer names scheme 0, drops its last column and clicks OK.
-    const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR id, DWORD) {
-      for (int i = 0; i < Screen->FormCount(); ++i) {
-        auto* editor = dynamic_cast<TAdjTitle*>(Screen->Forms(i));
-        if (!editor || !editor->Visible()) continue;
-        KillTimer(nullptr, id);
-        editor->Edit4->SetText("自选");
-        editor->ListBox1->SetSelected(0, false);
-        editor->ListBox1->SetSelected(15, true);
-        editor->Button4Click();
-        platform::testing::Click(editor->Button5->Handle(), 5, 5);
-      }
-    });
-    const bool changed = RunColumnEditor(nullptr, 0);
-    KillTimer(nullptr, timer);
-    EXPECT_TRUE(changed);
+    EXPECT_TRUE(kxtest::RunColumnEditorDroppingTheLastColumn());
     EXPECT_EQ(ColumnTables()->count[0], 15) << "the columns hold for the run";
     char name[16];
     GetPrivateProfileStringA("TableDef1", "Name", "", name, sizeof name, settings.path);

@@ -151,7 +151,7 @@ TEST_F(FilesTest, FilePointerSizeAndEnd) {
   EXPECT_EQ(high, 0u);
   EXPECT_EQ(ReadText("ten.dat"), std::string("0123456789\0\0\0\0\0!", 16));
 
-  SetFilePointer(file, 4, nullptr, FILE_BEGIN);
+  ASSERT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
   EXPECT_TRUE(SetEndOfFile(file));
   EXPECT_EQ(GetFileSize(file, nullptr), 4u);
 
@@ -229,16 +229,16 @@ TEST_F(FilesTest, MappedWritesReachTheFile) {
   HANDLE reader = Open("MAP.DAT", GENERIC_READ, OPEN_EXISTING);
   char buffer[8] = {};
   DWORD read = 0;
-  SetFilePointer(reader, 8, nullptr, FILE_BEGIN);
+  ASSERT_EQ(SetFilePointer(reader, 8, nullptr, FILE_BEGIN), 8u);
   ASSERT_TRUE(ReadFile(reader, buffer, 8, &read, nullptr));
   EXPECT_EQ(std::string(buffer, read), "aamapped");
-  SetFilePointer(reader, (1 << 16) + 1, nullptr, FILE_BEGIN);
+  ASSERT_EQ(SetFilePointer(reader, (1 << 16) + 1, nullptr, FILE_BEGIN), (1u << 16) + 1);
   ASSERT_TRUE(ReadFile(reader, buffer, 4, &read, nullptr));
   EXPECT_EQ(std::string(buffer, read), "tail");
   CloseHandle(reader);
 
   // Cutting the file under a view would fault the next access to it.
-  SetFilePointer(file, 10, nullptr, FILE_BEGIN);
+  ASSERT_EQ(SetFilePointer(file, 10, nullptr, FILE_BEGIN), 10u);
   EXPECT_FALSE(SetEndOfFile(file));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_USER_MAPPED_FILE));
   EXPECT_EQ(Open("map.dat", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
