@@ -1,7 +1,9 @@
 // A disk that refuses some new files, for tests of writes that fail: while
 // the object lives, creating a file whose path begins with one of the given
 // program paths ("..\\cfg\\user\\ALARM.SET.new" refuses every temporary a
-// rewrite of ALARM.SET makes) fails as access denied. One at a time.
+// rewrite of ALARM.SET makes; a settings file's rewrite makes its temporary
+// ".<name>.<pid>.<n>.tmp" beside it: "<folder>\\.<name>" refuses those)
+// fails as access denied. One at a time.
 #pragma once
 
 #include <string>
