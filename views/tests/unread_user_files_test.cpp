@@ -118,7 +118,9 @@ TEST_F(UnreadUserFilesTest, ADamagedFileIsReadOrSetAsideAndToldNeverWrittenOver)
   const std::vector<Kind> kinds = {
       {"SETTING.INI (the start's)", true, kOwnLines + colours + "[Parameter]\r\nThemeVer=1\r\n",
        kOwnLines + colours + "[Parameter]\r\nThemeVer=x\r\n", false, "Color32=255", [] { StartUserSettings(); },
-       [] { return WritePrivateProfileStringA("Parameter", "TickFirst", "1", UserFile(kUserSettingIni).path) != FALSE; }},
+       [] {
+         return WritePrivateProfileStringA("Parameter", "TickFirst", "1", UserFile(kUserSettingIni).path) != FALSE;
+       }},
       {"SETTING.INI (column schemes)", true, kOwnLines + schemes,
        kOwnLines + std::string("[TableDef1]\r\nCount=-2147483648\r\nFixedCol=0\r\nId=0,9,1\r\nColWidth=8,8,8\r\n"),
        false, "Id=0,9,1",
@@ -130,8 +132,8 @@ TEST_F(UnreadUserFilesTest, ADamagedFileIsReadOrSetAsideAndToldNeverWrittenOver)
       {"SETTING.INI (cycle order)", true, kOwnLines + order + rest, kOwnLines + order + "9999999999," + rest, false,
        "CycleOrder=1D,1W,", [] { LoadCycleOrder(); }, [] { return SaveCycleOrder(); }},
       {"HotKey.ini", true, std::string(kOwnLines) + "[HotKey]\r\nh1=9+ENTER\r\nh2=8+ENTER\r\n",
-       std::string(kOwnLines) + "[HotKey]\r\nh1=9+ENTER\r\nh2=\xFF\xFF+++\r\n", false, "h1=9+ENTER", [] { LoadHotKeys(); },
-       [] { return SaveHotKeys(); }},
+       std::string(kOwnLines) + "[HotKey]\r\nh1=9+ENTER\r\nh2=\xFF\xFF+++\r\n", false, "h1=9+ENTER",
+       [] { LoadHotKeys(); }, [] { return SaveHotKeys(); }},
       {"blocks.ini", true, "[FileInfo]\r\nVersion=1\r\n\r\n[Mine]\r\n1=SHFE cu0\r\n2=DCE m0\r\n",
        "[FileInfo]\r\nVersion=one\r\n\r\n[Mine]\r\n1=SHFE cu0\r\n2=DCE m0\r\n", true, "",
        [] {}, [] { return TBlockGroup().SaveUserBlocks(); }, "[Mine]\r\n"},
@@ -148,7 +150,8 @@ TEST_F(UnreadUserFilesTest, ADamagedFileIsReadOrSetAsideAndToldNeverWrittenOver)
     for (const Damage damage : damages) {
       SCOPED_TRACE(std::string(kind.name) + ", " + damageNames[static_cast<int>(damage)]);
       ASSERT_NO_FATAL_FAILURE(FreshUserFolder(page));
-      const std::string path = std::string(kUserFolder) + std::string(kind.name).substr(0, std::strcspn(kind.name, " "));
+      const std::string name(kind.name, std::strcspn(kind.name, " "));
+      const std::string path = kUserFolder + name;
       std::string before;
       Outcome expected = Outcome::kSetAside;
       switch (damage) {
