@@ -11,6 +11,7 @@
 #include "feed/requests/request_queue.h"
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
@@ -67,14 +68,20 @@ void WriteMarketFiles(const testserver::Universe& universe) {
   }
 }
 
-// Everything under data\ and tmp\ and the message files in bin\ go; the name
-// tables are in memory and need no files.
+// Everything under data\ and tmp\, the message files in bin\ and the files
+// readers set aside under cfg\ go, and nobody is left to be told of them;
+// the name tables are in memory and need no files.
 void RemoveWrittenFiles() {
   std::error_code ignored;
   for (const char* folder : {"data", "tmp"}) {
     for (const auto& entry : fs::directory_iterator(gTree->root / folder, ignored)) fs::remove_all(entry, ignored);
   }
   for (const auto& entry : fs::directory_iterator(gTree->root / "bin", ignored)) fs::remove_all(entry, ignored);
+  std::vector<fs::path> setAside;
+  for (const auto& entry : fs::recursive_directory_iterator(gTree->root / "cfg", ignored))
+    if (entry.path().extension() == ".unread") setAside.push_back(entry.path());
+  for (const fs::path& path : setAside) fs::remove_all(path, ignored);
+  (void)TakeUntoldSetAsides();
 }
 
 void SetClocks() {

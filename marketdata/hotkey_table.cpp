@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/field_text.h"
 
@@ -129,6 +130,8 @@ void LoadHotKeys() {
   memset(gHotKeyTable, 0, sizeof gHotKeyTable);
   char file[MAX_PATH];
   UserFilePath(kHotKeyFile, file, sizeof file);
+  // Keys read from what is no settings file would be saved over it.
+  SetAsideUnlessText(file);
   for (int number = 1; number <= kHotKeyCount; ++number) {
     const BuiltInHotKey& builtIn = kBuiltIn[number - 1];
     char key[8];

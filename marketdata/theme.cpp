@@ -26,7 +26,7 @@ struct DefaultKey {
   const char* value;
 };
 
-// Written once, when [Parameter] ThemeVer is 0. All other colours and fonts
+// Written once, when [Parameter] ThemeVer is missing or 0. All other colours and fonts
 // come from the copied program-wide file.
 constexpr DefaultKey kColorDefaults[] = {
     {"COLOR0", "Color32", "15198183"}, {"COLOR0", "Color56", "8404992"},  {"COLOR0", "Color62", "12615680"},

@@ -4,6 +4,7 @@
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/bars/cycle_order.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/gbk_path.h"
@@ -67,11 +68,20 @@ void StartUserSettings() {
   char path[MAX_PATH];
   (void)CreateDirectories(UserFilePath("stoporder", path, sizeof path));  // the order files report their own writes
 
+  // What is no settings file is set aside before a key is read from it or
+  // written into it; the frame tells the user once the login is over.
+  SetAsideUnlessText(UserFilePath("SERVER.INI", path, sizeof path));
   char settings[MAX_PATH];
   UserFilePath("SETTING.INI", settings, sizeof settings);
+  SetAsideUnlessText(settings);
   // Uncopied, the settings read as their defaults and the first save tells the user.
   if (!FileExists(settings)) (void)ReplaceFileWithCopyOf(kProgramSettings, settings);
-  if (GetPrivateProfileIntA("Parameter", "ThemeVer", 0, settings) == 0) {
+  // Only a file that never had the defaults takes them: a version that reads
+  // as no number (a damaged line) is no reason to write them over the
+  // user's colours again.
+  char themeVersion[8];
+  GetPrivateProfileStringA("Parameter", "ThemeVer", "0", themeVersion, sizeof themeVersion, settings);
+  if (std::strcmp(themeVersion, "0") == 0) {
     // The defaults are written again at the next start when the version could not be.
     TellOnceIfNotSaved(WriteThemeDefaults() && WritePrivateProfileStringA("Parameter", "ThemeVer", "1", settings),
                        "设置文件无法写入，颜色和字体没有保存。  ");

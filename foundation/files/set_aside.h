@@ -3,7 +3,10 @@
 // written over.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Moves the file at `path` to the first free one of "<path>.unread",
@@ -13,6 +16,16 @@
 // Unless `callerTells` (the caller tells the user itself), the move is kept
 // for TakeUntoldSetAsides.
 bool SetFileAside(const char* path, std::string* setAsideAs = nullptr, bool callerTells = false);
+
+// Before a reader takes a file as its own: sets the file at `path` aside (as
+// SetFileAside, kept to be told) when what is in its place cannot be the
+// reader's: a folder, a file that cannot be read whole or is larger than
+// `limit` bytes, or bytes that `fits` refuses. True when it was set aside;
+// false when nothing is there, the file fits, or it could not be moved.
+bool SetAsideUnfit(const char* path, size_t limit, const std::function<bool(std::string_view)>& fits);
+// SetAsideUnfit for a settings (INI) file: text has no byte below 0x20 but
+// tab, CR and LF (GBK never uses them), so a file holding one is no settings file.
+bool SetAsideUnlessText(const char* path);
 
 struct SetAsideFile {
   std::string path;   // where the file was

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/data_paths.h"
 
 BYTE gCycleCodes[kPeriodCodes];
@@ -62,8 +63,9 @@ void ParseCycleOrder(const char* text) {
 void LoadCycleOrder() {
   char settings[MAX_PATH];
   char text[kCycleOrderSize];
-  GetPrivateProfileStringA("Parameter", "CycleOrder", kDefaultCycleOrder, text, sizeof text,
-                           UserFilePath("SETTING.INI", settings, sizeof settings));
+  UserFilePath("SETTING.INI", settings, sizeof settings);
+  SetAsideUnlessText(settings);  // an order read from no settings file would be saved over it
+  GetPrivateProfileStringA("Parameter", "CycleOrder", kDefaultCycleOrder, text, sizeof text, settings);
   ParseCycleOrder(text);
 }
 

@@ -13,6 +13,7 @@
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/list_token.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/cache/replace_file.h"
@@ -240,8 +241,15 @@ BlockNameFit CheckBlockName(const char* name) {
 }
 
 void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
+  // What is no settings file, or names a version this program cannot read,
+  // would be converted as an old file and written over.
+  if (SetAsideUnlessText(set.file)) return;
   if (GetPrivateProfileIntA(kFileInfoSection, kVersionKey, 0, set.file) == 0) {
     if (GetFileAttributesA(set.file) == INVALID_FILE_ATTRIBUTES) return;
+    char version[2];
+    if (GetPrivateProfileStringA(kFileInfoSection, kVersionKey, "", version, sizeof version, set.file) > 0 &&
+        SetFileAside(set.file))
+      return;
     LoadBlocksFileOld(set, origin);
     (void)SaveBlocksFile(set);  // tells the user itself; the blocks read stay in memory
     return;

@@ -1,9 +1,11 @@
 #include "shell/page/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/replace_file.h"
 #include "shell/entry/user_files.h"
 
@@ -31,13 +33,29 @@ bool WriteLastPage(const char* text) {
   return ReplaceFileContents(UserFile(kLastPageDat).path, record, sizeof record);
 }
 
+namespace {
+
+// A record WriteLastPage makes: 260 bytes, a path without control bytes and
+// its end within.
+bool LastPageRecord(std::string_view record) {
+  const std::string_view path = record.substr(0, record.find('\0'));
+  return record.size() == kLastPageSize && path.size() < record.size() &&
+         std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+}  // namespace
+
 bool ReadLastPage(char (&text)[kLastPageSize + 1]) {
   std::memset(text, 0, sizeof text);
   const int file = FileOpen(UserFile(kLastPageDat).path, "rb");
   if (file == -1) return false;
+  const DWORD size = FileGetSize(file);
   const int got = FileRead(file, text, 1, kLastPageSize);
   FileClose(file);
-  if (got == kLastPageSize) return true;
+  if (size == kLastPageSize && got == kLastPageSize && LastPageRecord(std::string_view(text, kLastPageSize)))
+    return true;
   std::memset(text, 0, sizeof text);
   return false;
 }
+
+bool SetAsideUnfitLastPage() { return SetAsideUnfit(UserFile(kLastPageDat).path, kLastPageSize, LastPageRecord); }

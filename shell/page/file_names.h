@@ -26,6 +26,9 @@ bool FreeUserPagePath(char* out, int size);
 // Told when it fails: "最后打开的页面" is then the one the next start opens.
 constexpr char kLastPageNotSaved[] = "设置文件无法写入，最后打开的页面没有保存。  ";
 [[nodiscard]] bool WriteLastPage(const char* text);
-// The page %sLASTPAGE.DAT names: its first 260 bytes, zero-terminated. False,
-// the text empty, when the file is missing or shorter.
+// The page %sLASTPAGE.DAT names: its 260 bytes, zero-terminated. False, the
+// text empty, when the file is missing or holds no record WriteLastPage makes.
 bool ReadLastPage(char (&text)[kLastPageSize + 1]);
+// At start, before the close writes over it: a %sLASTPAGE.DAT that holds no
+// record WriteLastPage makes (or is no file) is set aside (SetAsideUnfit).
+bool SetAsideUnfitLastPage();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/replace_file.h"
 #include "shell/page/file_names.h"
 #include "shell/page/file_reader.h"
@@ -25,26 +26,48 @@ bool Listed(const char* path) {
 }
 
 // Appends the file as a row when it is a page file; true when it was added.
-bool AddRow(const char* path) {
+// A page of the user's that is no page file is set aside, so that no save
+// takes its name or place.
+bool AddRow(const char* path, bool users) {
   CPageData row{};
-  if (CheckPageFile(path, row.name) != PageFileCheck::kValid) return false;
+  if (CheckPageFile(path, row.name) != PageFileCheck::kValid) {
+    if (users && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) SetFileAside(path);
+    return false;
+  }
   std::strncpy(row.path, path, kPagePathSize - 1);
   gPageIndex[gPageCount++] = row;
   return true;
 }
 
-void ReadIndexFile() {
-  const int file = FileOpen(UserFile(kPageIndexFile).path, "rb");
-  if (file == -1) return;
+// True when an index this program cannot read (of another version, a row
+// cut short) was set aside: the scans find the pages again. Rows beyond
+// kMaxPageRows are left out as they are read, not a fault.
+bool SetAsideUnfitIndex(const char* path) {
+  constexpr size_t kLongestIndex = 1 << 20;  // thousands of rows: anything longer is no index
+  return SetAsideUnfit(path, kLongestIndex, [](std::string_view bytes) {
+    DWORD version = 0;
+    if (bytes.size() < kIndexVersionSize || (bytes.size() - kIndexVersionSize) % kPagePathSize != 0) return false;
+    std::memcpy(&version, bytes.data(), kIndexVersionSize);
+    return version == kPageIndexVersion;
+  });
+}
+
+// True when the index was set aside.
+bool ReadIndexFile() {
+  const UserFile index(kPageIndexFile);
+  if (SetAsideUnfitIndex(index.path)) return true;
+  const int file = FileOpen(index.path, "rb");
+  if (file == -1) return false;
   DWORD version = 0;
   if (FileRead(file, &version, kIndexVersionSize, 1) == kIndexVersionSize && version == kPageIndexVersion) {
     char path[kPagePathSize];
     while (gPageCount < kMaxPageRows && FileRead(file, path, kPagePathSize, 1) == kPagePathSize) {
       path[kPagePathSize - 1] = 0;
-      AddRow(path);
+      AddRow(path, _strnicmp(path, gUserDir, std::strlen(gUserDir)) == 0);
     }
   }
   FileClose(file);
+  return false;
 }
 
 // The scanned pages of one folder; true when any was added.
@@ -58,7 +81,7 @@ bool ScanPages(bool userDirectory) {
       std::snprintf(path, sizeof path, kProgramPageFormat, number);
     }
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || Listed(path)) continue;
-    added = AddRow(path) || added;
+    added = AddRow(path, userDirectory) || added;
   }
   return added;
 }
@@ -89,11 +112,12 @@ int LastPageRow() {
 
 void LoadPageIndex() {
   gPageCount = 0;
-  ReadIndexFile();
+  (void)SetAsideUnfitLastPage();  // a record set aside names no page: the default page opens
+  const bool setAside = ReadIndexFile();
   const bool programAdded = ScanPages(false);
   const bool userAdded = ScanPages(true);
   // Unwritten, the next start finds the same pages and lists them again.
-  if (programAdded || userAdded) (void)SavePageIndex();
+  if (setAside || programAdded || userAdded) (void)SavePageIndex();
 }
 
 bool SavePageIndex() {

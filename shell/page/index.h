@@ -23,8 +23,11 @@ extern int gPageCount;
 // Rebuilds the rows: the paths listed in %sztpage.idx that name page files,
 // then the page files ..\cfg\ztpage<n>.ppg and %sztpage<n>.ppg (n 0 to 63)
 // that no row names yet (paths compared without regard to letter case).
-// Files that cannot be opened or are no page files are left out and left
-// alone. When the scans added rows, the index is written.
+// Files that cannot be opened or are no page files are left out: those of the
+// user directory are set aside (SetFileAside), others left alone. An index
+// that cannot be read whole, and a LASTPAGE.DAT that holds no record of
+// WriteLastPage, are set aside too. When the scans added rows or the index
+// was set aside, the index is written.
 void LoadPageIndex();
 // Writes %sztpage.idx whole from the rows; false, the old file kept, when it
 // cannot be written.

@@ -129,6 +129,33 @@ TEST_F(CloseSavesFrameTest, WhatTheCloseCannotWriteIsToldInOneBox) {
   }
 }
 
+// A list the start could not read is set aside when the close writes the
+// list in its place: the heartbeat that tells of files set aside has
+// stopped, so the close's one box tells of it, after what was not written.
+TEST_F(CloseSavesFrameTest, AListSetAsideAtTheCloseIsToldInTheClosesBox) {
+  const std::string setAside = "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n";
+  const struct {
+    const char* unreadable;
+    std::string blocked;
+    std::string told;
+    const char* caption;
+  } cases[] = {
+      {"ALARM.SET", "", setAside, "提示"},
+      {"DEALLIST.SET", "SETTING.INI",
+       "退出时以下内容无法写入文件，没有保存:\n\n    * 主窗口设置\n    * 栏目方案\n\n" + setAside, "错误"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unreadable);
+    const std::string path = std::string(kUserFolder) + "\\" + c.unreadable;
+    kxtest::WriteBytes(path, "\xEE\xEE", 2);
+    ASSERT_NO_FATAL_FAILURE(OpenAndClose(c.blocked));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, c.told + "    * " + path + " 改名为 " + path + ".unread\n");
+    EXPECT_EQ(boxes[1].caption, c.caption);
+    EXPECT_EQ(kxtest::ReadBytes(path + ".unread"), "\xEE\xEE");
+  }
+}
+
 // With a writable folder the close says nothing and every file holds what
 // the next start reads.
 TEST_F(CloseSavesFrameTest, AWritableFolderTakesEveryFileSilently) {

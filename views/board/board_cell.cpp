@@ -62,6 +62,13 @@ void DrawCentred(HDC dc, HFONT font, COLORREF color, const char* text, RECT band
   SelectObject(dc, old);
 }
 
+// What the feed moves (time, prices) in `textEntry`'s colour, greyed on its
+// band's background while the quotes are stale, as the quote list draws them.
+COLORREF FedColor(int textEntry, int backEntry) {
+  const COLORREF text = gColorTable[textEntry];
+  return gQuotesStale ? GreyedColor(text, gColorTable[backEntry]) : text;
+}
+
 // "%%.%df" made of the decimal places, with a prefix.
 void PriceFormat(char* out, int size, const char* prefix, int decimals) {
   std::snprintf(out, static_cast<size_t>(size), "%s%%.%df", prefix, decimals);
@@ -147,7 +154,7 @@ void DrawBoardCell(HDC dc, const RECT& cell, const BoardLook& look, STKPTR instr
   char text[kBoardTextSize];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, static_cast<int>((quote.receiveTime >> 6) & 0x3F),
                 static_cast<int>(quote.receiveTime & 0x3F));
-  DrawCentred(dc, look.time, gColorTable[kTimeText], text, band);
+  DrawCentred(dc, look.time, FedColor(kTimeText, kTimeBack), text, band);
 
   FillBand(dc, next(kPriceBand), kNameBack);
   const double divisor = name.priceDivisor ? static_cast<double>(name.priceDivisor) : 1.0;
@@ -166,10 +173,10 @@ void DrawBoardCell(HDC dc, const RECT& cell, const BoardLook& look, STKPTR instr
   RECT leadRect{band.left, band.top, split, baseline};
   RECT tailRect{split, band.top, band.right, baseline};
   HGDIOBJ old = SelectObject(dc, look.price);
-  SetTextColor(dc, gColorTable[kLeadText]);
+  SetTextColor(dc, FedColor(kLeadText, kNameBack));
   DrawTextA(dc, lead, -1, &leadRect, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, look.digits);
-  SetTextColor(dc, gColorTable[PriceColorIndex(quote.last, quote.prevClose)]);
+  SetTextColor(dc, FedColor(PriceColorIndex(quote.last, quote.prevClose), kNameBack));
   DrawTextA(dc, tail, -1, &tailRect, DT_LEFT | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
 
@@ -177,10 +184,10 @@ void DrawBoardCell(HDC dc, const RECT& cell, const BoardLook& look, STKPTR instr
   const int middle = band.left + bandWidth / 2;
   PriceFormat(format, sizeof format, "L:", decimals);
   std::snprintf(text, sizeof text, format, quote.low / divisor);
-  DrawCentred(dc, look.range, gColorTable[kTimeText], text, RECT{band.left, band.top, middle, band.bottom});
+  DrawCentred(dc, look.range, FedColor(kTimeText, kTimeBack), text, RECT{band.left, band.top, middle, band.bottom});
   PriceFormat(format, sizeof format, "H:", decimals);
   std::snprintf(text, sizeof text, format, quote.high / divisor);
-  DrawCentred(dc, look.range, gColorTable[kTimeText], text, RECT{middle, band.top, band.right, band.bottom});
+  DrawCentred(dc, look.range, FedColor(kTimeText, kTimeBack), text, RECT{middle, band.top, band.right, band.bottom});
 
   const int dx = column > 0 ? 1 : 0;
   const int dy = row > 0 ? 1 : 0;

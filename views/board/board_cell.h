@@ -33,7 +33,8 @@ void MeasureBoardCell(HDC dc, BoardLook& look);
 void SplitPrice(const char* text, int decimals, char (&lead)[kBoardTextSize], char (&tail)[kBoardTextSize]);
 
 // The four bands of the instrument in `cell` and its frame; `column` and
-// `row` move the frame so that neighbours share their lines.
+// `row` move the frame so that neighbours share their lines. While the
+// quotes are stale (gQuotesStale) the time and the prices are greyed.
 void DrawBoardCell(HDC dc, const RECT& cell, const BoardLook& look, STKPTR instrument, int column, int row);
 // The hint of an empty board in cell (0, 0): no block, or an empty one.
 void DrawBoardHint(HDC dc, const RECT& cell, bool blockChosen);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/files/set_aside.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/vcl/core/inifile.h"
 #include "shell/entry/user_files.h"
@@ -95,6 +96,7 @@ void LoadColumnTables(const MVCDATA_12* cellData) {
   gTables = std::make_unique<TABLEDEFS>();
   std::memset(gTables.get(), 0xFF, sizeof(TABLEDEFS));
   const UserFile settings(kUserSettingIni);
+  SetAsideUnlessText(settings.path);  // schemes read from no settings file would be saved over it
   for (int k = 0; k < kSchemeCount; ++k) LoadScheme(*gTables, k, cellData, settings.path);
 }
 

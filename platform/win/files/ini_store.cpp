@@ -209,6 +209,7 @@ DWORD ReplaceFile(Store& store, const std::string& path, const std::string& byte
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temporary = folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
+    if (CreationRefused(temporary)) return ERROR_ACCESS_DENIED;
     fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return ErrorFromErrno(errno, path);
   }

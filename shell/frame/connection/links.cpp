@@ -7,7 +7,6 @@
 #include "feed/link/realdata_clnt.h"
 #include "feed/realtime/realtime_records.h"
 #include "feed/requests/request_hooks.h"
-#include "foundation/files/set_aside.h"
 #include "foundation/files/text_buffer.h"
 #include "feed/requests/request_operations.h"
 #include "feed/requests/request_queue.h"
@@ -18,6 +17,7 @@
 #include "marketdata/program_clock.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/window/files_set_aside.h"
 #include "shell/page/views.h"
 
 namespace {
@@ -28,9 +28,6 @@ constexpr DWORD kAllMarkets = 255;
 // TNormalClnt::ConnectAndLogin: the server refused the account.
 constexpr int kLoginRefused = 4;
 constexpr char kLoginRefusedText[] = "用户名或密码错误。";
-// The files set aside since the last box, one a line after the heading.
-constexpr char kSetAsideHeading[] = "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n";
-constexpr char kSetAsideAs[] = " 改名为 ";
 
 void DestroyRequestClient() {
   if (!gNormalClnt) return;
@@ -179,13 +176,7 @@ void TMFrame::Timer1Timer() {
   TellSetAsideFiles();
 }
 
-void TMFrame::TellSetAsideFiles() {
-  const std::vector<SetAsideFile> files = TakeUntoldSetAsides();
-  if (files.empty()) return;
-  std::string text = kSetAsideHeading;
-  for (const SetAsideFile& file : files) text += "    * " + file.path + kSetAsideAs + file.aside + "\n";
-  MessageBoxA(Handle(), text.c_str(), "提示", MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST);
-}
+void TMFrame::TellSetAsideFiles() { TellFilesSetAside(Handle()); }
 
 void TMFrame::Reconnect() {
   if (gNormalClnt && gRealDataClnt) return;

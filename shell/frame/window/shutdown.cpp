@@ -160,6 +160,7 @@ void TMFrame::FormClose(TCloseAction& action) {
   delete gBlockGroup;
   gBlockGroup = nullptr;
   DestroyMenuBarWindow();
+  unsaved.AddSetAside(TakeUntoldSetAsides());
   unsaved.Tell();
   // The entry destroys the frame once the loop has ended.
   action = caHide;

@@ -4,18 +4,28 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "foundation/files/set_aside.h"
 
 class UnsavedAtClose {
  public:
   // `what` names the part for the user ("栏目方案"); it must outlive the close.
   void Add(const char* what) { parts_.push_back(what); }
-  bool Empty() const { return parts_.empty(); }
-  // The box's text: a line for each part, in the order they were added.
+  // Files set aside during the close (a list read unreadable at start is set
+  // aside when it is written): the frame's heartbeat has stopped, so this box
+  // tells of them.
+  void AddSetAside(std::vector<SetAsideFile> files) { setAside_ = std::move(files); }
+  bool Empty() const { return parts_.empty() && setAside_.empty(); }
+  // The box's text: a line for each part, in the order they were added, then
+  // the files set aside.
   std::string Text() const;
-  // The box ("错误"), when any part was added.
+  // The box, when anything was added: "错误" when a part was not written,
+  // else "提示".
   void Tell() const;
 
  private:
   std::vector<const char*> parts_;
+  std::vector<SetAsideFile> setAside_;
 };

@@ -1,5 +1,5 @@
 // The page index: rows from the index file and the folder scans; files that
-// are no page files are left out and left alone.
+// are no page files are left out, and left alone outside the user folder.
 #include <gtest/gtest.h>
 
 #include <cstring>
