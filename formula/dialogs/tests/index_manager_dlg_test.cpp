@@ -216,8 +216,8 @@ TEST_F(IndexManagerDlg, ExportingNothingLeavesTheChosenFileAlone) {
   EXPECT_EQ(std::filesystem::file_size(Host("bin/old.pio")), 3u);
 }
 
-// The longest group names the prompt takes, typed: the character past its
-// bytes is refused whole; the group is listed whole, stored, and found whole
+// The longest group names the prompt takes, pasted: the character past its
+// bytes is left out whole; the group is listed whole, stored, and found whole
 // once the store is read anew.
 TEST_F(IndexManagerDlg, TheLongestGroupNamesAreKeptWhole) {
   for (const auto& name : drive::LongestNames(CZtIndexGroup::kNameSize - 1)) {
@@ -227,8 +227,9 @@ TEST_F(IndexManagerDlg, TheLongestGroupNamesAreKeptWhole) {
       ModalSteps steps({[&] {
         auto* input = Top<TInputTextDlg>();
         if (!input) return false;
-        input->Edit1->SetFocus();
-        drive::TypeText(input->Edit1->Handle(), name.typed.c_str());
+        input->Edit1->SetText("");
+        Clipboard()->SetAsText(name.typed.c_str());
+        input->Edit1->PasteFromClipboard();
         typed = input->Edit1->Text().c_str();
         input->ModalResult = mrOk;
         return true;
