@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -272,14 +273,15 @@ void TBlockGroup::LoadBlocksFile(BLOCKSET& set, BYTE origin) {
     NameBlock(set, *block, section);
     std::vector<std::string> keys;
     if (!MemberKeys(section, set.file, keys)) set.partlyRead = 1;
-    // One byte more than a line holds: a longer value shows.
-    char value[kBlockLineSize + 1];
+    // Two bytes more than a line holds: a longer value shows even when the
+    // read stops short of a double-byte character.
+    char value[kBlockLineSize + 2];
     for (const std::string& key : keys) {
       const DWORD length = GetPrivateProfileStringA(section, key.c_str(), "", value, sizeof value, set.file);
       if (length == 0) continue;
       if (length >= static_cast<DWORD>(kBlockLineSize)) {
         set.partlyRead = 1;
-        value[kBlockLineSize - 1] = 0;
+        value[WholeCharactersLength(value, kBlockLineSize - 1)] = 0;
       }
       if (IsFull(*block)) {
         set.partlyRead = 1;

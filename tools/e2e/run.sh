@@ -7,7 +7,8 @@
 # each scenario below against the running program. Every wait polls for its
 # condition with a bound of seconds. Prints one line per scenario and fails
 # when any fails; the work folder with the program's log and a picture of the
-# screen at each failure is kept then and named. KX_E2E_DISPLAY fixes the X
+# screen at each failure is kept then and named. Broken text the program shows
+# and forms shown with a control nobody can use fail the run (shown_text.txt). KX_E2E_DISPLAY fixes the X
 # display number, KX_E2E_ONLY picks scenarios (random_keys and random_mouse,
 # the random runs, only when named there), KX_E2E_KEEP keeps the program up at
 # the end (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take
@@ -68,13 +69,18 @@ mkdir -p "$work/data" "$work/runtime" && chmod 700 "$work/runtime"
 # wrong size whenever a page goes (a window closed), which this runtime cannot
 # suppress by name, so that one check is off. Any other report ends the
 # program, and a report in its log fails the run (see the end).
+# Each broken text the program shows and each form it shows with a control
+# nobody can use is a line of this file (the test programs fail on the same
+# reports); a line there fails the run (see run and the end).
+shown=$work/shown_text.txt
+: > "$shown"
 # start_program LOG: a copy of the program on the tree, in the background.
 start_program() {
   (
     cd "$root/bin" &&
       XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb QTWEBENGINE_DISABLE_SANDBOX=1 \
         ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:new_delete_type_mismatch=0 \
-        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 KX_REPORT_BROKEN_TEXT=$shown \
         exec ./kestrix
   ) > "$1" 2>&1 &
 }
@@ -92,12 +98,28 @@ source "$here/scenarios.sh"
 # Each scenario starts from the frame with a chart or the quote list active, as
 # the one before left it; after one that fails, the recovery puts the frame
 # back as the login left it (a failed recovery is a failure of its own).
+shown_seen=0
+# take_reports: the lines the program added to $shown since the last call, in $reports.
+take_reports() {
+  local lines
+  lines=$(wc -l < "$shown")
+  reports=
+  [ "$lines" -gt "$shown_seen" ] && reports=$(sed -n "$((shown_seen + 1)),${lines}p" "$shown")
+  shown_seen=$lines
+}
 run() {
-  local name=$1 started=$SECONDS
-  if "$name"; then
+  local name=$1 started=$SECONDS passed=1
+  "$name" || passed=0
+  take_reports
+  if [ -n "$reports" ]; then
+    passed=0
+    why=${why:-broken text or an unusable form was shown}
+  fi
+  if [ $passed = 1 ]; then
     echo "e2e: pass  $name ($((SECONDS - started)) s)"
   else
     echo "e2e: FAIL  $name ($((SECONDS - started)) s): ${why:-}"
+    [ -n "$reports" ] && sed 's/^/e2e:       /' <<< "$reports"
     failed+=("$name")
     picture "$name"
     why=
@@ -117,6 +139,8 @@ if ! log_in; then
   tail -n 30 "$work/kestrix.log" >&2
   exit 1
 fi
+take_reports
+[ -n "$reports" ] && { echo "e2e: the log-in showed broken text or an unusable form:"; sed 's/^/e2e:       /' <<< "$reports"; }
 # KX_E2E_ONLY names the scenarios to run (separated by blanks), to look at one alone.
 [ -n "${KX_E2E_ONLY:-}" ] && read -r -a scenarios <<< "$KX_E2E_ONLY"
 for scenario in "${scenarios[@]}"; do run "$scenario"; done
@@ -132,6 +156,12 @@ if grep -qE '^(==[0-9]+==ERROR: |SUMMARY: (Address|UndefinedBehavior)Sanitizer)|
   echo "e2e: FAIL  sanitizer: the program's log holds a report:"
   grep -m 5 -E '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$work/kestrix.log"
   failed+=(sanitizer)
+fi
+# Any report, of the log-in, of a scenario or of the end, fails the run.
+if [ -s "$shown" ]; then
+  echo "e2e: FAIL  shown text: the program reported broken text or an unusable form:"
+  head -n 20 "$shown" | sed 's/^/e2e:       /'
+  failed+=("shown text")
 fi
 [ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
 echo "e2e: every scenario passed"

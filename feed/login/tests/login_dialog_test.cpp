@@ -8,6 +8,7 @@
 #include "feed/login/proxy_settings.h"
 #include "feed/login/session_credentials.h"
 #include "feed/login/tests/login_test_support.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "platform/testing/process/other_program.h"
 
@@ -360,6 +361,32 @@ TEST_F(LoginDialogTest, AddingWhileTheFifthIsSelectedPutsTheNewServerFifth) {
   EXPECT_STREQ(dialog.Server(5).address, "5.5.5.5");
 }
 
+// Adds a server through the editor as typed, then logs in (which writes the
+// list back; the login is refused). Returns the name the editor held.
+std::string AddServerAndLogIn(const char* name, const char* address) {
+  std::string typed;
+  FakeLogin login;
+  login.answers = {4};
+  TClientRight dialog(nullptr, 0, login.Steps());
+  DialogScript script({
+      [&] { ClickOn(dialog.Button4); },
+      [&] { ClickOn(dialog.Button5); },
+      [&] {
+        TForm_AddSrv* form = Top<TForm_AddSrv>();
+        TypeInto(form->EditName, name);
+        typed = form->EditName->Text().c_str();
+        TypeInto(form->EditAddress, address);
+        ClickOn(form->ButtonOk);
+      },
+      [&] {
+        if (TForm_AddSrv* form = Top<TForm_AddSrv>()) ClickOn(form->ButtonCancel);
+      },
+      [&] { ClickOn(dialog.Button1); },
+  });
+  script.Run(&dialog);
+  return typed;
+}
+
 // The settings file drops the blanks around a value, and the list ends at the
 // first empty name or address: a blank entry would cut off every server after it.
 TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
@@ -371,30 +398,30 @@ TEST_F(LoginDialogTest, ABlankNameOrAddressIsRefusedSoNoLaterServerIsLost) {
   for (const auto& c : cases) {
     boxes.clear();
     WriteServers(kThree, 0);
-    {
-      FakeLogin login;
-      login.answers = {4};
-      TClientRight dialog(nullptr, 0, login.Steps());
-      DialogScript script({
-          [&] { ClickOn(dialog.Button4); },
-          [&] { ClickOn(dialog.Button5); },
-          [&] {
-            TForm_AddSrv* form = Top<TForm_AddSrv>();
-            TypeInto(form->EditName, c.name);
-            TypeInto(form->EditAddress, c.address);
-            ClickOn(form->ButtonOk);
-          },
-          [&] {
-            if (TForm_AddSrv* form = Top<TForm_AddSrv>()) ClickOn(form->ButtonCancel);
-          },
-          [&] { ClickOn(dialog.Button1); },  // writes the list back; the login is refused
-      });
-      script.Run(&dialog);
-    }
+    AddServerAndLogIn(c.name, c.address);
     FakeLogin login;
     TClientRight again(nullptr, 0, login.Steps());
     EXPECT_EQ(again.ServerCount(), 3) << c.box;
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+  }
+}
+
+// The longest names the name box takes, typed: the character past its bytes
+// is refused whole, and the server is listed whole by the next login, which
+// reads the list back from the settings file.
+TEST_F(LoginDialogTest, TheLongestServerNamesAreKeptWhole) {
+  const auto listed = [](TClientRight& dialog, const std::string& name) {
+    for (int i = 0; i < dialog.ListBox1->Items()->Count(); ++i)
+      if (dialog.ListBox1->Items()->Strings(i) == name) return true;
+    return false;
+  };
+  for (const auto& name : platform::testing::LongestNames(kCompanyNameSize - 1)) {
+    WriteServers(kThree, 0);
+    const std::string typed = AddServerAndLogIn(name.typed.c_str(), "9.9.9.9");
+    EXPECT_EQ(typed, name.kept);
+    FakeLogin login;
+    TClientRight again(nullptr, 0, login.Steps());
+    EXPECT_TRUE(listed(again, name.kept)) << name.kept;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "formula/dialogs/tests/modal_steps.h"
 #include "formula/store/tests/store_fixture.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/pictures/window_shot.h"
 
 namespace {
@@ -213,6 +214,40 @@ TEST_F(IndexManagerDlg, ExportingNothingLeavesTheChosenFileAlone) {
   EXPECT_EQ(boxes[0].rfind("确认|文件 ", 0), 0u);
   EXPECT_EQ(boxes[1], "提示|没有导出任何指标。  ");
   EXPECT_EQ(std::filesystem::file_size(Host("bin/old.pio")), 3u);
+}
+
+// The longest group names the prompt takes, pasted: the character past its
+// bytes is left out whole; the group is listed whole, stored, and found whole
+// once the store is read anew.
+TEST_F(IndexManagerDlg, TheLongestGroupNamesAreKeptWhole) {
+  for (const auto& name : drive::LongestNames(CZtIndexGroup::kNameSize - 1)) {
+    std::string typed;
+    {
+      TIndexManagerDlg dialog(0, nullptr);
+      ModalSteps steps({[&] {
+        auto* input = Top<TInputTextDlg>();
+        if (!input) return false;
+        input->Edit1->SetText("");
+        Clipboard()->SetAsText(name.typed.c_str());
+        input->Edit1->PasteFromClipboard();
+        typed = input->Edit1->Text().c_str();
+        input->ModalResult = mrOk;
+        return true;
+      }});
+      steps.Run([&] {
+        dialog.NewGroupClick();
+        return 0;
+      });
+      EXPECT_NE(Node(dialog, name.kept.c_str()), nullptr) << name.kept;
+    }
+    EXPECT_EQ(typed, name.kept);
+    ASSERT_EQ(gIndexManager.Save(), 1);
+    gIndexManager.Clear();
+    EXPECT_EQ(gIndexManager.Load(), 1);
+    EXPECT_NE(gIndexManager.FindGroup(name.kept.c_str()), nullptr) << name.kept;
+    TIndexManagerDlg reread(0, nullptr);
+    EXPECT_NE(Node(reread, name.kept.c_str()), nullptr) << name.kept;
+  }
 }
 
 TEST_F(IndexManagerDlg, AGroupNameTheStoreCouldNotReadBackIsAskedForAgain) {

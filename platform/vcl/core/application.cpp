@@ -2,6 +2,7 @@
 
 #include "platform/vcl/core/exception.h"
 #include "platform/vcl/forms/form.h"
+#include "platform/vcl/forms/shown_text_log.h"
 #include "platform/vcl/graphics/picture.h"
 #include "platform/win/window/gui_application.h"
 
@@ -36,7 +37,10 @@ AnsiString ProgramTitle() {
 
 TApplication::TApplication() : TComponent(nullptr) {}
 
-void TApplication::Initialize() { platform::NeedGuiApplication(); }
+void TApplication::Initialize() {
+  platform::NeedGuiApplication();
+  platform::vcl::LogShownTextFaultsWhereTheEnvironmentSays();
+}
 
 TApplication::~TApplication() = default;
 

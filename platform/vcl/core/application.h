@@ -22,7 +22,8 @@ class TApplication : public TComponent {
   TApplication();
   ~TApplication() override;
 
-  // Creates the host's application object when there is none yet.
+  // Creates the host's application object when there is none yet, and starts
+  // the record of broken text the environment asks for (shown_text_log.h).
   void Initialize();
   // Makes a form owned by the application; the first one becomes MainForm.
   template <typename Form>

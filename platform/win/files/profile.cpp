@@ -11,6 +11,7 @@
 #include "platform/win/files/ini_store.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/text/text.h"
+#include "platform/win/text/whole_gbk.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ BOOL Edit(LPCSTR fileName, const std::function<bool(IniDocument&)>& edit) {
 }
 
 DWORD CopyValue(std::string_view value, LPSTR buffer, DWORD size) {
-  const size_t copied = std::min<size_t>(value.size(), size - 1);
+  const size_t copied = platform::WholeGbkPrefix(value, size - 1);
   std::memmove(buffer, value.data(), copied);  // the default may be the buffer itself
   buffer[copied] = '\0';
   return static_cast<DWORD>(copied);
@@ -114,9 +115,9 @@ DWORD CopyListing(const std::vector<std::string>& items, LPSTR buffer, DWORD siz
         return 0;
       }
       const size_t room = size - 2 - std::min<size_t>(used, size - 2);
-      std::memcpy(buffer + used, item.data(), std::min(room, item.size()));
-      buffer[size - 2] = '\0';
-      buffer[size - 1] = '\0';
+      const size_t cut = platform::WholeGbkPrefix(item, room);
+      std::memcpy(buffer + used, item.data(), cut);
+      std::memset(buffer + used + cut, 0, size - used - cut);
       return size - 2;
     }
     std::memcpy(buffer + used, item.data(), item.size());

@@ -15,8 +15,9 @@
 // listing of the section's key names. Otherwise the value, or `defaultValue`
 // (null: "") without its trailing blanks when the key is missing.
 // Returns the characters copied without the final NUL. When the buffer is too
-// small, a value is cut to size-1 characters (returns size-1) and a listing is
-// cut and closed with two NULs (returns size-2).
+// small, a value is cut to at most size-1 bytes of whole GBK characters (it
+// returns size-1, or size-2 where the last character would not fit) and a
+// listing is cut so, and closed with two NULs (returns size-2).
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                LPCSTR fileName);
 // The value as an integer: blanks, an optional sign, then decimal digits or

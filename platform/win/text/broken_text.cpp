@@ -1,6 +1,11 @@
 #include "platform/win/text/broken_text.h"
 
 #include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/win/text/broken_text_description.h"
+#include "platform/win/text/whole_gbk.h"
 
 namespace platform {
 
@@ -21,6 +26,33 @@ size_t FirstBrokenGbk(std::string_view gbk) {
     ++i;
   }
   return std::string_view::npos;
+}
+
+size_t WholeGbkPrefix(std::string_view gbk, size_t maxBytes) {
+  size_t at = 0;
+  while (at < gbk.size()) {
+    const bool pair = IsLeadOfGbk(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() &&
+                      IsTrailOfGbk(static_cast<unsigned char>(gbk[at + 1]));
+    const size_t next = at + (pair ? 2 : 1);
+    if (next > maxBytes) break;
+    at = next;
+  }
+  return at;
+}
+
+std::string DescribeBrokenText(std::string_view text, size_t at) {
+  std::string out = "broken GBK at byte " + std::to_string(at) + " of \"";
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '"') {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out + "\"";
 }
 
 BrokenTextReport SetBrokenTextReport(BrokenTextReport report) { return gBrokenTextReport.exchange(report); }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "platform/testing/input/longest_names.h"
 #include "shell/dialogs/page_manager.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 
@@ -171,6 +173,38 @@ TEST_F(PageManagerTest, SaveAsChoosesNameAndFile) {
     EXPECT_STREQ(choice.page.name, c.name);
     EXPECT_STREQ(choice.page.path, c.path);
     EXPECT_EQ(choice.row, c.row);
+  }
+}
+
+// The longest names the name box takes, typed: the character past its bytes
+// is refused whole, the name chosen is the name typed, and a page of that
+// name is listed whole and named whole in the question before it is deleted.
+TEST_F(PageManagerTest, TheLongestPageNamesAreKeptWhole) {
+  for (const auto& name : platform::testing::LongestNames(kPageNameEditLength)) {
+    PageNameChoice choice;
+    std::string typed;
+    RunScripted({[&] {
+                   auto* dialog = logintest::Top<TPageMngr>();
+                   ASSERT_NE(dialog, nullptr);
+                   TypeInto(dialog->Edit1, name.typed.c_str());
+                   typed = dialog->Edit1->Text().c_str();
+                   ClickOn(dialog->Button1);
+                 }},
+                [&] { return ChoosePageNameInManager(choice) ? 1 : 0; });
+    EXPECT_EQ(typed, name.kept);
+    EXPECT_EQ(std::string(choice.page.name), name.kept);
+
+    std::strcpy(gPageIndex[2].name, choice.page.name);
+    boxes.clear();
+    answers = {IDNO};
+    TPageMngr dialog(nullptr);
+    dialog.SetManagementUse("..\\cfg\\user\\pageA.ppg");
+    dialog.Show();
+    const std::vector<std::string> listed = ListTexts(dialog.ListBox1);
+    ClickItem(dialog.ListBox1, 2);
+    ClickOn(dialog.Button1);
+    EXPECT_EQ(listed, (std::vector<std::string>{"A", "B", name.kept}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"确定删除页面 " + name.kept + " 吗？  "});
   }
 }
 

@@ -9,6 +9,8 @@
 #include "controls/xp/tests/control_census.h"
 #include "controls/xp/xp_button.h"
 #include "marketdata/theme.h"
+#include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/win/shell/dialogs.h"
 #include "techchart/dialogs/line_property_dlg.h"
 #include "techchart/dialogs/text_line_dlg.h"
@@ -59,6 +61,24 @@ TEST(LineDialogsTest, AnEmptyTextCancelsAndALongOneIsCut) {
   EXPECT_EQ(std::strlen(fields.text), 255u);
   EXPECT_GT(fields.size.cx, 0);
   EXPECT_GT(fields.size.cy, 0);
+}
+
+// The longest texts the box takes, typed: the character past its bytes is
+// refused whole, and OK takes the whole text and measures it.
+TEST(LineDialogsTest, TheLongestTextsAreKeptWhole) {
+  for (const auto& name : platform::testing::LongestNames(kTextDialogTextSize - 1)) {
+    TextFields fields;
+    TTextLineDlg dialog(nullptr, fields.Target());
+    dialog.Show();
+    dialog.Edit1->SetFocus();
+    platform::testing::TypeText(dialog.Edit1->Handle(), name.typed.c_str());
+    EXPECT_TRUE(platform::testing::PumpUntilIdle());
+    EXPECT_EQ(std::string(dialog.Edit1->Text().c_str()), name.kept);
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.ModalResult, mrOk);
+    EXPECT_EQ(std::string(fields.text), name.kept);
+    EXPECT_GT(fields.size.cx, 0);
+  }
 }
 
 // A face name longer than its field keeps whole characters: a cut inside a

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "marketdata/custom_messages.h"
@@ -15,6 +17,7 @@
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/time_zones.h"
 #include "shell/frame/window/messages.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/process/other_program.h"
 #include "techchart/kline/tests/kline_fixture.h"
 
@@ -201,6 +204,33 @@ TEST_F(TechFormTest, AnOutputNamedAfterAParameterTitlesItsWholeText) {
     std::string all;
     for (const TitleText& t : view->titleLines[2].texts) all += std::string(t.text) + "|";
     EXPECT_TRUE(found) << expected << " in " << all;
+  }
+}
+
+// An indicator and its first output named at the longest length each takes
+// (an output's name longer than that does not compile) title the pane with
+// both names whole.
+TEST_F(TechFormTest, TheLongestIndicatorAndOutputNamesTitleThePaneWhole) {
+  TTechForm* view = OpenKLine();
+  ASSERT_NE(view, nullptr);
+  CZtIndex* macd = view->paneIndex[2];
+  const auto indicatorNames = drive::LongestNames(CZtIndex::kNameSize - 1);
+  const auto outputNames = drive::LongestNames(CZtIndexVariable::kNameSize - 1);
+  for (size_t k = 0; k < indicatorNames.size(); ++k) {
+    const std::string& indicator = indicatorNames[k].kept;
+    const std::string& output = outputNames[1 - k].kept;
+    std::snprintf(macd->name, sizeof macd->name, "%s", indicator.c_str());
+    macd->GetVariable(0)->SetName(output.c_str(), static_cast<int>(output.size()));
+    view->RenderChart();
+    bool header = false, value = false;
+    std::string all;
+    for (const TitleText& t : view->titleLines[2].texts) {
+      header = header || std::string(t.text).rfind(indicator + "(", 0) == 0;
+      value = value || std::string(t.text).rfind(output + ":", 0) == 0;
+      all += std::string(t.text) + "|";
+    }
+    EXPECT_TRUE(header) << indicator << " in " << all;
+    EXPECT_TRUE(value) << output << " in " << all;
   }
 }
 

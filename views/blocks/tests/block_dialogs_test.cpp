@@ -3,11 +3,13 @@
 // deleting user blocks (which only user blocks allow).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "controls/xp/tests/control_census.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "views/blocks/edt_blk.h"
 #include "views/blocks/modi_bk.h"
@@ -134,6 +136,43 @@ TEST_F(BlockDialogTest, ANameTheBlocksFileCannotHoldIsRefused) {
     EXPECT_EQ(BoxTexts(), c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.typed;
     EXPECT_EQ(editor.Ok(), c.box == nullptr) << c.typed;
     if (c.taken) EXPECT_STREQ(editor.Name(), c.taken) << c.typed;
+  }
+}
+
+// The longest names the name box takes, typed: the character past its bytes
+// is refused whole; the new block is listed whole, is its section in the user
+// blocks file, and is listed whole again once the file is read anew.
+TEST_F(BlockDialogTest, TheLongestBlockNamesAreKeptWhole) {
+  const std::string file = UserBlocksFile();
+  for (const auto& name : drive::LongestNames(kBlockNameSize - 1)) {
+    const auto listed = [&](TEdtBlk& chooser) {
+      const std::vector<std::string> names = ListTexts(chooser.ListBox1);
+      return std::find(names.begin(), names.end(), name.kept) != names.end();
+    };
+    std::string typed;
+    {
+      TEdtBlk dialog(nullptr, kBlockUser, kBlockUser, 1);
+      RunScripted({[&] {
+                     auto* editor = logintest::Top<TModiBk>();
+                     ASSERT_NE(editor, nullptr);
+                     TypeInto(editor->NameEdit, name.typed.c_str());
+                     typed = editor->NameEdit->Text().c_str();
+                     TypeInto(editor->CodeEdit, "cu");
+                     editor->CodeEnter();
+                     editor->OkClick();
+                   }},
+                  [&] {
+                    dialog.NewClick();
+                    return 0;
+                  });
+      EXPECT_TRUE(listed(dialog)) << name.kept;
+    }
+    EXPECT_EQ(typed, name.kept);
+    EXPECT_EQ(logintest::Ini(name.kept.c_str(), "I1", file.c_str()), "m0 cu01");
+    delete gBlockGroup;
+    gBlockGroup = new TBlockGroup;
+    TEdtBlk reread(nullptr, kBlockUser, kBlockUser, 1);
+    EXPECT_TRUE(listed(reread)) << name.kept;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/process/sync_log.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "shell/entry/user_files.h"
@@ -367,6 +368,36 @@ TEST_F(ListTablesTest, ASchemeNameIsKeptWithoutBlanksAtItsEnds) {
     editor.Edit4->SetText(c.typed);
     EXPECT_STREQ(editor.Schemes[0].name, c.name) << c.typed;
     EXPECT_EQ(editor.Sheets[0]->Caption(), c.name) << c.typed;
+  }
+}
+
+// The longest names the name box takes, typed: the character past the box's
+// bytes is refused whole, and the name shows whole on its tab, in the
+// settings file and on the tab of the next editor, which reads it back.
+TEST_F(ListTablesTest, TheLongestSchemeNamesAreKeptWhole) {
+  const UserFile settings(kUserSettingIni);
+  for (const auto& name : platform::testing::LongestNames(kSchemeNameBytes)) {
+    LoadColumnTables(nullptr);
+    {
+      TAdjTitle editor(nullptr);
+      editor.Show();
+      editor.ShowScheme(1);
+      editor.Edit4->SetFocus();
+      editor.Edit4->SelectAll();
+      platform::testing::TypeText(editor.Edit4->Handle(), name.typed.c_str());
+      EXPECT_TRUE(platform::testing::PumpUntilIdle());
+      EXPECT_EQ(editor.Edit4->Text(), name.kept);
+      EXPECT_EQ(editor.Sheets[1]->Caption(), name.kept);
+      EXPECT_TRUE(editor.StoreSchemes());
+    }
+    char stored[64];
+    GetPrivateProfileStringA("TableDef2", "Name", "", stored, sizeof stored, settings.path);
+    EXPECT_EQ(std::string(stored), name.kept);
+    TAdjTitle next(nullptr);
+    next.Show();
+    EXPECT_EQ(next.Sheets[1]->Caption(), name.kept);
+    next.ShowScheme(1);
+    EXPECT_EQ(next.Edit4->Text(), name.kept);
   }
 }
 

@@ -178,18 +178,30 @@ TEST_F(ProfileTest, TruncatesToTheBuffer) {
       {nullptr, nullptr, 2, 0, "|"},
       {nullptr, nullptr, 1, 0, "|"},
   };
-  for (const Case& c : cases) {
+  const auto check = [](const Case& c) {
     std::vector<char> buffer(c.size + 4, 'X');
     const DWORD n = GetPrivateProfileStringA(c.section, c.key, "default", buffer.data(), c.size, kFile);
     EXPECT_EQ(n, c.returned) << c.size;
-    if (c.section) {
-      EXPECT_EQ(std::string(buffer.data()), c.shown) << c.size;
-    } else {
-      EXPECT_EQ(Listing(buffer.data(), c.size), c.shown) << c.size;
-    }
+    EXPECT_EQ(c.section ? std::string(buffer.data()) : Listing(buffer.data(), c.size), c.shown) << c.size;
     EXPECT_EQ(buffer[c.size], 'X') << "wrote past the buffer, size " << c.size;
-  }
+  };
+  for (const Case& c : cases) check(c);
   EXPECT_EQ(GetPrivateProfileStringA("a", "k", "", nullptr, 0, kFile), 0u);
+
+  // A cut keeps whole characters (開's second byte is "_", 表's "|"): a name
+  // read into a buffer a byte short of its last character loses that
+  // character, not half of it.
+  WriteBytes(kHostFile, "[開表]\r\nk=開開表\r\n[x]\r\n");
+  const Case whole[] = {
+      {"開表", "k", 7, 6, "開開表"},
+      {"開表", "k", 6, 4, "開開"},
+      {"開表", "k", 5, 4, "開開"},
+      {"開表", "k", 2, 0, ""},
+      {nullptr, nullptr, 8, 7, "開表|x||"},
+      {nullptr, nullptr, 6, 4, "開表||"},
+      {nullptr, nullptr, 5, 3, "開||"},
+  };
+  for (const Case& c : whole) check(c);
 }
 
 TEST_F(ProfileTest, MissingFileGivesDefaultsAndEmptyListings) {
