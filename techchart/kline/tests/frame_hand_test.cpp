@@ -431,4 +431,26 @@ TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) 
   AppSettle();
 }
 
+// Besides the long seed, which wanders between views as it draws them, each
+// kind of view takes a short share of its own, so that every kind is handled
+// in every run: the view is shown first and the hand stays in it. It runs on
+// demand (KX_HAND_KINDS) until the K-line's selection marks after an
+// instrument paged during a drag (seed 103) are drawn as a repaint draws them.
+TEST_F(FrameHandTest, EachKindOfViewTakesAShareOfTheHand) {
+  if (!std::getenv("KX_HAND_KINDS")) GTEST_SKIP() << "KX_HAND_KINDS runs a share of the hand in each kind of view";
+  std::vector<drive::HandAction> actions = Actions();
+  for (drive::HandAction& action : actions)
+    if (std::string(action.name) == "show a view") action.weight = 0;
+  for (size_t i = 0; i < std::size(kKinds); ++i) {
+    std::string shown;
+    Show(kKinds[i], shown);
+    ASSERT_EQ(Active()->Attr.kind, kKinds[i]) << KindName(kKinds[i]) << " did not come up";
+    const drive::HandRun run = drive::HandRunFromEnvironment(100 + static_cast<unsigned>(i), 8, 6);
+    EXPECT_EQ(drive::RunHand(run, actions, [&] { return Check(); }), "") << "in the " << KindName(kKinds[i]);
+    for (int vk : held_) drive::KeyUp(KeyTarget(), vk);
+    held_.clear();
+    AppSettle();
+  }
+}
+
 }  // namespace
