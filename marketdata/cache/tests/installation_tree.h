@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/set_aside.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/name_table_source.h"
@@ -162,6 +163,8 @@ class InstallationTree : public ::testing::Test {
     ASSERT_TRUE(SetCurrentDirectoryA("bin"));
     strcpy(gUserDir, "..\\cfg\\user\\");
     memset(&gTimeZones, 0, sizeof gTimeZones);
+    // Files an earlier test set aside are not this test's to tell.
+    TakeUntoldSetAsides();
     platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
       boxes.push_back({text, caption, type});
       if (answers.empty()) return IDOK;
@@ -180,6 +183,7 @@ class InstallationTree : public ::testing::Test {
     gNewsIndex.count = 0;
     gNewsIndex.dirty = 0;
     gNewsIndex.fetching = 0;
+    TakeUntoldSetAsides();
     platform::SetMessageBoxResponder({});
     platform::SetClockOverride(nullptr);
     if (hadDataHome_) {
