@@ -116,6 +116,10 @@ bool AppSettle() {
 class FrameHandTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
+    // A hand that does not run sets up nothing, and so takes nothing down
+    // that later tests of the program need (the view kinds).
+    running_ = std::getenv("KX_HAND_STEPS") || std::getenv("KX_HAND_KINDS");
+    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS or KX_HAND_KINDS runs the frame's hand";
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -137,6 +141,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
     ASSERT_TRUE(drive::PumpUntilIdle());
   }
   void TearDown() override {
+    if (!running_) return;
     FrameServerTest::TearDown();
     for (short kind : kKinds) RegisterViewKind(kind, nullptr);
   }
@@ -419,6 +424,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
 
   STKPTR instrument;
   std::set<int> held_;
+  bool running_ = false;
 };
 
 // KX_HAND_STEPS runs seed 2 (or KX_HAND_SEED's) that many steps. Quotes
