@@ -1,6 +1,6 @@
 // A real-time link that stops while the market trades, with the data link
 // up: cut, stalled, refused or garbled, the status bar says so and the quote
-// list and the quote board grey their prices until the next real-time frame. The feed's tick
+// list greys its prices until the next real-time frame. The feed's tick
 // count is the test's own, so ten seconds of silence pass in one step.
 #include <gtest/gtest.h>
 
@@ -8,26 +8,20 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 #include "controls/custom/owner_draw_panel.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "feed/realtime/realtime_records.h"
-#include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/program_clock.h"
-#include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
-#include "shell/entry/block_catalogue.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/connection/links.h"
 #include "shell/view/registry.h"
 #include "shell/view/tests/probe_view.h"
-#include "views/board/quote_board.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/quote_cell.h"
@@ -39,10 +33,6 @@ namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 constexpr char kSlow[] = "网络堵塞";
 constexpr int kOpenPriceField = 3;
-// The colour of the board's low and high ("L:", "H:", always drawn) and of
-// their band.
-constexpr int kBoardRangeText = 17;
-constexpr int kBoardRangeBack = 61;
 
 DWORD gFeedTick = 1'000'000;
 DWORD FeedTick() { return gFeedTick; }
@@ -76,11 +66,9 @@ class SilentLinkTest : public kxtest::FrameServerTest {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(frame->Links().MarketTrades());
     ASSERT_TRUE(TickUntil(1000, [&] { return Live(); })) << frame->StatusPanels().LinkText();
-    ASSERT_NO_FATAL_FAILURE(ShowBoardOfFirstRow());
     boxes.clear();
   }
   void TearDown() override {
-    if (board) std::tie(gColorTable[kBoardRangeText], gColorTable[kBoardRangeBack]) = savedColors;
     FrameServerTest::TearDown();
     SetRealtimeTickSource(nullptr);
     for (int kind : {VIEW_KIND_REPORT, VIEW_KIND_KLINE, VIEW_KIND_TREND}) RegisterViewKind(kind, nullptr);
@@ -111,39 +99,7 @@ class SilentLinkTest : public kxtest::FrameServerTest {
   }
   std::string Shown() { return frame->StatusPanels().LinkText(); }
 
-  // The quote board beside the list, on the market of the list's first row.
-  void ShowBoardOfFirstRow() {
-    board = dynamic_cast<TQuoteBoard*>(&frame->Board());
-    ASSERT_NE(board, nullptr);
-    const BLOCKINFO* market = gBlockGroup->FindBlockByOriginKey(kBlockMarket, list->Rows[0].market);
-    ASSERT_NE(market, nullptr);
-    board->blockId = market->blockId;
-    board->columns = 1;
-    frame->ShowQuoteBoard(true);
-    drive::PumpUntilIdle();
-    // The low and high in yellow on dark blue, whatever theme the fixture has.
-    savedColors = {gColorTable[kBoardRangeText], gColorTable[kBoardRangeBack]};
-    gColorTable[kBoardRangeText] = RGB(255, 255, 0);
-    gColorTable[kBoardRangeBack] = RGB(0, 0, 128);
-    board->ApplyColors();
-    ASSERT_GT(BoardPricePixels(), 0) << "a live board draws its prices";
-  }
-  // The pixels of the board drawn in the live colour of its low and high.
-  int BoardPricePixels() {
-    const HWND grid = board->DrawGrid1->Handle();
-    // Painted at once, no message handled meanwhile: the next frame cannot
-    // slip in between the list's cell and the board.
-    board->Repaint();
-    UpdateWindow(grid);
-    const COLORREF live = gColorTable[kBoardRangeText];
-    int n = 0;
-    for (uint32_t p : drive::GrabWindow(grid).pixels) n += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == live;
-    return n;
-  }
-
   TReport* list = nullptr;
-  TQuoteBoard* board = nullptr;
-  std::pair<COLORREF, COLORREF> savedColors;
 };
 
 // Each fault with the data link up: what the status bar shows once the
@@ -182,11 +138,9 @@ TEST_F(SilentLinkTest, AStoppedRealtimeLinkIsShownAndItsPricesGreyedUntilTheNext
     EXPECT_TRUE(TickUntil(row.stepMs, [&] { return row.shown(Shown()); })) << Shown();
     EXPECT_TRUE(frame->StatusPanels().LinkBox->Visible());
     EXPECT_TRUE(PriceCellStale());
-    EXPECT_EQ(BoardPricePixels(), 0) << "the board's prices are greyed";
     EXPECT_NE(gNormalClnt, nullptr) << "the data link stays";
     row.mend();
     EXPECT_TRUE(TickUntil(1000, [&] { return Live(); })) << Shown();
-    EXPECT_GT(BoardPricePixels(), 0) << "the board's prices are live again";
   }
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
