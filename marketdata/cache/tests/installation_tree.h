@@ -1,8 +1,9 @@
 // Test fixture: a fresh installation tree (bin\, cfg\, data\) with the test
 // running from bin\, the application-data folder inside it, message boxes
-// recorded (answered from `answers` in order, then IDOK), and the market
-// globals reset afterwards. Writers for the configuration files that the
-// market load reads.
+// recorded (answered from `answers` in order, then IDOK), the market
+// globals reset afterwards, and the look of the quotes (theme, staleness) as
+// the program has it before it reads the user's settings, whatever ran
+// before. Writers for the configuration files that the market load reads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/name_table_source.h"
 #include "marketdata/program_clock.h"
+#include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
 #include "marketdata/news_index.h"
 #include "platform/testing/process/temp_dir.h"
@@ -163,6 +165,7 @@ class InstallationTree : public ::testing::Test {
     ASSERT_TRUE(SetCurrentDirectoryA("bin"));
     strcpy(gUserDir, "..\\cfg\\user\\");
     memset(&gTimeZones, 0, sizeof gTimeZones);
+    ResetQuoteLook();
     // Files an earlier test set aside are not this test's to tell.
     TakeUntoldSetAsides();
     platform::SetMessageBoxResponder([this](const char* text, const char* caption, UINT type) {
@@ -183,6 +186,7 @@ class InstallationTree : public ::testing::Test {
     gNewsIndex.count = 0;
     gNewsIndex.dirty = 0;
     gNewsIndex.fetching = 0;
+    ResetQuoteLook();
     TakeUntoldSetAsides();
     platform::SetMessageBoxResponder({});
     platform::SetClockOverride(nullptr);
@@ -201,6 +205,16 @@ class InstallationTree : public ::testing::Test {
   }
 
   const std::string& root() const { return temp_.path(); }
+
+  // No theme (every colour black, every font the system's) and live quotes:
+  // a scheme an earlier frame applied would set this test's text in other
+  // fonts and colours, and a link it left silent would grey its prices.
+  static void ResetQuoteLook() {
+    gCurrentTheme = 0;
+    memset(gColorTable, 0, sizeof gColorTable);
+    memset(gFontTable, 0, sizeof gFontTable);
+    gQuotesStale = false;
+  }
 
   std::vector<ShownBox> boxes;
   std::deque<int> answers;
