@@ -1,27 +1,33 @@
 // A real-time link that stops while the market trades, with the data link
 // up: cut, stalled, refused or garbled, the status bar says so and the quote
-// list greys its prices until the next real-time frame. The feed's tick
-// count is the test's own, so ten seconds of silence pass in one step.
+// list and the quote board grey their prices until the next real-time frame.
+// The feed's tick count is the test's own, so ten seconds of silence pass in
+// one step.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/custom/owner_draw_panel.h"
 #include "feed/link/normal_clnt.h"
 #include "feed/link/realdata_clnt.h"
 #include "feed/realtime/realtime_records.h"
+#include "marketdata/blocks/block_group.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/program_clock.h"
+#include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
+#include "shell/entry/block_catalogue.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/connection/links.h"
 #include "shell/view/registry.h"
 #include "shell/view/tests/probe_view.h"
+#include "views/board/quote_board.h"
 #include "views/install.h"
 #include "views/quotelist/column_schemes.h"
 #include "views/quotelist/quote_cell.h"
@@ -33,6 +39,11 @@ namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 constexpr char kSlow[] = "网络堵塞";
 constexpr int kOpenPriceField = 3;
+// The colour of the board's leading part of a price (COLOR48); its last
+// digits take the day's colour.
+constexpr int kBoardPriceLead = 47;
+constexpr COLORREF kLive = RGB(255, 255, 0);
+constexpr COLORREF kBack = RGB(0, 0, 128);
 
 DWORD gFeedTick = 1'000'000;
 DWORD FeedTick() { return gFeedTick; }
@@ -66,6 +77,7 @@ class SilentLinkTest : public kxtest::FrameServerTest {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(frame->Links().MarketTrades());
     ASSERT_TRUE(TickUntil(1000, [&] { return Live(); })) << frame->StatusPanels().LinkText();
+    ASSERT_NO_FATAL_FAILURE(ShowBoardOfFirstRow());
     boxes.clear();
   }
   void TearDown() override {
@@ -99,7 +111,55 @@ class SilentLinkTest : public kxtest::FrameServerTest {
   }
   std::string Shown() { return frame->StatusPanels().LinkText(); }
 
+  // The quote board beside the list on a block of the list's first
+  // instrument, in a scheme where only its price stands out: yellow on dark
+  // blue, everything else dark blue.
+  void ShowBoardOfFirstRow() {
+    board = dynamic_cast<TQuoteBoard*>(&frame->Board());
+    ASSERT_NE(board, nullptr);
+    BLOCKINFO* block = gBlockGroup->AllocBlock();
+    ASSERT_NE(block, nullptr);
+    const STKITEM& first = list->Rows[0];
+    ASSERT_TRUE(AddBlockMember(*block, first.market, first.cls, first.index));
+    for (COLORREF& color : gColorTable) color = kBack;
+    for (int entry : {kBoardPriceLead, kColorPriceDown, kColorPriceLevel, kColorPriceUp}) gColorTable[entry] = kLive;
+    board->blockId = block->blockId;
+    board->columns = 1;
+    frame->ShowQuoteBoard(true);
+    board->ApplyColors();
+    ASSERT_EQ(BoardPriceInk(), "live");
+  }
+  // The colour the board draws its one instrument's price in, as a person
+  // names it: "live", "greyed" or "none" (no price in its cell). Text is
+  // drawn smoothed into its background, so its strongest pixel tells: the one
+  // nearest the live colour.
+  std::string BoardPriceInk() {
+    const HWND grid = board->DrawGrid1->Handle();
+    // Painted at once, no message handled meanwhile: the next frame cannot
+    // slip in between the list's cell and the board.
+    board->Repaint();
+    UpdateWindow(grid);
+    const drive::WindowImage image = drive::GrabWindow(grid);
+    const auto distance = [](COLORREF a, COLORREF b) {
+      const int r = GetRValue(a) - GetRValue(b), g = GetGValue(a) - GetGValue(b), l = GetBValue(a) - GetBValue(b);
+      return r * r + g * g + l * l;
+    };
+    const TRect cell = board->DrawGrid1->CellRect(0, 0);
+    COLORREF strongest = kBack;
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      for (int x = cell.Left; x < cell.Right; ++x)
+        if (const COLORREF p = image.Pixel(x, y); p != CLR_INVALID && distance(p, kLive) < distance(strongest, kLive))
+          strongest = p;
+    const std::pair<const char*, COLORREF> inks[] = {
+        {"live", kLive}, {"greyed", GreyedColor(kLive, kBack)}, {"none", kBack}};
+    const auto* named = &inks[0];
+    for (const auto& ink : inks)
+      if (distance(strongest, ink.second) < distance(strongest, named->second)) named = &ink;
+    return named->first;
+  }
+
   TReport* list = nullptr;
+  TQuoteBoard* board = nullptr;
 };
 
 // Each fault with the data link up: what the status bar shows once the
@@ -138,9 +198,11 @@ TEST_F(SilentLinkTest, AStoppedRealtimeLinkIsShownAndItsPricesGreyedUntilTheNext
     EXPECT_TRUE(TickUntil(row.stepMs, [&] { return row.shown(Shown()); })) << Shown();
     EXPECT_TRUE(frame->StatusPanels().LinkBox->Visible());
     EXPECT_TRUE(PriceCellStale());
+    EXPECT_EQ(BoardPriceInk(), "greyed");
     EXPECT_NE(gNormalClnt, nullptr) << "the data link stays";
     row.mend();
     EXPECT_TRUE(TickUntil(1000, [&] { return Live(); })) << Shown();
+    EXPECT_EQ(BoardPriceInk(), "live");
   }
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
@@ -161,6 +223,7 @@ TEST_F(SilentLinkTest, SilenceOutsideTheSessionsIsNoFault) {
   EXPECT_EQ(Shown(), "");
   EXPECT_EQ(gRealDataClnt, link) << "the link was kept";
   EXPECT_FALSE(PriceCellStale());
+  EXPECT_EQ(BoardPriceInk(), "live");
   realtime->SetStalled(false);
 }
 
