@@ -12,11 +12,13 @@
 
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/windows/etooltip.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/input/menu_driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/bars/status_bar.h"
@@ -308,6 +310,33 @@ TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
   EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"系统", "连接主站(&C)"})) << "no server clients";
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
   EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
+}
+
+// A group, an indicator and its description at the longest each takes, in
+// double-byte characters either way aligned: the indicator list of "分析"
+// shows the group and the indicator whole, the description cut to the
+// menu's 111 bytes by whole characters.
+TEST_F(FrameWiringTest, TheIndicatorListShowsTheLongestNamesWhole) {
+  frame->ShowToolGroup(true, 0);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  CZtIndexGroup* group = gIndexManager.FirstGroup();
+  ASSERT_NE(group, nullptr);
+  CZtIndex* index = group->first;
+  ASSERT_NE(index, nullptr);
+  const auto groupNames = drive::LongestNames(CZtIndexGroup::kNameSize - 1);
+  const auto indexNames = drive::LongestNames(CZtIndex::kNameSize - 1);
+  const auto descriptions = drive::LongestNames(CZtIndex::kDescriptionSize - 1);
+  for (size_t k = 0; k < groupNames.size(); ++k) {
+    const std::string& name = indexNames[1 - k].kept;
+    const std::string& description = descriptions[k].kept;
+    std::snprintf(group->name, sizeof group->name, "%s", groupNames[k].kept.c_str());
+    std::snprintf(index->name, sizeof index->name, "%s", name.c_str());
+    std::snprintf(index->description, sizeof index->description, "%s", description.c_str());
+    const std::string caption = name + std::string(16 - name.size(), ' ') +
+                                description.substr(0, WholeCharactersLength(description, 111));
+    EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"分析", "选择指标(&I)", group->name, caption})) << name;
+    EXPECT_TRUE(AppPumpUntil([] { return !Waiting(); }, kBoundMs));
+  }
 }
 
 }  // namespace
