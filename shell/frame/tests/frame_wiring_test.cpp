@@ -24,6 +24,7 @@
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/dialogs/page_manager.h"
 #include "shell/page/index.h"
 #include "shell/page/stepping.h"
 #include "shell/page/transp_wnd.h"
@@ -390,6 +391,19 @@ TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
   ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
   EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
   EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
+
+  // Pages named at the longest the page dialog takes are listed whole.
+  for (const auto& name : drive::LongestNames(kPageNameEditLength)) {
+    gPageCount = 1;
+    gPageIndex[0] = CPageData{};
+    std::snprintf(gPageIndex[0].name, sizeof gPageIndex[0].name, "%s", name.kept.c_str());
+    std::snprintf(gPageIndex[0].path, sizeof gPageIndex[0].path, "%s", "..\\cfg\\ztpage7.ppg");
+    frame->BuildPageMenu(-1);
+    boxes.clear();
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", name.kept}));
+    ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+    EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  }
 }
 
 TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUntilTheMouseMovesOff) {
