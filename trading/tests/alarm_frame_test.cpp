@@ -28,6 +28,7 @@
 #include "trading/install.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
+#include "trading/windows/deal_form.h"
 #include "trading/windows/modify_alert.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
 
@@ -157,7 +158,7 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   Shot(engine->AlarmListDialog(), "alarm_list.png");
 
   TModifyAlert condition(nullptr, engine->Alarms.GetData()[0]);
-  condition.Label5->SetCaption("title");
+  condition.Label5->SetCaption((InstrumentName(watched) + "(" + InstrumentCode(watched) + ")").c_str());
   condition.Show();
   drive::PumpUntilIdle();
   Shot(&condition, "modify_alert.png");
@@ -168,6 +169,16 @@ TEST_F(AlarmFrameTest, AnAlarmFiresWithTheFeedAndShowsItsChart) {
   order.batchLots = 3;
   order.batchInterval = 5;
   engine->Deals.Add(order);
+  // The wizard shows the instrument in its slot and its armed order in its list.
+  {
+    TDealForm wizard(nullptr, engine);
+    wizard.SetInstrument(0, watched);
+    wizard.RefreshTriggerList();
+    wizard.Show();
+    EXPECT_TRUE(drive::PumpUntilPainted(wizard.Handle()));
+    EXPECT_EQ(wizard.Edit12->Text(), AnsiString(InstrumentName(watched).c_str()));
+    EXPECT_EQ(std::string(wizard.StringGrid1->Cells(2, 1).c_str()).find(InstrumentName(watched)), 0u);
+  }
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, kQuoteUpdateInstrument,
                reinterpret_cast<LPARAM>(PushQuoteChange(watched, 1)));
   ASSERT_TRUE(drive::PumpUntil([&] { return engine->OrderWindow()->Visible(); }, kBoundMs));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/typed_number.h"
 #include "foundation/windows/place_control.h"
 #include "marketdata/instruments/instrument_lookup.h"
@@ -24,6 +25,13 @@ float& FieldOf(AlarmData& alarm, int row) {
   float* fields[5] = {&alarm.priceUpper, &alarm.priceLower, &alarm.curLotsLimit, &alarm.volumeLimit,
                       &alarm.amountLimit};
   return *fields[row];
+}
+
+// `text` in `out`, cut by whole characters to what `out` holds: half a
+// character would name another file, or none.
+template <size_t N>
+void CopyWholeCharacters(char (&out)[N], const char* text) {
+  std::snprintf(out, N, "%.*s", static_cast<int>(WholeCharactersLength(text, N - 1)), text);
 }
 
 bool FileThere(const char* path) {
@@ -161,7 +169,7 @@ void TModifyAlert::Button1Click() {
   std::memset(result.soundPath, 0, sizeof result.soundPath);
   const AnsiString path = XPEdit1->Text();
   if (!path.IsEmpty()) {
-    std::snprintf(result.soundPath, sizeof result.soundPath, "%s", path.c_str());
+    CopyWholeCharacters(result.soundPath, path.c_str());
     if (!FileThere(result.soundPath)) {
       char question[400];
       std::snprintf(question, sizeof question, "指定的报警声音“%s”不存在或路径太深，是否重新指定？  ",
@@ -176,7 +184,7 @@ void TModifyAlert::Button1Click() {
 
 void TModifyAlert::XPButton1Click() {
   char file[kSoundPathSize] = {};
-  std::snprintf(file, sizeof file, "%s", XPEdit1->Text().c_str());
+  CopyWholeCharacters(file, XPEdit1->Text().c_str());
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = 88;
   ofn.hwndOwner = Handle();
@@ -192,7 +200,7 @@ void TModifyAlert::XPButton1Click() {
 
 void TModifyAlert::XPButton2Click() {
   char path[512];
-  std::snprintf(path, sizeof path, "%s", XPEdit1->Text().c_str());
+  CopyWholeCharacters(path, XPEdit1->Text().c_str());
   if (path[0] && !FileThere(path)) {
     Box("指定的报警声音不存在。  ", "提示", MB_OK | MB_ICONWARNING);
     return;

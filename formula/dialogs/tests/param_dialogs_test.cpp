@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formula/dialogs/index_param_dlg.h"
 #include "formula/dialogs/index_refline_dlg.h"
 #include "formula/store/tests/store_fixture.h"
+#include "platform/testing/input/longest_names.h"
 
 namespace {
 
@@ -55,25 +57,27 @@ TEST_F(ParamDialogs, ValuesOutsideTheBoundsAreAskedAboutAndCorrectedOnNo) {
   }
 }
 
-// However long a parameter's name (the editor takes 31 bytes), each edit
-// keeps at least the width it was placed with, beside its whole label and
-// inside the form, in either column.
+// However long a parameter's name (the editor takes 31 bytes; double-byte
+// names either way aligned among them), each edit keeps at least the width it
+// was placed with, beside its whole label and inside the form, in either
+// column.
 TEST_F(ParamDialogs, LongParameterNamesLeaveEveryEditItsWidth) {
   constexpr int kPlacedWidth = 110;
-  const char* names[] = {"N", "第一条均线", "第一条均线的计算周期", "第一条均线的计算周期的参数值长X"};
-  ASSERT_EQ(std::strlen(names[3]), 31u);
-  for (const char* name : names) {
+  std::vector<std::string> names = {"N", "第一条均线", "第一条均线的计算周期", "第一条均线的计算周期的参数值长X"};
+  ASSERT_EQ(names[3].size(), 31u);
+  for (const auto& longest : platform::testing::LongestNames(31)) names.push_back(longest.kept);
+  for (const std::string& name : names) {
     for (int count : {1, 9, 16}) {
       CZtIndex wide;
       std::strcpy(wide.name, "WIDE");
       for (int p = 0; p < count; ++p) {
         CZtIndexParam param{"", 1, 100, 5, 1, 5};
-        std::snprintf(param.name, sizeof param.name, "%s", p == count - 1 ? name : ("P" + std::to_string(p)).c_str());
+        std::snprintf(param.name, sizeof param.name, "%s", (p == count - 1 ? name : "P" + std::to_string(p)).c_str());
         ASSERT_TRUE(wide.AddParam(param));
       }
       TIndexParamDlg dialog(nullptr, &wide, 8);
       dialog.Show();
-      const std::string shown = std::string(name) + ":";
+      const std::string shown = name + ":";
       EXPECT_EQ(dialog.Labels[count - 1]->Caption(), shown);
       for (int i = 0; i < count; ++i) {
         const TLabel* label = dialog.Labels[i];

@@ -12,7 +12,9 @@
 #include "platform/win/shell/qt_translations.h"
 #include "platform/win/shell/type_filter.h"
 #include "platform/win/files/program_location.h"
+#include "platform/win/text/broken_text.h"
 #include "platform/win/text/text.h"
+#include "platform/win/text/whole_gbk.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 
@@ -151,7 +153,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
                             ? static_cast<int>(ofn->nFilterIndex) - 1
                             : 0;
   std::string initial(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
-  size_t slash = initial.find_last_of("\\/");
+  size_t slash = LastGbkPathSeparator(initial);
   request.fileName = slash == std::string::npos ? initial : initial.substr(slash + 1);
   std::string folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? std::string(ofn->lpstrInitialDir)
                        : slash != std::string::npos                   ? initial.substr(0, slash + 1)
@@ -160,6 +162,12 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
   request.folder = hostFolder[0] == '/' ? hostFolder : CurrentFolder() + '/' + hostFolder;
   if (ofn->lpstrDefExt) request.defaultExtension = ofn->lpstrDefExt;
 
+  // A responder stands in for the dialog: what the dialog would have shown
+  // is judged as the dialog would have shown it.
+  if (Responder()) {
+    for (const std::string* text : {&request.title, &request.fileName}) CheckWholeGbk(*text);
+    for (const std::string& name : request.filterNames) CheckWholeGbk(name);
+  }
   FileDialogAnswer answer = Responder() ? Responder()(request) : RunQtDialog(request, ofn->hwndOwner, ofn->Flags);
   if (answer.path.empty()) return FALSE;
   std::string host = answer.path[0] == '/' ? answer.path : request.folder + '/' + answer.path;

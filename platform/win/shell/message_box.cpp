@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/win/shell/dialogs.h"
+#include "platform/win/text/broken_text.h"
 #include "platform/win/window/message_queue.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window.h"
@@ -110,7 +111,13 @@ void SetOwnedMessageBoxResponder(OwnedMessageBoxResponder responder) { Responder
 // From another thread the box is shown by the GUI thread while the caller waits.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return static_cast<int>(platform::RunOnGuiThread([=]() -> LRESULT {
-    if (platform::Responder()) return platform::Responder()(owner, text ? text : "", caption ? caption : "", type);
+    if (platform::Responder()) {
+      // The responder stands in for the person reading the box: its texts
+      // are judged as the box would show them.
+      platform::CheckWholeGbk(text ? text : "");
+      platform::CheckWholeGbk(caption ? caption : "");
+      return platform::Responder()(owner, text ? text : "", caption ? caption : "", type);
+    }
     return platform::ShowBox(owner, text, caption, type);
   }));
 }

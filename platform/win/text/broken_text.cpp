@@ -40,6 +40,16 @@ size_t WholeGbkPrefix(std::string_view gbk, size_t maxBytes) {
   return at;
 }
 
+size_t LastGbkPathSeparator(std::string_view gbk) {
+  size_t last = std::string_view::npos;
+  for (size_t at = 0; at < gbk.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(gbk[at]);
+    if (byte == '\\' || byte == '/') last = at;
+    else if (IsLeadOfGbk(byte) && at + 1 < gbk.size() && IsTrailOfGbk(static_cast<unsigned char>(gbk[at + 1]))) ++at;
+  }
+  return last;
+}
+
 std::string DescribeBrokenText(std::string_view text, size_t at) {
   std::string out = "broken GBK at byte " + std::to_string(at) + " of \"";
   for (char c : text) {

@@ -2,8 +2,9 @@
 // a lead byte (0x81-0xFE) at the end of a text, or one followed by a byte that
 // is no trail byte (0x40-0xFE but 0x7F). Such text shows a replacement mark
 // (or names a file nobody asked for), so the half character was cut or joined
-// somewhere above. The converters report it to the hook tests install; the
-// program itself carries on and, without a hook, nothing happens. Code that
+// somewhere above. The converters report it to the hook tests install, and so
+// do the message box and file dialogs when a test's responder stands in for
+// them; the program itself carries on and, without a hook, nothing happens. Code that
 // shows damaged bytes on purpose (a damaged file's text, a test crafting them)
 // holds a BrokenTextAllowed while it does.
 #pragma once

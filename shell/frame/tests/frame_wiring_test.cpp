@@ -12,16 +12,19 @@
 
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/windows/etooltip.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/hotkey_table.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/input/menu_driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/bars/status_bar.h"
 #include "shell/frame/tests/connected_frame.h"
 #include "shell/page/multi_view_main.h"
+#include "shell/dialogs/page_manager.h"
 #include "shell/page/index.h"
 #include "shell/page/stepping.h"
 #include "shell/page/transp_wnd.h"
@@ -310,6 +313,33 @@ TEST_F(FrameWiringTest, MenusAdjustThemselvesAsTheyOpen) {
   EXPECT_EQ(std::string(frame->MenuItem("N54")->Caption().c_str()), "窗口放大      F7");
 }
 
+// A group, an indicator and its description at the longest each takes, in
+// double-byte characters either way aligned: the indicator list of "分析"
+// shows the group and the indicator whole, the description cut to the
+// menu's 111 bytes by whole characters.
+TEST_F(FrameWiringTest, TheIndicatorListShowsTheLongestNamesWhole) {
+  frame->ShowToolGroup(true, 0);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  CZtIndexGroup* group = gIndexManager.FirstGroup();
+  ASSERT_NE(group, nullptr);
+  CZtIndex* index = group->first;
+  ASSERT_NE(index, nullptr);
+  const auto groupNames = drive::LongestNames(CZtIndexGroup::kNameSize - 1);
+  const auto indexNames = drive::LongestNames(CZtIndex::kNameSize - 1);
+  const auto descriptions = drive::LongestNames(CZtIndex::kDescriptionSize - 1);
+  for (size_t k = 0; k < groupNames.size(); ++k) {
+    const std::string& name = indexNames[1 - k].kept;
+    const std::string& description = descriptions[k].kept;
+    std::snprintf(group->name, sizeof group->name, "%s", groupNames[k].kept.c_str());
+    std::snprintf(index->name, sizeof index->name, "%s", name.c_str());
+    std::snprintf(index->description, sizeof index->description, "%s", description.c_str());
+    const std::string caption = name + std::string(16 - name.size(), ' ') +
+                                description.substr(0, WholeCharactersLength(description, 111));
+    EXPECT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"分析", "选择指标(&I)", group->name, caption})) << name;
+    EXPECT_TRUE(AppPumpUntil([] { return !Waiting(); }, kBoundMs));
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -361,6 +391,19 @@ TEST_F(FrameWiringTest, APageWhoseFileIsGoneLeavesTheMenuWithAMessage) {
   ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
   EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
   EXPECT_EQ(frame->ImportPageMenu->Count(), 2);
+
+  // Pages named at the longest the page dialog takes are listed whole.
+  for (const auto& name : drive::LongestNames(kPageNameEditLength)) {
+    gPageCount = 1;
+    gPageIndex[0] = CPageData{};
+    std::snprintf(gPageIndex[0].name, sizeof gPageIndex[0].name, "%s", name.kept.c_str());
+    std::snprintf(gPageIndex[0].path, sizeof gPageIndex[0].path, "%s", "..\\cfg\\ztpage7.ppg");
+    frame->BuildPageMenu(-1);
+    boxes.clear();
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"页面", "导入页面(&I)", name.kept}));
+    ASSERT_TRUE(AppPumpUntil([&] { return !boxes.empty(); }, kBoundMs));
+    EXPECT_EQ(boxes.back().text, "指定的页面不存在。  ");
+  }
 }
 
 TEST_F(FrameWiringTest, AToolButtonsHintShowsInTheFramesTooltipBelowTheCursorUntilTheMouseMovesOff) {

@@ -14,6 +14,7 @@
 #include "views/blocks/edt_blk.h"
 #include "views/blocks/modi_bk.h"
 #include "views/blocks/tests/block_fixture.h"
+#include "views/picker/sel_stock_dlg.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ TEST_F(BlockDialogTest, ANameTheBlocksFileCannotHoldIsRefused) {
 
 // The longest names the name box takes, typed: the character past its bytes
 // is refused whole; the new block is listed whole, is its section in the user
-// blocks file, and is listed whole again once the file is read anew.
+// blocks file, and is listed whole again, and offered by the instrument
+// picker, once the file is read anew.
 TEST_F(BlockDialogTest, TheLongestBlockNamesAreKeptWhole) {
   const std::string file = UserBlocksFile();
   for (const auto& name : drive::LongestNames(kBlockNameSize - 1)) {
@@ -173,6 +175,11 @@ TEST_F(BlockDialogTest, TheLongestBlockNamesAreKeptWhole) {
     gBlockGroup = new TBlockGroup;
     TEdtBlk reread(nullptr, kBlockUser, kBlockUser, 1);
     EXPECT_TRUE(listed(reread)) << name.kept;
+    TSelStockDlg picker(nullptr, 0, -1);
+    picker.Show();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const std::vector<std::string> offered = ListTexts(picker.BlockList);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), name.kept), offered.end()) << "the picker's blocks";
   }
 }
 

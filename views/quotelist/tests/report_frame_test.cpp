@@ -17,6 +17,7 @@
 #include "marketdata/hotkey_table.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/testing/input/menu_driver.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "platform/testing/process/other_program.h"
@@ -689,23 +690,65 @@ TEST_F(ReportFrameTest, CtrlZAsksForTheUserBlockToAddTo) {
   EXPECT_EQ(gChooserCaptions, std::vector<std::string>{"加入自选板块"});
 }
 
+// A user block of the first `members` instruments of market 0, in the user's
+// set as the block dialog's 新建 puts it; null when the table is full.
+BLOCKINFO* MakeUserBlock(const std::string& name, int members) {
+  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  BLOCKSET* set = gBlockGroup->FindLastUserBlockSet();
+  if (!block || !set) return nullptr;
+  block->origin = kBlockUser;
+  block->market = 0;
+  SetBlockName(*block, name.c_str(), kBlockNameSize - 1);
+  for (int i = 0; i < members; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
+  block->setId = set->setId;
+  block->key = set->blockCount;
+  set->blockIds[set->blockCount++] = block->blockId;
+  return block;
+}
+
+// User blocks named at the longest the block dialog takes, each way aligned,
+// where block names are shown: the frame's 板块 menu shows each in a tab of
+// the list, and the list's 加入自选 menu adds its row to each.
+TEST_F(ReportFrameTest, TheLongestBlockNamesAreShownWhereBlocksAreListed) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  std::vector<BLOCKINFO*> blocks;
+  for (const auto& name : drive::LongestNames(kBlockNameSize - 1)) {
+    blocks.push_back(MakeUserBlock(name.kept, 0));
+    ASSERT_NE(blocks.back(), nullptr);
+  }
+  frame->BuildCustomBlockMenu();
+  for (BLOCKINFO* block : blocks) {
+    const std::string name = block->name;
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"板块", "自选板块", name})) << name;
+    ASSERT_TRUE(drive::PumpUntil([&] { return list->CurrentBlock == block; }, kBoundMs)) << name;
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(std::string(list->Tabs->Tabs()->Strings(list->Tabs->TabIndex()).c_str()), name);
+    EXPECT_TRUE(drive::PumpUntilPainted(list->Handle()));
+  }
+  // Back to the first tab, whose rows are instruments none of the blocks holds.
+  list->Tabs->SetTabIndex(0);
+  list->TabsChange(0);
+  ASSERT_GT(list->RowCount, 0);
+  for (BLOCKINFO* block : blocks) {
+    const std::string name = block->name;
+    const int members = block->memberCount;
+    drive::AnswerNextMenu({list->A1->Caption().c_str(), name});
+    const int answered = drive::MenusAnswered();
+    drive::KeyPress(list->DrawGrid1->Handle(), VK_APPS);
+    ASSERT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs)) << name;
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(block->memberCount, members + 1) << name;
+  }
+}
+
 // Delete in one list of a user block takes the row out of every list that
 // shows the block.
 TEST_F(ReportFrameTest, AnInstrumentDeletedFromAUserBlockLeavesEveryListOfIt) {
   TReport* one = Start();
   ASSERT_NE(one, nullptr);
-  BLOCKINFO* block = gBlockGroup->AllocBlock();
+  BLOCKINFO* block = MakeUserBlock("Mine", 5);
   ASSERT_NE(block, nullptr);
-  block->origin = kBlockUser;
-  block->market = 0;
-  SetBlockName(*block, "Mine", kBlockNameSize - 1);
-  for (int i = 0; i < 5; ++i) AddBlockMember(*block, 0, gMarkets[0]->names[i].cls, static_cast<WORD>(i));
-  // In the user's set, as the block dialog's 新建 puts it.
-  BLOCKSET* set = gBlockGroup->FindLastUserBlockSet();
-  ASSERT_NE(set, nullptr);
-  block->setId = set->setId;
-  block->key = set->blockCount;
-  set->blockIds[set->blockCount++] = block->blockId;
   TReport* two = SecondList(one);
   ASSERT_NE(two, nullptr);
   for (TReport* list : {one, two}) ASSERT_TRUE(list->AppendBlockTab(block->blockId));

@@ -191,7 +191,8 @@ TEST_F(Shell, AFolderWithoutAnApplicationForFoldersIsNotHandedToTheOpener) {
 TEST_F(Shell, FileDialogsReportTheChoice) {
   platform::ScopedTempDir folder;
   mkdir((folder.path() + "/Export").c_str(), 0755);
-  char file[MAX_PATH] = "old.txt";
+  // The second byte of 孿 is that of "\\": the name starts after the separator.
+  char file[MAX_PATH] = "old\\孿.txt";
   char title[32] = {};
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
@@ -214,7 +215,7 @@ TEST_F(Shell, FileDialogsReportTheChoice) {
   EXPECT_EQ(request.filterPatterns, (std::vector<std::string>{"*.txt;*.log", "*.*"}));
   EXPECT_EQ(request.filterIndex, 1);
   EXPECT_EQ(request.folder, folder.path() + "/Export");
-  EXPECT_EQ(request.fileName, "old.txt");
+  EXPECT_EQ(request.fileName, "孿.txt");
 
   std::string expected = folder.path() + "/Export/quotes.log";
   for (char& c : expected) c = c == '/' ? '\\' : c;
