@@ -47,10 +47,10 @@ using drive::Between;
 
 constexpr int kBoundMs = 20000;
 // The shares of the hand that run only when their variable is set. The long
-// share stays on demand until, in shuffled whole runs under load, a quote
-// cell's flash that ends between the two pictures (seed 2 step 7), the
-// K-line's quote table behind its quotes (step 19) and the intraday chart's
-// data window left after a drag with keys held (step 39) are mended.
+// share stays on demand until, in shuffled whole runs under load, the
+// K-line's quote table left behind its quotes (seed 2 step 19, now and then)
+// and the intraday chart's data window left after a drag with keys held
+// (step 39) are mended.
 constexpr std::pair<const char*, const char*> kOnDemand[] = {
     {"EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep", "KX_HAND_STEPS"},
     {"EachKindOfViewTakesAShareOfTheHand", "KX_HAND_KINDS"}};
