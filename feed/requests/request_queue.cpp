@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "marketdata/custom_messages.h"
 #include "feed/link/normal_clnt.h"
@@ -11,6 +12,7 @@
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/news_index.h"
 #include "platform/win/process/change_guard.h"
+#include "platform/win/process/pending_work.h"
 
 TRequestQueue gReqQueue;
 
@@ -83,9 +85,19 @@ TRequestQueue::TRequestQueue() {
   hooks_.closeLink = [] {
     if (gNormalClnt) gNormalClnt->OnClose(0);
   };
+  // A request's reply redraws whichever view asked. Requests wait behind
+  // those in flight, or for a link, which is nothing under way.
+  pendingWork_ = platform::AddPendingWork([this] {
+    if (inFlight_ == 0) return std::string();
+    return std::to_string(inFlight_) + " requests to the data server in flight, " + std::to_string(waiting_) +
+           " waiting";
+  });
 }
 
-TRequestQueue::~TRequestQueue() { ResetRequestQueue(); }
+TRequestQueue::~TRequestQueue() {
+  platform::RemovePendingWork(pendingWork_);
+  ResetRequestQueue();
+}
 
 DWORD TRequestQueue::Now() const { return hooks_.now ? hooks_.now() : GetTickCount(); }
 

@@ -141,6 +141,7 @@ class TRequestQueue {
   bool replyArriving_ = false;
   bool dayChangeMarked_ = false;
   DWORD dayChangeTime_ = 0;
+  int pendingWork_ = 0;
 };
 
 // The record of the WM_DATA_ARRIVED (kTrendDayRefused) that tells a waiting

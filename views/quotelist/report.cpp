@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "feed/link/normal_clnt.h"
 #include "foundation/containers/guarded_heap.h"
@@ -14,6 +15,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
+#include "platform/win/process/pending_work.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
 #include "shell/page/multi_view_main.h"
@@ -89,6 +91,7 @@ TReport::TReport(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cel
 }
 
 TReport::~TReport() {
+  platform::RemovePendingWork(flashWork_);
   RevokeDropTarget();
   UnhookScrollBar();
   for (HFONT& font : Fonts) {
@@ -194,6 +197,13 @@ void TReport::BuildComponents() {
   Timer1 = new TTimer(this);
   Timer1->SetInterval(kFlashTimerMs);
   Timer1->OnTimer = [this](TObject*) { Timer1Timer(); };
+  // A shown row's flash is under way until the flash timer has drawn it plain.
+  flashWork_ = platform::AddPendingWork([this] {
+    const int top = DrawGrid1->TopRow();
+    for (int r = top; r <= std::min(top + VisibleRows(), RowCount); ++r)
+      if (r >= 1 && Rows[r - 1].flashValue != 0) return std::string("a quote list's changed cells flashing");
+    return std::string();
+  });
 }
 
 void TReport::MakeFonts() {

@@ -127,6 +127,7 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   TScrollBar* ScrollBar2 = nullptr;
   TPopupMenu* PopupMenu1 = nullptr;
   TTimer* Timer1 = nullptr;
+  int flashWork_ = 0;  // the flashing rows' entry in the pending work
   TMenuItem* N1 = nullptr;
   TMenuItem* N3 = nullptr;
   TMenuItem* N6 = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/testing/input/random_hand.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -37,9 +39,13 @@ std::string RunHand(const HandRun& run, const std::vector<HandAction>& actions,
       break;
     const HandAction& action = actions[pick(random)];
     std::string detail;
+    const bool failedBefore = ::testing::Test::HasFailure();
     action.act(random, detail);
     log += "  " + std::to_string(step) + ". " + action.name + (detail.empty() ? "" : " " + detail) + "\n";
-    const std::string wrong = check();
+    // A failure a hook reported during the step (a box or a menu nobody
+    // answers, a structure changed from its own notice) is the step's.
+    const std::string wrong =
+        !failedBefore && ::testing::Test::HasFailure() ? "a failure was reported during the step (above)" : check();
     if (wrong.empty()) continue;
     return "seed " + std::to_string(run.seed) + ", after step " + std::to_string(step) + ": " + wrong +
            "\nsteps:\n" + log + "replay: KX_HAND_SEED=" + std::to_string(run.seed) +

@@ -32,8 +32,9 @@ struct HandRun {
 HandRun HandRunFromEnvironment(unsigned seed, int steps, double seconds);
 
 // Takes the run's steps; after each, `check` answers what is wrong (empty
-// when nothing is). Returns empty, or the first failure with the seed, the
-// steps taken and how to replay them.
+// when nothing is), unless the step itself reported a test failure (through
+// a hook). Returns empty, or the first failure with the seed, the steps taken
+// and how to replay them.
 std::string RunHand(const HandRun& run, const std::vector<HandAction>& actions,
                     const std::function<std::string()>& check);
 

@@ -9,6 +9,8 @@
 
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/win/process/pending_work.h"
+#include "platform/win/window/message_queue.h"
 #include "platform/win/window/window_system.h"
 
 namespace platform::testing {
@@ -62,7 +64,15 @@ std::string WhyNotSettled(HWND hwnd) {
   return "nothing is left, yet it took more than the bound";
 }
 
-bool Handled(HWND hwnd) { return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle(); }
+// A view draws what a request brings once its reply has come: work under way
+// (a request in flight) is waited for first, within a bound that a server
+// under load meets; what is then still under way is named with a difference.
+constexpr int kPendingWorkBoundMs = 15000;
+
+bool Handled(HWND hwnd) {
+  PumpUntil([] { return !MessagesWaiting() && PendingWork().empty(); }, kPendingWorkBoundMs);
+  return PumpUntilIdle() && PumpUntilPainted(hwnd) && PumpUntilIdle();
+}
 
 // Qt's own widgets finish some work on their own timers once the messages are
 // handled (an item view lays its rows out later, a text document lays itself
@@ -92,6 +102,7 @@ std::string DifferenceFromRepaint(HWND hwnd, const std::function<void()>& repain
   if (!IsWindow(hwnd) || !IsWindowVisible(hwnd)) return {};
   if (const std::string why = Settle(hwnd); !why.empty()) return "the window did not settle: " + why;
   const WindowImage shown = GrabWindowShot(hwnd);
+  const std::string underWay = PendingWork();
   if (repaint)
     repaint();
   else
@@ -122,6 +133,7 @@ std::string DifferenceFromRepaint(HWND hwnd, const std::function<void()>& repain
                 static_cast<int>(bounds.left), static_cast<int>(bounds.top), static_cast<int>(bounds.right),
                 static_cast<int>(bounds.bottom));
   std::string out = text;
+  if (!underWay.empty()) out += "; still under way when it was taken: " + underWay;
   for (const RepaintMask& m : masks) out += "; masked: " + m.why;
   return out;
 }

@@ -1,7 +1,9 @@
 // What a window shows against what a full repaint of it draws: once the
-// window has settled (nothing left to paint, no message waiting), the pixels
-// it shows must be those a repaint from its state draws. A caret, a blinking
-// cursor or a flashing cell may be left out by a mask its owner names.
+// window has settled (no work under way that a view will draw, as
+// platform/win/process/pending_work.h tells it, within a bound; nothing left
+// to paint, no message waiting), the pixels it shows must be those a repaint
+// from its state draws. A caret, a blinking cursor or a flashing cell may be
+// left out by a mask its owner names.
 #pragma once
 
 #include <functional>

@@ -13,6 +13,10 @@ namespace {
 
 QRect WholeImage(const QImage& image) { return QRect(QPoint(0, 0), image.size()); }
 
+// Whether the image is one made for a window area of `size`: an area with a
+// side of no pixels has an image of none, 0 by 0 whatever the other side.
+bool OfSize(const QImage& image, QSize size) { return size.isEmpty() ? image.size().isEmpty() : image.size() == size; }
+
 // A copy of the image's pixels in rect, in an image of its own.
 QImage CopyOf(const QImage& image, const QRect& rect) {
   QImage copy = NewWindowImage(rect.size());
@@ -75,7 +79,7 @@ QRect WantedPlace(const Window* parent, const Window* child) {
   // A window whose images are not of its size yet comes in once SyncBackingImage
   // has sized them, invalidating what is new (and a frame and its client area
   // resized one after the other agree again).
-  if (child->backing.size() != ClientSize(child) || (child->frame && child->ncImage.size() != outer->size()))
+  if (!OfSize(child->backing, ClientSize(child)) || (child->frame && !OfSize(child->ncImage, outer->size())))
     return QRect();
   if (child->frame && !QRect(QPoint(0, 0), outer->size()).contains(QRect(child->widget->pos(), ClientSize(child))))
     return QRect();
@@ -128,12 +132,12 @@ void SyncBackingImage(Window* w) {
   // The images stay put while a DC draws on them; the last ReleaseDC/EndPaint catches up.
   if (w->openDCs > 0) return;
   QSize size = ClientSize(w);
-  const bool resized = (w->frame && w->ncImage.size() != w->frame->size()) || w->backing.size() != size;
+  const bool resized = (w->frame && !OfSize(w->ncImage, w->frame->size())) || !OfSize(w->backing, size);
   // A new size is new images of its own; the parent takes the window in again below.
   if (resized && w->sharedIn) LeaveParentImage(w);
   // A window whose pixels were never made gets blank images.
   const bool blank = w->blank;
-  if (w->frame && w->ncImage.size() != w->frame->size()) {
+  if (w->frame && !OfSize(w->ncImage, w->frame->size())) {
     w->ncImage = NewWindowImage(w->frame->size());
     if (!blank) FillWhite(w->ncImage);
     w->ncPaintNeeded = true;
@@ -141,7 +145,7 @@ void SyncBackingImage(Window* w) {
   // The old pixels, which the children's views still show, live until the
   // children are placed again.
   QImage old;
-  if (w->backing.size() != size) {
+  if (!OfSize(w->backing, size)) {
     old = w->backing;
     w->backing = NewWindowImage(size);
     if (!blank) FillWhite(w->backing);

@@ -105,7 +105,9 @@ std::function<void()> PixelMaker(HWND hwnd) {
   };
 }
 
-bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPaint; }
+// A frame to paint is reason enough for WM_PAINT, whose BeginPaint paints it:
+// a frame resized around a client area of no pixels has no update region.
+bool NeedsPaint(const Window* w) { return !w->update.isEmpty() || w->internalPaint || w->ncPaintNeeded; }
 
 }  // namespace
 

@@ -154,7 +154,12 @@ POINT TTechForm::CursorPoint(int slot) const {
     p.y = bottom;
     return p;
   }
-  const int offset = static_cast<int>((value - minimum) * (bottom - top) / (maximum - minimum));
+  // A close outside the range (a pane whose indicator has no values yet keeps
+  // an empty range) puts the cursor at the plot's edge.
+  double fraction = (value - minimum) / (maximum - minimum);
+  if (!(fraction >= 0)) fraction = 0;
+  if (fraction > 1) fraction = 1;
+  const int offset = static_cast<int>(fraction * (bottom - top));
   // The reversed axis has its minimum at the top.
   p.y = PaneReversed(0) ? top + offset : bottom - offset;
   return p;

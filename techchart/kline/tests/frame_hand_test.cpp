@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/install.h"
@@ -24,6 +25,7 @@
 #include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/host_focus.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/testing/input/random_hand.h"
 #include "platform/testing/pictures/repaint_check.h"
 #include "platform/testing/process/app_pump.h"
@@ -44,6 +46,14 @@ namespace drive = platform::testing;
 using drive::Between;
 
 constexpr int kBoundMs = 20000;
+// The shares of the hand that run only when their variable is set. The long
+// share stays on demand until, in shuffled whole runs under load, the
+// K-line's quote table left behind its quotes (seed 2 step 19, now and then)
+// and the intraday chart's data window left after a drag with keys held
+// (step 39) are mended.
+constexpr std::pair<const char*, const char*> kOnDemand[] = {
+    {"EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep", "KX_HAND_STEPS"},
+    {"EachKindOfViewTakesAShareOfTheHand", "KX_HAND_KINDS"}};
 constexpr int kSegment = 2;
 constexpr short kKinds[] = {VIEW_KIND_REPORT, VIEW_KIND_RANKING, VIEW_KIND_TREND, VIEW_KIND_KLINE,
                             VIEW_KIND_NEWS,   VIEW_KIND_F10,     VIEW_KIND_NOTES};
@@ -116,10 +126,12 @@ bool AppSettle() {
 class FrameHandTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    // A hand that does not run sets up nothing, and so takes nothing down
-    // that later tests of the program need (the view kinds).
-    running_ = std::getenv("KX_HAND_STEPS") || std::getenv("KX_HAND_KINDS");
-    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS or KX_HAND_KINDS runs the frame's hand";
+    // A share that runs on demand sets up nothing unless asked for, and so
+    // takes nothing down that later tests of the program need (the view kinds).
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const auto& [name, variable] : kOnDemand)
+      if (test == name && !std::getenv(variable)) GTEST_SKIP() << variable << " runs this share of the hand";
+    running_ = true;
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -143,7 +155,21 @@ class FrameHandTest : public kxtest::FrameServerTest {
   void TearDown() override {
     if (!running_) return;
     FrameServerTest::TearDown();
+    // What InstallViews set goes too: a later frame of the program would
+    // otherwise reach services its test never installed (F9 on a K-line
+    // then brought up no news).
     for (short kind : kKinds) RegisterViewKind(kind, nullptr);
+    gMakeQuoteBoard = nullptr;
+    gSaveColumnTables = nullptr;
+    gShowSysMsgWindow = nullptr;
+    gShowPopupMessage = nullptr;
+    gOpenOnlineSupport = nullptr;
+    gInfoMine = {};
+    gRunBlockEditor = nullptr;
+    gChooseUserBlock = nullptr;
+    gRunSelStockDlg = nullptr;
+    gRunSelStockChoiceDlg = nullptr;
+    gMakeDropSource = nullptr;
   }
 
   TMultiViewChild* Active() {
@@ -286,6 +312,18 @@ class FrameHandTest : public kxtest::FrameServerTest {
   }
 
   std::vector<drive::HandAction> Actions() {
+    std::vector<drive::HandAction> actions = AllActions();
+    // A menu a step opens by the way (a press on the menu bar while dragging
+    // across the frame) is closed with Esc, as by a person who did not mean it.
+    for (drive::HandAction& action : actions)
+      action.act = [act = std::move(action.act)](std::mt19937& r, std::string& d) {
+        drive::AnswerNextMenu({});
+        act(r, d);
+        if (drive::DropMenuAnswers() == 0) d += " (a menu it opened was closed)";
+      };
+    return actions;
+  }
+  std::vector<drive::HandAction> AllActions() {
     return {
         {"show a view", 2,
          [&](std::mt19937& r, std::string& d) { Show(kKinds[Between(r, 0, static_cast<int>(std::size(kKinds)) - 1)], d); }},
@@ -427,14 +465,12 @@ class FrameHandTest : public kxtest::FrameServerTest {
   bool running_ = false;
 };
 
-// KX_HAND_STEPS runs seed 2 (or KX_HAND_SEED's) that many steps. Quotes
-// stream in real time, so a replay takes the same steps but may meet other
-// prices.
+// KX_HAND_STEPS runs seed 2 (or KX_HAND_SEED's) that many steps. The share
+// for the whole suite, 80 steps within 75 s, is what a loaded machine runs in
+// about a minute. Quotes stream in real time, so a replay takes the same
+// steps but may meet other prices.
 TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) {
-  // On demand until a K-line shown by F5 under a loaded machine is compared
-  // only once its bars have come (seed 2, step 19, in a shuffled whole run).
-  if (!std::getenv("KX_HAND_STEPS")) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
-  const drive::HandRun run = drive::HandRunFromEnvironment(2, 150, 25);
+  const drive::HandRun run = drive::HandRunFromEnvironment(2, 80, 75);
   EXPECT_EQ(drive::RunHand(run, Actions(), [&] { return Check(); }), "");
   for (int vk : held_) drive::KeyUp(KeyTarget(), vk);
   AppSettle();

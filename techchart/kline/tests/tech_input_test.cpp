@@ -199,6 +199,16 @@ TEST_F(TechInputTest, CursorFollowsTheCloseOnEitherAxis) {
     const double perPixel = (view->paneRange[0][1] - view->paneRange[0][0]) / (view->PlotRect(0).bottom - view->PlotRect(0).top - kTitleStrip);
     EXPECT_NEAR(view->ValueAtY(0, at.y), close, 1.5 * perPixel) << reversed;
   }
+  // Before the pane has a range of its bars (it keeps an empty one until it
+  // is drawn with them), the cursor stays at the edge of the plot.
+  view->N37->SetChecked(false);
+  view->paneRange[0][0] = kEmptyRangeMin;
+  view->paneRange[0][1] = kEmptyRangeMax;
+  view->MoveCursorToSlot(static_cast<int>(view->timeCount) - 5, 0);
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(view->Handle(), &at);
+  EXPECT_EQ(at.y, view->paneRect[0].top + kTitleStrip);
 }
 
 TEST_F(TechInputTest, PagingWalksTheBrowseListAndLoadsAtKeyUp) {

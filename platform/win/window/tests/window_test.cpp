@@ -366,6 +366,30 @@ TEST_F(WindowTest, BorderedChildGetsAFramePaintedBeforeItsClientArea) {
   DestroyWindow(top);
 }
 
+// A frame resized around a client area of no pixels is painted all the same,
+// and one of no pixels itself asks for no paint that never ends.
+TEST_F(WindowTest, BorderedChildSqueezedToNoClientAreaPaintsItsFrameAndSettles) {
+  HWND top = Top(0, 0, 200, 100, WS_POPUP | WS_VISIBLE);
+  HWND child = CreateWindowExA(WS_EX_CLIENTEDGE, kClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 50, 40, top,
+                               nullptr, nullptr, nullptr);
+  ASSERT_TRUE(platform::testing::PumpUntilPainted(top));
+  struct Case {
+    int width, height;
+    bool framed;  // a frame of pixels to show its border
+  };
+  for (const Case& c : {Case{6, 40, true}, Case{0, 40, false}, Case{6, 30, true}, Case{50, 0, false}, Case{50, 40, true}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    MoveWindow(child, 10, 10, c.width, c.height, TRUE);
+    ASSERT_TRUE(platform::testing::PumpUntilPainted(top)) << "the frame keeps asking to be painted";
+    if (!c.framed) continue;
+    HDC dc = GetWindowDC(child);
+    EXPECT_EQ(GetPixel(dc, 0, c.height - 1), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(GetPixel(dc, c.width - 1, 0), GetSysColor(COLOR_WINDOWFRAME));
+    ReleaseDC(child, dc);
+  }
+  DestroyWindow(top);
+}
+
 TEST_F(WindowTest, DcLeftOpenPastDestructionIsClosedWithTheWindow) {
   HWND top = Top();
   HDC dc = GetDC(top);
