@@ -118,8 +118,10 @@ class FrameHandTest : public kxtest::FrameServerTest {
   void SetUp() override {
     // A hand that does not run sets up nothing, and so takes nothing down
     // that later tests of the program need (the view kinds).
-    running_ = std::getenv("KX_HAND_STEPS") || std::getenv("KX_HAND_KINDS");
-    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS or KX_HAND_KINDS runs the frame's hand";
+    // The share in each kind of view runs in every run; the long seed on demand.
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    running_ = std::getenv("KX_HAND_STEPS") || name == "EachKindOfViewTakesAShareOfTheHand";
+    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -441,12 +443,10 @@ TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) 
 }
 
 // Besides the long seed, which wanders between views as it draws them, each
-// kind of view takes a short share of its own, so that every kind is handled
-// in every run: the view is shown first and the hand stays in it. It runs on
-// demand (KX_HAND_KINDS) until the K-line's selection marks after an
-// instrument paged during a drag (seed 103) are drawn as a repaint draws them.
+// kind of view takes a short share of its own in every run: the view is
+// shown first and the hand stays in it, 8 steps of seed 100 + its place
+// (KX_HAND_STEPS runs that many steps in each, KX_HAND_SEED replays a seed).
 TEST_F(FrameHandTest, EachKindOfViewTakesAShareOfTheHand) {
-  if (!std::getenv("KX_HAND_KINDS")) GTEST_SKIP() << "KX_HAND_KINDS runs a share of the hand in each kind of view";
   std::vector<drive::HandAction> actions = Actions();
   for (drive::HandAction& action : actions)
     if (std::string(action.name) == "show a view") action.weight = 0;
