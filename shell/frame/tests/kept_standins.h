@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/frame/window/service_standins.h"
+#include "shell/view/child_view.h"
 
 namespace kxtest {
 
@@ -23,6 +24,7 @@ class KeptStandins {
     gRunEditConsignDlg = runEditConsignDlg_;
     gShowSysMsgWindow = showSysMsgWindow_;
     gRunBlockEditor = runBlockEditor_;
+    gChooseUserBlock = chooseUserBlock_;
     gOpenOnlineSupport = openOnlineSupport_;
     gShowPopupMessage = showPopupMessage_;
     gInfoMine = infoMine_;
@@ -41,6 +43,7 @@ class KeptStandins {
   decltype(gRunEditConsignDlg) runEditConsignDlg_ = gRunEditConsignDlg;
   decltype(gShowSysMsgWindow) showSysMsgWindow_ = gShowSysMsgWindow;
   decltype(gRunBlockEditor) runBlockEditor_ = gRunBlockEditor;
+  decltype(gChooseUserBlock) chooseUserBlock_ = gChooseUserBlock;
   decltype(gOpenOnlineSupport) openOnlineSupport_ = gOpenOnlineSupport;
   decltype(gShowPopupMessage) showPopupMessage_ = gShowPopupMessage;
   decltype(gInfoMine) infoMine_ = gInfoMine;

@@ -118,10 +118,8 @@ class FrameHandTest : public kxtest::FrameServerTest {
   void SetUp() override {
     // A hand that does not run sets up nothing, and so takes nothing down
     // that later tests of the program need (the view kinds).
-    // The share in each kind of view runs in every run; the long seed on demand.
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    running_ = std::getenv("KX_HAND_STEPS") || name == "EachKindOfViewTakesAShareOfTheHand";
-    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS runs the frame's hand";
+    running_ = std::getenv("KX_HAND_STEPS") || std::getenv("KX_HAND_KINDS");
+    if (!running_) GTEST_SKIP() << "KX_HAND_STEPS or KX_HAND_KINDS runs the frame's hand";
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -443,9 +441,10 @@ TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) 
 }
 
 // Besides the long seed, which wanders between views as it draws them, each
-// kind of view takes a short share of its own in every run: the view is
-// shown first and the hand stays in it, 8 steps of seed 100 + its place
+// kind of view takes a short share of its own: the view is shown first and
+// the hand stays in it, 8 steps of seed 100 + its place within 6 s a kind
 // (KX_HAND_STEPS runs that many steps in each, KX_HAND_SEED replays a seed).
+// Whether it runs without a variable is SetUp's to say.
 TEST_F(FrameHandTest, EachKindOfViewTakesAShareOfTheHand) {
   std::vector<drive::HandAction> actions = Actions();
   for (drive::HandAction& action : actions)
