@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charts/base/data_window.h"
 #include "charts/base/instrument_drop.h"
 #include "charts/dialogs/big_amount.h"
 #include "charts/series/series_instrument.h"
@@ -59,7 +60,7 @@ TDrawView::TDrawView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12*
     SetViewAttrDefaults(VIEW_KIND_TREND, &Attr);
   }
   bigOrders_.reserve(1024);
-  WatchPage = new TPanel(this);
+  WatchPage = new TDataWindowPanel(this);
   WatchPage->SetParent(this);
   WatchPage->SetVisible(false);
   WatchPage->Font()->SetName("Arial");

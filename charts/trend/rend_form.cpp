@@ -153,7 +153,6 @@ void TRendForm::BuildComponents() {
 
   WatchPage->SetWidth(kDataWindowWidth);
   WatchPage->SetBevelOuter(bvNone);
-  WatchPage->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Activate(); };
   TLabel** values[] = {&Label6, &Label7, &Label8, &Label17, &Label9, &Label10, &Label12};
   for (int i = 0; i < 7; ++i) {
     Captions[i] = new TLabel(this);

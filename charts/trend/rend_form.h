@@ -163,6 +163,9 @@ class TRendForm : public TDrawView {
   void XorSplitLine(int y, int erase, bool piecesOnly);
   void CopyStrip(HDC window, HDC memory, const RECT& r);
   void HideDataWindow();
+  // Whether client point (x, y) lies on the shown data window: the pointer
+  // passes through it to the chart, and a press there only activates the view.
+  bool OverDataWindow(int x, int y) const;
   // Esc, Enter or a double click: the lines and the data window go.
   void CrossHairOff();
   void MoveCursorTo(int x, int y);

@@ -69,6 +69,11 @@ void TRendForm::MoveCursorTo(int x, int y) {
 
 void TRendForm::HideDataWindow() { WatchPage->SetVisible(false); }
 
+bool TRendForm::OverDataWindow(int x, int y) const {
+  return WatchPage->Visible() && WatchPage->Left() <= x && x < WatchPage->Left() + WatchPage->Width() &&
+         WatchPage->Top() <= y && y < WatchPage->Top() + WatchPage->Height();
+}
+
 void TRendForm::CrossHairOff() {
   EraseCrossHair();
   HideDataWindow();
@@ -466,7 +471,7 @@ void TRendForm::FillDataWindow(int x, const void* point, bool trend, bool histor
 
 void TRendForm::FormMouseDown(TMouseButton button, int x, int y) {
   Activate();
-  if (button != mbLeft) return;
+  if (button != mbLeft || OverDataWindow(x, y)) return;
   if (std::abs(y - Trend.GetSplitY()) <= kSplitReach && !(Attr.viewFlags & 0xE)) Trend.SetSplitDrag(true);
   if (std::abs(y - Ticks.splitY) <= kSplitReach && (Attr.viewFlags & kTrendModeTicks)) Ticks.splitDrag = 1;
   const RECT strip = Ticks.TimeStripRect();
@@ -508,6 +513,10 @@ void TRendForm::FormMouseUp(int, int y) {
 
 void TRendForm::FormDblClick() {
   if (SideViewShown()) return;
+  POINT at{};
+  GetCursorPos(&at);
+  ::ScreenToClient(Handle(), &at);
+  if (OverDataWindow(at.x, at.y)) return;
   if (CrossHairOn) {
     CrossHairOff();
   } else {

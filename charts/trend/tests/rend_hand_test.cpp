@@ -276,9 +276,19 @@ class RendHandTest : public kxtest::RendFormTest {
 };
 
 TEST_F(RendHandTest, EveryStepShowsARepaintAndLeavesNoInputHeld) {
-  // A share of seeds in every run; KX_HAND_SEED replays one, KX_HAND_STEPS runs long.
-  for (unsigned seed = 1; seed <= 7; ++seed) {
-    const drive::HandRun run = drive::HandRunFromEnvironment(seed, 24, 5);
+  // A share of seeds in every run, and short seeds that once found a fault
+  // (the keyboard's cursor putting the pointer on the data window, which
+  // took it from the chart); KX_HAND_SEED replays one, KX_HAND_STEPS runs long.
+  struct Share {
+    unsigned seed;
+    int steps;
+    double seconds;
+  };
+  std::vector<Share> shares;
+  for (unsigned seed = 1; seed <= 7; ++seed) shares.push_back({seed, 24, 5});
+  for (unsigned seed : {36u, 57u}) shares.push_back({seed, 8, 10});
+  for (const Share& share : shares) {
+    const drive::HandRun run = drive::HandRunFromEnvironment(share.seed, share.steps, share.seconds);
     // Each seed starts alike: the chart at its first size, the pointer off every window.
     width_ = 760;
     ASSERT_NE(OpenChartAboveACell(), nullptr);

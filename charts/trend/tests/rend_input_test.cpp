@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "charts/trend/tests/rend_fixture.h"
@@ -144,6 +145,41 @@ TEST_F(RendInputTest, ThePointersLabelsShowAsARepaintDrawsThem) {
     ASSERT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(drive::DifferenceFromRepaint(w, [&] { view->Redraw(false); }), "") << c.what;
   }
+}
+
+// The data window lets the pointer through to the chart: the cross-hair
+// follows a pointer over it, and a press or a double click on it only
+// activates the view (no split line taken, the cross-hair stays).
+TEST_F(RendInputTest, APressOnTheDataWindowOnlyActivatesTheView) {
+  TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+  ASSERT_NE(view, nullptr);
+  FeedMinutes(*view, 120);
+  view->Redraw(true);
+  const HWND w = view->Handle();
+  ::SetFocus(w);
+  const RECT plot = view->Trend.PlotRect();
+  const POINT at{plot.left + (plot.right - plot.left) / 4, plot.top + 10};
+  drive::MouseMove(w, at.x, at.y);
+  drive::Click(w, at.x, at.y);
+  drive::Click(w, at.x, at.y);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_TRUE(view->CrossHairOn);
+  ASSERT_TRUE(view->WatchPage->Visible());
+  // On the data window at the split line's height, where a press on the plot takes the line.
+  const int splitY = view->Trend.GetSplitY();
+  const int y = splitY < view->WatchPage->Top() + view->WatchPage->Height() ? splitY : view->WatchPage->Top() + 20;
+  const POINT on{view->WatchPage->Left() + 10, y};
+  const std::string timeAtMiddle = view->Label6->Caption().c_str();
+  ASSERT_TRUE(drive::MoveInSteps(w, at, on, 3));
+  // The data window tells of the minute under the pointer, now an early one.
+  EXPECT_NE(view->Label6->Caption().c_str(), timeAtMiddle);
+  drive::Click(w, on.x, on.y);
+  drive::Click(w, on.x, on.y);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  EXPECT_FALSE(view->Trend.SplitDrag());
+  EXPECT_TRUE(view->CrossHairOn);
+  EXPECT_TRUE(view->WatchPage->Visible());
+  EXPECT_EQ(drive::DifferenceFromRepaint(w, [&] { view->Redraw(false); }), "");
 }
 
 // Stands in for the main frame: counts the requests to rebuild the push

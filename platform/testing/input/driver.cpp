@@ -112,8 +112,26 @@ QPoint ScreenPoint(HWND hwnd, int x, int y) {
   return w ? ClientOrigin(w) + QPoint(x, y) : QPoint(x, y);
 }
 
+// The program's window whose widget lies at a screen point, or null when the
+// point is over no window of the program.
+QWidget* ProgramWindowAt(QPoint global) {
+  QWidget* top = QApplication::topLevelAt(global);
+  return dynamic_cast<WindowPartWidget*>(top) && top->isVisible() ? top : nullptr;
+}
+
 void SendMouse(HWND hwnd, QEvent::Type type, int x, int y, Qt::MouseButton button) {
   QPoint global = ScreenPoint(hwnd, x, y);
+  QWidget* own = WidgetOf(hwnd);
+  if (type == QEvent::MouseMove && !gMouseGrab && HeldButtons() == Qt::NoButton && own &&
+      !own->window()->geometry().contains(global)) {
+    // As the host does: a pointer moved off the window with no button held
+    // leaves it, and moves only the window it is over now, if any of the program's.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(own->window(), &leave);
+    QWidget* over = ProgramWindowAt(global);
+    if (!over) return;
+    hwnd = static_cast<WindowPartWidget*>(over)->hwnd();
+  }
   QWidget* widget = WidgetUnder(hwnd, global);
   if (!widget) return;
   QPointF local = widget->mapFromGlobal(QPointF(global));

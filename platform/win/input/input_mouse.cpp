@@ -498,7 +498,13 @@ BOOL SetCursorPos(int x, int y) {
   if (under) {
     platform::MouseInput(under, p, platform::MouseButton::kNone, platform::MouseAction::kMove);
   } else {
-    State().cursor = p;
+    // Off every window: the one the pointer was over is left, as a move off it leaves it.
+    platform::MouseState& s = State();
+    s.cursor = p;
+    if (!s.capture) {
+      platform::Leave(s.under);
+      s.under = s.over = nullptr;
+    }
   }
   return TRUE;
 }

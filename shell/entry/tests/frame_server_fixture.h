@@ -20,6 +20,7 @@
 #include "platform/testing/input/driver.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/tests/connected_frame.h"
+#include "shell/frame/tests/kept_standins.h"
 #include "shell/page/multi_view_main.h"
 #include "tools/testserver/data_answers.h"
 #include "tools/testserver/login_server.h"
@@ -43,6 +44,7 @@ class FrameServerTest : public InstallationTree {
   static constexpr UINT kDialogStepMs = 30;
 
   void SetUp() override {
+    standins_ = std::make_unique<KeptStandins>();
     ASSERT_NO_FATAL_FAILURE(InstallationTree::SetUp());
     login = std::make_unique<testserver::LoginService>(testserver::LoginOptions{});
     login->Install(server);
@@ -93,6 +95,7 @@ class FrameServerTest : public InstallationTree {
     realtime->Stop();
     server.Stop();
     InstallationTree::TearDown();
+    standins_.reset();
   }
   // The frame gone with what its run left behind, so that a frame created
   // next logs in afresh.
@@ -130,6 +133,7 @@ class FrameServerTest : public InstallationTree {
   std::unique_ptr<testserver::DataService> data;
   std::unique_ptr<testserver::RealtimeFeed> realtime;
   TMFrame* frame = nullptr;
+  std::unique_ptr<KeptStandins> standins_;
 };
 
 }  // namespace kxtest

@@ -477,12 +477,11 @@ TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) 
 }
 
 // Besides the long seed, which wanders between views as it draws them, each
-// kind of view takes a short share of its own, so that every kind is handled
-// in every run: the view is shown first and the hand stays in it. It runs on
-// demand (KX_HAND_KINDS) until the K-line's selection marks after an
-// instrument paged during a drag (seed 103) are drawn as a repaint draws them.
+// kind of view takes a short share of its own: the view is shown first and
+// the hand stays in it, 8 steps of seed 100 + its place within 6 s a kind
+// (KX_HAND_STEPS runs that many steps in each, KX_HAND_SEED replays a seed).
+// Whether it runs without a variable is SetUp's to say.
 TEST_F(FrameHandTest, EachKindOfViewTakesAShareOfTheHand) {
-  if (!std::getenv("KX_HAND_KINDS")) GTEST_SKIP() << "KX_HAND_KINDS runs a share of the hand in each kind of view";
   std::vector<drive::HandAction> actions = Actions();
   for (drive::HandAction& action : actions)
     if (std::string(action.name) == "show a view") action.weight = 0;
