@@ -52,8 +52,7 @@ constexpr int kBoundMs = 20000;
 // and the intraday chart's data window left after a drag with keys held
 // (step 39) are mended.
 constexpr std::pair<const char*, const char*> kOnDemand[] = {
-    {"EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep", "KX_HAND_STEPS"},
-    {"EachKindOfViewTakesAShareOfTheHand", "KX_HAND_KINDS"}};
+    {"EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep", "KX_HAND_STEPS"}};
 constexpr int kSegment = 2;
 constexpr short kKinds[] = {VIEW_KIND_REPORT, VIEW_KIND_RANKING, VIEW_KIND_TREND, VIEW_KIND_KLINE,
                             VIEW_KIND_NEWS,   VIEW_KIND_F10,     VIEW_KIND_NOTES};
@@ -155,21 +154,10 @@ class FrameHandTest : public kxtest::FrameServerTest {
   void TearDown() override {
     if (!running_) return;
     FrameServerTest::TearDown();
-    // What InstallViews set goes too: a later frame of the program would
-    // otherwise reach services its test never installed (F9 on a K-line
-    // then brought up no news).
+    // The view kinds InstallViews registered go too (the fixture puts back
+    // the services): a later frame of the program would otherwise reach
+    // views its test never installed.
     for (short kind : kKinds) RegisterViewKind(kind, nullptr);
-    gMakeQuoteBoard = nullptr;
-    gSaveColumnTables = nullptr;
-    gShowSysMsgWindow = nullptr;
-    gShowPopupMessage = nullptr;
-    gOpenOnlineSupport = nullptr;
-    gInfoMine = {};
-    gRunBlockEditor = nullptr;
-    gChooseUserBlock = nullptr;
-    gRunSelStockDlg = nullptr;
-    gRunSelStockChoiceDlg = nullptr;
-    gMakeDropSource = nullptr;
   }
 
   TMultiViewChild* Active() {
