@@ -1,9 +1,12 @@
 #include "marketdata/blocks/block_group.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/containers/guarded_heap.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 
@@ -35,13 +38,9 @@ bool AddToSet(BLOCKSET& set, const BLOCKINFO& block) {
 }  // namespace
 
 void SetBlockName(BLOCKINFO& block, const char* text, int length) {
-  int cut = 0;
-  while (cut < length && text[cut] != '\0') {
-    const int width = static_cast<unsigned char>(text[cut]) >= 0x81 ? 2 : 1;
-    if (cut + width > kBlockNameSize - 1 || cut + width > length) break;
-    cut += width;
-  }
-  memcpy(block.name, text, static_cast<size_t>(cut));
+  const std::string_view name(text, strnlen(text, static_cast<size_t>(std::max(length, 0))));
+  const size_t cut = WholeCharactersLength(name, kBlockNameSize - 1);
+  memcpy(block.name, text, cut);
   memset(block.name + cut, 0, static_cast<size_t>(kBlockNameSize - cut));
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/drawing/antialias_helper.h"
+#include "foundation/files/gbk_text.h"
 #include "platform/vcl/forms/menus.h"
 
 namespace {
@@ -42,7 +44,11 @@ void ReadText(const char* section, const char* key, const char* fallback, char* 
   GetPrivateProfileStringA(section, key, fallback, out, size, kSkinIni);
 }
 
-std::string Clipped(const AnsiString& text, int most) { return std::string(text.c_str()).substr(0, most); }
+// At most `most` bytes of text, by whole characters.
+std::string Clipped(const AnsiString& text, int most) {
+  const std::string_view whole(text.c_str());
+  return std::string(whole.substr(0, WholeCharactersLength(whole, static_cast<size_t>(most))));
+}
 
 bool IsMaximized(HWND frame) { return frame && IsZoomed(frame); }
 

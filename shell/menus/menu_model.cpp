@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/blocks/blocks.h"
 #include "marketdata/instruments/markets.h"
 #include "shell/entry/user_files.h"
@@ -39,7 +40,7 @@ std::string WithoutMarketSuffix(const char* name, size_t size) {
   // The suffix counts only when it starts on a character of its own.
   size_t at = 0;
   const size_t suffixAt = text.size() - kSuffixSize;
-  while (at < suffixAt) at += static_cast<unsigned char>(text[at]) >= 0x81 ? 2 : 1;
+  while (at < suffixAt) at += GbkCharLength(text, at);
   if (at == suffixAt) text.resize(suffixAt);
   return text;
 }

@@ -254,4 +254,21 @@ TEST_F(BlockGroupTest, AllocBlockReusesFreeSlotsAndNamesThem) {
   EXPECT_EQ(gBlockCount, kMaxBlocks);
 }
 
+// A name longer than the field keeps whole characters, whatever stray byte
+// comes first: a byte that leads no pair shifts no character after it.
+TEST_F(BlockGroupTest, ABlockNameIsCutByWholeCharacters) {
+  const std::string eight = "期期期期期期期期";
+  const struct {
+    std::string typed, kept;
+  } cases[] = {
+      {eight, eight.substr(0, 14)},
+      {"\xFF" + eight, "\xFF" + eight.substr(0, 14)},
+  };
+  for (const auto& c : cases) {
+    BLOCKINFO block{};
+    SetBlockName(block, c.typed.c_str(), static_cast<int>(c.typed.size()));
+    EXPECT_EQ(std::string(block.name), c.kept) << c.typed;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/win/process/handle_table.h"
 #include "platform/win/process/handles.h"
+#include "platform/win/text/whole_gbk.h"
 
 namespace platform {
 namespace {
@@ -35,17 +36,22 @@ std::shared_ptr<MenuRecord> MenuOrError(HMENU menu) {
   return record;
 }
 
-// At most kMaxItemText bytes, never ending inside a double-byte character.
+// At most `limit` (and kMaxItemText) bytes, never ending inside a double-byte
+// character: a lead byte is taken with the byte after it only when that is a
+// trail byte, so a stray lead byte never swallows the character after it.
 std::string BoundedText(const char* text, size_t limit) {
   if (!text) return {};
-  size_t n = strnlen(text, std::min(limit, kMaxItemText));
+  const size_t cap = std::min(limit, kMaxItemText);
+  const std::string_view bounded(text, strnlen(text, cap));
   size_t end = 0;
-  while (end < n) {
-    size_t step = static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1;
-    if (end + step > n) break;
-    end += step;
+  size_t last = 0;  // where the last character starts
+  while (end < bounded.size()) {
+    last = end;
+    end += GbkCharacterBytes(bounded, end);
   }
-  return std::string(text, end);
+  // Cut at the cap, a last lead byte may have lost its trail byte beyond it.
+  if (bounded.size() == cap && end - last == 1 && IsLeadOfGbk(static_cast<unsigned char>(bounded[last]))) end = last;
+  return std::string(bounded.substr(0, end));
 }
 
 // The position of the item with command id `id`, or -1.

@@ -14,40 +14,12 @@ namespace {
 std::atomic<BrokenTextReport> gBrokenTextReport{nullptr};
 std::atomic<int> gBrokenTextAllowances{0};
 
-bool IsLeadOfGbk(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-bool IsTrailOfGbk(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
-
 }  // namespace
 
 size_t FirstBrokenGbk(std::string_view gbk) {
-  for (size_t i = 0; i < gbk.size(); ++i) {
-    if (!IsLeadOfGbk(static_cast<unsigned char>(gbk[i]))) continue;
-    if (i + 1 == gbk.size() || !IsTrailOfGbk(static_cast<unsigned char>(gbk[i + 1]))) return i;
-    ++i;
-  }
+  for (size_t at = 0; at < gbk.size(); at += GbkCharacterBytes(gbk, at))
+    if (IsLeadOfGbk(static_cast<unsigned char>(gbk[at])) && GbkCharacterBytes(gbk, at) == 1) return at;
   return std::string_view::npos;
-}
-
-size_t WholeGbkPrefix(std::string_view gbk, size_t maxBytes) {
-  size_t at = 0;
-  while (at < gbk.size()) {
-    const bool pair = IsLeadOfGbk(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() &&
-                      IsTrailOfGbk(static_cast<unsigned char>(gbk[at + 1]));
-    const size_t next = at + (pair ? 2 : 1);
-    if (next > maxBytes) break;
-    at = next;
-  }
-  return at;
-}
-
-size_t LastGbkPathSeparator(std::string_view gbk) {
-  size_t last = std::string_view::npos;
-  for (size_t at = 0; at < gbk.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(gbk[at]);
-    if (byte == '\\' || byte == '/') last = at;
-    else if (IsLeadOfGbk(byte) && at + 1 < gbk.size() && IsTrailOfGbk(static_cast<unsigned char>(gbk[at + 1]))) ++at;
-  }
-  return last;
 }
 
 std::string DescribeBrokenText(std::string_view text, size_t at) {

@@ -2,16 +2,13 @@
 
 #include <cctype>
 
+#include "platform/win/text/whole_gbk.h"
+
 namespace platform {
 
 char MnemonicOf(std::string_view gbk) {
-  for (size_t i = 0; i + 1 < gbk.size(); ++i) {
-    const auto c = static_cast<unsigned char>(gbk[i]);
-    if (c >= 0x81) {
-      ++i;
-      continue;
-    }
-    if (c != '&') continue;
+  for (size_t i = 0; i + 1 < gbk.size(); i += GbkCharacterBytes(gbk, i)) {
+    if (gbk[i] != '&') continue;
     if (gbk[i + 1] == '&') {
       ++i;
       continue;

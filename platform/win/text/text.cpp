@@ -80,7 +80,8 @@ size_t SkipUtf8(const char* in, size_t left) {
   size_t i = 1;
   // A well-formed but unencodable character goes whole; a broken one byte by byte.
   while (i < length && i < left && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) ++i;
-  return i == length ? length : 1;
+  // One cut short by the end of the text goes whole too: one mark for it.
+  return i == length || i == left ? i : 1;
 }
 
 size_t SkipUtf16(const char* in, size_t left) {
@@ -123,8 +124,10 @@ Out Convert(Direction direction, const char* in, size_t inLeft, size_t estimate,
     }
     if (errno == E2BIG) continue;
     // EILSEQ: a sequence that is no character (or none of the target's);
-    // EINVAL: one cut short by the end of the text.
-    size_t skipped = errno == EINVAL ? inLeft : skip(in, inLeft);
+    // EINVAL: one cut short by the end of the text, which may be no sequence
+    // at all: a stray GBK lead byte before a last digit reads as the start of
+    // a four-byte code, and the digit is a character of its own.
+    size_t skipped = std::min(skip(in, inLeft), inLeft);
     used += replace(in, out.data() + used);
     in += skipped;
     inLeft -= skipped;

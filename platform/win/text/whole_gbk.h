@@ -7,9 +7,16 @@
 
 namespace platform {
 
+// A lead byte (0x81-0xFE) begins a double-byte character only when a trail
+// byte (0x40-0xFE but 0x7F) follows it; alone it is a character of its own,
+// and the byte after it is judged by itself.
+bool IsLeadOfGbk(unsigned char byte);
+bool IsTrailOfGbk(unsigned char byte);
+// Bytes of the character that starts at `at` (< gbk.size()): 2 or 1.
+size_t GbkCharacterBytes(std::string_view gbk, size_t at);
+
 // The length of the longest prefix of gbk of at most maxBytes bytes that ends
-// between two characters (a lead byte 0x81-0xFE and a trail byte 0x40-0xFE
-// but 0x7F are one character; any other byte is one of its own).
+// between two characters.
 size_t WholeGbkPrefix(std::string_view gbk, size_t maxBytes);
 
 // Position of the last "\\" or "/" of gbk that is a character of its own (the

@@ -11,6 +11,8 @@
 #include "formula/store/index_manager.h"
 #include "foundation/files/file_io.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/longest_names.h"
+#include "shell/dialogs/page_manager.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
 #include "shell/frame/main_frame.h"
@@ -153,15 +155,21 @@ TEST_F(FramePageKeepingTest, AUsersPageKeepsItsSplitsAcrossPageChangesAndRestart
 // a name the user cancels, or a file that cannot be written, leaves the
 // program running on the page.
 // The status bar shows at most 28 bytes of a long page name, ending on a
-// whole character.
+// whole character; a name as long as the page dialog takes is shown whole.
 TEST_F(FramePageKeepingTest, ALongPageNameIsShownCutBetweenCharacters) {
   const std::string wide = "早盘早盘早盘早盘早盘早盘早盘";  // 28 bytes
-  const std::string name = "A" + wide;
-  gPageName = name.c_str();
+  struct Row {
+    std::string name, shown;
+  };
+  std::vector<Row> rows = {{"A" + wide, "A" + wide.substr(0, 26)}};
+  for (const auto& longest : drive::LongestNames(kPageNameEditLength)) rows.push_back({longest.kept, longest.kept});
   Open();
-  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
-  ASSERT_TRUE(drive::PumpUntilIdle());
-  EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), "▲" + name.substr(0, 27));
+  for (const Row& row : rows) {
+    gPageName = row.name.c_str();
+    ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved) << row.name;
+    ASSERT_TRUE(drive::PumpUntilIdle());  // the status bar draws the name
+    EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), "▲" + row.shown);
+  }
 }
 
 TEST_F(FramePageKeepingTest, YesClosesOnlyWhenThePageWasSaved) {

@@ -2,6 +2,7 @@
 // web links, colour schemes, time zones and blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "marketdata/instruments/time_zones.h"
 #include "platform/testing/process/app_pump.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/menu_driver.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
@@ -183,6 +185,17 @@ TEST_F(RuntimeMenus, TradingItemsTellWhyTheirProgramDidNotStart) {
     TMenuItem* item = ItemTagged(frame->MenuItem142, slot + 1);
     ASSERT_NE(item, nullptr) << c.name;
     EXPECT_EQ(item->Caption(), c.name);
+    // The menu as the user drops it down: the name is drawn among its items.
+    const int answered = drive::MenusAnswered();
+    ASSERT_TRUE(shelltest::ChooseFromFrameMenuBar(*frame, {"交易"})) << c.name;
+    ASSERT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > answered; }, kBoundMs)) << c.name;
+    // A menu item shows at most 127 bytes of its caption, by whole characters.
+    const std::string inMenu = c.name == longest ? longest.substr(0, 126) : c.name;
+    const std::vector<drive::ShownMenu> shown = drive::LastMenusShown();
+    ASSERT_FALSE(shown.empty()) << c.name;
+    EXPECT_TRUE(std::any_of(shown[0].items.begin(), shown[0].items.end(),
+                            [&](const drive::ShownMenuItem& i) { return i.caption == inMenu; }))
+        << c.name;
     item->Click();
     if (!c.message[0]) {
       EXPECT_TRUE(boxes.empty()) << c.name;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "feed/login/tests/login_test_support.h"
+#include "platform/testing/input/longest_names.h"
 #include "platform/vcl/vcl.h"
 #include "techchart/dialogs/text_line_dlg.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
@@ -18,12 +20,12 @@ namespace {
 
 constexpr char kTyped[] = "支撑位";
 
-// While armed, answers each text dialog that comes up: types kTyped and
+// While armed, answers each text dialog that comes up: types `typed` and
 // presses OK. A dialog still up after the watchdog is ended, so a broken
 // test fails rather than hangs.
 class TextDialogAnswer {
  public:
-  TextDialogAnswer() {
+  explicit TextDialogAnswer(std::string typed = kTyped) : typed_(std::move(typed)) {
     Current() = this;
     start_ = GetTickCount();
     timer_ = SetTimer(nullptr, 0, logintest::kStepMs, Tick);
@@ -49,10 +51,11 @@ class TextDialogAnswer {
     }
     self->busy_ = true;
     ++self->dialogs;
-    logintest::TypeInto(dialog->Edit1, kTyped);
+    logintest::TypeInto(dialog->Edit1, self->typed_.c_str());
     logintest::ClickOn(dialog->Button1);
     self->busy_ = false;
   }
+  std::string typed_;
   UINT_PTR timer_ = 0;
   DWORD start_ = 0;
   bool busy_ = false;
@@ -160,6 +163,37 @@ TEST_F(TechLineToolsTest, EveryToolIsPickedDrawnSeenAndFoundAgainAfterReopening)
     }
     EXPECT_NE(chart->lines[0]->HitTest(POINT{found.anchors[0].x, found.anchors[0].y}), -1);
     if (code == kToolText) Shot(chart->Handle(), "kline_text_tool.png");
+    chart->DeleteAllLines();
+  }
+}
+
+// The longest texts the text dialog takes, typed past its end: the text
+// figure holds them whole, draws them on the plot, and a chart opened again
+// over the same user folder draws them whole from its file.
+TEST_F(TechLineToolsTest, TheLongestTextsTheDialogTakesAreDrawnWholeAndKept) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  for (const auto& name : drive::LongestNames(kTextDialogTextSize - 1)) {
+    TMenuItem* item = MenuTool(kToolText);
+    ASSERT_NE(item, nullptr);
+    item->Click();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    const drive::WindowImage before = Painted();
+    const RECT plot = Plot(0);
+    {
+      TextDialogAnswer answer(name.typed);
+      drive::MouseDown(chart->Handle(), plot.left + 20, plot.top + 40);
+      drive::MouseUp(chart->Handle(), plot.left + 20, plot.top + 40);
+      EXPECT_TRUE(drive::PumpUntilIdle());
+      EXPECT_EQ(answer.dialogs, 1);
+    }
+    ASSERT_EQ(chart->lineCount, 1u);
+    EXPECT_EQ(std::string(chart->lines[0]->text), name.kept);
+    EXPECT_GT(Differences(before, Painted(), plot), 0);
+
+    ASSERT_NE(OpenKLine(), nullptr);
+    Painted();
+    ASSERT_EQ(chart->lineCount, 1u);
+    EXPECT_EQ(std::string(chart->lines[0]->text), name.kept);
     chart->DeleteAllLines();
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/host_focus.h"
 #include "platform/testing/input/menu_driver.h"
+#include "platform/win/text/broken_text.h"
 #include "platform/win/winapi.h"
 
 namespace {
@@ -383,6 +384,51 @@ TEST_F(MenuTest, TheKeyboardReachesEveryBarItem) {
   drv::Click(owner_, 20, 20);
   EXPECT_TRUE(drv::PumpUntilIdle());
   EXPECT_EQ(highlighted(), "");
+  SetMenu(owner_, nullptr);
+  DestroyMenu(bar);
+}
+
+// A stray lead byte (typed, or left by a cut elsewhere) is a character of its
+// own: the "&" after it still marks the mnemonic, and a caption cut to its
+// count of bytes keeps the whole character after it.
+TEST_F(MenuTest, AStrayLeadByteLeavesTheCharacterAfterItWhole) {
+  const platform::BrokenTextAllowed stray;  // the captions are broken on purpose
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 51, "\xB0&K");
+  ASSERT_TRUE(SetMenu(owner_, bar));
+  SetFocus(owner_);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  drv::KeyPress(owner_, 'K', drv::kAlt);
+  ASSERT_TRUE(drv::PumpUntil([] { return !Of(WM_COMMAND).empty(); }, drv::kPumpTimeoutMs)) << "Alt+K";
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 51);
+
+  const struct {
+    const char* text;
+    UINT cch;           // 0: up to the NUL
+    const char* shown;  // the stray byte shows as a mark
+  } cases[] = {
+      {"\xB0(&K)", 0, "?(&K)"},
+      {"\xFF期", 3, "?期"},            // 0xFF leads no pair
+      {"期\xB0" "1", 4, "期?1"},         // "1" is no trail byte, nor the start of a longer code
+      {"期期", 3, "期"},               // cut inside the second character
+  };
+  HMENU menu = CreatePopupMenu();
+  for (const auto& c : cases) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STRING;
+    info.wID = 60;
+    info.dwTypeData = const_cast<char*>(c.text);
+    info.cch = c.cch;
+    ASSERT_TRUE(InsertMenuItemA(menu, GetMenuItemCount(menu), TRUE, &info));
+  }
+  drv::AnswerNextMenu({});
+  TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner_, nullptr);
+  ASSERT_EQ(drv::LastMenusShown().size(), 1u);
+  const std::vector<drv::ShownMenuItem> shown = drv::LastMenusShown()[0].items;
+  ASSERT_EQ(shown.size(), std::size(cases));
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].caption, cases[i].shown) << i;
+  DestroyMenu(menu);
   SetMenu(owner_, nullptr);
   DestroyMenu(bar);
 }

@@ -24,7 +24,8 @@ TEST(Text, GbkToUtf8ReplacesBrokenSequences) {
       {"lead byte at the end", "a\xB5", Utf8(u8"a\uFFFD")},
       {"byte that starts nothing", "a\xFF" "b", Utf8(u8"a\uFFFDb")},
       {"lead byte before a non-trail", "\xB5\x7F" "b", Utf8(u8"\uFFFD\x7F" "b")},
-      {"four-byte sequence cut short", "x\x81\x30", Utf8(u8"x\uFFFD")},
+      {"lead byte before a last digit", "x\x81\x30", Utf8(u8"x\uFFFD0")},
+      {"lead byte before digits", "\xC6\xDA\xB0" "12", Utf8(u8"期\uFFFD12")},
       {"euro sign", "\x80", Utf8(u8"€")},
       {"empty", "", ""},
   };
