@@ -46,13 +46,6 @@ namespace drive = platform::testing;
 using drive::Between;
 
 constexpr int kBoundMs = 20000;
-// The shares of the hand that run only when their variable is set. The long
-// share stays on demand until, in shuffled whole runs under load, the
-// K-line's quote table left behind its quotes (seed 2 step 19, now and then)
-// and the intraday chart's data window left after a drag with keys held
-// (step 39) are mended.
-constexpr std::pair<const char*, const char*> kOnDemand[] = {
-    {"EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep", "KX_HAND_STEPS"}};
 constexpr int kSegment = 2;
 constexpr short kKinds[] = {VIEW_KIND_REPORT, VIEW_KIND_RANKING, VIEW_KIND_TREND, VIEW_KIND_KLINE,
                             VIEW_KIND_NEWS,   VIEW_KIND_F10,     VIEW_KIND_NOTES};
@@ -125,12 +118,6 @@ bool AppSettle() {
 class FrameHandTest : public kxtest::FrameServerTest {
  protected:
   void SetUp() override {
-    // A share that runs on demand sets up nothing unless asked for, and so
-    // takes nothing down that later tests of the program need (the view kinds).
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (const auto& [name, variable] : kOnDemand)
-      if (test == name && !std::getenv(variable)) GTEST_SKIP() << variable << " runs this share of the hand";
-    running_ = true;
     ASSERT_NO_FATAL_FAILURE(FrameServerTest::SetUp());
     if (HasFatalFailure()) return;
     InstallViews();
@@ -152,7 +139,6 @@ class FrameHandTest : public kxtest::FrameServerTest {
     ASSERT_TRUE(drive::PumpUntilIdle());
   }
   void TearDown() override {
-    if (!running_) return;
     FrameServerTest::TearDown();
     // The view kinds InstallViews registered go too (the fixture puts back
     // the services): a later frame of the program would otherwise reach
@@ -450,7 +436,6 @@ class FrameHandTest : public kxtest::FrameServerTest {
 
   STKPTR instrument;
   std::set<int> held_;
-  bool running_ = false;
 };
 
 // KX_HAND_STEPS runs seed 2 (or KX_HAND_SEED's) that many steps. The share
@@ -468,7 +453,6 @@ TEST_F(FrameHandTest, EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep) 
 // kind of view takes a short share of its own: the view is shown first and
 // the hand stays in it, 8 steps of seed 100 + its place within 6 s a kind
 // (KX_HAND_STEPS runs that many steps in each, KX_HAND_SEED replays a seed).
-// Whether it runs without a variable is SetUp's to say.
 TEST_F(FrameHandTest, EachKindOfViewTakesAShareOfTheHand) {
   std::vector<drive::HandAction> actions = Actions();
   for (drive::HandAction& action : actions)
