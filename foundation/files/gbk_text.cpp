@@ -1,24 +1,14 @@
 #include "foundation/files/gbk_text.h"
 
-namespace {
+#include "platform/win/text/whole_gbk.h"
 
-constexpr unsigned char kFirstLead = 0x81;
-constexpr unsigned char kLastLead = 0xFE;
-constexpr unsigned char kFirstTrail = 0x40;
-constexpr unsigned char kLastTrail = 0xFE;
-constexpr unsigned char kNotTrail = 0x7F;
+// The character rules are the platform's, so that what is cut here is what
+// the screen and the broken-text report read as whole.
+bool IsGbkLeadByte(unsigned char byte) { return platform::IsLeadOfGbk(byte); }
 
-}  // namespace
+bool IsGbkTrailByte(unsigned char byte) { return platform::IsTrailOfGbk(byte); }
 
-bool IsGbkLeadByte(unsigned char byte) { return byte >= kFirstLead && byte <= kLastLead; }
-
-bool IsGbkTrailByte(unsigned char byte) { return byte >= kFirstTrail && byte <= kLastTrail && byte != kNotTrail; }
-
-size_t GbkCharLength(std::string_view text, size_t at) {
-  const bool pair = at + 1 < text.size() && IsGbkLeadByte(static_cast<unsigned char>(text[at])) &&
-                    IsGbkTrailByte(static_cast<unsigned char>(text[at + 1]));
-  return pair ? 2 : 1;
-}
+size_t GbkCharLength(std::string_view text, size_t at) { return platform::GbkCharacterBytes(text, at); }
 
 size_t FindGbkByte(std::string_view text, char byte, size_t from) {
   for (size_t at = from; at < text.size(); at += GbkCharLength(text, at))

@@ -7,7 +7,7 @@ bool IsLeadOfGbk(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 bool IsTrailOfGbk(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
 
 size_t GbkCharacterBytes(std::string_view gbk, size_t at) {
-  const bool pair = IsLeadOfGbk(static_cast<unsigned char>(gbk[at])) && at + 1 < gbk.size() &&
+  const bool pair = at + 1 < gbk.size() && IsLeadOfGbk(static_cast<unsigned char>(gbk[at])) &&
                     IsTrailOfGbk(static_cast<unsigned char>(gbk[at + 1]));
   return pair ? 2 : 1;
 }
