@@ -4,6 +4,7 @@
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/private_file.h"
 #include "foundation/files/set_aside.h"
 #include "marketdata/bars/cycle_order.h"
 #include "marketdata/cache/data_paths.h"
@@ -71,6 +72,8 @@ void StartUserSettings() {
   // What is no settings file is set aside before a key is read from it or
   // written into it; the frame tells the user once the login is over.
   SetAsideUnlessText(UserFilePath("SERVER.INI", path, sizeof path));
+  // An earlier version left the saved password readable by others.
+  if (FileExists(path)) (void)MakeFilePrivate(path);  // a file system without modes keeps its own rule
   char settings[MAX_PATH];
   UserFilePath("SETTING.INI", settings, sizeof settings);
   SetAsideUnlessText(settings);

@@ -11,6 +11,7 @@
 #include "feed/login/login_dialog_messages.h"
 #include "feed/login/session_credentials.h"
 #include "foundation/files/gbk_text.h"
+#include "foundation/files/private_file.h"
 #include "foundation/files/profile_value.h"
 #include "foundation/windows/own_messages.h"
 #include "foundation/windows/place_control.h"
@@ -417,7 +418,7 @@ bool TClientRight::SaveSettings(int selected) {
   const UserFile file(kUserServerIni);
   written = WritePrivateProfileStringA(kServerSection, "SavePass", CheckBox1->Checked() ? "1" : "0", file.path) &&
             WriteProfileValueAsIs(kServerSection, "UserName", user, file.path) &&
-            WriteProfileValueAsIs(kServerSection, "Password", keepPassword ? password : "", file.path) && written;
+            WriteSecretProfileValue(kServerSection, "Password", keepPassword ? password : "", file.path) && written;
   std::memcpy(savedUser_, user, sizeof user);
   std::memcpy(savedPassword_, keepPassword ? password : "", keepPassword ? sizeof password : 1);
   written = WriteSelectedServer(servers_[selected]) && written;
@@ -432,7 +433,7 @@ bool TClientRight::SaveSettings(int selected) {
   written = WritePrivateProfileStringA(kProxySection, "UseProxy", number, file.path) &&
             WritePrivateProfileStringA(kProxySection, "Address", Edit_proxy_add->Text().c_str(), file.path) &&
             WriteProfileValueAsIs(kProxySection, "UserName", Edit_Proxy_user->Text().c_str(), file.path) &&
-            WriteProfileValueAsIs(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path) && written;
+            WriteSecretProfileValue(kProxySection, "Password", Edit_Proxy_Pass->Text().c_str(), file.path) && written;
   WORD port = 0;
   std::string unused;
   ReadTypedPort(Edit_proxy_port->Text().c_str(), port, unused);  // checked before the login

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/private_file.h"
 #include "foundation/files/profile_value.h"
 #include "foundation/files/text_buffer.h"
 #include "foundation/files/typed_number.h"
@@ -51,10 +52,11 @@ bool SameEntry(const SRVENTRY& a, const SRVENTRY& b) {
 struct MovedKey {
   const char* key;
   const char* fallback;
+  bool secret = false;
 };
-constexpr MovedKey kMovedServerKeys[] = {{"UserName", ""}, {"Password", ""}, {"SavePass", "1"}};
-constexpr MovedKey kMovedProxyKeys[] = {{"UseProxy", "0"}, {"Address", ""},  {"Port", "0"},     {"CertUser", "0"},
-                                        {"UserName", ""},  {"Password", "0"}, {"GreenWay", "0"}};
+constexpr MovedKey kMovedServerKeys[] = {{"UserName", ""}, {"Password", "", true}, {"SavePass", "1"}};
+constexpr MovedKey kMovedProxyKeys[] = {{"UseProxy", "0"}, {"Address", ""},        {"Port", "0"},     {"CertUser", "0"},
+                                        {"UserName", ""},  {"Password", "0", true}, {"GreenWay", "0"}};
 
 // The move runs once per version of the program folder's file: the user's file
 // takes that version (at least 1), so a program folder stamped with a newer
@@ -76,7 +78,8 @@ void MoveSection(const char* section, const MovedKey (&keys)[N], const char* use
     GetPrivateProfileStringA(section, moved.key, kAbsent, kept, sizeof kept, userFile);
     const bool programHasValue = value[0] && std::strcmp(value, kAbsent) != 0;
     const bool userHasKey = std::strcmp(kept, kAbsent) != 0;
-    const bool taken = programHasValue ? WriteProfileValueAsIs(section, moved.key, value, userFile) != FALSE
+    const auto write = moved.secret ? WriteSecretProfileValue : WriteProfileValueAsIs;
+    const bool taken = programHasValue ? write(section, moved.key, value, userFile) != FALSE
                                        : userHasKey || WritePrivateProfileStringA(section, moved.key, moved.fallback, userFile);
     // The program's copy is emptied only once the user's file holds the value. Left there (a
     // read-only program folder), it is only never read again.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/containers/critical_section.h"
-#include "foundation/files/profile_value.h"
+#include "foundation/files/private_file.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/custom_messages.h"
@@ -72,7 +72,7 @@ bool ReplaceUnderLock(const char* fresh) {
     UserFilePath("SERVER.INI", file, sizeof file);
     char field[kSessionFieldSize];
     CopyTextToBuffer(fresh, field, sizeof field);
-    kept = WriteProfileValueAsIs("Server", "Password", field, file);
+    kept = WriteSecretProfileValue("Server", "Password", field, file);
   }
   CopyTextToBuffer(fresh, gPassword, sizeof gPassword);
   return kept;

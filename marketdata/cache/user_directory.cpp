@@ -5,6 +5,7 @@
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/private_file.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/gbk_path.h"
 
@@ -36,6 +37,8 @@ void SetUserDirectory(std::string folder) {
   if (folder.size() >= kUserDirSize) folder = std::string(kFallbackFolder) + "\\";
   memcpy(gUserDir, folder.c_str(), folder.size() + 1);
   (void)CreateDirectories(gUserDir);  // each user file reports its own writes
+  // The user's files hold the saved password: nobody else lists or reads them.
+  (void)MakeFolderPrivate(gUserDir);  // a file system without modes keeps its own rule
 }
 
 }  // namespace

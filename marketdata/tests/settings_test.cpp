@@ -10,6 +10,7 @@
 #include "marketdata/theme.h"
 #include "marketdata/util_data.h"
 #include "marketdata/cache/tests/installation_tree.h"
+#include "platform/testing/process/host_access.h"
 #include "platform/testing/process/sync_log.h"
 
 namespace {
@@ -75,10 +76,24 @@ TEST_F(SettingsTest, UserDirectoryChoice) {
     EXPECT_EQ(GetFileAttributesA(gUserDir), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributesA(UserFile("AccesChk.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesA(UserFile("stoporder").c_str()), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(platform::testing::HostPermissions(gUserDir), 0700) << "the saved password's folder";
   }
   (void)DeleteFileA(kUserPathIni);  // may be absent
   StartUserSettings();
   EXPECT_EQ(GetFileAttributesA(kUserPathIni), INVALID_FILE_ATTRIBUTES);
+}
+
+// A saved password left by an earlier version in a file others could read is
+// theirs no more once the program starts.
+TEST_F(SettingsTest, TheUsersServerFileIsPrivateFromTheStart) {
+  StartUserSettings();
+  const std::string server = UserFile("SERVER.INI");
+  EXPECT_EQ(platform::testing::HostPermissions(server.c_str()), -1) << "no file is made where none was";
+  ASSERT_TRUE(WritePrivateProfileStringA("Server", "Password", "pw", server.c_str()));
+  ASSERT_NE(platform::testing::HostPermissions(server.c_str()) & 0077, 0) << "written as an earlier version did";
+  StartUserSettings();
+  EXPECT_EQ(platform::testing::HostPermissions(server.c_str()), 0600);
+  EXPECT_EQ(platform::testing::HostPermissions(gUserDir), 0700);
 }
 
 // A user folder too long for its files' paths is no home for them: the folder

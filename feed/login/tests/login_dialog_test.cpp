@@ -10,6 +10,7 @@
 #include "feed/login/tests/login_test_support.h"
 #include "platform/testing/input/longest_names.h"
 #include "platform/testing/pictures/window_shot.h"
+#include "platform/testing/process/host_access.h"
 #include "platform/testing/process/other_program.h"
 
 namespace {
@@ -503,6 +504,7 @@ TEST_F(LoginDialogTest, ThePasswordReachesTheDiskOnlyWhenSavingIsChosen) {
     }});
     EXPECT_EQ(script.Run(&dialog), kLoginConnected);
     EXPECT_EQ(Ini("Server", "Password", kUserIni), c.savedPassword) << c.save;
+    EXPECT_EQ(platform::testing::HostPermissions(kUserIni), 0600) << "nobody else reads the account";
     EXPECT_EQ(Ini("Server", "UserName", kUserIni), "trader");
     EXPECT_EQ(Ini("Server", "SavePass", kUserIni), c.save ? "1" : "0");
     EXPECT_STREQ(SessionPassword(), "secret");

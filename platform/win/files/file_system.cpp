@@ -9,6 +9,7 @@
 
 #include "platform/win/files/file_errors.h"
 #include "platform/win/files/files.h"
+#include "platform/win/files/owner_only.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/files/refused_creations.h"
 #include "platform/win/text/text.h"
@@ -198,13 +199,13 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
   return FALSE;
 }
 
-BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
+BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security) {
   std::string host = platform::HostPath(pathName);
   if (host.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  if (mkdir(host.c_str(), 0777) != 0) {
+  if (mkdir(host.c_str(), platform::IsOwnerOnly(security) ? platform::OwnerOnlyMode(0777) : 0777) != 0) {
     SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : platform::ErrorFromErrno(errno, host));
     return FALSE;
   }

@@ -11,6 +11,7 @@
 #include "platform/win/files/file_object.h"
 #include "platform/win/files/file_time.h"
 #include "platform/win/files/mapped_views.h"
+#include "platform/win/files/owner_only.h"
 #include "platform/win/files/paths.h"
 #include "platform/win/files/refused_creations.h"
 
@@ -78,7 +79,7 @@ std::shared_ptr<platform::FileObject> FileForTransfer(HANDLE file, Access access
 
 }  // namespace
 
-HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRIBUTES security,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE) {
   std::string host = platform::HostPath(fileName);
   if (host.empty()) {
@@ -89,6 +90,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, LPSECURITY_ATTRI
   bool writable = desiredAccess & (GENERIC_WRITE | GENERIC_ALL);
   int flags = (readable && writable ? O_RDWR : writable ? O_WRONLY : O_RDONLY) | O_CLOEXEC;
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? kReadOnlyFileMode : kNewFileMode;
+  if (platform::IsOwnerOnly(security)) mode = platform::OwnerOnlyMode(mode);
   bool truncates = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
   if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING ||
       (creationDisposition == TRUNCATE_EXISTING && !writable)) {

@@ -133,6 +133,16 @@ BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION inform
 [[nodiscard]] BOOL MoveFileA(LPCSTR existingFileName, LPCSTR newFileName);
 [[nodiscard]] BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags);
 
+// The one access rule the program sets on files: this user alone may read,
+// write or enter (a folder 0700, a file 0600). Given as the descriptor of the
+// security attributes of CreateDirectoryA or CreateFileA, a new folder or file
+// is made so; given to SetFileSecurityA, an existing one becomes so. Any other
+// descriptor is taken as none: the host's default.
+PSECURITY_DESCRIPTOR OwnerOnlySecurityDescriptor();
+// DACL_SECURITY_INFORMATION with the owner-only descriptor; other requests
+// fail with ERROR_INVALID_PARAMETER.
+[[nodiscard]] BOOL SetFileSecurityA(LPCSTR fileName, SECURITY_INFORMATION what, PSECURITY_DESCRIPTOR descriptor);
+
 // ERROR_ALREADY_EXISTS when the folder (or a file of that name) exists.
 [[nodiscard]] BOOL CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES security);
 // ERROR_DIR_NOT_EMPTY when the folder holds anything.

@@ -125,6 +125,17 @@ DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR*
   return result;
 }
 
+DWORD GetHostFormOfPathA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(fileName, sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) {
+    if (length >= sizeof full) SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  // "/" never ends a double-byte character, so the host's separators survive the conversion.
+  return CopyOut(platform::Utf8ToGbk(platform::HostPath(full)), bufferLength, buffer);
+}
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
   if (module) {
     SetLastError(ERROR_MOD_NOT_FOUND);

@@ -15,6 +15,10 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName);
 // text alone, like the Win32 call: the file need not exist. `filePart`, when
 // given, points at the last component in `buffer` (null for a path ending in "\").
 DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// The full path as the desktop's own tools write it ("/home/user/cfg/SETTING.INI":
+// "/" separators, the letter case found on disk, GBK), for a text that sends
+// the user to the file; the file need not exist.
+DWORD GetHostFormOfPathA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer);
 // Only the executable itself (a null module). A buffer too small receives the
 // truncated path, returns `size` and sets ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <functional>
@@ -435,6 +436,47 @@ TEST_F(FilesTest, Attributes) {
   for (const auto& c : cases) {
     SetLastError(kUntouched);
     EXPECT_EQ(GetFileAttributesA(c.name), c.attributes) << c.name;
+    EXPECT_EQ(GetLastError(), c.error) << c.name;
+  }
+}
+
+// Secrets are kept where only their owner reaches them, from the moment they
+// exist and across rewrites.
+TEST_F(FilesTest, OwnerOnlyFilesAndFoldersStayPrivate) {
+  const auto mode = [](const char* name) {
+    struct stat info;
+    return stat(name, &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+  };
+  SECURITY_ATTRIBUTES ownerOnly{sizeof(SECURITY_ATTRIBUTES), OwnerOnlySecurityDescriptor(), FALSE};
+  ASSERT_TRUE(CreateDirectoryA("Private", &ownerOnly));
+  EXPECT_EQ(mode("Private"), 0700);
+  const HANDLE made = CreateFileA("private\\KEY.INI", GENERIC_WRITE, 0, &ownerOnly, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  EXPECT_EQ(mode("Private/KEY.INI"), 0600);
+  // A settings rewrite replaces the file and keeps its access.
+  ASSERT_TRUE(WritePrivateProfileStringA("Server", "Password", "secret", "private\\key.ini"));
+  EXPECT_EQ(mode("Private/KEY.INI"), 0600);
+
+  WriteText("open.ini", "[Server]\n");
+  ASSERT_TRUE(CreateDirectoryA("Open", nullptr));
+  ASSERT_NE(mode("open.ini") & 0044, 0) << "the host's default lets others read";
+  for (const char* name : {"OPEN.INI", "open"}) EXPECT_TRUE(SetFileSecurityA(name, DACL_SECURITY_INFORMATION, OwnerOnlySecurityDescriptor())) << name;
+  EXPECT_EQ(mode("open.ini"), 0600);
+  EXPECT_EQ(mode("Open"), 0700);
+
+  const struct {
+    const char* name;
+    SECURITY_INFORMATION what;
+    PSECURITY_DESCRIPTOR descriptor;
+    DWORD error;
+  } refused[] = {
+      {"none.ini", DACL_SECURITY_INFORMATION, OwnerOnlySecurityDescriptor(), ERROR_FILE_NOT_FOUND},
+      {"open.ini", DACL_SECURITY_INFORMATION, nullptr, ERROR_INVALID_PARAMETER},
+      {"open.ini", 1, OwnerOnlySecurityDescriptor(), ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(SetFileSecurityA(c.name, c.what, c.descriptor)) << c.name;
     EXPECT_EQ(GetLastError(), c.error) << c.name;
   }
 }

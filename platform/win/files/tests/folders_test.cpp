@@ -82,6 +82,30 @@ TEST_F(FoldersTest, FullPathsResolveByText) {
   EXPECT_EQ(GetFullPathNameA("c:\\abc", sizeof small, small, nullptr), 7u);
 }
 
+// A box that sends the user to a file names it as the desktop writes it.
+TEST_F(FoldersTest, HostFormsNameFilesAsTheDesktopDoes) {
+  (void)CreateDirectoryA("Cfg", nullptr);               // may exist already
+  (void)CreateDirectoryA("\xd3\xc3\xbb\xa7", nullptr);  // 用户; may exist already
+  const std::string host = temp_.path();
+  const struct {
+    const char* name;
+    std::string shown;
+  } cases[] = {
+      {"CFG\\SETTING.INI", host + "/Cfg/SETTING.INI"},
+      {".\\cfg\\.\\a\\..\\b.ini", host + "/Cfg/b.ini"},
+      // A character whose second byte is that of "\\" stays whole.
+      {"\xd3\xc3\xbb\xa7\\\x95\x5c.ini", host + "/\xd3\xc3\xbb\xa7/\x95\x5c.ini"},
+  };
+  for (const auto& c : cases) {
+    char buffer[1024];
+    const DWORD length = GetHostFormOfPathA(c.name, sizeof buffer, buffer);
+    ASSERT_EQ(length, c.shown.size()) << c.name;
+    EXPECT_EQ(std::string(buffer), c.shown) << c.name;
+  }
+  char small[4];
+  EXPECT_EQ(GetHostFormOfPathA("cfg", sizeof small, small), host.size() + sizeof "/Cfg");
+}
+
 // At start the program cuts its own path at the last "\" and makes that folder current.
 TEST_F(FoldersTest, ModuleFileNameLeadsToTheProgramFolder) {
   char path[1024];
