@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "marketdata/not_saved_notice.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
 #include "shell/menus/block_menu_click.h"
@@ -33,6 +34,15 @@ void OpenWebLink(int tag) {
   OpenInBrowser(colon ? colon + 1 : "");
 }
 
+// A scheme the user picks is kept when picked, as the time zone is, so that a
+// settings file that cannot take it is told at the gesture rather than at the close.
+void KeepColorScheme(int theme) {
+  char value[16];
+  std::snprintf(value, sizeof value, "%d", theme);
+  TellOnceIfNotSaved(WritePrivateProfileStringA("Parameter", "LastTheme", value, UserFile(kUserSettingIni).path),
+                     "设置文件无法写入，显示风格没有保存。  ");
+}
+
 }  // namespace
 
 void TMFrame::AttachRuntimeMenus() {
@@ -42,7 +52,9 @@ void TMFrame::AttachRuntimeMenus() {
   ColorClick = [this](TMenuItem* item) {
     if (!item) return;
     item->SetChecked(true);
-    if (item->Tag != gCurrentTheme) ApplyColorScheme(item->Tag);
+    if (item->Tag == gCurrentTheme) return;
+    ApplyColorScheme(item->Tag);
+    KeepColorScheme(item->Tag);
   };
   ReferZoneClick = [this](TMenuItem* item) {
     if (!item || item->Tag < 0 || static_cast<DWORD>(item->Tag) >= gTimeZones.count) return;
@@ -104,6 +116,7 @@ void TMFrame::ToolButton15Click() {
   for (int i = 0; i < count; ++i)
     if (N33->Items(i)->Tag == next) N33->Items(i)->SetChecked(true);
   ApplyColorScheme(next);
+  KeepColorScheme(next);
 }
 
 void TMFrame::N50Click() {

@@ -19,7 +19,7 @@ const char AdjColumnNames[39][16] = {
 namespace {
 
 constexpr char kUnnamed[] = "未命名";
-constexpr char kNamesNotSaved[] = "设置文件无法写入，栏目方案的名称没有保存。  ";
+constexpr char kSchemesNotSaved[] = "设置文件无法写入，栏目方案（名称和栏目）没有保存，修改只在本次运行中有效。  ";
 constexpr int kNameFieldSize = 16;
 constexpr int kFixedMax = 5;
 constexpr int kWidthWhenNotANumber = 9;
@@ -301,8 +301,8 @@ bool RunColumnEditor(TComponent* owner, int scheme) {
   TAdjTitle editor(owner);
   editor.ShowScheme(scheme);
   if (ShowModalFlagged(editor) != mrOk) return false;
-  // The columns hold for the run and reach the file at shut-down; a name the
-  // file did not take is gone, and the user hears so.
-  if (!editor.StoreSchemes()) ShellBox(kNamesNotSaved, "错误", MB_OK | MB_ICONERROR);
+  // The columns hold for the run and reach the file at shut-down; a file that
+  // refused the names will refuse them too, so the user hears of both now.
+  if (!editor.StoreSchemes()) ShellBox(kSchemesNotSaved, "错误", MB_OK | MB_ICONERROR);
   return true;
 }

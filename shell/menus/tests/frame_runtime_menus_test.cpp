@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "feed/login/login_dialog.h"
+#include "marketdata/not_saved_notice.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
 #include "platform/testing/process/app_pump.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
+#include "platform/testing/process/refused_files.h"
 #include "shell/menus/block_menu_click.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/tests/frame_menu_bar_driver.h"
@@ -413,6 +415,8 @@ TEST_F(RuntimeMenus, ColourSchemesReloadTheViewsOnlyOnAChange) {
   EXPECT_EQ(chart->colorChanges, 1);
   EXPECT_TRUE(frame->N33->Items(1)->Checked());
   EXPECT_FALSE(frame->N33->Items(0)->Checked());
+  EXPECT_EQ(GetPrivateProfileIntA("Parameter", "LastTheme", -1, UserFile(kUserSettingIni).path), 1u)
+      << "kept when chosen";
 
   struct Step {
     int theme;
@@ -437,6 +441,25 @@ TEST_F(RuntimeMenus, ColourSchemesReloadTheViewsOnlyOnAChange) {
   next->Click();
   EXPECT_EQ(gCurrentTheme, 0) << "one scheme: nothing to step to";
   EXPECT_EQ(list->colorChanges, changes);
+}
+
+// A settings file that cannot take the scheme is told when the user picks it,
+// once a run, and the scheme is shown all the same.
+TEST_F(RuntimeMenus, ASchemeTheSettingsCannotKeepIsToldWhenChosen) {
+  const std::string settings = UserFile(kUserSettingIni).path;
+  const std::string was = kxtest::ReadBytes(settings);
+  ForgetNotSavedTold();
+  {
+    const platform::testing::RefusedFiles refused({settings});
+    frame->N33->Items(2)->Click();
+    frame->ToolButton("ToolButton15")->Click();
+  }
+  EXPECT_EQ(gCurrentTheme, 0);
+  EXPECT_EQ(gColorTable[0], 100u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "设置文件无法写入，显示风格没有保存。  ");
+  EXPECT_EQ(kxtest::ReadBytes(settings), was);
+  ForgetNotSavedTold();
 }
 
 TEST_F(RuntimeMenus, AZoneChoiceIsKeptAndReloadsTheCharts) {

@@ -278,7 +278,7 @@ TEST_F(WriteFailureTest, EachWriterKindTellsTheUserAndKeepsWhatWasThere) {
          EXPECT_TRUE(RunColumnEditorDroppingTheLastColumn());
          EXPECT_EQ(ColumnTables()->count[0], 15) << "the columns hold for the run";
        },
-       {"错误|设置文件无法写入，栏目方案的名称没有保存。  "}},
+       {"错误|设置文件无法写入，栏目方案（名称和栏目）没有保存，修改只在本次运行中有效。  "}},
       {"the hot key editor's OK", UserFile("HotKey.ini").path, Unwritable::kRefusingDisk, [] { LoadHotKeys(); },
        [](FrameStandIn&) {
          TSetHotkeyDlg dialog(nullptr);

@@ -424,7 +424,7 @@ TEST_F(ListTablesTest, SchemeNamesThatCannotBeWrittenAreReported) {
       EXPECT_STREQ(name, "自选");
     } else {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, "设置文件无法写入，栏目方案的名称没有保存。  ");
+      EXPECT_EQ(boxes[0].text, "设置文件无法写入，栏目方案（名称和栏目）没有保存，修改只在本次运行中有效。  ");
       EXPECT_EQ(boxes[0].caption, "错误");
     }
   }
