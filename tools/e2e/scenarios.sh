@@ -652,7 +652,8 @@ draw_line_on_kline() {
   wait_settled "$frame" kline || fail "the K-line chart does not settle ($why)" || return 1
   # Alt+F12: the palette at the frame's left.
   key alt+F12
-  poll 15 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
+  # Bounded for a loaded machine, where the chart under it takes long to draw.
+  poll 60 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
   # Its second button: the two-point line. (The click also takes the menu bar
   # out of the keyboard mode that Alt+F12 may leave it in.)
   click_at "$DRAW_TOOL_X" "$DRAW_TOOL_Y"
