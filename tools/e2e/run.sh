@@ -108,7 +108,8 @@ take_reports() {
   shown_seen=$lines
 }
 run() {
-  local name=$1 started=$SECONDS passed=1
+  local name=$1 started=$SECONDS passed=1 notices
+  notices=$(notices_pushed)
   "$name" || passed=0
   take_reports
   if [ -n "$reports" ]; then
@@ -119,6 +120,8 @@ run() {
     echo "e2e: pass  $name ($((SECONDS - started)) s)"
   else
     echo "e2e: FAIL  $name ($((SECONDS - started)) s): ${why:-}"
+    # A notice that came meanwhile may have taken a key of the scenario's.
+    [ "$(notices_pushed)" -gt "$notices" ] && echo "e2e:       the real-time link opened anew during it (a notice came)"
     [ -n "$reports" ] && sed 's/^/e2e:       /' <<< "$reports"
     failed+=("$name")
     picture "$name"
@@ -144,6 +147,7 @@ take_reports
 # KX_E2E_ONLY names the scenarios to run (separated by blanks), to look at one alone.
 [ -n "${KX_E2E_ONLY:-}" ] && read -r -a scenarios <<< "$KX_E2E_ONLY"
 for scenario in "${scenarios[@]}"; do run "$scenario"; done
+echo "e2e: the real-time link opened $(notices_pushed) times (once is the login's)"
 # KX_E2E_KEEP=SECONDS leaves the program up that long at the end, to look at by hand.
 if [ -n "${KX_E2E_KEEP:-}" ]; then
   echo "e2e: the program ($program) stays up on DISPLAY=$DISPLAY for $KX_E2E_KEEP s"

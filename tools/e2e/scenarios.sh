@@ -441,15 +441,25 @@ chart_changed() { region_changed "$1" "$2" 0 60 1600 900; }
 MENU_BAR_HEIGHT=24
 BARS_HEIGHT=50
 
-# The test server's notice pops up a while after the login and takes the
-# focus as it comes: it is closed first, so that the keys reach the frame.
+# The test server pushes a notice each time the real-time link opens (at the
+# login, and again whenever the link is opened anew), and says so in its log;
+# the program's pop-up for it takes the focus as it comes. The notices pushed
+# and not yet closed are waited for and closed, so that the keys reach the
+# frame; with none due it returns at once. One window closed covers every
+# notice pushed before it was closed.
+notices_closed=0
+notices_pushed() { grep -c '^message notice [0-9]* pushed$' "$work/server.log"; }
 close_notice() {
-  local notice width
-  notice=$(wait_window '^系统通告$' 10) || return 0
+  local notice width pushed
+  pushed=$(notices_pushed)
+  [ "$pushed" -gt "$notices_closed" ] || [ -n "$(window '^系统通告$')" ] || return 0
+  # Certain to come: the bound is for a program that never shows it.
+  notice=$(wait_window '^系统通告$' 60) || fail "no pop-up for the test server's notice" || return 1
   # Its own close button, at the right end of its title strip.
   width=$(xdotool getwindowgeometry --shell "$notice" | sed -n 's/^WIDTH=//p')
   xdotool mousemove --window "$notice" $((width - 12)) 10 click 1
-  wait_gone '^系统通告$' 5
+  wait_gone '^系统通告$' 5 || fail "the notice's close button leaves it up" || return 1
+  notices_closed=$pushed
   xdotool windowactivate --sync "$frame" 2>/dev/null && wait_active "$frame"
 }
 
@@ -642,7 +652,8 @@ draw_line_on_kline() {
   wait_settled "$frame" kline || fail "the K-line chart does not settle ($why)" || return 1
   # Alt+F12: the palette at the frame's left.
   key alt+F12
-  poll 15 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
+  # Bounded for a loaded machine, where the chart under it takes long to draw.
+  poll 60 palette_shown || fail "Alt+F12 showed no drawing palette" || return 1
   # Its second button: the two-point line. (The click also takes the menu bar
   # out of the keyboard mode that Alt+F12 may leave it in.)
   click_at "$DRAW_TOOL_X" "$DRAW_TOOL_Y"

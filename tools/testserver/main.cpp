@@ -126,6 +126,9 @@ int main(int argc, char** argv) {
     if (realtime.Openings() > noticed) {
       noticed = realtime.Openings();
       realtime.PushMessageNotice();
+      // Told, so that a driver of the program knows that a notice is on its way.
+      std::printf("message notice %d pushed\n", noticed);
+      std::fflush(stdout);
     }
     if (++seconds % kHeadlineSeconds == 0) {
       realtime.PushNewsHeader(kPushedNewsType, nextId, NewsDateTime(), "最新快讯 " + std::to_string(nextId));

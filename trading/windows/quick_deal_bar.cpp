@@ -16,11 +16,11 @@ constexpr int kLotsTextSize = 32;
 constexpr char kLotsTooLarge[] = "下单手数超出范围。  ";
 
 // Side then kind of each cell's picture, and their colours.
-constexpr const char* kSideText[kQuickDealCells] = {"买", "卖", "买", "卖", "买", "卖"};
-constexpr const char* kKindText[kQuickDealCells] = {"开仓", "开仓", "平今", "平今", "平仓", "平仓"};
+constexpr const char* kSideText[kQuickDealBarCells] = {"买", "卖", "买", "卖", "买", "卖"};
+constexpr const char* kKindText[kQuickDealBarCells] = {"开仓", "开仓", "平今", "平今", "平仓", "平仓"};
 constexpr COLORREF kBuyColor = RGB(255, 0, 0);
 constexpr COLORREF kSellColor = RGB(0, 0, 255);
-constexpr COLORREF kKindColor[kQuickDealCells] = {RGB(255, 128, 0), RGB(255, 128, 0), RGB(128, 0, 128),
+constexpr COLORREF kKindColor[kQuickDealBarCells] = {RGB(255, 128, 0), RGB(255, 128, 0), RGB(128, 0, 128),
                                                   RGB(128, 0, 128), RGB(0, 128, 0), RGB(0, 128, 0)};
 
 // The tick of the box, as offsets from (c, y0).
@@ -67,7 +67,7 @@ EQuickDeal::EQuickDeal(UINT message, HANDLE, int imageWidth, int imageHeight)
   border_ = SkinColor("Border", 11899007);
   buttonFace_ = SkinColor("ButtonFace", 16181990);
   constexpr int kBarBottom = 20;
-  for (int i = 0; i < kQuickDealCells; ++i) {
+  for (int i = 0; i < kQuickDealBarCells; ++i) {
     const int x = kCellStride * i;
     buttons_[i] = RECT{x, 0, x + kButtonWidth, kBarBottom};
     frames_[i] = RECT{x + kFrameLeft, 0, x + kFrameRight, kBarBottom};
@@ -85,7 +85,7 @@ void EQuickDeal::Resize(int width, int height) {
 }
 
 void EQuickDeal::OnSize(int height) {
-  for (int i = 0; i < kQuickDealCells; ++i) {
+  for (int i = 0; i < kQuickDealBarCells; ++i) {
     for (RECT* r : {&buttons_[i], &frames_[i], &spinners_[i]}) {
       r->top = 1;
       r->bottom = height - 1;
@@ -99,7 +99,7 @@ void EQuickDeal::OnSize(int height) {
 }
 
 int EQuickDeal::HitTest(int x, int y) const {
-  for (int i = 0; i < kQuickDealCells; ++i) {
+  for (int i = 0; i < kQuickDealBarCells; ++i) {
     if (Inside(buttons_[i], x, y)) return i * 3;
     if (Inside(spinners_[i], x, y))
       return i * 3 + (y <= (spinners_[i].top + spinners_[i].bottom) / 2 ? 1 : 2);
@@ -154,7 +154,7 @@ void EQuickDeal::OnLButtonDown(bool doubleClick) {
 LRESULT EQuickDeal::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
-      for (int i = 0; i < kQuickDealCells; ++i) {
+      for (int i = 0; i < kQuickDealBarCells; ++i) {
         const RECT& f = frames_[i];
         edits_[i] = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_NUMBER, f.left + 1,
                                     f.top + 1, f.right - f.left - 2, f.bottom - f.top - 2, Handle(),
@@ -238,7 +238,7 @@ void EQuickDeal::OnPaint(HDC dc) {
     MoveToEx(dc, s.left, m, nullptr);
     LineTo(dc, s.right, m);
   }
-  for (int i = 0; i < kQuickDealCells; ++i) {
+  for (int i = 0; i < kQuickDealBarCells; ++i) {
     const bool hotButton = hot_ == i * 3;
     HBRUSH face = CreateSolidBrush(hotButton ? hotBackground_ : buttonFace_);
     HPEN outline = CreatePen(PS_SOLID, 1, hotButton ? ctrlBorder_ : border_);
@@ -267,7 +267,7 @@ void EQuickDeal::OnPaint(HDC dc) {
   }
   SelectObject(dc, oldPen);
   DeleteObject(pen);
-  const int c = spinners_[kQuickDealCells - 1].right;
+  const int c = spinners_[kQuickDealBarCells - 1].right;
   const int y0 = (height - 13) / 2;
   const RECT box{c + 15, y0, c + 28, y0 + 13};
   Fill(dc, box, background_);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "foundation/windows/ewnd.h"
+#include "shell/frame/window/messages.h"
 #include "shell/frame/window/service_standins.h"
 
-constexpr int kQuickDealCells = 6;
+// The cells the frame's quick-order message numbers.
+constexpr int kQuickDealBarCells = static_cast<int>(kQuickDealCells);
 constexpr int kQuickDealMaxLots = 10000;
 
 class EQuickDeal : public EWnd, public QuickDealBar {
@@ -40,8 +42,8 @@ class EQuickDeal : public EWnd, public QuickDealBar {
   COLORREF ctrlBorder_, hotBackground_, background_, border_, buttonFace_;
   int tracking_ = 0;
   int hot_ = -1;
-  HWND edits_[kQuickDealCells] = {};
-  RECT buttons_[kQuickDealCells];
-  RECT frames_[kQuickDealCells];
-  RECT spinners_[kQuickDealCells];
+  HWND edits_[kQuickDealBarCells] = {};
+  RECT buttons_[kQuickDealBarCells];
+  RECT frames_[kQuickDealBarCells];
+  RECT spinners_[kQuickDealBarCells];
 };

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWheelEvent>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "platform/testing/pictures/qt_image.h"
 #include "platform/win/input/input_internal.h"
 #include "platform/win/window/message_queue.h"
+#include "platform/win/window/other_programs_queue.h"
 #include "platform/win/window/window_system.h"
 #include "platform/win/window/window_widget.h"
 
@@ -183,8 +185,27 @@ void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
+namespace {
+
+// A wait that ran out while the bound on another program's waiting posts dropped some: what the
+// test waited for may have been among them (a report posted behind a flood), and a loaded machine,
+// which takes the posts slowest, drops most. Said, so that such a wait is found by its first
+// failure rather than taken for slowness.
+bool RanOut(size_t droppedBefore, int timeoutMs) {
+  const size_t dropped = PostsDroppedFromOtherPrograms() - droppedBefore;
+  if (dropped > 0)
+    std::fprintf(stderr,
+                 "PumpUntil ran out after %d ms, while %zu posts of other programs were dropped by their bound: "
+                 "a message waited for may have been one of them (sent, it would not be)\n",
+                 timeoutMs, dropped);
+  return false;
+}
+
+}  // namespace
+
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const size_t droppedBefore = PostsDroppedFromOtherPrograms();
   for (;;) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -195,10 +216,10 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
       if (done()) return true;
-      if (std::chrono::steady_clock::now() >= deadline) return false;
+      if (std::chrono::steady_clock::now() >= deadline) return RanOut(droppedBefore, timeoutMs);
     }
     if (done()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return RanOut(droppedBefore, timeoutMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
