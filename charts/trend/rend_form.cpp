@@ -220,9 +220,11 @@ void TRendForm::LoadContent() {
   OnMouseMove = [this](TObject*, TShiftState, int x, int y) { FormMouseMove(x, y); };
   OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int x, int y) { FormMouseUp(x, y); };
   OnDblClick = [this](TObject*) { FormDblClick(); };
+  // Restored here, not by a message of its own: a day asked for by a message
+  // already waiting must come after it.
   if (Attr.viewFlags & kTrendModeSavedTicks) {
     Attr.viewFlags &= ~kTrendModeSavedTicks;
-    PostToPage(WM_PAGE_SHOW_TICK);
+    N16Click(0);
   }
 }
 
@@ -457,6 +459,20 @@ void TRendForm::ShowSubView(int code) {
   if (set == kTrendModeReport && DrawGrid1->CanFocus()) DrawGrid1->SetFocus();
   if (set == kTrendModeDistribution && DrawGrid2->CanFocus()) DrawGrid2->SetFocus();
   if (PagingBox) ShowWindow(PagingBox->Handle(), SW_HIDE);
+}
+
+void TRendForm::ShowMinuteTrend() {
+  const HWND focus = GetFocus();
+  const bool focusInSide = focus && (IsChild(Panel2->Handle(), focus) || IsChild(Panel3->Handle(), focus));
+  Attr.viewFlags &= ~(kTrendModeReportBit | kTrendSideViews | kTrendModeTicks | kTrendModeSavedTicks);
+  Panel2->SetVisible(false);
+  Panel3->SetVisible(false);
+  if (CrossHairOn) EraseCrossHair();
+  CrossHairOn = false;
+  HideDataWindow();
+  if (PagingBox) ShowWindow(PagingBox->Handle(), SW_SHOW);
+  if (focusInSide && CanFocus()) SetFocus();
+  Redraw(true);
 }
 
 void TRendForm::LeaveSideView() {

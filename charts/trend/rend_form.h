@@ -46,6 +46,8 @@ class TRendForm : public TDrawView {
   void N16Click(int toMinute);
   // One trading day: today when the date reaches the last trading date.
   void ShowDay(PACKTIME date);
+  // The minute trend's title: the instrument and, for a history day or days, which.
+  void TrendTitle(char* title, size_t size) const;
   // Loads one history day from the trend file (requesting it with a non-zero
   // tag); its new state: the records read or -1.
   int LoadHistoryDay(_TickData& day, DWORD tag);
@@ -132,6 +134,8 @@ class TRendForm : public TDrawView {
   void ScrollTicks(int delta);
   void CursorToEnd(bool last);
   void LeaveSideView();
+  // The minute trend, leaving a side view and the tick chart alike.
+  void ShowMinuteTrend();
   void SetDetailTitle(unsigned percent);
   void SetDistributionTitle(unsigned percent);
   void LayoutDistribution();

@@ -73,6 +73,10 @@ void TRendForm::OnTrendDayArrived(PACKTIME date) {
 }
 
 void TRendForm::ShowDay(PACKTIME date) {
+  // A day asked for is shown as its minute trend: a side view or the tick
+  // chart (shown, or waiting for the first load) would show today's ticks
+  // over the day's name.
+  if (Attr.viewFlags & (kTrendSideViews | kTrendModeTicks | kTrendModeSavedTicks)) ShowMinuteTrend();
   const PACKTIME last = LastTradingDay();
   date = WeekdayAtOrBefore(date & ~kPackTimeBits);
   if (last && CompareDate(date, last) > 0) date = last;

@@ -285,17 +285,8 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
       DrawCurvePart(dc, BarCurve(day.openInterest, day.pointCount), Theme(50), area);
     // 12. Titles, on the first day.
     if (d != 0) continue;
-    const STKNAME* name = GetInstrument(Attr.instrument);
     char title[96] = "";
-    if (name) {
-      if (n == 1 && !day.history)
-        std::snprintf(title, sizeof title, "%s(%s)", name->name, name->code);
-      else if (n == 1)
-        std::snprintf(title, sizeof title, "%s(%s) %u年%u月%u日", name->name, name->code, PackYear(day.date),
-                      PackMonth(day.date), PackDay(day.date));
-      else
-        std::snprintf(title, sizeof title, "%s(%s) 最近%u日", name->name, name->code, static_cast<unsigned>(n));
-    }
+    TrendTitle(title, sizeof title);
     SelectObject(dc, f16);
     SetTextColor(dc, Theme(29));
     if (!cull.MissesText(dc, day.dateAt.x, day.dateAt.y + 1, title)) TextAt(dc, day.dateAt.x, day.dateAt.y + 1, title);
@@ -313,6 +304,22 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
   headerX_ = n == 1 ? (days[0]->history ? 195 : 106) : 160;
   if (n > 0 && !cull.Misses(headerX_ - 2, ChartRect.top, ChartRect.right, HeaderBand().bottom)) DrawQuoteHeader(dc, headerX_);
   if (area) SelectClipRgn(dc, nullptr);
+}
+
+void TRendForm::TrendTitle(char* title, size_t size) const {
+  if (size) title[0] = 0;
+  const STKNAME* name = GetInstrument(Attr.instrument);
+  const auto& days = Trend.Days();
+  const size_t n = days.size();
+  if (!name || n == 0 || size == 0) return;
+  const _TickData& day = *days[0];
+  if (n == 1 && !day.history)
+    std::snprintf(title, size, "%s(%s)", name->name, name->code);
+  else if (n == 1)
+    std::snprintf(title, size, "%s(%s) %u年%u月%u日", name->name, name->code, PackYear(day.date), PackMonth(day.date),
+                  PackDay(day.date));
+  else
+    std::snprintf(title, size, "%s(%s) 最近%u日", name->name, name->code, static_cast<unsigned>(n));
 }
 
 RECT TRendForm::HeaderBand() const {

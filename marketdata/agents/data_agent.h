@@ -74,6 +74,9 @@ struct CDataAgent {
   float baseAmount;
   DWORD requestId;
   int baseAgent;
+  // K-line kinds: the series holds only today's bars for periods under an
+  // hour (the setting when the agent was made; marketdata/bars/today_only.h).
+  BYTE todayOnly;
   HWND windows[kMaxAgentWindows];
   DWORD windowCount;
   int dependants[kMaxAgentDependants];

@@ -7,6 +7,7 @@
 #include "marketdata/cache/cache_requester.h"
 #include "marketdata/bars/chart_periods.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/bars/today_only.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
 
@@ -131,9 +132,12 @@ void CycleToAgentKind(int periodCode, int chartN, int& kind, DWORD& period) {
 
 int AcquireDataAgent(STKPTR instrument, int kind, DWORD period, UINT_PTR subscriber, int subscriberType) {
   if (subscriberType != kSubscriberWindow && subscriberType != kSubscriberAgent) return -1;
+  const bool todayOnly = IsKLineKind(kind) && TodayMinutesOnlySetting();
   for (int i = 0; i < gDataAgents.GetCount(); ++i) {
     CDataAgent& agent = gDataAgents.GetData()[i];
     if (!InUse(agent) || !(agent.instrument == instrument) || agent.kind != kind || agent.period != period) continue;
+    // A new window takes the setting as it is now, not an open chart's series.
+    if (IsKLineKind(kind) && agent.todayOnly != (todayOnly ? 1 : 0)) continue;
     if (TakesSubscriber(agent, subscriber, subscriberType)) return i;
   }
   int index = -1;
@@ -148,6 +152,7 @@ int AcquireDataAgent(STKPTR instrument, int kind, DWORD period, UINT_PTR subscri
   agent.instrument = instrument;
   agent.kind = static_cast<BYTE>(kind);
   agent.period = period;
+  agent.todayOnly = IsKLineKind(kind) && todayOnly ? 1 : 0;
   agent.requestId = gNextRequestId++;
   TakesSubscriber(agent, subscriber, subscriberType);
   switch (kind) {

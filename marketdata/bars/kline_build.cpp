@@ -57,11 +57,6 @@ bool IsShortIntraday(int code, int n) {
          (code == kPeriodNMinutes && n < kMinutesPerHour);
 }
 
-bool TodayMinutesOnly() {
-  char path[MAX_PATH];
-  return GetPrivateProfileIntA("UI", "TodayMinOnly", 0, UserFilePath("defui.ini", path, sizeof path)) != 0;
-}
-
 bool LevelIsDivided(int marketType) { return marketType == 2 || marketType == 7; }
 
 void DivideVolumes(BARDATA* bars, int n, DWORD divisor, int marketType) {
@@ -237,7 +232,7 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   const bool daily = IsDailyCode(code);
 
   if (reloadHistory) {
-    if (tradingToday && IsShortIntraday(code, n) && TodayMinutesOnly()) {
+    if (tradingToday && IsShortIntraday(code, n) && agent->todayOnly) {
       agent->historyCount = 0;
       agent->lastGroupComplete = 1;
     } else {

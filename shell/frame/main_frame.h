@@ -172,9 +172,10 @@ class TMFrame : public TForm {
   void LineClick(TMenuItem* item);
   void Line28Click(TMenuItem* item);
   // The drawing tool the box and the menu selected, which the chart's next
-  // press uses; -1 none. The chart clears it after each figure.
-  int LineTool() const { return lineTool_; }
-  void SetLineTool(int code) { lineTool_ = code; }
+  // press uses; -1 none. The chart clears it after each figure. Every change
+  // goes through SetLineTool, which has the box show it.
+  int LineTool() const { return lineTool_.Code(); }
+  void SetLineTool(int code) { lineTool_.Choose(code); }
   TMenuItem* ImportPageMenu = nullptr;  // "导入页面(&I)"
   // The application's hint handler: the hint in the frame's tooltip by the cursor.
   void ShowHint(TObject* Sender);
@@ -263,7 +264,20 @@ class TMFrame : public TForm {
   void S1Click();
   void AskToEnableAlarms();
   void LineBtnClick();
-  int lineTool_ = -1;  // the drawing tool selected in the box; -1 none
+  // The drawing tool selected in the box; -1 none. Not an int, so that no
+  // assignment can leave the box's buttons showing another tool.
+  class LineToolChoice {
+   public:
+    int Code() const { return code_; }
+    void Choose(int code) {
+      code_ = code;
+      if (gLineToolBox) gLineToolBox->ShowState();
+    }
+
+   private:
+    int code_ = -1;
+  };
+  LineToolChoice lineTool_;
 
   std::map<std::string, TComponent*> named_;
   std::unique_ptr<FrameCommands> commands_;

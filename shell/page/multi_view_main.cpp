@@ -440,12 +440,12 @@ bool TMultiViewMain::SetEdgeCursor(int x, int y) {
   return edge != kEdgeNone;
 }
 
-void TMultiViewMain::DrawDragLines() {
+void TMultiViewMain::ShowDragBar() {
   const MVNODE& node = *dragNode_;
   if (HorizontalEdge(dragEdge_)) {
-    overlay_->XorLines(true, dragPoint_.x, node.y, node.y + node.height);
+    overlay_->ShowBar(true, dragPoint_.x, node.y, node.y + node.height);
   } else {
-    overlay_->XorLines(false, dragPoint_.y, node.x, node.x + node.width);
+    overlay_->ShowBar(false, dragPoint_.y, node.x, node.x + node.width);
   }
 }
 
@@ -453,12 +453,11 @@ void TMultiViewMain::MouseDown(int x, int y) {
   if (maximised_ || dragging_) return;
   const PageTree::Hit hit = tree_.HitTestEdge(tree_.root(), x, y);
   if (!hit.node) return;
-  overlay_->PlaceOver(0, 0, ClientWidth(), ClientHeight());
   dragPoint_ = POINT{x, y};
   dragEdge_ = hit.edge;
   dragNode_ = hit.node;
   dragging_ = true;
-  DrawDragLines();
+  ShowDragBar();
   SetCapture(Handle());
 }
 
@@ -476,7 +475,6 @@ void TMultiViewMain::MouseMove(int x, int y, WPARAM keys) {
     if (!inward || maximised_) return;
     MVNODE* placeholder = tree_.DragOutCell(dragEdge_, delta > 0 ? delta : -delta, *this);
     if (!placeholder) return;
-    DrawDragLines();
     dragNode_ = placeholder;
     dragEdge_ = OppositeEdge(dragEdge_);
     switch (dragEdge_) {
@@ -485,18 +483,17 @@ void TMultiViewMain::MouseMove(int x, int y, WPARAM keys) {
       case kEdgeBottom: dragPoint_ = POINT{x, placeholder->y + placeholder->height}; break;
       default: dragPoint_ = POINT{x, placeholder->y}; break;
     }
-    DrawDragLines();
+    ShowDragBar();
     return;
   }
   const int moved = tree_.MoveInnerEdge(*dragNode_, dragEdge_, delta, *this);
   if (moved == 0) return;
-  DrawDragLines();
   if (horizontal) {
     dragPoint_.x += moved;
   } else {
     dragPoint_.y += moved;
   }
-  DrawDragLines();
+  ShowDragBar();
 }
 
 void TMultiViewMain::MouseUp() { EndDrag(); }

@@ -47,6 +47,9 @@ class TMultiViewMain : public TForm, private LayoutSink {
   const AnsiString& PageFile() const { return pageFile_; }
   TTranspWnd* Overlay() const { return overlay_; }
   bool Dragging() const { return dragging_; }
+  // Ends a boundary drag where it stands, as a button-up does; every change
+  // of the page ends one first: the node being dragged may not outlive it.
+  void EndDrag();
 
   // Called by the views' constructors and destructors.
   void AddToViewList(TMultiViewChild* view);
@@ -97,10 +100,8 @@ class TMultiViewMain : public TForm, private LayoutSink {
   void MouseDown(int x, int y);
   void MouseMove(int x, int y, WPARAM keys);
   void MouseUp();
-  // Every change of the page ends a boundary drag first, as a button-up
-  // would: the node being dragged may not outlive the change.
-  void EndDrag();
-  void DrawDragLines();
+  // The drag bar over the boundary where the drag stands now.
+  void ShowDragBar();
   bool SetEdgeCursor(int x, int y);
 
   PageTree tree_;

@@ -28,41 +28,25 @@ void TTranspWnd::WndProc(TMessage& message) {
   TForm::WndProc(message);
 }
 
-void TTranspWnd::PlaceOver(int x, int y, int width, int height) {
+void TTranspWnd::ShowBar(bool vertical, int along, int from, int to) {
+  constexpr int kBarWidth = 3;
+  const int x = vertical ? along - 1 : from, y = vertical ? from : along - 1;
+  const int width = vertical ? kBarWidth : to - from, height = vertical ? to - from : kBarWidth;
+  if (width <= 0 || height <= 0) return HideOverlay();
+  // What lies beneath, as the screen shows it, taken with the bar away.
   SetWindowPos(Handle(), HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  // What lies beneath, as the screen shows it.
+  ShowWindow(Handle(), SW_HIDE);
   POINT origin{0, 0};
   ::ClientToScreen(Handle(), &origin);
   HDC screen = GetDC(nullptr);
   HDC dc = GetDC(Handle());
-  ShowWindow(Handle(), SW_HIDE);
-  BitBlt(dc, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  BitBlt(dc, 0, 0, width, height, screen, origin.x, origin.y, NOTSRCCOPY);
   ReleaseDC(Handle(), dc);
   ReleaseDC(nullptr, screen);
+  ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
 // Hidden, it keeps no picture of the page.
 void TTranspWnd::HideOverlay() {
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TTranspWnd::XorLines(bool vertical, int along, int from, int to) {
-  HDC dc = GetDC(Handle());
-  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  const int oldMode = SetROP2(dc, R2_XORPEN);
-  for (int at = along - 1; at <= along + 1; ++at) {
-    if (vertical) {
-      MoveToEx(dc, at, from, nullptr);
-      LineTo(dc, at, to);
-    } else {
-      MoveToEx(dc, from, at, nullptr);
-      LineTo(dc, to, at);
-    }
-  }
-  SetROP2(dc, oldMode);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
-  ReleaseDC(Handle(), dc);
 }

@@ -1,7 +1,7 @@
-// TTranspWnd: the window laid over a page while the user drags a boundary
-// between cells; the drag lines are drawn on it with a white XOR pen, so
-// drawing a line twice removes it. It erases no background: when placed it
-// takes a copy of what lies beneath, so the page shows through.
+// TTranspWnd: the bar laid over a page's boundary while the user drags it.
+// Three pixels across the dragged boundary's length, it shows what lies
+// beneath inverted, as a white XOR line would; everything else of the page
+// stays uncovered, so the views keep painting live under the drag.
 #pragma once
 
 #include "platform/vcl/vcl.h"
@@ -11,12 +11,10 @@ class TTranspWnd : public TForm {
   // A hidden child of the page.
   explicit TTranspWnd(TWinControl* page);
 
-  // Shows the overlay over the rectangle of the page's client area.
-  void PlaceOver(int x, int y, int width, int height);
+  // The bar at along - 1 .. along + 1 of the page's client area: a vertical
+  // one from `from` to `to` when vertical, else a horizontal one.
+  void ShowBar(bool vertical, int along, int from, int to);
   void HideOverlay();
-  // Three XOR lines, at along - 1, along and along + 1: vertical from `from`
-  // to `to` when vertical, else horizontal.
-  void XorLines(bool vertical, int along, int from, int to);
 
   void WndProc(TMessage& message) override;
 

@@ -157,6 +157,7 @@ void TLineToolBox::SetShown(bool shown) {
   panel_->SetVisible(shown);
   form_->SetVisible(shown);
   if (shown) FitToPanel();
+  ShowState();
 }
 
 void TLineToolBox::FitToPanel() {
@@ -180,14 +181,16 @@ void TLineToolBox::FormResize() {
   }
 }
 
-void TLineToolBox::ReleaseToolButton(int code) {
-  if (TSpeedButton* button = Button(code)) button->SetDown(false);
-}
-
-void TLineToolBox::PressToolButton(int code) {
-  TSpeedButton* button = Button(code);
-  if (button && button->GroupIndex() != 0) button->SetDown(true);
-  DropUnfinishedFigures();
+void TLineToolBox::ShowState() {
+  if (!form_) return;
+  const int tool = gMainFrame ? gMainFrame->LineTool() : -1;
+  const TTechForm* chart = ActiveKLineChart();
+  for (int code = 1; code <= kLineToolCount; ++code) {
+    TSpeedButton* button = buttons_[code];
+    if (!button || button->GroupIndex() == 0) continue;
+    const bool down = code == kSpiralCalendarTool ? chart && chart->projectionShown : code == tool;
+    if (button->Down() != down) button->SetDown(down);
+  }
 }
 
 void TLineToolBox::DropUnfinishedFigures() {
@@ -198,12 +201,10 @@ void TLineToolBox::DropUnfinishedFigures() {
       if (auto* chart = dynamic_cast<TTechForm*>(view)) chart->DropUnfinishedLine();
 }
 
-void TLineToolBox::SetSpiralCalendar(bool on) {
-  if (TSpeedButton* button = Button(kSpiralCalendarTool)) button->SetDown(on);
-}
-
 void TLineToolBox::BClick(TSpeedButton* button) {
   if (!gMainFrame || !button) return;
+  // The click put the button down or up; the frame's tool follows, and the
+  // buttons show the frame's tool again.
   gMainFrame->SetLineTool(button->Down() ? button->Tag : -1);
   // A figure begun with the old tool is not finished by the new one.
   DropUnfinishedFigures();
@@ -215,17 +216,17 @@ void TLineToolBox::BClick(TSpeedButton* button) {
 }
 
 void TLineToolBox::B28Click() {
-  TTechForm* chart = ActiveKLineChart();
-  if (!chart) return;
-  chart->projectionShown = ToolDown(kSpiralCalendarTool);
-  chart->Invalidate();
+  if (TTechForm* chart = ActiveKLineChart()) {
+    chart->projectionShown = ToolDown(kSpiralCalendarTool);
+    chart->Invalidate();
+  }
+  ShowState();
 }
 
 void TLineToolBox::FormClose() {
   if (form_) form_->SetVisible(false);
   if (panel_) panel_->SetVisible(false);
   if (!gMainFrame) return;
-  ReleaseToolButton(gMainFrame->LineTool());
   gMainFrame->SetLineTool(-1);
   DropUnfinishedFigures();
   gMainFrame->LineBtn->SetDown(false);

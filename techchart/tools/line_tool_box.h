@@ -3,7 +3,10 @@
 // left. A tool button selects the tool of the chart's next press (the frame
 // keeps it); "全部删除" deletes every figure of the active chart after a
 // question; "螺历" switches the active chart's date-projection table. The
-// palette never takes activation or the keyboard focus from the frame.
+// buttons keep no state of their own: a click asks the frame or the chart,
+// and ShowState puts every button as the frame's tool and the active chart's
+// table say. The palette never takes activation or the keyboard focus from
+// the frame.
 #pragma once
 
 #include "shell/frame/window/service_standins.h"
@@ -20,9 +23,8 @@ class TLineToolBox : public LineToolBox {
 
   // The frame's side: the panel and palette made on first showing.
   void SetShown(bool shown) override;
-  void ReleaseToolButton(int code) override;
-  void PressToolButton(int code) override;
-  void SetSpiralCalendar(bool on) override;
+  void ShowState() override;
+  void ToolChosen() override { DropUnfinishedFigures(); }
   bool Made() const override { return form_ != nullptr; }
   bool ToolDown(int code) const override;
 

@@ -80,11 +80,11 @@ void TInfoLinkDlg::Select(int itemIndex) {
 }
 
 void TInfoLinkDlg::ShowInstrument(int fileKind, int itemIndex, STKPTR instrument) {
-  if (!(instrument == instrument_) || fileKind != fileKind_) {
-    instrument_ = instrument;
-    fileKind_ = fileKind;
-    FillList();
-  }
+  instrument_ = instrument;
+  fileKind_ = fileKind;
+  // The item index counts in the index as the caller read it, the newest:
+  // the list is read again, whatever came while the window was away.
+  FillList();
   Select(itemIndex);
   ShowList();
 }
@@ -165,8 +165,8 @@ TInfoLinkDlg* OpenInfoMine(TComponent* owner, int fileKind, int itemIndex, STKPT
 TInfoLinkDlg* CurrentInfoMine() { return gInfoLinkDlg; }
 
 void InfoMineIndexArrived(int fileKind, STKPTR instrument) {
-  if (gInfoLinkDlg && gInfoLinkDlg->Visible() && gInfoLinkDlg->Instrument() == instrument &&
-      gInfoLinkDlg->FileKind() == fileKind)
+  // Hidden too: the window's rows are always those of the newest index.
+  if (gInfoLinkDlg && gInfoLinkDlg->Instrument() == instrument && gInfoLinkDlg->FileKind() == fileKind)
     gInfoLinkDlg->FillList();
 }
 

@@ -93,6 +93,10 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   // instrument inserted into or moved within the shown user block. 0 done,
   // -1 refused or unknown (the file is deleted either way).
   int DropInstrument(UINT number, int x, int y);
+  // The block index a drop on grid row `row` asks PlaceDroppedInstrument
+  // for, so that the contract lands on that row as the list is shown;
+  // `member`: the contract is in the block already.
+  int DropTargetIndex(int row, bool member) const;
   // Appends a tab for the block and selects it; false at 64 tabs.
   bool AppendBlockTab(int blockId);
   void SelectTab(int index);

@@ -44,6 +44,22 @@ void TReport::DrawGrid1MouseMove(TShiftState shift) {
   DragInstrumentText(text);
 }
 
+int TReport::DropTargetIndex(int row, bool member) const {
+  const BLOCKINFO& block = *CurrentBlock;
+  // The list shows the block's order backwards after a second double click
+  // on its order column: rows below the list then mean the block's front.
+  const bool backwards = Attr.sortColumn == 0 && !Direction;
+  if (row < 1 || row > RowCount) return backwards ? 0 : -1;
+  const STKITEM& shown = Rows[row - 1];
+  int index = -1;
+  for (int i = 0; i < block.memberCount && index < 0; ++i)
+    if (block.members[i].market == shown.market && block.members[i].instrument == shown.index) index = i;
+  if (index < 0) return -1;
+  // A new member goes before the shown one in the block, so after it in a
+  // backwards list; one inserted behind the shown one lands on its row then.
+  return backwards && !member ? index + 1 : index;
+}
+
 int TReport::DropInstrument(UINT number, int x, int y) {
   char marketName[kDropTextSize], code[kDropTextSize];
   const bool read = ReadDropFile(number, marketName, code);
@@ -54,7 +70,11 @@ int TReport::DropInstrument(UINT number, int x, int y) {
   ::ScreenToClient(DrawGrid1->Handle(), &at);
   int col = -1, row = -1;
   DrawGrid1->MouseToCell(at.x, at.y, col, row);
-  const int target = row >= 1 && row - 1 < CurrentBlock->memberCount ? row - 1 : -1;
+  const STKPTR dropped(name->market, name->cls, name->index);
+  bool member = false;
+  for (int i = 0; CurrentBlock->members && i < CurrentBlock->memberCount && !member; ++i)
+    member = CurrentBlock->members[i].market == name->market && CurrentBlock->members[i].instrument == name->index;
+  const int target = DropTargetIndex(row, member);
   const BLOCKINFO* block = CurrentBlock;
   const DropPlacement placed = PlaceDroppedInstrument(*CurrentBlock, name->market, name->cls, name->index, target);
   switch (placed.outcome) {
@@ -71,14 +91,17 @@ int TReport::DropInstrument(UINT number, int x, int y) {
     case DropOutcome::kInserted:
       (void)gBlockGroup->SaveUserBlocks();  // tells the user itself; the blocks stay changed in memory
       GoToTop = false;
+      // The reload re-sorts the rows and selects the list's instrument: the
+      // dropped one, wherever its row is now.
+      Attr.instrument = dropped;
       if (gMainFrame)
-        gMainFrame->NotifyViews(kNotifyBlockChanged, STKPTR(name->market, name->cls, name->index).Packed(),
-                                block->blockId, 0);
+        gMainFrame->NotifyViews(kNotifyBlockChanged, dropped.Packed(), block->blockId, 0);
       else
         Notify(kNotifyBlockChanged, 0, block->blockId, 0);
       break;
   }
-  SelectQuietly(placed.index + 1);
+  const int shownAt = FindRow(dropped);
+  if (shownAt >= 1) SelectQuietly(shownAt);
   DrawGrid1->Repaint();
   SetInstrumentFromRow();
   return 0;

@@ -12,6 +12,7 @@
 #include "foundation/files/dbf_table.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/custom_messages.h"
+#include "platform/testing/input/menu_driver.h"
 #include "platform/testing/process/other_program.h"
 #include "platform/vcl/forms/menus.h"
 #include "shell/entry/block_catalogue.h"
@@ -214,6 +215,44 @@ TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {
   view->showbrokerClick();
   EXPECT_FALSE(view->BrokerMode);
   EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), "显示经纪队列(&B)");
+}
+
+// The detail grid's menu, chosen from by mouse and by key, runs the choice
+// and is gone: no menu stays on the screen with the caption it had.
+TEST_F(DrawViewTest, TheDetailGridsMenuClosesOnTheChoice) {
+  const std::string table = kxtest::BrokerList({{100, "North"}});
+  kxtest::WriteBytes(kBrokerListFile, table.data(), table.size());
+  TDrawView* view = OpenChart(STKPTR(kForex, 0, 0));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->StringGrid1->Visible());
+  struct Case {
+    const char* how;
+    bool byKey;
+    bool broker;  // the mode after the choice
+    const char* caption;
+  };
+  for (const Case c : {Case{"by mouse", false, true, "显示成交明细(&B)"}, Case{"by key", true, false, "显示经纪队列(&B)"},
+                       Case{"by key again", true, true, "显示成交明细(&B)"}}) {
+    SCOPED_TRACE(c.how);
+    const int before = drive::MenusAnswered();
+    const std::string item = view->BrokerMode ? "显示成交明细(&B)" : "显示经纪队列(&B)";
+    if (c.byKey) {
+      // Down to the item, then Enter.
+      drive::AnswerNextMenu({}, [item] {
+        for (int i = 0; i < 40 && drive::ActiveMenuItem() != item; ++i) drive::KeyInOpenMenu(VK_DOWN);
+        EXPECT_EQ(drive::ActiveMenuItem(), item);
+        drive::KeyInOpenMenu(VK_RETURN);
+      });
+    } else {
+      drive::AnswerNextMenu({item});
+    }
+    drive::Click(view->StringGrid1->Handle(), 20, 30, drive::Button::kRight);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_EQ(drive::MenusAnswered() - before, 1) << "one menu";
+    EXPECT_EQ(drive::DropMenuAnswers(), 0);
+    EXPECT_EQ(view->BrokerMode, c.broker);
+    EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), c.caption);
+  }
 }
 
 // Quotes of a forex instrument ask for its broker queue only in broker mode,

@@ -93,6 +93,41 @@ TEST_F(KLineBuildTest, TodayMinOnlyLeavesShortPeriodsWithoutHistory) {
   }
 }
 
+// "分钟线只显示当日数据" holds for windows made after it changed: an open
+// five-minute chart keeps yesterday's bars through every later reload (a data
+// arrival, the roll, a reconnect), a chart opened afterwards shows today's
+// only; switched off again, the reverse.
+TEST_F(KLineBuildTest, TodayMinOnlyReachesNewWindowsNotOpenCharts) {
+  WriteYesterdayFiveMinutes();
+  WriteMinutes(32);
+  char path[MAX_PATH];
+  UserFilePath("defui.ini", path, sizeof path);
+  const auto yesterdays = [](int agent) {
+    int count = 0, n = 0;
+    const BARDATA* bars = Series<BARDATA>(agent, count);
+    for (int i = 0; i < count; ++i) n += (bars[i].time & ~kPackTimeBits) == MakePackTime(2026, 12, 9);
+    return n;
+  };
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "ticked" : "cleared");
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "TodayMinOnly", on ? "0" : "1", path));
+    const HWND open = NewWindow();
+    const int before = AcquireDataAgent(B2(), kAgentNMinutes, 5, Sub(open), kSubscriberWindow);
+    const int shown = yesterdays(before);
+    EXPECT_EQ(shown > 0, on) << "the open chart as the setting was when it opened";
+    EXPECT_TRUE(WritePrivateProfileStringA("UI", "TodayMinOnly", on ? "1" : "0", path));
+    ReloadDataAgent(before);
+    ReloadDataAgent(before);
+    EXPECT_EQ(yesterdays(before), shown) << "the open chart keeps its bars through reloads";
+    const HWND fresh = NewWindow();
+    const int after = AcquireDataAgent(B2(), kAgentNMinutes, 5, Sub(fresh), kSubscriberWindow);
+    EXPECT_EQ(yesterdays(after) > 0, !on) << "a new window takes the setting";
+    EXPECT_EQ(yesterdays(before), shown);
+    ReleaseDataAgent(after, Sub(fresh), kSubscriberWindow);
+    ReleaseDataAgent(before, Sub(open), kSubscriberWindow);
+  }
+}
+
 TEST_F(KLineBuildTest, VolumesAreInLotsAndTheSeriesOnlyMovesForward) {
   gMarkets[kGrains]->names[kxtest::kB2].volumeDivisor = 10;
   // Dec 2 comes after Dec 3: it is dropped, and so is the second Dec 3.

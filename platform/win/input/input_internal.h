@@ -62,6 +62,8 @@ void MouseLeft(HWND host);
 // While a popup menu runs its loop it holds the mouse as a capture would: the
 // window under the mouse is not left because the menu took the pointer.
 void SetMenuHoldsMouse(bool holds);
+// True while a popup menu runs its loop.
+bool MenuLoopRunning();
 // The host's shape for a standard cursor (LoadCursorA(nullptr, IDC_...));
 // the arrow for any other.
 Qt::CursorShape HostCursorShape(HCURSOR cursor);

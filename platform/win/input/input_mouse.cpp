@@ -389,6 +389,8 @@ void WheelInput(HWND host, QPoint screen, int delta) {
 
 void SetMenuHoldsMouse(bool holds) { State().menuLoops += holds ? 1 : -1; }
 
+bool MenuLoopRunning() { return State().menuLoops > 0; }
+
 void MouseLeft(HWND host) {
   MouseState& s = State();
   if (s.capture || s.drag.hwnd || s.menuLoops > 0) return;

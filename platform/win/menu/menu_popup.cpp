@@ -8,6 +8,7 @@
 #include "platform/win/input/input_internal.h"
 #include "platform/win/menu/menu_table.h"
 #include "platform/win/menu/menu_tracking.h"
+#include "platform/win/window/message_queue.h"
 #include "platform/win/window/messages.h"
 #include "platform/win/text/text.h"
 #include "platform/win/window/window.h"
@@ -128,6 +129,10 @@ UINT TrackMenu(HMENU menu, QPoint at, HWND owner, bool notify, MenuKeys* keys) {
     if (ShownHook() && qmenu.isVisible()) ShownHook()(&qmenu);
   });
   SetMenuHoldsMouse(true);
+  // The release of the press that opened the menu is the menu's: waiting,
+  // it would reach the window under the menu as a right click of its own
+  // and open a second menu over this one.
+  DiscardPendingReleases();
   QAction* chosen = qmenu.exec(at);
   SetMenuHoldsMouse(false);
   ReadKeysFromHost();

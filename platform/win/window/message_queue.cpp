@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -35,6 +36,16 @@ bool IsButtonDownMessage(UINT message) {
     case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
     case WM_NCLBUTTONDOWN: case 0x00A4: case 0x00A7:  // WM_NCRBUTTONDOWN, WM_NCMBUTTONDOWN
+      return true;
+  }
+  return false;
+}
+
+// A mouse button released, in the client area or on the frame.
+bool IsButtonRelease(UINT message) {
+  switch (message) {
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
+    case 0x00A2: case 0x00A5: case 0x00A8:  // WM_NCLBUTTONUP, WM_NCRBUTTONUP, WM_NCMBUTTONUP
       return true;
   }
   return false;
@@ -219,6 +230,7 @@ DWORD MessageClockMs() {
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Queue& q = TheQueue();
   MSG m{hwnd, msg, wParam, lParam, MessageClockMs(), CursorPoint(), 0};
+  if (MenuLoopRunning() && IsButtonRelease(msg)) return m;
   if (msg == WM_MOUSEMOVE && !q.input.empty() && q.input.back().msg.message == WM_MOUSEMOVE &&
       q.input.back().msg.hwnd == hwnd && q.input.back().msg.wParam == wParam) {
     q.input.back() = InputMessage{m, LiveKeyState()};
@@ -230,6 +242,16 @@ MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool InputWaiting() { return !TheQueue().input.empty(); }
+
+void DiscardPendingReleases() {
+  std::deque<InputMessage>& input = TheQueue().input;
+  for (UINT release : {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP}) {
+    const auto first = std::find_if(input.begin(), input.end(), [release](const InputMessage& m) {
+      return m.msg.message == release || m.msg.message == release - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    });
+    if (first != input.end()) input.erase(first);
+  }
+}
 
 bool SendsWaiting() {
   Queue& q = TheQueue();

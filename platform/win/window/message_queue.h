@@ -22,11 +22,18 @@ DWORD MessageClockMs();
 
 // Input messages (GUI thread). A WM_MOUSEMOVE replaces a WM_MOUSEMOVE for the
 // same window still waiting at the tail, as Win32 coalesces moves. Returns the
-// message as queued (time and cursor position stamped).
+// message as queued (time and cursor position stamped). While a popup menu
+// runs its loop the menu has the mouse: a button released then is the
+// menu's, not a window's, and is not queued, so that the release of the
+// press that opened the menu never asks for a context menu under it.
 MSG QueueInputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // True while input messages wait in the queue (GUI thread).
 bool InputWaiting();
+// A popup menu opening takes the release of the press that opened it, as
+// Win32's menu loop does: the first button-up waiting of each button is
+// dropped (GUI thread).
+void DiscardPendingReleases();
 // True while posted or input messages, or sends from other threads, wait.
 bool MessagesWaiting();
 bool SendsWaiting();

@@ -80,6 +80,8 @@ FrameStatusBar::FrameStatusBar(TMFrame& frame, TPanel* host, COLORREF background
   LinkBox->SetVisible(false);
   LinkBox->OnDraw = [this](TObject*, HDC dc, RECT& r) { LinkBoxPaint(dc, r); };
   PopupMenu2 = new TPopupMenu(host);
+  // A right click on the page name asks for the page list, as a click does.
+  StatusBox2->PopupMenu = PopupMenu2;
   // The link state shows in the frame's own hint tooltip (TMFrame::ShowHint).
   Panel5->Hint = kLinkDownHint;
   Panel5->OnDraw = [this](TObject*, HDC dc, RECT& r) { Panel5Draw(dc, r); };

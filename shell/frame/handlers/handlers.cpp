@@ -330,7 +330,10 @@ void TMFrame::InstallCommandHooks() {
     gMainFrame->ShowToolGroup(kind == VIEW_KIND_KLINE, 2);
     gMainFrame->ShowToolGroup(kind == VIEW_KIND_REPORT, 3);
     // The drawing-tool box goes with K-line charts, while its button is down.
-    if (gLineToolBox && gLineToolBox->Made()) gLineToolBox->SetShown(kind == VIEW_KIND_KLINE && gMainFrame->LineBtn->Down());
+    if (gLineToolBox && gLineToolBox->Made()) {
+      gLineToolBox->SetShown(kind == VIEW_KIND_KLINE && gMainFrame->LineBtn->Down());
+      gLineToolBox->ShowState();
+    }
   };
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   Application->OnMessage = [this](MSG& msg, bool& handled) {

@@ -167,12 +167,9 @@ void TMFrame::LineBtnClick() {
   CommandView* chart = commands_->ActiveView();
   if (!chart || chart->Kind() != VIEW_KIND_KLINE) return;
   const bool shown = LineBtn->Down();
-  if (gLineToolBox) {
-    gLineToolBox->SetShown(shown);
-    if (!shown) gLineToolBox->ReleaseToolButton(lineTool_);
-  }
+  if (gLineToolBox) gLineToolBox->SetShown(shown);
   // A hidden palette leaves no tool chosen: the chart's next press is its own.
-  if (!shown) lineTool_ = -1;
+  if (!shown) SetLineTool(-1);
   chart->Run(kCmdDrawingToolsShown, shown ? 1 : 0);
 }
 
@@ -181,13 +178,12 @@ void TMFrame::LineClick(TMenuItem* item) {
   if (!item || !chart || chart->Kind() != VIEW_KIND_KLINE) return;
   LineBtn->SetDown(true);
   LineBtnClick();
-  if (gLineToolBox) gLineToolBox->ReleaseToolButton(lineTool_);
-  if (item->Tag == kDeleteAllLinesTool) {
-    if (ShellBox("删除所有的自画线吗？  ", "确认", MB_YESNO | MB_ICONQUESTION) == IDYES) chart->Run(kCmdDeleteAllLines);
-    return;
-  }
-  lineTool_ = item->Tag;
-  if (gLineToolBox) gLineToolBox->PressToolButton(lineTool_);
+  // "全部删除" is a command, not a tool: as from the palette, no tool stays chosen.
+  SetLineTool(item->Tag == kDeleteAllLinesTool ? -1 : item->Tag);
+  if (gLineToolBox) gLineToolBox->ToolChosen();
+  if (item->Tag == kDeleteAllLinesTool &&
+      ShellBox("删除所有的自画线吗？  ", "确认", MB_YESNO | MB_ICONQUESTION) == IDYES)
+    chart->Run(kCmdDeleteAllLines);
 }
 
 void TMFrame::Line28Click(TMenuItem* item) {
@@ -195,7 +191,9 @@ void TMFrame::Line28Click(TMenuItem* item) {
   if (!item || !chart || chart->Kind() != VIEW_KIND_KLINE) return;
   LineBtn->SetDown(true);
   LineBtnClick();
-  item->SetChecked(!item->Checked());
-  if (gLineToolBox) gLineToolBox->SetSpiralCalendar(item->Checked());
-  chart->Run(kCmdSpiralCalendar, item->Checked() ? 1 : 0);
+  // The box shows the active chart's table: the item switches what it shows.
+  const bool on = !(gLineToolBox && gLineToolBox->ToolDown(kSpiralCalendarTool));
+  item->SetChecked(on);
+  chart->Run(kCmdSpiralCalendar, on ? 1 : 0);
+  if (gLineToolBox) gLineToolBox->ShowState();
 }

@@ -4,14 +4,17 @@
 // saved; the window state and the status bar come back as they were left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "controls/custom/owner_draw_panel.h"
 #include "formula/store/index_manager.h"
 #include "foundation/files/file_io.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/longest_names.h"
+#include "platform/testing/input/menu_driver.h"
 #include "shell/dialogs/page_manager.h"
 #include "shell/dialogs/tests/shell_dialog_fixture.h"
 #include "shell/entry/user_files.h"
@@ -149,6 +152,37 @@ TEST_F(FramePageKeepingTest, AUsersPageKeepsItsSplitsAcrossPageChangesAndRestart
   ChoosePage(kPageName);
   EXPECT_EQ(Cells(), 3u);
   EXPECT_EQ(gNamesAsked, 1) << "a save in place asks for no name";
+}
+
+// The page-name box of the status bar shows the list of pages to a click of
+// either button, and the page chosen on it opens; a right click never shows
+// the frame's own menu there.
+TEST_F(FramePageKeepingTest, ThePageNameBoxShowsThePageListToEitherButton) {
+  Open();
+  ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
+  const std::string own = frame->Page()->PageFile().c_str();
+  HWND box = frame->StatusPanels().StatusBox2->Handle();
+  struct Case {
+    drive::Button button;
+    const char* chosen;
+    std::string file;
+  };
+  for (const Case& c : {Case{drive::Button::kRight, "默认页面(&D)", "Default"}, Case{drive::Button::kLeft, kPageName, own},
+                        Case{drive::Button::kRight, kPageName, own}}) {
+    SCOPED_TRACE(c.button == drive::Button::kRight ? "right" : "left");
+    drive::AnswerNextMenu({c.chosen});
+    drive::Click(box, 10, 5, c.button);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const std::vector<drive::ShownMenu> shown = drive::LastMenusShown();
+    ASSERT_FALSE(shown.empty());
+    std::vector<std::string> captions;
+    for (const drive::ShownMenuItem& item : shown[0].items)
+      if (!item.separator) captions.push_back(item.caption);
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.front(), "默认页面(&D)") << "the page list";
+    EXPECT_NE(std::find(captions.begin(), captions.end(), kPageName), captions.end()) << "the page list";
+    EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), c.file);
+  }
 }
 
 // "是" to the default page's question closes only once the page was saved:

@@ -320,20 +320,26 @@ TEST_F(FrameToolHandlersTest, ChartItemsReachOnlyTheirKindOfView) {
   EXPECT_EQ(list->commands[0].first, kCmdColumnEditor);
 }
 
-// A drawing-tool box that records what the frame asks of it.
+// A drawing-tool box that shows the frame's tool and the active recording
+// view's last table switch, as the palette does.
 class RecordingToolBox : public LineToolBox {
  public:
   void SetShown(bool shown) override {
     made = made || shown;
     this->shown = shown;
+    ShowState();
   }
-  void ReleaseToolButton(int code) override { down.erase(code); }
-  void PressToolButton(int code) override { down.insert(code); }
-  void SetSpiralCalendar(bool on) override {
-    if (on)
-      down.insert(kSpiralCalendarTool);
-    else
-      down.erase(kSpiralCalendarTool);
+  void ShowState() override {
+    down.clear();
+    if (!made || !gMainFrame) return;
+    down.insert(gMainFrame->LineTool());
+    auto* view = gMainFrame->Page() ? dynamic_cast<RecordingView*>(gMainFrame->Page()->ActiveView()) : nullptr;
+    if (!view) return;
+    for (auto it = view->commands.rbegin(); it != view->commands.rend(); ++it)
+      if (it->first == kCmdSpiralCalendar) {
+        if (it->second) down.insert(kSpiralCalendarTool);
+        break;
+      }
   }
   bool Made() const override { return made; }
   bool ToolDown(int code) const override { return down.count(code) != 0; }

@@ -221,6 +221,66 @@ TEST_F(FrameWiringTest, ACellClosedWhileItsBorderIsDraggedEndsTheDrag) {
   EXPECT_FALSE(page->Dragging());
 }
 
+// A view that goes back on Esc, as the content views do.
+class BackOnEscape : public TMultiViewChild {
+ public:
+  BackOnEscape(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData, ViewHistory* history)
+      : TMultiViewChild(page, cellData, history) {
+    if (record) Attr = record->attr;
+    OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+      if (key == VK_ESCAPE) PostToPage(WM_PAGE_BACK);
+    };
+  }
+  static TMultiViewChild* Make(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
+                               ViewHistory* history) {
+    return new BackOnEscape(page, record, cellData, history);
+  }
+};
+
+// Esc while a cell's border is dragged ends the drag where the mouse is and
+// does nothing else: the view under the focus stays, not gone back.
+TEST_F(FrameWiringTest, EscapeDuringABorderDragOnlyEndsTheDrag) {
+  RegisterViewKind(VIEW_KIND_NEWS, BackOnEscape::Make);
+  struct Unregister {
+    ~Unregister() { RegisterViewKind(VIEW_KIND_NEWS, nullptr); }
+  } unregister;
+  TMultiViewMain* page = frame->Page();
+  TMultiViewChild* cell = page->ActiveView();
+  const size_t before = page->Views().size();
+  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
+  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before + 1; }, kBoundMs));
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  cell = page->ActiveView();
+  ViewRecord news;
+  SetViewAttrDefaults(VIEW_KIND_NEWS, &news.attr);
+  TMultiViewChild* view = page->ReplaceView(*cell->Cell(), news, true);
+  ASSERT_NE(view, nullptr);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  ASSERT_EQ(page->ActiveView(), view);
+  ::SetFocus(view->Handle());
+  const MVNODE* node = view->Cell();
+  ASSERT_NE(node, nullptr);
+  const int border = node->x + node->width - 1, width = node->width;
+  const int y = node->y + node->height / 2;
+  drive::MouseMove(page->Handle(), border, y);
+  drive::MouseDown(page->Handle(), border, y);
+  ASSERT_TRUE(AppPumpUntil([&] { return page->Dragging(); }, kBoundMs));
+  for (int x : {border - 20, border - 40}) drive::MouseMove(page->Handle(), x, y);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  drive::KeyPress(view->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(AppPumpUntil([&] { return !page->Dragging(); }, kBoundMs)) << "Esc ends the drag";
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
+  ASSERT_TRUE(page->HasView(view)) << "the view stays: Esc did not send it back";
+  EXPECT_EQ(view->Attr.kind, VIEW_KIND_NEWS);
+  EXPECT_LT(view->Cell()->width, width) << "the border stays where the mouse left it";
+  drive::MouseUp(page->Handle(), border - 40, y);
+  AppPumpUntil([] { return !Waiting(); }, kBoundMs);
+  EXPECT_TRUE(page->HasView(view));
+  EXPECT_FALSE(page->Dragging());
+}
+
 // Closing the active cell makes another view active as a click would: the
 // frame's chart tools follow the kind of the view that is active now.
 TEST_F(FrameWiringTest, ClosingTheActiveChartHidesItsToolsWithIt) {

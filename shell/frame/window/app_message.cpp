@@ -44,6 +44,13 @@ bool FocusedEditReadOnly() {
 void TMFrame::AppMessage(MSG& msg, bool& handled) {
   // While the menu bar has the keyboard, keys are its own, not hot keys.
   if (menuBar_ && menuBar_->KeyboardMode() && msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) return;
+  // Esc while a cell boundary is dragged ends the drag where the mouse is,
+  // as its release would, and is no key of the view under the focus.
+  if (page_ && page_->Dragging() && msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+    page_->EndDrag();
+    handled = true;
+    return;
+  }
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   TMultiViewChild* active = page_ ? page_->ActiveView() : nullptr;
   CommandView* activeCommands = commands_ ? commands_->Wrap(active) : nullptr;

@@ -127,10 +127,13 @@ class LineToolBox {
   virtual ~LineToolBox() = default;
   // The panel and the box shown or hidden (made on first showing).
   virtual void SetShown(bool /*shown*/) {}
-  // The button of tool `code` raised or pressed; -1 is no tool.
-  virtual void ReleaseToolButton(int /*code*/) {}
-  virtual void PressToolButton(int /*code*/) {}
-  virtual void SetSpiralCalendar(bool /*on*/) {}
+  // The frame's tool or the active view changed. The buttons keep no state
+  // of their own: they show the frame's tool (TMFrame::LineTool) and the
+  // active K-line chart's date-projection table.
+  virtual void ShowState() {}
+  // The user chose a tool from the frame's menu: a figure still being placed
+  // on a chart of the page is given up.
+  virtual void ToolChosen() {}
   // Made by a first showing; until then no button is down.
   virtual bool Made() const { return false; }
   virtual bool ToolDown(int /*code*/) const { return false; }

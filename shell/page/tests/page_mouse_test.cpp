@@ -1,5 +1,5 @@
 // A page driven with the mouse: command boxes, boundary drags with their
-// lines on the overlay, new cells dragged out of the border, cell frames.
+// bar over live views, new cells dragged out of the border, cell frames.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "platform/testing/input/drag.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
+#include "platform/testing/pictures/window_shot.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/page/messages.h"
@@ -199,22 +200,38 @@ TEST_F(PageMouseTest, FramesShowTheActiveCell) {
   EXPECT_EQ(image.Pixel(201, 100), kBackground);
 }
 
-TEST_F(PageMouseTest, ABoundaryDragShowsLinesOnTheOverlayAndMovesTheBoundaryOnRelease) {
+// The drag shows a bar over the boundary, where the mouse is; the views
+// around it keep painting while the button is held, and the release moves
+// the boundary there.
+TEST_F(PageMouseTest, ABoundaryDragShowsABarOverLiveViewsAndMovesTheBoundaryOnRelease) {
   const auto [first, second] = TakeBoundaryOfTwoCells();
   const HWND hwnd = page->Handle();
   ASSERT_TRUE(page->Dragging());
   drive::MouseMove(hwnd, 150, 100);
   EXPECT_TRUE(drive::PumpUntilIdle());
-  const drive::WindowImage during = drive::GrabWindow(page->Overlay()->Handle());
+  drive::WindowImage during = drive::GrabWindowShot(host->Handle());
   EXPECT_TRUE(IsWindowVisible(page->Overlay()->Handle()));
   const COLORREF underneath = during.Pixel(120, 100);
   for (int x : {149, 150, 151}) EXPECT_NE(during.Pixel(x, 100), underneath) << x;
-  EXPECT_EQ(during.Pixel(199, 100), during.Pixel(199, 60)) << "the old line is erased";
+  EXPECT_EQ(during.Pixel(199, 100), during.Pixel(199, 60)) << "no bar where the drag began";
+  // A view beneath paints anew: the screen shows it at once, drag or not.
+  constexpr COLORREF kFresh = RGB(200, 30, 90);
+  HDC dc = GetDC(second->Handle());
+  HBRUSH brush = CreateSolidBrush(kFresh);
+  const RECT patch{40, 40, 80, 80};
+  FillRect(dc, &patch, brush);
+  DeleteObject(brush);
+  ReleaseDC(second->Handle(), dc);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  POINT at{60, 60};
+  MapWindowPoints(second->Handle(), host->Handle(), &at, 1);
+  during = drive::GrabWindowShot(host->Handle());
+  EXPECT_EQ(during.Pixel(at.x, at.y) & 0xFFFFFFu, kFresh & 0xFFFFFFu) << "the view's new paint shows under the drag";
   drive::MouseUp(hwnd, 150, 100);
   Settle();
   EXPECT_FALSE(page->Dragging());
   EXPECT_FALSE(IsWindowVisible(page->Overlay()->Handle()));
-  EXPECT_EQ(drive::GrabWindow(page->Overlay()->Handle()).width, 0) << "the hidden overlay keeps no picture";
+  EXPECT_EQ(drive::GrabWindow(page->Overlay()->Handle()).width, 0) << "the hidden bar keeps no picture";
   // The pointer went 49 pixels left of where it took the boundary.
   EXPECT_EQ(Cell(first).right, 151);  // width
   EXPECT_EQ(Cell(second).left, 151);
@@ -252,7 +269,7 @@ TEST_F(PageMouseTest, ABoundaryDraggedSlowlyPastItsLimitsAndBackEndsUnderThePoin
     ASSERT_TRUE(drive::MoveInSteps(hwnd, {199, 100}, {0, 100}, step));
     ASSERT_TRUE(drive::MoveInSteps(hwnd, {0, 100}, {399, 100}, step));
     ASSERT_TRUE(drive::MoveInSteps(hwnd, {399, 100}, {150, 100}, step));
-    const drive::WindowImage during = drive::GrabWindow(page->Overlay()->Handle());
+    const drive::WindowImage during = drive::GrabWindowShot(host->Handle());
     const COLORREF underneath = during.Pixel(120, 100);
     EXPECT_NE(during.Pixel(150, 100), underneath) << step;
     for (int x = 0; x < 400; ++x)

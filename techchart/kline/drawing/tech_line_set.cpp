@@ -27,7 +27,6 @@ int TTechForm::FrameLineTool() const {
 
 void TTechForm::ReleaseLineTool() {
   if (!gMainFrame) return;
-  if (LineTools()->Made()) LineTools()->ReleaseToolButton(gMainFrame->LineTool());
   gMainFrame->SetLineTool(-1);
 }
 

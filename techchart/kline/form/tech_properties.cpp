@@ -103,7 +103,12 @@ void TTechForm::NPropertyClick() {
     relayout();
   }
 
-  if (options.todayOnly != todayBefore && gMainFrameWnd) SendMessageA(gMainFrameWnd, WM_CHART_PROPS_CHANGED, 0, 0);
+  if (options.todayOnly != todayBefore) {
+    // Asked of this chart: it takes the setting at once. Other open charts
+    // keep the series they have; new windows take it.
+    LoadInstrument();
+    if (gMainFrameWnd) SendMessageA(gMainFrameWnd, WM_CHART_PROPS_CHANGED, 0, 0);
+  }
 
   if (options.noAxis != ((flags & kOptionNoAxis) != 0)) {
     flags ^= kOptionNoAxis;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "charts/trend/rend_form.h"
 #include "feed/login/tests/login_test_support.h"
 #include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
@@ -18,6 +19,7 @@
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"
 #include "techchart/kline/rules/input_rules.h"
+#include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"
 #include "techchart/kline/tests/kline_fixture.h"
 #include "views/info/info_link_dlg.h"
@@ -235,19 +237,61 @@ TEST_F(TechInputTest, PagingWalksTheBrowseListAndLoadsAtKeyUp) {
   EXPECT_EQ(DataAgentAt(view->barAgent)->instrument, STKPTR(kFutures, 0, 1));
 }
 
-TEST_F(TechInputTest, EnterOnADayBarOpensThatDaysMinuteChart) {
-  TTechForm* view = Open();
-  ASSERT_NE(view, nullptr);
-  const RECT plot = view->PlotRect(0);
-  const int x = view->Window().SlotX(static_cast<int>(view->timeCount) - 3), y = (plot.top + plot.bottom) / 2;
-  MoveTo(view, x, y);
-  SendMessageA(view->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
-  ASSERT_TRUE(view->crossOn);
-  POINT screen{x, y};
-  ClientToScreen(view->Handle(), &screen);
-  SetCursorPos(screen.x, screen.y);
-  Key(view, VK_RETURN);
-  EXPECT_TRUE(drive::PumpUntil([&] { return page->Views()[0]->Attr.kind == VIEW_KIND_TREND; }, drive::kPumpTimeoutMs));
+// Enter on a past day bar shows that day's minute trend, named in its title,
+// whatever the cell's intraday chart showed last: the remembered side view
+// or tick chart gives way to the day asked for.
+TEST_F(TechInputTest, EnterOnADayBarShowsThatDaysMinuteTrend) {
+  struct Case {
+    const char* last;
+    int subView;  // the menu code of the side view shown last, 0 none
+    bool ticks;
+  };
+  for (const Case c : {Case{"minute trend", 0, false}, Case{"成交报表", 28, false}, Case{"价量分布", 30, false},
+                       Case{"tick chart", 0, true}, Case{"价量分布 over ticks", 30, true}}) {
+    SCOPED_TRACE(c.last);
+    TTechForm* view = Open();
+    ASSERT_NE(view, nullptr);
+    // The cell shows the intraday chart as the user left it, then the K-line again.
+    PostMessageA(page->Handle(), WM_PAGE_SHOW_MINUTE, 0, reinterpret_cast<LPARAM>(page->Views()[0]));
+    ASSERT_TRUE(drive::PumpUntil([&] { return page->Views()[0]->Attr.kind == VIEW_KIND_TREND; }, drive::kPumpTimeoutMs));
+    auto* trend = dynamic_cast<TRendForm*>(page->Views()[0]);
+    ASSERT_NE(trend, nullptr);
+    if (c.ticks) trend->RunViewCommand(kCmdToggleTickMode, 0);
+    if (c.subView) trend->ShowSubView(c.subView);
+    PostMessageA(page->Handle(), WM_PAGE_SHOW_KLINE, 0, reinterpret_cast<LPARAM>(trend));
+    ASSERT_TRUE(drive::PumpUntil([&] { return page->Views()[0]->Attr.kind == VIEW_KIND_KLINE; }, drive::kPumpTimeoutMs));
+    view = dynamic_cast<TTechForm*>(page->Views()[0]);
+    ASSERT_NE(view, nullptr);
+    ::SetFocus(view->Handle());
+    ASSERT_TRUE(drive::PumpUntilIdle());
+
+    const RECT plot = view->PlotRect(0);
+    const int slot = static_cast<int>(view->timeCount) - 3;
+    const int x = view->Window().SlotX(slot), y = (plot.top + plot.bottom) / 2;
+    MoveTo(view, x, y);
+    SendMessageA(view->Handle(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(x, y));
+    ASSERT_TRUE(view->crossOn);
+    POINT screen{x, y};
+    ClientToScreen(view->Handle(), &screen);
+    SetCursorPos(screen.x, screen.y);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    const PACKTIME asked = view->timeAxis[view->SlotFromX(x)] & ~kPackTimeBits;
+    Key(view, VK_RETURN);
+    ASSERT_TRUE(drive::PumpUntil([&] { return page->Views()[0]->Attr.kind == VIEW_KIND_TREND; }, drive::kPumpTimeoutMs));
+    trend = dynamic_cast<TRendForm*>(page->Views()[0]);
+    ASSERT_NE(trend, nullptr);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    EXPECT_FALSE(trend->Panel2->Visible()) << "no tick report over the day";
+    EXPECT_FALSE(trend->Panel3->Visible()) << "no distribution over the day";
+    EXPECT_FALSE(trend->Attr.TickMode()) << "the day's minute trend, not today's ticks";
+    ASSERT_EQ(trend->Trend.Days().size(), 1u);
+    EXPECT_EQ(trend->Trend.Days()[0]->date, asked);
+    char title[96];
+    trend->TrendTitle(title, sizeof title);
+    char day[32];
+    std::snprintf(day, sizeof day, "%u年%u月%u日", PackYear(asked), PackMonth(asked), PackDay(asked));
+    EXPECT_NE(std::string(title).find(day), std::string::npos) << "the title names the day asked for";
+  }
 }
 
 TEST_F(TechInputTest, EscapeLeavesTheCrossHairFirst) {
@@ -494,6 +538,77 @@ TEST_F(TechInputTest, DoubleClickOnAMarkerOpensTheMineWindow) {
     EXPECT_TRUE(drive::PumpUntilIdle());
     EXPECT_EQ(view->crossOn, on);
     EXPECT_EQ(view->Panel2->Visible(), on);
+  }
+}
+
+// The mine window closed, the index grows: a double click on the newest
+// marker selects that item in the window opened again, and Enter shows its
+// text, not the text of the item that stood in its row before.
+TEST_F(TechInputTest, TheMineWindowOpenedAgainShowsTheNewestIndex) {
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const int older = static_cast<int>(view->timeCount) - 6, newest = static_cast<int>(view->timeCount) - 2;
+  // Items with their texts, one a given bar.
+  const auto write = [&](const std::vector<int>& slots) {
+    std::string index, texts;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const std::string text = "正文" + std::to_string(i);
+      BASEINDEXREC r{};
+      r.date = DateKey(view->timeAxis[slots[i]]);
+      r.offset = static_cast<DWORD>(texts.size());
+      r.length = static_cast<DWORD>(text.size());
+      std::snprintf(r.title, sizeof r.title, "公告%zu", i);
+      index.append(reinterpret_cast<const char*>(&r), sizeof r);
+      texts += text;
+    }
+    char path[MAX_PATH];
+    ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
+    (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
+    WriteBytes(path, index.data(), index.size());
+    ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".txt", path, sizeof path));
+    WriteBytes(path, texts.data(), texts.size());
+    // As the frame hands an index arrival on: the chart and the window.
+    view->Notify(14, view->Attr.instrument.Packed(), 0, 0);
+    InfoMineIndexArrived(kInfoMineDatedKind, view->Attr.instrument);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  const int markerY = view->paneRect[0].top + 19;
+  const auto open = [&](int slot) {
+    const int x = view->Window().SlotX(slot);
+    drive::Click(view->Handle(), x, markerY);
+    drive::Click(view->Handle(), x, markerY);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    TInfoLinkDlg* window = CurrentInfoMine();
+    EXPECT_TRUE(window && window->Visible());
+    return window;
+  };
+  const auto selectedRow = [](TInfoLinkDlg* window) {
+    const int row = window->ListBox1->ItemIndex();
+    return row >= 0 ? std::string(window->ListBox1->Items()->Strings(row).c_str()) : std::string();
+  };
+
+  write({older});
+  TInfoLinkDlg* window = open(older);
+  ASSERT_NE(window, nullptr);
+  drive::KeyPress(window->ListBox1->Handle(), VK_ESCAPE);
+  ASSERT_TRUE(drive::PumpUntilIdle());
+  ASSERT_FALSE(window->Visible());
+  for (const std::vector<int>& slots : {std::vector<int>{older, older + 1, newest}, std::vector<int>{newest}}) {
+    SCOPED_TRACE(slots.size());
+    write(slots);
+    window = open(newest);
+    ASSERT_NE(window, nullptr);
+    const std::string title = "公告" + std::to_string(slots.size() - 1);
+    EXPECT_NE(selectedRow(window).find(title), std::string::npos) << selectedRow(window);
+    drive::KeyPress(window->ListBox1->Handle(), VK_RETURN);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_TRUE(window->TextShown());
+    EXPECT_EQ(std::string(window->RichEdit1->Text().c_str()).find("正文" + std::to_string(slots.size() - 1)), 0u);
+    // Closed again, with the text shown.
+    drive::KeyPress(window->RichEdit1->Handle(), VK_ESCAPE);
+    drive::KeyPress(window->ListBox1->Handle(), VK_ESCAPE);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_FALSE(window->Visible());
   }
 }
 

@@ -6,10 +6,13 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "feed/login/tests/login_test_support.h"
 #include "platform/testing/input/longest_names.h"
 #include "platform/vcl/vcl.h"
+#include "shell/menus/line_tool_menu.h"
+#include "shell/page/tree.h"
 #include "techchart/dialogs/text_line_dlg.h"
 #include "techchart/kline/tests/tech_lines_fixture.h"
 #include "techchart/lines/line.h"
@@ -19,6 +22,7 @@ namespace kxtest {
 namespace {
 
 constexpr char kTyped[] = "支撑位";
+constexpr int kRectangleTool = 8;  // "矩形"
 
 // While armed, answers each text dialog that comes up: types `typed` and
 // presses OK. A dialog still up after the watchdog is ended, so a broken
@@ -165,6 +169,89 @@ TEST_F(TechLineToolsTest, EveryToolIsPickedDrawnSeenAndFoundAgainAfterReopening)
     if (code == kToolText) Shot(chart->Handle(), "kline_text_tool.png");
     chart->DeleteAllLines();
   }
+}
+
+// The palette's buttons show the frame's tool and the active chart's table,
+// whichever way they changed: "全部删除" from the palette or from the menu
+// leaves no tool chosen and no tool button down, and "螺历" shows the table
+// of whichever K-line chart is active.
+TEST_F(TechLineToolsTest, ThePaletteShowsTheToolThatDraws) {
+  ASSERT_NE(OpenKLine(), nullptr);
+  TTechForm* first = chart;
+  const RECT plot = Plot(0);
+  // A drag on the price pane, as the hand makes it: the figures drawn.
+  const auto drag = [&] {
+    const DWORD before = chart->lineCount;
+    drive::MouseDown(chart->Handle(), plot.left + 80, plot.top + 60);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    drive::MouseMove(chart->Handle(), plot.left + 200, plot.top + 110);
+    drive::MouseMove(chart->Handle(), plot.left + 300, plot.top + 160);
+    drive::MouseUp(chart->Handle(), plot.left + 300, plot.top + 160);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    return static_cast<int>(chart->lineCount - before);
+  };
+  const auto pressed = [] {
+    std::vector<int> down;
+    for (int code = 1; code <= kLineToolCount; ++code)
+      if (code != kSpiralCalendarTool && LineTools()->ToolDown(code)) down.push_back(code);
+    return down;
+  };
+  struct Step {
+    const char* what;
+    bool fromMenu;
+    int code;
+    int tool;  // the frame's tool after the step
+  };
+  const Step steps[] = {
+      {"矩形 from the menu", true, kRectangleTool, kRectangleTool},
+      {"全部删除 on the palette", false, kDeleteAllLinesTool, -1},
+      {"矩形 on the palette", false, kRectangleTool, kRectangleTool},
+      {"全部删除 from the menu", true, kDeleteAllLinesTool, -1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    answers.clear();
+    if (step.code == kDeleteAllLinesTool) answers = {IDNO};
+    if (step.fromMenu) {
+      TMenuItem* item = MenuTool(step.code);
+      ASSERT_NE(item, nullptr);
+      item->Click();
+      EXPECT_TRUE(drive::PumpUntilIdle());
+    } else {
+      ClickPalette(step.code);
+    }
+    EXPECT_EQ(frame->LineTool(), step.tool);
+    EXPECT_EQ(pressed(), step.tool > 0 ? std::vector<int>{step.tool} : std::vector<int>{})
+        << "the buttons down are the frame's tool";
+  }
+  EXPECT_EQ(drag(), 0) << "no tool down, none drawn";
+  ClickPalette(kRectangleTool);
+  EXPECT_EQ(drag(), 1) << "one press takes the tool again";
+  EXPECT_EQ(pressed(), std::vector<int>{}) << "the tool is released after the figure";
+
+  // 螺历 on the first chart; a second K-line chart beside it shows no table.
+  ClickPalette(kSpiralCalendarTool);
+  ASSERT_TRUE(first->projectionShown);
+  EXPECT_TRUE(LineTools()->ToolDown(kSpiralCalendarTool));
+  TMultiViewMain* page = frame->Page();
+  page->SplitView(first, kSplitRight);
+  ASSERT_EQ(page->Views().size(), 2u);
+  TMultiViewChild* blank = page->Views()[0] == first ? page->Views()[1] : page->Views()[0];
+  auto* second = dynamic_cast<TTechForm*>(page->ReplaceView(*blank->Cell(), DayChartRecord(), true));
+  ASSERT_NE(second, nullptr);
+  page->LayoutAll();
+  EXPECT_TRUE(drive::PumpUntil([&] { return second->Loaded; }, kLinesBoundMs));
+  for (TTechForm* shown : {second, first, second}) {
+    drive::Click(shown->Handle(), shown->ClientWidth() / 2, shown->ClientHeight() / 2);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(page->ActiveView(), shown);
+    EXPECT_EQ(LineTools()->ToolDown(kSpiralCalendarTool), shown->projectionShown)
+        << (shown == first ? "the first chart" : "the second chart");
+  }
+  // The next press shows the second chart's table, as the button says it will.
+  ClickPalette(kSpiralCalendarTool);
+  EXPECT_TRUE(second->projectionShown);
+  EXPECT_TRUE(LineTools()->ToolDown(kSpiralCalendarTool));
 }
 
 // The longest texts the text dialog takes, typed past its end: the text

@@ -161,6 +161,61 @@ TEST_F(ListDragTest, RowsLandInTheUserBlockOfTheOtherList) {
   EXPECT_EQ(std::count(right->TabIds, right->TabIds + right->TabCount, id), 0);
 }
 
+// With the list showing the block backwards (a double click on 序),
+// a drop lands on the row dropped on and the dropped contract is selected:
+// the row follows the contract through the reload's re-sort.
+TEST_F(ListDragTest, DropsIntoABackwardsListLandOnTheRowDroppedOn) {
+  Start();
+  ASSERT_NE(block, nullptr);
+  ASSERT_GT(left->RowCount, 5);
+  const STKPTR a = LeftRow(1), b = LeftRow(2), c = LeftRow(3), d = LeftRow(4), e = LeftRow(5);
+  for (int row : {1, 2, 3}) Drag(left, row, right, 0);
+  ASSERT_TRUE(drive::PumpUntil([&] { return block->memberCount == 3; }, kBoundMs));
+  // A double click on the order column's title, the list's sort: backwards.
+  int order = -1;
+  for (int col = 0; col < right->DrawGrid1->ColCount() && order < 0; ++col)
+    if (right->Attr.columnIds[col] == 0) order = col;
+  ASSERT_GE(order, 0);
+  ASSERT_EQ(right->Attr.sortColumn, 0u);
+  const TRect title = right->DrawGrid1->CellRect(order, 0);
+  POINT at{title.Left + 3, (title.Top + title.Bottom) / 2};
+  drive::MouseMove(right->DrawGrid1->Handle(), at.x, at.y);
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  ClientToScreen(right->DrawGrid1->Handle(), &at);
+  SetCursorPos(at.x, at.y);
+  right->DrawGrid1DblClick();  // the grid's double click, the pointer on the title
+  EXPECT_TRUE(drive::PumpUntilIdle());
+  const auto shown = [&] {
+    std::vector<STKPTR> rows;
+    for (int i = 0; i < right->RowCount; ++i) rows.push_back(STKPTR(right->Rows[i].market, 0, right->Rows[i].index));
+    return rows;
+  };
+  ASSERT_EQ(shown(), (std::vector<STKPTR>{c, b, a})) << "the list shows the block backwards";
+
+  struct Step {
+    const char* what;
+    TReport* from;
+    int fromRow;
+    int toRow;  // 0: below the rows
+    STKPTR contract;
+    std::vector<STKPTR> after;
+  };
+  const Step steps[] = {
+      {"a new contract on row 1", left, 4, 1, d, {d, c, b, a}},
+      {"row 1 moved to row 3", right, 1, 3, d, {c, b, d, a}},
+      {"row 4 moved to row 2", right, 4, 2, a, {c, a, b, d}},
+      {"a new contract below the rows", left, 5, 0, e, {c, a, b, d, e}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Drag(step.from, step.fromRow, right, step.toRow);
+    ASSERT_TRUE(drive::PumpUntil([&] { return shown() == step.after; }, kBoundMs));
+    const int landed = step.toRow ? step.toRow : static_cast<int>(step.after.size());
+    EXPECT_EQ(right->DrawGrid1->Row(), landed) << "the row dropped on is selected";
+    EXPECT_EQ(right->Attr.instrument, step.contract) << "the dropped contract is the list's";
+  }
+}
+
 // The empty row under an empty block holds no instrument: a drag from it
 // carries nothing, not the instrument the list showed before.
 TEST_F(ListDragTest, TheEmptyRowOfAnEmptyBlockDragsNothing) {

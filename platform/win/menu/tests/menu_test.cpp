@@ -568,4 +568,55 @@ TEST_F(MenuTest, ModifiersLetGoOverAPopupAreUpOnceItCloses) {
   }
 }
 
+// A window that pops its menu up on the right button's press and, as any
+// window does, on the context-menu request its release makes: a right click
+// brings one menu, whose item is chosen by mouse or by key, and no second
+// menu opens under the first once it closes.
+LRESULT CALLBACK PressMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_RBUTTONDOWN || msg == WM_CONTEXTMENU) {
+    gSeen.push_back({msg, wParam, lParam});
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 7, "显示经纪队列(&B)");
+    const UINT id = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD, 120, 120, 0, hwnd, nullptr));
+    DestroyMenu(popup);
+    if (id) gSeen.push_back({WM_COMMAND, id, 0});
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(MenuTest, AMenuOpenedByAPressIsTheOnlyOneTheClickOpens) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PressMenuProc;
+  wc.lpszClassName = "KxPressMenu";
+  RegisterClassA(&wc);
+  HWND grid = CreateWindowExA(0, "KxPressMenu", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, owner_, nullptr, nullptr,
+                              nullptr);
+  ASSERT_TRUE(drv::PumpUntilIdle());
+  struct Case {
+    const char* how;
+    bool byKey;
+  };
+  for (const Case c : {Case{"by mouse", false}, Case{"by key", true}}) {
+    SCOPED_TRACE(c.how);
+    gSeen.clear();
+    const int before = drv::MenusAnswered();
+    if (c.byKey)
+      drv::AnswerNextMenu({}, [] {
+        drv::KeyInOpenMenu(VK_DOWN);
+        drv::KeyInOpenMenu(VK_RETURN);
+      });
+    else
+      drv::AnswerNextMenu({"显示经纪队列(&B)"});
+    drv::Click(grid, 40, 30, drv::Button::kRight);
+    ASSERT_TRUE(drv::PumpUntilIdle());
+    EXPECT_EQ(drv::MenusAnswered() - before, 1) << "one menu, closed by the choice";
+    EXPECT_EQ(drv::DropMenuAnswers(), 0);
+    EXPECT_TRUE(Of(WM_CONTEXTMENU).empty()) << "the release went to the menu";
+    ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(Of(WM_COMMAND)[0].wParam, 7u);
+  }
+  DestroyWindow(grid);
+}
+
 }  // namespace
