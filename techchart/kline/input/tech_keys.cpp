@@ -93,7 +93,7 @@ void TTechForm::FormKeyDown(WORD& key, TShiftState shift) {
 
 void TTechForm::FormKeyUp(WORD& key, TShiftState) {
   if (key != VK_PRIOR && key != VK_NEXT) return;  // as for FormKeyDown
-  if (!BarTableShown()) ReloadInstrument();
+  EndPaging();
   key = 0;
 }
 
@@ -254,7 +254,7 @@ void TTechForm::ZoomByKey(bool in) {
 
 void TTechForm::StepInstrument(int delta) {
   // The chart is busy paging until the key comes up and the chart loads.
-  PagingStep = true;
+  BeginPaging();
   if (Navigation && !Navigation->instruments.empty()) {
     const int n = static_cast<int>(Navigation->instruments.size());
     const int position = std::clamp(Attr.NavigationPosition(), 0, n - 1);
@@ -274,8 +274,16 @@ void TTechForm::StepInstrument(int delta) {
   ::SetFocus(Handle());
 }
 
+void TTechForm::EndPaging() {
+  if (BarTableShown()) {
+    TDrawView::EndPaging();
+    return;
+  }
+  ReloadInstrument();
+}
+
 void TTechForm::ReloadInstrument() {
-  PagingStep = false;
+  TDrawView::EndPaging();
   LoadInstrument();
   MsgPagePaint();
   TellFrameOfInstrument();
