@@ -104,9 +104,6 @@ void TTechForm::RenderKeepingCursor() {
 }
 
 void TTechForm::RenderUnderCrossHair() {
-  // The slot the keys last chose no longer lies under the standing cross-hair.
-  keyCursorPt = POINT{-1, -1};
-  keyCursorSlot = -1;
   RenderChart();
   Refresh(true);
   UpdateBarBox();
@@ -293,7 +290,10 @@ void TTechForm::EnterKey() {
   const bool busy = dragging || splitDrag != 0;
   const POINT at = MouseInClient(Handle());
   if (crossOn && !busy && timeCount > 0 && IsDailyPeriod(Attr.period)) {
-    const int s = SlotFromX(at.x);
+    // The day the bar box shows: where slots share a pixel column the keys'
+    // slot, not the first one of the pointer's pixel.
+    const bool boxed = cursorBar >= 0 && cursorBar < static_cast<int>(timeCount);
+    const int s = boxed ? cursorBar : SlotFromX(at.x);
     if (s < static_cast<int>(timeCount)) {
       if (Page)
         PostMessageA(Page->Handle(), WM_PAGE_SHOW_MINUTE, timeAxis[s],
