@@ -487,30 +487,6 @@ BOOL GetCursorPos(LPPOINT point) {
   return TRUE;
 }
 
-namespace platform {
-namespace {
-
-// How many turns of the loop the report of a warp waits for the program's
-// own move to be handled.
-constexpr int kWarpReportTries = 20;
-
-// X11 reports a warp of the pointer as a move of its own at the warped
-// point, once the program's own move has been handled; a pointer moved on
-// meanwhile overtakes it. The offscreen host reports none: made here.
-void ReportWarp(QPoint p, int tries) {
-  QTimer::singleShot(0, [p, tries] {
-    if (State().cursor != p) return;
-    if (InputWaiting() && tries > 0) {
-      ReportWarp(p, tries - 1);
-      return;
-    }
-    if (HWND now = WindowFromPoint(POINT{p.x(), p.y()})) MouseInput(now, p, MouseButton::kNone, MouseAction::kMove);
-  });
-}
-
-}  // namespace
-}  // namespace platform
-
 BOOL SetCursorPos(int x, int y) {
   QPoint p = platform::Clip(QPoint(x, y));
   if (platform::desktop::RouteMouse(p.x(), p.y(), 0, 0)) {
@@ -521,9 +497,6 @@ BOOL SetCursorPos(int x, int y) {
   HWND under = WindowFromPoint(POINT{p.x(), p.y()});
   if (under) {
     platform::MouseInput(under, p, platform::MouseButton::kNone, platform::MouseAction::kMove);
-    // Tests on the offscreen host meet the move X11 reports for the warp.
-    static const bool hostReportsWarp = QGuiApplication::platformName() != u"offscreen";
-    if (!hostReportsWarp) platform::ReportWarp(p, platform::kWarpReportTries);
   } else {
     // Off every window: the one the pointer was over is left, as a move off it leaves it.
     platform::MouseState& s = State();
