@@ -187,10 +187,9 @@ TEST_F(TechInputTest, SmallZoomStillStepsOneSlotAPress) {
   }
 }
 
-// At the small zoom levels several bars share a pixel column, and the host
-// reports each warp of the pointer as a move of its own. Left from the
+// At the small zoom levels several bars share a pixel column. Left from the
 // newest bar visits every bar in turn, the box naming each day; Enter then
-// opens the day the box names.
+// opens the day the box names, not the first day of the pointer's column.
 TEST_F(TechInputTest, AtSmallZoomLeftVisitsEveryBarAndEnterOpensTheDayTheBoxNames) {
   RegisterViewKind(VIEW_KIND_TREND, ProbeView::Make);
   struct Unregister {
