@@ -443,7 +443,7 @@ int TDrawView::RunViewCommand(int command, LPARAM arg) {
     case kCmdReloadData: ReloadData(); return 1;
     case kCmdInfoWindow: N5Click(); return 1;
     case kCmdSubView: ShowSubView(static_cast<int>(arg)); return 1;
-    case kCmdBusy: return PagingStep ? 1 : 0;
+    case kCmdBusy: return Paging() ? 1 : 0;
     default: return 0;
   }
 }

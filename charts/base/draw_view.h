@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/vcl/vcl.h"
+#include "platform/win/input/input_flags.h"
 #include "shell/view/child_view.h"
 #include "shell/view/command.h"
 #include "shell/view/roads.h"
@@ -68,6 +69,14 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // Keys of the view (and the caption box's paging buttons as Shift+Left
   // and Shift+Right).
   virtual void FormKeyDown(WORD& key, TShiftState shift);
+  // A paging key is down on the chart: it has stepped to another instrument
+  // and finishes the step (loads what it shows of it) when the key comes up.
+  // The frame's busy command answers 1 meanwhile. The key let go anywhere,
+  // in another window or another program, ends it as the chart's own key-up
+  // does: EndPaging, which a chart that finishes the step overrides.
+  bool Paging() const { return paging_; }
+  void BeginPaging() { paging_ = true; }
+  virtual void EndPaging() { paging_ = false; }
 
   // ViewCommandTarget, ViewRoads, CellStateSource.
   int RunViewCommand(int command, LPARAM arg) override;
@@ -131,7 +140,6 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   int TrendAgentMinutes = -1;
   DWORD RenderFlags = 0;
   bool BrokerMode = false;
-  bool PagingStep = false;
   bool GridFrozen = false;
   // The previous-day record of the instrument's extra quote record is valid.
   bool PreviousDayValid = false;
@@ -183,6 +191,8 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // The instrument whose information record (with its broker queue) was
   // asked for and has not arrived yet: one request outstanding at a time.
   std::optional<DWORD> askedDetail_;
+  bool paging_ = false;
+  platform::InputFlag pagingHeld_{"chart paging key", [this] { return paging_; }, [this] { EndPaging(); }};
 };
 
 // The panel's units: the width of "0" in the value font (D), of "芝" in the

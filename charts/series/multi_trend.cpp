@@ -294,8 +294,35 @@ void CMultiTrend::SetCurrentAt(int x) {
   currentX = days_[day]->points[minute].x;
 }
 
+bool CMultiTrend::CurrentOnData() const {
+  return currentDay >= 0 && currentDay < static_cast<int>(days_.size()) && currentMinute >= 0 &&
+         currentMinute < days_[currentDay]->pointCount && days_[currentDay]->points;
+}
+
+bool CMultiTrend::CurrentToNearest() {
+  int best = -1;
+  for (size_t d = 0; d < days_.size(); ++d) {
+    const _TickData& day = *days_[d];
+    for (int k = 0; day.points && k < day.pointCount; ++k) {
+      const int distance = std::abs(day.points[k].x - currentX);
+      if (best >= 0 && distance >= best) continue;
+      best = distance;
+      currentDay = static_cast<int>(d);
+      currentMinute = k;
+    }
+  }
+  if (best < 0) return false;
+  currentX = days_[currentDay]->points[currentMinute].x;
+  return true;
+}
+
 const MinutePoint* CMultiTrend::StepNext(int& x) {
   const int n = static_cast<int>(days_.size());
+  if (!CurrentOnData()) {
+    const bool found = CurrentToNearest();
+    x = currentX;
+    return found ? &days_[currentDay]->points[currentMinute] : nullptr;
+  }
   if (currentDay < 0 || currentDay >= n) {
     x = currentX;
     return nullptr;
@@ -321,6 +348,11 @@ const MinutePoint* CMultiTrend::StepNext(int& x) {
 
 const MinutePoint* CMultiTrend::StepPrev(int& x) {
   const int n = static_cast<int>(days_.size());
+  if (!CurrentOnData()) {
+    const bool found = CurrentToNearest();
+    x = currentX;
+    return found ? &days_[currentDay]->points[currentMinute] : nullptr;
+  }
   if (currentDay < 0 || currentDay >= n) {
     x = currentX;
     return nullptr;

@@ -63,6 +63,10 @@ class CMultiTrend {
   // The minute point at x, or null; `history` the day's flag.
   const MinutePoint* PointAt(int x, BYTE& history) const;
   void SetCurrentAt(int x);
+  // The point after / before the current one, made current, its x in x; null
+  // when there is none. A current position the days no longer hold (a day
+  // dropped or begun anew, another instrument's shorter day) steps onto the
+  // point nearest currentX instead: the first press lands on the data.
   const MinutePoint* StepNext(int& x);
   const MinutePoint* StepPrev(int& x);
   void SetSplitDrag(bool on) { splitDrag_ = on; }
@@ -85,6 +89,10 @@ class CMultiTrend {
  private:
   // The day whose rectangle holds x and the point at or after x in it.
   bool Find(int x, int& day, int& minute) const;
+  bool CurrentOnData() const;
+  // The current position moved to the point nearest currentX; false when no
+  // day has a point.
+  bool CurrentToNearest();
 
   int u_ = 0, v_ = 0, l_ = 0, h_ = 0, w_ = 0;
   std::vector<_TickData*> days_;

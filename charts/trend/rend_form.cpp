@@ -387,8 +387,7 @@ int TRendForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
 void TRendForm::ChangeInstrument(STKPTR next, int block, const ViewRecord* record) {
   if (next == Attr.instrument) return;
   if (DescribeInstrument(next).classFlag && Attr.viewFlags) Attr.viewFlags = 0;
-  if (!PagingStep) Navigation.reset();
-  PagingStep = false;
+  if (!keepNavigation_) Navigation.reset();
   if (record) {
     Navigation = record->navigation;
     Attr.SetNavigationPosition(record->attr.NavigationPosition());

@@ -194,6 +194,9 @@ class TRendForm : public TDrawView {
   int headerX_ = 106;
   TrendFrame frame_;  // of the last minute-trend drawing
   bool hooked_ = false;
+  // The instrument change under way is a step through the navigation list,
+  // which it keeps; any other change leaves the list.
+  bool keepNavigation_ = false;
   // The split line or the time strip held with the button: ended as its
   // release ends it, wherever the release went.
   platform::InputFlag dragHeld_{

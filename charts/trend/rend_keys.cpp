@@ -108,12 +108,13 @@ void TRendForm::PageInstrument(int delta) {
   Ticks.first = -1;
   gPagingFlag = true;
   STKPTR next = Attr.instrument;
+  bool keepNavigation = false;
   if (Navigation && !Navigation->instruments.empty()) {
     const int count = static_cast<int>(Navigation->instruments.size());
     const int position = WrapIndex(Attr.NavigationPosition(), delta, count);
     Attr.SetNavigationPosition(position);
     next = Navigation->instruments[position];
-    PagingStep = true;
+    keepNavigation = true;
   } else {
     const DWORD own = Attr.instrument.Packed();
     const DWORD stepped = delta < 0 ? GetPrevInstrumentInBlock(static_cast<int>(Attr.currentBlock), own)
@@ -124,7 +125,9 @@ void TRendForm::PageInstrument(int delta) {
       if (s.table) next = delta < 0 ? PrevInstrument(*s.table, Attr.instrument) : NextInstrument(*s.table, Attr.instrument);
     }
   }
+  keepNavigation_ = keepNavigation;
   Notify(1, next.Packed(), static_cast<int>(Attr.currentBlock), 0);
+  keepNavigation_ = false;
   SetFocus();
 }
 

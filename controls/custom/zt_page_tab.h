@@ -11,6 +11,7 @@
 
 #include "controls/custom/tab_strip_layout.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/input/input_flags.h"
 
 using TTitleChangeEvent = std::function<void(TObject* Sender, int TabIndex)>;
 
@@ -82,6 +83,11 @@ class TZTPageTab : public TCustomControl {
   std::unique_ptr<TStringList> titles_;
   TabStripLayout layout_;
   int pressedArrow_ = -1;  // 0 the left button is held, 1 the right one
+  // Let go where the strip did not hear it, the arrow is raised all the same.
+  platform::InputFlag arrowHeld_{"page tab arrow press", [this] { return pressedArrow_ != -1; }, [this] {
+    pressedArrow_ = -1;
+    if (HandleAllocated()) PaintSpinButtons();
+  }};
   TColor activeFontColor_ = clBlue;
   TColor borderColor_ = clGray;
   TColor arrowColor_ = clBlack;

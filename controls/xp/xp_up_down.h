@@ -7,6 +7,7 @@
 
 #include "controls/faces/up_down_face.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/input/input_flags.h"
 
 class TXPUpDown : public TUpDown {
  public:
@@ -26,4 +27,12 @@ class TXPUpDown : public TUpDown {
   void OnMouseLeave();
   bool tracking_ = false;
   UpDownState state_ = UpDownState::kNormal;
+  // A half shown pressed whose release went elsewhere is shown raised.
+  platform::InputFlag pressHeld_{
+      "up-down press",
+      [this] { return state_ == UpDownState::kFirstPressed || state_ == UpDownState::kSecondPressed; },
+      [this] {
+        state_ = UpDownState::kNormal;
+        if (HandleAllocated()) Repaint();
+      }};
 };

@@ -22,6 +22,8 @@ class EToolTip : public EWnd {
   // differs. A null or empty text hides the tooltip. Returns 1.
   int Show(POINT point, const char* text, HWND parent);
   void Hide();
+  // The text last stored.
+  const char* Text() const { return text_; }
 
   LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void Paint(HDC dc);

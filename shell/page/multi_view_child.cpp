@@ -1,5 +1,7 @@
 #include "shell/page/multi_view_child.h"
 
+#include <string>
+
 #include "foundation/windows/own_messages.h"
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
@@ -7,6 +9,7 @@
 #include "shell/page/multi_view_main.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/page/messages.h"
+#include "shell/view/command.h"
 #include "shell/view/defaults.h"
 
 namespace {
@@ -24,7 +27,15 @@ COLORREF Inverted(COLORREF color) { return color ^ 0x00FFFFFF; }
 }  // namespace
 
 TMultiViewChild::TMultiViewChild(TMultiViewMain* page, MVCDATA_12* cellData, ViewHistory* history)
-    : TForm(page), Page(page), History(history), CellData(cellData) {
+    : TForm(page),
+      Page(page),
+      History(history),
+      CellData(cellData),
+      busyAnswer_([this] { return "a view of kind " + std::to_string(Attr.kind); },
+                  [this] {
+                    auto* target = dynamic_cast<ViewCommandTarget*>(this);
+                    return target && target->RunViewCommand(kCmdBusy, 0) != 0;
+                  }) {
   SetBorderStyle(bsNone);
   SetBorderIcons(0);
   Font()->SetName("Tahoma");

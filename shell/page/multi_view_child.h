@@ -8,6 +8,7 @@
 
 #include "foundation/containers/earray.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/input/input_busy.h"
 #include "shell/page/cell_data.h"
 
 class TMultiViewMain;
@@ -85,4 +86,9 @@ class TMultiViewChild : public TForm {
  private:
   void BuildMenu();
   void FormClose(TCloseAction& action);
+
+  // The view's answer to the frame's busy command, which must be no once no
+  // key or button is held: whatever keeps a view busy is a registered input
+  // state that ends with its keys.
+  platform::InputBusyAnswer busyAnswer_;
 };

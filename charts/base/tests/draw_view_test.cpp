@@ -396,8 +396,9 @@ TEST_F(DrawViewTest, TheFramesCommandsReachTheChart) {
   auto* target = dynamic_cast<ViewCommandTarget*>(static_cast<TMultiViewChild*>(view));
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->RunViewCommand(kCmdBusy, 0), 0);
-  view->PagingStep = true;
+  view->BeginPaging();
   EXPECT_EQ(target->RunViewCommand(kCmdBusy, 0), 1);
+  view->EndPaging();
   EXPECT_EQ(target->RunViewCommand(kCmdInfoWindow, 0), 1);
   EXPECT_FALSE(view->Panel1->Visible());
   MVCDATA_12 cell;

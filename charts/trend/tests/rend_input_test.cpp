@@ -1,7 +1,8 @@
 // The intraday chart where a key or a drag meets another path: Left from the
 // first shown tick and a slow drag of the time strip at any width, a mode
-// changed by hot key while the split line is held, and a paging key let go
-// where the chart did not hear it.
+// changed by hot key while the split line is held, a paging key let go
+// where the chart did not hear it, and the arrows after the days changed
+// under the keyboard's cross-hair.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -241,6 +242,81 @@ TEST_F(RendInputTest, PagingEndsWithTheKeyWhereverItWasLetGo) {
     EXPECT_FALSE(gPagingFlag) << static_cast<int>(release);
     EXPECT_EQ(drive::InputNotAtRest(), "") << static_cast<int>(release);
     EXPECT_GE(frame.rebuilds, 1) << static_cast<int>(release);
+  }
+}
+
+// The keyboard's cross-hair stands at a late minute of today when the days
+// change under it: a new trading day begins, Up shows fewer days, 日数 from
+// the menu shows one, PgDn goes to a contract with fewer minutes today. The
+// first Left or Right puts the cross-hair on a minute that has data, and
+// the data window shows it.
+TEST_F(RendInputTest, TheFirstArrowAfterTheDaysChangedLandsOnAMinuteWithData) {
+  enum class Change { kNewTradingDay, kFewerDaysByUp, kOneDayFromTheMenu, kPagedToAShorterDay };
+  const auto onData = [](TRendForm& view, int x) {
+    for (const _TickData* day : view.Trend.Days())
+      for (int k = 0; day->points && k < day->pointCount; ++k)
+        if (day->points[k].x == x) return true;
+    return false;
+  };
+  for (const Change change :
+       {Change::kNewTradingDay, Change::kFewerDaysByUp, Change::kOneDayFromTheMenu, Change::kPagedToAShorterDay}) {
+    for (const int key : {VK_LEFT, VK_RIGHT}) {
+      const std::string at = std::to_string(static_cast<int>(change)) + (key == VK_LEFT ? " Left" : " Right");
+      navigation = std::make_shared<NavigationList>();
+      navigation->instruments = {STKPTR(kFutures, 0, 0), STKPTR(kFutures, 0, 1)};
+      TRendForm* view = Open(STKPTR(kFutures, 0, 0));
+      ASSERT_NE(view, nullptr);
+      const HWND w = view->Handle();
+      FeedMinutes(*view, 200);
+      view->Redraw(true);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      if (change == Change::kFewerDaysByUp || change == Change::kOneDayFromTheMenu) {
+        view->HistoryRecall(2);  // "最近3日"
+        ASSERT_TRUE(drive::PumpUntilIdle());
+      }
+      // The pointer over today's newest minute, then the keys take the cross-hair.
+      const _TickData& today = *view->Trend.Days().back();
+      ASSERT_EQ(today.pointCount, 200) << at;
+      const RECT plot = view->Trend.PlotRect();
+      const int y = (today.priceArea.top + today.priceArea.bottom) / 2;
+      drive::MouseMove(w, today.points[today.pointCount - 1].x, y);
+      ::SetFocus(w);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      drive::KeyPress(w, VK_LEFT);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      ASSERT_TRUE(view->CrossHairOn) << at;
+      switch (change) {
+        case Change::kNewTradingDay:
+          for (int m : {0, 1}) gMarkets[m]->marketTime = MakePackTime(2026, 12, 14, 9, 20);
+          view->ResetDay();
+          FeedMinutes(*view, 20);
+          view->Redraw(true);
+          break;
+        case Change::kFewerDaysByUp:
+          drive::KeyPress(w, VK_UP);
+          break;
+        case Change::kOneDayFromTheMenu:
+          view->HistoryRecall(0);
+          break;
+        case Change::kPagedToAShorterDay:
+          drive::KeyPress(w, VK_NEXT);
+          ASSERT_TRUE(drive::PumpUntilIdle());
+          ASSERT_EQ(view->Attr.instrument, STKPTR(kFutures, 0, 1)) << at;
+          FeedMinutes(*view, 20);
+          view->Redraw(true);
+          break;
+      }
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      drive::KeyPress(w, key);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      ScreenToClient(w, &cursor);
+      EXPECT_TRUE(onData(*view, cursor.x)) << at << ": the cross-hair stands at x " << cursor.x << " of " << plot.left
+                                           << ".." << plot.right;
+      EXPECT_NE(std::string(view->Label7->Caption().c_str()), "------") << at;
+      for (int m : {0, 1}) gMarkets[m]->marketTime = kxtest::kFriday | MakePackTime(0, 0, 0, 10, 30);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // The slanted tab strip on a shown form: its look, clicks, keys and events.
 #include "controls/xp/tests/styled_form.h"
 #include "controls/custom/zt_page_tab.h"
+#include "platform/testing/input/at_rest.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ TEST_F(ZTPageTabTest, TitleCountsAndOddSizes) {
   ASSERT_TRUE(drive::PumpUntil([&] { return drive::GrabWindow(flat->Handle()).Pixel(r.Left + 1, 12) == kSilver; },
                                kPumpMs));
   EXPECT_GT(GetRValue(drive::GrabWindow(flat->Handle()).Pixel(r.Left + 1, 22)), 192);
+}
+
+// An arrow held and the button let go over another window: the arrow is
+// raised, as its own release raises it, and nothing outlives the button.
+TEST_F(ZTPageTabTest, AnArrowLetGoOverAnotherWindowIsRaised) {
+  AddTitles(6);
+  Show();
+  HWND hwnd = tabs->Handle();
+  drive::MouseDown(hwnd, 182, 12);
+  ASSERT_TRUE(drive::PumpUntil([&] { return drive::GrabWindow(hwnd).Pixel(185, 12) == kBlack; }, kPumpMs));
+  ReleaseCapture();  // the release goes where the pointer is
+  drive::MouseUp(first->Handle(), 5, 5);
+  EXPECT_TRUE(drive::PumpUntil([&] { return drive::GrabWindow(hwnd).Pixel(185, 12) == kSilver; }, kPumpMs));
+  EXPECT_EQ(drive::InputNotAtRest(), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/xp/tests/styled_form.h"
+#include "platform/testing/input/at_rest.h"
 
 namespace {
 
@@ -134,6 +135,23 @@ TEST_F(XPUpDownTest, PressedWhileHeldHotAfterReleaseNormalAfterLeaving) {
   drive::MouseDown(hwnd, 4, 20);
   drive::MouseUp(hwnd, kW + 5, 20);  // released outside
   ExpectFace(hwnd, kW, 24, Face(kW, 24, true, UpDownState::kNormal));
+}
+
+// Pressed, the capture taken away and the button let go over another window,
+// which the control never hears: its face is raised all the same.
+TEST_F(XPUpDownTest, APressLetGoWhereTheControlDidNotHearItIsRaised) {
+  auto* edit = Place<TEdit>(10, 10, 60, 24);
+  auto* spin = Place<TXPUpDown>(70, 10, kW, 24);
+  spin->SetAssociate(edit);
+  Show();
+  HWND hwnd = spin->Handle();
+  drive::MouseMove(hwnd, 4, 5);
+  drive::MouseDown(hwnd, 4, 5);
+  ExpectFace(hwnd, kW, 24, Face(kW, 24, true, UpDownState::kFirstPressed));
+  ReleaseCapture();
+  drive::MouseUp(edit->Handle(), 5, 5);
+  ExpectFace(hwnd, kW, 24, Face(kW, 24, true, UpDownState::kNormal));
+  EXPECT_EQ(drive::InputNotAtRest(), "");
 }
 
 TEST_F(XPUpDownTest, AHorizontalControlIsLitByItsLeftAndRightHalves) {

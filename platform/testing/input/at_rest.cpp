@@ -1,5 +1,6 @@
 #include "platform/testing/input/at_rest.h"
 
+#include "platform/win/input/input_busy.h"
 #include "platform/win/input/input_flags.h"
 #include "platform/win/winapi.h"
 
@@ -9,6 +10,7 @@ std::string InputNotAtRest() {
   if (AnyInputHeld()) return {};
   std::string held;
   for (const std::string& name : InputFlagsSet()) held += (held.empty() ? "" : ", ") + name;
+  for (const std::string& name : InputBusyAnswers()) held += (held.empty() ? "" : ", ") + name + " answering busy";
   if (HWND capture = GetCapture()) {
     char name[64] = "";
     GetClassNameA(capture, name, sizeof name);

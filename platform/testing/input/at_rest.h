@@ -1,6 +1,7 @@
 // Input at rest: once no key and no mouse button is held, as the platform
 // knows them, no window may keep a capture or any registered input state (a
-// drag, a paging flag, a held-key flag, a half-made gesture).
+// drag, a paging flag, a held-key flag, a half-made gesture), and no window
+// may answer that input keeps it busy.
 #pragma once
 
 #include <string>

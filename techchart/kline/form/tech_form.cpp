@@ -558,6 +558,8 @@ void TTechForm::WndProc(TMessage& message) {
         Recompute(&Attr.instrument, live);
         ShowLiveChange(live ? std::min(FirstChangedBar(), restart) : -1);
         UpdateBarBox();
+        // A reload may bring fewer bars than the cross-hair stood over.
+        KeepCrossHairOnABar();
       } else if (const CDataAgent* data = DataAgentAt(agent)) {
         const STKPTR instrument = data->instrument;
         PrepareBars(false, false, 2);

@@ -346,6 +346,10 @@ class TTechForm : public TDrawView {
   void EnterKey();
   void EscapeKey();
   void StepInstrument(int delta);
+  // The step through instruments finished: the chart loads the instrument
+  // the key stepped to (unless its bar table is up), wherever the key was
+  // let go.
+  void EndPaging() override;
   void ReloadInstrument();
   void ScrollByKey(bool left, bool ctrl);
   void StepCursorByKey(bool left, TShiftState shift);
@@ -513,6 +517,10 @@ class TTechForm : public TDrawView {
                                      RenderChart();
                                      Refresh(true);
                                    }};
+  // A figure's anchor or body dragged with the button: let go where the
+  // chart did not hear it, the figure stays where the drag has taken it.
+  platform::InputFlag lineEditHeld_{"K-line figure edit", [this] { return lineMode == 2; },
+                                    [this] { EndLineGesture(); }};
 };
 
 // The period names of the title and the corner label; periods 3 and 12 show N.

@@ -122,6 +122,10 @@ double TTechForm::ValueAtY(int pane, int y) const {
 
 void TTechForm::RenderChart() {
   liveKey.clear();
+  // The slots are laid out afresh: the keys' slot no longer speaks for the
+  // pointer's point (the keys that move the cursor mark it again after).
+  keyCursorPt = POINT{-1, -1};
+  keyCursorSlot = -1;
   if (DrawGrid1 && DrawGrid1->Visible()) {
     // The bar table stands in for the chart: it only follows the bars.
     const int rows = static_cast<int>(barCount) + 1;
@@ -144,6 +148,9 @@ void TTechForm::RenderChart() {
   paintedSlots = timeCount > 0 ? Window().VisibleCount() : 0;
   FinishRender();
   LiveFrameKey(liveKey);
+  // What lies under a resting mouse may have moved (a zoom, a scroll, another
+  // period): a tip shown names what lies there now, or goes.
+  if (tipPoint.x != -1 || tipPoint.y != -1) ShowHoverTip(tipPoint.x, tipPoint.y);
 }
 
 void TTechForm::FinishRender() {

@@ -93,7 +93,7 @@ void TTechForm::FormKeyDown(WORD& key, TShiftState shift) {
 
 void TTechForm::FormKeyUp(WORD& key, TShiftState) {
   if (key != VK_PRIOR && key != VK_NEXT) return;  // as for FormKeyDown
-  if (!BarTableShown()) ReloadInstrument();
+  EndPaging();
   key = 0;
 }
 
@@ -104,9 +104,6 @@ void TTechForm::RenderKeepingCursor() {
 }
 
 void TTechForm::RenderUnderCrossHair() {
-  // The slot the keys last chose no longer lies under the standing cross-hair.
-  keyCursorPt = POINT{-1, -1};
-  keyCursorSlot = -1;
   RenderChart();
   Refresh(true);
   UpdateBarBox();
@@ -254,7 +251,7 @@ void TTechForm::ZoomByKey(bool in) {
 
 void TTechForm::StepInstrument(int delta) {
   // The chart is busy paging until the key comes up and the chart loads.
-  PagingStep = true;
+  BeginPaging();
   if (Navigation && !Navigation->instruments.empty()) {
     const int n = static_cast<int>(Navigation->instruments.size());
     const int position = std::clamp(Attr.NavigationPosition(), 0, n - 1);
@@ -274,8 +271,16 @@ void TTechForm::StepInstrument(int delta) {
   ::SetFocus(Handle());
 }
 
+void TTechForm::EndPaging() {
+  if (BarTableShown()) {
+    TDrawView::EndPaging();
+    return;
+  }
+  ReloadInstrument();
+}
+
 void TTechForm::ReloadInstrument() {
-  PagingStep = false;
+  TDrawView::EndPaging();
   LoadInstrument();
   MsgPagePaint();
   TellFrameOfInstrument();
@@ -285,7 +290,10 @@ void TTechForm::EnterKey() {
   const bool busy = dragging || splitDrag != 0;
   const POINT at = MouseInClient(Handle());
   if (crossOn && !busy && timeCount > 0 && IsDailyPeriod(Attr.period)) {
-    const int s = SlotFromX(at.x);
+    // The day the bar box shows: where slots share a pixel column the keys'
+    // slot, not the first one of the pointer's pixel.
+    const bool boxed = cursorBar >= 0 && cursorBar < static_cast<int>(timeCount);
+    const int s = boxed ? cursorBar : SlotFromX(at.x);
     if (s < static_cast<int>(timeCount)) {
       if (Page)
         PostMessageA(Page->Handle(), WM_PAGE_SHOW_MINUTE, timeAxis[s],

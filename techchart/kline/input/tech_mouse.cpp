@@ -219,10 +219,14 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
 
   WindowDC dc(Handle());
   DrawDateProjection(dc);
+  // The keys' slot holds for as long as the pointer stays where they put it:
+  // the host may report the warp again as a move of its own (X11 does).
   const bool keysCursor = x == keyCursorPt.x && y == keyCursorPt.y;
   const int keysSlot = keysCursor ? keyCursorSlot : -1;
-  keyCursorPt = POINT{-1, -1};
-  keyCursorSlot = -1;
+  if (!keysCursor) {
+    keyCursorPt = POINT{-1, -1};
+    keyCursorSlot = -1;
+  }
   bool titles = false;
   if (timeCount > 0 && crossOn && (!keysCursor || keysSlot >= 0)) {
     const int s = keysCursor ? keysSlot : Window().SlotAtX(x);

@@ -2,7 +2,8 @@
 // the indicator dialogs driven as the user drives them, and what reaches the
 // other charts through the frame (new parameters to the charts of the same
 // period, an edited formula to every chart); cancelled dialogs and a wrong
-// password leave the store and the parameter file as they were.
+// password leave the store and the parameter file as they were. A paging
+// key let go away from the chart that it paged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,8 @@
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
+#include "platform/testing/input/host_focus.h"
+#include "platform/testing/process/app_pump.h"
 #include "shell/entry/tests/frame_server_fixture.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/tree.h"
@@ -682,6 +685,98 @@ TEST_F(TechFrameServerTest, SavedValuesStayWithTheirParameterWhenTheEditorRemove
   EXPECT_TRUE(drive::PumpUntilIdle());
   for (TTechForm* chart : {day, otherDay}) EXPECT_EQ(Title(chart, kMacdPane), "MACD(5,7)");
   EXPECT_EQ(Title(week, kMacdPane), "MACD(12,9)");
+}
+
+// What a chart shows of a contract: whose bars it holds, the newest close
+// and MACD value, and its panes' titles as drawn (names and values).
+struct Shown {
+  STKPTR bars;
+  double close = 0;
+  double dif = 0;
+  std::vector<std::string> titles;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShownBy(TTechForm* chart) {
+  Shown s;
+  const CDataAgent* agent = DataAgentAt(chart->barAgent);
+  if (agent) s.bars = agent->instrument;
+  if (chart->barCount == 0) return s;
+  s.close = chart->bars[chart->barCount - 1].close;
+  if (const CZtIndex* macd = chart->paneIndex[kMacdPane]; macd && macd->GetVariable(0))
+    s.dif = macd->GetVariable(0)->GetValue(chart->barCount - 1);
+  for (int p = 0; p < chart->paneCount; ++p)
+    for (const TitleText& t : chart->titleLines[p].texts) s.titles.push_back(t.text);
+  return s;
+}
+
+// A paging key held on a chart and let go elsewhere (over another cell, or
+// in another program the focus went to) finishes the step as its release on
+// the chart does: the chart shows the contract its quote panel names, in its
+// bars, indicators and title, is no longer busy, and the wheel pages it.
+TEST_F(TechFrameServerTest, APagingKeyLetGoElsewhereShowsTheContractItSteppedTo) {
+  realtime->SetStalled(true);  // the titles compared show the same prices
+  const auto settled = [&](TTechForm* chart, STKPTR on) {
+    return drive::PumpUntil([&] {
+      const CDataAgent* agent = DataAgentAt(chart->barAgent);
+      return agent && agent->instrument == on && chart->Loaded && chart->barCount > 20;
+    }, kBoundMs) && drive::PumpUntilIdle();
+  };
+  const auto press = [&](int vk) {
+    drive::KeyPress(day->Handle(), vk);
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  const auto focusDay = [&] {
+    drive::Click(day->Handle(), day->chartRect.left + 40, day->chartRect.top + 40);
+    ::SetFocus(day->Handle());
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  enum class LetGo { kOverAnotherCell, kInAnotherProgram };
+  for (const LetGo where : {LetGo::kOverAnotherCell, LetGo::kInAnotherProgram}) {
+    const char* at = where == LetGo::kOverAnotherCell ? "over another cell" : "in another program";
+    focusDay();
+    const STKPTR first = day->Attr.instrument;
+    // What the chart shows of the next contract when the key comes up on it.
+    press(VK_NEXT);
+    const STKPTR next = day->Attr.instrument;
+    ASSERT_NE(next, first);
+    ASSERT_TRUE(settled(day, next)) << at;
+    const Shown expected = ShownBy(day);
+    press(VK_PRIOR);
+    ASSERT_TRUE(settled(day, first)) << at;
+    const Shown before = ShownBy(day);
+    ASSERT_NE(before.titles, expected.titles) << "the two contracts' titles differ";
+
+    drive::KeyDown(day->Handle(), VK_NEXT);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(day->Attr.instrument, next) << at;
+    if (where == LetGo::kOverAnotherCell) {
+      drive::Click(week->Handle(), week->chartRect.left + 40, week->chartRect.top + 40);
+      ASSERT_TRUE(drive::PumpUntilIdle());
+      drive::KeyUp(GetFocus() ? GetFocus() : week->Handle(), VK_NEXT);
+    } else {
+      ASSERT_TRUE(drive::LeaveProgram());
+      ASSERT_TRUE(drive::ReturnToProgram(frame->Handle()));
+    }
+    EXPECT_TRUE(settled(day, next)) << at;
+    EXPECT_EQ(day->Attr.instrument, next) << at;
+    EXPECT_TRUE(ShownBy(day) == expected) << "the chart shows another contract than its quote panel, " << at;
+    EXPECT_EQ(day->RunViewCommand(kCmdBusy, 0), 0) << at;
+
+    // The wheel over the chart pages it again.
+    focusDay();
+    drive::Wheel(day->Handle(), day->chartRect.left + 40, day->chartRect.top + 40, -WHEEL_DELTA);
+    // Through the application, whose frame hook turns the wheel into paging.
+    EXPECT_TRUE(drive::AppPumpUntil([&] { return day->Attr.instrument != next; }, kBoundMs)) << at;
+    EXPECT_TRUE(settled(day, day->Attr.instrument)) << at;
+    // Back to the first contract for the next case.
+    for (int back = 0; back < 3 && day->Attr.instrument != first; ++back) {
+      press(VK_PRIOR);
+      ASSERT_TRUE(settled(day, day->Attr.instrument)) << at;
+    }
+    ASSERT_EQ(day->Attr.instrument, first) << at;
+  }
+  realtime->SetStalled(false);
 }
 
 }  // namespace

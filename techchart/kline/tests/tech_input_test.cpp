@@ -12,12 +12,15 @@
 #include "feed/login/tests/login_test_support.h"
 #include "foundation/containers/bar_search.h"
 #include "marketdata/agents/data_agent.h"
+#include "marketdata/custom_messages.h"
 #include "platform/testing/input/drag.h"
 #include "platform/testing/input/pointer.h"
 #include "platform/win/shell/dialogs.h"
 #include "shell/dialogs/quote_option_dlg.h"
 #include "shell/entry/user_files.h"
 #include "shell/view/command.h"
+#include "shell/view/registry.h"
+#include "shell/view/tests/probe_view.h"
 #include "techchart/kline/rules/input_rules.h"
 #include "shell/page/messages.h"
 #include "shell/page/mv_cmd_box.h"
@@ -183,6 +186,42 @@ TEST_F(TechInputTest, SmallZoomStillStepsOneSlotAPress) {
   for (int step = 1; step <= 5; ++step) {
     Key(view, VK_RIGHT);
     EXPECT_EQ(view->cursorBar, step);
+  }
+}
+
+// At the small zoom levels several bars share a pixel column. Left from the
+// newest bar visits every bar in turn, the box naming each day; Enter then
+// opens the day the box names, not the first day of the pointer's column.
+TEST_F(TechInputTest, AtSmallZoomLeftVisitsEveryBarAndEnterOpensTheDayTheBoxNames) {
+  RegisterViewKind(VIEW_KIND_TREND, ProbeView::Make);
+  struct Unregister {
+    ~Unregister() { RegisterViewKind(VIEW_KIND_TREND, nullptr); }
+  } unregister;
+  const std::vector<BARDATA> days = DayBars();
+  const auto dateOf = [](PACKTIME t) {
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", PackYear(t), PackMonth(t), PackDay(t));
+    return std::string(date);
+  };
+  const auto boxed = [](TTechForm* view) { return std::string(view->BoxLabels[11]->Caption().c_str()); };
+  for (int zoom = 0; zoom < 8; ++zoom) {
+    TTechForm* view = Open(3, zoom);
+    ASSERT_NE(view, nullptr);
+    Key(view, VK_RIGHT);  // the cross-hair comes on
+    Key(view, VK_END);
+    ASSERT_EQ(boxed(view), dateOf(days.back().time)) << "zoom " << zoom;
+    for (int press = 1; press <= 20; ++press) {
+      Key(view, VK_LEFT);
+      ASSERT_EQ(boxed(view), dateOf(days[kDays - 1 - press].time)) << "zoom " << zoom << ", press " << press;
+    }
+    const std::string named = boxed(view);
+    Key(view, VK_RETURN);
+    ProbeView* minutes = nullptr;
+    EXPECT_TRUE(drive::PumpUntil([&] {
+      minutes = dynamic_cast<ProbeView*>(page->Views()[0]);
+      return minutes && minutes->shownDay != 0;
+    }, drive::kPumpTimeoutMs)) << "zoom " << zoom;
+    if (minutes) EXPECT_EQ(dateOf(minutes->shownDay), named) << "zoom " << zoom;
   }
 }
 
@@ -886,10 +925,11 @@ TEST_F(TechInputTest, ClosingASpreadChartReleasesBothAgents) {
   EXPECT_EQ(view->overlays, nullptr);
 }
 
-// The cross-hair on a day bar, then the month chart or the next instrument of
-// the list, whose bars fill only the left of the plot: the cross-hair goes
-// onto the newest bar rather than stand over none; where a bar lies under
-// it, it stays and reads that bar.
+// The cross-hair on a day bar, then the month chart, a reload of the series
+// that brings fewer bars, or the next instrument of the list, whose bars fill
+// only the left of the plot: the cross-hair goes onto the newest bar rather
+// than stand over none; where a bar lies under it, it stays and reads that
+// bar.
 TEST_F(TechInputTest, NewBarsLeaveTheCrossHairOnABar) {
   std::vector<BARDATA> few = DayBars();
   few.resize(10);
@@ -900,12 +940,21 @@ TEST_F(TechInputTest, NewBarsLeaveTheCrossHairOnABar) {
     drive::KeyDown(view->Handle(), VK_NEXT);
     drive::KeyUp(view->Handle(), VK_NEXT);
   };
+  const auto reload = [](TTechForm* view) {
+    CDataAgent* agent = DataAgentAt(view->barAgent);
+    ASSERT_NE(agent, nullptr);
+    agent->count = std::min(agent->count, 10);
+    SendMessageA(view->Handle(), WM_CHART_DATA, kChartDataReloaded, view->barAgent);
+  };
   const struct {
     const char* what;
     int key;
     std::function<void(TTechForm*)> change;
     bool newest;
-  } cases[] = {{"month", VK_END, month, true}, {"day", VK_HOME, day, false}, {"next instrument", VK_END, next, true}};
+  } cases[] = {{"month", VK_END, month, true},
+               {"day", VK_HOME, day, false},
+               {"reload with fewer bars", VK_END, reload, true},
+               {"next instrument", VK_END, next, true}};
   TTechForm* view = Open(3, 20);
   ASSERT_NE(view, nullptr);
   navigation = std::make_shared<NavigationList>();

@@ -7,6 +7,7 @@
 #include "platform/testing/input/at_rest.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/host_focus.h"
+#include "platform/win/input/input_busy.h"
 #include "platform/win/input/input_flags.h"
 #include "platform/win/winapi.h"
 
@@ -95,13 +96,18 @@ TEST_F(InputFlagsTest, AStateEndsWithItsKeyWhereverTheReleaseWent) {
   }
 }
 
-// The check names what outlives its keys.
-TEST_F(InputFlagsTest, TheCheckNamesAStateLeftSetAndACaptureLeftHeld) {
+// The check names what outlives its keys, and a window that still answers
+// busy once nothing is held: its state was kept outside the registry.
+TEST_F(InputFlagsTest, TheCheckNamesAStateLeftSetACaptureLeftHeldAndABusyAnswer) {
+  bool busy = true;
+  const platform::InputBusyAnswer answer([] { return std::string("test view"); }, [&] { return busy; });
   gHeld = true;
   SetCapture(windows_[0]);
-  EXPECT_EQ(drv::InputNotAtRest(), "test state, the capture of a KxInputFlagsTest window");
+  EXPECT_EQ(drv::InputNotAtRest(), "test state, test view answering busy, the capture of a KxInputFlagsTest window");
   ReleaseCapture();
   gHeld = false;
+  busy = false;
+  EXPECT_EQ(drv::InputNotAtRest(), "");
 }
 
 }  // namespace
