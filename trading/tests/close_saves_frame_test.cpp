@@ -150,7 +150,8 @@ TEST_F(CloseSavesFrameTest, AListSetAsideAtTheCloseIsToldInTheClosesBox) {
     kxtest::WriteBytes(path, "\xEE\xEE", 2);
     ASSERT_NO_FATAL_FAILURE(OpenAndClose(c.blocked));
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, c.told + "    * " + path + " 改名为 " + path + ".unread\n");
+    const std::string shown = kxtest::HostFormOf(path);
+    EXPECT_EQ(boxes[1].text, c.told + "    * " + shown + " 改名为 " + shown + ".unread\n");
     EXPECT_EQ(boxes[1].caption, c.caption);
     EXPECT_EQ(kxtest::ReadBytes(path + ".unread"), "\xEE\xEE");
   }

@@ -74,12 +74,6 @@ std::string PageIndex(DWORD version, const std::vector<std::string>& paths) {
   return bytes;
 }
 
-std::string HostForm(const std::string& path) {
-  char shown[1024];
-  const DWORD length = GetHostFormOfPathA(path.c_str(), sizeof shown, shown);
-  return length < sizeof shown ? std::string(shown, length) : "<too long>";
-}
-
 std::string RandomBytes(size_t size) {
   std::mt19937 random(109);
   std::string bytes(size, '\0');
@@ -201,9 +195,9 @@ TEST_F(UnreadUserFilesTest, ADamagedFileIsReadOrSetAsideAndToldNeverWrittenOver)
           }
           ASSERT_FALSE(boxes.empty());
           // Named as the desktop writes paths, where the user will look for it.
-          EXPECT_NE(boxes.back().text.find(HostForm(path) + " 改名为 " + HostForm(path) + ".unread"), std::string::npos)
+          EXPECT_NE(boxes.back().text.find(kxtest::HostFormOf(path) + " 改名为 " + kxtest::HostFormOf(path) + ".unread"), std::string::npos)
               << boxes.back().text;
-          EXPECT_EQ(HostForm(path).front(), '/');
+          EXPECT_EQ(kxtest::HostFormOf(path).front(), '/');
           EXPECT_TRUE(written) << "the file set aside leaves its place to the program's";
           break;
         case Outcome::kKept: {

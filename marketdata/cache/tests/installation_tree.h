@@ -98,6 +98,13 @@ inline std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
+// A file as a box names it for the user: the full path in the desktop's form ("/tmp/.../cfg/user/ALARM.SET").
+inline std::string HostFormOf(const std::string& path) {
+  char shown[1024];
+  const DWORD length = GetHostFormOfPathA(path.c_str(), sizeof shown, shown);
+  return length > 0 && length < sizeof shown ? std::string(shown, length) : "<no host form of " + path + ">";
+}
+
 inline void WriteMkInfo(const std::vector<MKINFO>& markets, size_t strayBytes = 0) {
   std::string bytes(reinterpret_cast<const char*>(markets.data()), markets.size() * sizeof(MKINFO));
   bytes.append(strayBytes, '\x5A');

@@ -244,8 +244,10 @@ TEST_F(FrameLinksTest, FilesSetAsideAreToldOnceOnTheNextHeartbeat) {
   EXPECT_TRUE(boxes.empty()) << "nothing is told in the middle of a read";
   frame->Timer1Timer();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n    * " + alarms + " 改名为 " + alarms +
-                               ".unread\n    * " + blocks + " 改名为 " + blocks + ".unread\n");
+  // Named as the desktop writes paths, where the user will look for them.
+  const std::string shownAlarms = kxtest::HostFormOf(alarms), shownBlocks = kxtest::HostFormOf(blocks);
+  EXPECT_EQ(boxes[0].text, "以下文件未能读取，为免覆盖其中的内容，已改名保存:\n\n    * " + shownAlarms + " 改名为 " +
+                               shownAlarms + ".unread\n    * " + shownBlocks + " 改名为 " + shownBlocks + ".unread\n");
   EXPECT_EQ(boxes[0].caption, "提示");
   EXPECT_EQ(kxtest::ReadBytes(alarms + ".unread"), "\xEE\xEE");
   frame->Timer1Timer();
