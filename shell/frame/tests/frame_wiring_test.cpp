@@ -107,6 +107,16 @@ class FrameWiringTest : public kxtest::InstallationTree {
     return true;
   }
   HWND ActiveViewHandle() { return frame->Page()->ActiveView()->Handle(); }
+  // The active cell split in two by its own menu (切分窗口 › 竖切), as a user does.
+  void SplitTheActiveCell() {
+    TMultiViewMain* page = frame->Page();
+    const size_t before = page->Views().size();
+    drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
+    const int answered = drive::MenusAnswered();
+    drive::Click(page->ActiveView()->Handle(), 50, 50, drive::Button::kRight);
+    ASSERT_TRUE(AppPumpUntil([&] { return drive::MenusAnswered() > answered && page->Views().size() == before + 1; },
+                             kBoundMs));
+  }
 
   TMFrame* frame = nullptr;
   UINT_PTR timer = 0;
@@ -245,13 +255,9 @@ TEST_F(FrameWiringTest, EscapeDuringABorderDragOnlyEndsTheDrag) {
     ~Unregister() { RegisterViewKind(VIEW_KIND_NEWS, nullptr); }
   } unregister;
   TMultiViewMain* page = frame->Page();
-  TMultiViewChild* cell = page->ActiveView();
-  const size_t before = page->Views().size();
-  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
-  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
-  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before + 1; }, kBoundMs));
+  ASSERT_NO_FATAL_FAILURE(SplitTheActiveCell());
   AppPumpUntil([] { return !Waiting(); }, kBoundMs);
-  cell = page->ActiveView();
+  TMultiViewChild* cell = page->ActiveView();
   ViewRecord news;
   SetViewAttrDefaults(VIEW_KIND_NEWS, &news.attr);
   TMultiViewChild* view = page->ReplaceView(*cell->Cell(), news, true);
@@ -291,9 +297,7 @@ TEST_F(FrameWiringTest, ClosingTheActiveChartHidesItsToolsWithIt) {
   TMultiViewMain* page = frame->Page();
   TMultiViewChild* cell = page->ActiveView();
   const size_t before = page->Views().size();
-  drive::AnswerNextMenu({"切分窗口(&D)", "竖切(&V)"});
-  drive::Click(cell->Handle(), 50, 50, drive::Button::kRight);
-  ASSERT_TRUE(AppPumpUntil([&] { return page->Views().size() == before + 1; }, kBoundMs));
+  ASSERT_NO_FATAL_FAILURE(SplitTheActiveCell());
   TMultiViewChild* added = page->Views().back();
   drive::AnswerNextMenu({"变换画面(&P)", "K线图(&K)"});
   drive::Click(added->Handle(), 50, 50, drive::Button::kRight);

@@ -40,28 +40,37 @@ class TechHoverTipTest : public ChartFixture {
     RegisterViewKind(VIEW_KIND_KLINE, nullptr);
     ChartFixture::TearDown();
   }
+  // One information-mine record, on `day`, for the chart's instrument.
+  static void WriteMarker(PACKTIME day) {
+    BASEINDEXREC record{};
+    record.date = DateKey(day);
+    std::snprintf(record.title, sizeof record.title, "%s", "公告：分红方案");
+    char path[MAX_PATH];
+    ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
+    (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
+    WriteBytes(path, &record, sizeof record);
+  }
+  // The active cell made a day chart with a K pane and a VOL pane.
+  void OpenDayChart(TTechForm*& chart) {
+    TMultiViewMain* page = frame->Page();
+    MVCDATA_12* cell = page->ActiveView()->CellData;
+    cell->klinePaneCount = 2;
+    std::strcpy(cell->paneIndicators[0], "K");
+    std::strcpy(cell->paneIndicators[1], "VOL");
+    chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), true));
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+  }
+
   TMFrame* frame = nullptr;
 };
 
 TEST_F(TechHoverTipTest, AMarkerShowsItsRecordsInTheFramesTip) {
-  // One record on the fourth newest day.
   const PACKTIME day = DayBars()[kDays - 4].time;
-  BASEINDEXREC record{};
-  record.date = DateKey(day);
-  std::snprintf(record.title, sizeof record.title, "%s", "公告：分红方案");
-  char path[MAX_PATH];
-  ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
-  (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
-  WriteBytes(path, &record, sizeof record);
+  ASSERT_NO_FATAL_FAILURE(WriteMarker(day));
 
-  TMultiViewMain* page = frame->Page();
-  MVCDATA_12* cell = page->ActiveView()->CellData;
-  cell->klinePaneCount = 2;
-  std::strcpy(cell->paneIndicators[0], "K");
-  std::strcpy(cell->paneIndicators[1], "VOL");
-  auto* chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), true));
-  ASSERT_NE(chart, nullptr);
-  ASSERT_TRUE(drive::PumpUntilIdle());
+  TTechForm* chart = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenDayChart(chart));
   ASSERT_EQ(chart->mineCount, 1u);
 
   int slot = 0;
@@ -105,13 +114,7 @@ TEST_F(TechHoverTipTest, AMarkerShowsItsRecordsInTheFramesTip) {
 // is gone where none lies there now.
 TEST_F(TechHoverTipTest, TheTipGoesWhenTheChartMovesTheMarkerFromUnderTheMouse) {
   const PACKTIME day = DayBars()[kDays - 4].time;
-  BASEINDEXREC record{};
-  record.date = DateKey(day);
-  std::snprintf(record.title, sizeof record.title, "%s", "公告：分红方案");
-  char path[MAX_PATH];
-  ASSERT_TRUE(BaseFilePath(STKPTR(kFutures, 0, 0), kInfoMineDatedKind, ".idx", path, sizeof path));
-  (void)CreateDirectoryA("..\\data\\dce\\base", nullptr);  // may exist already
-  WriteBytes(path, &record, sizeof record);
+  ASSERT_NO_FATAL_FAILURE(WriteMarker(day));
   struct Case {
     const char* what;
     std::function<void(TTechForm*)> act;
@@ -128,15 +131,9 @@ TEST_F(TechHoverTipTest, TheTipGoesWhenTheChartMovesTheMarkerFromUnderTheMouse) 
       {"Shift+Left", key(VK_LEFT, drive::kShift)},
       {"the week", [](TTechForm* chart) { chart->RunViewCommand(kCmdChangePeriod, 9); }},
   };
-  TMultiViewMain* page = frame->Page();
   for (const Case& c : cases) {
-    MVCDATA_12* cell = page->ActiveView()->CellData;
-    cell->klinePaneCount = 2;
-    std::strcpy(cell->paneIndicators[0], "K");
-    std::strcpy(cell->paneIndicators[1], "VOL");
-    auto* chart = dynamic_cast<TTechForm*>(page->ReplaceView(*page->ActiveView()->Cell(), DayChartRecord(), true));
-    ASSERT_NE(chart, nullptr);
-    ASSERT_TRUE(drive::PumpUntilIdle());
+    TTechForm* chart = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenDayChart(chart));
     ASSERT_EQ(chart->mineCount, 1u);
     ::SetFocus(chart->Handle());
     int slot = 0;
