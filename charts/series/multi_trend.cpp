@@ -299,7 +299,7 @@ bool CMultiTrend::CurrentOnData() const {
          currentMinute < days_[currentDay]->pointCount && days_[currentDay]->points;
 }
 
-bool CMultiTrend::CurrentToNearest() {
+const MinutePoint* CMultiTrend::LandNearest(int& x) {
   int best = -1;
   for (size_t d = 0; d < days_.size(); ++d) {
     const _TickData& day = *days_[d];
@@ -311,22 +311,16 @@ bool CMultiTrend::CurrentToNearest() {
       currentMinute = k;
     }
   }
-  if (best < 0) return false;
-  currentX = days_[currentDay]->points[currentMinute].x;
-  return true;
+  x = currentX;
+  if (best < 0) return nullptr;
+  x = currentX = days_[currentDay]->points[currentMinute].x;
+  return &days_[currentDay]->points[currentMinute];
 }
 
 const MinutePoint* CMultiTrend::StepNext(int& x) {
+  // On the data from here on: the day and minute are in range.
+  if (!CurrentOnData()) return LandNearest(x);
   const int n = static_cast<int>(days_.size());
-  if (!CurrentOnData()) {
-    const bool found = CurrentToNearest();
-    x = currentX;
-    return found ? &days_[currentDay]->points[currentMinute] : nullptr;
-  }
-  if (currentDay < 0 || currentDay >= n) {
-    x = currentX;
-    return nullptr;
-  }
   if (currentMinute + 1 < days_[currentDay]->pointCount) {
     ++currentMinute;
   } else {
@@ -347,16 +341,8 @@ const MinutePoint* CMultiTrend::StepNext(int& x) {
 }
 
 const MinutePoint* CMultiTrend::StepPrev(int& x) {
-  const int n = static_cast<int>(days_.size());
-  if (!CurrentOnData()) {
-    const bool found = CurrentToNearest();
-    x = currentX;
-    return found ? &days_[currentDay]->points[currentMinute] : nullptr;
-  }
-  if (currentDay < 0 || currentDay >= n) {
-    x = currentX;
-    return nullptr;
-  }
+  // On the data from here on: the day and minute are in range.
+  if (!CurrentOnData()) return LandNearest(x);
   if (currentMinute > 0) {
     --currentMinute;
   } else {

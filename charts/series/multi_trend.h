@@ -90,9 +90,9 @@ class CMultiTrend {
   // The day whose rectangle holds x and the point at or after x in it.
   bool Find(int x, int& day, int& minute) const;
   bool CurrentOnData() const;
-  // The current position moved to the point nearest currentX; false when no
-  // day has a point.
-  bool CurrentToNearest();
+  // The current position moved to the point nearest currentX, that point
+  // returned and its x in x; null (x the current x) when no day has a point.
+  const MinutePoint* LandNearest(int& x);
 
   int u_ = 0, v_ = 0, l_ = 0, h_ = 0, w_ = 0;
   std::vector<_TickData*> days_;

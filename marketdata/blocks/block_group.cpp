@@ -44,11 +44,15 @@ void SetBlockName(BLOCKINFO& block, const char* text, int length) {
   memset(block.name + cut, 0, static_cast<size_t>(kBlockNameSize - cut));
 }
 
+int BlockMemberIndex(const BLOCKINFO& block, BYTE market, WORD instrument) {
+  for (int i = 0; block.members && i < block.memberCount; ++i)
+    if (block.members[i].market == market && block.members[i].instrument == instrument) return i;
+  return -1;
+}
+
 bool AddBlockMember(BLOCKINFO& block, BYTE market, BYTE cls, WORD instrument) {
   if (!block.members || block.memberCount + block.unresolvedCount >= kMaxBlockMembers) return false;
-  for (int i = 0; i < block.memberCount; ++i) {
-    if (block.members[i].market == market && block.members[i].instrument == instrument) return false;
-  }
+  if (BlockMemberIndex(block, market, instrument) >= 0) return false;
   block.members[block.memberCount] = {market, cls, instrument, block.memberCount};
   ++block.memberCount;
   return true;

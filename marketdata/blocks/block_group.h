@@ -49,6 +49,8 @@ class TBlockGroup {
   BLOCKSET* AddSet(const char* name, const char* file, int kind);
 };
 
+// The member's place in the block; -1 when the block does not hold it.
+int BlockMemberIndex(const BLOCKINFO& block, BYTE market, WORD instrument);
 // Appends the instrument unless the block holds it or is full; false when not added.
 bool AddBlockMember(BLOCKINFO& block, BYTE market, BYTE cls, WORD instrument);
 // Keeps a member line that names no loaded instrument; false when the block is full.

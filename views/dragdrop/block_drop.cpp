@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "marketdata/blocks/block_group.h"
+
 namespace {
 
 void Renumber(BLOCKINFO& block) {
@@ -13,9 +15,7 @@ void Renumber(BLOCKINFO& block) {
 DropPlacement PlaceDroppedInstrument(BLOCKINFO& block, BYTE market, BYTE cls, WORD instrument, int target) {
   const int count = block.members ? block.memberCount : 0;
   if (target < -1 || target >= count) target = -1;
-  int member = -1;
-  for (int i = 0; i < count && member < 0; ++i)
-    if (block.members[i].market == market && block.members[i].instrument == instrument) member = i;
+  const int member = BlockMemberIndex(block, market, instrument);
   const bool user = block.origin == kBlockUser && block.members;
   if (member >= 0) {
     if (!user) return {DropOutcome::kRefusedSilently};

@@ -104,10 +104,7 @@ void TReport::ChooseInstrumentBlock() {
   const STKPTR& instrument = Attr.instrument;
   auto holds = [&](int blockId) {
     const BLOCKINFO* block = gBlockGroup ? gBlockGroup->FindBlockById(blockId) : nullptr;
-    if (!block || !block->members) return false;
-    for (int i = 0; i < block->memberCount; ++i)
-      if (block->members[i].market == instrument.market && block->members[i].instrument == instrument.index) return true;
-    return false;
+    return block && BlockMemberIndex(*block, instrument.market, instrument.index) >= 0;
   };
   if (instrument.index == STKPTR::kNoIndex || holds(static_cast<int>(Attr.currentBlock))) return;
   const DWORD count = std::min<DWORD>(Attr.blockTabCount, kMaxBlockTabs);

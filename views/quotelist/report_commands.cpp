@@ -161,9 +161,7 @@ void TReport::N9Click() {
     return;
   const STKITEM item = Rows[row - 1];
   BLOCKINFO& block = *CurrentBlock;
-  int at = -1;
-  for (int i = 0; i < block.memberCount && at < 0; ++i)
-    if (block.members[i].market == item.market && block.members[i].instrument == item.index) at = i;
+  const int at = BlockMemberIndex(block, item.market, item.index);
   if (at < 0) return;
   std::memmove(&block.members[at], &block.members[at + 1], sizeof(BLOCKMEMBER) * (block.memberCount - at - 1));
   --block.memberCount;

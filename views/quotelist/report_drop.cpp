@@ -51,9 +51,7 @@ int TReport::DropTargetIndex(int row, bool member) const {
   const bool backwards = Attr.sortColumn == 0 && !Direction;
   if (row < 1 || row > RowCount) return backwards ? 0 : -1;
   const STKITEM& shown = Rows[row - 1];
-  int index = -1;
-  for (int i = 0; i < block.memberCount && index < 0; ++i)
-    if (block.members[i].market == shown.market && block.members[i].instrument == shown.index) index = i;
+  const int index = BlockMemberIndex(block, shown.market, shown.index);
   if (index < 0) return -1;
   // A new member goes before the shown one in the block, so after it in a
   // backwards list; one inserted behind the shown one lands on its row then.
@@ -71,9 +69,7 @@ int TReport::DropInstrument(UINT number, int x, int y) {
   int col = -1, row = -1;
   DrawGrid1->MouseToCell(at.x, at.y, col, row);
   const STKPTR dropped(name->market, name->cls, name->index);
-  bool member = false;
-  for (int i = 0; CurrentBlock->members && i < CurrentBlock->memberCount && !member; ++i)
-    member = CurrentBlock->members[i].market == name->market && CurrentBlock->members[i].instrument == name->index;
+  const bool member = BlockMemberIndex(*CurrentBlock, name->market, name->index) >= 0;
   const int target = DropTargetIndex(row, member);
   const BLOCKINFO* block = CurrentBlock;
   const DropPlacement placed = PlaceDroppedInstrument(*CurrentBlock, name->market, name->cls, name->index, target);

@@ -45,7 +45,7 @@ bool IsButtonDownMessage(UINT message) {
 bool IsButtonRelease(UINT message) {
   switch (message) {
     case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
-    case 0x00A2: case 0x00A5: case 0x00A8:  // WM_NCLBUTTONUP, WM_NCRBUTTONUP, WM_NCMBUTTONUP
+    case WM_NCLBUTTONUP: case 0x00A5: case 0x00A8:  // WM_NCRBUTTONUP, WM_NCMBUTTONUP
       return true;
   }
   return false;

@@ -330,10 +330,9 @@ void TMFrame::InstallCommandHooks() {
     gMainFrame->ShowToolGroup(kind == VIEW_KIND_KLINE, 2);
     gMainFrame->ShowToolGroup(kind == VIEW_KIND_REPORT, 3);
     // The drawing-tool box goes with K-line charts, while its button is down.
-    if (gLineToolBox && gLineToolBox->Made()) {
+    // Shown or not, it shows the state of the chart that is active now.
+    if (gLineToolBox && gLineToolBox->Made())
       gLineToolBox->SetShown(kind == VIEW_KIND_KLINE && gMainFrame->LineBtn->Down());
-      gLineToolBox->ShowState();
-    }
   };
   if (!smartKB_) smartKB_ = new TSmartKB(this);
   Application->OnMessage = [this](MSG& msg, bool& handled) {

@@ -125,7 +125,8 @@ extern InfoMineHooks gInfoMine;
 class LineToolBox {
  public:
   virtual ~LineToolBox() = default;
-  // The panel and the box shown or hidden (made on first showing).
+  // The panel and the box shown or hidden (made on first showing); either
+  // way the buttons then show the state (ShowState).
   virtual void SetShown(bool /*shown*/) {}
   // The frame's tool or the active view changed. The buttons keep no state
   // of their own: they show the frame's tool (TMFrame::LineTool) and the
