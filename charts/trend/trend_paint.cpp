@@ -122,6 +122,8 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
   const Cull cull{area};
   if (area) IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
   const SeriesInstrument s = Describe();
+  // A whole drawing names no instrument until it draws the title.
+  if (!area) TitleDrawn.reset();
   FillArea(dc, area ? *area : ChartRect, 0);
   SetBkMode(dc, TRANSPARENT);
   HPEN thin = CreateThemePen(1, 11);
@@ -287,6 +289,8 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
     if (d != 0) continue;
     const STKNAME* name = GetInstrument(Attr.instrument);
     char title[96] = "";
+    TitleDrawn.reset();
+    if (name) TitleDrawn = Attr.instrument;
     if (name) {
       if (n == 1 && !day.history)
         std::snprintf(title, sizeof title, "%s(%s)", name->name, name->code);
