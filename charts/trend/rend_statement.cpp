@@ -78,7 +78,7 @@ ViewStatement TRendForm::StateWhatItShows() const {
     const bool dayValid = Trend.currentDay >= 0 && Trend.currentDay < n;
     s.cursor.last = dayValid ? days[Trend.currentDay]->pointCount - 1 : -1;
   }
-  s.position = {static_cast<long long>(flags), CrossHairOn ? 1 : 0, Trend.currentDay, Trend.currentMinute,
+  s.position = {static_cast<long long>(Attr.viewFlags), CrossHairOn ? 1 : 0, Trend.currentDay, Trend.currentMinute,
                 Ticks.cursor, Ticks.first, n, n > 0 ? static_cast<long long>(days.front()->date) : 0,
                 n > 0 ? static_cast<long long>(days.back()->date) : 0,
                 static_cast<long long>(Attr.instrument.Packed())};

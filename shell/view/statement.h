@@ -96,6 +96,9 @@ struct ViewStatement {
   // it holds.
   std::vector<long long> position;
   std::array<bool, kMoveKeys> canMove{};
+  // Where a key moves the cursor by a fixed step by the view's rules (the
+  // K-line's Left and Right: one bar slot), that step; 0 where it states none.
+  std::array<int, kMoveKeys> cursorStep{};
 };
 
 class ViewStatementSource {

@@ -86,10 +86,21 @@ inline std::string ViewTruth(const ViewStatement& s, bool atRest) {
 }
 
 // Empty unless the statement before the key said `key` could move the view
-// and the statement after it stands where the one before did.
+// and the statement after it stands where the one before did, or said the
+// key moves the cursor by a fixed step and it moved by another.
 inline std::string MoveTruth(const ViewStatement& before, const ViewStatement& after, ViewMoveKey key) {
-  if (!before.loaded || !before.canMove[key] || before.position != after.position) return {};
-  return std::string(MoveKeyName(key)) + " could move the " + before.cursor.what + " or the view and moved nothing";
+  if (!before.loaded || !before.canMove[key]) return {};
+  if (before.position == after.position) {
+    std::string where;
+    for (long long v : before.position) where += (where.empty() ? "" : " ") + std::to_string(v);
+    return std::string(MoveKeyName(key)) + " could move the " + before.cursor.what + " or the view and moved nothing (it stays at [" +
+           where + "])";
+  }
+  const int step = before.cursorStep[key];
+  if (step && before.cursor.shown && after.cursor.shown && after.cursor.at - before.cursor.at != step)
+    return std::string(MoveKeyName(key)) + " moved the " + before.cursor.what + " from " + std::to_string(before.cursor.at) +
+           " to " + std::to_string(after.cursor.at) + ", not by " + std::to_string(step);
+  return {};
 }
 
 }  // namespace kxtest

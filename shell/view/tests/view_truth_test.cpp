@@ -162,6 +162,13 @@ TEST(ViewTruthTest, AKeyThatCouldMoveMoves) {
   EXPECT_EQ(MoveTruth(before, after, kMoveLeft), "");
   // A key the statement said could not move is not held to it.
   EXPECT_EQ(MoveTruth(before, before, kMoveRight), "");
+  // A key that moves the cursor one slot moved it two (a pointer's move
+  // after the keys' took the slot from the pixel).
+  before.cursorStep[kMoveLeft] = -1;
+  after.cursor.at = 3;
+  EXPECT_NE(MoveTruth(before, after, kMoveLeft).find("from 5 to 3, not by -1"), std::string::npos);
+  after.cursor.at = 4;
+  EXPECT_EQ(MoveTruth(before, after, kMoveLeft), "");
 }
 
 }  // namespace

@@ -36,16 +36,25 @@ ViewStatement TTechForm::StateWhatItShows() const {
     if (!cursorByKeys) s.cursor.shown = false;
   }
   s.position = {crossOn ? 1 : 0, cursorBar, firstBar, zoomLevel, static_cast<long long>(Attr.instrument.Packed()),
-                Attr.period};
+                Attr.period, lineMode, static_cast<long long>(timeCount)};
   // The keys of FormKeyDown, pressed alone, with no drag under way.
   const bool busy = dragging || splitDrag != 0 || zoomBand || table;
   if (!busy) {
     const int last = static_cast<int>(timeCount) - 1;
     if (timeCount > 0) {
-      s.canMove[kMoveLeft] = cursorBar != 0;
-      s.canMove[kMoveRight] = !(cursorBar == last && firstBar == -1);
+      // Stated where the keys' cross-hair stands on the axis, or is off (the
+      // key puts it on): a cross-hair the pointer holds off the plot takes the
+      // pointer's place again.
+      const bool keysCursor = !crossOn || s.cursor.shown;
+      s.canMove[kMoveLeft] = keysCursor && cursorBar != 0;
+      s.canMove[kMoveRight] = keysCursor && !(cursorBar == last && firstBar == -1);
+      // The keys' cross-hair inside the window steps one slot (the window
+      // scrolls under it at its edges).
+      const SlotWindow w = Window();
+      const bool inWindow = s.cursor.shown && cursorBar >= w.First() && cursorBar < w.First() + w.SlotCount();
+      if (inWindow && cursorBar > 0) s.cursorStep[kMoveLeft] = -1;
+      if (inWindow && cursorBar < last) s.cursorStep[kMoveRight] = 1;
       if (crossOn) {
-        const SlotWindow w = Window();
         const int first = w.First();
         s.canMove[kMoveHome] = cursorBar != first;
         s.canMove[kMoveEnd] = cursorBar != std::min(static_cast<int>(timeCount), first + w.SlotCount()) - 1;

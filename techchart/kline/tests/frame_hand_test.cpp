@@ -22,6 +22,7 @@
 // picks the sub-checks (TruthCheckOn).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -41,6 +42,7 @@
 #include "platform/testing/input/random_hand.h"
 #include "platform/testing/pictures/repaint_check.h"
 #include "platform/testing/process/app_pump.h"
+#include "marketdata/hotkey_table.h"
 #include "platform/win/input/input_flags.h"
 #include "platform/vcl/forms/screen.h"
 #include "shell/entry/tests/frame_server_fixture.h"
@@ -275,6 +277,25 @@ class FrameHandTest : public kxtest::FrameServerTest {
     if (trend && c.shown && (c.at < c.first || c.at > c.last)) return "intraday-cursor";
     return "moves";
   }
+  // A chart's keys put the pointer on the cursor's point and the chart follows
+  // the pointer there: over another window (one left on the screen by an
+  // earlier test of the program) the pointer leaves the chart and the chart
+  // lets its cross-hair go. Empty when the pointer is over the view; else
+  // what it is over.
+  std::string PointerElsewhere(TMultiViewChild* view) {
+    if (!dynamic_cast<TDrawView*>(view)) return {};
+    POINT at{};
+    GetCursorPos(&at);
+    const HWND over = WindowFromPoint(at);
+    if (over == view->Handle() || IsChild(view->Handle(), over)) return {};
+    char name[64] = "";
+    char title[128] = "";
+    if (over) {
+      GetClassNameA(over, name, sizeof name);
+      GetWindowTextA(over, title, sizeof title);
+    }
+    return over ? std::string("a window of class ") + name + " \"" + title + "\"" : std::string("no window");
+  }
   // The control the view's own keys go to, and its window.
   TWinControl* KeyControl(TMultiViewChild* view) {
     if (auto* list = dynamic_cast<TReport*>(view); list && list->DrawGrid1) return list->DrawGrid1;
@@ -288,8 +309,10 @@ class FrameHandTest : public kxtest::FrameServerTest {
   void BeforeKey(int vk, unsigned mods, HWND target) {
     TMultiViewChild* view = Active();
     const std::optional<ViewMoveKey> move = MoveKeyOf(vk);
-    // A key pressed alone, with no other held, in the view's own window.
-    if (mods != 0 || !move || !view || !held_.empty()) return;
+    // A key pressed alone, with no other held, in the view's own window; the
+    // frame's hot keys are the frame's (HOME and END by default: 指标上翻 and
+    // 指标下翻, once a test of the run loaded the table).
+    if (mods != 0 || !move || !view || !held_.empty() || MatchHotKeyState(static_cast<UINT>(vk), 0, true)) return;
     if (!KeysReach(view, target)) return;
     const std::optional<ViewStatement> s = StatementOf(view);
     if (!s || !s->loaded) return;
@@ -398,7 +421,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
       AppSettle();
     }
     int presses = 0;
-    for (; presses < 40 && Active() == view; ++presses) {
+    for (; presses < 40 && Active() == view && !MatchHotKeyState(static_cast<UINT>(vk), 0, true); ++presses) {
       const std::optional<ViewStatement> before = StatementOf(view);
       if (!before || !before->loaded || !before->canMove[key]) break;
       const char* check = MoveCheck(view, key, *before);
@@ -820,7 +843,12 @@ class FrameHandTest : public kxtest::FrameServerTest {
           if (const std::optional<ViewStatement> again = StatementOf(view))
             m = kxtest::MoveTruth(moved_->before, *again, moved_->key);
       }
-      if (!m.empty()) add("in the " + KindName(view->Attr.kind) + ": " + m);
+      const std::string covered = m.empty() ? std::string() : PointerElsewhere(view);
+      if (!covered.empty())
+        std::fprintf(stderr, "the hand: %s in the %s: not held to it, the keys' pointer lies over %s\n",
+                     kxtest::MoveKeyName(moved_->key), KindName(view->Attr.kind).c_str(), covered.c_str());
+      else if (!m.empty())
+        add("in the " + KindName(view->Attr.kind) + ": " + m);
     }
     return wrong;
   }
