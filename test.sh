@@ -75,7 +75,8 @@ done
 printf '%s\0' "${programs[@]}" |
   ASAN_OPTIONS=$asan xargs -0 -P "$jobs" -I{} tools/run_whole.sh "$seed" {} \
     "--gtest_filter=-WebBrowser*:TradingHandshake*" || status=1
-# The installed program driven with real key events under a window manager (about a minute).
+# The installed program driven with real key events under a window manager (about a minute), then
+# the frame's random hand on the same X server with the xcb platform (about a minute and a half).
 bash tools/e2e/run.sh build-asan || status=1
 tested=$(date +%s)
 

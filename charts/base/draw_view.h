@@ -111,6 +111,12 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   // The open-interest change the grid shows for a tick of its series.
   double DetailTickChange(int tick) const;
   int PanelWidth() const { return panelWidth_; }
+  // What the charts state in common (ViewStatement): the quote panel's
+  // instrument while it is shown, and the instrument a paging key goes to
+  // from the view's own (delta -1 back, +1 on): the next of the list the
+  // view was opened from, else of its block, else of its market.
+  void StatePanel(ViewStatement& statement) const;
+  STKPTR PagingNeighbour(int delta) const;
 
   // Menu commands.
   void N5Click();
@@ -152,6 +158,8 @@ class TDrawView : public TChildView, public ViewCommandTarget, public ViewRoads,
   bool CrossHairEnabled = false;
   bool CrossHairShown = false;
   bool CrossHairArmed = false;
+  // The instrument the quote panel was last drawn with; none before.
+  std::optional<STKPTR> PanelDrawn;
   POINT LastCrossHair{-1, -1};
   POINT LastMouse{-1, -1};
 

@@ -11,6 +11,8 @@
 #include "foundation/drawing/axis_step.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/cache/cache_records.h"
+#include "marketdata/instruments/instrument_lookup.h"
+#include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/view/quote_fields.h"
@@ -245,6 +247,7 @@ void TDrawView::DrawQuotePanel(HDC dc) {
   FillRect(dc, &all, fill);
   DeleteObject(fill);
   const SeriesInstrument s = DescribeInstrument(Attr.instrument);
+  PanelDrawn = Attr.instrument;
   int y = 0;
   if (s.table && s.quote) {
     HPEN pen = CreatePen(PS_SOLID, 1, Entry(kSeparator));
@@ -358,4 +361,24 @@ void TDrawView::DrawQuotePanel(HDC dc) {
     MsgPage->SetHeight(PanelHeight);
     Panel1Resize();
   }
+}
+
+void TDrawView::StatePanel(ViewStatement& statement) const {
+  if (Panel1 && Panel1->Visible() && PanelDrawn) statement.panel = *PanelDrawn;
+}
+
+STKPTR TDrawView::PagingNeighbour(int delta) const {
+  if (Navigation && !Navigation->instruments.empty()) {
+    const int n = static_cast<int>(Navigation->instruments.size());
+    const int position = std::clamp(Attr.NavigationPosition(), 0, n - 1);
+    return Navigation->instruments[static_cast<size_t>(delta < 0 ? (n + position - 1) % n : (position + 1) % n)];
+  }
+  const DWORD own = Attr.instrument.Packed();
+  const int block = static_cast<int>(Attr.currentBlock);
+  STKPTR next =
+      STKPTR::FromPacked(delta < 0 ? GetPrevInstrumentInBlock(block, own) : GetNextInstrumentInBlock(block, own));
+  if (next == Attr.instrument)
+    if (const TMarketData* table = MarketAt(Attr.instrument.market))
+      next = delta < 0 ? PrevInstrument(*table, Attr.instrument) : NextInstrument(*table, Attr.instrument);
+  return next;
 }

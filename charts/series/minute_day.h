@@ -71,6 +71,9 @@ class _TickData {
   DWORD divisor = 1;
   DWORD minutesPerDay = 1;
   PACKTIME date = 0;
+  // The instrument whose file the history day's minutes were read from
+  // (market 0, no index: none read yet).
+  STKPTR loadedFor;
   char dateLabel[8] = {};
   BYTE history = 0;
   MINUTEREC* minutes = nullptr;

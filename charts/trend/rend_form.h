@@ -40,6 +40,11 @@ class TRendForm : public TDrawView {
   void FormKeyDown(WORD& key, TShiftState shift) override;
   int RunViewCommand(int command, LPARAM arg) override;
   void StoreCellState(MVCDATA_12& cellData) override;
+  // What the chart shows (rend_statement.cpp): the title or side view's
+  // caption as last drawn, the mode, the side view, the day and days shown,
+  // the agents their data came from, the minute or tick cursor, and what each
+  // navigation key can move.
+  ViewStatement StateWhatItShows() const override;
 
   // Minute trend <-> tick chart: toMinute 1 the minute trend, 0 the tick
   // chart, -1 the other mode than the current one.
@@ -104,6 +109,15 @@ class TRendForm : public TDrawView {
   // Where the split drag's line is drawn; -1 while none is (row 0 is a row).
   int LastSplitY = -1;
   int CursorIndex = 0;
+  // What the statement reports as drawn: the instrument of the chart's title
+  // and of the side view's caption at their last drawing, and the agents'
+  // instruments today's minutes, the ticks and the distribution were last
+  // taken from (none before).
+  std::optional<STKPTR> TitleDrawn;
+  std::optional<STKPTR> SideTitleDrawn;
+  std::optional<STKPTR> TodayFrom;
+  std::optional<STKPTR> TicksFrom;
+  std::optional<STKPTR> DistributionFrom;
 
  protected:
   void Paint() override;

@@ -21,6 +21,7 @@ int TRendForm::LoadHistoryDay(_TickData& day, DWORD tag) {
   std::memset(buffer, 0, sizeof(TRENDMIN) * kDayRecordCapacity);
   int count = 0;
   const int found = LoadTrendDay(Attr.instrument, day.date, buffer, kDayRecordCapacity, count, tag);
+  day.loadedFor = Attr.instrument;
   const int r = found ? count : -1;
   day.minuteCount = r;
   if (day.minutes) {

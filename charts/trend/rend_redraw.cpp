@@ -62,6 +62,7 @@ void TRendForm::Redraw(bool reload, bool live) {
     int count = 0;
     const auto* records = static_cast<const TRADEREC*>(GetDataAgentSeries(TrendAgentMinutes, count));
     if (TrendAgentMinutes >= 0) Trend.EnsureToday(records, count, s);
+    if (const CDataAgent* agent = DataAgentAt(TrendAgentMinutes)) TodayFrom = agent->instrument;
     Panel2->SetVisible(false);
     Panel3->SetVisible(false);
     LayoutTrend(dc);
@@ -153,9 +154,12 @@ void TRendForm::SetLoadProgress(unsigned percent) {
 }
 
 namespace {
-void SetPanelTitle(TPanel* panel, const char* format, unsigned percent, STKPTR instrument) {
+void SetPanelTitle(TPanel* panel, const char* format, unsigned percent, STKPTR instrument,
+                   std::optional<STKPTR>& drawn) {
   const STKNAME* name = GetInstrument(instrument);
   if (!name) return;
+  if (percent == 100) drawn = instrument;
+  else drawn.reset();
   char text[96];
   if (percent == 100)
     std::snprintf(text, sizeof text, format, name->name, name->code);
@@ -166,17 +170,19 @@ void SetPanelTitle(TPanel* panel, const char* format, unsigned percent, STKPTR i
 }  // namespace
 
 void TRendForm::SetDetailTitle(unsigned percent) {
-  SetPanelTitle(Panel5, " 成交明细－%s(%s)", percent, Attr.instrument);
+  SetPanelTitle(Panel5, " 成交明细－%s(%s)", percent, Attr.instrument, SideTitleDrawn);
 }
 
 void TRendForm::SetDistributionTitle(unsigned percent) {
-  SetPanelTitle(Panel4, " 价量分布－%s(%s)", percent, Attr.instrument);
+  SetPanelTitle(Panel4, " 价量分布－%s(%s)", percent, Attr.instrument, SideTitleDrawn);
 }
 
 void TRendForm::LayoutDistribution() {
   const SeriesInstrument s = Describe();
   int n = 0;
   const auto* ticks = static_cast<const TICKREC*>(GetDataAgentSeries(TrendAgentTicks, n));
+  DistributionFrom.reset();
+  if (const CDataAgent* agent = DataAgentAt(TrendAgentTicks)) DistributionFrom = agent->instrument;
   if (s.marketType == 4) {
     Distribution->LoadTicks(nullptr, 0, s);
   } else {

@@ -27,6 +27,8 @@ void TRendForm::FollowTickBuffer() {
   const SeriesInstrument s = Describe();
   Ticks.SetTicks(ticks, n, s);
   Ticks.Layout(s);
+  TicksFrom.reset();
+  if (const CDataAgent* agent = DataAgentAt(TrendAgentTicks)) TicksFrom = agent->instrument;
 }
 
 void TRendForm::DrawTickChart(HDC dc, bool reload) {
@@ -39,6 +41,8 @@ void TRendForm::DrawTickChart(HDC dc, bool reload) {
   int n = 0;
   const auto* ticks = static_cast<const TICKREC*>(GetDataAgentSeries(TrendAgentTicks, n));
   Ticks.SetTicks(ticks, n, s);
+  TicksFrom.reset();
+  if (const CDataAgent* agent = DataAgentAt(TrendAgentTicks)) TicksFrom = agent->instrument;
   Ticks.SetRect(ChartRect, u, v, kTitleStrip, kTimeAxis);
   Ticks.Layout(s);
 
@@ -159,6 +163,8 @@ void TRendForm::DrawTickChart(HDC dc, bool reload) {
     DrawCurve(dc, Ticks.openInterest, Theme(50), false);
   }
   const STKNAME* name = GetInstrument(Attr.instrument);
+  TitleDrawn.reset();
+  if (name) TitleDrawn = Attr.instrument;
   if (name) {
     char title[64];
     std::snprintf(title, sizeof title, "%s(%s)", name->name, name->code);

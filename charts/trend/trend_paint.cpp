@@ -122,6 +122,8 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
   const Cull cull{area};
   if (area) IntersectClipRect(dc, area->left, area->top, area->right, area->bottom);
   const SeriesInstrument s = Describe();
+  // A whole drawing names no instrument until it draws the title.
+  if (!area) TitleDrawn.reset();
   FillArea(dc, area ? *area : ChartRect, 0);
   SetBkMode(dc, TRANSPARENT);
   HPEN thin = CreateThemePen(1, 11);
@@ -287,6 +289,8 @@ void TRendForm::DrawTrend(HDC dc, const RECT* area) {
     if (d != 0) continue;
     char title[96] = "";
     TrendTitle(title, sizeof title);
+    TitleDrawn.reset();
+    if (title[0]) TitleDrawn = Attr.instrument;
     SelectObject(dc, f16);
     SetTextColor(dc, Theme(29));
     if (!cull.MissesText(dc, day.dateAt.x, day.dateAt.y + 1, title)) TextAt(dc, day.dateAt.x, day.dateAt.y + 1, title);

@@ -5,12 +5,16 @@
 #pragma once
 
 #include "shell/page/multi_view_child.h"
+#include "shell/view/statement.h"
 
 constexpr int kFontStepMin = 0;
 constexpr int kFontStepMax = 10;
 constexpr int kViewFonts = 3;
 
-class TChildView : public TMultiViewChild {
+// Every view kind states what it shows (shell/view/statement.h): the
+// statement is left pure here, so a content view that does not state it
+// does not compile.
+class TChildView : public TMultiViewChild, public ViewStatementSource {
  public:
   TChildView(TMultiViewMain* page, MVCDATA_12* cellData, ViewHistory* history);
 

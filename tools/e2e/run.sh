@@ -13,7 +13,11 @@
 # the random runs, only when named there), KX_E2E_KEEP keeps the program up at
 # the end (see below), KX_E2E_SHOT_DIR keeps the pictures some scenarios take
 # for a person to look at, KX_E2E_FLOOD sets how many posts the flooding
-# program makes (other_programs_flood_and_deaf).
+# program makes (other_programs_flood_and_deaf). Then the frame's random hand
+# (techchart/kline/tests/frame_hand_test.cpp) runs on the same X server under
+# the window manager with the xcb platform, seeded and bounded in time:
+# KX_E2E_HAND_SEED (default: a new one each run, printed), KX_E2E_HAND_SECONDS
+# (default 45), KX_E2E_HAND=0 leaves it out.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
@@ -166,6 +170,45 @@ if [ -s "$shown" ]; then
   echo "e2e: FAIL  shown text: the program reported broken text or an unusable form:"
   head -n 20 "$shown" | sed 's/^/e2e:       /'
   failed+=("shown text")
+fi
+
+# The frame's random hand under the window manager, with real X events: a
+# move the X server reports after a warp, the focus the window manager takes
+# and gives. The program is closed first, so that the hand's frame is the only
+# one on the screen; the test program runs its own server and installation.
+# Two runs of it: the long hand with its repaint, at-rest, truth and model
+# checks, bounded in time; then the truth's own share (about 10 s).
+frame_hand() {
+  local program_file seed seconds started log
+  program_file=$(find "$build" -maxdepth 3 -type f -executable -name test_techchart -print -quit)
+  [ -n "$program_file" ] || { echo "e2e: FAIL  frame_hand: $build holds no test_techchart"; return 1; }
+  program_file=$(readlink -f "$program_file")
+  seed=${KX_E2E_HAND_SEED:-$((RANDOM % 99999 + 1))}
+  seconds=${KX_E2E_HAND_SECONDS:-45}
+  log=$work/frame_hand.log
+  started=$SECONDS
+  echo "e2e: frame hand under xcb: KX_HAND_SEED=$seed, the long hand within $seconds s, then the truth's share"
+  # hand FILTER [VARIABLE=VALUE...]: the test program's tests of FILTER on this display.
+  hand() {
+    local filter=$1
+    shift
+    (cd "$work" && env QT_QPA_PLATFORM=xcb KX_HAND_SEED="$seed" ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
+      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@" \
+      timeout --kill-after=20 $((seconds + 180)) "$program_file" --gtest_filter="$filter") >> "$log" 2>&1
+  }
+  if hand FrameHandTest.EveryViewShowsARepaintAndLeavesNoInputHeldAfterEveryStep KX_HAND_STEPS=1000000 \
+      KX_HAND_SECONDS="$seconds" && hand 'FrameTruthHandTest.*'; then
+    echo "e2e: pass  frame_hand ($((SECONDS - started)) s)"
+    return 0
+  fi
+  echo "e2e: FAIL  frame_hand ($((SECONDS - started)) s), seed $seed; its log: $log"
+  grep -E -A40 'seed [0-9]+, after step' "$log" | head -n 60 | sed 's/^/e2e:       /'
+  grep -m 5 -E '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$log" | sed 's/^/e2e:       /'
+  return 1
+}
+if [ "${KX_E2E_HAND:-1}" != 0 ]; then
+  kill "$program" 2>/dev/null && wait "$program" 2>/dev/null
+  frame_hand || failed+=(frame_hand)
 fi
 [ ${#failed[@]} -eq 0 ] || { echo "e2e: failed: ${failed[*]}" >&2; exit 1; }
 echo "e2e: every scenario passed"

@@ -103,6 +103,7 @@ void TTextForm::TakeNavigation(const ViewRecord* record) {
 void TTextForm::Reset() {
   section_ = 0;
   std::memset(records_, 0, sizeof records_);
+  indexOf_.reset();
   Invalidate();
 }
 
@@ -173,6 +174,7 @@ void TTextForm::ReadIndex() {
   std::memset(records_, 0, sizeof records_);
   const std::vector<BASEINDEXREC> read = ReadBaseIndexHead(Attr.instrument, kF10FileKind, kF10Sections);
   std::copy(read.begin(), read.end(), records_);
+  indexOf_ = Attr.instrument;
   Invalidate();
 }
 
@@ -335,4 +337,18 @@ void TTextForm::WndProc(TMessage& message) {
     return;
   }
   TChildView::WndProc(message);
+}
+
+ViewStatement TTextForm::StateWhatItShows() const {
+  ViewStatement s;
+  s.kind = Attr.kind;
+  s.loaded = Loaded;
+  s.title = s.actsOn = Attr.instrument;
+  s.tab = section_;
+  if (indexOf_) s.dataInstrument = *indexOf_;
+  s.position = {static_cast<long long>(Attr.instrument.Packed()), position_};
+  const bool keys = HandleAllocated() && GetFocus() == const_cast<TTextForm*>(this)->Handle();
+  s.canMove[kMovePageUp] = keys && !(Neighbour(-1) == Attr.instrument);
+  s.canMove[kMovePageDown] = keys && !(Neighbour(1) == Attr.instrument);
+  return s;
 }

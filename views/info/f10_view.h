@@ -5,6 +5,7 @@
 // through the current block, else through the market.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "controls/xp/xp_edits.h"
@@ -37,6 +38,10 @@ class TTextForm : public TChildView, public ViewRoads {
   void ApplyColors() override;
   void WndProc(TMessage& message) override;
   void ReloadSection() override { ShowSection(true); }
+  // What the F10 view shows: the instrument its header names against the
+  // one whose index its tabs came from, the section chosen; PageUp and
+  // PageDown move it while the view itself has the keyboard.
+  ViewStatement StateWhatItShows() const override;
 
   bool RequestIndex();
   void RequestSection();
@@ -67,6 +72,8 @@ class TTextForm : public TChildView, public ViewRoads {
   BASEINDEXREC records_[kF10Sections] = {};
   int section_ = 0;
   int position_ = 0;
+  // The instrument whose index the sections were read from; none before.
+  std::optional<STKPTR> indexOf_;
 };
 
 TMultiViewChild* CreateF10View(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,

@@ -315,6 +315,7 @@ void TMsgForm::AddHeadlineRows(int copied, Keep keep) {
 void TMsgForm::FillNewsList() {
   Activate();
   NewsList->Clear();
+  searching_ = false;
   ShowList();
   if (gNewsIndex.fetching) {
     AddRow(kNewsFetchingRow, NEWS_ROW_MORE);
@@ -433,6 +434,7 @@ void TMsgForm::XPButton1Click() {
 
 void TMsgForm::SearchNews(const char* text) {
   NewsList->Clear();
+  searching_ = true;
   if (gNewsIndex.fetching) {
     AddRow(kNewsFetchingRow, NEWS_ROW_MORE);
   } else {

@@ -45,6 +45,8 @@ class TMsgForm : public TChildView, public ViewRoads, public ViewCommandTarget {
   void InsertNewsLine(const char* line, DWORD newsId) override;
   DWORD NewsTypeFilter() const override { return viewType_; }
   int RunViewCommand(int command, LPARAM arg) override;
+  // What the news view shows (news_statement.cpp).
+  ViewStatement StateWhatItShows() const override;
 
   void RefreshNewsList();
   void FillNewsList();
@@ -100,6 +102,7 @@ class TMsgForm : public TChildView, public ViewRoads, public ViewCommandTarget {
   std::vector<NEWSITEM> buffer_;
   DWORD viewType_ = 0;
   int branchTab_ = 0;
+  // The rows are a search's results, not the type's newest headlines.
   bool searching_ = false;
   char bodyFile_[32] = {};
   std::vector<int> typeTabIds_;

@@ -167,6 +167,7 @@ void TZQNote::LoadNoteList(int category) {
   if (category < 0 || category >= kCategories) return;
   NoteList->Clear();
   notes_ = ReadNoteList(category);
+  listOf_ = category;
   for (size_t i = notes_.size(); i-- > 0;) {
     NEWSITEM line{};
     line.dateTime = notes_[i].time;
@@ -233,4 +234,39 @@ void TZQNote::WndProc(TMessage& message) {
     return;
   }
   TChildView::WndProc(message);
+}
+
+namespace {
+
+std::string NoteListText(size_t count, const std::vector<NOTEITEM>& notes) {
+  std::string text = std::to_string(count) + " notes";
+  if (!notes.empty()) text += ", newest " + NoteFileName(notes.back()) + " at " + std::to_string(notes.back().time);
+  return text;
+}
+
+}  // namespace
+
+ViewStatement TZQNote::StateWhatItShows() const {
+  ViewStatement s;
+  s.kind = Attr.kind;
+  s.loaded = Loaded;
+  s.tab = RadioButton2->Checked() ? 2 : RadioButton1->Checked() ? 0 : -1;
+  if (listOf_ >= 0) {
+    s.dataTab = listOf_;
+    s.filledFrom = NoteListText(static_cast<size_t>(std::max(NoteList->Count(), 0)), notes_);
+    // A list file asked for again is deleted until its answer comes: the
+    // newest arrival is the one the file holds, once there is one.
+    char path[MAX_PATH];
+    if (NotesListPath(listOf_, path, sizeof path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+      const std::vector<NOTEITEM> now = ReadNoteList(listOf_);
+      s.sourceNewest = NoteListText(now.size(), now);
+    }
+  }
+  s.item = TextShown() && pending_.name[0] ? NoteFileName(pending_) : std::string();
+  s.cursor.what = "note row";
+  s.cursor.shown = !TextShown() && NoteList->Count() > 0 && NoteList->ItemIndex() >= 0;
+  s.cursor.at = NoteList->ItemIndex();
+  s.cursor.last = NoteList->Count() - 1;
+  s.position = {TextShown() ? 1 : 0, NoteList->ItemIndex(), category_};
+  return s;
 }

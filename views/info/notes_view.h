@@ -20,6 +20,10 @@ class TZQNote : public TChildView, public ViewRoads {
   void WndProc(TMessage& message) override;
   void ReloadNotes(DWORD category) override;
   void ShowArrivedNote(const char* name) override;
+  // What the notes view shows: the category its buttons show chosen against
+  // the one its rows were read for, its rows against the newest of that
+  // category's list file, the note open.
+  ViewStatement StateWhatItShows() const override;
 
   void LoadNoteList(int category);
   void ShowNote(const NOTEITEM& note);
@@ -43,6 +47,8 @@ class TZQNote : public TChildView, public ViewRoads {
   void OpenCurrentRow();
 
   int category_ = 0;
+  // The category whose list the rows were last read from; -1 none.
+  int listOf_ = -1;
   std::vector<NOTEITEM> notes_;
   NOTEITEM pending_{};
 };

@@ -53,6 +53,8 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   // Draws the fast-change cells of the visible rows at once.
   void RepaintFastChangeColumn() override;
   void StoreCellState(MVCDATA_12& cellData) override;
+  // What the list shows (report_statement.cpp).
+  ViewStatement StateWhatItShows() const override;
 
   // Loads the block of tab `index` into the rows.
   void TabsChange(int index);

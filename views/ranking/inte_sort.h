@@ -28,6 +28,8 @@ class TInteSort : public TChildView, public ViewCommandTarget {
   void WndProc(TMessage& message) override;
   // kCmdSelectedInstrument: the selected entry into *(STKPTR*)arg; 0 without one.
   int RunViewCommand(int command, LPARAM arg) override;
+  // What the ranking shows (inte_sort_statement.cpp).
+  ViewStatement StateWhatItShows() const override;
 
   // Starts the chain at kind 1 when the block is a ranking block the user
   // has the right to and the request client exists.

@@ -18,6 +18,10 @@ HandRun HandRunFromEnvironment(unsigned seed, int steps, double seconds) {
       run.seconds = 0;
     }
   }
+  if (const char* t = std::getenv("KX_HAND_SECONDS")) {
+    const double bound = std::strtod(t, nullptr);
+    if (bound > 0) run.seconds = bound;
+  }
   return run;
 }
 

@@ -28,7 +28,8 @@ struct HandRun {
 
 // The run for a test: `seed` and `steps` within `seconds`, as a test program
 // of the whole suite runs it; KX_HAND_SEED replays a seed, and KX_HAND_STEPS
-// runs that many steps without a time bound (the long run).
+// runs that many steps without a time bound (the long run); KX_HAND_SECONDS
+// then bounds it again (the end-to-end job's run under a window manager).
 HandRun HandRunFromEnvironment(unsigned seed, int steps, double seconds);
 
 // Takes the run's steps; after each, `check` answers what is wrong (empty

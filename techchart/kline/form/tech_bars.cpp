@@ -108,6 +108,11 @@ bool TTechForm::PrepareBars(bool loadLineFiles, bool resetScroll, int requestMod
     barCount = static_cast<DWORD>(series ? count : 0);
     if (requestMode == 1) RequestAgentHistory(barAgent);
   }
+  barsOf.reset();
+  if (const CDataAgent* agent = DataAgentAt(barAgent)) {
+    barsOf = agent->instrument;
+    barsPeriod = StatePeriod(agent->kind, agent->period);
+  }
   if (ForwardAdjusted())
     AdjustForward(bars, static_cast<int>(barCount), weights.Records(), weights.Count());
   else if (BackwardAdjusted())

@@ -52,6 +52,10 @@ class TTechForm : public TDrawView {
   void SetZoomLevel(int level) override;
   std::vector<STKPTR> OtherInstruments() const override;
   void FollowNameTable(const std::vector<STKPTR>& others, bool ownMoved) override;
+  // What the chart shows (tech_statement.cpp): the title's instrument and
+  // period as last drawn, the panel's, the bars' agent, the bar cursor over
+  // the time axis, and what each navigation key can move.
+  ViewStatement StateWhatItShows() const override;
 
   // Bar series and time axis.
   void AttachAgents(int mode, bool withOverlays);
@@ -388,6 +392,15 @@ class TTechForm : public TDrawView {
   // Records `bars` holds: the program's bar limit when it was last allocated.
   DWORD barCapacity = 0;
   int cursorBar = -1;
+  // What the statement reports as drawn and held: the title's instrument and
+  // period at its last drawing (none while no title is drawn), and the agent
+  // series the bars were last copied from.
+  std::optional<STKPTR> titleDrawn;
+  StatedPeriod titlePeriodDrawn = 0;
+  std::optional<STKPTR> barsOf;
+  StatedPeriod barsPeriod = 0;
+  // The cross-hair's slot was last chosen by the keys, not by the pointer.
+  bool cursorByKeys = false;
   WeightTable weights;
   COverlappedStock* overlays = nullptr;
   PACKTIME* timeAxis = nullptr;

@@ -143,6 +143,7 @@ void TTechForm::RenderChart() {
   FillRect(dc, &chartRect, background);
   DeleteObject(background);
   ForgetTitleLines();
+  titleDrawn.reset();
   if (!GetInstrument(Attr.instrument)) return;
   PaintBody(chartDib, -1);
   paintedSlots = timeCount > 0 ? Window().VisibleCount() : 0;
@@ -200,6 +201,13 @@ void TTechForm::PaintBody(EDibBitmap& dib, int paintFrom) {
   HGDIOBJ oldFont = SelectObject(dc, titleFont);
   const COLORREF oldColor = SetTextColor(dc, ChartColor(kColorText));
   TextOutA(dc, chartRect.left + 2, 3, title, static_cast<int>(std::strlen(title)));
+  titleDrawn = Attr.instrument;
+  {
+    int kind = 0;
+    DWORD value = 0;
+    CycleToAgentKind(Attr.period, Attr.periodN, kind, value);
+    titlePeriodDrawn = StatePeriod(kind, value);
+  }
   HFONT labelFont = SharedChartFont(kFontLabels);
   SelectObject(dc, labelFont);
   const int periodWidth = TextWidth(dc, period);

@@ -232,6 +232,7 @@ void TTechForm::FormMouseMove(TShiftState, int x, int y) {
     const int s = keysCursor ? keysSlot : Window().SlotAtX(x);
     titles = s != cursorBar;
     cursorBar = s;
+    cursorByKeys = keysCursor;
   }
   const bool moved = x != crossPt.x || y != crossPt.y;
   if (!titles && !moved) return;
