@@ -15,7 +15,7 @@ ViewStatement TRendForm::StateWhatItShows() const {
   ViewStatement s;
   s.kind = Attr.kind;
   s.loaded = Loaded;
-  s.moving = PagingStep;
+  s.moving = Paging();
   s.actsOn = Attr.instrument;
   StatePanel(s);
   const bool ticksAllowed = !Describe().classFlag;
@@ -73,10 +73,15 @@ ViewStatement TRendForm::StateWhatItShows() const {
       else if (!(*s.dataInstrument == *of)) s.dataInstrument = *of;
     }
     s.cursor.what = "minute";
-    s.cursor.shown = CrossHairOn;
-    s.cursor.at = Trend.currentMinute;
+    // The minute cross-hair follows the pointer (the keys put the pointer on
+    // the minute they chose); over time with no trade, after the days changed
+    // beneath a still pointer, it names no minute (no time label, an empty
+    // data window): only a minute it names is stated. The keys that bring it
+    // back onto data are held by canMove below.
     const bool dayValid = Trend.currentDay >= 0 && Trend.currentDay < n;
     s.cursor.last = dayValid ? days[Trend.currentDay]->pointCount - 1 : -1;
+    s.cursor.shown = CrossHairOn && Trend.currentMinute >= 0 && Trend.currentMinute <= s.cursor.last;
+    s.cursor.at = Trend.currentMinute;
   }
   s.position = {static_cast<long long>(Attr.viewFlags), CrossHairOn ? 1 : 0, Trend.currentDay, Trend.currentMinute,
                 Ticks.cursor, Ticks.first, n, n > 0 ? static_cast<long long>(days.front()->date) : 0,

@@ -187,6 +187,7 @@ void TReport::BuildComponents() {
   DrawGrid1->OnMouseMove = [this](TObject*, TShiftState shift, int, int) { DrawGrid1MouseMove(shift); };
   DrawGrid1->OnColumnMoved = [this](TObject*, int from, int to) { DrawGrid1ColumnMoved(from, to); };
   DrawGrid1->OnTopLeftChanged = [this](TObject*) { DrawGrid1TopLeftChanged(); };
+  DrawGrid1->OnSelectCell = [this](TObject*, int, int row, bool&) { SetInstrumentFromRow(row); };
   OnResize = [this](TObject*) { FormResize(); };
   OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { Activate(); };
   BuildMenu();

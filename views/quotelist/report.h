@@ -181,6 +181,9 @@ class TReport : public TChildView, public ViewCommandTarget, public ViewRoads, p
   // Selects the view's instrument's row (or row 1) after a sort.
   void SelectAfterSort(bool keepSavedTop);
   void SetInstrumentFromRow();
+  // The list's instrument is the row selected, however the grid's selection
+  // moved (its own Home, End and Ctrl keys, a click, code).
+  void SetInstrumentFromRow(int row);
   void SelectQuietly(int row);
   void PostRebuild();
   void DrawHeaderCell(HDC dc, const RECT& rect, int col);

@@ -127,8 +127,9 @@ int TReport::FindRow(const STKPTR& instrument) const {
   return 0;
 }
 
-void TReport::SetInstrumentFromRow() {
-  const int row = DrawGrid1->Row();
+void TReport::SetInstrumentFromRow() { SetInstrumentFromRow(DrawGrid1->Row()); }
+
+void TReport::SetInstrumentFromRow(int row) {
   if (row >= 1 && row <= RowCount) Attr.instrument = STKPTR(Rows[row - 1].market, Rows[row - 1].cls, Rows[row - 1].index);
 }
 

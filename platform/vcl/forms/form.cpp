@@ -394,7 +394,7 @@ bool TForm::DialogKey(WORD key, TShiftState shift) {
   // Arrows move among the controls of the focused control's parent; a radio
   // button reached so is checked.
   if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
-    if (!activeControl_ || !activeControl_->Parent()) return false;
+    if (!activeControl_ || !activeControl_->Parent() || !activeControl_->CanFocus()) return false;
     TWinControl* next = activeControl_->Parent()->FindNextControl(activeControl_, key == VK_RIGHT || key == VK_DOWN, false);
     if (!next) return true;
     next->SetFocus();
@@ -460,9 +460,14 @@ void TForm::Dispatch(TMessage& message) {
       TCustomControl::Dispatch(message);
       // The form's own window holds the keyboard only until the control that
       // had it inside the form takes it back (a view's grid, after a dialog).
-      if (activeControl_ && activeControl_ != this && activeControl_->CanFocus() && HandleAllocated() &&
-          GetFocus() == Handle())
-        activeControl_->SetFocus();
+      // A control that cannot take it back (hidden with its panel) is no
+      // longer the form's active one: the form's keys are the form's own.
+      if (HandleAllocated() && GetFocus() == Handle() && activeControl_ && activeControl_ != this) {
+        if (activeControl_->CanFocus())
+          activeControl_->SetFocus();
+        else
+          activeControl_ = nullptr;
+      }
       return;
     case WM_CLOSE:
       Close();

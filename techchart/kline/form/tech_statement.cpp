@@ -13,7 +13,7 @@ ViewStatement TTechForm::StateWhatItShows() const {
   ViewStatement s;
   s.kind = Attr.kind;
   s.loaded = Loaded;
-  s.moving = PagingStep;
+  s.moving = Paging();
   s.actsOn = Attr.instrument;
   const bool table = BarTableShown();
   if (!table && titleDrawn) {

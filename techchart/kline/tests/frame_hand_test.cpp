@@ -155,22 +155,19 @@ std::optional<ViewMoveKey> MoveKeyOf(int vk) {
   }
 }
 
-// The sub-checks of the truth and the model. Without KX_HAND_TRUTH, "truth"
-// (every shown view by its statement), "model" (the active view against what
-// was asked) and "moves" (a key that could move moved) run; KX_HAND_TRUTH
-// names those to run, "all" every one, "none" none. These run only when
-// named, as each meets a fault found apart and mended apart:
+// The sub-checks of the truth and the model: "truth" (every shown view by
+// its statement), "model" (the active view against what was asked), "moves"
+// (a key that could move moved), and those that first met a fault each:
 // "entered-after-mode" (Enter on a past day bar after the cell's intraday
-// chart showed a side view or its ticks: the day asked shows, not the side
-// view or the ticks; found item 2 of issue 114), "paging-at-rest" (the
-// K-line's paging step let go elsewhere, item 1), "intraday-cursor" (the
+// chart showed a side view or its ticks: the day asked shows),
+// "paging-at-rest" (a paging step let go elsewhere), "intraday-cursor" (the
 // intraday chart's keyboard minute or tick over no data, and the keys that
-// should bring it back, item 3), "list-selection" (the quote list's selected
-// row against its instrument, item 8 and Ctrl+End) and
-// "arrows-after-side-view" (FrameHandTest::MoveCheck, found by this check).
+// bring it back), "list-selection" (the quote list's selected row against
+// the contract it acts on) and "arrows-after-side-view" (MoveCheck). All run;
+// KX_HAND_TRUTH names those to run when narrowing a failure ("none": none).
 bool TruthCheckOn(const char* part) {
   const char* wanted = std::getenv("KX_HAND_TRUTH");
-  const std::string list = wanted && *wanted ? wanted : "truth model moves";
+  const std::string list = wanted && *wanted ? wanted : "all";
   return list == "all" || list.find(part) != std::string::npos;
 }
 
@@ -263,12 +260,9 @@ class FrameHandTest : public kxtest::FrameServerTest {
   }
   // The sub-check a key's move belongs to: an arrow key sent to the
   // intraday chart while one of its own controls (the tick report's grid
-  // after F1 and Esc, the detail grid) is still its form's active control is
-  // taken by the form's dialog keys and never reaches the chart (found by
-  // this check, seed 206 of the truth's share: Down after the tick report
-  // adds no day); it runs when KX_HAND_TRUTH names "arrows-after-side-view".
-  // A key that should bring the intraday chart's cursor back from over no
-  // data is "intraday-cursor" (item 3).
+  // after F1 and Esc, the detail grid) is still its form's active control
+  // ("arrows-after-side-view"); a key that should bring the intraday chart's
+  // cursor back from over no data ("intraday-cursor").
   const char* MoveCheck(TMultiViewChild* view, ViewMoveKey key, const ViewStatement& before) {
     const bool arrow = key == kMoveLeft || key == kMoveRight || key == kMoveUp || key == kMoveDown;
     auto* trend = dynamic_cast<TRendForm*>(view);
@@ -787,19 +781,9 @@ class FrameHandTest : public kxtest::FrameServerTest {
       for (TMultiViewChild* view : frame->Page()->Views()) {
         if (!view->HandleAllocated() || !IsWindowVisible(view->Handle())) continue;
         std::optional<ViewStatement> s = StatementOf(view);
-        // The intraday chart's keyboard minute or tick over data that went
-        // (found item 3 of issue 114, mended apart) is held to its data when
-        // KX_HAND_TRUTH names "intraday-cursor".
+        // Each sub-check narrowed away leaves its part of the statement out.
         if (s && view->Attr.kind == VIEW_KIND_TREND && !TruthCheckOn("intraday-cursor")) s->cursor.shown = false;
-        // A paging step that outlives its key let go elsewhere (found item 1:
-        // the K-line's PagingStep, mended apart) is held to rest when
-        // KX_HAND_TRUTH names "paging-at-rest"; else the view is taken as
-        // still paging.
         const bool rest = atRest && !(s && s->moving && !TruthCheckOn("paging-at-rest"));
-        // The quote list's row shown selected against the instrument its
-        // commands act on (found item 8, a drop into a list in reverse order;
-        // and Ctrl+End, which selects the last row while the list keeps the
-        // first row's instrument) when KX_HAND_TRUTH names "list-selection".
         if (s && view->Attr.kind == VIEW_KIND_REPORT && !TruthCheckOn("list-selection")) s->selected.reset();
         const std::string t = s ? kxtest::ViewTruth(*s, rest) : std::string();
         if (!t.empty()) add(std::string(view == Active() ? "the active " : "a shown ") + KindName(view->Attr.kind) + ": " + t);

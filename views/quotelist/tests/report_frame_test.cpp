@@ -18,6 +18,7 @@
 #include "marketdata/theme.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/longest_names.h"
+#include "shell/view/tests/view_truth.h"
 #include "platform/testing/input/menu_driver.h"
 #include "platform/testing/pictures/window_shot.h"
 #include "platform/testing/process/other_program.h"
@@ -374,6 +375,36 @@ TEST_F(ReportFrameTest, EnterHandsTheFrameAChartOfEveryRowInOrder) {
   ASSERT_NE(chart->Navigation, nullptr);
   EXPECT_EQ(chart->Navigation->instruments, rows);
   EXPECT_EQ(chart->Attr.NavigationPosition(), 2);
+}
+
+// The grid's own keys (Ctrl+End, Ctrl+Home; Home and End alone are the
+// frame's hot keys) move the selected row; the contract the list acts on
+// moves with it, so Enter opens the chart of the row shown selected.
+TEST_F(ReportFrameTest, TheGridsOwnKeysMoveTheContractWithTheRow) {
+  TReport* list = Start();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GT(list->RowCount, 2);
+  const struct {
+    int vk;
+    unsigned modifiers;
+    bool last;
+  } cases[] = {{VK_END, drive::kControl, true}, {VK_HOME, drive::kControl, false}, {VK_END, drive::kControl, true}};
+  STKPTR shown;
+  for (const auto& c : cases) {
+    list->DrawGrid1->SetRow(2);
+    const int wanted = c.last ? list->RowCount : 1;
+    const STKITEM& row = list->Rows[wanted - 1];
+    shown = STKPTR(row.market, row.cls, row.index);
+    drive::KeyPress(list->DrawGrid1->Handle(), c.vk, c.modifiers);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    ASSERT_EQ(list->DrawGrid1->Row(), wanted) << "key " << c.vk << " with modifiers " << c.modifiers;
+    EXPECT_EQ(list->Attr.instrument, shown)
+        << kxtest::InstrumentText(shown) << " is selected after key " << c.vk << " with modifiers " << c.modifiers
+        << ", the list acts on " << kxtest::InstrumentText(list->Attr.instrument);
+  }
+  drive::KeyPress(list->DrawGrid1->Handle(), VK_RETURN);
+  ASSERT_TRUE(drive::PumpUntil([&] { return frame->Page()->Views().front() != list; }, kBoundMs));
+  EXPECT_EQ(frame->Page()->Views().front()->Attr.instrument, shown);
 }
 
 // A scheme's ids past the quote fields, however large, are empty "---"
