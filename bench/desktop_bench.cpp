@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/testing/build_paths.h"
 #include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/process/application.h"
 #include "platform/win/winapi.h"
@@ -51,7 +52,7 @@ void BM_CrossProcessPostRoundTrip(benchmark::State& state) {
   SetOtherProgramsFilter(wc.lpszClassName, [](HWND, UINT msg, WPARAM) { return msg == kReady || msg == kPong; });
   HWND self = CreateWindowExA(0, "KxBenchDesktop", "bench", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                               nullptr);
-  std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" peer " + std::to_string(reinterpret_cast<uintptr_t>(self));
+  std::string line = std::string("\"") + kxbuild::kDesktopPeer + "\" peer " + std::to_string(reinterpret_cast<uintptr_t>(self));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION peer{};

@@ -1,3 +1,4 @@
+#include "platform/testing/build_paths.h"
 #include "bench/frame_tree.h"
 
 #include <cstdlib>
@@ -33,7 +34,7 @@ bool LayOutFrameTree(size_t markets, size_t instruments) {
   for (const char* folder : {"bin", "cfg", "data", "cfg\\user"}) (void)CreateDirectoryA(folder, nullptr);  // fresh; the writes check
   SetCurrentDirectoryA("bin");
   std::strcpy(gUserDir, "..\\cfg\\user\\");
-  const std::vector<uint8_t> store = ReadHostFile(KX_SYSTEM_STORE);
+  const std::vector<uint8_t> store = ReadHostFile(kxbuild::kSystemStore);
   if (store.empty()) return false;
   WriteFile("..\\cfg\\ZtIndexS.dat", store);
   const testserver::Universe universe(1, markets, instruments);

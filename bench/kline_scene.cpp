@@ -1,3 +1,4 @@
+#include "platform/testing/build_paths.h"
 #include "bench/kline_scene.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ std::vector<BARDATA> DayBars(DWORD shift) {
 
 KLineScene::KLineScene(int instruments) : scene({"data\\dce", "data\\dce\\day"}) {
   gColorTable[0] = RGB(0, 0, 0);
-  std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+  std::ifstream store(kxbuild::kSystemStore, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
   PutFile("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());
   gIndexManager.Load();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/build_paths.h"
 #include "marketdata/instruments/markets.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/pictures/window_shot.h"
@@ -72,7 +73,7 @@ class OrderFrameTest : public kxtest::FrameServerTest {
     ASSERT_NO_FATAL_FAILURE(RestartFeed(200));
     clientFolder = fs::path(root()) / "client";
     fs::create_directories(clientFolder);
-    fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", clientFolder / "kx_trade_client");
+    fs::copy_file(fs::path(kxbuild::kStandins) / "kx_trade_client", clientFolder / "kx_trade_client");
     EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Company", "3", kTradingIni));
     EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Name0", "模拟交易", kTradingIni));
     EXPECT_TRUE(WritePrivateProfileStringA(kConsignSection, "Exe0", "..\\client\\kx_trade_client", kTradingIni));
@@ -211,7 +212,7 @@ TEST_F(OrderFrameTest, BarAndWizardOrdersReachTheClientOnce) {
 TEST_F(OrderFrameTest, ALaterFrameStartsTheClientItsSettingsNameNow) {
   const fs::path second = fs::path(root()) / "client2";
   fs::create_directories(second);
-  fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", second / "kx_trade_client");
+  fs::copy_file(fs::path(kxbuild::kStandins) / "kx_trade_client", second / "kx_trade_client");
   for (const fs::path& folder : {clientFolder, second}) {
     SCOPED_TRACE(folder.filename().string());
     CreateFrame(LogInAsTrader);

@@ -1,3 +1,4 @@
+#include "platform/testing/build_paths.h"
 #include "platform/testing/process/deaf_program.h"
 
 #include <signal.h>
@@ -22,7 +23,7 @@ constexpr int kEndMs = 10000;
 DeafProgram::DeafProgram() {
   if (platform::desktop::Register() == 0) return;
   const std::vector<int> before = platform::desktop::PeerSlots();
-  std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" --deaf " + std::to_string(kLifetimeSeconds);
+  std::string line = std::string("\"") + kxbuild::kDesktopPeer + "\" --deaf " + std::to_string(kLifetimeSeconds);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);

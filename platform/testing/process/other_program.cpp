@@ -1,3 +1,4 @@
+#include "platform/testing/build_paths.h"
 #include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/process/other_program.h"
 
@@ -78,7 +79,7 @@ OtherProgram::OtherProgram() {
                               nullptr);
   gReadyMain = nullptr;
   gEchoes.clear();
-  std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" other " +
+  std::string line = std::string("\"") + kxbuild::kDesktopPeer + "\" other " +
                      std::to_string(reinterpret_cast<uintptr_t>(reporter_));
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/testing/build_paths.h"
 #include "feed/login/login_dialog.h"
 #include "formula/store/index_manager.h"
 #include "marketdata/cache/tests/installation_tree.h"
@@ -20,7 +21,7 @@ namespace kxtest {
 
 // Copies the built system indicator store to ..\cfg\ZtIndexS.dat.
 inline void InstallSystemStore() {
-  std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+  std::ifstream store(kxbuild::kSystemStore, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());

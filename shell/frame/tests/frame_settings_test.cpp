@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/build_paths.h"
 #include "marketdata/cache/data_io.h"
 #include "marketdata/cache/tests/installation_tree.h"
 #include "shell/entry/block_catalogue.h"
@@ -85,7 +86,7 @@ TEST_F(FrameSettingsTest, WebItemsNeedAColonAndEndAtTheFirstEmptyValue) {
 
 // The installed settings name the web menu and give it its items.
 TEST_F(FrameSettingsTest, TheInstalledSettingsFillTheWebMenu) {
-  std::ifstream installed(KX_INSTALL_DIR "/cfg/setting.ini", std::ios::binary);
+  std::ifstream installed(std::string(kxbuild::kInstallDir) + "/cfg/setting.ini", std::ios::binary);
   ASSERT_TRUE(installed.good());
   std::ofstream(root() + "/cfg/setting.ini", std::ios::binary) << installed.rdbuf();
   char menuName[64];

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/build_paths.h"
 #include "charts/base/tests/chart_fixture.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
@@ -51,7 +52,7 @@ inline std::vector<BARDATA> DayBars() {
 
 // The system indicator store written where the program reads it, and loaded.
 inline void LoadSystemIndicators() {
-  std::ifstream store(KX_SYSTEM_STORE, std::ios::binary);
+  std::ifstream store(kxbuild::kSystemStore, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(store)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   WriteBytes("..\\cfg\\ZtIndexS.dat", bytes.data(), bytes.size());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/testing/build_paths.h"
 #include "formula/store/des_enc.h"
 #include "formula/store/index_manager.h"
 #include "formula/store/index_store_file.h"
@@ -20,7 +21,7 @@ TEST(SystemStore, LoadsWholeAndEveryIndicatorCalculatesFiniteValues) {
   platform::ScopedTempDir dir;
   std::filesystem::create_directories(dir.path() + "/bin");
   std::filesystem::create_directories(dir.path() + "/cfg");
-  std::filesystem::copy_file(KX_SYSTEM_STORE, dir.path() + "/cfg/ZtIndexS.dat");
+  std::filesystem::copy_file(kxbuild::kSystemStore, dir.path() + "/cfg/ZtIndexS.dat");
   std::filesystem::current_path(dir.path() + "/bin");
   std::strcpy(gUserDir, ".\\");
   int boxes = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/testing/build_paths.h"
 #include "platform/win/desktop/other_programs_filter.h"
 
 #include <algorithm>
@@ -203,11 +204,11 @@ class OrderDriverTest : public ::testing::Test {
   }
   std::string ClientExe0() { return "..\\client\\kx_trade_client"; }
   void InstallLibrary(const char* built) {
-    fs::copy_file(fs::path(KX_STANDINS) / built, root / "client" / "WENHUA.so",
+    fs::copy_file(fs::path(kxbuild::kStandins) / built, root / "client" / "WENHUA.so",
                   fs::copy_options::overwrite_existing);
   }
   void InstallClient() {
-    fs::copy_file(fs::path(KX_STANDINS) / "kx_trade_client", root / "client" / "kx_trade_client",
+    fs::copy_file(fs::path(kxbuild::kStandins) / "kx_trade_client", root / "client" / "kx_trade_client",
                   fs::copy_options::overwrite_existing);
   }
   std::vector<std::string> Log() {

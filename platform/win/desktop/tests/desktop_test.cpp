@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/build_paths.h"
 #include "platform/win/desktop/other_programs_filter.h"
 #include "platform/testing/input/driver.h"
 #include "platform/testing/process/other_program.h"
@@ -102,7 +103,7 @@ class DesktopTest : public ::testing::Test {
     gSeen.clear();
     reporter_ = CreateWindowExA(0, "KxDesktopReporter", "reporter", WS_OVERLAPPED | WS_VISIBLE, 20, 20, 100, 80,
                                 nullptr, nullptr, nullptr, nullptr);
-    std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" \"" + kPeerTitle + "\" " +
+    std::string line = std::string("\"") + kxbuild::kDesktopPeer + "\" \"" + kPeerTitle + "\" " +
                        std::to_string(reinterpret_cast<uintptr_t>(reporter_));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;

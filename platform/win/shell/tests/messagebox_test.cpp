@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/build_paths.h"
 #include "platform/testing/input/driver.h"
 #include "platform/win/winapi.h"
 
@@ -79,7 +80,7 @@ TEST_F(MessageBoxTest, NullTextAndCaptionAreEmpty) {
 // A program that says something in a box before it has made its application
 // (a second copy that only says so) shows the box instead of waiting for good.
 TEST(MessageBoxBeforeTheApplication, IsShown) {
-  std::string line = std::string("\"") + KX_DESKTOP_PEER + "\" --box-first";
+  std::string line = std::string("\"") + kxbuild::kDesktopPeer + "\" --box-first";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
