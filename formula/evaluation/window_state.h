@@ -4,16 +4,16 @@
 //
 // The window at bar i with length k >= 1 is bars a..i, a = max(0, i - k + 1);
 // k = 0 is every bar so far. A state keeps the window's values (and a few
-// bars before it, so that it can be taken back a few bars), a running sum or
-// count, and for LLV / HHV the candidates of a monotonic queue, so that a
-// step costs constant time (the statistics scan their window).
+// bars before it, so that it can be taken back a few bars), the partial sums
+// of window_sums.h, and for LLV / HHV the candidates of a monotonic queue,
+// so that a step costs constant time (the statistics scan their window).
 #pragma once
 
 #include <cmath>
-#include <utility>
 
 #include "formula/evaluation/call_site.h"
 #include "formula/evaluation/grow_ring.h"
+#include "formula/evaluation/window_sums.h"
 
 enum class WindowFold : BYTE { kLowest, kHighest, kSum, kCount, kMean };
 enum class StatKind : BYTE { kAveDev, kDevSq, kVar, kVarP };
@@ -23,11 +23,12 @@ inline DWORD WindowStart(int32_t k, DWORD i) {
   return k <= 0 || i < static_cast<DWORD>(k) ? 0 : i - static_cast<DWORD>(k) + 1;
 }
 
-// A window's result computed afresh from its values x[0..w-1], oldest first
-// (COUNT takes the values as they are and counts the non-zero ones). A fold
-// of length 0 divides MA by w, as the window is then all bars so far.
-double FoldWindow(WindowFold fold, const double* x, DWORD w);
-double StatWindow(StatKind kind, const double* x, DWORD w);
+// A window's result computed afresh from its values x[0..w-1] at bars
+// i - w + 1 .. i, oldest first, for length k (COUNT takes the values as they
+// are and counts the non-zero ones); the same bits as a state stepped there.
+// A fold of length 0 divides MA by w, as the window is then all bars so far.
+double FoldWindow(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w);
+double StatWindow(StatKind kind, int32_t k, const double* x, DWORD w);
 
 class WindowState : public CallSiteState {
  public:
@@ -54,28 +55,34 @@ class WindowState : public CallSiteState {
   void Candidate(DWORD bar, double v);
   double Result(DWORD i) const;
   void Trim(DWORD i);
-  // Moves the window of SUM, COUNT or MA to bars a..i, v entering at bar i:
-  // the leaving values come off the running sum and v goes on. A NaN or an
-  // infinity leaving would leave its mark on the sum for good, so the sum
-  // then starts afresh over the window, unless a NaN is still in it. `value`
-  // gives X at a bar of the window.
+  // SUM, COUNT, MA with k >= 1: brings the suffix sums to the block of bar
+  // a when the window a..i is split; false when memory ran out. `value`
+  // gives X at a bar of a..BlockEnd(a).
   template <typename Value>
-  void Slide(DWORD a, DWORD i, double v, Value value) {
-    bool restart = false;
-    for (; windowFirst_ < a; ++windowFirst_) {
-      const double leaving = value(windowFirst_);
-      if (!std::isfinite(leaving)) {
-        restart = true;
-        if (std::isnan(leaving)) --nans_;
+  bool Suffixes(DWORD a, DWORD i, Value value) {
+    if (!SplitWindow(k_, a, i)) return true;
+    const DWORD end = BlockEnd(k_, a);
+    if (!suffix_.Empty() && BlockStart(k_, suffixFirst_) == BlockStart(k_, a) && suffixFirst_ <= a) return true;
+    suffix_.Clear();
+    for (DWORD bar = a; bar <= end; ++bar) {
+      if (!suffix_.PushBack(0)) {
+        broken = true;
+        return false;
       }
-      acc_ -= leaving;
     }
-    if (std::isnan(v)) ++nans_;
-    acc_ += v;
-    if (!restart || nans_ != 0) return;
-    acc_ = 0;
-    for (DWORD bar = windowFirst_; bar < i; ++bar) acc_ += value(bar);
-    acc_ += v;
+    suffixFirst_ = a;
+    double sum = 0;
+    for (DWORD bar = end;; --bar) {
+      sum = value(bar) + sum;
+      suffix_[bar - a] = sum;
+      if (bar == a) return true;
+    }
+  }
+  // The running prefix sum of bar i's block with v entering at bar i.
+  void Prefix(DWORD i, double v) { acc_ = (i == BlockStart(k_, i) ? 0 : acc_) + v; }
+  // The window sum a..i from the prefix and suffix sums.
+  double SumAt(DWORD a, DWORD i) const {
+    return SplitWindow(k_, a, i) ? suffix_[a - suffixFirst_] + acc_ : acc_;
   }
   bool Queued() const { return (fold_ == WindowFold::kLowest || fold_ == WindowFold::kHighest) && k_ > kScanLimit; }
 
@@ -85,8 +92,13 @@ class WindowState : public CallSiteState {
   DWORD valuesFirst_ = 0;
   DWORD windowFirst_ = 0;
   GrowRing<DWORD> queue_;  // LLV / HHV: bars whose value no later bar beats
+  // The extreme, sum or count of all bars (k = 0), or for SUM, COUNT and MA
+  // the prefix sum of the last bar's block.
   double acc_ = 0;
-  DWORD nans_ = 0;  // NaN values in the window of SUM, COUNT or MA
+  // SUM, COUNT, MA: the suffix sums of the window's first block from bar
+  // suffixFirst_ to the block's end.
+  GrowRing<double> suffix_;
+  DWORD suffixFirst_ = 0;
   BarHistory<double> accHistory_;
 };
 
@@ -103,6 +115,8 @@ class StatState : public CallSiteState {
  private:
   bool KeepsValues() const;
   bool Keep(DWORD bar, double v);
+  // x at the next bar of a window that starts at bar 0.
+  void Add(double x);
   void Trim(DWORD windowFirst);
   double Result(DWORD i) const;
 
@@ -110,9 +124,13 @@ class StatState : public CallSiteState {
   int32_t k_ = 0;
   GrowRing<double> values_;
   DWORD valuesFirst_ = 0;
-  // Sums of x and x * x over bars 0..lastBar while the window starts at bar
-  // 0: the same additions in the same order as a scan of the window.
-  double sum_ = 0;
-  double squares_ = 0;
-  BarHistory<std::pair<double, double>> sumHistory_;
+  // While the window starts at bar 0: the sum of x over bars 0..lastBar, the
+  // same additions in the same order as a scan of the window; and for VAR and
+  // VARP over all bars (k = 0) their moments.
+  struct Sums {
+    double sum = 0;
+    ShiftedMoments moments;
+  };
+  Sums sums_;
+  BarHistory<Sums> sumHistory_;
 };
