@@ -147,9 +147,9 @@ double WindowState::Result(DWORD i) const {
       return ValueAt(queue_.Front());
     }
     case WindowFold::kMean:
-      return SumAt(windowFirst_, i) / static_cast<double>(i - windowFirst_ + 1);
+      return SumFrom(windowFirst_) / static_cast<double>(i - windowFirst_ + 1);
     default:
-      return SumAt(windowFirst_, i);
+      return SumFrom(windowFirst_);
   }
 }
 
@@ -209,8 +209,9 @@ double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, 
   }
   if (!Extreme(fold) && !broken) {
     const auto value = [&](DWORD bar) { return ValueAt(bar); };
-    acc_ = PrefixSum(value, BlockStart(k, i), i);
-    Suffixes(windowFirst_, i, value);
+    blockStart_ = BlockStart(k, i);
+    acc_ = PrefixSum(value, blockStart_, i);
+    Suffixes(windowFirst_, value);
   }
   accHistory_.Record(i, acc_);
   return broken ? FoldWindow(fold, k, i, x, w) : Result(i);
@@ -242,7 +243,7 @@ double WindowState::Step(double x) {
     if (Queued()) Candidate(i, v);
   } else {
     Prefix(i, v);
-    if (!Suffixes(a, i, [&](DWORD bar) { return ValueAt(bar); })) return 0;
+    if (!Suffixes(a, [&](DWORD bar) { return ValueAt(bar); })) return 0;
   }
   accHistory_.Record(i, acc_);
   Trim(i);
@@ -322,8 +323,8 @@ void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordF
       out[j] = best;
     } else {
       Prefix(i, x[j]);
-      if (!Suffixes(a, i, value)) return;
-      out[j] = fold_ == WindowFold::kMean ? SumAt(a, i) / static_cast<double>(i - a + 1) : SumAt(a, i);
+      if (!Suffixes(a, value)) return;
+      out[j] = fold_ == WindowFold::kMean ? SumFrom(a) / static_cast<double>(i - a + 1) : SumFrom(a);
       if (i >= recordFrom) accHistory_.Record(i, acc_);
     }
   }
@@ -347,7 +348,8 @@ bool WindowState::Rewind(DWORD bar) {
     if (a < valuesFirst_ || bar >= end) return false;
     values_.PopBack(end - 1 - bar);
     windowFirst_ = a;
-    if (!Extreme(fold_) && !Suffixes(a, bar, [&](DWORD b) { return ValueAt(b); })) return false;
+    blockStart_ = BlockStart(k_, bar);
+    if (!Extreme(fold_) && !Suffixes(a, [&](DWORD b) { return ValueAt(b); })) return false;
     if (Queued()) {
       queue_.Clear();
       for (DWORD b = a; b <= bar; ++b) Candidate(b, ValueAt(b));

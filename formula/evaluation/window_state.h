@@ -55,35 +55,39 @@ class WindowState : public CallSiteState {
   void Candidate(DWORD bar, double v);
   double Result(DWORD i) const;
   void Trim(DWORD i);
-  // SUM, COUNT, MA with k >= 1: brings the suffix sums to the block of bar
-  // a when the window a..i is split; false when memory ran out. `value`
-  // gives X at a bar of a..BlockEnd(a).
+  // SUM, COUNT, MA with k >= 1. The window a..i is split when a lies before
+  // blockStart_, the first bar of i's block; a then lies in the block before.
+  // Brings the suffix sums to that block from bar a on; false when memory
+  // ran out. `value` gives X at a bar of a..blockStart_ - 1.
   template <typename Value>
-  bool Suffixes(DWORD a, DWORD i, Value value) {
-    if (!SplitWindow(k_, a, i)) return true;
-    const DWORD end = BlockEnd(k_, a);
-    if (!suffix_.Empty() && BlockStart(k_, suffixFirst_) == BlockStart(k_, a) && suffixFirst_ <= a) return true;
+  bool Suffixes(DWORD a, Value value) {
+    if (a >= blockStart_) return true;
+    const DWORD block = blockStart_ - static_cast<DWORD>(k_);
+    if (!suffix_.Empty() && suffixBlock_ == block && suffixFirst_ <= a) return true;
     suffix_.Clear();
-    for (DWORD bar = a; bar <= end; ++bar) {
+    for (DWORD bar = a; bar < blockStart_; ++bar) {
       if (!suffix_.PushBack(0)) {
         broken = true;
         return false;
       }
     }
+    suffixBlock_ = block;
     suffixFirst_ = a;
     double sum = 0;
-    for (DWORD bar = end;; --bar) {
+    for (DWORD bar = blockStart_ - 1;; --bar) {
       sum = value(bar) + sum;
       suffix_[bar - a] = sum;
       if (bar == a) return true;
     }
   }
-  // The running prefix sum of bar i's block with v entering at bar i.
-  void Prefix(DWORD i, double v) { acc_ = (i == BlockStart(k_, i) ? 0 : acc_) + v; }
-  // The window sum a..i from the prefix and suffix sums.
-  double SumAt(DWORD a, DWORD i) const {
-    return SplitWindow(k_, a, i) ? suffix_[a - suffixFirst_] + acc_ : acc_;
+  // Bar i, the last bar or the one after it, enters: its block's prefix sum
+  // takes v.
+  void Prefix(DWORD i, double v) {
+    if (i - blockStart_ >= static_cast<DWORD>(k_)) blockStart_ += static_cast<DWORD>(k_);
+    acc_ = (i == blockStart_ ? 0 : acc_) + v;
   }
+  // The sum of the window from bar a to the last bar.
+  double SumFrom(DWORD a) const { return a < blockStart_ ? suffix_[a - suffixFirst_] + acc_ : acc_; }
   bool Queued() const { return (fold_ == WindowFold::kLowest || fold_ == WindowFold::kHighest) && k_ > kScanLimit; }
 
   WindowFold fold_ = WindowFold::kSum;
@@ -95,9 +99,12 @@ class WindowState : public CallSiteState {
   // The extreme, sum or count of all bars (k = 0), or for SUM, COUNT and MA
   // the prefix sum of the last bar's block.
   double acc_ = 0;
-  // SUM, COUNT, MA: the suffix sums of the window's first block from bar
-  // suffixFirst_ to the block's end.
+  // SUM, COUNT, MA: the first bar of the last bar's block, and the suffix
+  // sums of the block starting at suffixBlock_ from bar suffixFirst_ to its
+  // end.
+  DWORD blockStart_ = 0;
   GrowRing<double> suffix_;
+  DWORD suffixBlock_ = 0;
   DWORD suffixFirst_ = 0;
   BarHistory<double> accHistory_;
 };
