@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"LLV(C,40)", {}, {10, 10, 10, 9, 9, 9}},
                     EdgeCase{"COUNT(C>=O,3)", {}, {1, 1, 2, 1, 2, 2}},
                     EdgeCase{"VARP(C,0)", {1, 3}, {0, 1}}, EdgeCase{"DEVSQ(C,0)", {1, 3, 2}, {0, 2, 2}},
+                    EdgeCase{"VAR(C,2)*1000+VARP(C,2)*100+DEVSQ(C,2)*10+AVEDEV(C,2)", {1, 3}, {0, 2121}},
+                    EdgeCase{"VAR(C,1)+STD(C,1)+DEVSQ(C,1)+VARP(C,1)+STDP(C,1)+AVEDEV(C,1)", {}, {0, 0, 0, 0, 0, 0}},
+                    EdgeCase{"MA(C,5)", {10, 20, 60, 10, 50, 100}, {10, 15, 30, 25, 30, 48}},
+                    EdgeCase{"MA(C,0.5)-MA(C,0)", {}, {0, 0, 0, 0, 0, 0}},
                     EdgeCase{"BARSLAST(C>=O)", {}, {0, 1, 2, 1, 2, 1}},
                     EdgeCase{"BARSSINCE(C<O)", {}, {0, 0, 1, 2, 3, 4}}));
 
@@ -93,10 +97,9 @@ const char* const kFormulas[] = {
     "SUM(C,2000)-MA(REF(C,3),50)",
     "C>O AND LLV(L,5)>0 OR COUNT(C<O,4)",
     "IF(C>O,EMA(C,5),MA(C,9))",
+    // Values whose sums round: every path must still give the same bits.
+    "SUM(C/7,9)+MA(C/3,13)*COUNT(C/3-INTPART(C/3),4)+VAR(C/11,6)+DEVSQ(C/3,0)+VARP(C/7,0)+AVEDEV(C/9,0)",
 };
-
-// Relative difference, against max(|expected|, 1).
-double Difference(double a, double b) { return std::fabs(a - b) / std::fmax(std::fabs(b), 1); }
 
 std::vector<double> Values(const CZtIndex& index, size_t bars) {
   std::vector<double> v;
@@ -135,7 +138,7 @@ TEST_F(StateProperties, BlocksAndBarByBarAgreeBitForBit) {
   }
 }
 
-TEST_F(StateProperties, WithoutStatesTheValuesAreTheSame) {
+TEST_F(StateProperties, WithoutStatesTheValuesAreTheSameBitForBit) {
   const std::vector<BARDATA> bars = WalkBars(260, 9);
   for (const char* formula : kFormulas) {
     for (const std::string& text : {Blocks(formula), BarByBar(formula)}) {
@@ -143,9 +146,7 @@ TEST_F(StateProperties, WithoutStatesTheValuesAreTheSame) {
       SetCallSiteStates(false);
       const std::vector<double> fresh = Calculated(text, bars);
       SetCallSiteStates(true);
-      for (size_t i = 0; i < bars.size(); ++i) {
-        ASSERT_LE(Difference(cached[i], fresh[i]), 1e-12) << text << " bar " << i;
-      }
+      EXPECT_EQ(cached, fresh) << text;
     }
   }
 }
@@ -170,14 +171,14 @@ TEST_F(StateProperties, AWindowReadThroughRefEqualsAFreshWindow) {
     const char* throughRef;
     const char* plain;
     DWORD shift;
-  } cases[] = {{"REF(MA(C,5),3)", "MA(C,5)", 3}, {"REF(LLV(L,4),2)", "LLV(L,4)", 2},
-               {"REF(STD(C,6),1)", "STD(C,6)", 1}, {"REF(SUM(C,BARPOS),2)", "SUM(C,BARPOS)", 2}};
+  } cases[] = {{"REF(MA(C/7,5),3)", "MA(C/7,5)", 3}, {"REF(LLV(L,4),2)", "LLV(L,4)", 2},
+               {"REF(STD(C/3,6),1)", "STD(C/3,6)", 1}, {"REF(SUM(C,BARPOS),2)", "SUM(C,BARPOS)", 2}};
   for (const auto& c : cases) {
     for (const std::string& text : {Blocks(c.throughRef), BarByBar(c.throughRef)}) {
       const std::vector<double> shifted = Calculated(text, bars_);
       const std::vector<double> plain = Calculated(Blocks(c.plain), bars_);
       for (DWORD i = 0; i < bars_.size(); ++i) {
-        ASSERT_LE(Difference(shifted[i], plain[i > c.shift ? i - c.shift : 0]), 1e-12) << text << " bar " << i;
+        ASSERT_EQ(shifted[i], plain[i > c.shift ? i - c.shift : 0]) << text << " bar " << i;
       }
     }
   }
