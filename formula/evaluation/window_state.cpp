@@ -9,6 +9,8 @@ namespace {
 bool Lowest(WindowFold fold) { return fold == WindowFold::kLowest; }
 bool Extreme(WindowFold fold) { return fold == WindowFold::kLowest || fold == WindowFold::kHighest; }
 bool Spread(StatKind kind) { return kind == StatKind::kVar || kind == StatKind::kVarP; }
+// The statistics made of squared deviations.
+bool Squared(StatKind kind) { return Spread(kind) || kind == StatKind::kDevSq; }
 // X as the window keeps it: COUNT keeps 1 for a value that is not 0.
 double Entering(WindowFold fold, double x) { return fold == WindowFold::kCount ? (x != 0 ? 1 : 0) : x; }
 
@@ -418,6 +420,53 @@ double StatState::Step(double x) {
   return Result(i);
 }
 
+constexpr DWORD kSpreadGroup = 8;
+
+// out[t] = DEVSQ, VAR or VARP of p[t .. t + k - 1] for t < kSpreadGroup, the
+// windows side by side in vector lanes, each added up in its own order as
+// Statistic adds it.
+static void SpreadWindows(StatKind kind, const double* p, DWORD k, double* out) {
+  const double w = k;
+  const Lanes n = {w, w};
+  Lanes s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+  for (DWORD c = 0; c < k; ++c) {
+    const double* q = p + c;
+    s0 += LoadLanes(q);
+    s1 += LoadLanes(q + 2);
+    s2 += LoadLanes(q + 4);
+    s3 += LoadLanes(q + 6);
+  }
+  const Lanes m0 = s0 / n, m1 = s1 / n, m2 = s2 / n, m3 = s3 / n;
+  Lanes d0 = {0, 0}, d1 = {0, 0}, d2 = {0, 0}, d3 = {0, 0};
+  Lanes q0 = {0, 0}, q1 = {0, 0}, q2 = {0, 0}, q3 = {0, 0};
+  for (DWORD c = 0; c < k; ++c) {
+    const double* q = p + c;
+    const Lanes e0 = LoadLanes(q) - m0, e1 = LoadLanes(q + 2) - m1, e2 = LoadLanes(q + 4) - m2,
+                e3 = LoadLanes(q + 6) - m3;
+    d0 += e0;
+    q0 += e0 * e0;
+    d1 += e1;
+    q1 += e1 * e1;
+    d2 += e2;
+    q2 += e2 * e2;
+    d3 += e3;
+    q3 += e3 * e3;
+  }
+  double squares[kSpreadGroup], drift[kSpreadGroup];
+  StoreLanes(squares, q0);
+  StoreLanes(squares + 2, q1);
+  StoreLanes(squares + 4, q2);
+  StoreLanes(squares + 6, q3);
+  StoreLanes(drift, d0);
+  StoreLanes(drift + 2, d1);
+  StoreLanes(drift + 4, d2);
+  StoreLanes(drift + 6, d3);
+  for (DWORD t = 0; t < kSpreadGroup; ++t) {
+    const double devsq = DevSqFrom(squares[t], drift[t], w);
+    out[t] = kind == StatKind::kDevSq ? devsq : Variance(kind, k, devsq);
+  }
+}
+
 void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom) {
   if (k_ == 0 || n == 0) {
     for (DWORD j = 0; j < n; ++j) out[j] = Step(x[j]);
@@ -426,42 +475,17 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
   // The values of the block are read from x, the earlier ones from the ring.
   const DWORD i0 = lastBar + 1;
   const DWORD k = static_cast<DWORD>(k_);
-  const double w = k;
   for (DWORD j = 0; j < n; ++j) {
     const DWORD i = i0 + j;
     const DWORD a = WindowStart(k_, i);
-    // Four full windows inside the block at once: four independent chains
-    // of additions, each in its window's order, as Statistic adds them.
-    if (Spread(kind_) && a > 0 && a >= i0 && j + 4 <= n) {
-      const double* p = x + (a - i0);
-      double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-      for (DWORD c = 0; c < k; ++c) {
-        s0 += p[c];
-        s1 += p[c + 1];
-        s2 += p[c + 2];
-        s3 += p[c + 3];
-      }
-      const double m0 = s0 / w, m1 = s1 / w, m2 = s2 / w, m3 = s3 / w;
-      double q0 = 0, q1 = 0, q2 = 0, q3 = 0, d0 = 0, d1 = 0, d2 = 0, d3 = 0;
-      for (DWORD c = 0; c < k; ++c) {
-        const double e0 = p[c] - m0, e1 = p[c + 1] - m1, e2 = p[c + 2] - m2, e3 = p[c + 3] - m3;
-        d0 += e0;
-        q0 += e0 * e0;
-        d1 += e1;
-        q1 += e1 * e1;
-        d2 += e2;
-        q2 += e2 * e2;
-        d3 += e3;
-        q3 += e3 * e3;
-      }
-      out[j] = Variance(kind_, k, DevSqFrom(q0, d0, w));
-      out[j + 1] = Variance(kind_, k, DevSqFrom(q1, d1, w));
-      out[j + 2] = Variance(kind_, k, DevSqFrom(q2, d2, w));
-      out[j + 3] = Variance(kind_, k, DevSqFrom(q3, d3, w));
-      for (DWORD b = i; b < i + 4; ++b) {
+    // Eight full windows inside the block at once, side by side in vector
+    // lanes.
+    if (Squared(kind_) && a > 0 && a >= i0 && j + kSpreadGroup <= n) {
+      SpreadWindows(kind_, x + (a - i0), k, out + j);
+      for (DWORD b = i; b < i + kSpreadGroup; ++b) {
         if (b >= recordFrom) sumHistory_.Record(b, sums_);
       }
-      j += 3;
+      j += kSpreadGroup - 1;
       continue;
     }
     if (a == 0) Add(x[j]);

@@ -64,12 +64,9 @@ class WindowState : public CallSiteState {
     if (a >= blockStart_) return true;
     const DWORD block = blockStart_ - static_cast<DWORD>(k_);
     if (!suffix_.Empty() && suffixBlock_ == block && suffixFirst_ <= a) return true;
-    suffix_.Clear();
-    for (DWORD bar = a; bar < blockStart_; ++bar) {
-      if (!suffix_.PushBack(0)) {
-        broken = true;
-        return false;
-      }
+    if (!suffix_.Reset(blockStart_ - a)) {
+      broken = true;
+      return false;
     }
     suffixBlock_ = block;
     suffixFirst_ = a;
