@@ -73,32 +73,53 @@ void Rsi(const BARDATA* bars, DWORD n, DWORD divisor, Lines& out) {
 }
 
 // Sample standard deviation of the closes of the last 20 bars (fewer at the
-// start), summed oldest first.
+// start): the mean summed oldest first, then the deviations d, squared and
+// summed oldest first, less (Σd)² / w.
 double Deviation(const BARDATA* bars, DWORD i, double d) {
   const DWORD a = i >= 19 ? i - 19 : 0;
-  double sum = 0;
-  double squares = 0;
-  for (DWORD b = a; b <= i; ++b) {
-    const double x = bars[b].close / d;
-    sum += x;
-    squares += x * x;
-  }
   const double w = i - a + 1;
-  const double var = w <= 1 ? 0 : (w * squares - sum * sum) / (w * (w - 1));
+  double sum = 0;
+  for (DWORD b = a; b <= i; ++b) sum += bars[b].close / d;
+  const double mean = sum / w;
+  double squares = 0;
+  double drift = 0;
+  for (DWORD b = a; b <= i; ++b) {
+    const double dev = bars[b].close / d - mean;
+    drift += dev;
+    squares += dev * dev;
+  }
+  double devsq = squares - drift * drift / w;
+  if (devsq < 0) devsq = 0;
+  const double var = w <= 1 ? 0 : devsq / (w - 1);
   return var > 0 ? std::sqrt(var) : 0;
 }
 
+// The mean of the last 20 closes: bars in blocks of 20, the window's sum the
+// sum of its part of the earlier block (added from that block's end back)
+// and of its part of the current block (added from the block's start on).
 void Boll(const BARDATA* bars, DWORD n, DWORD divisor, Lines& out) {
   const double d = divisor;
   out.assign(3, std::vector<double>(n));
   std::vector<double>& mid = out[0];
   std::vector<double>& upper = out[1];
   std::vector<double>& lower = out[2];
-  double sum = 0;
+  const DWORD k = 20;
+  std::vector<double> suffix(k);
+  double prefix = 0;
   for (DWORD i = 0; i < n; ++i) {
-    if (i >= 20) sum -= bars[i - 20].close / d;
-    sum += bars[i].close / d;
-    mid[i] = sum / (i < 20 ? i + 1 : 20);
+    const DWORD start = i - i % k;
+    prefix = (i == start ? 0 : prefix) + bars[i].close / d;
+    if (i == start && i > 0) {
+      double sum = 0;
+      for (DWORD b = i - 1;; --b) {
+        sum = bars[b].close / d + sum;
+        suffix[b % k] = sum;
+        if (b == i - k) break;
+      }
+    }
+    const DWORD a = i >= k - 1 ? i - (k - 1) : 0;
+    const double sum = a < start ? suffix[a % k] + prefix : prefix;
+    mid[i] = sum / (i < k ? i + 1 : k);
   }
   for (DWORD i = 0; i < n; ++i) upper[i] = mid[i] + 2 * Deviation(bars, i, d);
   for (DWORD i = 0; i < n; ++i) lower[i] = mid[i] - 2 * Deviation(bars, i, d);

@@ -370,9 +370,8 @@ NodePtr BuildStatefulCall(const CZtIndexExpression& owner, const FORMULA_TOKEN& 
                   {FnMa, WindowFold::kMean}};
   for (const auto& w : kWindows) {
     if (w.proc != proc || !Constant(call, 1)) continue;
-    // A fresh window sum may differ in the last bits from a running one.
-    const bool exact = w.fold != WindowFold::kSum && w.fold != WindowFold::kMean;
-    return std::make_unique<WindowNode<WindowState, WindowFold>>(owner, token, call, w.fold, arg(0), false, exact);
+    // A window computed afresh has the same bits as one stepped to it.
+    return std::make_unique<WindowNode<WindowState, WindowFold>>(owner, token, call, w.fold, arg(0), false, true);
   }
   const struct {
     LibFunction proc;

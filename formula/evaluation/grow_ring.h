@@ -39,6 +39,17 @@ class GrowRing {
     size_ -= n;
   }
   void PopBack(DWORD n = 1) { size_ -= n > size_ ? size_ : n; }
+  // Empties the ring and makes room for `count` elements, which it then
+  // holds with their values unset; false (and empty) when memory ran out.
+  bool Reset(DWORD count) {
+    size_ = 0;
+    while (capacity_ < count) {
+      if (!Grow()) return false;
+    }
+    head_ = 0;
+    size_ = count;
+    return true;
+  }
 
   // Calls f(pointer, count) for the one or two contiguous pieces that hold
   // the elements from..from + count - 1, in order.

@@ -56,7 +56,9 @@ double Window(const CALCCTX& ctx, const CZtIndexFunctionParam* first, WindowFold
       [&](WindowState& s, const std::vector<double>& x) {
         return s.Start(fold, k, ctx.current, x.data(), static_cast<DWORD>(x.size()));
       },
-      [&](const std::vector<double>& x) { return FoldWindow(fold, x.data(), static_cast<DWORD>(x.size())); });
+      [&](const std::vector<double>& x) {
+        return FoldWindow(fold, k, ctx.current, x.data(), static_cast<DWORD>(x.size()));
+      });
 }
 
 double Statistic(const CALCCTX& ctx, const CZtIndexFunctionParam* first, StatKind kind) {
@@ -67,7 +69,7 @@ double Statistic(const CALCCTX& ctx, const CZtIndexFunctionParam* first, StatKin
       [&](StatState& s, const std::vector<double>& x) {
         return s.Start(kind, k, ctx.current, x.data(), static_cast<DWORD>(x.size()));
       },
-      [&](const std::vector<double>& x) { return StatWindow(kind, x.data(), static_cast<DWORD>(x.size())); });
+      [&](const std::vector<double>& x) { return StatWindow(kind, k, x.data(), static_cast<DWORD>(x.size())); });
 }
 
 }  // namespace

@@ -8,6 +8,11 @@ namespace {
 
 bool Lowest(WindowFold fold) { return fold == WindowFold::kLowest; }
 bool Extreme(WindowFold fold) { return fold == WindowFold::kLowest || fold == WindowFold::kHighest; }
+bool Spread(StatKind kind) { return kind == StatKind::kVar || kind == StatKind::kVarP; }
+// The statistics made of squared deviations.
+bool Squared(StatKind kind) { return Spread(kind) || kind == StatKind::kDevSq; }
+// X as the window keeps it: COUNT keeps 1 for a value that is not 0.
+double Entering(WindowFold fold, double x) { return fold == WindowFold::kCount ? (x != 0 ? 1 : 0) : x; }
 
 // The extreme, sum or count of x[0..w-1] as a fresh scan gives it: the first
 // value found wins ties, a later one replaces it only when strictly better.
@@ -33,31 +38,39 @@ double Accumulate(WindowFold fold, const double* x, DWORD w) {
   return acc;
 }
 
-// VAR (sample) or VARP (population) of w values from their sum and the sum
-// of their squares.
-inline double Variance(StatKind kind, DWORD w, double sum, double squares) {
+// VAR (sample) or VARP (population) of w values from their squared
+// deviations.
+inline double Variance(StatKind kind, DWORD w, double devsq) {
   const double n = w;
-  if (kind == StatKind::kVar) return w <= 1 ? 0 : (n * squares - sum * sum) / (n * (n - 1));
-  return (n * squares - sum * sum) / (n * n);
+  if (kind == StatKind::kVar) return w <= 1 ? 0 : devsq / (n - 1);
+  return devsq / n;
 }
 
-// Sums in window order; the deviations need a second pass, which `each`
-// gives by calling its argument once per value, oldest first.
+// The squared deviations d = x - mean as Σd² - (Σd)²/n: the second term
+// takes back what the rounding of the mean put into the first. Never below 0.
+inline double DevSqFrom(double squares, double drift, double n) {
+  const double devsq = squares - drift * drift / n;
+  return devsq < 0 ? 0 : devsq;
+}
+
+// A statistic of w values in two passes, the mean and then the deviations,
+// which `each` gives by calling its argument once per value, oldest first;
+// `sum` is their sum when `haveSum`. VAR and VARP over all bars (k = 0) take
+// `moments`, or these of the values when null.
 template <typename ForEach>
-double Statistic(StatKind kind, DWORD w, ForEach each, bool haveSums, double sum, double squares) {
+double Statistic(StatKind kind, int32_t k, DWORD w, ForEach each, bool haveSum, double sum,
+                 const ShiftedMoments* moments) {
   const double n = w;
-  if (kind == StatKind::kVar || kind == StatKind::kVarP) {
-    if (!haveSums) {
-      sum = 0;
-      squares = 0;
-      each([&](double x) {
-        sum += x;
-        squares += x * x;
-      });
+  if (kind == StatKind::kVar && w <= 1) return 0;
+  if (Spread(kind) && k == 0) {
+    ShiftedMoments own;
+    if (!moments) {
+      each([&](double x) { own.Add(x); });
+      moments = &own;
     }
-    return Variance(kind, w, sum, squares);
+    return Variance(kind, w, moments->DevSq());
   }
-  if (!haveSums) {
+  if (!haveSum) {
     sum = 0;
     each([&](double x) { sum += x; });
   }
@@ -67,25 +80,34 @@ double Statistic(StatKind kind, DWORD w, ForEach each, bool haveSums, double sum
     each([&](double x) { total += std::fabs(x - mean); });
     return total / n;
   }
-  each([&](double x) { total += (x - mean) * (x - mean); });
-  return total;
+  double drift = 0;
+  each([&](double x) {
+    const double d = x - mean;
+    drift += d;
+    total += d * d;
+  });
+  const double devsq = DevSqFrom(total, drift, n);
+  return kind == StatKind::kDevSq ? devsq : Variance(kind, w, devsq);
 }
 
 }  // namespace
 
-double FoldWindow(WindowFold fold, const double* x, DWORD w) {
-  const double acc = Accumulate(fold, x, w);
-  return fold == WindowFold::kMean && w != 0 ? acc / static_cast<double>(w) : acc;
+double FoldWindow(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w) {
+  if (w == 0) return 0;
+  if (Extreme(fold)) return Accumulate(fold, x, w);
+  const DWORD a = i + 1 - w;
+  const double acc = WindowSum([&](DWORD bar) { return Entering(fold, x[bar - a]); }, k, a, i);
+  return fold == WindowFold::kMean ? acc / static_cast<double>(w) : acc;
 }
 
-double StatWindow(StatKind kind, const double* x, DWORD w) {
+double StatWindow(StatKind kind, int32_t k, const double* x, DWORD w) {
   if (w == 0) return 0;
   return Statistic(
-      kind, w,
+      kind, k, w,
       [&](auto f) {
         for (DWORD j = 0; j < w; ++j) f(x[j]);
       },
-      false, 0, 0);
+      false, 0, nullptr);
 }
 
 bool WindowState::Keep(DWORD bar, double v) {
@@ -127,9 +149,9 @@ double WindowState::Result(DWORD i) const {
       return ValueAt(queue_.Front());
     }
     case WindowFold::kMean:
-      return acc_ / static_cast<double>(i - windowFirst_ + 1);
+      return SumFrom(windowFirst_) / static_cast<double>(i - windowFirst_ + 1);
     default:
-      return acc_;
+      return SumFrom(windowFirst_);
   }
 }
 
@@ -171,29 +193,36 @@ double WindowState::Start(WindowFold fold, int32_t k, DWORD i, const double* x, 
   broken = false;
   values_.Clear();
   queue_.Clear();
+  suffix_.Clear();
   accHistory_.Clear();
   lastBar = i;
-  acc_ = Accumulate(fold, x, w);
-  nans_ = 0;
-  if (k != 0) {
-    windowFirst_ = i + 1 - w;
-    for (DWORD j = 0; j < w; ++j) {
-      const DWORD bar = windowFirst_ + j;
-      const double v = fold == WindowFold::kCount ? (x[j] != 0 ? 1 : 0) : x[j];
-      Keep(bar, v);
-      if (std::isnan(v)) ++nans_;
-      if (Queued()) Candidate(bar, v);
-    }
+  if (k == 0) {
+    acc_ = Accumulate(fold, x, w);
+    accHistory_.Record(i, acc_);
+    return fold == WindowFold::kMean ? acc_ / (static_cast<double>(i) + 1) : acc_;
+  }
+  windowFirst_ = i + 1 - w;
+  acc_ = 0;
+  for (DWORD j = 0; j < w; ++j) {
+    const DWORD bar = windowFirst_ + j;
+    const double v = Entering(fold, x[j]);
+    Keep(bar, v);
+    if (Queued()) Candidate(bar, v);
+  }
+  if (!Extreme(fold) && !broken) {
+    const auto value = [&](DWORD bar) { return ValueAt(bar); };
+    blockStart_ = BlockStart(k, i);
+    acc_ = PrefixSum(value, blockStart_, i);
+    Suffixes(windowFirst_, value);
   }
   accHistory_.Record(i, acc_);
-  if (k == 0) return fold == WindowFold::kMean ? acc_ / (static_cast<double>(i) + 1) : acc_;
-  return broken ? FoldWindow(fold, x, w) : Result(i);
+  return broken ? FoldWindow(fold, k, i, x, w) : Result(i);
 }
 
 double WindowState::Step(double x) {
   const DWORD i = lastBar + 1;
   lastBar = i;
-  const double v = fold_ == WindowFold::kCount ? (x != 0 ? 1 : 0) : x;
+  const double v = Entering(fold_, x);
   if (k_ == 0) {
     switch (fold_) {
       case WindowFold::kLowest:
@@ -211,11 +240,12 @@ double WindowState::Step(double x) {
   }
   const DWORD a = WindowStart(k_, i);
   if (!Keep(i, v)) return 0;
+  windowFirst_ = a;
   if (Extreme(fold_)) {
-    windowFirst_ = a;
     if (Queued()) Candidate(i, v);
   } else {
-    Slide(a, i, v, [&](DWORD bar) { return ValueAt(bar); });
+    Prefix(i, v);
+    if (!Suffixes(a, [&](DWORD bar) { return ValueAt(bar); })) return 0;
   }
   accHistory_.Record(i, acc_);
   Trim(i);
@@ -294,14 +324,15 @@ void WindowState::StepBlock(const double* x, DWORD n, double* out, DWORD recordF
       }
       out[j] = best;
     } else {
-      Slide(a, i, x[j], value);
-      out[j] = fold_ == WindowFold::kMean ? acc_ / static_cast<double>(i - windowFirst_ + 1) : acc_;
+      Prefix(i, x[j]);
+      if (!Suffixes(a, value)) return;
+      out[j] = fold_ == WindowFold::kMean ? SumFrom(a) / static_cast<double>(i - a + 1) : SumFrom(a);
       if (i >= recordFrom) accHistory_.Record(i, acc_);
     }
   }
   const DWORD end = i0 + n - 1;
+  windowFirst_ = WindowStart(k_, end);
   if (Extreme(fold_)) {
-    windowFirst_ = WindowStart(k_, end);
     for (DWORD i = recordFrom > i0 ? recordFrom : i0; i <= end; ++i) accHistory_.Record(i, acc_);
   }
   KeepBlock(values_, valuesFirst_, i0, x, n, windowFirst_, broken);
@@ -319,10 +350,8 @@ bool WindowState::Rewind(DWORD bar) {
     if (a < valuesFirst_ || bar >= end) return false;
     values_.PopBack(end - 1 - bar);
     windowFirst_ = a;
-    nans_ = 0;
-    values_.Pieces(a - valuesFirst_, bar - a + 1, [&](const double* p, DWORD n) {
-      for (DWORD j = 0; j < n; ++j) nans_ += std::isnan(p[j]) ? 1 : 0;
-    });
+    blockStart_ = BlockStart(k_, bar);
+    if (!Extreme(fold_) && !Suffixes(a, [&](DWORD b) { return ValueAt(b); })) return false;
     if (Queued()) {
       queue_.Clear();
       for (DWORD b = a; b <= bar; ++b) Candidate(b, ValueAt(b));
@@ -346,13 +375,18 @@ double StatState::Result(DWORD i) const {
   const DWORD a = WindowStart(k_, i);
   const DWORD w = i - a + 1;
   return Statistic(
-      kind_, w,
+      kind_, k_, w,
       [&](auto f) {
         values_.Pieces(a - valuesFirst_, w, [&](const double* p, DWORD n) {
           for (DWORD j = 0; j < n; ++j) f(p[j]);
         });
       },
-      a == 0, sum_, squares_);
+      a == 0, sums_.sum, k_ == 0 ? &sums_.moments : nullptr);
+}
+
+void StatState::Add(double x) {
+  sums_.sum += x;
+  if (k_ == 0 && Spread(kind_)) sums_.moments.Add(x);
 }
 
 double StatState::Start(StatKind kind, int32_t k, DWORD i, const double* x, DWORD w) {
@@ -362,35 +396,75 @@ double StatState::Start(StatKind kind, int32_t k, DWORD i, const double* x, DWOR
   values_.Clear();
   sumHistory_.Clear();
   lastBar = i;
-  sum_ = 0;
-  squares_ = 0;
+  sums_ = Sums{};
   if (w == i + 1) {
-    for (DWORD j = 0; j < w; ++j) {
-      sum_ += x[j];
-      squares_ += x[j] * x[j];
-    }
+    for (DWORD j = 0; j < w; ++j) Add(x[j]);
   }
   if (KeepsValues()) {
     for (DWORD j = 0; j < w; ++j) Keep(i + 1 - w + j, x[j]);
   }
-  sumHistory_.Record(i, {sum_, squares_});
-  return StatWindow(kind, x, w);
+  sumHistory_.Record(i, sums_);
+  return StatWindow(kind, k, x, w);
 }
 
 double StatState::Step(double x) {
   const DWORD i = lastBar + 1;
   lastBar = i;
   const DWORD a = WindowStart(k_, i);
-  if (a == 0) {
-    sum_ += x;
-    squares_ += x * x;
-  }
-  sumHistory_.Record(i, {sum_, squares_});
+  if (a == 0) Add(x);
+  sumHistory_.Record(i, sums_);
   if (KeepsValues()) {
     if (!Keep(i, x)) return 0;
     Trim(a);
   }
   return Result(i);
+}
+
+constexpr DWORD kSpreadGroup = 8;
+
+// out[t] = DEVSQ, VAR or VARP of p[t .. t + k - 1] for t < kSpreadGroup, the
+// windows side by side in vector lanes, each added up in its own order as
+// Statistic adds it.
+static void SpreadWindows(StatKind kind, const double* p, DWORD k, double* out) {
+  const double w = k;
+  const Lanes n = {w, w};
+  Lanes s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+  for (DWORD c = 0; c < k; ++c) {
+    const double* q = p + c;
+    s0 += LoadLanes(q);
+    s1 += LoadLanes(q + 2);
+    s2 += LoadLanes(q + 4);
+    s3 += LoadLanes(q + 6);
+  }
+  const Lanes m0 = s0 / n, m1 = s1 / n, m2 = s2 / n, m3 = s3 / n;
+  Lanes d0 = {0, 0}, d1 = {0, 0}, d2 = {0, 0}, d3 = {0, 0};
+  Lanes q0 = {0, 0}, q1 = {0, 0}, q2 = {0, 0}, q3 = {0, 0};
+  for (DWORD c = 0; c < k; ++c) {
+    const double* q = p + c;
+    const Lanes e0 = LoadLanes(q) - m0, e1 = LoadLanes(q + 2) - m1, e2 = LoadLanes(q + 4) - m2,
+                e3 = LoadLanes(q + 6) - m3;
+    d0 += e0;
+    q0 += e0 * e0;
+    d1 += e1;
+    q1 += e1 * e1;
+    d2 += e2;
+    q2 += e2 * e2;
+    d3 += e3;
+    q3 += e3 * e3;
+  }
+  double squares[kSpreadGroup], drift[kSpreadGroup];
+  StoreLanes(squares, q0);
+  StoreLanes(squares + 2, q1);
+  StoreLanes(squares + 4, q2);
+  StoreLanes(squares + 6, q3);
+  StoreLanes(drift, d0);
+  StoreLanes(drift + 2, d1);
+  StoreLanes(drift + 4, d2);
+  StoreLanes(drift + 6, d3);
+  for (DWORD t = 0; t < kSpreadGroup; ++t) {
+    const double devsq = DevSqFrom(squares[t], drift[t], w);
+    out[t] = kind == StatKind::kDevSq ? devsq : Variance(kind, k, devsq);
+  }
 }
 
 void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFrom) {
@@ -401,44 +475,24 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
   // The values of the block are read from x, the earlier ones from the ring.
   const DWORD i0 = lastBar + 1;
   const DWORD k = static_cast<DWORD>(k_);
-  const bool variance = kind_ == StatKind::kVar || kind_ == StatKind::kVarP;
   for (DWORD j = 0; j < n; ++j) {
     const DWORD i = i0 + j;
     const DWORD a = WindowStart(k_, i);
-    // Four full windows inside the block at once: four independent chains
-    // of additions, each in its window's order.
-    if (variance && a > 0 && a >= i0 && j + 4 <= n) {
-      const double* p = x + (a - i0);
-      double s0 = 0, s1 = 0, s2 = 0, s3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
-      for (DWORD c = 0; c < k; ++c) {
-        const double x0 = p[c], x1 = p[c + 1], x2 = p[c + 2], x3 = p[c + 3];
-        s0 += x0;
-        q0 += x0 * x0;
-        s1 += x1;
-        q1 += x1 * x1;
-        s2 += x2;
-        q2 += x2 * x2;
-        s3 += x3;
-        q3 += x3 * x3;
+    // Eight full windows inside the block at once, side by side in vector
+    // lanes.
+    if (Squared(kind_) && a > 0 && a >= i0 && j + kSpreadGroup <= n) {
+      SpreadWindows(kind_, x + (a - i0), k, out + j);
+      for (DWORD b = i; b < i + kSpreadGroup; ++b) {
+        if (b >= recordFrom) sumHistory_.Record(b, sums_);
       }
-      out[j] = Variance(kind_, k, s0, q0);
-      out[j + 1] = Variance(kind_, k, s1, q1);
-      out[j + 2] = Variance(kind_, k, s2, q2);
-      out[j + 3] = Variance(kind_, k, s3, q3);
-      for (DWORD b = i; b < i + 4; ++b) {
-        if (b >= recordFrom) sumHistory_.Record(b, {sum_, squares_});
-      }
-      j += 3;
+      j += kSpreadGroup - 1;
       continue;
     }
-    if (a == 0) {
-      sum_ += x[j];
-      squares_ += x[j] * x[j];
-    }
-    if (i >= recordFrom) sumHistory_.Record(i, {sum_, squares_});
+    if (a == 0) Add(x[j]);
+    if (i >= recordFrom) sumHistory_.Record(i, sums_);
     const DWORD inBlock = a >= i0 ? a - i0 : 0;
     out[j] = Statistic(
-        kind_, i - a + 1,
+        kind_, k_, i - a + 1,
         [&](auto f) {
           if (a < i0) {
             values_.Pieces(a - valuesFirst_, i0 - a, [&](const double* p, DWORD m) {
@@ -447,7 +501,7 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
           }
           for (DWORD c = inBlock; c <= j; ++c) f(x[c]);
         },
-        a == 0, sum_, squares_);
+        a == 0, sums_.sum, nullptr);
   }
   KeepBlock(values_, valuesFirst_, i0, x, n, WindowStart(k_, i0 + n - 1), broken);
   if (broken) return;
@@ -456,7 +510,7 @@ void StatState::StepBlock(const double* x, DWORD n, double* out, DWORD recordFro
 }
 
 bool StatState::Rewind(DWORD bar) {
-  const std::pair<double, double>* sums = sumHistory_.At(bar);
+  const Sums* sums = sumHistory_.At(bar);
   if (!sums || broken) return false;
   if (KeepsValues()) {
     const DWORD a = WindowStart(k_, bar);
@@ -464,8 +518,7 @@ bool StatState::Rewind(DWORD bar) {
     if (a < valuesFirst_ || bar >= end) return false;
     values_.PopBack(end - 1 - bar);
   }
-  sum_ = sums->first;
-  squares_ = sums->second;
+  sums_ = *sums;
   lastBar = bar;
   sumHistory_.TruncateAfter(bar);
   return true;

@@ -4,16 +4,16 @@
 //
 // The window at bar i with length k >= 1 is bars a..i, a = max(0, i - k + 1);
 // k = 0 is every bar so far. A state keeps the window's values (and a few
-// bars before it, so that it can be taken back a few bars), a running sum or
-// count, and for LLV / HHV the candidates of a monotonic queue, so that a
-// step costs constant time (the statistics scan their window).
+// bars before it, so that it can be taken back a few bars), the partial sums
+// of window_sums.h, and for LLV / HHV the candidates of a monotonic queue,
+// so that a step costs constant time (the statistics scan their window).
 #pragma once
 
 #include <cmath>
-#include <utility>
 
 #include "formula/evaluation/call_site.h"
 #include "formula/evaluation/grow_ring.h"
+#include "formula/evaluation/window_sums.h"
 
 enum class WindowFold : BYTE { kLowest, kHighest, kSum, kCount, kMean };
 enum class StatKind : BYTE { kAveDev, kDevSq, kVar, kVarP };
@@ -23,11 +23,12 @@ inline DWORD WindowStart(int32_t k, DWORD i) {
   return k <= 0 || i < static_cast<DWORD>(k) ? 0 : i - static_cast<DWORD>(k) + 1;
 }
 
-// A window's result computed afresh from its values x[0..w-1], oldest first
-// (COUNT takes the values as they are and counts the non-zero ones). A fold
-// of length 0 divides MA by w, as the window is then all bars so far.
-double FoldWindow(WindowFold fold, const double* x, DWORD w);
-double StatWindow(StatKind kind, const double* x, DWORD w);
+// A window's result computed afresh from its values x[0..w-1] at bars
+// i - w + 1 .. i, oldest first, for length k (COUNT takes the values as they
+// are and counts the non-zero ones); the same bits as a state stepped there.
+// A fold of length 0 divides MA by w, as the window is then all bars so far.
+double FoldWindow(WindowFold fold, int32_t k, DWORD i, const double* x, DWORD w);
+double StatWindow(StatKind kind, int32_t k, const double* x, DWORD w);
 
 class WindowState : public CallSiteState {
  public:
@@ -54,29 +55,36 @@ class WindowState : public CallSiteState {
   void Candidate(DWORD bar, double v);
   double Result(DWORD i) const;
   void Trim(DWORD i);
-  // Moves the window of SUM, COUNT or MA to bars a..i, v entering at bar i:
-  // the leaving values come off the running sum and v goes on. A NaN or an
-  // infinity leaving would leave its mark on the sum for good, so the sum
-  // then starts afresh over the window, unless a NaN is still in it. `value`
-  // gives X at a bar of the window.
+  // SUM, COUNT, MA with k >= 1. The window a..i is split when a lies before
+  // blockStart_, the first bar of i's block; a then lies in the block before.
+  // Brings the suffix sums to that block from bar a on; false when memory
+  // ran out. `value` gives X at a bar of a..blockStart_ - 1.
   template <typename Value>
-  void Slide(DWORD a, DWORD i, double v, Value value) {
-    bool restart = false;
-    for (; windowFirst_ < a; ++windowFirst_) {
-      const double leaving = value(windowFirst_);
-      if (!std::isfinite(leaving)) {
-        restart = true;
-        if (std::isnan(leaving)) --nans_;
-      }
-      acc_ -= leaving;
+  bool Suffixes(DWORD a, Value value) {
+    if (a >= blockStart_) return true;
+    const DWORD block = blockStart_ - static_cast<DWORD>(k_);
+    if (!suffix_.Empty() && suffixBlock_ == block && suffixFirst_ <= a) return true;
+    if (!suffix_.Reset(blockStart_ - a)) {
+      broken = true;
+      return false;
     }
-    if (std::isnan(v)) ++nans_;
-    acc_ += v;
-    if (!restart || nans_ != 0) return;
-    acc_ = 0;
-    for (DWORD bar = windowFirst_; bar < i; ++bar) acc_ += value(bar);
-    acc_ += v;
+    suffixBlock_ = block;
+    suffixFirst_ = a;
+    double sum = 0;
+    for (DWORD bar = blockStart_ - 1;; --bar) {
+      sum = value(bar) + sum;
+      suffix_[bar - a] = sum;
+      if (bar == a) return true;
+    }
   }
+  // Bar i, the last bar or the one after it, enters: its block's prefix sum
+  // takes v.
+  void Prefix(DWORD i, double v) {
+    if (i - blockStart_ >= static_cast<DWORD>(k_)) blockStart_ += static_cast<DWORD>(k_);
+    acc_ = (i == blockStart_ ? 0 : acc_) + v;
+  }
+  // The sum of the window from bar a to the last bar.
+  double SumFrom(DWORD a) const { return a < blockStart_ ? suffix_[a - suffixFirst_] + acc_ : acc_; }
   bool Queued() const { return (fold_ == WindowFold::kLowest || fold_ == WindowFold::kHighest) && k_ > kScanLimit; }
 
   WindowFold fold_ = WindowFold::kSum;
@@ -85,8 +93,16 @@ class WindowState : public CallSiteState {
   DWORD valuesFirst_ = 0;
   DWORD windowFirst_ = 0;
   GrowRing<DWORD> queue_;  // LLV / HHV: bars whose value no later bar beats
+  // The extreme, sum or count of all bars (k = 0), or for SUM, COUNT and MA
+  // the prefix sum of the last bar's block.
   double acc_ = 0;
-  DWORD nans_ = 0;  // NaN values in the window of SUM, COUNT or MA
+  // SUM, COUNT, MA: the first bar of the last bar's block, and the suffix
+  // sums of the block starting at suffixBlock_ from bar suffixFirst_ to its
+  // end.
+  DWORD blockStart_ = 0;
+  GrowRing<double> suffix_;
+  DWORD suffixBlock_ = 0;
+  DWORD suffixFirst_ = 0;
   BarHistory<double> accHistory_;
 };
 
@@ -103,6 +119,8 @@ class StatState : public CallSiteState {
  private:
   bool KeepsValues() const;
   bool Keep(DWORD bar, double v);
+  // x at the next bar of a window that starts at bar 0.
+  void Add(double x);
   void Trim(DWORD windowFirst);
   double Result(DWORD i) const;
 
@@ -110,9 +128,13 @@ class StatState : public CallSiteState {
   int32_t k_ = 0;
   GrowRing<double> values_;
   DWORD valuesFirst_ = 0;
-  // Sums of x and x * x over bars 0..lastBar while the window starts at bar
-  // 0: the same additions in the same order as a scan of the window.
-  double sum_ = 0;
-  double squares_ = 0;
-  BarHistory<std::pair<double, double>> sumHistory_;
+  // While the window starts at bar 0: the sum of x over bars 0..lastBar, the
+  // same additions in the same order as a scan of the window; and for VAR and
+  // VARP over all bars (k = 0) their moments.
+  struct Sums {
+    double sum = 0;
+    ShiftedMoments moments;
+  };
+  Sums sums_;
+  BarHistory<Sums> sumHistory_;
 };

@@ -1,12 +1,13 @@
 // The functions with call-site state: a table of their edge cases, and
 // properties on generated series: with and without states, block and
 // bar-by-bar evaluation, whole series and update-only appends, windows read
-// through REF, a calculation after one that stopped early, and bad lengths
-// on short series.
+// through REF, a calculation after one that stopped early, values of wildly
+// different sizes, and bad lengths on short series.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EdgeCase{"LLV(C,40)", {}, {10, 10, 10, 9, 9, 9}},
                     EdgeCase{"COUNT(C>=O,3)", {}, {1, 1, 2, 1, 2, 2}},
                     EdgeCase{"VARP(C,0)", {1, 3}, {0, 1}}, EdgeCase{"DEVSQ(C,0)", {1, 3, 2}, {0, 2, 2}},
+                    EdgeCase{"VAR(C,2)*1000+VARP(C,2)*100+DEVSQ(C,2)*10+AVEDEV(C,2)", {1, 3}, {0, 2121}},
+                    EdgeCase{"VAR(C,1)+STD(C,1)+DEVSQ(C,1)+VARP(C,1)+STDP(C,1)+AVEDEV(C,1)", {}, {0, 0, 0, 0, 0, 0}},
+                    EdgeCase{"MA(C,5)", {10, 20, 60, 10, 50, 100}, {10, 15, 30, 25, 30, 48}},
+                    EdgeCase{"MA(C,0.5)-MA(C,0)", {}, {0, 0, 0, 0, 0, 0}},
                     EdgeCase{"BARSLAST(C>=O)", {}, {0, 1, 2, 1, 2, 1}},
                     EdgeCase{"BARSSINCE(C<O)", {}, {0, 0, 1, 2, 3, 4}}));
 
@@ -92,10 +97,9 @@ const char* const kFormulas[] = {
     "SUM(C,2000)-MA(REF(C,3),50)",
     "C>O AND LLV(L,5)>0 OR COUNT(C<O,4)",
     "IF(C>O,EMA(C,5),MA(C,9))",
+    // Values whose sums round: every path must still give the same bits.
+    "SUM(C/7,9)+MA(C/3,13)*COUNT(C/3-INTPART(C/3),4)+VAR(C/11,6)+DEVSQ(C/3,0)+VARP(C/7,0)+AVEDEV(C/9,0)",
 };
-
-// Relative difference, against max(|expected|, 1).
-double Difference(double a, double b) { return std::fabs(a - b) / std::fmax(std::fabs(b), 1); }
 
 std::vector<double> Values(const CZtIndex& index, size_t bars) {
   std::vector<double> v;
@@ -134,7 +138,7 @@ TEST_F(StateProperties, BlocksAndBarByBarAgreeBitForBit) {
   }
 }
 
-TEST_F(StateProperties, WithoutStatesTheValuesAreTheSame) {
+TEST_F(StateProperties, WithoutStatesTheValuesAreTheSameBitForBit) {
   const std::vector<BARDATA> bars = WalkBars(260, 9);
   for (const char* formula : kFormulas) {
     for (const std::string& text : {Blocks(formula), BarByBar(formula)}) {
@@ -142,9 +146,7 @@ TEST_F(StateProperties, WithoutStatesTheValuesAreTheSame) {
       SetCallSiteStates(false);
       const std::vector<double> fresh = Calculated(text, bars);
       SetCallSiteStates(true);
-      for (size_t i = 0; i < bars.size(); ++i) {
-        ASSERT_LE(Difference(cached[i], fresh[i]), 1e-12) << text << " bar " << i;
-      }
+      EXPECT_EQ(cached, fresh) << text;
     }
   }
 }
@@ -169,14 +171,14 @@ TEST_F(StateProperties, AWindowReadThroughRefEqualsAFreshWindow) {
     const char* throughRef;
     const char* plain;
     DWORD shift;
-  } cases[] = {{"REF(MA(C,5),3)", "MA(C,5)", 3}, {"REF(LLV(L,4),2)", "LLV(L,4)", 2},
-               {"REF(STD(C,6),1)", "STD(C,6)", 1}, {"REF(SUM(C,BARPOS),2)", "SUM(C,BARPOS)", 2}};
+  } cases[] = {{"REF(MA(C/7,5),3)", "MA(C/7,5)", 3}, {"REF(LLV(L,4),2)", "LLV(L,4)", 2},
+               {"REF(STD(C/3,6),1)", "STD(C/3,6)", 1}, {"REF(SUM(C,BARPOS),2)", "SUM(C,BARPOS)", 2}};
   for (const auto& c : cases) {
     for (const std::string& text : {Blocks(c.throughRef), BarByBar(c.throughRef)}) {
       const std::vector<double> shifted = Calculated(text, bars_);
       const std::vector<double> plain = Calculated(Blocks(c.plain), bars_);
       for (DWORD i = 0; i < bars_.size(); ++i) {
-        ASSERT_LE(Difference(shifted[i], plain[i > c.shift ? i - c.shift : 0]), 1e-12) << text << " bar " << i;
+        ASSERT_EQ(shifted[i], plain[i > c.shift ? i - c.shift : 0]) << text << " bar " << i;
       }
     }
   }
@@ -211,12 +213,54 @@ TEST_F(StateProperties, WholeSeriesFunctionsWithoutMemoryAreZeroAndSayItOnceAtBa
   SetCalcErrorReporter(nullptr);
 }
 
+std::string Shown(const std::vector<double>& v) {
+  std::string text;
+  char number[32];
+  for (double x : v) {
+    std::snprintf(number, sizeof number, "%.17g ", x);
+    text += number;
+  }
+  return text;
+}
+
+// Equal bar for bar, NaN against NaN, or within `relative` of the expected
+// value.
+bool Matches(const std::vector<double>& got, const std::vector<double>& want, double relative) {
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i]))) continue;
+    if (!(std::fabs(got[i] - want[i]) <= relative * std::fabs(want[i]))) return false;
+  }
+  return true;
+}
+
+// The formula over the bars on every path a calculation takes reads
+// `values`: blocks and bar by bar (reading its own output through A>A,
+// which is 0 even where A is infinite, as A*0 is not), the whole series,
+// update-only appends one bar at a time, and every window computed afresh.
+void ExpectOnEveryPath(const char* formula, const std::vector<BARDATA>& bars, const std::vector<double>& values,
+                       double relative = 0) {
+  const DWORD n = static_cast<DWORD>(bars.size());
+  for (const std::string& text : {Blocks(formula), "A:(" + std::string(formula) + ")+(A>A);"}) {
+    const std::vector<double> whole = Calculated(text, bars);
+    EXPECT_TRUE(Matches(whole, values, relative)) << text << ": " << Shown(whole);
+    CZtIndex updated;
+    ASSERT_TRUE(updated.Compile(text.c_str()));
+    for (DWORD m = 1; m <= n; ++m) {
+      updated.Calculate(nullptr, 0, 0, &kxtest::UnitInstrument(), bars.data(), m, false, m > 1);
+    }
+    EXPECT_TRUE(Matches(Values(updated, n), values, relative)) << text << " update-only: " << Shown(Values(updated, n));
+    SetCallSiteStates(false);
+    const std::vector<double> fresh = Calculated(text, bars);
+    SetCallSiteStates(true);
+    EXPECT_TRUE(Matches(fresh, values, relative)) << text << " afresh: " << Shown(fresh);
+  }
+}
+
 // A window holding a NaN gives NaN, and numbers again once the NaN has left
 // it; an infinity leaving does not spoil the sums either. Closes 1 to 8;
 // X is NaN (LN(0-1)), +infinity (0-LN(0)) or -infinity (LN(0)) at bars 1
-// and 2. Blocks and bar by bar, whole series, update-only appends and
-// windows computed afresh all agree. Bar by bar reads its own output through
-// A>A, which is 0 even where A is infinite (A*0 would be NaN there).
+// and 2.
 TEST_F(StateProperties, ANaNLeavingARunningWindowLeavesItsSumsBehind) {
   const double nan = std::nan("");
   const double inf = HUGE_VAL;
@@ -232,34 +276,38 @@ TEST_F(StateProperties, ANaNLeavingARunningWindowLeavesItsSumsBehind) {
       {"MA(IF(BARPOS=3,LN(0-1),C),2)+SUM(IF(BARPOS=2,LN(0-1),C),1)", {2, nan, nan, nan, 9.5, 11.5, 13.5, 15.5}},
   };
   const std::vector<BARDATA> bars = MakeBars({1, 2, 3, 4, 5, 6, 7, 8});
-  const DWORD n = static_cast<DWORD>(bars.size());
-  auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-    }
-    return true;
-  };
-  auto show = [](const std::vector<double>& v) {
-    std::string text;
-    for (double x : v) text += std::to_string(x) + " ";
-    return text;
+  for (const auto& c : cases) ExpectOnEveryPath(c.formula, bars, c.values);
+}
+
+// A value far larger than the rest swamps a window only while it is in it:
+// once it has left, the sum, count and mean are those of the small values
+// again. Spread is measured from the mean, not from the sum of squares, so
+// closes of 100000000 and 100000001 keep their variance of 0.5. X is 1e20
+// at bar 3 (BARPOS 4); bars 0..11 unless closes are given.
+TEST_F(StateProperties, HugeValuesLeaveNoTraceAndCloseLargeValuesKeepTheirSpread) {
+  const double big = 1e20;
+  const double e8 = 100000000;
+  const struct {
+    const char* formula;
+    std::vector<DWORD> closes;
+    std::vector<double> values;
+  } cases[] = {
+      {"SUM(IF(BARPOS=4,POW(10,20),1),5)", {}, {1, 2, 3, big, big, big, big, big, 5, 5, 5, 5}},
+      {"MA(IF(BARPOS=4,POW(10,20),1),5)", {}, {1, 1, 1, big / 4, big / 5, big / 5, big / 5, big / 5, 1, 1, 1, 1}},
+      {"SUM(IF(BARPOS=4,0-POW(10,20),IF(BARPOS=7,3*POW(10,20),C/POW(10,10))),3)", {}, {
+           1e-10, 3e-10, 6e-10, -big, -big, -big, 3 * big, 3 * big, 3 * big, 2.7e-9, 3.0e-9, 3.3e-9}},
+      {"COUNT(IF(BARPOS=4,POW(10,20),C>5),4)", {}, {0, 0, 0, 1, 1, 2, 3, 3, 4, 4, 4, 4}},
+      {"VAR(C,2)", {100000000, 100000001, 100000003}, {0, 0.5, 2}},
+      {"STD(C,3)", {100000000, 100000001, 100000002}, {0, std::sqrt(0.5), 1}},
+      {"DEVSQ(C,2)", {100000000, 100000001, 100000003}, {0, 0.5, 2}},
+      {"VARP(C,0)", {100000000, 100000001, 100000002}, {0, 0.25, 2.0 / 3}},
+      {"VAR(C,0)-STDP(C,0)*STDP(C,0)", {100000000, 100000001, 100000002}, {0, 0.25, 1.0 / 3}},
+      {"VAR(C*1000,4)", {e8, e8 + 1, e8 + 2, e8 + 3, e8 + 4}, {0, 500000, 1000000, 5e6 / 3, 5e6 / 3}},
   };
   for (const auto& c : cases) {
-    for (const std::string& text : {Blocks(c.formula), "A:(" + std::string(c.formula) + ")+(A>A);"}) {
-      const std::vector<double> whole = Calculated(text, bars);
-      EXPECT_TRUE(same(whole, c.values)) << text << ": " << show(whole);
-      CZtIndex updated;
-      ASSERT_TRUE(updated.Compile(text.c_str()));
-      for (DWORD m = 1; m <= n; ++m) {
-        updated.Calculate(nullptr, 0, 0, &kxtest::UnitInstrument(), bars.data(), m, false, m > 1);
-      }
-      EXPECT_TRUE(same(Values(updated, n), c.values)) << text << " update-only: " << show(Values(updated, n));
-      SetCallSiteStates(false);
-      const std::vector<double> fresh = Calculated(text, bars);
-      SetCallSiteStates(true);
-      EXPECT_TRUE(same(fresh, c.values)) << text << " afresh: " << show(fresh);
-    }
+    std::vector<DWORD> closes = c.closes;
+    for (DWORD i = 1; closes.empty() || closes.size() < c.values.size(); ++i) closes.push_back(i);
+    ExpectOnEveryPath(c.formula, MakeBars(closes), c.values, 1e-12);
   }
 }
 
