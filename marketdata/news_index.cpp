@@ -7,6 +7,7 @@
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/containers/guarded_heap.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/cache/replace_file.h"
@@ -76,6 +77,7 @@ void TNewsIndex::Load() {
     if (items && FileSeek(file, static_cast<LONG>(kNewsFileMagicSize + (n - count) * kNewsItemSize),
                           kFileSeekStart) != -1) {
       count = static_cast<DWORD>(FileRead(file, items, kNewsItemSize, static_cast<int>(count)) / kNewsItemSize);
+      for (DWORD k = 0; k < count; ++k) (void)KeepWholeText(items[k].title);
     } else {
       count = 0;
     }
@@ -122,7 +124,8 @@ bool TNewsIndex::FindByTitle(int type, const char* text, NEWSITEM& out) const {
 
 int TNewsIndex::Insert(const NEWSITEM& item, bool markDirty) {
   if (!items) return 0;
-  const NEWSITEM copy = item;  // the item may live in the array that EnsureRoom moves
+  NEWSITEM copy = item;  // the item may live in the array that EnsureRoom moves
+  (void)KeepWholeText(copy.title);
   EnsureRoom(1);
   char path[MAX_PATH];
   (void)DeleteFileA(NewsBodyPath(copy.id, path, sizeof path));  // an old body is fetched anew when missing

@@ -12,6 +12,7 @@
 #include "charts/series/series_instrument.h"
 #include "feed/requests/request_operations.h"
 #include "foundation/files/dbf_table.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/windows/etooltip.h"
 #include "marketdata/agents/data_agent.h"
 #include "marketdata/instruments/markets.h"
@@ -392,11 +393,10 @@ bool TDrawView::LookupBrokerName(int side, int row, char* text, int size) {
   if (record < 0 || !gBrokerTable->GoTo(record)) return false;
   const char* name = gBrokerTable->GetFieldString("BROKERNAME");
   if (!name) return false;
-  int length = static_cast<int>(strnlen(name, 63));
-  while (length > 0 && name[length - 1] == ' ') --length;
-  length = std::min(length, size - 1);
-  std::memcpy(text, name, static_cast<size_t>(std::max(length, 0)));
-  if (size > 0) text[std::max(length, 0)] = 0;
+  if (size <= 0) return false;
+  // The tip shows at most 63 bytes of the name, in whole characters.
+  size_t length = CopyWholeText(text, static_cast<size_t>(std::min(size, 64)), name, std::strlen(name));
+  while (length > 0 && text[length - 1] == ' ') text[--length] = 0;
   return length > 0;
 }
 

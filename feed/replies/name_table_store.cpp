@@ -7,6 +7,7 @@
 
 #include "feed/replies/cache_file_io.h"
 #include "foundation/files/create_directories.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
@@ -15,7 +16,7 @@
 namespace {
 
 void CutTrailingBlanks(char* field, int size) {
-  field[size - 1] = 0;
+  (void)CopyWholeText(field, static_cast<size_t>(size), field, static_cast<size_t>(size));
   for (int i = static_cast<int>(strnlen(field, size)) - 1; i >= 0 && field[i] == ' '; --i) field[i] = 0;
 }
 

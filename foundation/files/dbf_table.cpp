@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/containers/guarded_heap.h"
 #include "foundation/files/text_buffer.h"
 
@@ -201,8 +202,8 @@ bool TDbfTable::GoTo(int index) { return open_ && LoadRecord(index); }
 bool TDbfTable::GetField(int fieldIndex) {
   const TDbfField* f = GetFieldInfo(fieldIndex);
   if (!f) return false;
-  std::memcpy(value_, record_ + f->offset, f->length);
-  value_[f->length] = '\0';
+  (void)CopyWholeText(value_, static_cast<size_t>(f->length) + 1, reinterpret_cast<const char*>(record_ + f->offset),
+                      static_cast<size_t>(f->length));
   return true;
 }
 

@@ -54,7 +54,8 @@ class TDbfTable {
   // As LoadRecord, and false when the table is not open.
   bool GoTo(int index);
   // Copies the field's bytes from the current record into the value buffer,
-  // NUL-terminated and untrimmed; false out of range.
+  // NUL-terminated and untrimmed, up to its first NUL or half character;
+  // false out of range.
   bool GetField(int fieldIndex);
   // The last value GetField read.
   const char* GetValue() const { return value_; }

@@ -1,5 +1,8 @@
 #include "foundation/files/gbk_text.h"
 
+#include <cstring>
+
+#include "platform/win/text/broken_text.h"
 #include "platform/win/text/whole_gbk.h"
 
 // The character rules are the platform's, so that what is cut here is what
@@ -34,4 +37,21 @@ size_t WholeCharactersLength(std::string_view text, size_t maxBytes) {
     at = next;
   }
   return at;
+}
+
+size_t WholeFieldLength(const char* field, size_t size) {
+  if (!field) return 0;
+  const void* nul = size ? std::memchr(field, 0, size) : nullptr;
+  const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : size;
+  const size_t broken = platform::FirstBrokenGbk(std::string_view(field, length));
+  return broken < length ? broken : length;
+}
+
+size_t CopyWholeText(char* to, size_t toSize, const char* from, size_t fromSize) {
+  if (!to || toSize == 0) return 0;
+  const size_t length = WholeFieldLength(from, fromSize);
+  const size_t kept = length ? WholeCharactersLength(std::string_view(from, length), toSize - 1) : 0;
+  if (kept) std::memmove(to, from, kept);
+  std::memset(to + kept, 0, toSize - kept);
+  return kept;
 }

@@ -21,3 +21,23 @@ size_t FindLastGbkByte(std::string_view text, char byte);
 // The length of the longest prefix of at most `maxBytes` bytes that holds
 // whole characters only.
 size_t WholeCharactersLength(std::string_view text, size_t maxBytes);
+
+// Text that comes from a fixed-size field of a server record or a file, or
+// from a read with a length cap, is cut here once, where it is read: its
+// bytes up to the first NUL (at most `size`), ending before the first lead
+// byte that has no trail byte after it, so no reader down the line ever sees
+// half a character.
+size_t WholeFieldLength(const char* field, size_t size);
+// Copies that text into `to`, keeping at most toSize - 1 bytes of whole
+// characters, and zero-fills the rest of `to`'s toSize bytes. `to` may be
+// `from` (a field tidied in place). Returns the bytes kept.
+size_t CopyWholeText(char* to, size_t toSize, const char* from, size_t fromSize);
+template <size_t N>
+size_t CopyWholeText(char (&to)[N], const char* from, size_t fromSize) {
+  return CopyWholeText(to, N, from, fromSize);
+}
+// Tidies a received field in place: NUL-terminated inside its bytes, whole.
+template <size_t N>
+size_t KeepWholeText(char (&field)[N]) {
+  return CopyWholeText(field, N, field, N);
+}

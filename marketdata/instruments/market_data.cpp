@@ -6,6 +6,7 @@
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/containers/guarded_heap.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/cache_paths.h"
@@ -32,9 +33,10 @@ T* AllocTable(DWORD items, int perItem = 1) {
 
 void ShowError(const char* text) { MessageBoxA(nullptr, text, kErrorCaption, MB_OK | MB_ICONERROR | MB_TOPMOST); }
 
-// Terminates a fixed text field inside its bytes and cuts its trailing blanks.
+// Terminates a fixed text field inside its bytes, keeps its whole characters
+// and cuts its trailing blanks.
 void TidyField(char* field, int size) {
-  field[size - 1] = '\0';
+  (void)CopyWholeText(field, static_cast<size_t>(size), field, static_cast<size_t>(size));
   TrimRight(field);
 }
 

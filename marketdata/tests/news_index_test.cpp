@@ -102,6 +102,28 @@ TEST_F(NewsIndexTest, InsertKeepsIdOrderReplacesAndDropsTheBody) {
   EXPECT_EQ(GetFileAttributesA(kNewsFile), INVALID_FILE_ATTRIBUTES);
 }
 
+// A title that fills its field, from the server or from the file, is kept to
+// its last whole character.
+TEST_F(NewsIndexTest, TitlesThatFillTheirFieldKeepWholeCharacters) {
+  std::string title = "A";
+  while (title.size() < kNewsTitleSize) title += "\x96\x7C";  // second bytes "|": a lead byte sits at 79
+  const std::string whole = title.substr(0, kNewsTitleSize - 1);
+  NEWSITEM full = Item(7, 1);
+  std::memcpy(full.title, title.data(), sizeof full.title);  // no NUL
+  std::string bytes(kNewsFileMagic, kNewsFileMagicSize);
+  bytes.append(reinterpret_cast<const char*>(&full), sizeof full);
+  WriteBytes(kNewsFile, bytes.data(), bytes.size());
+  TNewsIndex index;
+  index.Load();
+  ASSERT_EQ(index.count, 1u);
+  EXPECT_EQ(std::string(index.items[0].title), whole) << "from the file";
+  full.id = 8;
+  std::memcpy(full.title, title.data() + 1, sizeof full.title);  // forty whole characters, no NUL
+  index.Insert(full, false);
+  ASSERT_EQ(index.count, 2u);
+  EXPECT_EQ(std::string(index.items[1].title), title.substr(1, kNewsTitleSize - 2)) << "from the server";
+}
+
 TEST_F(NewsIndexTest, LookupsByTypeTitleAndId) {
   TNewsIndex index;
   index.Load();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "foundation/windows/place_control.h"
 #include "foundation/files/text_buffer.h"
 #include "marketdata/cache/cache_records.h"
@@ -84,7 +85,7 @@ std::vector<std::string> IndicatorNames(const std::string& text) {
     const size_t comma = text.find(',', at);
     std::string piece = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     char name[kNameLimit + 1] = {};
-    std::memcpy(name, piece.data(), piece.size() < kNameLimit ? piece.size() : kNameLimit);
+    (void)CopyWholeText(name, piece.data(), piece.size());
     TrimSpaces(name);
     names.emplace_back(name);
     if (comma == std::string::npos) break;

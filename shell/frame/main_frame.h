@@ -40,7 +40,6 @@ extern LoginRunner gLoginRunner;
 
 constexpr int kReconnectAttempts = 12;
 constexpr int kTempFolderSize = 240;
-constexpr int kIndicatorLetters = 5;
 
 class TMFrame : public TForm {
  public:
@@ -288,7 +287,6 @@ class TMFrame : public TForm {
 
   BYTE pageCycling_ = 0;
   BYTE quitting_ = 0;
-  char indicatorLetters_[kIndicatorLetters][2] = {};
   int indexInstrument1_ = -1;
   int indexInstrument2_ = -1;
   int reconnect_ = -1;

@@ -128,7 +128,7 @@ void EMenuBar::Layout() {
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);
     if (!item->Visible()) continue;
-    const std::string text = Clipped(item->Caption(), kMaxItemCaption);
+    const std::string text = Clipped(item->ShownCaption(), kMaxItemCaption);
     SIZE size{};
     GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
     const RECT r{x, kItemMargin, x + size.cx + kItemPadding, ClientHeight() - kItemMargin};
@@ -248,7 +248,7 @@ void EMenuBar::Paint(HDC dc) {
     } else {
       SetTextColor(dc, menuText_);
     }
-    const std::string text = Clipped(item->Caption(), kMaxItemCaption);
+    const std::string text = Clipped(item->ShownCaption(), kMaxItemCaption);
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     ++visible;
   }
@@ -431,7 +431,7 @@ int BuildPopupFromMenuItem(HMENU popup, TMenuItem* item, int firstId) {
       submenu = CreatePopupMenu();
       id = BuildPopupFromMenuItem(submenu, child, id);
     }
-    std::string text = Clipped(child->Caption(), kMaxPopupCaption);
+    std::string text = Clipped(child->ShownCaption(), kMaxPopupCaption);
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_DATA | MIIM_STRING | (submenu ? MIIM_SUBMENU : 0);

@@ -16,7 +16,7 @@ constexpr int kWebValueSize = 512;
 // Markets after which the block menu has a separator.
 constexpr int kSeparatorAfter[] = {2, 6};
 
-std::string BoundedText(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+std::string BoundedText(const char* text, size_t size) { return std::string(text, WholeFieldLength(text, size)); }
 
 MenuNode Separator() { return MenuNode{"-", 0, {}}; }
 
@@ -26,7 +26,7 @@ std::vector<MenuNode> BlockItems(BYTE lowestOrigin, BYTE highestOrigin) {
   for (int i = 0; i < gBlockCount; ++i) {
     const BLOCKINFO& block = gBlocks[i];
     if (!block.inUse || block.origin < lowestOrigin || block.origin > highestOrigin) continue;
-    items.push_back(MenuNode{BoundedText(block.name, sizeof block.name), block.blockId, {}});
+    items.push_back(MenuNode{BoundedText(block.name, sizeof block.name), block.blockId, {}, true});
   }
   return items;
 }
@@ -50,12 +50,12 @@ std::vector<MenuNode> BuildBlockMenu() {
   int classCounter = 0;
   for (int m = 0; m < gMarketCount; ++m) {
     const MKINFO& info = gMarketInfos[m];
-    MenuNode market{WithoutMarketSuffix(info.name, sizeof info.name), 0, {}};
+    MenuNode market{WithoutMarketSuffix(info.name, sizeof info.name), 0, {}, true};
     market.items.push_back(MenuNode{"所有品种", m, {}});
     market.items.push_back(Separator());
     for (int c = 0; c < info.classCount && c < kMaxClasses; ++c) {
       const MKCLASS& cls = info.classes[c];
-      market.items.push_back(MenuNode{BoundedText(cls.name, sizeof cls.name), gMarketCount + classCounter++, {}});
+      market.items.push_back(MenuNode{BoundedText(cls.name, sizeof cls.name), gMarketCount + classCounter++, {}, true});
     }
     menu.push_back(std::move(market));
     for (int after : kSeparatorAfter)

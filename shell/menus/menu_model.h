@@ -9,7 +9,10 @@ struct MenuNode {
   std::string caption;  // GBK; "-" for a separator
   int tag = 0;
   std::vector<MenuNode> items;
-  bool IsSeparator() const { return caption == "-"; }
+  // The caption is a name from a file or the server, shown as it is: never a
+  // separator or a mnemonic.
+  bool named = false;
+  bool IsSeparator() const { return !named && caption == "-"; }
 };
 
 // The block menu: one submenu per market ("所有品种", a separator, its

@@ -61,11 +61,11 @@ void TMFrame::AttachMenuOpening() {
     int position = 0;
     for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
       auto* sub = new TMenuItem(this);
-      sub->SetCaption(group->name);
+      sub->SetTextCaption(group->name);
       list->Add(sub);
       for (CZtIndex* index = group->first; index; index = index->next) {
         auto* item = new TMenuItem(this);
-        item->SetCaption(IndicatorMenuCaption(*index).c_str());
+        item->SetTextCaption(IndicatorMenuCaption(*index).c_str());
         item->Tag = position++;
         item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
         sub->Add(item);

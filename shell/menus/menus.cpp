@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
@@ -36,10 +37,18 @@ TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const char* caption, in
   return item;
 }
 
+// An item named by the user, a file or the server: shown as it is.
+TMenuItem* AddNamedItem(TComponent* owner, TMenuItem* parent, const char* name, int tag = 0) {
+  TMenuItem* item = AddItem(owner, parent, "", tag);
+  item->SetTextCaption(name);
+  return item;
+}
+
 void AddNodes(TComponent* owner, TMenuItem* parent, const std::vector<MenuNode>& nodes,
               std::function<void(TMenuItem*)>& handler) {
   for (const MenuNode& node : nodes) {
-    TMenuItem* item = AddItem(owner, parent, node.caption.c_str(), node.tag);
+    TMenuItem* item = node.named ? AddNamedItem(owner, parent, node.caption.c_str(), node.tag)
+                                 : AddItem(owner, parent, node.caption.c_str(), node.tag);
     if (!node.items.empty()) {
       AddNodes(owner, item, node.items, handler);
     } else if (!node.IsSeparator()) {
@@ -254,7 +263,7 @@ void TMFrame::BuildTradingMenu() {
   MenuItem142->Clear();
   const std::vector<TradingMenuProgram> programs = TradingMenuPrograms();
   for (const TradingMenuProgram& program : programs)
-    Attach(AddItem(this, MenuItem142, program.name, program.number + 1), MenuItem142Click);
+    Attach(AddNamedItem(this, MenuItem142, program.name, program.number + 1), MenuItem142Click);
   if (!programs.empty()) AddItem(this, MenuItem142, "-");
   Attach(AddItem(this, MenuItem142, "交易设置(&S)", kTradingSettingsItemTag), MenuItem142Click);
   Attach(AddItem(this, MenuItem142, "下单精灵", kSmartDealItemTag), MenuItem142Click);
@@ -271,7 +280,7 @@ void TMFrame::BuildColorMenu() {
     char name[kSchemeNameSize];
     GetPrivateProfileStringA(section, "Name", "", name, sizeof name, UserFile(kUserSettingIni).path);
     if (!name[0]) break;
-    TMenuItem* item = AddItem(this, N33, name, n);
+    TMenuItem* item = AddNamedItem(this, N33, name, n);
     item->SetRadioItem(true);
     item->SetChecked(n == gCurrentTheme);
     Attach(item, ColorClick);
@@ -281,8 +290,8 @@ void TMFrame::BuildColorMenu() {
 void TMFrame::BuildZoneMenu() {
   for (DWORD n = 0; n < gTimeZones.count && n < kMaxTimeZones; ++n) {
     const TIMEZONEENTRY& zone = gTimeZones.zones[n];
-    TMenuItem* item = AddItem(this, N49, std::string(zone.name, strnlen(zone.name, sizeof zone.name)).c_str(),
-                              static_cast<int>(n));
+    TMenuItem* item = AddNamedItem(this, N49, std::string(zone.name, WholeFieldLength(zone.name, sizeof zone.name)).c_str(),
+                                   static_cast<int>(n));
     item->GroupIndex = kZoneGroup;
     item->SetRadioItem(true);
     item->SetChecked(n == gTimeZones.currentZone);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "foundation/files/gbk_text.h"
 #include "shell/page/names.h"
 #include "shell/page/record_upgrade.h"
 #include "shell/page/records_old.h"
@@ -30,9 +31,10 @@ void Clamp(Count& count, int limit) {
   if (count > static_cast<Count>(limit)) count = static_cast<Count>(limit);
 }
 
+// Names terminated inside their fields and cut to whole characters.
 template <int kRows, int kSize>
 void Terminate(char (&names)[kRows][kSize]) {
-  for (auto& name : names) name[kSize - 1] = 0;
+  for (auto& name : names) (void)KeepWholeText(name);
 }
 
 // Both children's ratios inside (0, 1): a bad one becomes what its sibling
@@ -164,8 +166,7 @@ bool ParsePageFile(const BYTE* bytes, size_t size, const PageLookups& lookups, P
   top->split = kSplitLeft;
   top->ratio = 1.0f;
   content.version = version;
-  std::memcpy(content.name, bytes + kPageNameAt, kPageNameSize);
-  content.name[kPageNameSize - 1] = 0;
+  (void)CopyWholeText(content.name, reinterpret_cast<const char*>(bytes + kPageNameAt), kPageNameSize);
   content.top = std::move(top);
   return true;
 }

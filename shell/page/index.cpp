@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/files/file_io.h"
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/set_aside.h"
 #include "marketdata/cache/replace_file.h"
 #include "shell/page/file_names.h"
@@ -97,8 +98,7 @@ PageFileCheck CheckPageFile(const char* path, char (&name)[kPageNameSize]) {
   const int got = FileRead(file, header, 1, wanted);
   FileClose(file);
   if (got != wanted || !CheckPageHeader(header, size)) return PageFileCheck::kNotPageFile;
-  std::memcpy(name, header + kPageNameAt, kPageNameSize);
-  name[kPageNameSize - 1] = 0;
+  (void)CopyWholeText(name, reinterpret_cast<const char*>(header + kPageNameAt), kPageNameSize);
   return PageFileCheck::kValid;
 }
 

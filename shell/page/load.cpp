@@ -1,7 +1,10 @@
 // Opening a page from its file.
+#include <cstring>
 #include <memory>
 
+#include "foundation/files/set_aside.h"
 #include "shell/entry/market_page_lookups.h"
+#include "shell/entry/user_files.h"
 #include "shell/page/multi_view_main.h"
 #include "shell/page/file_names.h"
 #include "shell/page/file_open.h"
@@ -42,7 +45,13 @@ void BuildNode(TMultiViewMain& page, const PageFileNode& source, MVNODE* parent)
 void TMultiViewMain::LoadPageFile(const char* path) {
   EndDrag();
   PageFileContent content;
-  if (path && ReadPageFile(path, MarketPageLookups(), content) == PageFileStatus::kRead) {
+  const PageFileStatus status = path ? ReadPageFile(path, MarketPageLookups(), content) : PageFileStatus::kMissing;
+  // A page of the user's that the reader refuses is never opened as another
+  // page, nor saved over: it is set aside, and the user told, before the
+  // default page shows. The installation's pages are left alone.
+  if (status == PageFileStatus::kDamaged && _strnicmp(path, gUserDir, std::strlen(gUserDir)) == 0)
+    (void)SetFileAside(path);
+  if (status == PageFileStatus::kRead) {
     pageFile_ = path;
     building_ = true;
     BuildNode(*this, *content.top, &tree_.root());

@@ -7,6 +7,7 @@
 #include "marketdata/custom_messages.h"
 #include "marketdata/theme.h"
 #include "shell/page/file_names.h"
+#include "shell/page/file_reader.h"
 #include "shell/page/mv_cmd_box.h"
 #include "shell/page/messages.h"
 #include "shell/page/transp_wnd.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr char kDefaultPageFile[] = "..\\CFG\\Default.ppg";
 constexpr char kDefaultPageName[] = "Default";
 constexpr char kTooSmall[] = "已有窗口太小，无法切分。  ";
+constexpr char kTooManyCells[] = "页面的窗口已切分到最多，无法再切分。  ";
 constexpr int kSplitMinHeight = 100;
 constexpr int kSplitMinWidth = 200;
 constexpr int kViewInset = 2;
@@ -211,6 +213,12 @@ void TMultiViewMain::SplitView(TMultiViewChild* view, int split) {
   const bool tooSmall = split == kSplitBottom ? cell->height < kSplitMinHeight : cell->width < kSplitMinWidth;
   if (tooSmall) {
     MessageBoxA(gMainFrameWnd, kTooSmall, "提示", MB_OK | MB_ICONERROR | MB_TOPMOST);
+    return;
+  }
+  // A page is split no further than its file can be read back: a split adds
+  // two nodes one level below the cell.
+  if (PageTree::DepthOf(*cell) + 1 > kMaxPageDepth || tree_.NodeCount() + 2 > kMaxPageNodes) {
+    MessageBoxA(gMainFrameWnd, kTooManyCells, "提示", MB_OK | MB_ICONERROR | MB_TOPMOST);
     return;
   }
   ViewRecord blank;

@@ -72,6 +72,20 @@ void PageTree::PlaceFromParent(MVNODE& node) {
   }
 }
 
+int PageTree::DepthOf(const MVNODE& node) {
+  int depth = -1;
+  for (const MVNODE* at = &node; at->parent; at = at->parent) ++depth;
+  return depth < 0 ? 0 : depth;
+}
+
+namespace {
+
+int CountNodes(const MVNODE* node) { return node ? 1 + CountNodes(node->first) + CountNodes(node->second) : 0; }
+
+}  // namespace
+
+int PageTree::NodeCount() const { return CountNodes(root_.first); }
+
 MVNODE* PageTree::AddView(MVNODE& node, TMultiViewChild* view, float ratio, int split) {
   if (!node.view) {
     auto* leaf = new MVNODE;

@@ -58,6 +58,10 @@ class PageTree {
   MVNODE& root() { return root_; }
   // The top of the tree (the root's first child), null while empty.
   MVNODE* top() const { return root_.first; }
+  // Steps from the top down to the node: 0 for the top.
+  static int DepthOf(const MVNODE& node);
+  // Nodes below the root, inner nodes and leaves.
+  int NodeCount() const;
   // Deletes every node below the root.
   void Clear();
 

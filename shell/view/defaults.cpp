@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "foundation/files/text_buffer.h"
 #include "shell/entry/block_catalogue.h"
 #include "shell/entry/indicator_lookup.h"
@@ -21,7 +22,8 @@ constexpr int kReportColumnCount = 16;
 constexpr BYTE kReportColumns[kReportColumnCount] = {0, 1, 6, 24, 25, 26, 28, 29, 7, 10, 8, 30, 3, 4, 5, 11};
 constexpr DWORD kTrendPaneCount = 2;
 
-// Comma-separated names of a [UI] key, each cut to 15 bytes and trimmed.
+// Comma-separated names of a [UI] key, each cut to 15 bytes of whole
+// characters and trimmed.
 std::vector<std::string> GraphNames(const char* key, const char* fallback) {
   char text[kGraphTextSize];
   GetPrivateProfileStringA("UI", key, fallback, text, sizeof text, UserFile(kDefUiIni).path);
@@ -31,7 +33,7 @@ std::vector<std::string> GraphNames(const char* key, const char* fallback) {
     const char* comma = std::strchr(at, ',');
     const size_t length = comma ? static_cast<size_t>(comma - at) : std::strlen(at);
     char name[kIndicatorNameSize] = {};
-    std::memcpy(name, at, length < kIndicatorNameSize - 1 ? length : kIndicatorNameSize - 1);
+    (void)CopyWholeText(name, at, length);
     TrimSpaces(name);
     names.emplace_back(name);
     if (!comma) break;
@@ -41,8 +43,7 @@ std::vector<std::string> GraphNames(const char* key, const char* fallback) {
 }
 
 void SetName(char (&slot)[kIndicatorNameSize], const std::string& name) {
-  std::memset(slot, 0, sizeof slot);
-  std::memcpy(slot, name.data(), name.size() < sizeof slot - 1 ? name.size() : sizeof slot - 1);
+  (void)CopyWholeText(slot, name.data(), name.size());
 }
 
 void FillDefaultInstrument(VIEW_ATTR_12& record) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
+
 namespace {
 
 template <class Record>
@@ -69,17 +71,11 @@ bool LineRecordMatches(const LINEREC& record, const char* market, const char* co
 }
 
 void CopyField(char* field, size_t width, const char* text) {
-  std::memset(field, 0, width);
-  if (!text || !width) return;
-  const size_t n = strnlen(text, width - 1);
-  std::memcpy(field, text, n);
+  if (!width) return;
+  (void)CopyWholeText(field, width, text, text ? strnlen(text, width) : 0);
 }
 
-void ReadField(char* out, const char* field, size_t width) {
-  const size_t n = strnlen(field, width);
-  std::memcpy(out, field, n);
-  out[n] = 0;
-}
+void ReadField(char* out, const char* field, size_t width) { (void)CopyWholeText(out, width + 1, field, width); }
 
 int RefLineCount(const REFLINEREC& record) {
   int n = 0;

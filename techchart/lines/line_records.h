@@ -57,9 +57,11 @@ std::vector<BYTE> BuildRefLineFile(const std::vector<REFLINEREC>& records);
 bool RecordKeyMatches(const char* recordMarket, const char* recordCode, const char* market, const char* code);
 bool LineRecordMatches(const LINEREC& record, const char* market, const char* code, int period);
 
-// A fixed-width field copied from a string: cut to width - 1 bytes, zero-filled.
+// A fixed-width field copied from a string: cut to width - 1 bytes of whole
+// characters, zero-filled.
 void CopyField(char* field, size_t width, const char* text);
-// A field read into a string: at most width bytes, always terminated (out has width + 1 bytes).
+// A field read into a string: at most width bytes of whole characters,
+// always terminated (out has width + 1 bytes).
 void ReadField(char* out, const char* field, size_t width);
 
 // The reference values of a record up to its first NaN (at most 16).

@@ -2,10 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "feed/link/normal_clnt.h"
 #include "feed/requests/request_operations.h"
-#include "formula/language/gbk_cut.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
@@ -73,11 +74,13 @@ std::vector<BASEINDEXREC> ReadBaseIndexTail(STKPTR instrument, int kind, int lim
 }
 
 std::string BaseTitle(const BASEINDEXREC& record, size_t maxBytes) {
-  return std::string(record.title, GbkPrefixLength(record.title, kBaseTitleSize, maxBytes));
+  const std::string_view whole(record.title, WholeFieldLength(record.title, kBaseTitleSize));
+  return std::string(whole.substr(0, WholeCharactersLength(whole, maxBytes)));
 }
 
 std::string BaseKey(const BASEINDEXREC& record) {
-  return std::string(record.key, GbkPrefixLength(record.key, kBaseKeySize, kBaseKeySize - 1));
+  const std::string_view whole(record.key, WholeFieldLength(record.key, kBaseKeySize));
+  return std::string(whole.substr(0, WholeCharactersLength(whole, kBaseKeySize - 1)));
 }
 
 SectionCut CutSection(STKPTR instrument, int kind, const BASEINDEXREC& record, std::string& text) {

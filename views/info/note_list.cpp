@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 
@@ -34,5 +35,9 @@ std::vector<NOTEITEM> ReadNoteList(int category, int limit) {
     read = 0;
   CloseHandle(file);
   notes.resize(read / sizeof(NOTEITEM));
+  for (NOTEITEM& note : notes) {
+    (void)KeepWholeText(note.title);
+    (void)KeepWholeText(note.name);
+  }
   return notes;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/files/gbk_text.h"
 #include "marketdata/instruments/markets.h"
 #include "views/quotelist/quote_cell.h"
 #include "shell/page/mv_cmd_box.h"
@@ -58,8 +59,8 @@ int DecimalsOf(const STKPTR& instrument) {
 void RankingRowTexts(HDC dc, const ISCI& entry, int decimals, const char* valueFormat, int nameRoom, int priceRoom,
                      int valueRoom, ISROWTEXTS& out) {
   char text[sizeof out.price];
-  char name[kEntryNameSize] = {};
-  std::memcpy(name, entry.name, strnlen(entry.name, kEntryNameSize - 1));
+  char name[kEntryNameSize];
+  (void)CopyWholeText(name, entry.name, sizeof entry.name);
   Fit(dc, name, nameRoom, out.name, sizeof out.name);
   std::snprintf(text, sizeof text, "%.*f", std::clamp(decimals, 0, kMaxDecimals), entry.price);
   Fit(dc, text, priceRoom, out.price, sizeof out.price);
@@ -69,8 +70,7 @@ void RankingRowTexts(HDC dc, const ISCI& entry, int decimals, const char* valueF
 
 InteSortChild::InteSortChild(TInteSort* owner, HWND parent, const char* title, int number, ISLAYOUT* layout)
     : Entries(kEntryGrowBy), Number(number), owner_(owner), layout_(layout) {
-  std::memset(Title, 0, sizeof Title);
-  std::memcpy(Title, title, strnlen(title, sizeof Title - 1));
+  (void)CopyWholeText(Title, title, strnlen(title, sizeof Title));
   Create(0, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent);
 }
 

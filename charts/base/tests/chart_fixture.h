@@ -105,11 +105,12 @@ class ChartFixture : public InstallationTree {
   NavigationHandle navigation;
 };
 
-// A dBase III table of the broker list: IDS (numeric) and BROKERNAME.
-inline std::string BrokerList(const std::vector<std::pair<int, std::string>>& rows) {
+// A dBase III table of the broker list: IDS (numeric) and BROKERNAME of
+// `nameBytes` bytes (names longer are cut, shorter ones filled with blanks).
+inline std::string BrokerList(const std::vector<std::pair<int, std::string>>& rows, int nameBytes = 20) {
   std::string out(32, '\0');
   const int fields = 2;
-  const int recordLength = 1 + 6 + 20;
+  const int recordLength = 1 + 6 + nameBytes;
   out[0] = 3;
   const uint32_t count = static_cast<uint32_t>(rows.size());
   std::memcpy(&out[4], &count, 4);
@@ -125,12 +126,14 @@ inline std::string BrokerList(const std::vector<std::pair<int, std::string>>& ro
     out += d;
   };
   field("IDS", 'N', 6);
-  field("BROKERNAME", 'C', 20);
+  field("BROKERNAME", 'C', nameBytes);
   out += '\x0D';
   for (const auto& [id, name] : rows) {
-    char record[64];
-    std::snprintf(record, sizeof record, " %6d%-20s", id, name.c_str());
-    out.append(record, recordLength);
+    char number[16];
+    std::snprintf(number, sizeof number, " %6d", id);
+    std::string record = number + name.substr(0, static_cast<size_t>(nameBytes));
+    record.resize(static_cast<size_t>(recordLength), ' ');
+    out += record;
   }
   out += '\x1A';
   return out;

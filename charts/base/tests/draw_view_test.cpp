@@ -217,6 +217,37 @@ TEST_F(DrawViewTest, BrokerModeNeedsAReadableBrokerList) {
   EXPECT_EQ(std::string(view->showbroker->Caption().c_str()), "显示经纪队列(&B)");
 }
 
+// A broker name longer than the tip's 63 bytes, of characters whose second
+// bytes are "|", "\\" and "@", shows in the tip cut at its last whole
+// character, whatever the field's width.
+TEST_F(DrawViewTest, ALongBrokerNameShowsWholeCharactersInTheTip) {
+  std::string longName = "\x96\x7C\x81\x5C A";  // leads at even offsets up to 62 from here on
+  while (longName.size() < 80) longName += "\xB2\x40";
+  const std::string table = kxtest::BrokerList({{100, longName}, {12000, "\xB1\xB1\xBE\xA9\xB2"}, {20000, "West"}}, 90);
+  kxtest::WriteBytes(kBrokerListFile, table.data(), table.size());
+  BYTE* record = gMarkets[kForex]->exInfos[0].bytes;
+  const BYTE queue[] = {1, 0, 1, 0, 0, 0x39, 0x30};  // one buy at seat 12345
+  std::memcpy(record, queue, sizeof queue);
+  record[4 + 120] = 0;
+  record[4 + 121] = 0x64;  // sell seat 100
+  TDrawView* view = OpenChart(STKPTR(kForex, 0, 0));
+  ASSERT_NE(view, nullptr);
+  view->showbrokerClick();
+  ASSERT_TRUE(view->BrokerMode);
+  struct Case {
+    int side;
+    std::string shown;
+  };
+  for (const Case& c : {Case{1, longName.substr(0, 62)}, Case{0, "\xB1\xB1\xBE\xA9"}}) {
+    const TRect cell = view->StringGrid1->CellRect(c.side, 1);
+    drive::MouseMove(view->StringGrid1->Handle(), cell.Left + 8, cell.Top + cell.Height() / 2);
+    ASSERT_TRUE(drive::PumpUntilIdle());
+    char name[64];
+    ASSERT_TRUE(view->LookupBrokerName(c.side, 1, name, sizeof name)) << c.side;
+    EXPECT_EQ(std::string(name), c.shown) << c.side;
+  }
+}
+
 // The detail grid's menu, chosen from by mouse and by key, runs the choice
 // and is gone: no menu stays on the screen with the caption it had.
 TEST_F(DrawViewTest, TheDetailGridsMenuClosesOnTheChoice) {

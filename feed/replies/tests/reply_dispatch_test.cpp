@@ -507,6 +507,22 @@ TEST_F(ReplyTablesTest, NameTableRepliesReplaceTheTableAndItsFile) {
   EXPECT_EQ(Arrivals(), (std::vector<Notice>{Arrived(6, kNameTableReplacing, kGrains), Arrived(6, 0, kGrains)}));
 }
 
+// A name the server sends filling its nine bytes reaches the list cut at its
+// last whole character.
+TEST_F(ReplyTablesTest, AServedNameThatFillsItsRecordKeepsWholeCharacters) {
+  auto name = [](const char* code, const char* text) {
+    STKNAME r{};
+    strcpy(r.code, code);
+    std::memcpy(r.name, text, sizeof r.name);
+    return Bytes(reinterpret_cast<BYTE*>(&r), reinterpret_cast<BYTE*>(&r) + sizeof r);
+  };
+  ASSERT_EQ(Dispatch(6, Bytes{kGrains} + name("X1", "A测试品种") + name("Y2", "\x96\x7C\x96\x5C\xB2 ab"), 0, 1), 0);
+  TMarketData& grains = *gMarkets[kGrains];
+  ASSERT_EQ(grains.count, 2);
+  EXPECT_STREQ(grains.names[0].name, "A测试品");
+  EXPECT_STREQ(grains.names[1].name, "\x96\x7C\x96\x5C");
+}
+
 TEST_F(ReplyTablesTest, OnlyACompleteNameTableReplyReplacesTheTableInUse) {
   auto name = [](const char* code) {
     STKNAME r{};

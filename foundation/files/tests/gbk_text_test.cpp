@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -57,6 +58,37 @@ TEST(GbkTextTest, ACutKeepsWholeCharacters) {
       {"abc", 2, 2},       {"ab\x96", 3, 2},    {"", 5, 0},          {dong, 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(WholeCharactersLength(c.text, c.most), c.kept) << c.text << " " << c.most;
+}
+
+// A field read from a record keeps its text up to the NUL, the field's end or
+// the first half character, whichever comes first, and never more than the
+// copy's room allows; the rest of the copy is zero.
+TEST(GbkTextTest, AFieldIsReadToItsLastWholeCharacter) {
+  const std::string dong = "\x96\x7C";  // its second byte is "|"
+  const struct {
+    std::string field;  // the record's bytes, all of them part of the field
+    size_t room;        // bytes of the copy, its NUL included
+    std::string kept;
+  } cases[] = {
+      {"ab" + dong + "\x96", 9, "ab" + dong},        // full field ending in a lead byte
+      {"ab" + dong + "\x96", 4, "ab"},               // the room ends inside a character
+      {dong + dong + std::string(1, 0) + "xy", 9, dong + dong},
+      {"a\x96 b" + dong, 9, "a"},                     // a lead byte before a blank ends the text
+      {dong + dong + dong + dong + dong, 9, dong + dong + dong + dong},
+      {"", 4, ""},
+  };
+  for (const auto& c : cases) {
+    char copy[16];
+    std::memset(copy, 'z', sizeof copy);
+    EXPECT_EQ(CopyWholeText(copy, c.room, c.field.data(), c.field.size()), c.kept.size()) << c.field;
+    EXPECT_EQ(std::string(copy), c.kept) << c.field;
+    for (size_t i = c.kept.size(); i < c.room; ++i) EXPECT_EQ(copy[i], 0) << c.field << " " << i;
+    EXPECT_EQ(copy[c.room], 'z') << c.field;
+  }
+  char field[9];
+  std::memcpy(field, "\xB2\xE2\xCA\xD4\xC6\xB7\xD6\xD6\xB2", sizeof field);  // no NUL, a lead byte last
+  EXPECT_EQ(KeepWholeText(field), 8u);
+  EXPECT_EQ(std::string(field), "\xB2\xE2\xCA\xD4\xC6\xB7\xD6\xD6");
 }
 
 }  // namespace

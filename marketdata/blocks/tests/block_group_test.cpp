@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,49 @@ TEST_F(BlockGroupTest, LongSectionListIsReadWhole) {
   EXPECT_EQ(UserBlock(399).memberCount, 1);
   ASSERT_TRUE(group.SaveUserBlocks());
   EXPECT_EQ(ReadBytes(kUserFile), text);
+}
+
+// User blocks of random names and members, saved and read back, are the
+// blocks that were saved. The names fill their 15 bytes with characters whose
+// second byte is an ASCII byte ("[", "]", "\\", "|", "=" among them), blanks
+// inside, and the names that look like the menus' notation.
+TEST_F(BlockGroupTest, RandomUserBlocksReadBackAsSaved) {
+  LoadTwoMarkets();
+  std::string seed = kHeader;
+  constexpr int kBlocks = 12;
+  for (int i = 0; i < kBlocks; ++i) seed += "\r\n[b" + std::to_string(i) + "]\r\n";
+  WriteUserFile(seed);
+  TBlockGroup group;
+  ASSERT_EQ(UserSet().blockCount, kBlocks);
+  std::mt19937 random(117);
+  const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  std::vector<std::string> names = {"-", "&", "&&", "|", "a b"};
+  while (names.size() < static_cast<size_t>(kBlocks)) {
+    std::string name = std::string(1, static_cast<char>('A' + names.size()));
+    while (name.size() + 2 <= kBlockNameSize - 1) {
+      if (below(5) == 0 && name.size() + 3 <= kBlockNameSize - 1) name += ' ';
+      name += static_cast<char>(0x81 + below(0x7E));
+      name += static_cast<char>(0x40 + below(0x3F));
+    }
+    names.push_back(name);
+  }
+  std::vector<std::vector<std::string>> members(kBlocks);
+  for (int i = 0; i < kBlocks; ++i) {
+    BLOCKINFO& block = UserBlock(i);
+    SetBlockName(block, names[i].c_str(), static_cast<int>(names[i].size()));
+    ASSERT_EQ(std::string(block.name), names[i]);
+    for (int m = 0; m < 2; ++m)
+      for (int k = 0; k < 3; ++k)
+        if (below(2)) (void)AddBlockMember(block, static_cast<BYTE>(m), gMarkets[m]->names[k].cls, static_cast<WORD>(k));
+    members[static_cast<size_t>(i)] = Members(block);
+  }
+  ASSERT_TRUE(group.SaveUserBlocks());
+  group.RebuildBlocks();
+  ASSERT_EQ(UserSet().blockCount, kBlocks);
+  for (int i = 0; i < kBlocks; ++i) {
+    EXPECT_EQ(std::string(UserBlock(i).name), names[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(Members(UserBlock(i)), members[static_cast<size_t>(i)]) << names[static_cast<size_t>(i)];
+  }
 }
 
 TEST_F(BlockGroupTest, AllocBlockReusesFreeSlotsAndNamesThem) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -221,6 +223,28 @@ TEST_F(MarketLoadTest, NameTableIsCutToCapacityAndTidied) {
   EXPECT_EQ(market.FindInstrumentIndex("CU88"), 3);
   EXPECT_EQ(market.FindInstrumentIndex("cu8"), -1);
   EXPECT_EQ(market.FindInstrument(""), nullptr);
+}
+
+// A name that fills its nine bytes with no NUL, or has a lead byte before a
+// blank, is read to its last whole character: the list never draws half of one.
+TEST_F(MarketLoadTest, NamesThatFillTheirRecordAreReadToWholeCharacters) {
+  const MKINFO market = FuturesMarkets()[1];
+  const struct {
+    std::string written;
+    std::string shown;
+  } cases[] = {
+      {"A测试品种", "A测试品"},           // nine bytes: the last character loses its second byte
+      {"测试品种\xB2", "测试品种"},       // nine bytes ending in a lead byte
+      {"铜\xB2 ab", "铜"},               // a lead byte before a blank
+      {"\x96\x7C\x96\x5C ab", "\x96\x7C\x96\x5C ab"},  // second bytes "|" and "\\" stay
+  };
+  std::vector<Instrument> instruments;
+  for (const auto& c : cases) instruments.push_back({"c" + std::to_string(instruments.size()), c.written, 0});
+  WriteNameTable(market, instruments);
+  TMarketData data(1, market);
+  data.ReadNameTable();
+  ASSERT_EQ(data.count, static_cast<int>(std::size(cases)));
+  for (int i = 0; i < data.count; ++i) EXPECT_EQ(std::string(data.names[i].name), cases[i].shown) << i;
 }
 
 TEST_F(MarketLoadTest, QuoteFileIsReadOnlyInWholeRecords) {

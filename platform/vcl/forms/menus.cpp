@@ -1,6 +1,8 @@
 #include "platform/vcl/forms/menus.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/vcl/core/actions.h"
@@ -130,7 +132,26 @@ void TMenuItem::Clear() {
 
 void TMenuItem::SetCaption(const AnsiString& caption) {
   caption_ = caption;
+  textCaption_ = false;
   Changed();
+}
+
+void TMenuItem::SetTextCaption(const AnsiString& text) {
+  caption_ = text;
+  textCaption_ = true;
+  Changed();
+}
+
+AnsiString TMenuItem::ShownCaption() const {
+  if (!textCaption_) return caption_;
+  // Byte by byte is safe: "&" and a tab are never the second byte of a
+  // double-byte character.
+  std::string shown;
+  for (const char c : std::string_view(caption_.c_str(), static_cast<size_t>(caption_.Length()))) {
+    if (c == '&') shown += "&&";
+    else shown += c == '\t' ? ' ' : c;
+  }
+  return AnsiString(shown.c_str());
 }
 
 void TMenuItem::SetChecked(bool checked) {
@@ -173,7 +194,10 @@ void TMenuItem::SetAction(TAction* action) {
 
 void TMenuItem::ActionChanged() {
   if (!action_) return;
-  if (!action_->Caption().IsEmpty()) caption_ = action_->Caption();
+  if (!action_->Caption().IsEmpty()) {
+    caption_ = action_->Caption();
+    textCaption_ = false;
+  }
   enabled_ = action_->Enabled();
   checked_ = action_->Checked();
   visible_ = action_->Visible();
@@ -218,7 +242,7 @@ void TMenuItem::AppendItemsTo(HMENU menu) {
                   (item->default_ ? MFS_DEFAULT : 0);
     info.wID = item->command_;
     info.dwItemData = static_cast<ULONG_PTR>(item->Tag);
-    AnsiString caption = item->caption_;
+    AnsiString caption = item->ShownCaption();
     info.dwTypeData = const_cast<char*>(caption.c_str());
     if (item->Count() > 0) {
       HMENU sub = CreatePopupMenu();

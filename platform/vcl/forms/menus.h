@@ -26,8 +26,16 @@ class TMenuItem : public TComponent {
   ~TMenuItem() override;
 
   AnsiString Caption() const { return caption_; }
+  // A caption in the menus' own notation ("&" mnemonic, "\t" key text, "-" a
+  // separator), for the program's own items.
   void SetCaption(const AnsiString& caption);
-  bool IsLine() const { return caption_ == "-"; }
+  // A caption that is shown as it is, for items named by the user (groups,
+  // indicators, blocks, pages, schemes, servers): never a separator, "&" an
+  // ampersand, a tab a blank. Caption() gives the text back unchanged.
+  void SetTextCaption(const AnsiString& text);
+  bool IsLine() const { return !textCaption_ && caption_ == "-"; }
+  // The caption as the menu shows it, in the menus' notation.
+  AnsiString ShownCaption() const;
   bool Checked() const { return checked_; }
   // Checking a radio item unchecks the radio items of its GroupIndex beside it.
   void SetChecked(bool checked);
@@ -87,6 +95,7 @@ class TMenuItem : public TComponent {
   TMenu* RootMenu() const;
 
   AnsiString caption_;
+  bool textCaption_ = false;
   bool checked_ = false;
   bool radioItem_ = false;
   bool visible_ = true;

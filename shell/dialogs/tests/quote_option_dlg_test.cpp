@@ -117,6 +117,9 @@ TEST_F(QuoteOptionTest, IndicatorTextsAreCheckedBeforeAnythingIsWritten) {
       {"K,BOLLX", "VOL", "主图叠加指标 BOLLX 不存在。  "},
       {"K,MA", "VOL,RSIX", "副图指标 RSIX 不存在。  "},
       {"K,MA", "VOL,K", "K 不是副图指标。  "},
+      // Names are cut to 15 bytes of whole characters, as the views read them.
+      {"主图指标数据测试", "VOL", "主图指标 主图指标数据测 不存在。  "},
+      {"K", "VOL,A期货期货期货期货", "副图指标 A期货期货期货期 不存在。  "},
   };
   for (const auto& c : cases) {
     (void)DeleteFileA(kDefUi);  // may be absent

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "controls/custom/owner_draw_panel.h"
+#include "foundation/files/gbk_text.h"
 #include "marketdata/theme.h"
 #include "marketdata/instruments/time_zones.h"
 #include "shell/frame/main_frame.h"
@@ -24,8 +26,6 @@ constexpr char kLinkLostFormat[] = "未联机，还将重连%d次";
 // The page the web strip shows: [Parameter] NewsStrip of ..\cfg\Setting.ini, or none.
 constexpr char kNewsStripKey[] = "NewsStrip";
 constexpr char kBlankPage[] = "about:blank";
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 template <typename Panel = TPanel>
 Panel* MakePanel(TWinControl* parent, TAlign align, int width) {
@@ -48,11 +48,12 @@ HFONT MakeFont(int height, int weight, const char* face) {
 
 void SplitIndicatorLetters(const char* text, IndicatorLetters& letters) {
   std::memset(letters, 0, sizeof letters);
-  const auto* p = reinterpret_cast<const unsigned char*>(text ? text : "");
-  for (int i = 0; i < kIndicatorLetterCount && *p; ++i) {
-    const int size = IsLeadByte(p[0]) && p[1] ? 2 : 1;
-    std::memcpy(letters[i], p, size);
-    p += size;
+  const std::string_view whole(text ? text : "", text ? WholeFieldLength(text, std::strlen(text)) : 0);
+  size_t at = 0;
+  for (int i = 0; i < kIndicatorLetterCount && at < whole.size(); ++i) {
+    const size_t size = GbkCharLength(whole, at);
+    std::memcpy(letters[i], whole.data() + at, size);
+    at += size;
   }
 }
 
@@ -177,7 +178,7 @@ void FrameStatusBar::Panel5Draw(HDC dc, const RECT& r) {
   for (const char* letter : letters_) {
     const int length = static_cast<int>(std::strlen(letter));
     SIZE size{};
-    GetTextExtentPoint32A(dc, length ? letter : " ", 1, &size);
+    GetTextExtentPoint32A(dc, length ? letter : " ", length ? length : 1, &size);
     if (length) TextOutA(dc, x, r.top - 1 + (height - size.cy) / 2, letter, length);
     x += length ? size.cx : 0;
   }

@@ -38,9 +38,14 @@ void TMFrame::BuildPageMenu(int selectedTag) {
   if (selectedTag == -1) selectedTag = LastPageRow();
   // A page whose file could not be read opened as the default page.
   if (selectedTag > 0 && page_ && IsDefaultPage(page_->PageFile().c_str())) selectedTag = 0;
-  auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked) {
+  // A page's name is shown as it was typed; only the fixed items use the
+  // menus' notation.
+  auto add = [this](TMenuItem* parent, const char* caption, int tag, bool checked, bool named = true) {
     auto* item = new TMenuItem(this);
-    item->SetCaption(caption);
+    if (named)
+      item->SetTextCaption(caption);
+    else
+      item->SetCaption(caption);
     item->Tag = tag;
     item->SetChecked(checked);
     if (tag >= 0) item->OnClick = [this, item](TObject*) { OpenPageClick(item); };
@@ -48,8 +53,8 @@ void TMFrame::BuildPageMenu(int selectedTag) {
   };
   for (TMenuItem* parent : {ImportPageMenu, popup}) {
     if (!parent) continue;
-    add(parent, "默认页面(&D)", 0, selectedTag == 0);
-    add(parent, "-", -1, false);
+    add(parent, "默认页面(&D)", 0, selectedTag == 0, false);
+    add(parent, "-", -1, false, false);
   }
   if (selectedTag == 0) SetPageTitle("▲ 默认页面");
   for (int i = 0; i < gPageCount; ++i) {

@@ -3,10 +3,12 @@
 // shows the link and the clock, and closing asks and writes the settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "controls/custom/owner_draw_panel.h"
 #include "feed/login/change_password_dialog.h"
@@ -199,6 +201,34 @@ TEST_F(FrameLinksTest, TheStatusBarShowsThePageAndTheClockInChinaTime) {
   EXPECT_GT(text, 10);
   if (const char* folder = std::getenv("KX_SHOT_DIR"))
     drive::SaveWindowShotPng(frame->Panel7->Handle(), (std::string(folder) + "/status-bar.png").c_str());
+}
+
+// The letters of [AppTitle] Title1 stand side by side: a double-byte letter
+// is measured whole, so the next one starts past it, not over its right half.
+TEST_F(FrameLinksTest, DoubleByteIndicatorLettersStandSideBySide) {
+  // Columns of the indicator box that hold text colour, first and last.
+  const auto inkSpan = [&](const char* title) {
+    EXPECT_TRUE(WritePrivateProfileStringA("AppTitle", "Title1", title, "..\\cfg\\Setting.ini"));
+    auto* host = new TPanel(frame);
+    host->SetParent(frame);
+    host->SetAlign(alBottom);
+    FrameStatusBar bar(*frame, host, RGB(10, 20, 30), RGB(10, 20, 30));
+    host->Show();
+    EXPECT_TRUE(drive::PumpUntilIdle());
+    UpdateWindow(bar.Panel5->Handle());
+    const auto image = drive::GrabWindow(bar.Panel5->Handle());
+    std::pair<int, int> span{image.width, -1};
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.Pixel(x, y) == gColorTable[51]) span = {std::min(span.first, x), std::max(span.second, x)};
+    delete host;
+    return span;
+  };
+  const auto one = inkSpan("\xC6\xDA");          // 期
+  const auto two = inkSpan("\xC6\xDA\xC6\xDA");  // 期期
+  ASSERT_GT(one.second, one.first) << "the letter is drawn";
+  EXPECT_EQ(two.first, one.first);
+  EXPECT_GT(two.second - one.second, one.second - one.first) << "the second letter starts past the first";
 }
 
 // While the link is down the clock keeps the feed's last time, greyed, and

@@ -226,7 +226,7 @@ TEST_F(FramePageKeepingTest, YesClosesOnlyWhenThePageWasSaved) {
 // A page file whose header holds but whose tree does not opens as the
 // default page, from the page menu and at the next start: the status bar and
 // the menu then name the default page, not the page that could not be read,
-// and its file is left as it was.
+// and its file is set aside whole each time, so that no save takes its place.
 TEST_F(FramePageKeepingTest, APageThatCannotBeReadIsShownAsTheDefaultPage) {
   Open();
   ASSERT_EQ(frame->Page()->SavePage(kSavePageAs), SavePageResult::kSaved);
@@ -241,16 +241,19 @@ TEST_F(FramePageKeepingTest, APageThatCannotBeReadIsShownAsTheDefaultPage) {
   ASSERT_EQ(FileWrite(file, &badSplit, sizeof badSplit, 1), static_cast<int>(sizeof badSplit));
   FileClose(file);
 
+  const std::string damaged = kxtest::ReadBytes(own);
   for (const bool restart : {false, true}) {
     if (restart) {
       answers = {IDNO};
       ASSERT_TRUE(CloseFrame());
       kxtest::CloseConnectedFrame(frame);
+      kxtest::WriteBytes(own, damaged.data(), damaged.size());
       ASSERT_TRUE(WriteLastPage(own.c_str()));
       Open();
     } else {
       ChoosePage(kPageName);
     }
+    EXPECT_EQ(GetFileAttributesA(own.c_str()), INVALID_FILE_ATTRIBUTES) << restart;
     EXPECT_EQ(std::string(frame->Page()->PageFile().c_str()), "Default") << restart;
     EXPECT_EQ(std::string(frame->StatusPanels().PageTitle()), "▲ 默认页面") << restart;
     for (int i = 0; i < frame->ImportPageMenu->Count(); ++i) {
@@ -259,9 +262,12 @@ TEST_F(FramePageKeepingTest, APageThatCannotBeReadIsShownAsTheDefaultPage) {
           << restart << " " << item->Caption().c_str();
     }
   }
-  char name[kPageNameSize];
-  EXPECT_EQ(CheckPageFile(own.c_str(), name), PageFileCheck::kValid) << "the file is kept";
-  EXPECT_STREQ(name, kPageName);
+  for (const std::string& aside : {own + ".unread", own + ".2.unread"}) {
+    EXPECT_EQ(kxtest::ReadBytes(aside), damaged) << aside;
+    char name[kPageNameSize];
+    EXPECT_EQ(CheckPageFile(aside.c_str(), name), PageFileCheck::kValid) << aside;
+    EXPECT_STREQ(name, kPageName);
+  }
 }
 
 // The same for a new page that is offered for saving before another opens:

@@ -68,8 +68,8 @@ TEST_F(FrameSettingsTest, AMarketSuffixCountsOnlyOnACharacterBoundary) {
   const struct {
     const char* name;
     const char* shown;
-  } cases[] = {{"上海市场", "上海"}, {"市场", ""}, {"a市场", "a"}, {"市场a", "市场a"}, {"\xb0\xca\xd0\xb3\xa1", "\xb0\xca\xd0\xb3\xa1"},
-               {"\xff市场", "\xff"}};  // 0xFF leads no pair
+  } cases[] = {{"上海市场", "上海"}, {"市场", ""}, {"a市场", "a"}, {"市场a", "市场a"}, {"\xb0\xca\xd0\xb3\xa1", "\xb0\xca\xd0\xb3"},
+               {"\xff市场", "\xff"}};  // 0xFF leads no pair; a lead byte last is half a character, left out
   for (const auto& c : cases) EXPECT_EQ(WithoutMarketSuffix(c.name, 15), c.shown) << c.shown;
 }
 

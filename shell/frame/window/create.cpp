@@ -93,9 +93,6 @@ void TMFrame::FormCreate() {
   const DWORD tempLength = GetTempPathA(sizeof temp, temp);
   if (tempLength > 0 && tempLength <= kTempFolderSize && tempLength < sizeof tempFolder_)
     std::memcpy(tempFolder_, temp, tempLength + 1);
-  char letters[kIndicatorLetters + 1] = {};
-  GetPrivateProfileStringA("AppTitle", "Title1", "", letters, sizeof letters, "..\\cfg\\Setting.ini");
-  for (int i = 0; i < kIndicatorLetters; ++i) indicatorLetters_[i][0] = letters[i];
   MenuItem94->SetChecked(true);
   SetWindowState(wsMaximized);
   sortTime_ = static_cast<int>(GetPrivateProfileIntA("Parameter", "SortTime", 30, kProgramSettingIni));

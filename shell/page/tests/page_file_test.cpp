@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,100 @@ TEST_F(PageFileTest, APageReadsBackAsItWasWritten) {
     EXPECT_EQ(std::memcmp(&cell.read.leaf->attr, &expected.attr, sizeof expected.attr), 0) << expected.attr.kind;
     EXPECT_EQ(std::memcmp(&cell.read.leaf->cell, &expected.cell, sizeof expected.cell), 0) << expected.attr.kind;
   }
+}
+
+// Random pages of every shape the page can make, written and read back:
+// equal up to the reader's limits (32 levels below the top, 256 nodes), and
+// refused whole one step past either.
+class RandomPages {
+ public:
+  RandomPages(unsigned seed, std::vector<PageLeaf> kinds) : random_(seed), kinds_(std::move(kinds)) {}
+
+  // A tree of `leaves` cells whose leaves lie at most `depth` levels down.
+  std::unique_ptr<PageFileNode> Tree(int leaves, int depth) { return Node(leaves, depth, kSplitLeft, 1.0f); }
+  // A chain of `depth` splits, each keeping its first cell to split again.
+  std::unique_ptr<PageFileNode> Chain(int depth, int split = kSplitLeft, float ratio = 1.0f) {
+    if (depth == 0) return LeafOf(split, ratio);
+    const auto [first, second] = Pair();
+    const float r = Ratio();
+    return Inner(split, ratio, Chain(depth - 1, first, 1.0f - r), LeafOf(second, r));
+  }
+  // A name of whole double-byte characters whose second bytes are ASCII,
+  // blanks among them, filling the field.
+  std::string Name() {
+    std::string name;
+    while (name.size() + 2 <= kPageNameSize - 1) {
+      if (Below(6) == 0 && name.size() + 3 <= kPageNameSize - 1) name += ' ';
+      name += static_cast<char>(0x81 + Below(0x7E));
+      name += static_cast<char>(0x40 + Below(0x3F));
+    }
+    return name;
+  }
+
+ private:
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+  float Ratio() { return std::uniform_real_distribution<float>(0.05f, 0.95f)(random_); }
+  std::pair<int, int> Pair() {
+    return Below(2) ? std::pair{kSplitLeft, kSplitRight} : std::pair{kSplitTop, kSplitBottom};
+  }
+  std::unique_ptr<PageFileNode> LeafOf(int split, float ratio) {
+    return Leaf(split, ratio, kinds_[static_cast<size_t>(Below(static_cast<int>(kinds_.size())))]);
+  }
+  std::unique_ptr<PageFileNode> Node(int leaves, int depth, int split, float ratio) {
+    if (leaves == 1) return LeafOf(split, ratio);
+    // Each side holds no more cells than its depth allows.
+    const int room = depth - 1 >= 30 ? leaves : std::min(leaves, 1 << (depth - 1));
+    const int low = std::max(1, leaves - room);
+    const int high = std::min(leaves - 1, room);
+    const int firstLeaves = low + Below(high - low + 1);
+    const auto [first, second] = Pair();
+    const float r = Ratio();
+    return Inner(split, ratio, Node(firstLeaves, depth - 1, first, 1.0f - r),
+                 Node(leaves - firstLeaves, depth - 1, second, r));
+  }
+
+  std::mt19937 random_;
+  std::vector<PageLeaf> kinds_;
+};
+
+// Shape, splits, ratios and each cell's kind and instrument; "" when equal.
+std::string Difference(const PageFileNode& written, const PageFileNode& read, const std::string& at = "top") {
+  if (written.IsLeaf() != read.IsLeaf()) return at + ": leaf against inner node";
+  if (written.split != read.split || written.ratio != read.ratio) return at + ": split or ratio";
+  if (written.IsLeaf()) {
+    if (!read.leaf || read.leaf->attr.kind != written.leaf->attr.kind ||
+        !(read.leaf->attr.instrument == written.leaf->attr.instrument))
+      return at + ": the cell's view";
+    return "";
+  }
+  const std::string first = Difference(*written.first, *read.first, at + ".first");
+  return first.empty() ? Difference(*written.second, *read.second, at + ".second") : first;
+}
+
+TEST_F(PageFileTest, RandomPagesReadBackUpToTheReadersLimitsAndAreRefusedPastThem) {
+  RandomPages pages(20261216, {QuoteList(), Trend(), KLine()});
+  const auto roundTrip = [&](std::unique_ptr<PageFileNode> tree, bool readable, const std::string& what) {
+    SCOPED_TRACE(what);
+    // The top fills the page, whatever it was given.
+    tree->split = kSplitLeft;
+    tree->ratio = 1.0f;
+    char name[kPageNameSize] = {};
+    const std::string text = pages.Name();
+    std::memcpy(name, text.data(), text.size());
+    PageFileContent content;
+    ASSERT_EQ(Parse(BuildPageFile(name, *tree, lookups), content), readable);
+    if (!readable) return;
+    EXPECT_EQ(std::string(content.name), text);
+    EXPECT_EQ(Difference(*tree, *content.top), "");
+  };
+  for (int i = 0; i < 40; ++i) {
+    const int leaves = 1 + (i * 37) % 128;
+    roundTrip(pages.Tree(leaves, kMaxPageDepth), true, "random page of " + std::to_string(leaves) + " cells");
+  }
+  roundTrip(pages.Chain(kMaxPageDepth), true, "32 splits nested");
+  roundTrip(pages.Chain(kMaxPageDepth + 1), false, "33 splits nested");
+  roundTrip(pages.Tree(kMaxPageNodes / 2, 8), true, "128 cells, 255 nodes");
+  roundTrip(pages.Tree(kMaxPageNodes / 2 + 1, 8), false, "129 cells, 257 nodes");
 }
 
 TEST_F(PageFileTest, ChartRecordsAreWrittenWithoutNavigationAndReservedBytes) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/files/set_aside.h"
 #include "marketdata/blocks/block_group.h"
 #include "marketdata/not_saved_notice.h"
 #include "platform/testing/input/driver.h"
@@ -16,6 +17,7 @@
 #include "shell/page/file_format.h"
 #include "shell/page/file_names.h"
 #include "shell/page/index.h"
+#include "shell/page/messages.h"
 #include "shell/page/tests/page_name_answer.h"
 #include "shell/page/tests/page_test_lookups.h"
 #include "shell/view/defaults.h"
@@ -316,7 +318,73 @@ TEST_F(PageSaveTest, AWriteFailingAtAnyStepLeavesTheOldFileWhole) {
   }
 }
 
-TEST_F(PageSaveTest, FilesThatCannotBeOpenedGiveTheDefaultPageAndStay) {
+// A page is split no further than its file is read back: 32 splits nested
+// in one another, or 128 cells of plain halving splits on a 4K screen, save
+// and open again as they were; one split more is refused with a word.
+TEST_F(PageSaveTest, SplitsStopWhereThePageFileIsStillReadBack) {
+  const auto split = [&](TMultiViewChild* view, UINT message) {
+    PostMessageA(page->Handle(), message, 0, reinterpret_cast<LPARAM>(view));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  const auto saveAndReopen = [&](int width, int height) {
+    kxtest::AnswerPageName("满", "");
+    ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
+    const size_t cells = page->Views().size();
+    Open(kPageOpenFile, kPage0);
+    host->SetBounds(0, 0, width, height);
+    page->LayoutAll();
+    EXPECT_EQ(_stricmp(page->PageFile().c_str(), kPage0), 0);
+    EXPECT_EQ(page->Views().size(), cells);
+    EXPECT_TRUE(TakeUntoldSetAsides().empty());
+  };
+  const std::string refusal = "页面的窗口已切分到最多，无法再切分。  ";
+  {
+    SCOPED_TRACE("nested");
+    Open(kPageNew, nullptr);
+    // Each split's new cell is dragged small, so the first cell can be split again.
+    for (int i = 0; i < 33; ++i) {
+      TMultiViewChild* first = page->Views()[0];
+      split(first, WM_PAGE_SPLIT_H);
+      MVNODE* parent = first->Cell()->parent;
+      parent->first->ratio = 0.98f;
+      parent->second->ratio = 0.02f;
+      page->LayoutAll();
+    }
+    EXPECT_EQ(page->Views().size(), 33u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal);
+    saveAndReopen(600, 400);
+  }
+  boxes.clear();
+  {
+    SCOPED_TRACE("halved");
+    Close();
+    (void)DeleteFileA(kPage0);
+    gPageCount = 0;
+    host = new TForm(nullptr);
+    host->SetBorderStyle(bsNone);
+    host->SetBounds(0, 0, 3840, 2160);
+    page = new TMultiViewMain(host, kPageNew, nullptr);
+    host->Show();
+    page->FormCreate();
+    page->LayoutAll();
+    for (int round = 0; round < 7; ++round) {
+      const std::vector<TMultiViewChild*> cells = page->Views();
+      for (TMultiViewChild* cell : cells) split(cell, round % 2 == 0 ? WM_PAGE_SPLIT_V : WM_PAGE_SPLIT_H);
+    }
+    ASSERT_EQ(page->Views().size(), 128u);
+    EXPECT_TRUE(boxes.empty());
+    split(page->Views()[0], WM_PAGE_SPLIT_H);
+    EXPECT_EQ(page->Views().size(), 128u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, refusal);
+    saveAndReopen(3840, 2160);
+  }
+}
+
+// A page file the reader refuses gives the default page; the file is set
+// aside, to be told, so that no save takes its place; a missing one is just missing.
+TEST_F(PageSaveTest, FilesThatCannotBeReadGiveTheDefaultPageAndAreSetAside) {
   TwoCellPage();
   kxtest::AnswerPageName("p", "");
   ASSERT_EQ(page->SavePage(kSavePageAs), SavePageResult::kSaved);
@@ -334,14 +402,20 @@ TEST_F(PageSaveTest, FilesThatCannotBeOpenedGiveTheDefaultPageAndStay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string bytes = c.bytes();
+    const std::string aside = std::string(kPage1) + ".unread";
     (void)DeleteFileA(kPage1);  // may be absent
+    (void)DeleteFileA(aside.c_str());  // may be absent
     if (!bytes.empty()) kxtest::WriteBytes(kPage1, bytes.data(), bytes.size());
     Open(kPageOpenFile, kPage1);
     EXPECT_STREQ(page->PageFile().c_str(), "Default");
     ASSERT_EQ(page->Views().size(), 1u);
     EXPECT_EQ(page->Views()[0]->Attr.kind, VIEW_KIND_REPORT);
     EXPECT_EQ(page->ActiveView(), page->Views()[0]);
-    EXPECT_EQ(kxtest::ReadBytes(kPage1), bytes.empty() ? "<missing>" : bytes);
+    EXPECT_EQ(kxtest::ReadBytes(kPage1), "<missing>");
+    EXPECT_EQ(kxtest::ReadBytes(aside), bytes.empty() ? "<missing>" : bytes);
+    const std::vector<SetAsideFile> told = TakeUntoldSetAsides();
+    ASSERT_EQ(told.size(), bytes.empty() ? 0u : 1u);
+    if (!told.empty()) EXPECT_EQ(_stricmp(told[0].path.c_str(), kPage1), 0) << told[0].path;
   }
 }
 

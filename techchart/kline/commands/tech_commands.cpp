@@ -67,7 +67,7 @@ void TTechForm::BuildCommandMenus() {
     return item;
   };
   TMenuItem* root = PopupMenu1->Items();
-  // "技术分析(&R)": the indicator commands, then the store's indicators after the last separator.
+  // "技术分析(&R)": the indicator commands, then the store's indicators after NStoreSeparator.
   N3->SetCaption("指标参数(&P)");
   N3->SetEnabled(true);
   N3->OnClick = [this](TObject*) { N3Click(); };

@@ -201,18 +201,18 @@ void TTechForm::EraseIdxClick() {
 void TTechForm::N30Click() { RunIndexManagerDlg(this); }
 
 void TTechForm::RebuildStoreMenu() {
-  int separator = -1;
-  for (int i = 0; i < Nanaly->Count(); ++i)
-    if (Nanaly->Items(i)->IsLine()) separator = i;
+  // Everything after the form's own separator is the store's, whatever the
+  // groups are named.
+  const int separator = Nanaly->IndexOf(NStoreSeparator);
   while (Nanaly->Count() > separator + 1) delete Nanaly->Items(Nanaly->Count() - 1);
   int position = 0;
   for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) {
     auto* sub = new TMenuItem(this);
-    sub->SetCaption(group->name);
+    sub->SetTextCaption(group->name);
     Nanaly->Add(sub);
     for (CZtIndex* index = group->first; index; index = index->next) {
       auto* item = new TMenuItem(this);
-      item->SetCaption(IndicatorMenuCaption(*index).c_str());
+      item->SetTextCaption(IndicatorMenuCaption(*index).c_str());
       item->Tag = position++;
       item->OnClick = [this, item](TObject*) { RefreshIndex(item); };
       sub->Add(item);

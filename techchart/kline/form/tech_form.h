@@ -204,7 +204,7 @@ class TTechForm : public TDrawView {
   // kept; computed with the chain when asked. False when the store lacks it.
   bool RestoreMainIndicator(bool compute);
   void BuildCommandMenus();
-  // The store's groups and indicators after the last separator of "技术分析(&R)".
+  // The store's groups and indicators after NStoreSeparator of "技术分析(&R)".
   void RebuildStoreMenu();
   // The overlays or the spread the cell's layout names, not yet computed.
   void RestoreOverlays();

@@ -15,6 +15,8 @@
 #include "formula/dialogs/tests/modal_steps.h"
 #include "formula/language/indicator.h"
 #include "formula/store/index_manager.h"
+#include "formula/store/indicator_caption.h"
+#include "platform/testing/input/menu_driver.h"
 #include "marketdata/cache/cache_paths.h"
 #include "platform/win/text/crt.h"
 #include "shell/entry/user_files.h"
@@ -320,6 +322,40 @@ TEST_F(TechCommandsTest, AStoredNameWithBlanksIsShownAsListed) {
     EXPECT_STREQ(view->paneIndex[view->selectedPane]->name, names[i]);
     EXPECT_STREQ(view->Attr.paneIndicators[view->selectedPane], names[i]);
   }
+}
+
+// Groups named like the menus' own notation are groups like any other: each
+// opening of the chart's menu lists every group once under 技术分析, and an
+// indicator of the group named "-" is chosen from it.
+TEST_F(TechCommandsTest, GroupsNamedLikeMenuNotationAreListedOnceAndReachable) {
+  const std::vector<std::string> names = {"-", "&", "R&D", "|", "a\tb", " x "};
+  for (const std::string& name : names) gIndexManager.AddGroup(new CZtIndexGroup(name.c_str()));
+  auto* dash = new CZtIndex;
+  std::strcpy(dash->name, "DASH");
+  ASSERT_TRUE(dash->Compile("X:C;", false));
+  gIndexManager.FindGroup("-")->AddIndex(dash);
+  std::vector<std::string> groups;
+  for (CZtIndexGroup* group = gIndexManager.FirstGroup(); group; group = group->next) groups.push_back(group->name);
+  TTechForm* view = Open();
+  ASSERT_NE(view, nullptr);
+  const auto rightClick = [&](std::vector<std::string> path) {
+    const int before = drive::MenusAnswered();
+    drive::AnswerNextMenu(std::move(path));
+    drive::Click(view->Handle(), view->ClientWidth() / 2, view->ClientHeight() / 3, drive::Button::kRight);
+    EXPECT_TRUE(drive::PumpUntil([&] { return drive::MenusAnswered() > before; }, drive::kPumpTimeoutMs));
+    EXPECT_TRUE(drive::PumpUntilIdle());
+  };
+  for (int opening = 1; opening <= 3; ++opening) {
+    SCOPED_TRACE(opening);
+    rightClick({});
+    std::vector<std::string> listed;
+    for (int i = view->Nanaly->IndexOf(view->NStoreSeparator) + 1; i < view->Nanaly->Count(); ++i)
+      listed.push_back(view->Nanaly->Items(i)->Caption().c_str());
+    EXPECT_EQ(listed, groups);
+  }
+  view->SelectIndex("KDJ", true);
+  rightClick({"技术分析(&R)", "-", IndicatorMenuCaption(*dash)});
+  EXPECT_STREQ(view->paneIndex[view->selectedPane]->name, "DASH");
 }
 
 TEST_F(TechCommandsTest, MainIndicatorKAddsMaOnlyWithMaOnK) {

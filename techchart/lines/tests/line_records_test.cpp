@@ -137,6 +137,14 @@ TEST(LineRecordsTest, FieldsAreBoundedBothWays) {
   EXPECT_STREQ(out, "ABCDEFG");
   EXPECT_TRUE(RecordKeyMatches("SHFE\0\0\0\0\0", field, "shfe", "abcdefg"));
   EXPECT_FALSE(RecordKeyMatches("SHFE\0\0\0\0\0", field, "shfe", "abcdefgh"));
+  // Both ways a cut keeps whole characters: a line's text of characters whose
+  // second byte is "|" written into too small a field, and a stored field
+  // that ends in a lead byte.
+  CopyField(field, sizeof field, "A\x96\x7C\x96\x7C\x96\x7C");
+  EXPECT_STREQ(field, "A\x96\x7C\x96\x7C");
+  std::memcpy(field, "\x96\x7C\x96\x7C\x96\x7C\x96", 7);
+  ReadField(out, field, sizeof field);
+  EXPECT_STREQ(out, "\x96\x7C\x96\x7C\x96\x7C");
 }
 
 TEST(LineRecordsTest, RefLineRecordEndsAtTheFirstNaN) {

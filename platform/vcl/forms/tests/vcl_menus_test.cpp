@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/testing/input/driver.h"
 #include "platform/testing/input/menu_driver.h"
 #include "platform/vcl/vcl.h"
+#include "platform/win/text/mnemonic.h"
 
 namespace {
 
@@ -156,6 +158,41 @@ TEST_F(VclMenus, TheMenuShowsTheItemsStatesAndPaintsTheChecks) {
   };
   EXPECT_GT(darkInIndicator(shown[0], 2), 5);
   EXPECT_EQ(darkInIndicator(shown[0], 0), 0);
+}
+
+// Items named by the user show the name as it was typed: "-" is an item, not
+// a separator, "&" an ampersand and no mnemonic, a tab a blank; a click gives
+// the name back unchanged.
+TEST_F(VclMenus, ItemsNamedByTheUserShowTheNameAsTyped) {
+  const struct {
+    const char* name;
+    const char* shown;  // in the menus' notation
+  } cases[] = {
+      {"-", "-"},       {"&", "&&"},        {"&&", "&&&&"},       {"|", "|"},
+      {"a\tb", "a b"}, {" 分组 ", " 分组 "}, {"R&D", "R&&D"}, {"\x96\x7C&", "\x96\x7C&&"},
+  };
+  std::vector<TMenuItem*> named;
+  for (const auto& c : cases) {
+    named.push_back(form.Item(form.PopupMenu1->Items(), "", 100));
+    named.back()->SetTextCaption(c.name);
+    EXPECT_FALSE(named.back()->IsLine()) << c.name;
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    form.clicks.clear();
+    RightClickPanel({cases[i].shown});
+    EXPECT_EQ(form.clicks, std::vector<std::string>{cases[i].name});
+    const auto shown = drive::LastMenusShown();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_GE(shown[0].items.size(), std::size(cases));
+    const drive::ShownMenuItem& item = shown[0].items[shown[0].items.size() - std::size(cases) + i];
+    EXPECT_FALSE(item.separator);
+    EXPECT_EQ(item.caption, cases[i].shown);
+    EXPECT_EQ(platform::MnemonicOf(item.caption), 0);
+  }
+  // The same item given a caption in the notation is a separator again.
+  named[0]->SetCaption("-");
+  EXPECT_TRUE(named[0]->IsLine());
 }
 
 TEST_F(VclMenus, RadioItemsOfOneGroupIndexUncheckEachOther) {
