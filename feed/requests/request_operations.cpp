@@ -20,6 +20,7 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/instruments/time_zones.h"
+#include "marketdata/instruments/trading_day.h"
 #include "foundation/files/packtime.h"
 
 namespace {
@@ -50,8 +51,6 @@ constexpr int kTextSuffixLength = 3;
 constexpr int kNewsOlder = 1;
 constexpr int kNewsNewer = 0;
 
-constexpr int kSunday = 0;
-constexpr int kSaturday = 6;
 constexpr int kBarSize = sizeof(BARDATA);
 
 // The instrument's market and name record, when the market is loaded and
@@ -92,8 +91,6 @@ PACKTIME MarketDate(const TMarketData& market, PACKTIME utc) {
   ShiftPackTimeHours(utc, market.description.hourOffset);
   return utc & ~kPackTimeBits;
 }
-
-bool IsWeekday(PACKTIME date) { return DayOfWeek(date) != kSunday && DayOfWeek(date) != kSaturday; }
 
 // One minute earlier: minute 0 borrows from the hour, hour 0 from the day.
 // A time whose fields are out of range is returned unchanged.
@@ -234,8 +231,7 @@ int HeldRecords(TMarketData& market, const STKNAME& name, const char* path, int 
       }
     }
   }
-  const bool continues = IsWeekday(market.marketTime) &&
-                         CompareDate(market.rollDates[name.cls], market.marketTime) == 0;
+  const bool continues = RunningTradingDay(market, name.cls).running;
   return continues ? records : -1;
 }
 

@@ -578,3 +578,49 @@ TEST_F(ReplyTablesTest, AFailedBarMergeKeepsTheHistory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new name table during the session, after A1 expired and D4 was listed:
+// every quote, recent price and instrument record stays with its contract at
+// the contract's new place, the new contract starts empty, and the quote file
+// is rewritten by the new places for the next login.
+TEST_F(ReplyDispatchTest, ANewNameTableMovesEachQuoteToItsContractsNewPlace) {
+  TMarketData& metals = *gMarkets[kMetals];
+  for (int i = 0; i < 3; ++i) {
+    metals.quotes[i].last = 100 * static_cast<DWORD>(i + 1);
+    metals.recentPrices[i * kRecentPriceSlots] = 10 * static_cast<DWORD>(i + 1);
+    metals.infos[i].filled = 1;
+    metals.infos[i].balancePrice = 1000 * static_cast<DWORD>(i + 1);
+  }
+  std::vector<STKNAME> listed(3);
+  const char* codes[] = {"B2", "c3", "D4"};  // a code matches in any letter case
+  for (int i = 0; i < 3; ++i) {
+    strncpy(listed[i].code, codes[i], sizeof listed[i].code);
+    listed[i].priceDivisor = 1;
+  }
+  ASSERT_EQ(Dispatch(6, Bytes{kMetals} + BytesOf(listed)), 0);
+
+  struct Shown {
+    const char* code;
+    DWORD last, recent, balance;
+  };
+  const Shown shown[] = {{"B2", 200, 20, 2000}, {"c3", 300, 30, 3000}, {"D4", 0, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(shown[i].code);
+    ASSERT_STREQ(metals.names[i].code, shown[i].code);
+    EXPECT_EQ(metals.quotes[i].last, shown[i].last);
+    EXPECT_EQ(metals.recentPrices[i * kRecentPriceSlots], shown[i].recent);
+    const DWORD balance = metals.infos[i].balancePrice;  // packed: copied out
+    EXPECT_EQ(balance, shown[i].balance);
+  }
+  const std::string saved = ReadBytes(MarketFile(metals.description, "real"));
+  ASSERT_EQ(saved.size(), 3 * sizeof(STKREAL));
+  for (int i = 0; i < 3; ++i) {
+    STKREAL quote;
+    memcpy(&quote, saved.data() + i * sizeof(STKREAL), sizeof quote);
+    EXPECT_EQ(quote.last, shown[i].last) << "saved, " << shown[i].code;
+  }
+}
+
+}  // namespace

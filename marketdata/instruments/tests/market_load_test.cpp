@@ -442,3 +442,67 @@ TEST_F(MarketLoadTest, NameTablesComeFromTheRequestClientWhenThereIsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A request client whose download lays the market's table out as the server
+// now lists it.
+class ListingSource : public NameTableSource {
+ public:
+  explicit ListingSource(std::vector<Instrument> listed) : listed_(std::move(listed)) {}
+  int DownloadNameTable(TMarketData& market) override {
+    WriteNameTable(market.description, listed_);
+    market.ReadNameTable();
+    return market.count;
+  }
+  void Discard() override {}
+
+ private:
+  std::vector<Instrument> listed_;
+};
+
+// A contract expired and one was listed between two logins: each quote saved
+// at the last exit comes back on its own contract, whatever place the new
+// table gives it, and the new contract starts without one.
+TEST_F(MarketLoadTest, AfterAnExpirySavedQuotesStayWithTheirContracts) {
+  const MKINFO desc = FuturesMarkets()[0];
+  const std::vector<Instrument> before = {{"cu2612", "n", 0}, {"cu2701", "n", 0}, {"cu2702", "n", 0}};
+  const std::vector<Instrument> after = {{"cu2701", "n", 0}, {"cu2702", "n", 0}, {"cu2703", "n", 0}};
+  struct Case {
+    const char* what;
+    bool savedTable;  // the table the quote file was saved with is on disk
+    DWORD expected[3];  // the last price each contract of `after` shows
+  };
+  const Case cases[] = {
+      {"saved with its table", true, {71000, 72000, 0}},
+      {"no table beside the quote file: none can be placed", false, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.savedTable) {
+      WriteNameTable(desc, before);
+    } else {
+      ASSERT_TRUE(DeleteFileA(MarketFile(desc, "nametbl").c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND);
+    }
+    std::vector<STKREAL> saved(3);
+    for (int i = 0; i < 3; ++i) saved[i].last = 70000 + 1000 * static_cast<DWORD>(i);
+    WriteBytes(MarketFile(desc, "real"), saved.data(), saved.size() * sizeof(STKREAL));
+    ListingSource server(after);
+    gNameTableSource = &server;
+    {
+      TMarketData market(0, desc);
+      ASSERT_EQ(market.LoadTables(true), 1);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(market.names[i].code, after[i].code.c_str());
+        EXPECT_EQ(market.quotes[i].last, c.expected[i]) << after[i].code;
+      }
+    }
+    // Saved again by the new places: the next start, offline, reads them there.
+    gNameTableSource = nullptr;
+    TMarketData market(0, desc);
+    ASSERT_EQ(market.LoadTables(true), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(market.quotes[i].last, c.expected[i]) << "offline, " << after[i].code;
+  }
+}
+
+}  // namespace

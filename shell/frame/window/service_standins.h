@@ -43,8 +43,9 @@ class TAlarm {
   virtual void Load() {}
   virtual void Save() {}
   virtual void OnTimer() {}
-  // A new day: every alarm's trigger bits and run-time state cleared.
-  virtual void NewDay() {}
+  // A class's new trading day (its roll): the alarms on the class's
+  // instruments may fire again.
+  virtual void NewTradingDay(int /*market*/, int /*cls*/) {}
   // The triggered-alarm window made or refreshed and shown; the alarm
   // settings grid refreshed when that dialog is open.
   virtual void ShowTriggered() {}
