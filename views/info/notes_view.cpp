@@ -120,6 +120,7 @@ TMultiViewChild* CreateNotesView(TMultiViewMain* page, const ViewRecord* record,
 }
 
 void TZQNote::ShowList() {
+  shown_ = NOTEITEM{};
   RichEdit1->SetVisible(false);
   NoteList->SetVisible(true);
 }
@@ -183,7 +184,8 @@ void TZQNote::OpenCurrentRow() {
 }
 
 void TZQNote::ShowNote(const NOTEITEM& note) {
-  const NOTEITEM copy = note;  // `note` may be the pending note itself
+  const NOTEITEM copy = note;  // `note` may be the shown note itself
+  shown_ = copy;
   RichEdit1->Clear();
   NoteList->SetVisible(false);
   RichEdit1->SetVisible(true);
@@ -193,7 +195,6 @@ void TZQNote::ShowNote(const NOTEITEM& note) {
   if (n > 0 && n < static_cast<int>(sizeof path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
     RichEdit1->Lines()->LoadFromFile(path);
   } else if (gNormalClnt && !name.empty()) {
-    pending_ = copy;
     RequestNoteText(copy.request1, copy.name, copy.request2);
   }
   if (RichEdit1->CanFocus()) RichEdit1->SetFocus();
@@ -204,7 +205,7 @@ void TZQNote::ReloadNotes(DWORD category) {
 }
 
 void TZQNote::ShowArrivedNote(const char* name) {
-  if (TextShown() && pending_.name[0] && NoteFileName(pending_) == name) ShowNote(pending_);
+  if (TextShown() && shown_.name[0] && NoteFileName(shown_) == name) ShowNote(shown_);
 }
 
 void TZQNote::RadioClick(int tag) {

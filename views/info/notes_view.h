@@ -44,7 +44,9 @@ class TZQNote : public TChildView, public ViewRoads {
 
   int category_ = 0;
   std::vector<NOTEITEM> notes_;
-  NOTEITEM pending_{};
+  // The note whose text the view shows or waits for; cleared with the list
+  // back, so that a text arriving for a note left behind lands only in its file.
+  NOTEITEM shown_{};
 };
 
 TMultiViewChild* CreateNotesView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,
