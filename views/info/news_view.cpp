@@ -385,6 +385,9 @@ void TMsgForm::ReloadNewsText(const char* fileName) {
 }
 
 void TMsgForm::InsertNewsLine(const char* line, DWORD newsId) {
+  // A headline sent again replaces its line: the index holds one item per id.
+  for (int row = NewsList->Count(); row-- > 0;)
+    if (RowValue(row) == static_cast<int>(newsId)) NewsList->Items()->Delete(row);
   NewsList->Items()->InsertObject(0, line, reinterpret_cast<TObject*>(static_cast<intptr_t>(newsId)));
 }
 
