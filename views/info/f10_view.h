@@ -36,7 +36,9 @@ class TTextForm : public TChildView, public ViewRoads {
   void LoadContent() override;
   void ApplyColors() override;
   void WndProc(TMessage& message) override;
-  void ReloadSection() override { ShowSection(true); }
+  // The instrument's F10 text file.
+  bool Shows(const ReplyKey& key) const override;
+  void TakeReply(const ReplyKey&) override { ShowSection(true); }
 
   bool RequestIndex();
   void RequestSection();

@@ -380,8 +380,8 @@ void TMsgForm::ShowNewsText() {
   if (RichEdit1->CanFocus()) RichEdit1->SetFocus();
 }
 
-void TMsgForm::ReloadNewsText(const char* fileName) {
-  if (BodyShown() && _stricmp(bodyFile_, fileName) == 0) ShowNewsText();
+bool TMsgForm::Shows(const ReplyKey& key) const {
+  return key.kind == ReplyKey::Kind::kNewsText && BodyShown() && _stricmp(bodyFile_, key.file.c_str()) == 0;
 }
 
 void TMsgForm::InsertNewsLine(const char* line, DWORD newsId) {

@@ -200,12 +200,14 @@ void TZQNote::ShowNote(const NOTEITEM& note) {
   if (RichEdit1->CanFocus()) RichEdit1->SetFocus();
 }
 
-void TZQNote::ReloadNotes(DWORD category) {
-  if (static_cast<int>(category) == category_) LoadNoteList(category_);
+bool TZQNote::Shows(const ReplyKey& key) const {
+  if (key.kind == ReplyKey::Kind::kNotesList) return static_cast<int>(key.number) == category_;
+  return key.kind == ReplyKey::Kind::kNoteText && TextShown() && shown_.name[0] && NoteFileName(shown_) == key.file;
 }
 
-void TZQNote::ShowArrivedNote(const char* name) {
-  if (TextShown() && shown_.name[0] && NoteFileName(shown_) == name) ShowNote(shown_);
+void TZQNote::TakeReply(const ReplyKey& key) {
+  if (key.kind == ReplyKey::Kind::kNotesList) LoadNoteList(category_);
+  else ShowNote(shown_);
 }
 
 void TZQNote::RadioClick(int tag) {

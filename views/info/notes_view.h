@@ -18,8 +18,9 @@ class TZQNote : public TChildView, public ViewRoads {
   void LoadContent() override;
   void ApplyColors() override;
   void WndProc(TMessage& message) override;
-  void ReloadNotes(DWORD category) override;
-  void ShowArrivedNote(const char* name) override;
+  // The list of the category shown, and the text of the note shown or waited for.
+  bool Shows(const ReplyKey& key) const override;
+  void TakeReply(const ReplyKey& key) override;
 
   void LoadNoteList(int category);
   void ShowNote(const NOTEITEM& note);
