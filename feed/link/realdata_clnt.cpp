@@ -133,6 +133,7 @@ bool TRealDataClnt::DecodeBody(const BYTE* body, int length, int* decodedLength)
 
 int TRealDataClnt::DispatchInfo(const INFOHEAD& head, const BYTE* body, int length) {
   LastFrameTime = RealtimeTickNow();
+  FrameSeen = true;
   if (head.marker == kSlowNetworkMarker)
     OnSlowNetworkNotice();
   else

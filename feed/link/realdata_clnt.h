@@ -49,6 +49,7 @@ class TRealDataClnt : public TFrameClnt {
   DWORD LastTrafficTime = 0;     // tick of the last send or receive
   DWORD LastFrameTime = 0;       // tick of the last whole frame received, or of the link's opening
   DWORD SlowNetwork = 0;         // 1 while the latest frame carried the slow-network marker
+  bool FrameSeen = false;        // a whole frame came since the link opened
   EArray<STKMS>* Subscription = nullptr;  // last list sent; null before the first
 
  protected:

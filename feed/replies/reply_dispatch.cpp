@@ -97,6 +97,7 @@ bool StoreReplyBytes(const char* path, const BYTE* bytes, int length, bool repla
 void ResetReplyState() {
   DropGatheredNameTables();
   ResetNewsState();
+  DropGatheredTexts();
   ResetBaseTextState();
 }
 

@@ -72,4 +72,6 @@ void OnMessages(const ReplyPart& part);
 
 // Between-part state of the handlers that keep any.
 void ResetNewsState();
+// Drops the parts of whole-file replies gathered so far.
+void DropGatheredTexts();
 void ResetBaseTextState();

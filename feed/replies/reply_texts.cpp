@@ -1,10 +1,12 @@
 // Replies that write texts and opaque files: news, notes, weights, F10 and
 // base texts, base indexes, system and instant messages.
 #include <cstring>
+#include <vector>
 
 #include "feed/replies/cache_file_io.h"
 #include "feed/replies/reply_part.h"
 #include "feed/replies/reply_sinks.h"
+#include "feed/replies/whole_reply.h"
 #include "feed/requests/request_kinds.h"
 #include "feed/requests/request_queue.h"
 #include "foundation/files/create_directories.h"
@@ -71,6 +73,14 @@ DWORD ReadDword(const BYTE* p) {
 
 LONGLONG gNewsTextId = -1;
 DWORD gBaseTextWritten = 0;
+// The texts and lists that are cached whole or not at all, one reply of each
+// under way at a time.
+WholeReply gNewsText;
+WholeReply gNotesList;
+WholeReply gNoteText;
+WholeReply gF10Text;
+WholeReply gSystemMessages;
+WholeReply gRealtimeMessages;
 bool gBaseTextRefused = false;
 
 void OnNewsList(const ReplyPart& part) {
@@ -95,10 +105,11 @@ void OnNewsText(const ReplyPart& part) {
   char folder[MAX_PATH], path[MAX_PATH];
   if (FormatPath(folder, sizeof folder, "%sdata\\info", gDataRoot)) (void)CreateDirectories(folder);
   NewsBodyPath(static_cast<DWORD>(gNewsTextId), path, sizeof path);
-  (void)StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);  // a cache of the server's answer: asked again when missing
-  if (!part.Last()) return;
-  Announce(kWireNews, kNewsTextAnnounced, static_cast<LPARAM>(gNewsTextId));
-  gNewsTextId = -1;
+  const LONGLONG id = gNewsTextId;
+  if (part.Last()) gNewsTextId = -1;
+  if (!gNewsText.Take(part, part.body + kPayloadAt, part.length - kPayloadAt)) return;
+  if (StoreWholeReply(path, gNewsText.Bytes())) Announce(kWireNews, kNewsTextAnnounced, static_cast<LPARAM>(id));
+  gNewsText.Drop();
 }
 
 void OnNotesList(const ReplyPart& part) {
@@ -107,11 +118,9 @@ void OnNotesList(const ReplyPart& part) {
   if (!FormatPath(folder, sizeof folder, "%sdata\\notes", gDataRoot) ||
       !FormatPath(path, sizeof path, "%s\\notes%d.ls2", folder, category))
     return;
-  (void)CreateDirectories(folder);  // the open below reports
-  const HANDLE file = OpenForWriting(path, part.First());
-  if (file == INVALID_HANDLE_VALUE) return;
-  bool good = SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER;
-  for (int at = kPayloadAt; good && at + kNoteRecordSize <= part.length; at += kNoteRecordSize) {
+  (void)CreateDirectories(folder);  // the store below reports
+  std::vector<BYTE> records;
+  for (int at = kPayloadAt; at + kNoteRecordSize <= part.length; at += kNoteRecordSize) {
     const BYTE* wire = part.body + at;
     BYTE record[kNoteRecordSize] = {};
     std::memcpy(record, wire, kNoteHeadBytes);
@@ -119,11 +128,11 @@ void OnNotesList(const ReplyPart& part) {
     std::memcpy(record + kNoteTitleAt, wire + kNoteTitleWireAt, kNoteTitleSize);
     std::memcpy(record + kNoteNameAt, wire + kNoteNameWireAt, kNoteNameSize);
     std::memcpy(record + kNoteTimeAt, wire + kNoteTimeWireAt, sizeof(DWORD));
-    good = WriteAll(file, record, kNoteRecordSize);
+    records.insert(records.end(), record, record + kNoteRecordSize);
   }
-  if (part.Last()) StampCacheFile(file);
-  CloseHandle(file);
-  if (part.Last()) Announce(kWireNotes, 0, category);
+  if (!gNotesList.Take(part, records.data(), static_cast<int>(records.size()))) return;
+  if (StoreWholeReply(path, gNotesList.Bytes())) Announce(kWireNotes, 0, category);
+  gNotesList.Drop();
 }
 
 void OnNoteText(const ReplyPart& part) {
@@ -137,8 +146,9 @@ void OnNoteText(const ReplyPart& part) {
       !FormatPath(path, sizeof path, "%s\\%s", folder, name))
     return;
   (void)CreateDirectories(folder);
-  (void)StoreReplyBytes(path, part.body + kPayloadAt, part.length - kPayloadAt, part.First(), false);  // a cache of the server's answer: asked again when missing
-  if (part.Last() && gReplySinks.showNote) gReplySinks.showNote(name);
+  if (!gNoteText.Take(part, part.body + kPayloadAt, part.length - kPayloadAt)) return;
+  if (StoreWholeReply(path, gNoteText.Bytes()) && gReplySinks.showNote) gReplySinks.showNote(name);
+  gNoteText.Drop();
 }
 
 // The file of an instrument's reply in the market folder `folder`: "<code><suffix>".
@@ -159,28 +169,13 @@ void AnnounceInstrument(const ReplyPart& part, BYTE type, DWORD low, int codeAt)
     Announce(type, low, instrument.Packed());
 }
 
-// Weights, F10 texts and base indexes: appended (F10 texts replaced on part
-// 0), a failed write deletes the file, the last part stamps it.
-void StoreInstrumentFile(const ReplyPart& part, const char* path, int dataAt, int length, bool replaceOnFirst,
-                         DWORD recordSize = 1) {
+// Weights and base indexes: appended, a failed write deletes the file, the
+// last part stamps it; the part's bytes go after the file's whole
+// `recordSize`-byte records.
+void AppendInstrumentFile(const ReplyPart& part, const char* path, int dataAt, int length, DWORD recordSize) {
   if (length < 0) return;
-  if (StoreReplyBytes(path, part.body + dataAt, length, replaceOnFirst && part.First(), true, recordSize) &&
-      part.Last())
+  if (StoreReplyBytes(path, part.body + dataAt, length, false, true, recordSize) && part.Last())
     StampCacheFileAt(path);
-}
-
-// Weights and F10 texts: the body after the code is the instrument's file;
-// the last part is announced as `type`. A reply of `recordSize`-byte records
-// starts after the whole records of the file it appends to; its later parts
-// go on where the part before ended, whatever byte of a record that was.
-void StoreWholeInstrumentFile(const ReplyPart& part, const char* folder, const char* suffix, bool replaceOnFirst,
-                              BYTE type, DWORD recordSize = 1) {
-  TMarketData* market;
-  char path[MAX_PATH];
-  if (!InstrumentFile(part, kWeightCodeAt, folder, suffix, path, &market)) return;
-  StoreInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt, replaceOnFirst,
-                      part.First() ? recordSize : 1);
-  AnnounceInstrument(part, type, 0, kWeightCodeAt);
 }
 
 // The file of one section of an instrument's base data: "<code><section><extension>".
@@ -194,6 +189,11 @@ bool BaseSectionFile(const ReplyPart& part, int section, const char* extension, 
 }  // namespace
 
 void ResetNewsState() { gNewsTextId = -1; }
+
+void DropGatheredTexts() {
+  for (WholeReply* reply : {&gNewsText, &gNotesList, &gNoteText, &gF10Text, &gSystemMessages, &gRealtimeMessages})
+    reply->Drop();
+}
 
 void ResetBaseTextState() {
   gBaseTextWritten = 0;
@@ -213,10 +213,24 @@ void OnNotes(const ReplyPart& part) {
 }
 
 void OnWeights(const ReplyPart& part) {
-  StoreWholeInstrumentFile(part, "weight", ".wgt", false, kWireWeights, kWeightRecordSize);
+  TMarketData* market;
+  char path[MAX_PATH];
+  if (!InstrumentFile(part, kWeightCodeAt, "weight", ".wgt", path, &market)) return;
+  // A weights reply starts after the whole records of the file it appends to;
+  // its later parts go on where the part before ended, whatever byte of a record that was.
+  AppendInstrumentFile(part, path, kWeightDataAt, part.length - kWeightDataAt,
+                       part.First() ? kWeightRecordSize : 1);
+  AnnounceInstrument(part, kWireWeights, 0, kWeightCodeAt);
 }
 
-void OnF10Text(const ReplyPart& part) { StoreWholeInstrumentFile(part, "base", ".Txt", true, kWireF10Text); }
+void OnF10Text(const ReplyPart& part) {
+  TMarketData* market;
+  char path[MAX_PATH];
+  if (!InstrumentFile(part, kWeightCodeAt, "base", ".Txt", path, &market)) return gF10Text.Drop();
+  if (!gF10Text.Take(part, part.body + kWeightDataAt, part.length - kWeightDataAt)) return;
+  if (StoreWholeReply(path, gF10Text.Bytes())) AnnounceInstrument(part, kWireF10Text, 0, kWeightCodeAt);
+  gF10Text.Drop();
+}
 
 void OnBaseIndex(const ReplyPart& part) {
   if (part.length < kBaseIndexDataAt) return;
@@ -224,7 +238,7 @@ void OnBaseIndex(const ReplyPart& part) {
   char path[MAX_PATH];
   if (!BaseSectionFile(part, section, ".idx", path)) return;
   const int whole = (part.length - kBaseIndexDataAt) / kBaseIndexBlock * kBaseIndexBlock;
-  StoreInstrumentFile(part, path, kBaseIndexDataAt, whole, false, kBaseIndexBlock);
+  AppendInstrumentFile(part, path, kBaseIndexDataAt, whole, kBaseIndexBlock);
   AnnounceInstrument(part, kWireBaseIndex, static_cast<DWORD>(section), kBaseCodeAt);
 }
 
@@ -262,10 +276,12 @@ void OnBaseText(const ReplyPart& part) {
 void OnMessages(const ReplyPart& part) {
   const bool realtime = part.head.type == kWireRealtimeMessages;
   const char* path = realtime ? kRealtimeMessagesFile : kSystemMessagesFile;
-  if (part.First()) (void)DeleteFileA(path);  // the store below starts it afresh
-  if (part.length > kMessageTextAt)
-    (void)StoreReplyBytes(path, part.body + kMessageTextAt, part.length - kMessageTextAt, false, false);
-  if (!part.Last()) return;
+  WholeReply& gathered = realtime ? gRealtimeMessages : gSystemMessages;
+  const int length = part.length > kMessageTextAt ? part.length - kMessageTextAt : 0;
+  if (!gathered.Take(part, part.body + (length ? kMessageTextAt : 0), length)) return;
+  const bool stored = StoreWholeReply(path, gathered.Bytes());
+  gathered.Drop();
+  if (!stored) return;
   const LPARAM messageClass = realtime && part.length >= kMessageTextAt ? ReadDword(part.body) : 0;
   if (realtime && gReplySinks.trace) gReplySinks.trace(kRealtimeMessagesTrace);
   Announce(part.head.type, 0, messageClass);

@@ -150,8 +150,7 @@ void TMFrame::InstallHooks() {
   gReplySinks.repaintFastChange = RepaintFastChange;
   gReplySinks.showNote = [](const char* name) {
     if (!gMainFrame) return;
-    ForPageRoads(gMainFrame->Page(), VIEW_KIND_NOTES,
-                 [name](TMultiViewChild&, ViewRoads& roads) { roads.ShowArrivedNote(name); });
+    DeliverReply(gMainFrame->Page(), NoteTextKey(name));
   };
   gNewsRightCheck = FrameNewsRight;
   gRealtimeMessageRequest = RequestMessagesOfClass;

@@ -28,6 +28,15 @@ void ForPageRoads(TMultiViewMain* page, short kind, Visit visit) {
   });
 }
 
+// The one road of replies to the views: every view of the page that shows
+// the reply's key takes it, and no other.
+inline void DeliverReply(TMultiViewMain* page, const ReplyKey& key) {
+  ForPageViews(page, [&](TMultiViewChild& view) {
+    auto* roads = dynamic_cast<ViewRoads*>(&view);
+    if (roads && view.Loaded && roads->Shows(key)) roads->TakeReply(key);
+  });
+}
+
 // Zeroes the quotes and per-instrument records of every class of a market
 // (all markets for -1): a new link starts from what the server sends.
 void ResetClassQuotesOfMarket(int market);

@@ -8,22 +8,21 @@
 
 #include "foundation/containers/earray.h"
 #include "marketdata/instruments/stkptr.h"
+#include "shell/view/reply_key.h"
 
 class ViewRoads {
  public:
   virtual ~ViewRoads() = default;
-  // News views: the list again, one text again (by file name), one pushed
-  // line at the top, and the type the view is filtered on (0 none).
+  // Replies: whether the view shows now what the reply answers, and taking
+  // it. The frame's one road of replies (DeliverReply) asks the first before
+  // the second, so a reply for what the user has left reaches no view.
+  virtual bool Shows(const ReplyKey& /*key*/) const { return false; }
+  virtual void TakeReply(const ReplyKey& /*key*/) {}
+  // News views: the list again, one pushed line at the top, and the type the
+  // view is filtered on (0 none).
   virtual void RefillNewsList() {}
-  virtual void ReloadNewsText(const char* /*fileName*/) {}
   virtual void InsertNewsLine(const char* /*line*/, DWORD /*newsId*/) {}
   virtual DWORD NewsTypeFilter() const { return 0; }
-  // Notes views: list `number` again, when it is theirs.
-  virtual void ReloadNotes(DWORD /*number*/) {}
-  // Notes views: the text of note file `name` has arrived.
-  virtual void ShowArrivedNote(const char* /*name*/) {}
-  // F10 views: their section again.
-  virtual void ReloadSection() {}
   // Quote lists: repaint the grid; re-sort after a reconnection, true when
   // that asked the server for a ranking; the visible rows whose information
   // record has not arrived; forget a deleted block's tab; draw the

@@ -13,13 +13,14 @@ poll() {
 
 # serve_tree TOP BUILD ROOT WORK: lays out the installation tree ROOT from
 # BUILD, starts the test server on free ports (its log WORK/server.log, its
-# pid added to the caller's array pids) and points the tree's server list at
+# pid in server_pid and added to the caller's array pids) and points the tree's server list at
 # it. Fails, saying so, when the server does not start.
 serve_tree() {
   local top=$1 build=$2 root=$3 work=$4 line data_port realtime_port
   "$top/tools/install_tree.sh" "$build" "$root"
   "$build/tools/testserver/kestrix-testserver" 0 0 > "$work/server.log" 2>&1 &
-  pids+=($!)
+  server_pid=$!
+  pids+=($server_pid)
   poll 20 grep -q "listening on" "$work/server.log" || { echo "the test server did not start" >&2; return 1; }
   line=$(grep "listening on" "$work/server.log")
   data_port=$(sed -E 's/.*listening on 127\.0\.0\.1:([0-9]+),.*/\1/' <<< "$line")

@@ -782,3 +782,33 @@ second_copy_says_so() {
   wait_active "$frame" || fail "the running copy is not active again" || return 1
 }
 scenarios+=(second_copy_says_so)
+
+# The server goes away for good while the user works: once the automatic
+# reconnections are spent, the question whether to reconnect comes up over the
+# main window, active, and stays there while the heartbeat goes on ticking
+# beneath it; "否" leaves the program up, disconnected. It runs last: the
+# server stays away.
+box_stays_over_frame() {
+  local until=$((SECONDS + 4))
+  while [ "$SECONDS" -lt "$until" ]; do
+    above "$1" "$frame" || return 1
+    sleep 0.2
+  done
+}
+reconnect_question_over_frame() {
+  local before box wizard
+  wizard=$(open_order_wizard) || fail "no order wizard" || return 1
+  wait_active "$wizard" || fail "the order wizard is not active" || return 1
+  before=$(windows)
+  kill "$server_pid" 2>/dev/null
+  box=$(wait_new_window "$before" 120) || fail "no reconnect question after the server went" || return 1
+  shot "$box" reconnect_question
+  wait_active "$box" || fail "the reconnect question is not the active window ($(active_name))" || return 1
+  box_stays_over_frame "$box" || fail "the reconnect question went beneath the main window" || return 1
+  above "$box" "$wizard" || fail "the reconnect question lies beneath the order wizard" || return 1
+  key Escape
+  poll 10 no_window_id "$box" || fail "Esc leaves the reconnect question up" || return 1
+  alive || fail "the program ended after the question" || return 1
+  close_order_wizard "$wizard"
+}
+scenarios+=(reconnect_question_over_frame)

@@ -114,6 +114,11 @@ void TTextForm::LoadContent() {
   ShowSection(true);
 }
 
+bool TTextForm::Shows(const ReplyKey& key) const {
+  return key.kind == ReplyKey::Kind::kF10Text && key.instrument.market == Attr.instrument.market &&
+         key.instrument.index == Attr.instrument.index;
+}
+
 int TTextForm::Notify(int code, DWORD instrument, int a, LPARAM b) {
   const STKPTR key = STKPTR::FromPacked(instrument);
   if (code == kShowInstrument) {

@@ -37,11 +37,13 @@ class TTextForm : public TChildView, public ViewRoads {
   void LoadContent() override;
   void ApplyColors() override;
   void WndProc(TMessage& message) override;
-  void ReloadSection() override { ShowSection(true); }
   // What the F10 view shows: the instrument its header names against the
   // one whose index its tabs came from, the section chosen; PageUp and
   // PageDown move it while the view itself has the keyboard.
   ViewStatement StateWhatItShows() const override;
+  // The instrument's F10 text file.
+  bool Shows(const ReplyKey& key) const override;
+  void TakeReply(const ReplyKey&) override { ShowSection(true); }
 
   bool RequestIndex();
   void RequestSection();

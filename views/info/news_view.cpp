@@ -381,11 +381,14 @@ void TMsgForm::ShowNewsText() {
   if (RichEdit1->CanFocus()) RichEdit1->SetFocus();
 }
 
-void TMsgForm::ReloadNewsText(const char* fileName) {
-  if (BodyShown() && _stricmp(bodyFile_, fileName) == 0) ShowNewsText();
+bool TMsgForm::Shows(const ReplyKey& key) const {
+  return key.kind == ReplyKey::Kind::kNewsText && BodyShown() && _stricmp(bodyFile_, key.file.c_str()) == 0;
 }
 
 void TMsgForm::InsertNewsLine(const char* line, DWORD newsId) {
+  // A headline sent again replaces its line: the index holds one item per id.
+  for (int row = NewsList->Count(); row-- > 0;)
+    if (RowValue(row) == static_cast<int>(newsId)) NewsList->Items()->Delete(row);
   NewsList->Items()->InsertObject(0, line, reinterpret_cast<TObject*>(static_cast<intptr_t>(newsId)));
 }
 

@@ -41,7 +41,9 @@ class TMsgForm : public TChildView, public ViewRoads, public ViewCommandTarget {
   void WndProc(TMessage& message) override;
 
   void RefillNewsList() override { RefreshNewsList(); }
-  void ReloadNewsText(const char* fileName) override;
+  // The text of the item the body shows or waits for.
+  bool Shows(const ReplyKey& key) const override;
+  void TakeReply(const ReplyKey&) override { ShowNewsText(); }
   void InsertNewsLine(const char* line, DWORD newsId) override;
   DWORD NewsTypeFilter() const override { return viewType_; }
   int RunViewCommand(int command, LPARAM arg) override;

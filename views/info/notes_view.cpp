@@ -120,6 +120,7 @@ TMultiViewChild* CreateNotesView(TMultiViewMain* page, const ViewRecord* record,
 }
 
 void TZQNote::ShowList() {
+  shown_ = NOTEITEM{};
   RichEdit1->SetVisible(false);
   NoteList->SetVisible(true);
 }
@@ -184,7 +185,8 @@ void TZQNote::OpenCurrentRow() {
 }
 
 void TZQNote::ShowNote(const NOTEITEM& note) {
-  const NOTEITEM copy = note;  // `note` may be the pending note itself
+  const NOTEITEM copy = note;  // `note` may be the shown note itself
+  shown_ = copy;
   RichEdit1->Clear();
   NoteList->SetVisible(false);
   RichEdit1->SetVisible(true);
@@ -194,18 +196,19 @@ void TZQNote::ShowNote(const NOTEITEM& note) {
   if (n > 0 && n < static_cast<int>(sizeof path) && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
     RichEdit1->Lines()->LoadFromFile(path);
   } else if (gNormalClnt && !name.empty()) {
-    pending_ = copy;
     RequestNoteText(copy.request1, copy.name, copy.request2);
   }
   if (RichEdit1->CanFocus()) RichEdit1->SetFocus();
 }
 
-void TZQNote::ReloadNotes(DWORD category) {
-  if (static_cast<int>(category) == category_) LoadNoteList(category_);
+bool TZQNote::Shows(const ReplyKey& key) const {
+  if (key.kind == ReplyKey::Kind::kNotesList) return static_cast<int>(key.number) == category_;
+  return key.kind == ReplyKey::Kind::kNoteText && TextShown() && shown_.name[0] && NoteFileName(shown_) == key.file;
 }
 
-void TZQNote::ShowArrivedNote(const char* name) {
-  if (TextShown() && pending_.name[0] && NoteFileName(pending_) == name) ShowNote(pending_);
+void TZQNote::TakeReply(const ReplyKey& key) {
+  if (key.kind == ReplyKey::Kind::kNotesList) LoadNoteList(category_);
+  else ShowNote(shown_);
 }
 
 void TZQNote::RadioClick(int tag) {
@@ -262,7 +265,7 @@ ViewStatement TZQNote::StateWhatItShows() const {
       s.sourceNewest = NoteListText(now.size(), now);
     }
   }
-  s.item = TextShown() && pending_.name[0] ? NoteFileName(pending_) : std::string();
+  s.item = TextShown() && shown_.name[0] ? NoteFileName(shown_) : std::string();
   s.cursor.what = "note row";
   s.cursor.shown = !TextShown() && NoteList->Count() > 0 && NoteList->ItemIndex() >= 0;
   s.cursor.at = NoteList->ItemIndex();

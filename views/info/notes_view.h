@@ -18,12 +18,13 @@ class TZQNote : public TChildView, public ViewRoads {
   void LoadContent() override;
   void ApplyColors() override;
   void WndProc(TMessage& message) override;
-  void ReloadNotes(DWORD category) override;
-  void ShowArrivedNote(const char* name) override;
   // What the notes view shows: the category its buttons show chosen against
   // the one its rows were read for, its rows against the newest of that
   // category's list file, the note open.
   ViewStatement StateWhatItShows() const override;
+  // The list of the category shown, and the text of the note shown or waited for.
+  bool Shows(const ReplyKey& key) const override;
+  void TakeReply(const ReplyKey& key) override;
 
   void LoadNoteList(int category);
   void ShowNote(const NOTEITEM& note);
@@ -50,7 +51,9 @@ class TZQNote : public TChildView, public ViewRoads {
   // The category whose list the rows were last read from; -1 none.
   int listOf_ = -1;
   std::vector<NOTEITEM> notes_;
-  NOTEITEM pending_{};
+  // The note whose text the view shows or waits for; cleared with the list
+  // back, so that a text arriving for a note left behind lands only in its file.
+  NOTEITEM shown_{};
 };
 
 TMultiViewChild* CreateNotesView(TMultiViewMain* page, const ViewRecord* record, MVCDATA_12* cellData,

@@ -50,6 +50,7 @@ void Activate(HWND next) {
   }
   if (gActive != next || !next) return;
   if (Window* w = FindWindowRecord(next)) BringForward(w);
+  if (QWidget* box = WaitingQtBox()) box->activateWindow();
   SendMessageA(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(next)), reinterpret_cast<LPARAM>(old));
 }
 
@@ -78,9 +79,9 @@ void HostFocusLeftProgram() {
 
 void ShowInputHolder(HWND disabled) {
   // A box of Qt's own is the one waiting for an answer.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && !dynamic_cast<WindowWidget*>(modal)) {
-    RaiseHostWindow(modal);
-    modal->activateWindow();
+  if (QWidget* box = WaitingQtBox()) {
+    RaiseHostWindow(box);
+    box->activateWindow();
     return;
   }
   HWND holder = nullptr;

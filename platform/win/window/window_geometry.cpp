@@ -124,6 +124,7 @@ void BringToTop(Window* w) {
   for (QWidget* c : w->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (c->isWindow() && c->isVisible() && !dynamic_cast<WindowWidget*>(c)) RaiseHostWindow(c);
   if (!(w->exStyle & WS_EX_TOPMOST)) KeepTopmostOnTop();
+  if (QWidget* box = WaitingQtBox()) RaiseHostWindow(box);
 }
 
 void KeepTopmostOnTop() {

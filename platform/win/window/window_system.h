@@ -170,6 +170,11 @@ void SetOwner(Window* window, HWND owner);
 // raise() for a top-level widget, except on a platform without stacking
 // (offscreen), which would only warn each time.
 void RaiseHostWindow(QWidget* widget);
+// The box of Qt's own (a message box, a common dialog) that waits for an
+// answer and so takes the input of every window of the program, or null.
+// Whatever the program raises or activates meanwhile, it stays above them all
+// and keeps the keyboard.
+QWidget* WaitingQtBox();
 
 // The host window flags for a top-level window of these styles. An owned
 // window is a dialog to the host, the kind the X11 backend marks transient for

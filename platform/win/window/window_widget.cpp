@@ -119,6 +119,11 @@ void RaiseHostWindow(QWidget* widget) {
   if (stacking) widget->raise();
 }
 
+QWidget* WaitingQtBox() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal->isVisible() && !dynamic_cast<WindowWidget*>(modal) ? modal : nullptr;
+}
+
 void WindowWidget::RaiseInStack() {
   if (isWindow()) {
     RaiseHostWindow(this);

@@ -9,6 +9,8 @@ void Heartbeat::Tick(bool pageCycling) {
   if (host_.HasRequestClient() && host_.HasRealtimeClient() && TradingSilence() >= silence_.dropMs)
     host_.DropRealtimeLink();
   if (host_.HasRequestClient() && host_.HasRealtimeClient()) {
+    // Both links up, however they came back: the next loss gets every attempt.
+    reconnect_ = kReconnectArmed;
     host_.ShowLinkState(TradingSilence() >= silence_.slowMs);
   } else {
     host_.ShowClockWithoutLink();

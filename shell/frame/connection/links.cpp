@@ -109,7 +109,12 @@ void FrameLinks::RequestNameTables() {
 void FrameLinks::ShowLinkState(bool silent) {
   linkWasUp_ = true;
   frame_.StatusPanels().ShowLink(silent || (gRealDataClnt && gRealDataClnt->SlowNetwork) ? kLinkSlow : kLinkUp);
-  frame_.SetQuotesStale(silent);
+  if (quotesKept_ && gRealDataClnt && gRealDataClnt->FrameSeen) quotesKept_ = false;
+  frame_.SetQuotesStale(silent || quotesKept_);
+}
+void FrameLinks::KeepQuotesUntilFresh() {
+  quotesKept_ = true;
+  frame_.SetQuotesStale(true);
 }
 void FrameLinks::ShowClockWithoutLink() {
   // The feed's time may be another day's, played back: the host's time in
@@ -233,7 +238,14 @@ void TMFrame::ReloadAfterConnect() {
   // The reload reads the date the program has now; the feed's first records
   // may step it on (at a weekend), and the next clock notice then follows.
   noticeDate_ = HomeDate();
-  ResetClassQuotesOfMarket(-1);
+  // A server that accepts the links and then answers nothing must not take
+  // away the prices the user was reading: they stay, greyed, until fresh ones
+  // come, and each instrument's next quote writes over its own. The extra
+  // records are asked for again.
+  for (int m = 0; m < gMarketCount; ++m)
+    if (TMarketData* data = MarketAt(m))
+      for (int c = 0; c < data->description.classCount; ++c) data->ResetClassExtra(c);
+  links_->KeepQuotesUntilFresh();
   ReloadAgentsOfClass(kAllMarkets, kAllMarkets);
   bool resorted = false;
   ForPageViews(page_, [&resorted](TMultiViewChild& view) {

@@ -21,6 +21,9 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   void SetAsking(bool on) { asking_ = on; }
   bool Asking() const { return asking_; }
   void SetReconnecting(bool on) { reconnecting_ = on; }
+  // The links came back: the quotes held are the last known ones, shown
+  // stopped until the new real-time link brings its first frame.
+  void KeepQuotesUntilFresh();
 
   // HeartbeatHost
   DWORD TickCount() override;
@@ -61,6 +64,7 @@ class FrameLinks : public HeartbeatHost, public RollHost {
   bool asking_ = false;
   bool reconnecting_ = false;
   bool linkWasUp_ = false;  // both links were up once in this run
+  bool quotesKept_ = false;  // the quotes shown are from before the last reconnection
 };
 
 // Bit 0: the request client exists; bit 1: the real-time client exists.

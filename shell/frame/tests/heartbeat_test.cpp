@@ -183,6 +183,21 @@ TEST(HeartbeatTest, ASuccessfulAttemptRearmsAndNothingRunsWhileOffOrWhileAsking)
   EXPECT_TRUE(off.host.Only("ask").empty());
 }
 
+// Links that come back by any road (here without the host rearming the
+// counter) leave the next loss every attempt, the first at once.
+TEST(HeartbeatTest, LinksBackRearmTheCounterForTheNextLoss) {
+  Beat b;
+  b.host.realtime = false;
+  b.RunTo(12);  // attempts at ticks 1, 5 and 10 failed
+  ASSERT_EQ(b.counter, kReconnectArmed - 3);
+  b.host.realtime = true;
+  b.RunTo(13);
+  b.host.log.clear();
+  b.host.realtime = false;
+  b.RunTo(14);
+  EXPECT_EQ(b.host.Only("reconnect"), std::vector<std::string>{"14 reconnect 11"});
+}
+
 TEST(HeartbeatTest, IntervalNotices) {
   struct Case {
     HeartbeatIntervals intervals;

@@ -365,15 +365,11 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       if (sub == 0) {
         ForPageRoads(page_, VIEW_KIND_NEWS, [](TMultiViewChild&, ViewRoads& roads) { roads.RefillNewsList(); });
       } else if (sub == 2) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%08u.txt", static_cast<unsigned>(lParam));
-        ForPageRoads(page_, VIEW_KIND_NEWS, [&](TMultiViewChild&, ViewRoads& roads) { roads.ReloadNewsText(name); });
+        DeliverReply(page_, NewsTextKey(static_cast<DWORD>(lParam)));
       }
       return;
     case kArrivedNotes:
-      if (sub == 0)
-        ForPageRoads(page_, VIEW_KIND_NOTES,
-                 [&](TMultiViewChild&, ViewRoads& roads) { roads.ReloadNotes(static_cast<DWORD>(lParam)); });
+      if (sub == 0) DeliverReply(page_, NotesListKey(static_cast<DWORD>(lParam)));
       return;
     case kArrived18:
       ForPageViews(page_, [&](TMultiViewChild& view) {
@@ -381,9 +377,7 @@ void TMFrame::OnDataArrived(WPARAM wParam, LPARAM lParam) {
       });
       return;
     case kArrivedF10:
-      ForPageRoads(page_, VIEW_KIND_F10, [&](TMultiViewChild& view, ViewRoads& roads) {
-        if (Matches(view, key)) roads.ReloadSection();
-      });
+      DeliverReply(page_, F10TextKey(key));
       return;
     case kArrivedTickValue: {
       if (!lParam) return;

@@ -11,6 +11,9 @@
 
 #include "controls/xp/tests/control_census.h"
 #include "marketdata/custom_messages.h"
+#include "foundation/files/create_directories.h"
+#include "marketdata/cache/data_paths.h"
+#include "marketdata/cache/replace_file.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/theme.h"
 #include "platform/testing/input/host_focus.h"
@@ -235,6 +238,38 @@ TEST_F(InfoWindowsTest, NotesListNewestFirstAndAnOpenedNoteIsAskedForAndShown) {
   EXPECT_EQ(notes->NoteList->Count(), 4);
   notes->Notify(1, 0, 1, 0);  // category 1 is not the view's to show
   EXPECT_EQ(notes->Category(), 2);
+}
+
+// The user asks for a note that is not kept, goes back and opens one that is:
+// the first note's text, when it comes, is kept for later and the note being
+// read stays on screen.
+TEST_F(InfoWindowsTest, ANoteTextArrivingAfterTheUserLeftThatNoteLeavesTheNoteBeingRead) {
+  char kept[MAX_PATH], asked[MAX_PATH];
+  std::snprintf(kept, sizeof kept, "%sdata\\notes\\note3.txt", gDataRoot);
+  std::snprintf(asked, sizeof asked, "%sdata\\notes\\note4.txt", gDataRoot);
+  ASSERT_TRUE(CreateDirectories((std::string(gDataRoot) + "data\\notes").c_str()));
+  const std::string keptText = "札记正文 早已收到的 note3";
+  ASSERT_TRUE(ReplaceFileContents(kept, keptText.data(), keptText.size()));
+  ASSERT_EQ(GetFileAttributesA(asked), INVALID_FILE_ATTRIBUTES);
+  ViewRecord record = RecordOf(VIEW_KIND_NOTES, STKPTR(0, 0, 0));
+  record.attr.currentBlock = 2;
+  TZQNote* notes = OpenRecord<TZQNote>(record);
+  ASSERT_NE(notes, nullptr);
+  ASSERT_TRUE(drive::PumpUntil([&] { return notes->NoteList->Count() == 4; }, kBoundMs));
+  notes->NoteList->SetItemIndex(0);  // note4, asked of the server
+  SendMessageA(notes->NoteList->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(notes->TextShown());
+  SendMessageA(notes->RichEdit1->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_FALSE(notes->TextShown());
+  notes->NoteList->SetItemIndex(1);  // note3, kept
+  SendMessageA(notes->NoteList->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  ASSERT_TRUE(notes->TextShown());
+  ASSERT_EQ(TextOf(notes->RichEdit1).find(keptText), 0u);
+  ASSERT_TRUE(drive::PumpUntil([&] { return GetFileAttributesA(asked) != INVALID_FILE_ATTRIBUTES; }, kBoundMs));
+  drive::PumpUntilIdle();
+  EXPECT_TRUE(notes->TextShown());
+  EXPECT_EQ(TextOf(notes->RichEdit1).find(keptText), 0u) << TextOf(notes->RichEdit1).substr(0, 24);
+  EXPECT_EQ(notes->NoteList->ItemIndex(), 1);
 }
 
 TEST_F(InfoWindowsTest, AListOfMoreThan3000NotesReadsTheNewestAndBadNamesAreRefused) {

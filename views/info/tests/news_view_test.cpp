@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "feed/requests/request_queue.h"
 #include "marketdata/custom_messages.h"
@@ -124,6 +125,22 @@ TEST_F(NewsViewTest, APushedHeadlineGoesOnTopAndSelectingItByMessageOpensIt) {
   EXPECT_TRUE(news->BodyShown());
   EXPECT_EQ(news->SearchPageTab->ActiveTab(), 0);  // type 77 has no tab
   ASSERT_TRUE(drive::PumpUntil([&] { return Body().find("新闻正文 500") == 0; }, kBoundMs));
+}
+
+// The server may send a headline again, changed: the list shows it once, as it now reads.
+TEST_F(NewsViewTest, AHeadlineSentAgainReplacesItsLine) {
+  realtime->PushNewsHeader(1, 510, (1000u << 20) | 1211u, "快讯 初稿");
+  ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 510; }, kBoundMs));
+  realtime->PushNewsHeader(1, 511, (1001u << 20) | 1211u, "快讯 其后");
+  ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 511; }, kBoundMs));
+  realtime->PushNewsHeader(1, 510, (1002u << 20) | 1211u, "快讯 更正");
+  ASSERT_TRUE(drive::PumpUntil([&] { return news->RowValue(0) == 510; }, kBoundMs));
+  std::vector<std::string> lines;
+  for (int row = 0; row < news->NewsList->Count(); ++row)
+    if (news->RowValue(row) == 510) lines.push_back(Row(row));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("快讯 更正"), std::string::npos) << lines[0];
+  EXPECT_EQ(news->RowValue(1), 511);
 }
 
 // Another program may select a headline too (the one message of its own that

@@ -38,7 +38,10 @@ namespace {
 namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 constexpr char kSlow[] = "网络堵塞";
+constexpr int kPreviousCloseField = 2;
 constexpr int kOpenPriceField = 3;
+constexpr int kLastPriceField = 6;
+constexpr int kVolumeField = 7;
 // The colour of the board's leading part of a price (COLOR48); its last
 // digits take the day's colour.
 constexpr int kBoardPriceLead = 47;
@@ -104,6 +107,16 @@ class SilentLinkTest : public kxtest::FrameServerTest {
     const STKITEM& item = list->Rows[0];
     const QuoteCellInput input{STKPTR(item.market, item.cls, item.index).Packed(), 1, 0, false};
     return QuoteCellOf(kOpenPriceField, input).stale;
+  }
+  // The texts the list draws in its first row's cells of these fields.
+  template <size_t N>
+  std::vector<std::string> FirstRowTexts(const int (&fields)[N]) {
+    std::vector<std::string> texts;
+    if (list->RowCount == 0) return texts;
+    const STKITEM& item = list->Rows[0];
+    const QuoteCellInput input{STKPTR(item.market, item.cls, item.index).Packed(), 1, 0, false};
+    for (int field : fields) texts.push_back(QuoteCellOf(field, input).text);
+    return texts;
   }
   bool Live() {
     return gRealDataClnt && gNormalClnt && frame->StatusPanels().LinkText()[0] == 0 && list->RowCount > 0 &&
@@ -204,6 +217,33 @@ TEST_F(SilentLinkTest, AStoppedRealtimeLinkIsShownAndItsPricesGreyedUntilTheNext
     EXPECT_TRUE(TickUntil(1000, [&] { return Live(); })) << Shown();
     EXPECT_EQ(BoardPriceInk(), "live");
   }
+  for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+// A feed that stops answering long enough for the program to drop the link
+// and open it again, to a server that accepts and still says nothing: the
+// prices the trader was reading stay, greyed, until fresh ones come.
+TEST_F(SilentLinkTest, PricesKeptThroughAReconnectionToASilentServerUntilFreshOnesCome) {
+  const int fields[] = {kPreviousCloseField, kOpenPriceField, kLastPriceField, kVolumeField};
+  ASSERT_TRUE(TickUntil(1000, [&] { return FirstRowTexts(fields)[2] != "---"; })) << "the last price is known";
+  realtime->SetStalled(true);  // the quotes hold still from here
+  drive::PumpUntilIdle();
+  const std::vector<std::string> before = FirstRowTexts(fields);
+  const TRealDataClnt* first = gRealDataClnt;
+  const int openings = realtime->Openings();
+  ASSERT_TRUE(TickUntil(10'000, [&] { return gRealDataClnt && gRealDataClnt != first && realtime->Openings() > openings; }));
+  for (int beat = 0; beat < 3; ++beat) {
+    gFeedTick += 1'000;
+    frame->Timer1Timer();
+  }
+  drive::PumpUntilIdle();
+  EXPECT_EQ(FirstRowTexts(fields), before);
+  EXPECT_TRUE(PriceCellStale());
+  EXPECT_EQ(BoardPriceInk(), "greyed");
+  realtime->SetStalled(false);
+  EXPECT_TRUE(TickUntil(1000, [&] { return Live(); })) << Shown();
+  EXPECT_NE(FirstRowTexts(fields)[2], "---");
+  EXPECT_EQ(BoardPriceInk(), "live");
   for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
