@@ -63,7 +63,11 @@ std::vector<BYTE> BuildRefLineFile(const std::vector<REFLINEREC>& records) {
 }
 
 bool RecordKeyMatches(const char* recordMarket, const char* recordCode, const char* market, const char* code) {
-  return FieldEqualsNoCase(recordMarket, 9, market) && FieldEqualsNoCase(recordCode, 7, code);
+  // The key as it is read (ReadField): a field is cut at its last whole character.
+  char readMarket[10], readCode[8];
+  ReadField(readMarket, recordMarket, 9);
+  ReadField(readCode, recordCode, 7);
+  return FieldEqualsNoCase(readMarket, sizeof readMarket, market) && FieldEqualsNoCase(readCode, sizeof readCode, code);
 }
 
 bool LineRecordMatches(const LINEREC& record, const char* market, const char* code, int period) {
