@@ -29,6 +29,10 @@ void TRendForm::FollowTickBuffer() {
   Ticks.Layout(s);
   TicksFrom.reset();
   if (const CDataAgent* agent = DataAgentAt(TrendAgentTicks)) TicksFrom = agent->instrument;
+  // A tick the keys chose that the new series no longer holds (another
+  // contract's ticks, a new trading day's): the cross-hair follows the
+  // pointer again.
+  if (KeyboardTick && (Ticks.cursor < 0 || Ticks.cursor >= Ticks.count)) KeyboardTick = false;
 }
 
 void TRendForm::DrawTickChart(HDC dc, bool reload) {
