@@ -21,18 +21,6 @@ class AgentMergeTest : public kxtest::AgentTree {
     ASSERT_NO_FATAL_FAILURE(AgentTree::SetUp());
     window_ = NewWindow();
   }
-  // A new tick of the test day's quote: opened at 195 after 185, ranging 190-210.
-  void SendDayTick(decltype(STKREAL::last) last, decltype(STKREAL::volume) volume) {
-    STKREAL& q = Quote();
-    q.prevClose = 185;
-    q.open = 195;
-    q.high = 210;
-    q.low = 190;
-    q.last = last;
-    q.volume = volume;
-    q.currentVolume = 10;
-    DataAgentsOnQuote(B2(), kChangeNewTick);
-  }
 
  private:
   HWND window_ = nullptr;

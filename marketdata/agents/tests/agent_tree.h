@@ -64,6 +64,18 @@ class AgentTree : public CacheTree {
 
   static STKPTR B2(int market = kGrains) { return STKPTR(market, 0, kB2); }
   static STKREAL& Quote(int market = kGrains) { return gMarkets[market]->quotes[kB2]; }
+  // A new tick of B2's quote in `market`: opened at 195 after 185, ranging 190-210.
+  static void SendDayTick(decltype(STKREAL::last) last, decltype(STKREAL::volume) volume, int market = kGrains) {
+    STKREAL& q = Quote(market);
+    q.prevClose = 185;
+    q.open = 195;
+    q.high = 210;
+    q.low = 190;
+    q.last = last;
+    q.volume = volume;
+    q.currentVolume = 10;
+    DataAgentsOnQuote(B2(market), kChangeNewTick);
+  }
   // Thursday 10 December 2026 at hh:mm Beijing time (8 or later).
   static void SetGrainsTime(int hour, int minute) {
     const SYSTEMTIME t = Utc(2026, 12, 10, hour - 8, minute);

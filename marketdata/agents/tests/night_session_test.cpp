@@ -37,17 +37,7 @@ class NightSessionTest : public kxtest::AgentTree {
       metals.SetMarketTime(gClock);
     }
   }
-  void SendTick(DWORD last, float volume) {
-    STKREAL& q = Quote(kMetals);
-    q.prevClose = 185;
-    q.open = 195;
-    q.high = 210;
-    q.low = 190;
-    q.last = last;
-    q.volume = volume;
-    q.currentVolume = 10;
-    DataAgentsOnQuote(B2(kMetals), kChangeNewTick);
-  }
+  static void SendTick(DWORD last, float volume) { SendDayTick(last, volume, kMetals); }
 
  private:
   HWND window_ = nullptr;

@@ -568,9 +568,12 @@ class FrameHandTest : public kxtest::FrameServerTest {
   }
 
   std::vector<drive::HandAction> Actions() {
-    std::vector<drive::HandAction> actions = AllActions();
-    // A menu a step opens by the way (a press on the menu bar while dragging
-    // across the frame) is closed with Esc, as by a person who did not mean it.
+    return EachStepFresh(AllActions());
+  }
+  // Each step starts with nothing asked, kept or moved; a menu it opens by
+  // the way (a press on the menu bar while dragging across the frame) is
+  // closed with Esc, as by a person who did not mean it.
+  std::vector<drive::HandAction> EachStepFresh(std::vector<drive::HandAction> actions) {
     for (drive::HandAction& action : actions)
       action.act = [this, act = std::move(action.act)](std::mt19937& r, std::string& d) {
         stepWrong_.clear();
@@ -598,17 +601,7 @@ class FrameHandTest : public kxtest::FrameServerTest {
     actions.push_back({"a key to the end", 1, [&](std::mt19937& r, std::string& d) { KeyToTheEnd(r, d); }});
     actions.push_back({"Enter on a past day", 2, [&](std::mt19937& r, std::string& d) { EnterOnAPastDay(r, d); }});
     actions.push_back({"side view", 1, [&](std::mt19937& r, std::string& d) { SideView(r, d); }});
-    for (drive::HandAction& action : actions)
-      action.act = [this, act = std::move(action.act)](std::mt19937& r, std::string& d) {
-        stepWrong_.clear();
-        asked_.reset();
-        kept_.reset();
-        moved_.reset();
-        drive::AnswerNextMenu({});
-        act(r, d);
-        if (drive::DropMenuAnswers() == 0) d += " (a menu it opened was closed)";
-      };
-    return actions;
+    return EachStepFresh(std::move(actions));
   }
 
   std::vector<drive::HandAction> AllActions() {
