@@ -52,7 +52,9 @@ inline std::string ViewTruth(const ViewStatement& s, bool atRest) {
   std::string wrong;
   const auto add = [&](const std::string& text) { wrong += (wrong.empty() ? "" : "; ") + text; };
   if (s.moving && atRest) add("a move is still under way with no key held (its data waits for a key-up that came elsewhere)");
-  const bool settled = !s.moving;
+  // A key held may be moving what the view names before its data follows
+  // (the intraday chart's paging states no move of its own).
+  const bool settled = !s.moving && atRest;
   const auto instruments = [&](const char* named, const std::optional<STKPTR>& a, const char* data,
                                const std::optional<STKPTR>& b) {
     if (a && b && !(*a == *b)) add(std::string(named) + " names " + InstrumentText(*a) + ", " + data + " is of " + InstrumentText(*b));

@@ -57,6 +57,14 @@ const std::vector<Row>& Table() {
          s.panel = s.actsOn = kTwo;
        },
        false, nullptr},
+      {"a key held: the cursor's new data follows at its release",
+       [](ViewStatement& s) {
+         s.cursor.shown = true;
+         s.cursor.at = 5;
+         s.cursor.first = 0;
+         s.cursor.last = -1;
+       },
+       false, nullptr},
       {"the paging let go elsewhere: the move outlives its key",
        [](ViewStatement& s) {
          s.moving = true;
