@@ -2,7 +2,6 @@
 
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
-#include "marketdata/instruments/trading_day.h"
 
 SeriesInstrument DescribeInstrument(STKPTR instrument) {
   SeriesInstrument d;
@@ -35,4 +34,13 @@ DWORD PriceUnit(DWORD divisor, DWORD decimals) {
 
 void ReportNoChartMemory() { MessageBoxA(nullptr, "内存不足，图形无法显示。", "错误", MB_ICONERROR | MB_TOPMOST); }
 
-PACKTIME LastTradingDate(const TMarketData& table, int cls) { return RunningTradingDay(table, cls).date; }
+PACKTIME LastTradingDate(const TMarketData& table, int cls) {
+  PACKTIME t = table.marketTime;
+  const bool ownDate = cls >= 0 && cls < kMaxClasses && CompareDate(t, table.rollDates[cls]) == 0;
+  const auto weekend = [](PACKTIME d) { return DayOfWeek(d) == 0 || DayOfWeek(d) == 6; };
+  if (weekend(t) || !ownDate) {
+    do PrevDay(t);
+    while (weekend(t));
+  }
+  return t & ~kPackTimeBits;
+}

@@ -31,6 +31,7 @@ DWORD PriceUnit(DWORD divisor, DWORD decimals);
 // "内存不足，图形无法显示。" as an error box on top: a series buffer could not be had.
 void ReportNoChartMemory();
 
-// The date of the class's running trading day, or of its last one with data
-// when none runs (trading_day.h); time bits cleared.
+// The last trading date of the class: the market's current date, stepped
+// back a day at least once and until a weekday when it falls on a Saturday
+// or Sunday or differs from the class's trading date; time bits cleared.
 PACKTIME LastTradingDate(const TMarketData& table, int cls);

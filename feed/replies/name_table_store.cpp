@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "feed/replies/cache_file_io.h"
 #include "foundation/files/create_directories.h"
@@ -12,7 +11,6 @@
 #include "marketdata/cache/cache_paths.h"
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/markets.h"
-#include "marketdata/instruments/rekey_by_code.h"
 #include "marketdata/cache/replace_file.h"
 
 namespace {
@@ -58,11 +56,8 @@ bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* 
   if (index + 1 < count) return false;
   if (replacing) replacing();
   const int kept = std::min(table.count, static_cast<int>(market.capacity));
-  const int oldCount = std::clamp(market.count, 0, static_cast<int>(market.capacity));
-  const std::vector<STKNAME> oldNames(market.names, market.names + oldCount);
   std::memcpy(market.names, table.records.get(), static_cast<size_t>(kept) * kStkNameSize);
   market.count = kept;
-  RekeyByCode(market, oldNames.data(), oldCount);
   ++gNameTablesRevision;
   table.Drop();
   return true;

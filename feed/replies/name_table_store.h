@@ -15,8 +15,7 @@ void AppendNameRecords(TMarketData& market, const BYTE* bytes, int length);
 // any table still being gathered for the market; a part out of sequence drops
 // it too.
 // `replacing` runs once the table is whole, just before it replaces the
-// market's table. The market's quotes and per-instrument records follow
-// their codes to the new places (rekey_by_code.h).
+// market's table.
 bool GatherNameTablePart(TMarketData& market, int index, int count, const BYTE* bytes, int length,
                          const std::function<void()>& replacing = {});
 // Drops the tables still being gathered (the link closed).

@@ -123,9 +123,6 @@ void OnNameTable(const ReplyPart& part) {
                            replacing))
     return;
   (void)StoreNameTable(*market);  // held in memory; the next login downloads it again
-  // The quote file stays by the places of the stored table: the next login
-  // moves its records to the places of the table it downloads.
-  market->SaveQuotes();
   if (gMainFrameWnd)
     SendMessageA(gMainFrameWnd, WM_DATA_ARRIVED, static_cast<WPARAM>(kWireNameTable) << 16, market->market);
 }

@@ -20,7 +20,6 @@
 #include "marketdata/instruments/markets.h"
 #include "marketdata/bars/max_data_records.h"
 #include "marketdata/instruments/time_zones.h"
-#include "marketdata/instruments/trading_day.h"
 #include "foundation/files/packtime.h"
 
 namespace {
@@ -51,6 +50,8 @@ constexpr int kTextSuffixLength = 3;
 constexpr int kNewsOlder = 1;
 constexpr int kNewsNewer = 0;
 
+constexpr int kSunday = 0;
+constexpr int kSaturday = 6;
 constexpr int kBarSize = sizeof(BARDATA);
 
 // The instrument's market and name record, when the market is loaded and
@@ -91,6 +92,8 @@ PACKTIME MarketDate(const TMarketData& market, PACKTIME utc) {
   ShiftPackTimeHours(utc, market.description.hourOffset);
   return utc & ~kPackTimeBits;
 }
+
+bool IsWeekday(PACKTIME date) { return DayOfWeek(date) != kSunday && DayOfWeek(date) != kSaturday; }
 
 // One minute earlier: minute 0 borrows from the hour, hour 0 from the day.
 // A time whose fields are out of range is returned unchanged.
@@ -231,7 +234,8 @@ int HeldRecords(TMarketData& market, const STKNAME& name, const char* path, int 
       }
     }
   }
-  const bool continues = RunningTradingDay(market, name.cls).running;
+  const bool continues = IsWeekday(market.marketTime) &&
+                         CompareDate(market.rollDates[name.cls], market.marketTime) == 0;
   return continues ? records : -1;
 }
 

@@ -2,7 +2,18 @@
 
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
-#include "marketdata/instruments/trading_day.h"
+
+namespace {
+
+constexpr int kSaturday = 6;
+constexpr int kSunday = 0;
+
+bool IsWeekend(PACKTIME date) {
+  const int weekday = DayOfWeek(date);
+  return weekday == kSaturday || weekday == kSunday;
+}
+
+}  // namespace
 
 bool GetAgentMarket(STKPTR instrument, AgentMarket& out) {
   STKNAME* name = GetInstrument(instrument);
@@ -19,10 +30,29 @@ bool GetAgentMarket(STKPTR instrument, AgentMarket& out) {
   return true;
 }
 
-bool IsTradingToday(const TMarketData& table, int cls) { return RunningTradingDay(table, cls).running; }
+bool IsTradingToday(const TMarketData& table, int cls) {
+  if (cls < 0 || cls >= table.description.classCount) return false;
+  return !IsWeekend(table.marketTime) && CompareDate(table.marketTime, table.rollDates[cls]) == 0;
+}
 
-int CurrentMinuteRecord(const TMarketData& table, int cls) { return RunningTradingDay(table, cls).minuteRecord; }
+int CurrentMinuteRecord(const TMarketData& table, int cls) {
+  const int minutesPerDay = table.MinutesPerDay(cls);
+  if (!IsTradingToday(table, cls)) return minutesPerDay;
+  const MKCLASS& c = table.description.classes[cls];
+  if (c.sessionCount == 0) return minutesPerDay;
+  const int minute = table.clockMinute;
+  if (minute < c.openTimes[0]) return 0;
+  if (minute >= c.closeTimes[c.sessionCount - 1]) return minutesPerDay;
+  return table.ElapsedTradingMinutes(minute, cls) + 1;
+}
 
-PACKTIME TodayBarDate(const TMarketData& table, int cls) { return RunningTradingDay(table, cls).date; }
+PACKTIME TodayBarDate(const TMarketData& table, int cls) {
+  PACKTIME date = table.marketTime & ~kPackTimeBits;
+  const bool rolled = cls >= 0 && cls < table.description.classCount &&
+                      CompareDate(date, table.rollDates[cls]) == 0;
+  if (!rolled) PrevDay(date);
+  while (IsWeekend(date)) PrevDay(date);
+  return date;
+}
 
 DWORD FallbackPrice(const STKNAME& name) { return name.priceDivisor ? name.priceDivisor : 1; }

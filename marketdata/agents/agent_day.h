@@ -18,12 +18,15 @@ struct AgentMarket {
 
 // False when the market is not loaded or the index is outside its table.
 bool GetAgentMarket(STKPTR instrument, AgentMarket& out);
-// The running trading day's questions (trading_day.h): whether it runs, the
-// minute record a trade at the clock lands in (0 before the first open,
-// minutes-per-day after the last close or when no day runs) and the date of
-// its bars.
+// The market date is a weekday equal to the class's roll date: today's
+// trading day is running.
 bool IsTradingToday(const TMarketData& table, int cls);
+// 0 before the class's first open, the elapsed-minute index of the clock
+// minute plus 1 during the sessions, minutes-per-day at or after the last
+// close; minutes-per-day when today is not a trading day.
 int CurrentMinuteRecord(const TMarketData& table, int cls);
+// The date (time bits 0) of today's bars: the market date, one day back when
+// it is not the class's roll date, then back over Saturdays and Sundays.
 PACKTIME TodayBarDate(const TMarketData& table, int cls);
 // A price that stands in for a missing one: the instrument's price divisor
 // (a price of 1.0), at least 1.

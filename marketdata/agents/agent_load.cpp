@@ -170,9 +170,17 @@ int LoadTicks(int index, int ask, TickSeries which) {
   return 1;
 }
 
-// The number of minute records that the running day's clock allows: one
-// past the record a trade now lands in.
-int MinuteCountCut(const TMarketData& table, int cls) { return CurrentMinuteRecord(table, cls) + 1; }
+// The number of minute records that today's clock allows.
+int MinuteCountCut(const TMarketData& table, int cls) {
+  const int minutesPerDay = table.MinutesPerDay(cls);
+  if (!IsTradingToday(table, cls)) return minutesPerDay + 1;
+  const MKCLASS& c = table.description.classes[cls];
+  if (c.sessionCount == 0) return minutesPerDay + 1;
+  const int minute = table.clockMinute;
+  if (minute >= c.closeTimes[c.sessionCount - 1]) return minutesPerDay + 1;
+  if (minute < c.openTimes[0]) return 1;
+  return table.ElapsedTradingMinutes(minute, cls) + 2;
+}
 
 }  // namespace
 

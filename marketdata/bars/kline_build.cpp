@@ -261,7 +261,7 @@ int BuildKLineAgent(int index, int reloadHistory, int older, int ask) {
   const bool baseHasMinutes = base && base->records && base->count > 0;
   const bool historyEndsByToday =
       agent->historyCount == 0 || CompareDate(bars[agent->historyCount - 1].time, today) <= 0;
-  if (baseHasMinutes && tradingToday && historyEndsByToday) {
+  if (baseHasMinutes && tradingToday && CompareDate(today, m.table->rollDates[m.cls]) == 0 && historyEndsByToday) {
     if (!daily) {
       const int minutesPerDay = m.table->MinutesPerDay(m.cls);
       if (agent->historyCount + minutesPerDay > agent->capacity) {

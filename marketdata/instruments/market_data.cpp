@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "foundation/files/create_directories.h"
 #include "foundation/files/file_io.h"
@@ -16,7 +15,6 @@
 #include "marketdata/instruments/field_text.h"
 #include "marketdata/instruments/markets.h"
 #include "marketdata/instruments/name_table_source.h"
-#include "marketdata/instruments/rekey_by_code.h"
 #include "marketdata/program_clock.h"
 
 namespace {
@@ -101,8 +99,6 @@ char* TMarketData::TableFilePath(const char* stem, char* out, int size) const {
 
 int TMarketData::LoadTables(bool withNameTable) {
   if (error) return 0;
-  std::vector<STKNAME> quotesSavedUnder;
-  bool rekey = false;
   if (withNameTable) {
     if (!gNameTableSource) {
       char path[MAX_PATH];
@@ -111,19 +107,12 @@ int TMarketData::LoadTables(bool withNameTable) {
         return 0;
       }
       ReadNameTable();
-    } else {
-      // The quote file holds its records by the places of the table saved
-      // with it, which the download replaces.
-      quotesSavedUnder.resize(capacity);
-      quotesSavedUnder.resize(static_cast<size_t>(ReadNameRecords(quotesSavedUnder.data(), static_cast<int>(capacity))));
-      rekey = true;
-      if (gNameTableSource->DownloadNameTable(*this) == -1) {
-        NameTableSource* source = gNameTableSource;
-        gNameTableSource = nullptr;
-        source->Discard();
-        ShowError(kDownloadFailed);
-        return 0;
-      }
+    } else if (gNameTableSource->DownloadNameTable(*this) == -1) {
+      NameTableSource* source = gNameTableSource;
+      gNameTableSource = nullptr;
+      source->Discard();
+      ShowError(kDownloadFailed);
+      return 0;
     }
   }
   // A reload starts from empty tables. The first load finds them zero-filled as
@@ -134,12 +123,7 @@ int TMarketData::LoadTables(bool withNameTable) {
     memset(recentPrices, 0, static_cast<size_t>(capacity) * kRecentPriceSlots * sizeof(DWORD));
     memset(infos, 0, static_cast<size_t>(count) * sizeof(STKINFO));
   }
-  if (rekey) {
-    ReadQuotes(static_cast<int>(quotesSavedUnder.size()));
-    RekeyByCode(*this, quotesSavedUnder.data(), static_cast<int>(quotesSavedUnder.size()));
-  } else {
-    ReadQuotes(count);
-  }
+  ReadQuotes();
   loaded_ = true;
   return 1;
 }
@@ -148,7 +132,12 @@ void TMarketData::ReadNameTable() {
   ++gNameTablesRevision;
   count = 0;
   if (error) return;
-  count = ReadNameRecords(names, static_cast<int>(capacity));
+  char path[MAX_PATH];
+  int file = FileOpen(TableFilePath("nametbl", path, sizeof path), "rb");
+  if (file == -1) return;
+  const DWORD records = std::min<DWORD>(capacity, FileGetSize(file) / kStkNameSize);
+  count = FileRead(file, names, kStkNameSize, static_cast<int>(records)) / kStkNameSize;
+  FileClose(file);
 
   const BYTE lastClass = description.classCount ? static_cast<BYTE>(description.classCount - 1) : 0;
   for (int i = 0; i < count; ++i) {
@@ -161,31 +150,19 @@ void TMarketData::ReadNameTable() {
   }
 
   if (!extras) return;
-  char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("nametble", path, sizeof path), "rb");
+  file = FileOpen(TableFilePath("nametble", path, sizeof path), "rb");
   if (file == -1) return;
   FileRead(file, extras, sizeof(STKEXTRA), count);
   FileClose(file);
 }
 
-int TMarketData::ReadNameRecords(STKNAME* out, int most) const {
-  char path[MAX_PATH];
-  const int file = FileOpen(TableFilePath("nametbl", path, sizeof path), "rb");
-  if (file == -1) return 0;
-  const DWORD records = std::min<DWORD>(static_cast<DWORD>(std::max(most, 0)), FileGetSize(file) / kStkNameSize);
-  const int read = FileRead(file, out, kStkNameSize, static_cast<int>(records)) / kStkNameSize;
-  FileClose(file);
-  return std::max(read, 0);
-}
-
-void TMarketData::ReadQuotes(int most) {
+void TMarketData::ReadQuotes() {
   char path[MAX_PATH];
   const int file = FileOpen(TableFilePath("real", path, sizeof path), "rb");
   if (file == -1) return;
   const DWORD size = FileGetSize(file);
   if (size % kStkRealSize == 0) {
-    const DWORD records =
-        std::min({size / kStkRealSize, static_cast<DWORD>(std::max(most, 0)), static_cast<DWORD>(capacity)});
+    const DWORD records = std::min<DWORD>(size / kStkRealSize, static_cast<DWORD>(count));
     FileRead(file, quotes, kStkRealSize, static_cast<int>(records));
   }
   FileClose(file);

@@ -31,11 +31,8 @@ class TMarketData {
   // Loads the name table (when `withNameTable`: downloaded by the request
   // client, or read from the cache when offline) and the quote file over
   // empty quotes, recent prices and per-instrument information (a reload
-  // clears what the last load and the server wrote). A downloaded table may
-  // place the instruments otherwise than the one the quote file was saved
-  // with: the quotes follow their codes (rekey_by_code.h), and without a
-  // saved table none is kept. 0 after the reason was shown in a message box,
-  // else 1.
+  // clears what the last load and the server wrote). 0 after the reason was
+  // shown in a message box, else 1.
   int LoadTables(bool withNameTable);
   // Reads nametbl.<ext> (and nametble.<ext> for market 3) from the cache:
   // min(capacity, size / 32) records, indexes set, classes clamped to the
@@ -68,8 +65,11 @@ class TMarketData {
   // Clock minute of a trading-minute index; the inverse of ElapsedTradingMinutes
   // for every index below minutes-per-day, larger indexes giving the last minute.
   int ClockMinuteOfIndex(int index, int cls) const;
-  // Stores in each class's elapsedMinute the trading-minute index of its
-  // running trading day (trading_day.h).
+  // Stores in each class's elapsedMinute the trading-minute index of the day
+  // its quotes stand for: the day begun at its last roll (rollMinute + 2 of
+  // the roll date), counted from the roll on the market clock, so that
+  // sessions past midnight that belong to it count; the day's last index once
+  // it closed, a day after the roll, and at weekends.
   void UpdateClassMinuteIndex();
   // Sets the market time (gClock shifted by the hour offset) and clock minute,
   // then the classes' minute indexes.
@@ -108,11 +108,8 @@ class TMarketData {
   STKEXINFO* exInfos = nullptr;
 
  private:
-  // Reads at most `most` records of the quote file, from its start.
-  void ReadQuotes(int most);
-  // Reads at most `most` records of the name-table file as they are stored;
-  // 0 when it cannot be read.
-  int ReadNameRecords(STKNAME* out, int most) const;
+  // Reads the quote file's records of the name table's instruments.
+  void ReadQuotes();
   // True for a class number of this market.
   bool HasClass(int cls) const { return cls >= 0 && cls < description.classCount; }
 

@@ -4,7 +4,6 @@
 
 #include "marketdata/instruments/market_data.h"
 #include "marketdata/instruments/time_zones.h"
-#include "marketdata/instruments/trading_day.h"
 #include "foundation/files/packtime.h"
 
 namespace {
@@ -40,6 +39,39 @@ int ElapsedOn(const MKCLASS& c, int t) {
 
 int MinuteOfDay(PACKTIME t) { return static_cast<int>(PackHour(t)) * kMinutesPerHour + static_cast<int>(PackMinute(t)); }
 
+// Trading-minute index of the day the class's quotes stand for: the day
+// begun at its last roll (rollMinute + 2 of the roll date), counted from the
+// roll on the market clock, so that sessions past midnight that belong to it
+// count; the day's last index once it closed, a day after the roll, and at
+// weekends.
+int QuoteDayMinuteIndex(const TMarketData& table, int cls) {
+  const MKCLASS& c = table.description.classes[cls];
+  const PACKTIME rolled = table.rollDates[cls];
+  const int clockMinute = table.clockMinute;
+  const int last = std::max(c.minutesPerDay - 1, 0);
+  // No day runs at a weekend, nor from a weekend roll date (only a table made
+  // at a weekend has one): the quotes stand for the day before.
+  const auto weekend = [](PACKTIME t) { return DayOfWeek(t) == kSunday || DayOfWeek(t) == kSaturday; };
+  if (weekend(table.marketTime) || weekend(rolled)) return last;
+  const int start = c.rollMinute + kRollMargin;
+  int since;
+  if (CompareDate(rolled, table.marketTime) == 0) {
+    since = clockMinute - start;
+  } else if (CompareDate(NextDayValue(rolled), table.marketTime) == 0) {
+    since = clockMinute + kMinutesPerDay - start;
+  } else {
+    return last;
+  }
+  // A day after the roll the next one is due: the rolled day is over.
+  if (since < 0 || since >= kMinutesPerDay) return last;
+  MKCLASS fromRoll = c;
+  for (int i = 0; i < c.sessionCount; ++i) {
+    fromRoll.openTimes[i] = static_cast<WORD>(((c.openTimes[i] - start) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay);
+    fromRoll.closeTimes[i] = static_cast<WORD>(fromRoll.openTimes[i] + SessionLength(c, i));
+  }
+  return ElapsedOn(fromRoll, since);
+}
+
 }  // namespace
 
 WORD TMarketData::MinutesPerDay(int cls) const {
@@ -69,7 +101,7 @@ int TMarketData::ClockMinuteOfIndex(int index, int cls) const {
 
 void TMarketData::UpdateClassMinuteIndex() {
   for (int c = 0; c < description.classCount; ++c) {
-    description.classes[c].elapsedMinute = static_cast<WORD>(RunningTradingDay(*this, c).minuteIndex);
+    description.classes[c].elapsedMinute = static_cast<WORD>(QuoteDayMinuteIndex(*this, c));
   }
 }
 

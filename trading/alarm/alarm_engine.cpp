@@ -10,13 +10,11 @@
 #include "marketdata/cache/data_paths.h"
 #include "marketdata/instruments/instrument_lookup.h"
 #include "marketdata/instruments/markets.h"
-#include "marketdata/instruments/trading_day.h"
 #include "marketdata/cache/replace_file.h"
 #include "marketdata/program_clock.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/window/messages.h"
 #include "shell/frame/window/unsaved_at_close.h"
-#include "trading/alarm/fired_file.h"
 #include "trading/windows/alarm_list_dlg.h"
 #include "trading/windows/alarm_win.h"
 #include "trading/windows/smart_deal_triggered_dlg.h"
@@ -37,36 +35,35 @@ constexpr char kOrdersNotSaved[] = "条件单文件 %s 无法写入，对条件�
 
 std::string PathIn(const std::string& folder, const char* name) { return folder + name; }
 
+// A fired alarm as its file names it, with its fired state.
+struct FiredAlarm {
+  std::vector<BYTE> record;
+  DWORD triggerBits;
+  SYSTEMTIME triggerTime;
+};
+
 std::vector<BYTE> FileRecordOf(const AlarmData& alarm, const InstrumentNaming& naming) {
   std::vector<BYTE> bytes = BuildAlarmFile(&alarm, 1, 0, naming);
   return {bytes.begin() + kAlarmHeaderSize, bytes.end()};
 }
 
-// The fired alarms, each with the date of its instrument's running trading
-// day by `dayOf` (0 without one).
-std::vector<FiredAlarm> FiredAlarmsOf(const EArray<AlarmData>& alarms, const InstrumentNaming& naming,
-                                      const std::function<PACKTIME(STKPTR)>& dayOf) {
+std::vector<FiredAlarm> FiredAlarmsOf(const EArray<AlarmData>& alarms, const InstrumentNaming& naming) {
   std::vector<FiredAlarm> fired;
   for (int i = 0; i < alarms.GetCount(); ++i) {
     const AlarmData& alarm = alarms.GetData()[i];
-    if (!alarm.triggerBits) continue;
-    fired.push_back({FileRecordOf(alarm, naming), alarm.triggerBits, alarm.triggerTime,
-                     dayOf ? dayOf(alarm.instrument) : 0});
+    if (alarm.triggerBits) fired.push_back({FileRecordOf(alarm, naming), alarm.triggerBits, alarm.triggerTime});
   }
   return fired;
 }
 
 // Each reloaded alarm that is one that had fired (the same file record) takes
-// that alarm's fired state, each fired one given once; a state kept with a
-// trading day only while that day is its instrument's running one.
-void KeepFired(EArray<AlarmData>& alarms, std::vector<FiredAlarm>& fired, const InstrumentNaming& naming,
-               const std::function<PACKTIME(STKPTR)>& dayOf) {
+// that alarm's fired state, each fired one given once.
+void KeepFired(EArray<AlarmData>& alarms, std::vector<FiredAlarm>& fired, const InstrumentNaming& naming) {
   for (int i = 0; i < alarms.GetCount() && !fired.empty(); ++i) {
     AlarmData& alarm = alarms.GetData()[i];
     const std::vector<BYTE> record = FileRecordOf(alarm, naming);
     for (auto it = fired.begin(); it != fired.end(); ++it) {
       if (it->record != record) continue;
-      if (it->day && (!dayOf || CompareDate(dayOf(alarm.instrument), it->day) != 0)) continue;
       alarm.triggerBits = it->triggerBits;
       alarm.triggerTime = it->triggerTime;
       fired.erase(it);
@@ -93,10 +90,6 @@ AlarmServices DefaultAlarmServices() {
   services.decimalsOf = [](STKPTR instrument) {
     const STKNAME* name = GetInstrument(instrument);
     return name ? static_cast<int>(name->decimals) : 0;
-  };
-  services.tradingDayOf = [](STKPTR instrument) -> PACKTIME {
-    const TMarketData* market = MarketAt(instrument.market);
-    return market ? RunningTradingDay(*market, instrument.cls).date : 0;
   };
   services.tickCount = [] { return GetTickCount(); };
   // Stamped on the program's clock, the one the status bar and the charts show.
@@ -167,16 +160,9 @@ void TAlarmEngine::Load() {
 
 void TAlarmEngine::LoadLists() {
   listsShort_ = false;
-  // Fired alarms stay fired through a reload (a new login's name tables) and
-  // a restart (the fired file): fired items do not alarm again until their
-  // trading day is new.
-  std::vector<FiredAlarm> fired = FiredAlarmsOf(Alarms, services_.naming, nullptr);
-  std::vector<BYTE> firedBytes;
-  long long firedSize = 0;
-  if (ReadFile(kFiredFile, firedBytes, firedSize, static_cast<size_t>(kMaxAlarms) * 1024)) {
-    std::vector<FiredAlarm> kept = ParseFiredFile(firedBytes);
-    fired.insert(fired.end(), kept.begin(), kept.end());
-  }
+  // Fired alarms stay fired through a reload (a new login's name tables):
+  // fired items do not alarm again until the day is new.
+  std::vector<FiredAlarm> fired = FiredAlarmsOf(Alarms, services_.naming);
   Alarms.RemoveAll();
   AlarmsChanged();
   std::vector<BYTE> bytes;
@@ -194,7 +180,7 @@ void TAlarmEngine::LoadLists() {
       popUpOn = (contents.switches & kPopUpSwitchBit) ? 1 : 0;
     }
     for (const AlarmData& alarm : contents.alarms) listsShort_ |= Alarms.Add(alarm) < 0;
-    KeepFired(Alarms, fired, services_.naming, services_.tradingDayOf);
+    KeepFired(Alarms, fired, services_.naming);
     unfoundAlarms_ = contents.unfound;
   }
   Deals.RemoveAll();
@@ -237,9 +223,6 @@ TAlarmEngine::ListsWritten TAlarmEngine::SaveLists() {
   ListsWritten written;
   written.alarms = WriteListFile(kAlarmFile, badAlarmFile_, alarms);
   written.deals = WriteListFile(kDealFile, badDealFile_, deals);
-  // Unwritten, the day's fired alarms only ring once more after a restart.
-  const std::vector<BYTE> fired = BuildFiredFile(FiredAlarmsOf(Alarms, services_.naming, services_.tradingDayOf));
-  (void)ReplaceFileContents(PathIn(services_.userDir, kFiredFile).c_str(), fired.data(), fired.size());
   return written;
 }
 
@@ -308,15 +291,6 @@ void TAlarmEngine::RearmAll() {
   for (int i = 0; i < Alarms.GetCount(); ++i) {
     Alarms.GetData()[i].triggerBits = 0;
     std::memset(&Alarms.GetData()[i].triggerTime, 0, sizeof(SYSTEMTIME));
-  }
-}
-
-void TAlarmEngine::RearmClass(int market, int cls) {
-  for (int i = 0; i < Alarms.GetCount(); ++i) {
-    AlarmData& alarm = Alarms.GetData()[i];
-    if (alarm.instrument.market != market || alarm.instrument.cls != cls) continue;
-    alarm.triggerBits = 0;
-    std::memset(&alarm.triggerTime, 0, sizeof(SYSTEMTIME));
   }
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "foundation/containers/earray.h"
-#include "foundation/files/packtime.h"
 #include "marketdata/instruments/stkreal.h"
 #include "shell/frame/window/service_standins.h"
 #include "trading/alarm/alarm_files.h"
@@ -32,9 +31,6 @@ struct AlarmServices {
   std::function<DWORD(STKPTR)> divisorOf;  // 0: unknown
   // The decimals the instrument's prices show with; unset: those of its divisor.
   std::function<int(STKPTR)> decimalsOf;
-  // The date of the instrument's running trading day (trading_day.h); 0
-  // when unknown: its fired state is not kept over a restart.
-  std::function<PACKTIME(STKPTR)> tradingDayOf;
   std::function<DWORD()> tickCount;
   std::function<void(SYSTEMTIME&)> localTime;
   std::function<bool(const char* path)> fileExists;
@@ -72,7 +68,7 @@ class TAlarmEngine : public TAlarm {
   void Load() override;
   void Save() override;
   void OnTimer() override {}
-  void NewTradingDay(int market, int cls) override { RearmClass(market, cls); }
+  void NewDay() override { RearmAll(); }
   void ShowTriggered() override;
   void ShowAlarmList() override;
   void CollectSubscriptions(KeyList& push, const std::function<bool(const STKPTR&)>& granted) override;
@@ -94,8 +90,6 @@ class TAlarmEngine : public TAlarm {
   // its position: a fired spread that splits moves every later order.
   int FindDeal(const DealData& deal, int near) const;
   void RearmAll();
-  // Clears the trigger state of the alarms on the class's instruments.
-  void RearmClass(int market, int cls);
   // Editors that change the alarm list in place call this.
   void AlarmsChanged() { ++alarmGeneration_; }
 

@@ -63,30 +63,24 @@ TEST(MultiTrendTest, VolumeAndOpenInterestScalesRoundToTheirRows) {
   EXPECT_EQ(OpenInterestScale(117, 100, 300), 120);
 }
 
-// The class rolls at 15:30, after its close: each roll opens the next
-// weekday's trading day, the one today's chart is dated; at a weekend, when
-// none runs, the last one that ran.
-TEST(MultiTrendTest, TodayIsDatedTheDayTheClassesLastRollOpened) {
+TEST(MultiTrendTest, TodayIsDatedTheLastWeekdayOfItsClass) {
   struct Case {
     const char* what;
     PACKTIME now, classDate, expected;
   };
   const Case cases[] = {
-      {"a Saturday gives the Friday before", MakePackTime(2026, 12, 12, 10, 5), MakePackTime(2026, 12, 11),
+      {"a Saturday gives the Friday before", MakePackTime(2026, 12, 12, 10, 5), MakePackTime(2026, 12, 12),
        MakePackTime(2026, 12, 11)},
-      {"a Friday the class trades", MakePackTime(2024, 3, 1, 10, 5), MakePackTime(2024, 2, 29),
+      {"a Friday the class trades stays", MakePackTime(2024, 3, 1, 10, 5), MakePackTime(2024, 3, 1),
        MakePackTime(2024, 3, 1)},
-      {"a Friday before the open, after Thursday's roll", MakePackTime(2024, 3, 1, 8, 0), MakePackTime(2024, 2, 29),
+      {"a Friday the class does not trade yet is the Thursday", MakePackTime(2024, 3, 1, 8, 0),
+       MakePackTime(2024, 2, 29), MakePackTime(2024, 2, 29)},
+      {"a Monday before the roll is the Friday", MakePackTime(2024, 3, 4, 8, 0), MakePackTime(2024, 3, 1),
        MakePackTime(2024, 3, 1)},
-      {"Thursday after its roll is Friday's", MakePackTime(2024, 2, 29, 16, 0), MakePackTime(2024, 2, 29),
-       MakePackTime(2024, 3, 1)},
-      {"a Monday before the open, after Friday's roll", MakePackTime(2024, 3, 4, 8, 0), MakePackTime(2024, 3, 1),
-       MakePackTime(2024, 3, 4)},
   };
   for (const Case& c : cases) {
     SeriesMarket market;
     market.table.marketTime = c.now;
-    market.table.clockMinute = static_cast<WORD>(PackHour(c.now) * 60 + PackMinute(c.now));
     market.table.rollDates[0] = c.classDate;
     market.quote.last = 1000;
     CMultiTrend trend;

@@ -107,8 +107,8 @@ class AgentTree : public CacheTree {
     }
     WriteCacheFile(PathOf(market, file, "B2"), records.data(), records.size() * sizeof(TICKREC));
   }
-  void WriteBars(CacheFile kind, const std::vector<BARDATA>& bars, int market = kGrains) {
-    WriteCacheFile(PathOf(market, kind, "B2"), bars.data(), bars.size() * sizeof(BARDATA));
+  void WriteBars(CacheFile kind, const std::vector<BARDATA>& bars) {
+    WriteCacheFile(PathOf(kGrains, kind, "B2"), bars.data(), bars.size() * sizeof(BARDATA));
   }
 
   template <typename Record>

@@ -156,12 +156,7 @@ void FrameLinks::SetRollDate(int market, int cls, PACKTIME date) {
   table->rollDates[cls] = date;
   table->UpdateClassMinuteIndex();
 }
-void FrameLinks::ResetClass(int market, int cls) {
-  MarketAt(market)->ResetClass(cls);
-  // One firing per trading day: the class's alarms re-arm at its roll, before
-  // the rolled market's subscription is rebuilt.
-  if (gAlarm) gAlarm->NewTradingDay(market, cls);
-}
+void FrameLinks::ResetClass(int market, int cls) { MarketAt(market)->ResetClass(cls); }
 void FrameLinks::MarketRolled(int) {
   frame_.RebuildSubscription(1);
   ForPageViews(frame_.page_, [](TMultiViewChild& view) {

@@ -1,7 +1,6 @@
-// The trading-day check of the heartbeat: a class rolls over to a new day
-// once a roll passed after its roll date (its roll minute on a weekday, the
-// last one of them when the clock jumped past several), and takes that roll's
-// date. The markets and what a roll sets off go through RollHost.
+// The trading-day check of the heartbeat: a class rolls over to a new day on
+// a weekday once its trading day is over and its roll date is not the
+// market's date. The markets and what a roll sets off go through RollHost.
 #pragma once
 
 #include "foundation/files/packtime.h"

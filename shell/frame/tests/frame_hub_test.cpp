@@ -44,7 +44,7 @@ namespace drive = platform::testing;
 constexpr int kBoundMs = 20000;
 
 struct AlarmCalls {
-  int rearmed = 0, save = 0, load = 0, shown = 0;
+  int newDay = 0, save = 0, load = 0, shown = 0;
   bool operator==(const AlarmCalls&) const = default;
 };
 
@@ -85,14 +85,14 @@ class ZoomView : public TMultiViewChild, public ViewRoads {
 
 class WatchedAlarm : public TAlarm {
  public:
-  void NewTradingDay(int, int) override { ++gCalls.rearmed; }
+  void NewDay() override { ++gCalls.newDay; }
   void Save() override { ++gCalls.save; }
   void Load() override { ++gCalls.load; }
   void ShowTriggered() override { ++gCalls.shown; }
 };
 
 std::ostream& operator<<(std::ostream& out, const AlarmCalls& c) {
-  return out << "rearmed " << c.rearmed << " save " << c.save << " load " << c.load << " shown " << c.shown;
+  return out << "newDay " << c.newDay << " save " << c.save << " load " << c.load << " shown " << c.shown;
 }
 
 class FrameHubTest : public kxtest::InstallationTree {
@@ -114,7 +114,7 @@ class FrameHubTest : public kxtest::InstallationTree {
   TMFrame* frame = nullptr;
 };
 
-TEST_F(FrameHubTest, AlarmsHearOfTheMarketTablesAndTheTriggeredWindowButNotOfMidnight) {
+TEST_F(FrameHubTest, AlarmsHearOfTheNewDayTheMarketTablesAndTheTriggeredWindow) {
   struct Step {
     UINT msg;
     WPARAM w;
@@ -127,12 +127,11 @@ TEST_F(FrameHubTest, AlarmsHearOfTheMarketTablesAndTheTriggeredWindowButNotOfMid
     AlarmCalls expected;
   };
   const Case cases[] = {
-      // Midnight is inside a night session: alarms re-arm at their class's roll.
-      {"15:59 to 16:00 UTC is midnight in China", {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}}, {}},
+      {"15:59 to 16:00 UTC is midnight in China", {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}}, {1, 0, 0, 0}},
       {"22:59 to 23:00 UTC is no new day", {{WM_QUOTE_UPDATE, 2, 1379}, {WM_QUOTE_UPDATE, 2, 1380}}, {}},
-      {"the minutes after China midnight reset nothing",
+      {"the minutes after China midnight reset nothing more",
        {{WM_QUOTE_UPDATE, 2, 959}, {WM_QUOTE_UPDATE, 2, 960}, {WM_QUOTE_UPDATE, 2, 961}},
-       {}},
+       {1, 0, 0, 0}},
       {"UTC midnight is 08:00 in China", {{WM_QUOTE_UPDATE, 2, 1439}, {WM_QUOTE_UPDATE, 2, 0}}, {}},
       // Written down while the old table stands, read back against the new one.
       {"a name table about to replace market 1's", {{WM_DATA_ARRIVED, kNameTable | kNameTableReplacing, 1}},
@@ -169,9 +168,9 @@ TEST_F(FrameHubTest, TheTradingClientsReportTakesNoWindowOfThisProgram) {
 }
 
 // China midnight in the feed's own records (its date passing with the hour)
-// is inside a night session: the trading day goes on, the charts keep their
-// days and no alarm re-arms. A date the feed stepped on past other hours
-// starts the new day in the charts; the alarms re-arm at their class's roll.
+// lets alarms fire again and renews the push list; the trading day goes on
+// (a night session runs past it), so the charts keep their days. A date the
+// feed stepped on past other hours starts the new day in the charts too.
 TEST_F(FrameHubTest, ChinaMidnightKeepsTheChartsDayAndASteppedDateResetsIt) {
   RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
   ViewRecord chart;
@@ -182,11 +181,11 @@ TEST_F(FrameHubTest, ChinaMidnightKeepsTheChartsDayAndASteppedDateResetsIt) {
     const char* what;
     PACKTIME next;  // gClock as the feed's record leaves it
     LPARAM minutes;
-    int dayResets;
+    int newDays, dayResets;
   };
   const Case cases[] = {
-      {"midnight", MakePackTime(2026, 12, 14, 16, 0), 960, 0},
-      {"stepped on to Tuesday 09:00", MakePackTime(2026, 12, 15, 1, 0), 60, 1},
+      {"midnight", MakePackTime(2026, 12, 14, 16, 0), 960, 1, 0},
+      {"stepped on to Tuesday 09:00", MakePackTime(2026, 12, 15, 1, 0), 60, 1, 1},
   };
   for (const Case& c : cases) {
     SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
@@ -195,7 +194,7 @@ TEST_F(FrameHubTest, ChinaMidnightKeepsTheChartsDayAndASteppedDateResetsIt) {
     view->dayResets = 0;
     gClock = c.next;
     SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, c.minutes);
-    EXPECT_EQ(gCalls.rearmed, 0) << c.what;
+    EXPECT_EQ(gCalls.newDay, c.newDays) << c.what;
     EXPECT_EQ(view->dayResets, c.dayResets) << c.what;
   }
 }
@@ -349,14 +348,13 @@ TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
   int systemMessageClicks = 0;
   systemMessages->OnClick = [&](TObject*) { ++systemMessageClicks; };
   struct Effects {
-    int boxes, alarmsShown, alarmSaves, systemMessageClicks, chartProperties, recalcs;
+    int boxes, alarmsShown, alarmSaves, newDays, systemMessageClicks, chartProperties, recalcs;
     bool maximised;
-    bool quotesStale;  // a clock record of the feed shows the quotes live again
     bool operator==(const Effects&) const = default;
   };
   auto effects = [&] {
-    return Effects{boxes,         gCalls.shown,   gCalls.save, systemMessageClicks, view->chartProperties,
-                   view->recalcs, page->MaximisedView() == view, gQuotesStale};
+    return Effects{boxes,           gCalls.shown,          gCalls.save,  gCalls.newDay, systemMessageClicks,
+                   view->chartProperties, view->recalcs, page->MaximisedView() == view};
   };
 
   drive::OtherProgram other;
@@ -379,12 +377,10 @@ TEST_F(FrameHubTest, AnotherProgramsCopiesOfOurOwnNoticesChangeNothing) {
     for (bool send : {false, true}) {
       if (page->MaximisedView()) SendMessageA(page->Handle(), WM_PAGE_RESTORE_VIEW, 0, reinterpret_cast<LPARAM>(view));
       SendMessageA(f, WM_QUOTE_UPDATE, 2, 959);  // 23:59 in China
-      gQuotesStale = true;
       const Effects before = effects();
       EXPECT_TRUE(other.PassHandled({c.message}, send, kBoundMs)) << c.what;
       EXPECT_EQ(effects(), before) << c.what << (send ? ", sent" : ", posted");
     }
-    gQuotesStale = true;
     const Effects before = effects();
     SendMessageA(c.message.window, c.message.msg, c.message.wParam, c.message.lParam);
     EXPECT_NE(effects(), before) << c.what << ", from this program";
@@ -542,18 +538,13 @@ TEST_F(FrameHubTest, ANewIntradayChartTakesTheTickFirstMode) {
 // that moves on at 08:00 China time, a weekend stepped to Monday): the first
 // clock notice on the new date starts the new day, once.
 TEST_F(FrameHubTest, ADateTheFeedSteppedOnStartsTheNewDayOnce) {
-  RegisterViewKind(VIEW_KIND_KLINE, ZoomView::Make);
-  ViewRecord chart;
-  SetViewAttrDefaults(VIEW_KIND_KLINE, &chart.attr);
-  auto* view = dynamic_cast<ZoomView*>(frame->Page()->ReplaceView(*frame->Page()->ActiveView()->Cell(), chart, true));
-  ASSERT_NE(view, nullptr);
   SetClock(2026, 12, 14, 15, 59);  // Monday 23:59 in China
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 959);
-  view->dayResets = 0;
+  gCalls = {};
   gClock = MakePackTime(2026, 12, 15, 1, 0);  // stepped on: Tuesday 09:00 in China
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 1438);
   SendMessageA(frame->Handle(), WM_QUOTE_UPDATE, 2, 60);
-  EXPECT_EQ(view->dayResets, 1);
+  EXPECT_EQ(gCalls, (AlarmCalls{1, 0, 0, 0}));
 }
 
 }  // namespace

@@ -273,46 +273,20 @@ TEST(TradingDayRollTest, OnlyDueClassesOfWeekdaysRoll) {
     Markets m;
     m.time[0] = weekend;
     m.over[{0, 0}] = true;
-    m.roll[{0, 0}] = MakePackTime(2026, 12, 11, 16, 0);  // Friday's
+    m.roll[{0, 0}] = Markets::kTuesday;
     EXPECT_FALSE(CheckTradingDay(m));
     EXPECT_TRUE(m.log.empty());
   }
 }
 
-// A clock that jumped (a holiday asleep, a corrected clock) rolls each class
-// once, to the date of the last roll it passed: before the roll minute that
-// is the weekday before, so that a night session after the jump runs on the
-// day it opens.
-TEST(TradingDayRollTest, RollsMissedWhileTheClockJumpedAreMadeUpOnce) {
-  struct Case {
-    const char* what;
-    PACKTIME now;
-    bool over;
-    PACKTIME lastRolled;
-    PACKTIME rolled;  // the roll date it takes; 0: no roll
-  };
-  const PACKTIME monday = MakePackTime(2026, 12, 7, 23, 50);
-  const PACKTIME thursday = MakePackTime(2026, 12, 10, 23, 50);
-  const Case cases[] = {
-      {"Thursday before the roll minute, last rolled Monday", MakePackTime(2026, 12, 10, 0, 10), false, monday,
-       MakePackTime(2026, 12, 9)},
-      {"Thursday after it", MakePackTime(2026, 12, 10, 23, 50), true, monday, MakePackTime(2026, 12, 10, 23, 50)},
-      {"Monday before it, last rolled Thursday", MakePackTime(2026, 12, 14, 0, 10), false, thursday,
-       MakePackTime(2026, 12, 11)},
-      {"Saturday, last rolled Thursday", MakePackTime(2026, 12, 12, 9, 0), true, thursday, MakePackTime(2026, 12, 11)},
-      {"Tuesday before it, last rolled Monday", MakePackTime(2026, 12, 8, 0, 10), false, monday, 0},
-  };
-  for (const Case& c : cases) {
+TEST(TradingDayRollTest, TheTriggerIsTakenBeforeTheStampAndNeedsTheRequestClient) {
+  for (bool request : {true, false}) {
     Markets m;
-    m.markets = 1;
-    m.time[0] = c.now;
-    m.over[{0, 0}] = m.over[{0, 1}] = c.over;
-    m.roll[{0, 0}] = m.roll[{0, 1}] = c.lastRolled;
-    (void)CheckTradingDay(m);
-    EXPECT_EQ(m.RollDate(0, 0), c.rolled ? c.rolled : c.lastRolled) << c.what;
-    EXPECT_EQ(m.log.size(), c.rolled ? 5u : 0u) << c.what;  // two resets, the market, two classes
-    (void)CheckTradingDay(m);
-    EXPECT_EQ(m.log.size(), c.rolled ? 5u : 0u) << c.what << ": once";
+    m.request = request;
+    m.over[{0, 0}] = true;
+    m.roll[{0, 0}] = Markets::kTuesday;
+    EXPECT_EQ(CheckTradingDay(m), request);
+    EXPECT_EQ(m.log, (std::vector<std::string>{"reset 0.0", "market 0", "rolled 0.0"}));
   }
 }
 

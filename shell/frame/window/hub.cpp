@@ -173,6 +173,7 @@ void TMFrame::SetPageTitle(const char* title) {
 }
 
 void TMFrame::FollowNewDay() {
+  if (gAlarm) gAlarm->NewDay();
   RebuildSubscription(1);
   ReloadAgentsOfClass(kAllAgentClasses, kAllAgentClasses);
   ForPageViews(page_, [](TMultiViewChild& view) {
@@ -206,17 +207,22 @@ void TMFrame::OnQuoteUpdate(WPARAM wParam, LPARAM lParam) {
     const int previous = previousClock_;
     feedClockSeen_ = true;
     SetStatusClock(static_cast<int>(lParam));
-    // A new date in UTC+8, which the feed's records can step on past any hour
-    // (several records are applied before their notices arrive). Midnight
-    // itself is no new trading day (a night session runs on; the alarms re-arm
-    // at each class's roll): only a date the feed stepped on past other hours
-    // starts the charts' day afresh.
+    // A new day in UTC+8: by the clock's hour, or by the program's date, which
+    // the feed's records can step on past any hour (several records are applied
+    // before their notices arrive). Midnight itself is no new trading day (a
+    // night session runs on, the roll comes in the morning): only a date the
+    // feed stepped on past other hours starts the charts' day afresh.
     const PACKTIME date = HomeDate();
     const bool midnight = ChinaHour(previous) == 23 && ChinaHour(static_cast<int>(lParam)) == 0;
     const bool dateMoved = noticeDate_ != 0 && date != noticeDate_ && !(midnight && date == NextDayValue(noticeDate_));
     noticeDate_ = date;
     previousClock_ = static_cast<int>(lParam);
-    if (dateMoved) FollowNewDay();
+    if (dateMoved) {
+      FollowNewDay();
+    } else if (midnight) {
+      if (gAlarm) gAlarm->NewDay();
+      RebuildSubscription(1);
+    }
     return;
   }
   if (wParam != kQuoteUpdateInstrument || !lParam) return;

@@ -43,9 +43,8 @@ class TAlarm {
   virtual void Load() {}
   virtual void Save() {}
   virtual void OnTimer() {}
-  // A class's new trading day (its roll): the alarms on the class's
-  // instruments may fire again.
-  virtual void NewTradingDay(int /*market*/, int /*cls*/) {}
+  // A new day: every alarm's trigger bits and run-time state cleared.
+  virtual void NewDay() {}
   // The triggered-alarm window made or refreshed and shown; the alarm
   // settings grid refreshed when that dialog is open.
   virtual void ShowTriggered() {}

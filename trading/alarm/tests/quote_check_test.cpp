@@ -115,27 +115,6 @@ TEST_F(AlarmEngineTest, InvertedLimitsFireTogetherOnceAndRearmFiresAgain) {
   EXPECT_EQ(posted.size(), 2u);
 }
 
-// One firing per trading day: a class's roll re-arms the alarms on its
-// instruments, and only those; a market that has not rolled keeps its fired.
-TEST_F(AlarmEngineTest, ARollReArmsTheAlarmsOfTheRolledClassOnly) {
-  const STKPTR otherMarket(2, 0, 8);
-  for (STKPTR instrument : {kCopper, otherMarket}) {
-    AlarmData alarm = AlarmOn(instrument);
-    alarm.priceUpper = 40;
-    engine->AddAlarm(alarm);
-    engine->Check(instrument, Quote(5000));
-  }
-  ASSERT_EQ(engine->Alarms.GetData()[0].triggerBits, kTriggerAbove);
-  ASSERT_EQ(engine->Alarms.GetData()[1].triggerBits, kTriggerAbove);
-  engine->NewTradingDay(kCopper.market, kCopper.cls);
-  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, 0u) << "copper's class rolled";
-  EXPECT_EQ(engine->Alarms.GetData()[1].triggerBits, kTriggerAbove) << "the other market did not";
-  posted.clear();
-  engine->Check(kCopper, Quote(5000));
-  EXPECT_EQ(engine->Alarms.GetData()[0].triggerBits, kTriggerAbove);
-  EXPECT_EQ(posted.size(), 2u) << "it rings again";
-}
-
 // A new login reloads the lists with the new name tables: what fired stays
 // fired, what had not stays armed.
 TEST_F(AlarmEngineTest, AReloadKeepsFiredAlarmsFired) {
